@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Absolute path of the installation's common data folder, the folder that
+// holds the "wtr" data folder. In order: the environment variable
+// WTR_COMMON_DIR when set and not empty; the installed data folder when it
+// exists; the data folder of the source tree (a build that is not installed).
+std::string gen_get_common_misc_fullpath();

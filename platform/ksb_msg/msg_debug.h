@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdarg>
+
+// Debug output of the base library. A line is written to the standard error
+// stream when its level is at most the debug level, which the environment
+// variable WTR_DEBUG_LEVEL sets (a whole number; unset or invalid: no output).
+// Levels run from 0 (most important) to 4 (most detailed).
+
+// The debug level read from the environment on first use; -1 when quiet.
+int msg_get_debug_level();
+
+// Writes one line "<component>: <text>" when level <= the debug level.
+// Returns true when the line was written.
+bool msg_local_vdebug(const char* component, int level, const char* format, va_list args);
+
+// Writes one line without checking the level (the caller has tested it).
+bool msg_local_vdebug_no_checking(const char* component, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+class MSG_D
+{
+public:
+    // Whether the component writes debug lines at any level from 0 to 4.
+    static bool debug_messages_enabled(const char* component);
+};
+
+// True once the message library is ready; debug lines may always be written.
+bool msg_initialized();
