@@ -1,21 +1,350 @@
 #include "hrx_utn/utn_micro_tnodes_table.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
+// Numbering
+// ---------
+// Numbers below 20000 are the engine's own node-type numbers: the power
+// databases and the element code rely on them, so they never change.
+// Numbers from 20000 up are names that only travel by text (device data,
+// architecture files, rule parameters); they are grouped in blocks:
+//   20000-20099  devices, dies and base devices
+//   20100-20199  third-generation transceiver leakage blocks
+//   20200-20299  stacked-memory leakage elements
+//   20300-20399  power-database tables and items
+//   20400-20499  block power-mode settings
+//   21000-21999  supply rails
+//   22000-22999  attribute values written by the translation rules
+//   23000-23999  decimal texts "0" to "64": 23000 + the number
+//   24000-27999  millivolt texts "500MV" to "3300MV": 24000 + the millivolts
+//   28000-28099  volt texts as device data and import files write them
+// The decimal and millivolt blocks are generated below; everything else is
+// listed by hand.
+
 namespace
 {
-const UTN_MICRO_TNODES_ENTRY s_table[] = {
+const UTN_MICRO_TNODES_ENTRY s_listed[] = {
+    // What messages and paths print for a missing node type.
     {"INVALID", UTN_MICRO_TNODES_INVALID},
+
+    // Fixed steps of the power-database trees: the evaluation mode handed to
+    // power queries, the block and supplies levels of a die model, and the
+    // steps of the utilisation-level and energy paths.
+    {"eval_mode", 7043},
     {"BLOCK", 3639},
+    {"supplies", 6123},
+    {"power_db", 3761},
+    {"levels", 5733},
+    {"value", 563},
+    {"ports", 4857},
+    {"energy", 9532},
+
+    // Supply rails whose numbers the element code compares; "vccl" is the
+    // core rail that carries routing power.
+    {"vccl", 3036},
     {"vccer", 3044},
     {"vccet", 3045},
     {"vccert", 8457},
+    {"vcceht", 3031},
+    {"vcceht_pll", 3043},
+    {"vcceht_pvt", 6003},
     {"VCCEDM_IN", 9374},
+    {"sense_supply", 5737},
+    // Package ball of the transceiver bump rail.
     {"VCCH_AIB00", 8856},
-    {"vccl", 3036},
+
+    // I/O element types: the top-level type with its buffer sub-types, and
+    // the I/O subsystem of the later families.
+    {"io", 185},
+    {"io_buffer_in", 5849},
+    {"io_buffer_out", 5850},
+    {"io_buffer_bidir", 5851},
+    {"io_general", 5852},
+    {"io_subsystem", 6301},
+
+    // Core fabric: logic, memory, DSP, clock networks, processor system, PLL.
+    {"lab", 4000},
+    {"lab_register", 3990},
+    {"lab_alm", 3991},
+    {"mlab", 3992},
+    {"ram", 4744},
+    {"ram_block", 5998},
+    {"mem_block", 5997},
+    {"dsp", 4086},
+    {"dsp_block", 6464},
+    {"dsp_prime", 15779},
+    {"clock_source", 5260},
+    {"clock_00", 5261}, {"clock_01", 5262}, {"clock_02", 5263}, {"clock_03", 5264},
+    {"clock_04", 5265}, {"clock_05", 5266}, {"clock_06", 5267}, {"clock_07", 5268},
+    {"clock_08", 5269}, {"clock_09", 5270}, {"clock_10", 5271}, {"clock_11", 5272},
+    {"clock_12", 5273}, {"clock_13", 5274}, {"clock_14", 5275}, {"clock_15", 5276},
+    {"clock_16", 5277}, {"clock_17", 5278}, {"clock_18", 5279}, {"clock_19", 5280},
+    {"clock_20", 5281}, {"clock_21", 5282},
+    {"clock_divider", 5283},
+    {"hps", 5808},
+    {"pll", 4023},
+
+    // Leakage elements: the plain rail supply, the pattern-dependent types
+    // with their high-speed and companion types, and the binning plans.
+    {"rail_supply", 3059},
+    {"pdl_leakage_0", 8675},
+    {"pdl_leakage_1", 8676},
+    {"pdl_leakage_2", 8677},
+    {"pdl_leakage_0_hs", 8774},
+    {"pdl_leakage_1_hs", 8775},
+    {"pdl_leakage_2_hs", 8776},
+    {"pdl_leakage_0_aux", 8680},
+    {"pdl_leakage_1_aux", 8681},
+    {"pdl_leakage_2_aux", 8682},
+    {"binning_plan_new", 8778},
+    {"binning_plan_legacy", 8779},
+
+    // Transceivers of the first generation: tile, PCIe block, bandgaps and
+    // the lane and bank types counted against bank capacity. "hssi" is the
+    // text that marks a transceiver package-net destination of its own kind,
+    // so it must stay a lower-case part of those destination ids.
+    {"xcvr", 3905},
+    {"hssi", 5214},
+    {"pcie", 3982},
+    {"xcvr_bandgap_left", 5212},
+    {"xcvr_bandgap_right", 5213},
+    {"bandgap_core", 5933},
+    {"xcvr_lane_a", 3937},
+    {"xcvr_lane_b", 3928},
+    {"xcvr_lane_c", 3959},
+    {"xcvr_lane_wide", 5136},
+    {"xcvr_bank_extra", 4010},
+
+    // Transceiver dies of the later families: top-level types, the analog
+    // blocks of the second generation and the types tallied per die.
+    {"velot_top", 8740},
+    {"velot_ctrl", 3984},
+    {"velot_chan", 6945},
+    {"velot_aux", 6924},
+    {"velot3", 8292},
+    {"umt", 8809},
+    {"drx", 15723},
+    {"vl2_analog", 5999},
+    {"vl2_analog_tile", 6002},
+    {"vl2_lane_a", 7605},
+    {"vl2_lane_b_0", 6972},
+    {"vl2_lane_b_1", 7618},
+    {"vl2_lane_c_0", 6971},
+    {"vl2_lane_c_1", 7622},
+    {"vl2_lane_wide_0", 6979},
+    {"vl2_lane_wide_1", 7616},
+    {"vl2_bank_extra", 7611},
+    {"vl3_lane", 8332},
+
+    // Stacked-memory subsystem: top and bottom stacks and their parts.
+    {"hbm_top", 8537},
+    {"hbm_bottom", 8533},
+    {"hbm_e2", 8574},
+    {"hbm_phy", 8575},
+    {"hbm_dram_bank", 8576},
+    {"hbm_dram_tsv", 8577},
+
+    // Power-mode blocks of the two later transceiver die types, read back
+    // from the "BLOCK" level of a die model; "pm_a_spare" is not one of them.
+    {"pm_a_core", 9512},
+    {"pm_a_misc", 9513},
+    {"pm_a_channel", 9514},
+    {"pm_a_aib_common", 9515},
+    {"pm_a_dfx", 9516},
+    {"pm_a_iopads", 9517},
+    {"pm_a_pcie_0", 9518},
+    {"pm_a_pcie_1", 9519},
+    {"pm_a_pcie_2", 9520},
+    {"pm_a_pcie_3", 9521},
+    {"pm_a_phy_pcs", 9522},
+    {"pm_a_phy_pma", 9523},
+    {"pm_a_tile_ctrl", 9524},
+    {"pm_a_link", 9525},
+    {"pm_a_spare", 9526},
+    {"pm_b_aib_adapt", 15859},
+    {"pm_b_core", 15860},
+    {"pm_b_tamsk_0", 15861},
+    {"pm_b_brisel", 15862},
+    {"pm_b_misc", 15863},
+    {"pm_b_tamsk_1", 15864},
+    {"pm_b_tamsk_2", 15865},
+    {"pm_b_otp", 15866},
+
+    // Devices, dies and base devices named in device data; "device_leakage"
+    // is the top-level leakage element and its power database.
+    {"KZ_VELOT3", 20000},
+    {"DEVICE", 20001},
+    {"device_leakage", 20002},
+    {"KZ4", 20010},
+    {"KZ4H", 20011},
+    {"KZ4P", 20012},
+    {"KZ2", 20013},
+    {"k4293a", 20020},
+    {"k6604a", 20021},
+
+    // Leakage blocks of a third-generation transceiver die.
+    {"aibvl3_avmm1", 20100},
+    {"aibvl3_avmm2", 20101},
+    {"aibvl3_rxdatapath_rx", 20102},
+    {"aibvl3_txdatapath_tx", 20103},
+    {"vt3aibadapt", 20104},
+    {"vt3xcvr", 20105},
+    {"vt3xcvrctrl", 20106},
+    {"vl3iopads", 20107},
+    {"ehip_core", 20108},
+    {"ehiplane", 20109},
+    {"rsfec_top", 20110},
+
+    // Stacked-memory leakage elements per position and memory stack.
+    {"SIPTOPSSKZ4H_SAMSUNG_4HI", 20200},
+    {"SIPTOPSSKZ4H_SAMSUNG_8HI", 20201},
+    {"SIPTOPSSKZ4H_SKH_4HI", 20202},
+    {"SIPTOPSSKZ4H_SKH_8HI", 20203},
+    {"SIPBOTSSKZ4H_SAMSUNG_4HI", 20204},
+    {"SIPBOTSSKZ4H_SAMSUNG_8HI", 20205},
+    {"SIPBOTSSKZ4H_SKH_4HI", 20206},
+    {"SIPBOTSSKZ4H_SKH_8HI", 20207},
+    {"SIPSSKZ2_SAMSUNG_4HI", 20208},
+    {"SIPSSKZ2_SAMSUNG_8HI", 20209},
+    {"SIPSSKZ2_SKH_4HI", 20210},
+    {"SIPSSKZ2_SKH_8HI", 20211},
+
+    // Power-database tables and the cell items read from them.
+    {"la_lab", 20300},
+    {"clock", 20301},
+    {"le_comb", 20310},
+    {"le_ff_q", 20311},
+
+    // Settings of a power-mode block; the element code tells them apart by
+    // the upper-case beginning of the name.
+    {"POWERDOWN_DC", 20400},
+    {"POWERUP_DC", 20401},
+
+    // Supply rails as device data names them, in lower case.
+    {"vcc", 21000},
+    {"vccn", 21001},
+    {"vccn3v_io", 21002},
+    {"vccn2p5v_io", 21003},
+    {"vccn1p8v_io", 21004},
+    {"vccbat_sdm", 21005},
+    {"vccert_pll", 21006},
+    {"vccl_hssi", 21007},
+    {"vccpd", 21008},
+    {"vccpd_3v", 21009},
+    {"vccpd_vl", 21010},
+    {"vccpd3v_vl", 21011},
+    {"vcc_hssi", 21012},
+    {"vcc_hssi_umt", 21013},
+    {"vccadc_vl", 21014},
+    {"vccm_word", 21015},
+    {"vcceht_umt", 21016},
+    {"vccert_umt", 21017},
+    {"vccfuse_umt", 21018},
+    {"vcced", 21019},
+    {"vccio_uib", 21020},
+    {"avdd09", 21021},
+    {"avdd12", 21022},
+    {"avdd18", 21023},
+    {"vdd", 21024},
+    {"vdd_otp", 21025},
+    {"dvdd", 21026},
+    {"vccl_hps", 21027},
+    {"vccplldig_hps", 21028},
+    {"vccplldig1_hps", 21029},
+    {"vccplldig2_hps", 21030},
+
+    // DC power modes of I/O transmitters and receivers.
+    {"POWERDOWN_TX", 22000},
+    {"POWERDOWN_RX", 22001},
+    {"POWERUP_DIFF_TX", 22002},
+    {"POWERUP_LVDS_RX", 22003},
+    {"POWERUP_DQS_RX", 22004},
+    {"POWERUP_DQS_RX_POD12", 22005},
+    {"POWERUP_SE_TX_TERM_2ON", 22006},
+    {"POWERUP_SE_TX_TERM_1ON", 22007},
+    {"POWERUP_SE_TX_2ON", 22008},
+    {"POWERUP_SE_TX_1ON", 22009},
+    {"POWERUP_SE_TX_1TERM", 22010},
+    {"POWERUP_SE_HPRX_2ON", 22011},
+    {"POWERUP_SE_HPRX_1ON", 22012},
+    {"POWERUP_SE_LPRX_2ON", 22013},
+    {"POWERUP_SE_LPRX_1ON", 22014},
+    {"POWERUP_SE_LPRX_HPRX", 22015},
+    // Physical width classes of a memory block.
+    {"X10_MODE", 22020},
+    {"X20_MODE", 22021},
+    {"X40_MODE", 22022},
+    // Memory stacks of the stacked-memory subsystem.
+    {"Samsung_4HI", 22030},
+    {"Samsung_8HI", 22031},
+    {"SKH_4HI", 22032},
+    {"SKH_8HI", 22033},
+
+    // Supply voltages written in volts, in the spellings that device data
+    // and import files use.
+    {"0.7V", 28000},
+    {"0.75V", 28001},
+    {"0.8V", 28002},
+    {"0.85V", 28003},
+    {"0.9V", 28004},
+    {"0.95V", 28005},
+    {"1V", 28006},
+    {"1.0V", 28007},
+    {"1.05V", 28008},
+    {"1.1V", 28009},
+    {"1.2V", 28010},
+    {"1.25V", 28011},
+    {"1.35V", 28012},
+    {"1.5V", 28013},
+    {"1.8V", 28014},
+    {"2.5V", 28015},
+    {"3V", 28016},
+    {"3.0V", 28017},
+    {"3.3V", 28018},
+};
+
+// Decimal texts: level numbers, speed grades and counts share one set.
+constexpr int s_decimal_base = 23000;
+constexpr int s_decimal_last = 64;
+
+// Millivolt texts: every 5 mV over the range of supply voltages.
+constexpr int s_millivolt_base = 24000;
+constexpr int s_millivolt_first = 500;
+constexpr int s_millivolt_last = 3300;
+constexpr int s_millivolt_step = 5;
+
+struct TABLE
+{
+    std::vector<std::string> m_generated_names;
+    std::vector<UTN_MICRO_TNODES_ENTRY> m_entries;
+
+    TABLE()
+    {
+        std::vector<int> generated_values;
+        for (int n = 0; n <= s_decimal_last; ++n)
+        {
+            m_generated_names.push_back(std::to_string(n));
+            generated_values.push_back(s_decimal_base + n);
+        }
+        for (int mv = s_millivolt_first; mv <= s_millivolt_last; mv += s_millivolt_step)
+        {
+            m_generated_names.push_back(std::to_string(mv) + "MV");
+            generated_values.push_back(s_millivolt_base + mv);
+        }
+
+        // The generated names are complete before any entry points at them.
+        m_entries.assign(std::begin(s_listed), std::end(s_listed));
+        for (std::size_t i = 0; i < m_generated_names.size(); ++i)
+            m_entries.push_back({m_generated_names[i].c_str(), generated_values[i]});
+    }
 };
 } // namespace
 
 const UTN_MICRO_TNODES_ENTRY* utn_micro_tnodes_table(std::size_t* size)
 {
-    *size = sizeof(s_table) / sizeof(s_table[0]);
-    return s_table;
+    static const TABLE s_table;
+    *size = s_table.m_entries.size();
+    return s_table.m_entries.data();
 }
