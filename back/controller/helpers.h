@@ -82,6 +82,16 @@ uint32_t crc32_of_string(const std::string& text);
 void base64_decode(const std::string& text, BYTE_BUFFER& decoded, size_t& decoded_length);
 void descramble_ini_value(TEXT_BUFFER& text, const unsigned char* scrambled, size_t count);
 
+// The settings value is scrambled with an 8-character key and a random pad of
+// s_ini_scramble_pad_length bytes in front of the text. The key is the built-in
+// one unless the environment variable named by s_ini_scramble_key_variable
+// gives another; a variable that does not hold exactly 8 characters is refused.
+// A zero byte inside the descrambled data ends the text there.
+constexpr size_t s_ini_scramble_key_length = 8;
+constexpr size_t s_ini_scramble_pad_length = 16;
+constexpr const char* s_ini_scramble_key_variable = "WTR_INI_SCRAMBLE_KEY";
+std::string get_ini_scramble_key();
+
 // The mapped value of a key that must be present (required named parameters);
 // a missing key throws "iter != container.end()".
 template <typename CONTAINER>

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "etl_hash.h"
+#include "import_data_block.h"
+
+#include <istream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// A design file of our own (format 2) or an export file of the host design
+// tool (format 1), read into a header (key to value) and named blocks of lines
+// (each line key to value), or filled by the model and written out.
+//
+// The file is a sequence of comma-separated lines: a version line first, then
+// header lines "key,value", block lines "BLOCK,name,key,value,...", one-line
+// blocks named by their first key, and regulator lines. Inside values the
+// escape tokens below stand for a comma, a line feed and a double quote.
+class IMPORT_DATA
+{
+public:
+    enum IMPORT_FORMAT
+    {
+        ZANO_FORMAT = 1, // export file of the host design tool
+        ZAN_FORMAT = 2,  // our own saved design
+    };
+
+    static constexpr char s_delimiter = ',';
+    static const std::string s_comma_replacement;
+    static const std::string s_newline_replacement;
+    static const std::string s_double_quote_replacement;
+    static const std::string s_zan_version_string;
+    static const std::string s_zano_version_string;
+    static const std::string s_import_key_rail_voltages;
+
+    // Empty tables, to be filled and saved.
+    IMPORT_DATA();
+    // Reads the file (plain or gzip-compressed); any failure leaves by the
+    // exception.
+    explicit IMPORT_DATA(const std::string& file_name);
+    // Copies duplicate every block and line.
+    IMPORT_DATA(const IMPORT_DATA& other);
+    IMPORT_DATA& operator=(const IMPORT_DATA& other);
+    ~IMPORT_DATA();
+
+    // Reads a file into the tables, adding to what they hold.
+    void load_data(const std::string& file_name);
+    // Writes the tables as a design file; an existing file of that name is
+    // replaced only when the whole file has been written.
+    void export_zan(const std::string& file_name) const;
+
+    // Adds a header entry; a key already present is refused.
+    void add_header_data(const std::string& key, const std::string& value);
+    // Appends a line to the block, creating the block when absent; takes
+    // ownership of the line.
+    void add_block_data_line(const std::string& block_name, ETL_HASH<std::string>* line_data);
+
+    // The header value of the key, or an empty text.
+    std::string get_header_data(const std::string& key) const;
+    bool key_exists_in_header(const std::string& key) const;
+    bool block_exists(const std::string& block_name) const;
+    // The block's lines in order, or null when the block is absent.
+    const std::vector<ETL_HASH<std::string>*>* get_data_for_block(const std::string& block_name) const;
+    // The number of lines of the block; an absent block named "HEADER" stands
+    // for the header and counts as one line.
+    unsigned int get_num_lines_for_block(const std::string& block_name) const;
+    // The value of the key in the line of the block (from 0), or an empty text
+    // when the block, the line or the key is missing; an absent block named
+    // "HEADER" reads the header whatever the index. A negative index is refused.
+    std::string get_value_for_key(const std::string& block_name, const std::string& key, int line_index) const;
+    // Whether the block's first line holds the key.
+    bool key_exists_in_data(const std::string& block_name, const std::string& key) const;
+
+    // Format 2 when the header holds its version key, else format 1 when it
+    // holds the host tool's; a header with neither is refused.
+    IMPORT_FORMAT get_import_format() const;
+    // The version text of the format that get_import_format reports.
+    const std::string& get_import_version() const;
+
+    // Appends an error text; returns the number of errors.
+    unsigned int add_error(const std::string& text);
+    unsigned int get_num_of_errors() const;
+
+protected:
+    // Reads one line ending at a line feed, a return, a return and a line feed,
+    // or the end of the stream. At the end of the stream with nothing read the
+    // stream is marked at its end and failed.
+    static std::istream& get_line_safe(std::istream& stream, std::string& line);
+
+private:
+    // Files one non-empty line of a file.
+    void load_data_line(const std::string& line, const int& line_number);
+
+    std::unordered_map<std::string, IMPORT_DATA_BLOCK> m_block_data;
+    ETL_HASH<std::string> m_header_data;
+    std::vector<std::string> m_errors;
+};

@@ -1,0 +1,480 @@
+#include "helpers.h"
+
+#include "field_value.h"
+#include "ini_scrambler.h"
+#include "scoped_env.h"
+#include "zan_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <unordered_map>
+
+namespace
+{
+constexpr double s_nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double s_inf = std::numeric_limits<double>::infinity();
+
+template <typename T>
+struct PARSE_CASE
+{
+    std::string text;
+    bool accepted;
+    T output;
+};
+
+// Runs a strict parser over a table; the output starts at `initial` so that
+// an untouched output shows.
+template <typename T>
+void check_parser(bool (*parser)(const std::string&, T&), const std::vector<PARSE_CASE<T>>& cases, T initial)
+{
+    for (const PARSE_CASE<T>& c : cases)
+    {
+        T output = initial;
+        EXPECT_EQ(parser(c.text, output), c.accepted) << '"' << c.text << '"';
+        EXPECT_EQ(output, c.output) << '"' << c.text << '"';
+    }
+}
+
+// A decimal point of ',' and groups of three digits, as many user locales have.
+class COMMA_DECIMAL : public std::numpunct<char>
+{
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// The descrambled text, or "(null)" when there is none.
+std::string descramble(const std::vector<unsigned char>& bytes)
+{
+    HELPERS::TEXT_BUFFER text(new char[4]{'o', 'l', 'd', '\0'});
+    HELPERS::descramble_ini_value(text, bytes.data(), bytes.size());
+    return text ? std::string(text.get()) : "(null)";
+}
+} // namespace
+
+TEST(Helpers, StringToDoubleReadsTheWholeText)
+{
+    check_parser<double>(HELPERS::string_to_double,
+                         {{"1.5", true, 1.5},
+                          {"  1.5", true, 1.5},
+                          {"\t-3", true, -3.0},
+                          {".5", true, 0.5},
+                          {"5.", true, 5.0},
+                          {"+2.5E+2", true, 250.0},
+                          {"1e-3", true, 0.001},
+                          {"1.5 ", false, 1.5},
+                          {"1.5x", false, 1.5},
+                          {"", false, 0.0},
+                          {"   ", false, 0.0},
+                          {"1,5", false, 1.0},
+                          {"nan", false, 0.0},
+                          {"inf", false, 0.0}},
+                         99.0);
+    double huge = 0;
+    EXPECT_FALSE(HELPERS::string_to_double("1e999", huge));
+}
+
+TEST(Helpers, IntegerParsersReadTheWholeText)
+{
+    check_parser<int>(HELPERS::stoi,
+                      {{"-3", true, -3},
+                       {" 42", true, 42},
+                       {"+5", true, 5},
+                       {"007", true, 7},
+                       {"2147483647", true, 2147483647},
+                       {"12ab", false, 12},
+                       {"42 ", false, 42},
+                       {"1.5", false, 1},
+                       {"0x10", false, 0},
+                       {"", false, 0},
+                       {"abc", false, 0}},
+                      99);
+    int overflow = 0;
+    EXPECT_FALSE(HELPERS::stoi("2147483648", overflow));
+
+    check_parser<unsigned int>(HELPERS::stoui,
+                               {{"7", true, 7u},
+                                {" 7", true, 7u},
+                                {"+7", true, 7u},
+                                {"4294967295", true, 4294967295u},
+                                {"7x", false, 7u},
+                                {"", false, 0u}},
+                               99u);
+    // A minus sign is refused whatever white space stands before it.
+    for (const char* negative : {"-1", "-0", "  -1", "\t-1", "\n-0"})
+    {
+        unsigned int output = 0;
+        EXPECT_FALSE(HELPERS::stoui(negative, output)) << negative;
+    }
+    unsigned int overflow_unsigned = 0;
+    EXPECT_FALSE(HELPERS::stoui("4294967296", overflow_unsigned));
+
+    check_parser<int64_t>(HELPERS::try_parse_int64,
+                          {{"42", true, 42},
+                           {" -7", true, -7},
+                           {"9223372036854775807", true, std::numeric_limits<int64_t>::max()},
+                           {"-9223372036854775808", true, std::numeric_limits<int64_t>::min()},
+                           {"0x10", false, 0},
+                           {"12abc", false, 12},
+                           {"12 ", false, 12},
+                           {"99999999999999999999", false, 5},
+                           {"9223372036854775808", false, 5},
+                           {"", false, 5},
+                           {"abc", false, 5}},
+                          5);
+}
+
+TEST(Helpers, StringToBoolReadsDigitsAndWords)
+{
+    check_parser<bool>(HELPERS::string_to_bool,
+                       {{"1", true, true},
+                        {"0", true, false},
+                        {"TRUE", true, true},
+                        {"False", true, false},
+                        {" true", true, true},
+                        {"true ", false, true},
+                        {"yes", false, false},
+                        {" 1", false, false},
+                        {"01", false, false},
+                        {"", false, false}},
+                       true);
+}
+
+TEST(Helpers, BinaryParsers)
+{
+    EXPECT_EQ(HELPERS::binary_string_to_integer("101"), 5);
+    EXPECT_EQ(HELPERS::binary_string_to_integer("-101"), -5);
+    EXPECT_EQ(HELPERS::binary_string_to_unsigned("-1"), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(HELPERS::binary_string_to_unsigned(std::string(64, '1')), std::numeric_limits<uint64_t>::max());
+
+    const std::string unexpected = "Error: unexpected characters in a binary number: ";
+    const std::string out_of_range = "Error: binary number out of range: ";
+    for (const std::string text : {"", "2", "101x", "101 "})
+    {
+        expect_failure([&] { HELPERS::binary_string_to_integer(text); }, unexpected + text);
+        expect_failure([&] { HELPERS::binary_string_to_unsigned(text); }, unexpected + text);
+    }
+    const std::string sixty_four_ones(64, '1');
+    expect_failure([&] { HELPERS::binary_string_to_integer(sixty_four_ones); }, out_of_range + sixty_four_ones);
+    const std::string sixty_five_ones(65, '1');
+    expect_failure([&] { HELPERS::binary_string_to_unsigned(sixty_five_ones); }, out_of_range + sixty_five_ones);
+}
+
+TEST(Helpers, Printers)
+{
+    const std::pair<double, const char*> doubles[] = {
+        {0.1, "0.1"},     {2.0, "2"},         {123.4567, "123.457"}, {1234567.0, "1.23457e+06"},
+        {0.0001, "0.0001"}, {0.00001, "1e-05"}, {-12.5, "-12.5"},      {0.0, "0"}};
+    for (const auto& [value, text] : doubles)
+        EXPECT_EQ(HELPERS::double_to_string(value), text);
+    EXPECT_EQ(HELPERS::int_to_string(-7), "-7");
+    EXPECT_EQ(HELPERS::long_to_string(std::numeric_limits<int32_t>::min()), "-2147483648");
+    EXPECT_EQ(HELPERS::int64_to_string(std::numeric_limits<int64_t>::min()), "-9223372036854775808");
+    EXPECT_EQ(HELPERS::unsigned_to_string(4294967295u), "4294967295");
+    EXPECT_EQ(HELPERS::bool_to_string(true), "true");
+    EXPECT_EQ(HELPERS::bool_to_string(false), "false");
+}
+
+TEST(Helpers, NumbersIgnoreTheGlobalLocale)
+{
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new COMMA_DECIMAL));
+    double value = 0;
+    const bool parsed = HELPERS::string_to_double("1234.5", value);
+    const std::string printed_double = HELPERS::double_to_string(1234.5);
+    const std::string printed_int = HELPERS::int_to_string(1234567);
+    std::locale::global(previous);
+    EXPECT_TRUE(parsed);
+    EXPECT_EQ(value, 1234.5);
+    EXPECT_EQ(printed_double, "1234.5");
+    EXPECT_EQ(printed_int, "1234567");
+}
+
+TEST(Helpers, IntToRadixString)
+{
+    const std::tuple<int, int, const char*> cases[] = {
+        {255, 16, "ff"},   {-5, 10, "-5"},         {0, 7, "0"},           {-1, 16, "ffffffff"},
+        {35, 36, "z"},     {36, 37, "{"},          {5, 2, "101"},         {-5, 2, "11111111111111111111111111111011"},
+        {std::numeric_limits<int>::min(), 10, "-2147483648"}};
+    for (const auto& [value, radix, text] : cases)
+        EXPECT_EQ(HELPERS::int_to_radix_string(value, radix), text) << value << " radix " << radix;
+    for (const int radix : {1, 0, -16})
+        expect_failure([radix] { HELPERS::int_to_radix_string(10, radix); }, "radix > 1");
+}
+
+TEST(Helpers, RoundingHalvesAwayFromZero)
+{
+    const std::pair<double, int> cases[] = {{2.5, 3},   {2.4, 2},   {-2.4, -2}, {-2.5, -3}, {-2.6, -3}, {-2.0, -2},
+                                            {0.5, 1},   {-0.5, -1}, {1.49, 1},  {-1.49, -1}, {0.49999999999999994, 0},
+                                            {2147483647.4, 2147483647}, {-2147483648.4, -2147483647 - 1}};
+    for (const auto& [value, rounded] : cases)
+    {
+        EXPECT_EQ(HELPERS::round_to_int(value), rounded) << value;
+        EXPECT_EQ(HELPERS::round_to_int64(value), rounded) << value;
+    }
+    EXPECT_EQ(HELPERS::round_to_int64(-9223372036854775808.0), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(HELPERS::round_to_int64(4503599627370497.0), 4503599627370497);
+    EXPECT_EQ(HELPERS::millivolts_from_volts(0.8), 800);
+    EXPECT_EQ(HELPERS::millivolts_from_volts(-1.2), -1200);
+}
+
+TEST(Helpers, RoundingRefusesWhatTheTargetCannotHold)
+{
+    for (const double value : {s_nan, s_inf, -s_inf, 2147483647.5, -2147483648.5, 1e10})
+        EXPECT_THROW(HELPERS::round_to_int(value), ZAN_EXCEPTION) << value;
+    for (const double value : {s_nan, s_inf, 9223372036854775808.0, -9223372036854777856.0})
+        EXPECT_THROW(HELPERS::round_to_int64(value), ZAN_EXCEPTION) << value;
+    expect_failure([] { HELPERS::round_to_int(3e9); }, "Cannot round 3e+09 to a 32-bit integer");
+    EXPECT_THROW(HELPERS::millivolts_from_volts(3e6), ZAN_EXCEPTION);
+}
+
+TEST(Helpers, SnapToInteger)
+{
+    const std::tuple<double, double, double> cases[] = {{2.0000001, 1e-6, 2.0},
+                                                        {-2.0000001, 1e-6, -2.0},
+                                                        {2.1, 1e-6, 2.1},
+                                                        {2.5, 0.5, 3.0},
+                                                        {9223372036854775808.0, 0.0, 9223372036854775808.0}};
+    for (const auto& [value, tolerance, snapped] : cases)
+        EXPECT_EQ(HELPERS::snap_to_integer(value, tolerance), snapped) << value;
+    const std::string check =
+        "input <= std::numeric_limits<int64_t>::max() && input >= std::numeric_limits<int64_t>::min()";
+    for (const double value : {s_nan, s_inf, -s_inf, 1e19, -1e19})
+        expect_failure([value] { HELPERS::snap_to_integer(value, 1e-6); }, check);
+}
+
+TEST(Helpers, UnitConversions)
+{
+    EXPECT_EQ(HELPERS::divide_by_million(2500000.0), 2.5);
+    EXPECT_EQ(HELPERS::multiply_by_million(2.5), 2500000.0);
+    EXPECT_EQ(HELPERS::divide_by_million_int64(2999999), 2);
+    EXPECT_EQ(HELPERS::divide_by_million_int64(-2999999), -2);
+    EXPECT_EQ(HELPERS::volts_from_millivolts(850), 0.85);
+}
+
+TEST(Helpers, VoltageTextsReadTheLeadingNumber)
+{
+    const std::tuple<const char*, int, int> cases[] = {
+        {"1.8", 2, 1800},   {"0.85", 1, 850}, {" +1.25V", 1, 1250}, {"", 0, 0},         {"abc", 0, 0},
+        {"-0", 0, 0},       {"0.9 volts", 1, 900}, {"1e-3", 0, 1},  {"0x1p-1", 1, 500}, {"--1", 0, 0},
+        {"+-1", 0, 0}};
+    for (const auto& [text, volts, millivolts] : cases)
+    {
+        EXPECT_EQ(HELPERS::voltage_text_to_int(text), volts) << text;
+        EXPECT_EQ(HELPERS::voltage_text_to_millivolts(text), millivolts) << text;
+    }
+
+    for (const char* negative : {"-1", "-0.001", "nan", "-inf"})
+    {
+        expect_failure([negative] { HELPERS::voltage_text_to_int(negative); }, "voltage_double >= 0");
+        expect_failure([negative] { HELPERS::voltage_text_to_millivolts(negative); }, "voltage_double >= 0");
+    }
+    for (const char* huge : {"inf", "1e999", "3e9"})
+        EXPECT_THROW(HELPERS::voltage_text_to_int(huge), ZAN_EXCEPTION) << huge;
+    EXPECT_THROW(HELPERS::voltage_text_to_millivolts("3e6"), ZAN_EXCEPTION);
+}
+
+TEST(Helpers, DivRoundUp)
+{
+    const std::tuple<int, int, int> cases[] = {{7, 2, 4}, {6, 2, 3}, {0, 5, 0}, {1, 5, 1}, {-7, 2, -3}};
+    for (const auto& [value, divisor, quotient] : cases)
+    {
+        EXPECT_EQ(HELPERS::div_round_up(value, divisor), quotient) << value << "/" << divisor;
+        if (value >= 0)
+        {
+            EXPECT_EQ(HELPERS::div_round_up_unsigned(value, divisor), static_cast<unsigned int>(quotient));
+        }
+    }
+    EXPECT_EQ(HELPERS::div_round_up_unsigned(4294967295u, 2u), 2147483648u);
+    expect_failure([] { HELPERS::div_round_up(1, 0); }, "divisor != 0");
+    expect_failure([] { HELPERS::div_round_up_unsigned(1, 0); }, "divisor != 0");
+}
+
+TEST(Helpers, CaseChangesTouchOnlyAsciiLetters)
+{
+    const std::string mixed = "Ab-9\xC4\xE4z";
+    EXPECT_EQ(HELPERS::to_lower(mixed), "ab-9\xC4\xE4z");
+    EXPECT_EQ(HELPERS::to_upper(mixed), "AB-9\xC4\xE4Z");
+}
+
+TEST(Helpers, SplitAndJoin)
+{
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"a,,b,", {"a", "", "b"}}, {"", {}}, {",", {""}}, {"a", {"a"}}, {" a , b ", {" a ", " b "}}};
+    for (const auto& [text, pieces] : cases)
+    {
+        std::vector<std::string> out = {"kept"};
+        HELPERS::split_string(text, ',', &out);
+        std::vector<std::string> expected = {"kept"};
+        expected.insert(expected.end(), pieces.begin(), pieces.end());
+        EXPECT_EQ(out, expected) << '"' << text << '"';
+    }
+
+    std::vector<std::string> lowered;
+    HELPERS::split_lowercase(" A , B\t|x Y", ',', &lowered);
+    EXPECT_EQ(lowered, (std::vector<std::string>{"a", "b|xy"}));
+
+    EXPECT_EQ(HELPERS::join_strings({"a"}, "|"), "a");
+    EXPECT_EQ(HELPERS::join_strings({}, "|"), "");
+    EXPECT_EQ(HELPERS::join_strings({"a", "", "b"}, ", "), "a, , b");
+}
+
+TEST(Helpers, ReadLineTrimmedRemovesAllWhiteSpace)
+{
+    std::istringstream stream("key = some value\r\n\tnext\x0b line \x0c\nlast");
+    std::string line;
+    EXPECT_TRUE(HELPERS::read_line_trimmed(stream, line));
+    EXPECT_EQ(line, "key=somevalue");
+    EXPECT_TRUE(HELPERS::read_line_trimmed(stream, line));
+    EXPECT_EQ(line, "nextline");
+    EXPECT_TRUE(HELPERS::read_line_trimmed(stream, line));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(HELPERS::read_line_trimmed(stream, line));
+}
+
+TEST(Helpers, ReplaceAll)
+{
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        {"aab", "ab", "b", "b"},          {"a.b.c", ".", "_", "a_b_c"}, {"none", "x", "y", "none"},
+        {"", "x", "y", ""},               {"xxxx", "xx", "", ""},       {"<q><q>", "<q>", "\"", "\"\""},
+        {"abab", "ab", "ba", "bbaa"}};
+    for (const auto& [text, from, to, result] : cases)
+        EXPECT_EQ(HELPERS::replace_all(text, from, to), result) << text << " " << from << "->" << to;
+    // Patterns that would never end are refused.
+    expect_failure([] { HELPERS::replace_all("abc", "", "x"); }, "!from.empty()");
+    expect_failure([] { HELPERS::replace_all("abc", "b", "bb"); }, "to.find(from) == std::string::npos");
+}
+
+TEST(Helpers, SortedIndicesAscendByValue)
+{
+    EXPECT_EQ(HELPERS::sorted_indices({30, -5, 10, 20}), (std::vector<size_t>{1, 2, 3, 0}));
+    EXPECT_TRUE(HELPERS::sorted_indices({}).empty());
+    const std::vector<size_t> ties = HELPERS::sorted_indices({2, 1, 2});
+    EXPECT_EQ(ties.front(), 1u);
+    EXPECT_EQ(ties.size(), 3u);
+}
+
+TEST(Helpers, GetRowValues)
+{
+    const HELPERS::ROW_DATA row = {{"a", "1"}, {"c", "3"}};
+    std::vector<std::string> values = {"stale"};
+    EXPECT_TRUE(HELPERS::get_row_values(&row, {"c", "a"}, values));
+    EXPECT_EQ(values, (std::vector<std::string>{"3", "1"}));
+    EXPECT_FALSE(HELPERS::get_row_values(&row, {"a", "b", "c"}, values));
+    EXPECT_EQ(values, std::vector<std::string>{"1"});
+    expect_failure([&] { HELPERS::get_row_values(nullptr, {"a"}, values); }, "row_data != nullptr");
+}
+
+TEST(Helpers, FindOrThrow)
+{
+    const std::unordered_map<std::string, int> parameters = {{"width", 4}};
+    EXPECT_EQ(HELPERS::find_or_throw(parameters, "width"), 4);
+    expect_failure([&] { HELPERS::find_or_throw(parameters, "depth"); }, "iter != container.end()");
+}
+
+TEST(Helpers, FieldValueToNonnegativeInt)
+{
+    const std::tuple<FIELD_DATA_TYPE, const char*, unsigned int> accepted[] = {
+        {FIELD_DATA_TYPE::INT, "5", 5u},
+        {FIELD_DATA_TYPE::INT, "0", 0u},
+        {FIELD_DATA_TYPE::UNSIGNED_INT, "4294967295", 4294967295u}};
+    for (const auto& [type, text, number] : accepted)
+    {
+        const std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(type);
+        value->set_value_from_string(text, true);
+        EXPECT_EQ(HELPERS::field_value_to_nonnegative_int(*value), number) << text;
+    }
+    const std::unique_ptr<FIELD_VALUE> negative = FIELD_VALUE::create(FIELD_DATA_TYPE::INT);
+    negative->set_value_int(-1);
+    expect_failure([&] { HELPERS::field_value_to_nonnegative_int(*negative); }, "int_val >= 0");
+    for (const FIELD_DATA_TYPE type : {FIELD_DATA_TYPE::LONG64, FIELD_DATA_TYPE::DOUBLE, FIELD_DATA_TYPE::STRING,
+                                       FIELD_DATA_TYPE::BOOL, FIELD_DATA_TYPE::PERCENT})
+    {
+        const std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(type);
+        expect_failure([&] { HELPERS::field_value_to_nonnegative_int(*value); },
+                       "Value has to be of INT or UNSIGNED INT type");
+    }
+}
+
+TEST(Helpers, UtnEnumByName)
+{
+    EXPECT_EQ(HELPERS::utn_enum_by_name("BLOCK"), 3639);
+    EXPECT_EQ(HELPERS::utn_enum_by_name("block"), 3639);
+    EXPECT_EQ(HELPERS::utn_enum_by_name("vccl"), 3036);
+    EXPECT_EQ(HELPERS::utn_enum_by_name("INVALID"), UTN_MICRO_TNODES_INVALID);
+    expect_failure([] { HELPERS::utn_enum_by_name("no_such_node"); }, "UTN enum does not exist for no_such_node");
+    expect_failure([] { HELPERS::utn_enum_by_name(""); }, "UTN enum does not exist for ");
+}
+
+TEST(Helpers, Crc32)
+{
+    EXPECT_EQ(HELPERS::crc32_of_string("123456789"), 3421780262u);
+    EXPECT_EQ(HELPERS::crc32_of_string(""), 0u);
+    EXPECT_EQ(HELPERS::crc32_of_string(std::string("a\0b", 3)), 0x15E87871u);
+}
+
+TEST(Helpers, Base64Decode)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"aGVsbG8=", "hello"}, {"AP8=", std::string("\0\xff", 2)}, {"aGVs\nbG8=", "hello"}};
+    for (const auto& [text, bytes] : cases)
+    {
+        HELPERS::BYTE_BUFFER decoded;
+        size_t length = 99;
+        HELPERS::base64_decode(text, decoded, length);
+        ASSERT_TRUE(decoded) << text;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(decoded.get()), length), bytes) << text;
+    }
+    for (const char* invalid : {"a===", "aGVsbG8", "!!!!"})
+    {
+        HELPERS::BYTE_BUFFER decoded(new unsigned char[1]{7});
+        size_t length = 99;
+        HELPERS::base64_decode(invalid, decoded, length);
+        EXPECT_FALSE(decoded) << invalid;
+    }
+}
+
+TEST(Helpers, DescrambleWithTheBuiltInKey)
+{
+    const SCOPED_ENV no_override(HELPERS::s_ini_scramble_key_variable, std::nullopt);
+    const std::string key = HELPERS::get_ini_scramble_key();
+    ASSERT_EQ(key.size(), HELPERS::s_ini_scramble_key_length);
+
+    const std::string plain = "<override_xml_data file=\"arch_kz.wtrdb\"/> longer than the pad";
+    EXPECT_EQ(descramble(scramble_ini_text(plain, key)), plain);
+    EXPECT_EQ(descramble(scramble_ini_text("", key)), "");
+    std::vector<unsigned char> short_value = scramble_ini_text("", key);
+    short_value.pop_back();
+    EXPECT_EQ(descramble(short_value), "(null)");
+    EXPECT_EQ(descramble({}), "(null)");
+    // A zero byte ends the text.
+    EXPECT_EQ(descramble(scramble_ini_text(std::string("ab\0cd", 5), key)), "ab");
+}
+
+TEST(Helpers, DescrambleKeyFromTheEnvironment)
+{
+    const std::string plain = "value=42";
+    const SCOPED_ENV override_key(HELPERS::s_ini_scramble_key_variable, std::string("12345678"));
+    EXPECT_EQ(HELPERS::get_ini_scramble_key(), "12345678");
+    EXPECT_EQ(descramble(scramble_ini_text(plain, "12345678")), plain);
+
+    // A value scrambled with another key descrambles to a text whose checksum
+    // no longer matches the one stored beside it.
+    const std::string wrong = descramble(scramble_ini_text(plain, "87654321"));
+    EXPECT_NE(wrong, plain);
+    EXPECT_NE(HELPERS::crc32_of_string(wrong), HELPERS::crc32_of_string(plain));
+
+    for (const char* bad_key : {"short", "", "123456789"})
+    {
+        const SCOPED_ENV bad(HELPERS::s_ini_scramble_key_variable, std::string(bad_key));
+        expect_failure([] { HELPERS::get_ini_scramble_key(); },
+                       "The environment variable WTR_INI_SCRAMBLE_KEY must hold exactly 8 characters");
+        EXPECT_THROW(descramble(scramble_ini_text(plain, "12345678")), ZAN_EXCEPTION);
+    }
+}

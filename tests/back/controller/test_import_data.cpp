@@ -1,0 +1,293 @@
+#include "import_data.h"
+
+#include "zan_exception.h"
+
+#include "gzip.h"
+#include "temp_dir.h"
+#include "zan_failure.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <boost/algorithm/string/replace.hpp>
+#include <boost/algorithm/string/split.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+
+namespace
+{
+typedef ETL_HASH<std::string> LINE;
+
+const std::string s_spreadsheet_message =
+    "Invalid import file. This can occur if the file was opened and saved by a spreadsheet after export\n"
+    ".Files exported from WTR, ZAN, or Moravel Orvane should not be edited manually.";
+
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The lines of a block as values, for comparison.
+std::vector<LINE> block_lines(const IMPORT_DATA& data, const std::string& block_name)
+{
+    std::vector<LINE> lines;
+    if (const auto* block = data.get_data_for_block(block_name))
+        for (const LINE* line : *block)
+            lines.push_back(*line);
+    return lines;
+}
+
+// Runs as another user while it lives, when the test runs as the superuser,
+// for whom folder permissions do not count.
+class SCOPED_UNPRIVILEGED_USER
+{
+public:
+    SCOPED_UNPRIVILEGED_USER() : m_switched(geteuid() == 0)
+    {
+        if (m_switched)
+        {
+            EXPECT_EQ(seteuid(65534), 0);
+        }
+    }
+    ~SCOPED_UNPRIVILEGED_USER()
+    {
+        if (m_switched)
+        {
+            EXPECT_EQ(seteuid(0), 0);
+        }
+    }
+    SCOPED_UNPRIVILEGED_USER(const SCOPED_UNPRIVILEGED_USER&) = delete;
+    SCOPED_UNPRIVILEGED_USER& operator=(const SCOPED_UNPRIVILEGED_USER&) = delete;
+
+private:
+    bool m_switched;
+};
+} // namespace
+
+TEST(ImportData, WorkedExampleWritesAndReadsBack)
+{
+    const TEMP_DIR dir;
+    const std::string path = (dir.path() / "design.wtr").string();
+    IMPORT_DATA saved;
+    saved.add_header_data(IMPORT_DATA::s_zan_version_string, "2.13");
+    saved.add_block_data_line("B", new LINE{{"k1", "10"}, {"k2", "a,b"}});
+    saved.add_block_data_line("B", new LINE{{"k1", "x\ny\"z\""}});
+    saved.export_zan(path);
+
+    const std::string text = read_file(path);
+    std::vector<std::string> lines;
+    boost::algorithm::split(lines, text, [](char c) { return c == '\n'; });
+    ASSERT_EQ(lines.size(), 6u) << text;
+    EXPECT_EQ(lines[0], "ZAN_IMPORT_VERSION,2.13");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_THAT(lines[3], testing::AnyOf("BLOCK,B,k1,10,k2,a<_VESSIK_COMMA_>b", "BLOCK,B,k2,a<_VESSIK_COMMA_>b,k1,10"));
+    EXPECT_EQ(lines[4], "BLOCK,B,k1,x<_VESSIK_NEWLINE_>y<_VESSIK_DQUOTE_>z<_VESSIK_DQUOTE_>");
+    EXPECT_EQ(lines[5], "");
+
+    const std::vector<LINE> expected = {{{"BLOCK", "B"}, {"k1", "10"}, {"k2", "a,b"}},
+                                        {{"BLOCK", "B"}, {"k1", "x\ny\"z\""}}};
+    for (const std::string& copy : {path, dir.write("design.wtr.gz", gzip(text))})
+    {
+        const IMPORT_DATA read(copy);
+        EXPECT_EQ(read.get_import_format(), IMPORT_DATA::ZAN_FORMAT) << copy;
+        EXPECT_EQ(read.get_import_version(), "2.13") << copy;
+        EXPECT_EQ(block_lines(read, "B"), expected) << copy;
+    }
+}
+
+TEST(ImportData, ValuesSurviveWritingAndReading)
+{
+    const struct
+    {
+        std::string written;
+        std::string read; // a return comes back as a line feed
+    } cases[] = {
+        {"a,b,,", "a,b,,"},
+        {"\"quoted\"", "\"quoted\""},
+        {"one\ntwo\n", "one\ntwo\n"},
+        {"one\rtwo", "one\ntwo"},
+        {"one\r\ntwo\r\r\n", "one\ntwo\n\n"},
+        {"  blanks  ", "  blanks  "},
+        {"", ""},
+        {"\"a,\r\nb\"", "\"a,\nb\""},
+    };
+    const TEMP_DIR dir;
+    const std::string path = (dir.path() / "values.wtr").string();
+    IMPORT_DATA saved;
+    saved.add_header_data(IMPORT_DATA::s_zan_version_string, "2,1\n");
+    for (const auto& c : cases)
+        saved.add_block_data_line("V", new LINE{{"value", c.written}});
+    saved.export_zan(path);
+
+    // A file that was read holds the block name in each line; saved again, it
+    // reads back the same.
+    const IMPORT_DATA first_read(path);
+    first_read.export_zan(path);
+    const IMPORT_DATA read(path);
+    EXPECT_EQ(read.get_import_version(), "2,1\n");
+    ASSERT_EQ(read.get_num_lines_for_block("V"), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(read.get_value_for_key("V", "value", static_cast<int>(i)), cases[i].read) << i;
+}
+
+TEST(ImportData, ReaderFailures)
+{
+    const std::string version = "ZAN_IMPORT_VERSION,2\n";
+    const struct
+    {
+        std::string content;
+        std::string message; // "FILE" stands for the file's path
+    } cases[] = {
+        {"\n\nBLOCK,B,k,1\n" + version, "File FILE is not a valid import file. Aborting import."},
+        {"ZAN_IMPORT_VERSIONS,2\n", "File FILE is not a valid import file. Aborting import."},
+        {std::string("\x1f\x8b\x08garbage"), "File FILE could not be opened. Aborting import."},
+        {version + "BLOCK,B,,x\n", "Error reading line 2 of import file. The line contains data in unexpected format."},
+        {version + "BLOCK,B,k,1,,\n", s_spreadsheet_message},
+        {version + "BLOCK,B,k,1,,\"\"\n", s_spreadsheet_message},
+        {version + ",x\n", s_spreadsheet_message},
+        {version + "\nTitle\r\rTitle",
+         "Error reading line 5 of import file. There can only be one line with key Title"},
+        {version + "ZAN_IMPORT_VERSION,3\n",
+         "Error reading line 2 of import file. There can only be one line with key ZAN_IMPORT_VERSION"},
+        {"ZANTHEM_FILE_FORMAT_VERSION,1\r\nRAIL_VOLTAGES,x,A,1\r\nRAIL_VOLTAGES,x,B,2\r\n",
+         "Error reading line 3 of import file. There can only be one line of RAIL_VOLTAGES in the import file: "
+         "\n\tRAIL_VOLTAGES,x,B,2"},
+        {version + "BLOCK,B,k,1,k,2\n",
+         "Error reading line 2 of import file. Key \"k\" is repeated on the line:\n\tBLOCK,B,k,1,k,2"},
+        {version + "BLOCK,B,BLOCK,C\n",
+         "Error reading line 2 of import file. Key \"BLOCK\" is repeated on the line:\n\tBLOCK,B,BLOCK,C"},
+        {"ZAN_IMPORT_VERSION,2,a,1,a,2\n",
+         "Error reading line 1 of import file. Key \"a\" is repeated on the line:\n\tZAN_IMPORT_VERSION,2,a,1,a,2"},
+    };
+    const TEMP_DIR dir;
+    for (const auto& c : cases)
+    {
+        const std::string path = dir.write("bad.wtr", c.content);
+        const std::string message = boost::algorithm::replace_all_copy(c.message, "FILE", path);
+        SCOPED_TRACE(c.content);
+        expect_failure([&] { IMPORT_DATA data(path); }, message);
+    }
+    const std::string missing = (dir.path() / "missing.wtr").string();
+    expect_failure([&] { IMPORT_DATA data(missing); }, "File " + missing + " could not be opened. Aborting import.");
+}
+
+TEST(ImportData, LineKindsAndQueries)
+{
+    const TEMP_DIR dir;
+    const IMPORT_DATA data(dir.write("export.txt", "\n"
+                                                   "ZANTHEM_FILE_FORMAT_VERSION,\"1.0\",FAMILY,x\n"
+                                                   "FAMILY,Talvex 10\r\n"
+                                                   "Design Title\r"
+                                                   "  \n"
+                                                   "RAIL_VOLTAGES,x,VCCINT,0.8,VCCIO,\"1,8\"\n"
+                                                   "VCCPD,x\n"
+                                                   "BLOCK,RAM,name,r1,width,\"36\",\n"
+                                                   "BLOCK,RAM,name, r2 ,last\n"
+                                                   "DOVRIANT_REGULATOR,reg1,rail,VCC\n"
+                                                   "BLOCK,RAM,name,r3,empty,\n"
+                                                   "DOVRIANT_REGULATOR,reg2"));
+    EXPECT_EQ(data.get_import_format(), IMPORT_DATA::ZANO_FORMAT);
+    EXPECT_EQ(data.get_import_version(), "1.0");
+    EXPECT_EQ(data.get_header_data("FAMILY"), "Talvex 10");
+    EXPECT_EQ(data.get_header_data("Design Title"), "Design Title");
+    EXPECT_EQ(data.get_header_data("  "), "  ");
+    EXPECT_FALSE(data.key_exists_in_header("VCCINT"));
+
+    EXPECT_EQ(block_lines(data, "RAIL_VOLTAGES"), (std::vector<LINE>{{{"VCCINT", "0.8"}, {"VCCIO", "1"}}}));
+    EXPECT_TRUE(data.block_exists("VCCPD"));
+    EXPECT_EQ(data.get_num_lines_for_block("VCCPD"), 0u);
+    EXPECT_FALSE(data.key_exists_in_data("VCCPD", "x"));
+    EXPECT_EQ(block_lines(data, "RAM"), (std::vector<LINE>{{{"BLOCK", "RAM"}, {"name", "r1"}, {"width", "36"}},
+                                                           {{"BLOCK", "RAM"}, {"name", " r2 "}},
+                                                           {{"BLOCK", "RAM"}, {"name", "r3"}, {"empty", ""}}}));
+    EXPECT_EQ(block_lines(data, "DOVRIANT_REGULATOR"),
+              (std::vector<LINE>{{{"DOVRIANT_REGULATOR", "reg1"}, {"rail", "VCC"}}, {{"DOVRIANT_REGULATOR", "reg2"}}}));
+
+    // Only the first line of a block is asked for a key.
+    EXPECT_TRUE(data.key_exists_in_data("RAM", "width"));
+    EXPECT_FALSE(data.key_exists_in_data("RAM", "empty"));
+    EXPECT_FALSE(data.key_exists_in_data("ROM", "name"));
+
+    EXPECT_EQ(data.get_value_for_key("RAM", "name", 2), "r3");
+    EXPECT_EQ(data.get_value_for_key("RAM", "width", 1), "");
+    EXPECT_EQ(data.get_value_for_key("RAM", "name", 3), "");
+    EXPECT_EQ(data.get_value_for_key("ROM", "name", 0), "");
+    EXPECT_EQ(data.get_num_lines_for_block("ROM"), 0u);
+    EXPECT_THROW(data.get_value_for_key("RAM", "name", -1), ZAN_EXCEPTION);
+
+    // "HEADER" stands for the header unless a block has that name.
+    EXPECT_FALSE(data.block_exists("HEADER"));
+    EXPECT_EQ(data.get_data_for_block("HEADER"), nullptr);
+    EXPECT_EQ(data.get_num_lines_for_block("HEADER"), 1u);
+    EXPECT_EQ(data.get_value_for_key("HEADER", "FAMILY", 7), "Talvex 10");
+    IMPORT_DATA with_block = data;
+    with_block.add_block_data_line("HEADER", new LINE{{"FAMILY", "other"}});
+    EXPECT_EQ(with_block.get_value_for_key("HEADER", "FAMILY", 0), "other");
+    EXPECT_EQ(with_block.get_value_for_key("HEADER", "FAMILY", 1), "");
+}
+
+TEST(ImportData, FormatAndTables)
+{
+    IMPORT_DATA data;
+    const std::string invalid =
+        "The provided import file is invalid. Please regenerate the file, or contact Ombrix for support.";
+    expect_failure([&] { data.get_import_format(); }, invalid);
+    expect_failure([&] { data.get_import_version(); }, invalid);
+
+    data.add_header_data(IMPORT_DATA::s_zano_version_string, "1");
+    EXPECT_EQ(data.get_import_format(), IMPORT_DATA::ZANO_FORMAT);
+    data.add_header_data(IMPORT_DATA::s_zan_version_string, "2");
+    EXPECT_EQ(data.get_import_format(), IMPORT_DATA::ZAN_FORMAT);
+    EXPECT_EQ(data.get_import_version(), "2");
+    expect_failure([&] { data.add_header_data(IMPORT_DATA::s_zan_version_string, "3"); },
+                   "m_header_data.find(key) == m_header_data.end()");
+    expect_failure([&] { data.add_block_data_line("B", nullptr); }, "line_data != nullptr");
+
+    // A copy owns lines of its own.
+    data.add_block_data_line("B", new LINE{{"k", "1"}});
+    IMPORT_DATA copy(data);
+    (*copy.get_data_for_block("B"))[0]->at("k") = "2";
+    copy.add_block_data_line("B", new LINE{{"k", "3"}});
+    EXPECT_EQ(block_lines(data, "B"), (std::vector<LINE>{{{"k", "1"}}}));
+    data = copy;
+    EXPECT_EQ(block_lines(data, "B"), (std::vector<LINE>{{{"k", "2"}}, {{"k", "3"}}}));
+
+    const TEMP_DIR dir;
+    EXPECT_EQ(data.add_error("first"), 1u);
+    EXPECT_EQ(IMPORT_DATA(dir.write("empty.wtr", "\n\n")).get_num_of_errors(), 0u);
+}
+
+TEST(ImportData, UnwritableFolderKeepsTheExistingFile)
+{
+    const TEMP_DIR dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+    const std::filesystem::path folder = dir.path() / "locked";
+    const std::string existing = dir.write("locked/design.wtr", "ZAN_IMPORT_VERSION,1\n");
+    IMPORT_DATA data;
+    data.add_header_data(IMPORT_DATA::s_zan_version_string, "2");
+
+    const std::string not_open =
+        ": could not open temporary save file. Do you have permission to write to this folder?";
+    chmod(folder.c_str(), 0555);
+    {
+        const SCOPED_UNPRIVILEGED_USER user;
+        expect_failure([&] { data.export_zan(existing); }, "Failed to save " + existing + not_open);
+    }
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(read_file(existing), "ZAN_IMPORT_VERSION,1\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+
+    const std::string in_missing_folder = (dir.path() / "missing" / "design.wtr").string();
+    expect_failure([&] { data.export_zan(in_missing_folder); }, "Failed to save " + in_missing_folder + not_open);
+}
