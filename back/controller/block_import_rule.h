@@ -1,0 +1,83 @@
+#pragma once
+
+#include "function_maps_auto.h"
+#include "rule_parameters.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class FIELD_VALUE;
+
+// The import rule of one field for one block type of an import file: read a
+// key of each line, map the key's text through a table, call a registered
+// import function, or give a constant. One rule may serve several (version,
+// block type) pairs of a field; it counts its holders and the last one to let
+// go deletes it. The reader that builds a rule holds the first reference
+// (best as a REFERENCE), every import rule it is added to takes one more, and
+// once the reader drops its own the count is the number of pairs served. A
+// reading that fails part-way thus frees exactly what it built.
+class BLOCK_IMPORT_RULE : public RULE_PARAMETERS
+{
+public:
+    enum BLOCK_IMPORT_RULE_TYPE
+    {
+        BLOCK_IMPORT_RULE_TYPE_INVALID = 0,
+        BLOCK_IMPORT_RULE_TYPE_FIELD = 1,
+        BLOCK_IMPORT_RULE_TYPE_DIRECT_MAPPING = 2,
+        BLOCK_IMPORT_RULE_TYPE_FUNCTION = 3,
+        BLOCK_IMPORT_RULE_TYPE_CONSTANT = 4
+    };
+
+    // Each constructor starts with one reference, the creator's.
+    // An empty rule, made a direct mapping by set_direct_mapping_source.
+    BLOCK_IMPORT_RULE();
+    // Reads the import key of each line.
+    explicit BLOCK_IMPORT_RULE(const std::string& import_key);
+    // Calls the function.
+    explicit BLOCK_IMPORT_RULE(IMPORT_FUNCTION function);
+    // Gives the constant, which the rule takes over.
+    explicit BLOCK_IMPORT_RULE(std::unique_ptr<FIELD_VALUE> constant_value);
+    // Deletes the constant and the parameters.
+    ~BLOCK_IMPORT_RULE();
+
+    // Makes the rule a direct mapping of the import key; only an empty rule or
+    // a direct mapping may be made one.
+    void set_direct_mapping_source(const std::string& import_key);
+    // Passes imported texts without a mapping on unchanged; same condition.
+    void set_pass_through();
+    // Maps one imported text; each imported text may be mapped once.
+    void add_direct_mapping(const std::string& import_value, const std::string& field_value);
+
+    // One more holder.
+    void retain() { ++m_reference_count; }
+    // One holder less; a count below 0 is refused.
+    void release();
+    // Drops the holder's reference and deletes the rule when it was the last.
+    static void release_and_delete(BLOCK_IMPORT_RULE* rule);
+
+    // Deleter of a holder's reference: releases it when dropped.
+    struct RELEASER
+    {
+        void operator()(BLOCK_IMPORT_RULE* rule) const { release_and_delete(rule); }
+    };
+    typedef std::unique_ptr<BLOCK_IMPORT_RULE, RELEASER> REFERENCE;
+
+    BLOCK_IMPORT_RULE_TYPE get_mapping_type() const { return m_mapping_type; }
+    const FIELD_VALUE* get_constant_value() const { return m_constant_value.get(); }
+    const std::string& get_import_key() const { return m_import_key; }
+    IMPORT_FUNCTION get_function() const { return m_function; }
+    const std::unordered_map<std::string, std::string>& get_direct_mappings() const { return m_direct_mappings; }
+    bool get_pass_through() const { return m_pass_through; }
+    int32_t get_reference_count() const { return m_reference_count; }
+
+private:
+    BLOCK_IMPORT_RULE_TYPE m_mapping_type;
+    std::unique_ptr<FIELD_VALUE> m_constant_value;
+    std::string m_import_key;
+    IMPORT_FUNCTION m_function;
+    std::unordered_map<std::string, std::string> m_direct_mappings;
+    bool m_pass_through;
+    int32_t m_reference_count;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "function_maps_auto.h"
+#include "rule_parameters.h"
+
+// One design-wide check of the architecture's GLOBAL_RULES: a registered
+// global-validation function with the rule's parameters and device-data
+// paths. The architecture owns its rules in file order.
+class GLOBAL_VALIDATION_RULE : public RULE_PARAMETERS
+{
+public:
+    explicit GLOBAL_VALIDATION_RULE(GLOBAL_VALIDATION_FUNCTION function);
+    // Deletes the parameters and the paths.
+    ~GLOBAL_VALIDATION_RULE();
+
+    GLOBAL_VALIDATION_FUNCTION get_function() const { return m_function; }
+
+private:
+    GLOBAL_VALIDATION_FUNCTION m_function;
+};

@@ -1,0 +1,39 @@
+#include "import_rule.h"
+
+#include "zan_exception.h"
+
+#include <algorithm>
+#include <utility>
+
+IMPORT_RULE::IMPORT_RULE() = default;
+
+IMPORT_RULE::~IMPORT_RULE() = default;
+
+void IMPORT_RULE::add_block_import_rule(const std::string& block_type, BLOCK_IMPORT_RULE* rule)
+{
+    ZAN_ASSERT_MSG(m_block_import_rules.find(block_type) == m_block_import_rules.end(),
+                   "ERROR (Block: " + block_type +
+                       "): More than one rule cannot be defined for the same block, on the same field and for the "
+                       "same version..");
+    rule->retain();
+    BLOCK_IMPORT_RULE::REFERENCE reference(rule);
+    m_block_types.push_back(block_type);
+    m_block_import_rules.emplace(block_type, std::move(reference));
+}
+
+void IMPORT_RULE::get_block_types(std::unordered_set<std::string>& block_types) const
+{
+    block_types.clear();
+    block_types.insert(m_block_types.begin(), m_block_types.end());
+}
+
+void IMPORT_RULE::sort_block_types()
+{
+    std::sort(m_block_types.begin(), m_block_types.end());
+}
+
+BLOCK_IMPORT_RULE* IMPORT_RULE::find_block_import_rule(const std::string& block_type) const
+{
+    const auto iter = m_block_import_rules.find(block_type);
+    return iter == m_block_import_rules.end() ? nullptr : iter->second.get();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "block_import_rule.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// All block import rules of one field for one import format and file
+// version: the block types in the order they run, each with its rule. The
+// import rule holds one reference to each block rule and releases it when it
+// is destroyed.
+class IMPORT_RULE
+{
+public:
+    IMPORT_RULE();
+    ~IMPORT_RULE();
+    IMPORT_RULE(const IMPORT_RULE&) = delete;
+    IMPORT_RULE& operator=(const IMPORT_RULE&) = delete;
+
+    // Appends the block type and takes a reference to its rule. A block type
+    // that already has a rule is refused, and the rule keeps its count.
+    void add_block_import_rule(const std::string& block_type, BLOCK_IMPORT_RULE* rule);
+    // Empties block_types and fills it with every block type of the rule.
+    void get_block_types(std::unordered_set<std::string>& block_types) const;
+    // Puts the block types into ascending byte order, the order they run in.
+    void sort_block_types();
+
+    const std::vector<std::string>& get_block_type_list() const { return m_block_types; }
+    // The rule of a block type, or null.
+    BLOCK_IMPORT_RULE* find_block_import_rule(const std::string& block_type) const;
+
+private:
+    std::vector<std::string> m_block_types;
+    std::unordered_map<std::string, BLOCK_IMPORT_RULE::REFERENCE> m_block_import_rules;
+};

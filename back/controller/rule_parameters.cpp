@@ -1,0 +1,34 @@
+#include "rule_parameters.h"
+
+#include "field_value.h"
+#include "mdev_data_branch_path_cfg_based.h"
+#include "zan_exception.h"
+
+RULE_PARAMETERS::~RULE_PARAMETERS()
+{
+    for (FIELD_VALUE* value : m_translation_parameters)
+        delete value;
+    for (auto& named : m_named_translation_parameters)
+        delete named.second;
+    for (MDEV_DATA_BRANCH_PATH_CFG_BASED* path : m_mdev_data_paths)
+        delete path;
+}
+
+void RULE_PARAMETERS::add_parameter(std::unique_ptr<FIELD_VALUE> value)
+{
+    m_translation_parameters.push_back(value.get());
+    value.release();
+}
+
+void RULE_PARAMETERS::add_named_parameter(const std::string& param_name, std::unique_ptr<FIELD_VALUE> value)
+{
+    ZAN_ASSERT(m_named_translation_parameters.find(param_name) == m_named_translation_parameters.end());
+    m_named_translation_parameters.emplace(param_name, value.get());
+    value.release();
+}
+
+void RULE_PARAMETERS::add_mdev_data_path(std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> path)
+{
+    m_mdev_data_paths.push_back(path.get());
+    path.release();
+}

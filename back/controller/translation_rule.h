@@ -1,0 +1,58 @@
+#pragma once
+
+#include "field_type_id.h"
+#include "function_maps_auto.h"
+#include "rule_parameters.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class FIELD_VALUE;
+
+// Computes one value: an output field of a configuration, or an attribute,
+// supply, port setting or variable of a power element. A rule copies a field,
+// maps a field's text through a table, calls a registered translation
+// function with its parameters, or assigns a constant.
+class TRANSLATION_RULE : public RULE_PARAMETERS
+{
+public:
+    enum TRANSLATION_TYPE
+    {
+        TRANSLATION_TYPE_INVALID = 0,
+        TRANSLATION_TYPE_FIELD = 1,
+        TRANSLATION_TYPE_DIRECT_MAPPING = 2,
+        TRANSLATION_TYPE_FUNCTION = 3,
+        TRANSLATION_TYPE_CONSTANT = 4
+    };
+
+    // An empty rule, made a direct mapping by set_direct_mapping_source.
+    TRANSLATION_RULE();
+    // Copies the source field.
+    explicit TRANSLATION_RULE(const FIELD_TYPE_ID& source_field_id);
+    // Calls the function.
+    explicit TRANSLATION_RULE(TRANSLATION_FUNCTION function);
+    // Assigns the constant, which the rule takes over.
+    explicit TRANSLATION_RULE(std::unique_ptr<FIELD_VALUE> constant_value);
+    // Deletes the parameters, the paths and the constant.
+    ~TRANSLATION_RULE();
+
+    // Makes the rule a direct mapping of the source field; only an empty rule
+    // or a direct mapping may be made one.
+    void set_direct_mapping_source(const FIELD_TYPE_ID& source_field_id);
+    // Maps one source text; each source text may be mapped once.
+    void add_direct_mapping(const std::string& source_value, const std::string& translated_value);
+
+    TRANSLATION_TYPE get_mapping_type() const { return m_mapping_type; }
+    const FIELD_VALUE* get_constant_value() const { return m_constant_value.get(); }
+    const FIELD_TYPE_ID& get_source_field_id() const { return m_source_field_id; }
+    const std::unordered_map<std::string, std::string>& get_direct_mappings() const { return m_direct_mappings; }
+    TRANSLATION_FUNCTION get_function() const { return m_function; }
+
+private:
+    TRANSLATION_TYPE m_mapping_type;
+    std::unique_ptr<FIELD_VALUE> m_constant_value;
+    FIELD_TYPE_ID m_source_field_id;
+    std::unordered_map<std::string, std::string> m_direct_mappings;
+    TRANSLATION_FUNCTION m_function;
+};
