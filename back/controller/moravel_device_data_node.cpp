@@ -1,0 +1,154 @@
+#include "moravel_device_data_node.h"
+
+#include "field_value.h"
+#include "helpers.h"
+#include "mdev_data_filter.h"
+#include "moravel_device_data.h"
+#include "zan_exception.h"
+
+#include <unordered_set>
+
+namespace
+{
+void index_child(std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>>& index,
+                 const std::string& key,
+                 MORAVEL_DEVICE_DATA_NODE* child)
+{
+    index[HELPERS::to_upper(key)].push_back(child);
+}
+
+MORAVEL_DEVICE_DATA_NODE* first_listed(
+    const std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>>& index, const std::string& key)
+{
+    const auto found = index.find(key);
+    return found == index.end() || found->second.empty() ? nullptr : found->second.front();
+}
+
+bool values_equal(const FIELD_VALUE* a, const FIELD_VALUE* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    return *a == *b;
+}
+} // namespace
+
+MORAVEL_DEVICE_DATA_NODE::MORAVEL_DEVICE_DATA_NODE() : m_line(0) {}
+
+MORAVEL_DEVICE_DATA_NODE::~MORAVEL_DEVICE_DATA_NODE() = default;
+
+void MORAVEL_DEVICE_DATA_NODE::set_value(std::unique_ptr<FIELD_VALUE> value)
+{
+    m_value = std::move(value);
+}
+
+void MORAVEL_DEVICE_DATA_NODE::add_child(std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> child)
+{
+    MORAVEL_DEVICE_DATA_NODE* raw = child.get();
+    m_children.push_back(std::move(child));
+    index_child(m_children_by_tag, raw->m_tag, raw);
+    if (raw->m_value != nullptr)
+    {
+        index_child(m_children_by_value, raw->m_value->value_to_string(), raw);
+        const std::string& user_string = raw->m_value->get_user_string();
+        if (!user_string.empty())
+            index_child(m_children_by_user_string, user_string, raw);
+    }
+}
+
+void MORAVEL_DEVICE_DATA_NODE::add_link(const std::string& path_text)
+{
+    m_links.push_back(path_text);
+}
+
+const MORAVEL_DEVICE_DATA_NODE* MORAVEL_DEVICE_DATA_NODE::get_child(const std::string& key) const
+{
+    return find_child(key);
+}
+
+MORAVEL_DEVICE_DATA_NODE* MORAVEL_DEVICE_DATA_NODE::find_child(const std::string& key) const
+{
+    const std::string upper_key = HELPERS::to_upper(key);
+    if (MORAVEL_DEVICE_DATA_NODE* child = first_listed(m_children_by_tag, upper_key))
+        return child;
+    if (MORAVEL_DEVICE_DATA_NODE* child = first_listed(m_children_by_value, upper_key))
+        return child;
+    return first_listed(m_children_by_user_string, upper_key);
+}
+
+bool MORAVEL_DEVICE_DATA_NODE::merge(const std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>& other)
+{
+    if (other == nullptr)
+        return true;
+    if (m_tag != other->m_tag || !values_equal(m_value.get(), other->m_value.get()))
+        return false;
+
+    for (const auto& child : other->m_children)
+    {
+        MORAVEL_DEVICE_DATA_NODE* mine =
+            child->m_value != nullptr ? find_child(child->m_value->value_to_string()) : nullptr;
+        if (mine == nullptr || !mine->merge(child))
+            add_child(child);
+    }
+    // The links of a merged node would otherwise be lost with it.
+    m_links.insert(m_links.end(), other->m_links.begin(), other->m_links.end());
+    return true;
+}
+
+bool MORAVEL_DEVICE_DATA_NODE::resolve_links(const MORAVEL_DEVICE_DATA_NODE* root)
+{
+    bool resolved = !m_links.empty();
+    for (const std::string& path_text : m_links)
+    {
+        const MORAVEL_DEVICE_DATA_NODE* target = MORAVEL_DEVICE_DATA::find_node(
+            root, MORAVEL_DEVICE_DATA::split_path(path_text), MORAVEL_DEVICE_DATA::FIND_THROW);
+        // Adopting the children of a node that this node is, or lies below,
+        // would make the tree cyclic.
+        ZAN_ASSERT_MSG(!is_reachable_from(target),
+                       "LINK '" + path_text + "' of data node '" + m_tag + "' on line " + std::to_string(m_line) +
+                           " leads back to the node itself or to one of its ancestors");
+        for (const auto& child : target->m_children)
+            add_child(child);
+    }
+    m_links.clear();
+
+    for (const auto& child : m_children)
+    {
+        if (child->resolve_links(root))
+            resolved = true;
+    }
+    return resolved;
+}
+
+bool MORAVEL_DEVICE_DATA_NODE::is_reachable_from(const MORAVEL_DEVICE_DATA_NODE* node) const
+{
+    std::unordered_set<const MORAVEL_DEVICE_DATA_NODE*> visited;
+    std::vector<const MORAVEL_DEVICE_DATA_NODE*> pending{node};
+    while (!pending.empty())
+    {
+        const MORAVEL_DEVICE_DATA_NODE* current = pending.back();
+        pending.pop_back();
+        if (current == this)
+            return true;
+        if (!visited.insert(current).second)
+            continue;
+        for (const auto& child : current->m_children)
+            pending.push_back(child.get());
+    }
+    return false;
+}
+
+bool MORAVEL_DEVICE_DATA_NODE::passes_filters(const std::vector<MDEV_DATA_FILTER*>& filters) const
+{
+    for (const MDEV_DATA_FILTER* filter : filters)
+    {
+        const std::vector<std::string>& elements = filter->get_cached_path();
+        const FIELD_VALUE* tested =
+            elements.empty()
+                ? m_value.get()
+                : MORAVEL_DEVICE_DATA::find_node(this, elements, MORAVEL_DEVICE_DATA::FIND_THROW)->get_value();
+        ZAN_ASSERT(tested != nullptr);
+        if (!filter->matches(*tested))
+            return false;
+    }
+    return true;
+}

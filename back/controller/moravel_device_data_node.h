@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class FIELD_VALUE;
+class MDEV_DATA_FILTER;
+
+// A node of the process-wide device-data tree: the element's tag, its typed
+// value (the VALUE attribute, or the tag as a string), its children in order
+// and their indexes by tag, value text and user string. A child may be shared
+// by several parents when a LINK made it visible under another node.
+class MORAVEL_DEVICE_DATA_NODE
+{
+public:
+    typedef std::vector<std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>> CHILDREN;
+
+    MORAVEL_DEVICE_DATA_NODE();
+    MORAVEL_DEVICE_DATA_NODE(const MORAVEL_DEVICE_DATA_NODE&) = delete;
+    MORAVEL_DEVICE_DATA_NODE& operator=(const MORAVEL_DEVICE_DATA_NODE&) = delete;
+    ~MORAVEL_DEVICE_DATA_NODE();
+
+    const std::string& get_tag() const { return m_tag; }
+    void set_tag(const std::string& tag) { m_tag = tag; }
+    // The node's value; never null in a loaded tree.
+    const FIELD_VALUE* get_value() const { return m_value.get(); }
+    void set_value(std::unique_ptr<FIELD_VALUE> value);
+    uint64_t get_line() const { return m_line; }
+    void set_line(uint64_t line) { m_line = line; }
+    const CHILDREN& get_children() const { return m_children; }
+    const std::vector<std::string>& get_links() const { return m_links; }
+
+    // Appends a child and indexes it by its tag, value text and user string
+    // (upper-cased). A child's tag and value must be set before it is added.
+    void add_child(std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> child);
+    // Records a LINK path text to be resolved after loading.
+    void add_link(const std::string& path_text);
+    // The first child whose tag, else value text, else user string equals the
+    // key in any letter case; null when there is none.
+    const MORAVEL_DEVICE_DATA_NODE* get_child(const std::string& key) const;
+
+    // Merges another tree into this node: false when tags or values differ.
+    // Each child of the other tree is merged into the child of this node that
+    // its value text names, or appended when there is none or it differs.
+    bool merge(const std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>& other);
+    // Adopts the children of every LINK target (found from root) in this
+    // subtree; true when any link was resolved. A link that would make the
+    // tree cyclic is refused.
+    bool resolve_links(const MORAVEL_DEVICE_DATA_NODE* root);
+    // Whether the node passes every filter of a list read.
+    bool passes_filters(const std::vector<MDEV_DATA_FILTER*>& filters) const;
+
+private:
+    typedef std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>> CHILD_INDEX;
+
+    MORAVEL_DEVICE_DATA_NODE* find_child(const std::string& key) const;
+    // True when this node is node itself or lies below it.
+    bool is_reachable_from(const MORAVEL_DEVICE_DATA_NODE* node) const;
+
+    std::string m_tag;
+    std::unique_ptr<FIELD_VALUE> m_value;
+    CHILDREN m_children;
+    CHILD_INDEX m_children_by_tag;
+    CHILD_INDEX m_children_by_value;
+    CHILD_INDEX m_children_by_user_string;
+    uint64_t m_line;
+    std::vector<std::string> m_links;
+};

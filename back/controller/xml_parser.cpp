@@ -1,0 +1,473 @@
+#include "xml_parser.h"
+
+#include "debug_message.h"
+#include "helpers.h"
+#include "ini_settings.h"
+#include "istream_input_source.h"
+#include "ksb_fio/fio_file_system.h"
+#include "ksb_mtl/mtl_zifstream.h"
+#include "tagged_dom_parser.h"
+#include "xml_parser_error_handler.h"
+#include "zan_exception.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/Janitor.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace
+{
+const std::string s_record_separator = "&&";
+const std::string s_field_separator = "$$";
+const std::string s_delete_operation = "DELETE";
+
+// A text in the XML library's form, released with the janitor.
+XMLCh* to_xml_text(const std::string& text)
+{
+    return xercesc::XMLString::transcode(text.c_str());
+}
+
+// The next "$$"-separated field of a record text, removed from the text
+// together with its separator; the last field takes the rest.
+std::string take_override_field(std::string& text)
+{
+    const size_t separator = text.find(s_field_separator);
+    std::string field = text.substr(0, separator);
+    text.erase(0, separator == std::string::npos ? std::string::npos : separator + s_field_separator.size());
+    return field;
+}
+
+// DELETE needs a path and no data; every other operation needs data. Whether
+// the operation exists is found out when the record is applied.
+bool is_valid_override_record(const OVERRIDE_RECORD& record)
+{
+    if (record.operation == s_delete_operation)
+        return !record.path.empty() && record.data.empty();
+    return !record.data.empty();
+}
+
+[[noreturn]] void throw_xml_failure(const XMLCh* message, const char* source_path, int line)
+{
+    throw ZAN_EXCEPTION(xml_to_string(message), source_path, static_cast<uint64_t>(line));
+}
+
+// Parses one input source with the parser, turning every complaint of the XML
+// library into ZAN_EXCEPTION with the library's message.
+xercesc::DOMElement* parse_input_source(TAGGED_DOM_PARSER& parser, const xercesc::InputSource& source)
+{
+    try
+    {
+        parser.parse(source);
+    }
+    catch (const xercesc::SAXParseException& failure)
+    {
+        throw_xml_failure(failure.getMessage(), __FILE__, __LINE__);
+    }
+    catch (const xercesc::XMLException& failure)
+    {
+        throw_xml_failure(failure.getMessage(), __FILE__, __LINE__);
+    }
+    catch (const xercesc::DOMException& failure)
+    {
+        throw_xml_failure(failure.getMessage(), __FILE__, __LINE__);
+    }
+    xercesc::DOMDocument* doc = parser.getDocument();
+    ZAN_ASSERT(doc != nullptr);
+    return doc->getDocumentElement();
+}
+
+bool is_document_root(const xercesc::DOMNode* node)
+{
+    const xercesc::DOMNode* parent = node->getParentNode();
+    return parent != nullptr && parent->getNodeType() == xercesc::DOMNode::DOCUMENT_NODE;
+}
+
+// An override must not take away the root element, which every reader needs.
+void check_not_document_root(const xercesc::DOMNode* target)
+{
+    ZAN_ASSERT_MSG(!is_document_root(target),
+                   "The root element " + XML_PARSER::get_node_name(target) +
+                       " of a document cannot be replaced or deleted by an INI override!");
+}
+} // namespace
+
+std::string xml_to_string(const XMLCh* text)
+{
+    if (text == nullptr)
+        return std::string();
+    char* narrow = xercesc::XMLString::transcode(text);
+    std::string result(narrow != nullptr ? narrow : "");
+    xercesc::XMLString::release(&narrow);
+    return result;
+}
+
+unsigned int xml_text_to_unsigned(const std::string& text)
+{
+    unsigned int value = 0;
+    ZAN_ASSERT_MSG(HELPERS::stoui(text, value), "Error converting value \"" + text + "\" to unsigned int");
+    return value;
+}
+
+XML_PARSER::XML_PARSER() : m_root(nullptr)
+{
+    xercesc::XMLPlatformUtils::Initialize();
+    try
+    {
+        m_parser.reset(new TAGGED_DOM_PARSER());
+    }
+    catch (...)
+    {
+        xercesc::XMLPlatformUtils::Terminate();
+        throw;
+    }
+    m_parser->setErrorHandler(&XML_PARSER_ERROR_HANDLER::instance());
+}
+
+XML_PARSER::~XML_PARSER()
+{
+    // Every document goes with the parser, before the library is released.
+    m_parser.reset();
+    xercesc::XMLPlatformUtils::Terminate();
+}
+
+void XML_PARSER::parse_stream(std::istream& stream,
+                              const std::string& document_name,
+                              const std::string& id_attribute,
+                              const unsigned char* /*key*/,
+                              int /*key_length*/)
+{
+    m_root = nullptr;
+    m_root = parse_document(stream);
+    ZAN_ASSERT(m_root != nullptr);
+    apply_overrides_keeping_document(document_name, id_attribute);
+}
+
+void XML_PARSER::parse_file(const std::string& file_name,
+                            const std::string& document_name,
+                            const std::string& id_attribute,
+                            const unsigned char* key,
+                            int key_length)
+{
+    m_root = nullptr;
+    const FIO_PATH path = resolve_path(file_name);
+    m_file_name = path.fullpath();
+    ZAN_ASSERT_MSG(FIO_FILE_SYSTEM::exists(path), "Unable to locate file: " + m_file_name);
+
+    MTL_ZIFSTREAM stream(m_file_name.c_str(), 1, key, static_cast<std::size_t>(key_length));
+    ZAN_ASSERT_MSG(stream.is_open(), "Unable to open file: " + m_file_name);
+
+    m_root = parse_document(stream);
+    ZAN_ASSERT_MSG(m_root != nullptr, "Failed to load: " + m_file_name);
+    print_debug_message(1, "Loaded data file %s", m_file_name.c_str());
+    apply_overrides_keeping_document(document_name, id_attribute);
+}
+
+FIO_PATH XML_PARSER::resolve_path(const std::string& file_name)
+{
+    return FIO_PATH(file_name);
+}
+
+const XMLCh* XML_PARSER::get_attribute(const xercesc::DOMElement* element, const std::string& attribute_name) const
+{
+    const xercesc::ArrayJanitor<XMLCh> name(to_xml_text(attribute_name), xercesc::XMLPlatformUtils::fgMemoryManager);
+    const xercesc::DOMAttr* attribute = element->getAttributeNode(name.get());
+    ZAN_ASSERT_MSG(attribute != nullptr,
+                   "Attribute " + attribute_name + " not found in node " + get_node_name(element) +
+                       get_location_text(element));
+    return attribute->getValue();
+}
+
+std::string XML_PARSER::get_attribute_text(const xercesc::DOMElement* element, const std::string& attribute_name) const
+{
+    return xml_to_string(get_attribute(element, attribute_name));
+}
+
+bool XML_PARSER::find_attribute(const xercesc::DOMNode* node, const std::string& attribute_name,
+                                std::string& value) const
+{
+    const xercesc::DOMNamedNodeMap* attributes = node->getAttributes();
+    if (attributes == nullptr)
+        return false;
+    const xercesc::ArrayJanitor<XMLCh> name(to_xml_text(attribute_name), xercesc::XMLPlatformUtils::fgMemoryManager);
+    const xercesc::DOMNode* attribute = attributes->getNamedItem(name.get());
+    if (attribute == nullptr)
+        return false;
+    value = xml_to_string(attribute->getNodeValue());
+    return true;
+}
+
+std::string XML_PARSER::get_node_name(const xercesc::DOMNode* node)
+{
+    return xml_to_string(node->getNodeName());
+}
+
+std::string XML_PARSER::get_location_text(const xercesc::DOMNode* element) const
+{
+    const uint64_t* line = TAGGED_DOM_PARSER::find_node_location(element);
+    return " in " + m_file_name + ":" + std::to_string(line != nullptr ? *line : 0);
+}
+
+xercesc::DOMElement* XML_PARSER::parse_document(std::istream& stream)
+{
+    const ISTREAM_INPUT_SOURCE source(&stream);
+    return parse_input_source(*m_parser, source);
+}
+
+xercesc::DOMElement* XML_PARSER::parse_buffer(const std::string& text, const char* buffer_id)
+{
+    const xercesc::MemBufInputSource source(
+        reinterpret_cast<const XMLByte*>(text.data()), text.size(), buffer_id, false);
+    return parse_input_source(*m_parser, source);
+}
+
+void XML_PARSER::set_overrides(INI_SETTINGS& settings)
+{
+    parse_override_records(settings.get_settings_vector(INI_SETTINGS::s_override_xml_data));
+}
+
+void XML_PARSER::parse_override_records(const std::vector<std::string>& values)
+{
+    for (const std::string& value : values)
+    {
+        std::string rest = value;
+        while (!rest.empty())
+        {
+            const size_t end = rest.find(s_record_separator);
+            std::string record_text = rest.substr(0, end);
+
+            const std::string document_name = take_override_field(record_text);
+            OVERRIDE_RECORD record;
+            record.operation = take_override_field(record_text);
+            record.path = take_override_field(record_text);
+            record.data = take_override_field(record_text);
+            ZAN_ASSERT_MSG(record_text.empty() && is_valid_override_record(record),
+                           INI_SETTINGS::s_override_xml_data + " INI has an invalid format!");
+
+            m_override_records[document_name].push_back(record);
+            rest.erase(0, end == std::string::npos ? std::string::npos : end + s_record_separator.size());
+        }
+    }
+}
+
+void XML_PARSER::apply_overrides(const std::string& document_name, const std::string& id_attribute)
+{
+    const auto found = m_override_records.find(document_name);
+    if (found == m_override_records.end())
+        return;
+
+    const std::vector<OVERRIDE_RECORD>& records = found->second;
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        try
+        {
+            apply_override_record(records[i], id_attribute);
+        }
+        catch (const ZAN_EXCEPTION& failure)
+        {
+            // The failing record and every later one of the document are left
+            // out; say which, so that the developer can mend the records.
+            print_debug_message(0, "Override record %zu of %s (%s at \"%s\") was not applied: %s", i + 1,
+                                document_name.c_str(), records[i].operation.c_str(), records[i].path.c_str(),
+                                failure.what());
+            for (size_t skipped = i + 1; skipped < records.size(); ++skipped)
+                print_debug_message(0, "Override record %zu of %s (%s at \"%s\") was skipped after an earlier failure",
+                                    skipped + 1, document_name.c_str(), records[skipped].operation.c_str(),
+                                    records[skipped].path.c_str());
+            throw;
+        }
+    }
+}
+
+void XML_PARSER::apply_overrides_keeping_document(const std::string& document_name, const std::string& id_attribute)
+{
+    try
+    {
+        apply_overrides(document_name, id_attribute);
+    }
+    catch (const ZAN_EXCEPTION&)
+    {
+        // The document keeps the records applied before the failing one.
+    }
+}
+
+void XML_PARSER::apply_override_record(const OVERRIDE_RECORD& record, const std::string& id_attribute)
+{
+    xercesc::DOMElement* target = find_override_target(record.path, id_attribute);
+    ZAN_ASSERT_MSG(target != nullptr, "Path provided in INI is invalid!");
+
+    const auto& operations = get_override_operations();
+    const auto operation = operations.find(record.operation);
+    ZAN_ASSERT_MSG(operation != operations.end(), "Invalid content of INI: " + INI_SETTINGS::s_override_xml_data);
+
+    try
+    {
+        (this->*(operation->second))(target, record.data);
+    }
+    catch (const xercesc::DOMException& failure)
+    {
+        throw_xml_failure(failure.getMessage(), __FILE__, __LINE__);
+    }
+}
+
+const std::unordered_map<std::string, XML_PARSER::OVERRIDE_OPERATION>& XML_PARSER::get_override_operations()
+{
+    static const std::unordered_map<std::string, OVERRIDE_OPERATION> s_operations = {
+        {"REPLACE_NODE", &XML_PARSER::replace_node},
+        {"REPLACE_BRANCH", &XML_PARSER::replace_branch},
+        {s_delete_operation, &XML_PARSER::delete_node},
+        {"ADD", &XML_PARSER::import_override_data},
+    };
+    return s_operations;
+}
+
+xercesc::DOMElement* XML_PARSER::find_override_target(const std::string& path, const std::string& id_attribute)
+{
+    std::vector<std::string> pieces;
+    HELPERS::split_string(path, '|', &pieces);
+    if (pieces.empty())
+        pieces.push_back(path);
+
+    // Every hop is read before any is used, so one bad hop fails the record.
+    std::vector<PATH_HOP> hops;
+    hops.reserve(pieces.size());
+    for (const std::string& piece : pieces)
+        hops.push_back(parse_override_path_hop(piece, id_attribute));
+    return walk_path_hops(hops);
+}
+
+PATH_HOP XML_PARSER::parse_override_path_hop(const std::string& hop_text, const std::string& id_attribute) const
+{
+    static const QRegularExpression s_hop_pattern(R"((?:(\w+)=)?([\w.-]+)(?:\[(\d+)\])?)");
+
+    const QRegularExpressionMatch match = s_hop_pattern.match(QString::fromStdString(hop_text));
+    ZAN_ASSERT_MSG(match.hasMatch(), "Path hop '" + hop_text + "' is not valid.");
+
+    PATH_HOP hop;
+    if (match.capturedStart(3) < 0 || !HELPERS::stoi(match.captured(3).toStdString(), hop.index))
+        hop.index = 0;
+    const std::string name_or_value = match.captured(2).toStdString();
+    if (match.capturedStart(1) >= 0)
+    {
+        hop.attribute = match.captured(1).toStdString();
+        hop.value = name_or_value;
+    }
+    else
+    {
+        hop.tag = name_or_value;
+        hop.attribute = id_attribute;
+        hop.value = name_or_value;
+    }
+    return hop;
+}
+
+xercesc::DOMElement* XML_PARSER::walk_path_hops(const std::vector<PATH_HOP>& hops) const
+{
+    auto it = hops.begin();
+    const auto it_end = hops.end();
+    ZAN_ASSERT(it != it_end);
+
+    // The first hop names the root element; its index is not used.
+    if (m_root == nullptr || !match_path_hop(m_root, *it))
+        return nullptr;
+
+    xercesc::DOMElement* current = m_root;
+    for (++it; it != it_end; ++it)
+    {
+        xercesc::DOMElement* selected = nullptr;
+        int count = 0;
+        for (xercesc::DOMElement* child = current->getFirstElementChild(); child != nullptr;
+             child = child->getNextElementSibling())
+        {
+            if (!match_path_hop(child, *it))
+                continue;
+            if (count++ == it->index)
+            {
+                selected = child;
+                break;
+            }
+        }
+        if (selected == nullptr)
+            return nullptr;
+        current = selected;
+    }
+    return current;
+}
+
+bool XML_PARSER::match_path_hop(const xercesc::DOMElement* element, const PATH_HOP& hop) const
+{
+    if (!hop.tag.empty() && get_node_name(element) == hop.tag)
+        return true;
+    std::string value;
+    return find_attribute(element, hop.attribute, value) && value == hop.value;
+}
+
+xercesc::DOMNode* XML_PARSER::import_override_data(xercesc::DOMNode* target, const std::string& data)
+{
+    xercesc::DOMElement* temp_doc_root =
+        parse_buffer(data, "Can't load decrypted XML data into MemBufInputSource in override function");
+    ZAN_ASSERT(temp_doc_root != nullptr);
+
+    xercesc::DOMDocument* target_document = target->getNodeType() == xercesc::DOMNode::DOCUMENT_NODE
+                                                ? static_cast<xercesc::DOMDocument*>(target)
+                                                : target->getOwnerDocument();
+    xercesc::DOMNode* cloned_node = target_document->importNode(temp_doc_root, true);
+    ZAN_ASSERT(cloned_node != nullptr);
+    target->appendChild(cloned_node);
+
+    // The parsed element is not needed any more; its document stays with the
+    // parser, empty.
+    temp_doc_root->getOwnerDocument()->removeChild(temp_doc_root);
+    temp_doc_root->release();
+    return cloned_node;
+}
+
+xercesc::DOMNode* XML_PARSER::delete_node(xercesc::DOMNode* target, const std::string& /*data*/)
+{
+    xercesc::DOMNode* parent = target->getParentNode();
+    ZAN_ASSERT(parent != nullptr);
+    check_not_document_root(target);
+    parent->removeChild(target);
+    target->release();
+    return parent;
+}
+
+xercesc::DOMNode* XML_PARSER::import_replacement(xercesc::DOMNode* target, const std::string& data)
+{
+    xercesc::DOMNode* parent = target->getParentNode();
+    ZAN_ASSERT(parent != nullptr);
+    check_not_document_root(target);
+    // The replacement is in place before the target goes, so that override
+    // data that does not parse leaves the document as it was.
+    return import_override_data(parent, data);
+}
+
+xercesc::DOMNode* XML_PARSER::replace_branch(xercesc::DOMNode* target, const std::string& data)
+{
+    xercesc::DOMNode* replacement = import_replacement(target, data);
+    delete_node(target, std::string());
+    return replacement;
+}
+
+xercesc::DOMNode* XML_PARSER::replace_node(xercesc::DOMNode* target, const std::string& data)
+{
+    xercesc::DOMNode* replacement = import_replacement(target, data);
+    target->getParentNode()->removeChild(target);
+
+    // The old element children move under the new element, in order; the
+    // old element's other children go with it.
+    xercesc::DOMNode* child = target->getFirstChild();
+    while (child != nullptr)
+    {
+        xercesc::DOMNode* next = child->getNextSibling();
+        if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
+            replacement->appendChild(target->removeChild(child));
+        child = next;
+    }
+    target->release();
+    return replacement;
+}

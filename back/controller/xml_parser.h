@@ -1,0 +1,124 @@
+#pragma once
+
+#include "ksb_fio/fio_path.h"
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <istream>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMElement;
+class DOMNode;
+XERCES_CPP_NAMESPACE_END
+
+class INI_SETTINGS;
+class TAGGED_DOM_PARSER;
+
+// One developer patch of a data file's DOM, read from the settings file.
+struct OVERRIDE_RECORD
+{
+    std::string operation;
+    std::string path;
+    std::string data;
+};
+
+// One step of an override path: an element named by its tag or its
+// identifying attribute, or by an attribute given by name, and the position
+// among the matching children.
+struct PATH_HOP
+{
+    std::string tag;
+    std::string attribute;
+    std::string value;
+    int index = 0;
+};
+
+// The text in the local narrow code page; null gives the empty text.
+std::string xml_to_string(const XMLCh* text);
+
+// One unsigned int read from the whole text (leading white space allowed);
+// anything else fails with "Error converting value \"<text>\" to unsigned int".
+unsigned int xml_text_to_unsigned(const std::string& text);
+
+// Loader of one XML data file: finds the file, opens it through the data-file
+// stream, parses it into a DOM whose elements know their source lines and
+// applies the settings file's override records of the document. A loader
+// lives while one document is read; the DOM dies with it.
+class XML_PARSER
+{
+public:
+    XML_PARSER();
+    XML_PARSER(const XML_PARSER&) = delete;
+    XML_PARSER& operator=(const XML_PARSER&) = delete;
+    virtual ~XML_PARSER();
+
+    // Parses an already open stream. The key is not used.
+    virtual void parse_stream(std::istream& stream,
+                              const std::string& document_name,
+                              const std::string& id_attribute,
+                              const unsigned char* key,
+                              int key_length);
+    // Finds, opens and parses a file.
+    virtual void parse_file(const std::string& file_name,
+                            const std::string& document_name,
+                            const std::string& id_attribute,
+                            const unsigned char* key,
+                            int key_length);
+    // Where a file is looked for: here the name unchanged.
+    virtual FIO_PATH resolve_path(const std::string& file_name);
+
+    // Root element of the document parsed last; null before a parse succeeded.
+    xercesc::DOMElement* get_root() const { return m_root; }
+    // Full path of the file opened last by parse_file; empty until then.
+    const std::string& get_file_name() const { return m_file_name; }
+
+    // Attribute and text functions of the section readers.
+    const XMLCh* get_attribute(const xercesc::DOMElement* element, const std::string& attribute_name) const;
+    std::string get_attribute_text(const xercesc::DOMElement* element, const std::string& attribute_name) const;
+    bool find_attribute(const xercesc::DOMNode* node, const std::string& attribute_name, std::string& value) const;
+    static std::string get_node_name(const xercesc::DOMNode* node);
+    // " in " + file + ":" + line of the element; an element inserted by an
+    // override record has no line and shows 0.
+    std::string get_location_text(const xercesc::DOMNode* element) const;
+
+    // Reads the override records of the settings (key override_xml_data).
+    void set_overrides(INI_SETTINGS& settings);
+    // Reads and checks override records and appends them to those held.
+    void parse_override_records(const std::vector<std::string>& values);
+
+protected:
+    // One operation of an override record, applied to the element that its
+    // path selects; returns the element or node it leaves behind.
+    typedef xercesc::DOMNode* (XML_PARSER::*OVERRIDE_OPERATION)(xercesc::DOMNode* target, const std::string& data);
+
+    xercesc::DOMElement* parse_document(std::istream& stream);
+    xercesc::DOMElement* parse_buffer(const std::string& text, const char* buffer_id);
+
+    void apply_overrides(const std::string& document_name, const std::string& id_attribute);
+    xercesc::DOMElement* find_override_target(const std::string& path, const std::string& id_attribute);
+    PATH_HOP parse_override_path_hop(const std::string& hop_text, const std::string& id_attribute) const;
+    xercesc::DOMElement* walk_path_hops(const std::vector<PATH_HOP>& hops) const;
+    bool match_path_hop(const xercesc::DOMElement* element, const PATH_HOP& hop) const;
+
+    xercesc::DOMNode* import_override_data(xercesc::DOMNode* target, const std::string& data);
+    xercesc::DOMNode* delete_node(xercesc::DOMNode* target, const std::string& data);
+    xercesc::DOMNode* replace_branch(xercesc::DOMNode* target, const std::string& data);
+    xercesc::DOMNode* replace_node(xercesc::DOMNode* target, const std::string& data);
+
+    std::string m_file_name;
+    xercesc::DOMElement* m_root;
+    std::unique_ptr<TAGGED_DOM_PARSER> m_parser;
+    std::unordered_map<std::string, std::vector<OVERRIDE_RECORD>> m_override_records;
+
+private:
+    static const std::unordered_map<std::string, OVERRIDE_OPERATION>& get_override_operations();
+    void apply_override_record(const OVERRIDE_RECORD& record, const std::string& id_attribute);
+    // Appends the data to the target's parent, as a replacement of the target.
+    xercesc::DOMNode* import_replacement(xercesc::DOMNode* target, const std::string& data);
+    // Applies the records of a document; a failure is reported and dropped.
+    void apply_overrides_keeping_document(const std::string& document_name, const std::string& id_attribute);
+};

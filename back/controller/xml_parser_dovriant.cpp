@@ -1,0 +1,24 @@
+#include "xml_parser_dovriant.h"
+
+namespace
+{
+const char s_power_module_database_key_text[] = "dovriant.wtrdb is not enciphered";
+static_assert(sizeof(s_power_module_database_key_text) == XML_PARSER_DOVRIANT::s_key_length + 1,
+              "the key has 32 bytes");
+
+const std::string s_document_name = "DOVRIANT";
+const std::string s_file_name = "dovriant.wtrdb";
+} // namespace
+
+const unsigned char* const XML_PARSER_DOVRIANT::s_power_module_database_key =
+    reinterpret_cast<const unsigned char*>(s_power_module_database_key_text);
+
+void XML_PARSER_DOVRIANT::load(ZAN_FAMILY /*family*/)
+{
+    load_file(s_file_name);
+}
+
+void XML_PARSER_DOVRIANT::load_file(const std::string& file_name)
+{
+    parse_file_by_value(file_name, s_document_name, s_power_module_database_key, s_key_length);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "xml_parser_db.h"
+#include "zan_family.h"
+
+// Loader of the power-module database "dovriant.wtrdb" (document name
+// "DOVRIANT").
+class XML_PARSER_DOVRIANT : public XML_PARSER_DB
+{
+public:
+    // The key handed to the data-file stream with the power-module database.
+    // Our data files are not enciphered and the stream ignores keys, so the
+    // bytes are a plain label of 32 characters, not a secret.
+    static const unsigned char* const s_power_module_database_key;
+    static constexpr int s_key_length = 32;
+
+    // Loads "dovriant.wtrdb"; the family does not change what is loaded.
+    virtual void load(ZAN_FAMILY family);
+    virtual void load_file(const std::string& file_name);
+};

@@ -1,0 +1,202 @@
+#include "xml_parser.h"
+
+#include "dom_outline.h"
+#include "ini_settings.h"
+#include "tagged_dom_parser.h"
+#include "zan_failure.h"
+
+#include <xercesc/dom/DOMElement.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+const std::string s_document = "<ROOT>\n"
+                               "  <GROUP VALUE=\"G1\"><ITEM VALUE=\"A\"/><ITEM VALUE=\"B\"/></GROUP>\n"
+                               "  <GROUP VALUE=\"G2\"><ITEM VALUE=\"C\"/></GROUP>\n"
+                               "  <ABC/><X VALUE=\"ABC\"/><Y VALUE=\"ABC\"/>\n"
+                               "</ROOT>\n";
+const std::string s_unchanged = "ROOT(GROUP=G1(ITEM=A ITEM=B) GROUP=G2(ITEM=C) ABC X=ABC Y=ABC)";
+const std::string s_invalid_format = "override_xml_data INI has an invalid format!";
+
+// A loader whose override steps can be called one by one.
+class OVERRIDE_TEST_PARSER : public XML_PARSER
+{
+public:
+    using XML_PARSER::apply_overrides;
+
+    void parse_text(const std::string& text, const std::string& document_name, const std::string& id_attribute)
+    {
+        std::istringstream stream(text);
+        parse_stream(stream, document_name, id_attribute, nullptr, 0);
+    }
+};
+
+// The outline of the document after the records of the values were applied
+// to it as the device database.
+std::string patched(const std::vector<std::string>& values)
+{
+    OVERRIDE_TEST_PARSER parser;
+    parser.parse_override_records(values);
+    parser.parse_text(s_document, "DEVICE", "VALUE");
+    return dom_outline(parser, parser.get_root());
+}
+} // namespace
+
+TEST(XmlOverrideRecords, OperationsAndPaths)
+{
+    struct CASE
+    {
+        std::vector<std::string> values;
+        std::string outline;
+    };
+    const CASE cases[] = {
+        {{}, s_unchanged},
+        {{"DEVICE$$ADD$$ROOT|G1$$<ITEM VALUE=\"N\"><SUB/></ITEM>"},
+         "ROOT(GROUP=G1(ITEM=A ITEM=B ITEM=N(SUB)) GROUP=G2(ITEM=C) ABC X=ABC Y=ABC)"},
+        {{"DEVICE$$ADD$$ROOT$$<NEW/>"}, "ROOT(GROUP=G1(ITEM=A ITEM=B) GROUP=G2(ITEM=C) ABC X=ABC Y=ABC NEW)"},
+        {{"DEVICE$$DELETE$$ROOT|G1|B"}, "ROOT(GROUP=G1(ITEM=A) GROUP=G2(ITEM=C) ABC X=ABC Y=ABC)"},
+        // The new branch and the new node go to the end of the parent; the
+        // new node keeps the old element children after its own.
+        {{"DEVICE$$REPLACE_BRANCH$$ROOT|G1$$<GROUP VALUE=\"G9\"><ITEM VALUE=\"Z\"/></GROUP>"},
+         "ROOT(GROUP=G2(ITEM=C) ABC X=ABC Y=ABC GROUP=G9(ITEM=Z))"},
+        {{"DEVICE$$REPLACE_NODE$$ROOT|G1$$<SET VALUE=\"S\"><ITEM VALUE=\"Z\"/></SET>"},
+         "ROOT(GROUP=G2(ITEM=C) ABC X=ABC Y=ABC SET=S(ITEM=Z ITEM=A ITEM=B))"},
+        // Hops: an index counts the matching children; a bare hop matches a
+        // tag or the identifying attribute, both counted together.
+        {{"DEVICE$$DELETE$$ROOT|GROUP[1]|ITEM"}, "ROOT(GROUP=G1(ITEM=A ITEM=B) GROUP=G2 ABC X=ABC Y=ABC)"},
+        {{"DEVICE$$DELETE$$ROOT|VALUE=ABC[1]"}, "ROOT(GROUP=G1(ITEM=A ITEM=B) GROUP=G2(ITEM=C) ABC X=ABC)"},
+        {{"DEVICE$$DELETE$$ROOT|ABC[1]"}, "ROOT(GROUP=G1(ITEM=A ITEM=B) GROUP=G2(ITEM=C) ABC Y=ABC)"},
+        {{"DEVICE$$DELETE$$ROOT|ABC"}, "ROOT(GROUP=G1(ITEM=A ITEM=B) GROUP=G2(ITEM=C) X=ABC Y=ABC)"},
+        {{"DEVICE$$DELETE$$ROOT|VALUE=G1 B"}, "ROOT(GROUP=G2(ITEM=C) ABC X=ABC Y=ABC)"},
+        {{"DEVICE$$DELETE$$ROOT|G2|"}, "ROOT(GROUP=G1(ITEM=A ITEM=B) ABC X=ABC Y=ABC)"},
+        // Several records, in one value and in several.
+        {{"DEVICE$$DELETE$$ROOT|G1&&DEVICE$$DELETE$$ROOT|ABC&&", "DEVICE$$DELETE$$ROOT|X"},
+         "ROOT(GROUP=G2(ITEM=C) Y=ABC)"},
+        // A failing record ends the application; the earlier ones stay.
+        {{"DEVICE$$DELETE$$ROOT|G1&&DEVICE$$DELETE$$ROOT|NOPE&&DEVICE$$DELETE$$ROOT|G2"},
+         "ROOT(GROUP=G2(ITEM=C) ABC X=ABC Y=ABC)"},
+        {{"DEVICE$$MOVE$$ROOT|G1$$<A/>"}, s_unchanged},
+        {{"DEVICE$$DELETE$$ROOT||G1"}, s_unchanged},
+        {{"DEVICE$$DELETE$$OTHER|G1"}, s_unchanged},
+        // Override data that does not parse leaves the target in place.
+        {{"DEVICE$$REPLACE_BRANCH$$ROOT|G1$$<GROUP>"}, s_unchanged},
+        {{"DEVICE$$REPLACE_NODE$$ROOT|G1$$<GROUP"}, s_unchanged},
+        // The root element stays.
+        {{"DEVICE$$DELETE$$ROOT"}, s_unchanged},
+        {{"DEVICE$$REPLACE_NODE$$ROOT$$<R/>"}, s_unchanged},
+        {{"DEVICE$$REPLACE_BRANCH$$ROOT$$<R/>"}, s_unchanged},
+        // Records of other documents are not applied here.
+        {{"DOVRIANT$$DELETE$$ROOT|G1&&ARCHITECTURE$$DELETE$$ROOT|G2&&ELSE$$DELETE$$ROOT|ABC"}, s_unchanged},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.values.empty() ? std::string("no records") : c.values.front());
+        EXPECT_EQ(patched(c.values), c.outline);
+    }
+}
+
+TEST(XmlOverrideRecords, ArchitectureRecordsNameElementsByName)
+{
+    OVERRIDE_TEST_PARSER parser;
+    parser.parse_override_records({"ARCHITECTURE$$DELETE$$ARCH|f2&&DEVICE$$DELETE$$ARCH|f1"});
+    parser.parse_text("<ARCH><FIELD NAME=\"f1\"/><FIELD NAME=\"f2\" VALUE=\"f1\"/></ARCH>", "ARCHITECTURE", "NAME");
+    EXPECT_EQ(dom_outline(parser, parser.get_root(), "NAME"), "ARCH(FIELD=f1)");
+}
+
+TEST(XmlOverrideRecords, FailuresWhileApplying)
+{
+    struct CASE
+    {
+        std::string record;
+        std::string message;
+    };
+    const CASE cases[] = {
+        {"DEVICE$$DELETE$$ROOT|NOPE", "Path provided in INI is invalid!"},
+        {"DEVICE$$MOVE$$ROOT|G1$$<A/>", "Invalid content of INI: override_xml_data"},
+        {"DEVICE$$DELETE$$ROOT||G1", "Path hop '' is not valid."},
+        // Every hop is read before the path is walked.
+        {"DEVICE$$DELETE$$NOPE|%", "Path hop '%' is not valid."},
+        {"DEVICE$$DELETE$$ROOT",
+         "The root element ROOT of a document cannot be replaced or deleted by an INI override!"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.record);
+        OVERRIDE_TEST_PARSER parser;
+        parser.parse_text(s_document, "DEVICE", "VALUE");
+        parser.parse_override_records({c.record});
+        expect_failure([&] { parser.apply_overrides("DEVICE", "VALUE"); }, c.message);
+    }
+}
+
+TEST(XmlOverrideRecords, RecordFormats)
+{
+    struct CASE
+    {
+        std::string value;
+        bool valid;
+    };
+    const CASE cases[] = {
+        {"DEVICE$$DELETE$$ROOT|ZAN_DATA", true},
+        {"DEVICE$$DELETE$$ROOT|ZAN_DATA&&", true},
+        {"DEVICE$$MOVE$$ROOT$$<A/>", true},
+        {"", true},
+        {"DEVICE$$DELETE$$ROOT|ZAN_DATA$$<A/>", false},
+        {"DEVICE$$DELETE$$ROOT|ZAN_DATA$$$$extra", false},
+        {"DEVICE$$DELETE", false},
+        {"DEVICE$$ADD$$ROOT", false},
+        {"DEVICE$$ADD$$ROOT$$<A/>$$extra", false},
+        {"&&DEVICE$$DELETE$$ROOT|A", false},
+        {"DEVICE$$DELETE$$ROOT|A&&&&DEVICE$$DELETE$$ROOT|B", false},
+        // Override data cannot hold the separators: the record is cut there.
+        {"DEVICE$$ADD$$ROOT$$<A B=\"&&\"/>", false},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        XML_PARSER parser;
+        if (c.valid)
+            EXPECT_NO_THROW(parser.parse_override_records({c.value}));
+        else
+            expect_failure([&] { parser.parse_override_records({c.value}); }, s_invalid_format);
+    }
+}
+
+TEST(XmlOverrideRecords, RecordsReadBeforeAFormatErrorAreKept)
+{
+    OVERRIDE_TEST_PARSER parser;
+    expect_failure(
+        [&] { parser.parse_override_records({"DEVICE$$DELETE$$ROOT|G1", "DEVICE$$DELETE$$ROOT|G2&&DEVICE$$ADD$$ROOT"}); },
+        s_invalid_format);
+    parser.parse_text(s_document, "DEVICE", "VALUE");
+    EXPECT_EQ(dom_outline(parser, parser.get_root()), "ROOT(ABC X=ABC Y=ABC)");
+}
+
+TEST(XmlOverrideRecords, RecordsComeFromTheSettings)
+{
+    INI_SETTINGS& settings = INI_SETTINGS::get();
+    const INI_SETTINGS saved = settings;
+    settings.add_setting(INI_SETTINGS::s_override_xml_data, "DEVICE$$DELETE$$ROOT|G1");
+
+    OVERRIDE_TEST_PARSER parser;
+    parser.set_overrides(settings);
+    settings = saved;
+    parser.parse_text(s_document, "DEVICE", "VALUE");
+    EXPECT_EQ(dom_outline(parser, parser.get_root()), "ROOT(GROUP=G2(ITEM=C) ABC X=ABC Y=ABC)");
+}
+
+TEST(XmlOverrideRecords, InsertedElementsHaveNoLineMovedOnesKeepTheirs)
+{
+    OVERRIDE_TEST_PARSER parser;
+    parser.parse_override_records({"DEVICE$$REPLACE_NODE$$ROOT|G1$$<SET VALUE=\"S\"/>"});
+    parser.parse_text(s_document, "DEVICE", "VALUE");
+
+    const xercesc::DOMElement* inserted = parser.get_root()->getLastElementChild();
+    ASSERT_EQ(dom_outline(parser, inserted), "SET=S(ITEM=A ITEM=B)");
+    expect_failure([&] { TAGGED_DOM_PARSER::get_node_location(inserted); }, "node_loc != nullptr");
+    EXPECT_EQ(parser.get_location_text(inserted), " in :0");
+    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(inserted->getFirstElementChild()), 2u);
+}

@@ -1,0 +1,222 @@
+#include "xml_parser.h"
+
+#include "current_dir.h"
+#include "dom_outline.h"
+#include "gzip.h"
+#include "scoped_env.h"
+#include "tagged_dom_parser.h"
+#include "temp_dir.h"
+#include "xml_parser_mddb.h"
+#include "xml_parser_zan.h"
+#include "zan_failure.h"
+
+#include <xercesc/dom/DOMElement.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string s_device_text = "<ROOT>\n"
+                                  "  <RAILS>\n"
+                                  "    <RAIL VALUE=\"VCC\" DATA_TYPE=\"string\"/>\n"
+                                  "  </RAILS>\n"
+                                  "</ROOT>\n";
+const std::string s_device_outline = "ROOT(RAILS(RAIL=VCC))";
+
+// A working folder and a common data folder, both empty, for one test.
+class XmlLoading : public ::testing::Test
+{
+protected:
+    XmlLoading()
+        : m_working_dir(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string())
+    {
+    }
+
+    std::string working_file(const std::string& name) const { return (fs::canonical(m_work.path()) / name).string(); }
+    std::string common_file(const std::string& name) const
+    {
+        return (fs::canonical(m_common.path()) / "wtr" / name).string();
+    }
+
+    TEMP_DIR m_work;
+    TEMP_DIR m_common;
+    CURRENT_DIR m_working_dir;
+    SCOPED_ENV m_common_dir;
+};
+
+const xercesc::DOMElement* first_child(const xercesc::DOMElement* element)
+{
+    return element->getFirstElementChild();
+}
+} // namespace
+
+TEST_F(XmlLoading, WorkingFolderCopyWinsOverTheCommonDataFolder)
+{
+    m_common.write("wtr/devices.wtrdb", "<ROOT VALUE=\"common\" DATA_TYPE=\"string\"/>");
+    {
+        XML_PARSER_MDDB parser;
+        parser.load(ZAN_FAMILY::KAZRIN);
+        EXPECT_EQ(parser.get_file_name(), common_file("devices.wtrdb"));
+        EXPECT_EQ(dom_outline(parser, parser.get_root()), "ROOT=common");
+    }
+    m_work.write("devices.wtrdb", "<ROOT VALUE=\"working\" DATA_TYPE=\"string\"/>");
+    XML_PARSER_MDDB parser;
+    parser.load(ZAN_FAMILY::KAZRIN);
+    EXPECT_EQ(parser.get_file_name(), working_file("devices.wtrdb"));
+    EXPECT_EQ(dom_outline(parser, parser.get_root()), "ROOT=working");
+}
+
+TEST_F(XmlLoading, MissingFileIsReportedWithItsAbsolutePath)
+{
+    XML_PARSER_MDDB parser;
+    expect_failure([&] { parser.load(ZAN_FAMILY::KAZRIN); },
+                   "Unable to locate file: " + working_file("devices.wtrdb"));
+    EXPECT_EQ(parser.get_root(), nullptr);
+}
+
+TEST_F(XmlLoading, GzipCopyLoadsLikeThePlainFile)
+{
+    m_work.write("devices.wtrdb", gzip(s_device_text));
+    XML_PARSER_MDDB parser;
+    parser.load(ZAN_FAMILY::KAZRIN);
+    EXPECT_EQ(dom_outline(parser, parser.get_root()), s_device_outline);
+    const xercesc::DOMElement* rail = first_child(first_child(parser.get_root()));
+    EXPECT_EQ(parser.get_location_text(rail), " in " + working_file("devices.wtrdb") + ":3");
+}
+
+TEST_F(XmlLoading, ArchitectureFileIsReadFromTheCommonDataFolderOnly)
+{
+    m_work.write("arch_kazrin.wtrdb", "<ARCHITECTURE/>");
+    XML_PARSER_ZAN parser;
+    expect_failure([&] { parser.load(ZAN_FAMILY::KAZRIN); },
+                   "Unable to locate file: " + common_file("arch_kazrin.wtrdb"));
+
+    m_common.write("wtr/arch_kazrin.wtrdb", "<ARCHITECTURE/>");
+    parser.load(ZAN_FAMILY::KAZRIN);
+    EXPECT_EQ(parser.get_file_name(), common_file("arch_kazrin.wtrdb"));
+
+    expect_failure([&] { parser.load(ZAN_FAMILY::INVALID); }, "Invalid family: 5");
+}
+
+TEST(XmlParser, FamilyKeysOnlyForTheSupportedFamilies)
+{
+    const auto wavenholt = XML_PARSER_ZAN::get_family_key(ZAN_FAMILY::WAVENHOLT);
+    const auto kazrin = XML_PARSER_ZAN::get_family_key(ZAN_FAMILY::KAZRIN);
+    EXPECT_NE(wavenholt.first, nullptr);
+    EXPECT_EQ(wavenholt.second, 32);
+    EXPECT_EQ(std::string(wavenholt.first, wavenholt.first + 32), std::string(kazrin.first, kazrin.first + 32));
+    for (const ZAN_FAMILY family : {ZAN_FAMILY::ONDREL10GX, ZAN_FAMILY::JAXMOOR, ZAN_FAMILY::INVALID})
+    {
+        const auto none = XML_PARSER_ZAN::get_family_key(family);
+        EXPECT_EQ(none.first, nullptr);
+        EXPECT_EQ(none.second, 0);
+    }
+}
+
+TEST(XmlParser, LibraryComplaintsFailTheLoad)
+{
+    struct CASE
+    {
+        const char* label;
+        std::string text;
+        std::string message;
+    };
+    const CASE cases[] = {
+        // A redeclared notation is only a warning of the XML library.
+        {"warning", "<!DOCTYPE ROOT [<!NOTATION n SYSTEM \"a\"><!NOTATION n SYSTEM \"b\">]><ROOT/>",
+         "notation 'n' has already been declared"},
+        {"unclosed element", "<ROOT>", ""},
+        {"empty stream", "", ""},
+        // External entities are never read, whatever they name.
+        {"external entity", "<!DOCTYPE ROOT [<!ENTITY secret SYSTEM \"secret.txt\">]><ROOT>&secret;</ROOT>",
+         "unable to open external entity 'secret.txt'"},
+        {"entity expansion", "<!DOCTYPE ROOT [<!ENTITY a \"xxxxxxxxxx\">"
+                             "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                             "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+                             "<ROOT>&e;</ROOT>",
+         ""},
+    };
+    const TEMP_DIR folder;
+    folder.write("secret.txt", "SECRET");
+    const CURRENT_DIR inside(folder.path());
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        XML_PARSER_MDDB parser;
+        std::istringstream stream(c.text);
+        const std::string message = failure_message([&] { parser.load_stream(stream); });
+        EXPECT_FALSE(message.empty());
+        if (!c.message.empty())
+        {
+            EXPECT_EQ(message, c.message);
+        }
+        EXPECT_EQ(parser.get_root(), nullptr);
+    }
+}
+
+TEST(XmlParser, StreamInAFailedStateGivesNoDocument)
+{
+    XML_PARSER_MDDB parser;
+    std::istringstream stream("<ROOT/>");
+    stream.setstate(std::ios::failbit);
+    EXPECT_FALSE(failure_message([&] { parser.load_stream(stream); }).empty());
+    EXPECT_EQ(parser.get_root(), nullptr);
+}
+
+TEST(XmlParser, ExternalDtdIsNotLoaded)
+{
+    XML_PARSER_MDDB parser;
+    std::istringstream stream("<!DOCTYPE ROOT SYSTEM \"/nonexistent/device.dtd\"><ROOT><RAILS/></ROOT>");
+    parser.load_stream(stream);
+    EXPECT_EQ(dom_outline(parser, parser.get_root()), "ROOT(RAILS)");
+}
+
+TEST_F(XmlLoading, LocationTextsNameTheFileOfTheLastFileParse)
+{
+    XML_PARSER_MDDB parser;
+    std::istringstream first(s_device_text);
+    parser.load_stream(first);
+    const xercesc::DOMElement* rails = first_child(parser.get_root());
+    EXPECT_EQ(parser.get_location_text(rails), " in :2");
+    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(first_child(rails)), 3u);
+
+    m_work.write("devices.wtrdb", "<ROOT/>");
+    parser.load(ZAN_FAMILY::KAZRIN);
+    std::istringstream again(s_device_text);
+    parser.load_stream(again);
+    EXPECT_EQ(parser.get_location_text(first_child(parser.get_root())), " in " + working_file("devices.wtrdb") + ":2");
+}
+
+TEST(XmlParser, AttributeFunctions)
+{
+    XML_PARSER_MDDB parser;
+    std::istringstream stream("<ROOT>\n<RAIL VALUE=\"VCC\">text</RAIL>\n</ROOT>");
+    parser.load_stream(stream);
+    const xercesc::DOMElement* rail = first_child(parser.get_root());
+
+    EXPECT_EQ(parser.get_attribute_text(rail, "VALUE"), "VCC");
+    expect_failure([&] { parser.get_attribute_text(rail, "DATA_TYPE"); },
+                   "Attribute DATA_TYPE not found in node RAIL in :2");
+
+    std::string value = "unchanged";
+    EXPECT_FALSE(parser.find_attribute(rail, "DATA_TYPE", value));
+    EXPECT_FALSE(parser.find_attribute(rail->getFirstChild(), "VALUE", value)); // a text node
+    EXPECT_EQ(value, "unchanged");
+    EXPECT_TRUE(parser.find_attribute(rail, "VALUE", value));
+    EXPECT_EQ(value, "VCC");
+    EXPECT_EQ(XML_PARSER::get_node_name(rail), "RAIL");
+    EXPECT_EQ(xml_to_string(nullptr), "");
+}
+
+TEST(XmlParser, TextToUnsigned)
+{
+    EXPECT_EQ(xml_text_to_unsigned("42"), 42u);
+    EXPECT_EQ(xml_text_to_unsigned(" 42"), 42u);
+    for (const std::string text : {"42 ", "", "4x", "-1"})
+        expect_failure([&] { xml_text_to_unsigned(text); }, "Error converting value \"" + text + "\" to unsigned int");
+}
