@@ -1,6 +1,6 @@
 #include "configuration_mapping_rules.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST(ConfigurationMappingRules, SecondAddOfTheSameSlotOrKeyIsRefused)
         SCOPED_TRACE(c.name);
         CONFIGURATION_MAPPING_RULES rules;
         c.add(rules);
-        expect_zan_exception([&] { c.add(rules); }, c.duplicate_text);
+        expect_failure([&] { c.add(rules); }, c.duplicate_text);
     }
 }
 
@@ -88,7 +88,7 @@ TEST(ConfigurationMappingRules, KeysWithAndWithoutDieAreDifferentTypes)
     rules.add_temperature_translation(s_die_type, field_rule());
     EXPECT_TRUE(rules.has_pe_mappings(s_die_type));
     EXPECT_FALSE(rules.has_pe_mappings(s_type));
-    expect_zan_exception([&] { rules.get_temperature_translation(s_type); },
+    expect_failure([&] { rules.get_temperature_translation(s_type); },
                          "No PE mapping rules found for PE type \"io:BLOCK\"");
 }
 
@@ -111,11 +111,11 @@ TEST(ConfigurationMappingRules, ReadingATypeWithoutEntry)
     for (const auto& c : refused)
     {
         SCOPED_TRACE(c.first);
-        expect_zan_exception(c.second, missing);
+        expect_failure(c.second, missing);
     }
-    expect_zan_exception([&] { rules.get_device_revision_translation(s_die_type); },
+    expect_failure([&] { rules.get_device_revision_translation(s_die_type); },
                          "No PE mapping rules found for PE type \"power_db:io:BLOCK\"");
-    expect_zan_exception([&] { rules.get_output_field_mapping(FIELD_TYPE_ID("out", "power")); },
+    expect_failure([&] { rules.get_output_field_mapping(FIELD_TYPE_ID("out", "power")); },
                          "Output field mapping for field type \"out:power\" not found");
 
     // The questions that never fail answer no.
@@ -152,7 +152,7 @@ TEST(ConfigurationMappingRules, ScopeAloneMakesAnEntryThatInheritsOnce)
 
     const PE_MAPPING_RULES::INHERITS parent{"parent_cfg", PE_TYPE_ID(3639, 185)};
     rules.add_inherits(s_type, parent);
-    expect_zan_exception([&] { rules.add_inherits(s_type, parent); },
+    expect_failure([&] { rules.add_inherits(s_type, parent); },
                          "INHERITS property for PE type \"io:BLOCK\" already exists");
     const PE_MAPPING_RULES& entry = rules.get_pe_mappings().at(s_type);
     EXPECT_EQ(entry.inherits.config, "parent_cfg");
@@ -189,6 +189,6 @@ TEST(ConfigurationMappingRules, NamedTablesAndLinks)
 
     const PE_INSTANCE_KEY other_case(s_type, "I0");
     EXPECT_FALSE(rules.has_pe_linking_rules(other_case));
-    expect_zan_exception([&] { rules.pe_linking_rules_begin(other_case); },
+    expect_failure([&] { rules.pe_linking_rules_begin(other_case); },
                          "No PE linking rules found for PE type \"I0\"");
 }

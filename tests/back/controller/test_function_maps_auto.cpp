@@ -1,6 +1,6 @@
 #include "function_maps_auto.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +70,13 @@ TEST_F(FunctionMaps, NamesNotRegisteredUnderThatKindAreRefused)
                                    "TEST_TRANSLATION::set_value ", "TEST_IMPORT::set_value"})
     {
         SCOPED_TRACE(name);
-        expect_zan_exception([&] { get_translation_function(name); },
+        expect_failure([&] { get_translation_function(name); },
                              "Translation rule function " + name + " not found in function map.");
     }
-    expect_zan_exception([] { get_import_function("TEST_TRANSLATION::set_value"); },
+    expect_failure([] { get_import_function("TEST_TRANSLATION::set_value"); },
                          "Import function TEST_TRANSLATION::set_value not found in function map.");
-    expect_zan_exception([] { get_resource_count_function("TEST_TRANSLATION::set_value"); },
+    expect_failure([] { get_resource_count_function("TEST_TRANSLATION::set_value"); },
                          "Resource count function TEST_TRANSLATION::set_value not found in function map.");
-    expect_zan_exception([] { get_global_validation_function("TEST_COUNT::count_one"); },
+    expect_failure([] { get_global_validation_function("TEST_COUNT::count_one"); },
                          "Global validation rule function TEST_COUNT::count_one not found in function map.");
 }

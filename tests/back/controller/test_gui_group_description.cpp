@@ -1,6 +1,6 @@
 #include "gui_group_description.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,8 @@ TEST(GuiGroupDescription, ExpandTypeIsReadInAnyLetterCase)
 
     GUI_GROUP_DESCRIPTION group;
     group.set_expand_type("supply");
-    expect_zan_exception([&] { group.set_expand_type("Rows"); }, "Unsupported GUI group expand type: Rows!");
-    expect_zan_exception([&] { group.set_expand_type(""); }, "Unsupported GUI group expand type: !");
+    expect_failure([&] { group.set_expand_type("Rows"); }, "Unsupported GUI group expand type: Rows!");
+    expect_failure([&] { group.set_expand_type(""); }, "Unsupported GUI group expand type: !");
     EXPECT_TRUE(group.is_supply_expandable());
 }
 
@@ -83,9 +83,9 @@ TEST(GuiGroupDescription, SuppliesNeedASupplyGroup)
 {
     GUI_GROUP_DESCRIPTION group;
     group.set_expand_type("row");
-    expect_zan_exception([&] { group.add_supply({"vcc", 900, "VCC", ""}); }, "is_supply_expandable()");
-    expect_zan_exception([&] { group.supplies_begin(); }, "is_supply_expandable()");
-    expect_zan_exception([&] { group.supplies_end(); }, "is_supply_expandable()");
+    expect_failure([&] { group.add_supply({"vcc", 900, "VCC", ""}); }, "is_supply_expandable()");
+    expect_failure([&] { group.supplies_begin(); }, "is_supply_expandable()");
+    expect_failure([&] { group.supplies_end(); }, "is_supply_expandable()");
 }
 
 TEST(GuiGroupDescription, FieldsGoIntoTheCurrentSubgroup)
@@ -98,7 +98,7 @@ TEST(GuiGroupDescription, FieldsGoIntoTheCurrentSubgroup)
     add_plain_field(group, b, "rb");
     group.begin_subgroup("Inner");
     add_plain_field(group, c, "rc");
-    expect_zan_exception([&] { group.get_root_subgroup(); }, "m_subgroup_stack.size() == 1");
+    expect_failure([&] { group.get_root_subgroup(); }, "m_subgroup_stack.size() == 1");
     group.end_subgroup();
     group.end_subgroup();
     add_plain_field(group, d, "rd");
@@ -120,7 +120,7 @@ TEST(GuiGroupDescription, FieldsGoIntoTheCurrentSubgroup)
     EXPECT_EQ(inner->get_user_tip(), "");
 
     // The root cannot be closed; the group keeps working.
-    expect_zan_exception([&] { group.end_subgroup(); }, "m_subgroup_stack.size() > 1");
+    expect_failure([&] { group.end_subgroup(); }, "m_subgroup_stack.size() > 1");
     EXPECT_EQ(group.get_root_subgroup(), root);
 }
 
@@ -141,17 +141,17 @@ TEST(GuiGroupDescription, FieldPropertiesAreKeptPerField)
     EXPECT_EQ(group.get_user_name(field), "Frequency");
 
     // A second record for the field is refused; the first one stays.
-    expect_zan_exception([&] { group.add_field(field, "other", true, 1, false, false, ""); },
+    expect_failure([&] { group.add_field(field, "other", true, 1, false, false, ""); },
                    "Field type \"clock:freq\" already exists");
     EXPECT_EQ(group.get_range_name(field), "clk_freq");
     EXPECT_EQ(group.get_fields().size(), 1u);
     EXPECT_EQ(group.get_root_subgroup()->get_entries().size(), 1u);
 
     const FIELD_TYPE_ID unknown("clock", "Freq");
-    expect_zan_exception([&] { group.get_range_name(unknown); }, "Field type \"clock:Freq\" not found getting range name.");
-    expect_zan_exception([&] { group.is_backend_field(unknown); }, "Field type \"clock:Freq\" not found getting backend flag.");
-    expect_zan_exception([&] { group.get_user_name(unknown); }, "Field type \"clock:Freq\" not found getting user name.");
-    expect_zan_exception([&] { group.get_field_properties(unknown, "width"); },
+    expect_failure([&] { group.get_range_name(unknown); }, "Field type \"clock:Freq\" not found getting range name.");
+    expect_failure([&] { group.is_backend_field(unknown); }, "Field type \"clock:Freq\" not found getting backend flag.");
+    expect_failure([&] { group.get_user_name(unknown); }, "Field type \"clock:Freq\" not found getting user name.");
+    expect_failure([&] { group.get_field_properties(unknown, "width"); },
                    "Field type \"clock:Freq\" not found getting width.");
 }
 

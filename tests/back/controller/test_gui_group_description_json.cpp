@@ -1,6 +1,6 @@
 #include "gui_group_description.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 #include "field_type_description_gui_serializer.h"
 #include "h/json_writer_sys.h"
 #include "zan_exception.h"
@@ -301,6 +301,6 @@ TEST(GuiGroupDescriptionJson, FailuresLeaveToJson)
     group.begin_subgroup("open");
     std::ostringstream open_stream;
     JSON_WRITER writer(open_stream);
-    expect_zan_exception([&] { group.to_json(field_types, writer, "G", "W"); }, "m_subgroup_stack.size() == 1");
+    expect_failure([&] { group.to_json(field_types, writer, "G", "W"); }, "m_subgroup_stack.size() == 1");
     EXPECT_EQ(open_stream.str(), "");
 }

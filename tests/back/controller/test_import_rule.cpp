@@ -4,7 +4,7 @@
 #include "field_data_type.h"
 #include "field_value.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +49,16 @@ TEST(BlockImportRule, DirectMappingAndPassThroughOnlyFromAnEmptyRule)
     rule->set_pass_through();
     rule->set_direct_mapping_source("MODE");
     rule->add_direct_mapping("FAST", "fast");
-    expect_zan_exception([&] { rule->add_direct_mapping("FAST", "quick"); },
+    expect_failure([&] { rule->add_direct_mapping("FAST", "quick"); },
                          "Mapping for field value \"FAST\" already exists");
     EXPECT_TRUE(rule->get_pass_through());
     EXPECT_EQ(rule->get_import_key(), "MODE");
     EXPECT_EQ(rule->get_direct_mappings().at("FAST"), "fast");
 
     BLOCK_IMPORT_RULE::REFERENCE field(new BLOCK_IMPORT_RULE("KEY"));
-    expect_zan_exception([&] { field->set_direct_mapping_source("MODE"); }, s_not_empty_or_mapping);
-    expect_zan_exception([&] { field->set_pass_through(); }, s_not_empty_or_mapping);
-    expect_zan_exception([&] { field->add_direct_mapping("FAST", "fast"); },
+    expect_failure([&] { field->set_direct_mapping_source("MODE"); }, s_not_empty_or_mapping);
+    expect_failure([&] { field->set_pass_through(); }, s_not_empty_or_mapping);
+    expect_failure([&] { field->add_direct_mapping("FAST", "fast"); },
                          "(m_mapping_type == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_DIRECT_MAPPING)");
 }
 
@@ -67,7 +67,7 @@ TEST(BlockImportRule, ReleaseBelowZeroIsRefused)
     auto rule = std::make_unique<BLOCK_IMPORT_RULE>("KEY");
     rule->release();
     EXPECT_EQ(rule->get_reference_count(), 0);
-    expect_zan_exception([&] { rule->release(); }, "m_reference_count >= 0");
+    expect_failure([&] { rule->release(); }, "m_reference_count >= 0");
 }
 
 // One rule read for two versions and three block types is held by six
@@ -101,7 +101,7 @@ TEST(ImportRule, BlockTypesAreUniqueAndSortedByBytes)
     BLOCK_IMPORT_RULE::REFERENCE block_rule(new BLOCK_IMPORT_RULE("KEY"));
     for (const char* block : {"b", "a", "B", "_"})
         rule.add_block_import_rule(block, block_rule.get());
-    expect_zan_exception([&] { rule.add_block_import_rule("a", block_rule.get()); },
+    expect_failure([&] { rule.add_block_import_rule("a", block_rule.get()); },
                          "ERROR (Block: a): More than one rule cannot be defined for the same block, on the same "
                          "field and for the same version..");
     EXPECT_EQ(block_rule->get_reference_count(), 5);

@@ -2,7 +2,7 @@
 #include "pe_instance_key.h"
 #include "pe_type_id.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,9 @@ TEST(PeTypeId, BuiltFromNamesAndShownAsNames)
 
 TEST(PeTypeId, FirstUnknownNameIsReportedTopLevelThenTypeThenDie)
 {
-    expect_zan_exception([] { PE_TYPE_ID("no_die", "no_top", "no_type"); }, "UTN enum does not exist for no_top");
-    expect_zan_exception([] { PE_TYPE_ID("no_die", "io", "no_type"); }, "UTN enum does not exist for no_type");
-    expect_zan_exception([] { PE_TYPE_ID("no_die", "io", "BLOCK"); }, "UTN enum does not exist for no_die");
+    expect_failure([] { PE_TYPE_ID("no_die", "no_top", "no_type"); }, "UTN enum does not exist for no_top");
+    expect_failure([] { PE_TYPE_ID("no_die", "io", "no_type"); }, "UTN enum does not exist for no_type");
+    expect_failure([] { PE_TYPE_ID("no_die", "io", "BLOCK"); }, "UTN enum does not exist for no_die");
 }
 
 TEST(PeTypeId, HashCombinesDieTopLevelAndType)

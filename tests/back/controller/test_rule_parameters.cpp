@@ -6,7 +6,7 @@
 #include "field_value.h"
 #include "mdev_data_branch_path_cfg_based.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(RuleParameters, PositionalKeepOrderAndNamesAreUnique)
     rule.add_mdev_data_path(std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>());
 
     // The refused value is freed, the first one stays.
-    expect_zan_exception(
+    expect_failure(
         [&] { rule.add_named_parameter("page", make_text("Other")); },
         "m_named_translation_parameters.find(param_name) == m_named_translation_parameters.end()");
     EXPECT_EQ(rule.get_named_translation_parameters().at("page")->get_value_string(), "Main");

@@ -3,7 +3,7 @@
 #include "field_data_type.h"
 #include "field_value.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -48,18 +48,18 @@ TEST(TranslationRule, DirectMappingIsReachedFromAnEmptyRuleOnly)
 
     rule.add_direct_mapping("fast", "1");
     rule.add_direct_mapping("Fast", "2");
-    expect_zan_exception([&] { rule.add_direct_mapping("fast", "3"); },
+    expect_failure([&] { rule.add_direct_mapping("fast", "3"); },
                          "Mapping for field value \"fast\" already exists");
     EXPECT_EQ(rule.get_direct_mappings().at("fast"), "1");
     EXPECT_EQ(rule.get_direct_mappings().size(), 2u);
 
     TRANSLATION_RULE field(FIELD_TYPE_ID("c", "n"));
-    expect_zan_exception(
+    expect_failure(
         [&] { field.set_direct_mapping_source(FIELD_TYPE_ID("c", "mode")); },
         "((m_mapping_type == TRANSLATION_TYPE_INVALID) || (m_mapping_type == TRANSLATION_TYPE_DIRECT_MAPPING))");
-    expect_zan_exception([&] { field.add_direct_mapping("fast", "1"); },
+    expect_failure([&] { field.add_direct_mapping("fast", "1"); },
                          "(m_mapping_type == TRANSLATION_TYPE_DIRECT_MAPPING)");
     TRANSLATION_RULE empty;
-    expect_zan_exception([&] { empty.add_direct_mapping("fast", "1"); },
+    expect_failure([&] { empty.add_direct_mapping("fast", "1"); },
                          "(m_mapping_type == TRANSLATION_TYPE_DIRECT_MAPPING)");
 }

@@ -9,7 +9,7 @@
 #include "pe_type_description.h"
 #include "zan_configuration_description.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,8 @@ protected:
 
 TEST_F(ZanArchitectureRegistry, FamilyWithoutArchitectureIsRefusedEveryTime)
 {
-    expect_zan_exception([] { ZAN_ARCHITECTURE::get_architecture(s_family); }, "s_architectures[family] != nullptr");
-    expect_zan_exception([] { ZAN_ARCHITECTURE::get_architecture(s_family); }, "s_architectures[family] != nullptr");
+    expect_failure([] { ZAN_ARCHITECTURE::get_architecture(s_family); }, "s_architectures[family] != nullptr");
+    expect_failure([] { ZAN_ARCHITECTURE::get_architecture(s_family); }, "s_architectures[family] != nullptr");
 }
 
 TEST_F(ZanArchitectureRegistry, InstallReplacesAndHandsBackThePrevious)
@@ -70,7 +70,7 @@ TEST_F(ZanArchitectureRegistry, InstallReplacesAndHandsBackThePrevious)
 
 TEST(ZanArchitecture, InvalidFamilyIsRefused)
 {
-    expect_zan_exception([] { ZAN_ARCHITECTURE architecture(ZAN_FAMILY::INVALID); },
+    expect_failure([] { ZAN_ARCHITECTURE architecture(ZAN_FAMILY::INVALID); },
                          "m_family != ZAN_FAMILY::INVALID");
 }
 
@@ -105,7 +105,7 @@ TEST(ZanArchitecture, SecondEntryUnderAKeyIsRefusedAndTheFirstStays)
     {
         SCOPED_TRACE(c.name);
         c.add();
-        expect_zan_exception(c.add, c.duplicate_text);
+        expect_failure(c.add, c.duplicate_text);
     }
 
     // A refused object stays with the caller; the first entry stays.
@@ -120,15 +120,15 @@ TEST(ZanArchitecture, SecondEntryUnderAKeyIsRefusedAndTheFirstStays)
 TEST(ZanArchitecture, LookupsOfAbsentKeys)
 {
     const ZAN_ARCHITECTURE architecture(ZAN_FAMILY::KAZRIN);
-    expect_zan_exception([&] { architecture.get_configuration_mapping_rules("row"); },
+    expect_failure([&] { architecture.get_configuration_mapping_rules("row"); },
                          "No configuration mapping rules found for configuration type \"row\"");
-    expect_zan_exception([&] { architecture.get_configuration_description("row"); },
+    expect_failure([&] { architecture.get_configuration_description("row"); },
                          "No configuration description found for configuration type \"row\"");
-    expect_zan_exception([&] { architecture.get_field_type_description(FIELD_TYPE_ID("c", "n")); },
+    expect_failure([&] { architecture.get_field_type_description(FIELD_TYPE_ID("c", "n")); },
                          "Field type description for field type \"c:n\" not found.");
-    expect_zan_exception([&] { architecture.get_field_type_description_checked(FIELD_TYPE_ID("c", "n")); },
+    expect_failure([&] { architecture.get_field_type_description_checked(FIELD_TYPE_ID("c", "n")); },
                          "Field type description for field type \"c:n\" not found.");
-    expect_zan_exception([&] { architecture.get_pe_type_description(s_type); },
+    expect_failure([&] { architecture.get_pe_type_description(s_type); },
                          "PE type description for field type \"io:BLOCK\" not found.");
     EXPECT_EQ(architecture.find_pe_type_description(s_type), nullptr);
 }

@@ -4,7 +4,7 @@
 #include "field_data_type.h"
 #include "field_value.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +45,14 @@ TEST_F(ZanConfiguration, FieldsAreAddedOnceAndLookedUpById)
     EXPECT_TRUE(m_configuration.field_exists(s_count));
     EXPECT_FALSE(m_configuration.field_exists(s_missing));
     EXPECT_EQ(m_configuration.get_field_value(s_count)->get_value_int(), 3);
-    expect_zan_exception([&] { m_configuration.add_field(s_count, make_value(FIELD_DATA_TYPE::INT, "4")); },
+    expect_failure([&] { m_configuration.add_field(s_count, make_value(FIELD_DATA_TYPE::INT, "4")); },
                          "(m_fields.find(id) == m_fields.end())");
     EXPECT_EQ(m_configuration.get_field_value(s_count)->get_value_int(), 3);
 
     const std::string missing = "Field \"row:missing\" does not exist in specified configuration";
-    expect_zan_exception([&] { m_configuration.get_field_value(s_missing); }, missing);
-    expect_zan_exception([&] { m_configuration.set_field_text(s_missing, "1"); }, missing);
-    expect_zan_exception([&] { m_configuration.set_user_string(s_missing, "x"); }, missing);
+    expect_failure([&] { m_configuration.get_field_value(s_missing); }, missing);
+    expect_failure([&] { m_configuration.set_field_text(s_missing, "1"); }, missing);
+    expect_failure([&] { m_configuration.set_user_string(s_missing, "x"); }, missing);
 }
 
 TEST_F(ZanConfiguration, FieldTextsInListOrder)
@@ -61,11 +61,11 @@ TEST_F(ZanConfiguration, FieldTextsInListOrder)
     EXPECT_EQ(m_configuration.get_field_texts({s_mode, s_name, s_mode}, "clock 0", "hint"),
               (std::vector<std::string>{"fast", "pll_a", "fast"}));
 
-    expect_zan_exception([&] { m_configuration.get_field_texts({s_name, s_missing}, "clock 0", "Check the rows."); },
+    expect_failure([&] { m_configuration.get_field_texts({s_name, s_missing}, "clock 0", "Check the rows."); },
                          "Field \"row:missing\" does not exist in configuration clock 0. Check the rows.");
-    expect_zan_exception([&] { m_configuration.get_field_texts({s_missing}, "clock 0", ""); },
+    expect_failure([&] { m_configuration.get_field_texts({s_missing}, "clock 0", ""); },
                          "Field \"row:missing\" does not exist in configuration clock 0. ");
-    expect_zan_exception([&] { m_configuration.get_field_texts({s_count}, "clock 0", ""); },
+    expect_failure([&] { m_configuration.get_field_texts({s_count}, "clock 0", ""); },
                          "Cannot return string from a type that is not FIELD_VALUE_STRING!");
 }
 
@@ -98,7 +98,7 @@ TEST(ZanConfigurationDescription, MasterGroupIsSetOnce)
     description.set_master_gui_group("Clocks", "clock_group");
     EXPECT_EQ(description.get_master_gui_group().page_name, "Clocks");
     EXPECT_EQ(description.get_master_gui_group().group_name, "clock_group");
-    expect_zan_exception([&] { description.set_master_gui_group("Other", "other_group"); },
+    expect_failure([&] { description.set_master_gui_group("Other", "other_group"); },
                          "((m_master_gui_group.group_name == \"\") && (m_master_gui_group.page_name == \"\"))");
     EXPECT_EQ(description.get_master_gui_group().page_name, "Clocks");
 

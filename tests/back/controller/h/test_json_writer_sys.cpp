@@ -1,6 +1,6 @@
 #include "h/json_writer_sys.h"
 
-#include "expect_zan_exception.h"
+#include "zan_failure.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -154,7 +154,7 @@ TEST(JsonWriter, MisuseIsReportedAndThrown)
     {
         std::ostringstream stream;
         JSON_WRITER writer(stream);
-        expect_zan_exception([&] { test_case.misuse(writer); }, test_case.message);
+        expect_failure([&] { test_case.misuse(writer); }, test_case.message);
     }
 }
 
