@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 // The key of a field within a family's architecture: a category and a name.
@@ -49,3 +50,7 @@ struct field_id_pair_equal
         return a.first == b.first && a.second == b.second;
     }
 };
+
+// A set of fields as seen from their GUI groups: the sources of rules and
+// device-data paths, the fields a field depends on.
+typedef std::unordered_set<GROUP_FIELD_KEY, field_id_pair_hash, field_id_pair_equal> GROUP_FIELD_KEY_SET;

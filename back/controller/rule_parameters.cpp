@@ -32,3 +32,12 @@ void RULE_PARAMETERS::add_mdev_data_path(std::unique_ptr<MDEV_DATA_BRANCH_PATH_C
     m_mdev_data_paths.push_back(path.get());
     path.release();
 }
+
+bool RULE_PARAMETERS::validate_mdev_data_paths(const ZAN_CONFIGURATION_DESCRIPTION& description,
+                                               std::vector<std::string>& missing) const
+{
+    bool all_present = true;
+    for (const MDEV_DATA_BRANCH_PATH_CFG_BASED* path : m_mdev_data_paths)
+        all_present = path->check_fields_in_configuration(description, missing) && all_present;
+    return all_present;
+}

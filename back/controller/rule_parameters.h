@@ -7,6 +7,7 @@
 
 class FIELD_VALUE;
 class MDEV_DATA_BRANCH_PATH_CFG_BASED;
+class ZAN_CONFIGURATION_DESCRIPTION;
 
 // The containers in which rules hand their parameters to the rule functions.
 // The pointers are owned by the rule that holds the containers.
@@ -39,6 +40,12 @@ public:
     const NAMED_RULE_PARAMETERS& get_named_translation_parameters() const { return m_named_translation_parameters; }
     MDEV_DATA_PATH_LIST& get_mdev_data_paths() { return m_mdev_data_paths; }
     const MDEV_DATA_PATH_LIST& get_mdev_data_paths() const { return m_mdev_data_paths; }
+
+    // True when every field that the rule's device-data paths read belongs to
+    // the configuration type; the text of each field that does not is
+    // appended to missing.
+    bool validate_mdev_data_paths(const ZAN_CONFIGURATION_DESCRIPTION& description,
+                                  std::vector<std::string>& missing) const;
 
 protected:
     RULE_PARAMETERS() = default;

@@ -3,6 +3,7 @@
 #include "field_value.h"
 #include "zan_exception.h"
 
+#include <algorithm>
 #include <utility>
 
 TRANSLATION_RULE::TRANSLATION_RULE() : m_mapping_type(TRANSLATION_TYPE_INVALID), m_function(nullptr)
@@ -39,4 +40,14 @@ void TRANSLATION_RULE::add_direct_mapping(const std::string& source_value, const
     ZAN_ASSERT_MSG(m_direct_mappings.find(source_value) == m_direct_mappings.end(),
                    "Mapping for field value \"" + source_value + "\" already exists");
     m_direct_mappings.emplace(source_value, translated_value);
+}
+
+bool TRANSLATION_RULE::direct_mappings_match_type(FIELD_VALUE& scratch_value) const
+{
+    if (m_mapping_type != TRANSLATION_TYPE_DIRECT_MAPPING)
+        return true;
+    return std::all_of(m_direct_mappings.begin(), m_direct_mappings.end(),
+                       [&scratch_value](const std::pair<const std::string, std::string>& mapping) {
+                           return scratch_value.parse_value(mapping.second, false);
+                       });
 }

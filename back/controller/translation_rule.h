@@ -42,6 +42,9 @@ public:
     void set_direct_mapping_source(const FIELD_TYPE_ID& source_field_id);
     // Maps one source text; each source text may be mapped once.
     void add_direct_mapping(const std::string& source_value, const std::string& translated_value);
+    // Whether every translated text of a direct mapping reads as the kind of
+    // the scratch value (which it overwrites); other rules answer true.
+    bool direct_mappings_match_type(FIELD_VALUE& scratch_value) const;
 
     TRANSLATION_TYPE get_mapping_type() const { return m_mapping_type; }
     const FIELD_VALUE* get_constant_value() const { return m_constant_value.get(); }

@@ -1,7 +1,19 @@
 #include "xml_parser_zan.h"
 
+#include "controller.h"
+#include "field_value.h"
 #include "ksb_gen/gen_paths.h"
+#include "mdev_data_branch_path_cfg_based.h"
+#include "rule_parameters.h"
 #include "zan_exception.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include <vector>
 
 namespace
 {
@@ -11,24 +23,6 @@ static_assert(sizeof(s_architecture_key_text) == XML_PARSER_ZAN::s_key_length + 
 const std::string s_document_name = "ARCHITECTURE";
 const std::string s_id_attribute = "NAME";
 const std::string s_data_folder = "wtr";
-
-// The family's internal name in lower case; empty outside the known families.
-std::string get_family_file_label(ZAN_FAMILY family)
-{
-    switch (family)
-    {
-    case ZAN_FAMILY::ONDREL10GX:
-        return "ondrel10gx";
-    case ZAN_FAMILY::WAVENHOLT:
-        return "wavenholt";
-    case ZAN_FAMILY::KAZRIN:
-        return "kazrin";
-    case ZAN_FAMILY::JAXMOOR:
-        return "jaxmoor";
-    default:
-        return std::string();
-    }
-}
 } // namespace
 
 std::pair<const unsigned char*, int> XML_PARSER_ZAN::get_family_key(ZAN_FAMILY family)
@@ -41,7 +35,7 @@ std::pair<const unsigned char*, int> XML_PARSER_ZAN::get_family_key(ZAN_FAMILY f
 
 void XML_PARSER_ZAN::load(ZAN_FAMILY family)
 {
-    const std::string family_name = get_family_file_label(family);
+    const std::string family_name = CONTROLLER::get_debug_family_name(family);
     ZAN_ASSERT_MSG(!family_name.empty(), "Invalid family: " + std::to_string(static_cast<int32_t>(family)));
 
     const std::pair<const unsigned char*, int> key = get_family_key(family);
@@ -53,4 +47,101 @@ void XML_PARSER_ZAN::load(ZAN_FAMILY family)
 void XML_PARSER_ZAN::load_file(const std::string& path, const unsigned char* key, int key_length)
 {
     parse_file(path, s_document_name, s_id_attribute, key, key_length);
+}
+
+std::string XML_PARSER_ZAN::to_utf8(const XMLCh* text)
+{
+    if (text == nullptr)
+        return std::string();
+
+    xercesc::XMLTransService::Codes result = xercesc::XMLTransService::Ok;
+    std::unique_ptr<xercesc::XMLTranscoder> transcoder(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+        xercesc::XMLUni::fgUTF8EncodingString, result, 1024));
+    ZAN_ASSERT(transcoder != nullptr);
+
+    // A UTF-16 unit gives at most 4 bytes.
+    const XMLSize_t src_len = xercesc::XMLString::stringLen(text);
+    std::vector<XMLByte> buffer(4 * src_len + 4);
+    XMLSize_t chars_eaten = 0;
+    const XMLSize_t produced = transcoder->transcodeTo(text, src_len, buffer.data(), buffer.size(), chars_eaten,
+                                                       xercesc::XMLTranscoder::UnRep_Throw);
+    ZAN_ASSERT(chars_eaten == src_len);
+    return std::string(reinterpret_cast<const char*>(buffer.data()), produced);
+}
+
+const xercesc::DOMElement* XML_PARSER_ZAN::find_section(const std::string& name) const
+{
+    ZAN_ASSERT(m_root != nullptr);
+    const xercesc::ArrayJanitor<XMLCh> tag(xercesc::XMLString::transcode(name.c_str()),
+                                           xercesc::XMLPlatformUtils::fgMemoryManager);
+    const xercesc::DOMNodeList* found = m_root->getOwnerDocument()->getElementsByTagName(tag.get());
+    return found->getLength() == 0 ? nullptr : static_cast<const xercesc::DOMElement*>(found->item(0));
+}
+
+void XML_PARSER_ZAN::for_each_field(
+    const xercesc::DOMElement* section,
+    const std::function<void(const std::string& category, const xercesc::DOMElement* field)>& visit) const
+{
+    for (const xercesc::DOMElement* category = section->getFirstElementChild(); category != nullptr;
+         category = category->getNextElementSibling())
+    {
+        const std::string category_name = get_attribute_text(category, "NAME");
+        for (const xercesc::DOMElement* field = category->getFirstElementChild(); field != nullptr;
+             field = field->getNextElementSibling())
+            visit(category_name, field);
+    }
+}
+
+std::unique_ptr<FIELD_VALUE> XML_PARSER_ZAN::create_value(const std::string& data_type, const std::string& text)
+{
+    std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create_from_type_name(data_type);
+    value->set_value_from_string(text, true);
+    return value;
+}
+
+bool XML_PARSER_ZAN::parse_rule_parameter(const xercesc::DOMElement* child, RULE_PARAMETERS& rule) const
+{
+    const std::string name = get_node_name(child);
+    if (name == "TRANSLATION_PARAMETER")
+        parse_translation_parameter(child, rule);
+    else if (name == "DEV_DB_PATH")
+        rule.add_mdev_data_path(parse_cfg_based_dev_db_path(child));
+    else
+        return false;
+    return true;
+}
+
+void XML_PARSER_ZAN::parse_function_parameters(const xercesc::DOMElement* function_element,
+                                               RULE_PARAMETERS& rule) const
+{
+    for (const xercesc::DOMElement* child = function_element->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling())
+    {
+        const bool is_parameter = parse_rule_parameter(child, rule);
+        ZAN_ASSERT_MSG(is_parameter, "Unsuppported node type " + get_node_name(child) + " under TRANSLATION node" +
+                                         get_location_text(child));
+    }
+}
+
+void XML_PARSER_ZAN::parse_translation_parameter(const xercesc::DOMElement* element, RULE_PARAMETERS& rule) const
+{
+    const std::string data_type = get_attribute_text(element, "DATA_TYPE");
+    const std::string text = get_attribute_text(element, "VALUE");
+    std::unique_ptr<FIELD_VALUE> value = create_value(data_type, text);
+    std::string name;
+    if (find_attribute(element, "NAME", name))
+        rule.add_named_parameter(name, std::move(value));
+    else
+        rule.add_parameter(std::move(value));
+}
+
+bool XML_PARSER_ZAN::read_bool_attribute(const xercesc::DOMElement* element, const std::string& name,
+                                         bool fallback) const
+{
+    std::string text;
+    if (!find_attribute(element, name, text))
+        return fallback;
+    const std::unique_ptr<FIELD_VALUE> flag = FIELD_VALUE::create(FIELD_DATA_TYPE::BOOL);
+    flag->set_value_from_string(text, true);
+    return flag->get_value_bool();
 }

@@ -5,7 +5,9 @@
 #include "field_type_description.h"
 #include "field_value.h"
 #include "global_validation_rule.h"
+#include "ini_settings.h"
 #include "pe_type_description.h"
+#include "xml_parser_zan.h"
 #include "zan_configuration_description.h"
 #include "zan_exception.h"
 
@@ -35,6 +37,42 @@ ZAN_ARCHITECTURE* ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY family)
 {
     ZAN_ASSERT(s_architectures[family] != nullptr);
     return s_architectures[family].get();
+}
+
+void ZAN_ARCHITECTURE::load(ZAN_FAMILY family, const LOAD_CALLBACK& callback)
+{
+    INI_SETTINGS& settings = INI_SETTINGS::get();
+    XML_PARSER_ZAN parser;
+    parser.set_overrides(settings);
+    parser.load(family);
+    create(family, parser);
+    if (callback)
+        callback(parser);
+}
+
+void ZAN_ARCHITECTURE::create(ZAN_FAMILY family, XML_PARSER_ZAN& parser)
+{
+    auto created = std::make_unique<ZAN_ARCHITECTURE>(family);
+    ZAN_ARCHITECTURE& architecture = *created;
+    std::unique_ptr<ZAN_ARCHITECTURE> previous = install(family, std::move(created));
+    try
+    {
+        // Field types before their import rules, which are attached to them.
+        parser.parse_power_elements(architecture);
+        parser.parse_translation_rules(architecture);
+        parser.parse_fields(family, architecture);
+        parser.parse_import_rules(architecture);
+        parser.parse_global_rules(architecture);
+        parser.parse_configurations(architecture);
+        parser.parse_pages(architecture);
+        architecture.build_field_configurations();
+    }
+    catch (...)
+    {
+        // A half-read architecture is never left in the family's place.
+        install(family, std::move(previous));
+        throw;
+    }
 }
 
 std::unique_ptr<ZAN_ARCHITECTURE> ZAN_ARCHITECTURE::install(ZAN_FAMILY family,
@@ -152,4 +190,9 @@ void ZAN_ARCHITECTURE::get_configurations_of_field(const FIELD_TYPE_ID& field_ty
     const auto iter = m_field_configurations.find(field_type_id);
     if (iter != m_field_configurations.end())
         configurations = iter->second;
+}
+
+void ZAN_ARCHITECTURE::serialize_field_type(const FIELD_TYPE_ID& field, JSON_WRITER& writer)
+{
+    get_field_type_description(field)->to_json(writer);
 }

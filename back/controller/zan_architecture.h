@@ -1,9 +1,11 @@
 #pragma once
 
+#include "field_type_description_gui_serializer.h"
 #include "field_type_id.h"
 #include "pe_type_id.h"
 #include "zan_family.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,7 +16,9 @@ class CONFIGURATION_MAPPING_RULES;
 class FIELD_TYPE_DESCRIPTION;
 class FIELD_VALUE;
 class GLOBAL_VALIDATION_RULE;
+class JSON_WRITER;
 class PE_TYPE_DESCRIPTION;
+class XML_PARSER_ZAN;
 class ZAN_CONFIGURATION_DESCRIPTION;
 
 // Everything the architecture file says about one family: its configuration
@@ -26,7 +30,10 @@ class ZAN_CONFIGURATION_DESCRIPTION;
 // The section readers fill a new architecture through the adders; it is only
 // read afterwards. It owns everything handed to it. An adder that refuses a
 // key leaves the architecture unchanged and the object with the caller.
-class ZAN_ARCHITECTURE
+//
+// It also writes the description of a field type for the front end's GUI
+// groups. Architectures are destroyed only through their own type.
+class ZAN_ARCHITECTURE final : public FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER
 {
 public:
     typedef std::unordered_map<std::string, std::unique_ptr<CONFIGURATION_MAPPING_RULES>> MAPPING_RULES_MAP;
@@ -40,6 +47,9 @@ public:
     // Page name to the page object: a string value holding the name, with
     // the page's display name as its user string.
     typedef std::unordered_map<std::string, std::unique_ptr<FIELD_VALUE>> PAGE_MAP;
+    // Run by load with the parser while its document is still loaded; the
+    // model builds its worksheets and their GUI groups in it.
+    typedef std::function<void(XML_PARSER_ZAN&)> LOAD_CALLBACK;
 
     // An empty architecture; the invalid family is refused.
     explicit ZAN_ARCHITECTURE(ZAN_FAMILY family);
@@ -54,6 +64,19 @@ public:
     // hands back the one it held, so that the caller can destroy it or put it
     // back. A non-null architecture must belong to the family.
     static std::unique_ptr<ZAN_ARCHITECTURE> install(ZAN_FAMILY family, std::unique_ptr<ZAN_ARCHITECTURE> architecture);
+
+    // Reads the family's architecture file (with the settings' override
+    // records) into a new architecture that replaces the family's current
+    // one, then runs the callback, if any, with the parser. A file that
+    // cannot be read or a section that fails leaves the current architecture
+    // in place; when the callback fails, the new one is already installed.
+    static void load(ZAN_FAMILY family, const LOAD_CALLBACK& callback);
+    // Reads the sections of the parser's loaded document into a new
+    // architecture of the family and installs it. The new architecture sits
+    // in the registry while it is filled, as the readers look field types up
+    // there; a section that fails puts the previous architecture back, which
+    // is destroyed only once every section has been read.
+    static void create(ZAN_FAMILY family, XML_PARSER_ZAN& parser);
 
     ZAN_FAMILY get_family() const { return m_family; }
 
@@ -96,6 +119,10 @@ public:
     }
     const GLOBAL_RULE_LIST& get_global_rules() const { return m_global_rules; }
     const PAGE_MAP& get_pages() const { return m_page_names; }
+
+    // Writes the keys of the field type's description into the object the
+    // writer has open; a field type without description is refused.
+    void serialize_field_type(const FIELD_TYPE_ID& field, JSON_WRITER& writer) override;
 
 private:
     ZAN_FAMILY m_family;

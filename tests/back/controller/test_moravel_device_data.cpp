@@ -135,14 +135,17 @@ struct FILTER_SPEC
 
 std::unique_ptr<MDEV_DATA_FILTER> make_filter(const FILTER_SPEC& spec)
 {
-    auto filter = std::make_unique<MDEV_DATA_FILTER>();
+    auto filter = std::make_unique<MDEV_DATA_FILTER>(ZAN_FAMILY::KAZRIN);
     filter->set_include(spec.include);
-    filter->set_cached_path(spec.relative_path);
+    for (const std::string& element : spec.relative_path)
+        filter->get_relative_path().add_section_by_value(element, "");
+    if (!spec.relative_path.empty())
+        filter->update_cached_path(nullptr, true, 0);
     for (const auto& typed : spec.values)
     {
         std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create_from_type_name(typed.first);
         value->set_value_from_string(typed.second, true);
-        filter->add_value(value.release());
+        filter->add_value(std::move(value));
     }
     return filter;
 }

@@ -63,3 +63,22 @@ TEST(TranslationRule, DirectMappingIsReachedFromAnEmptyRuleOnly)
     expect_failure([&] { empty.add_direct_mapping("fast", "1"); },
                          "(m_mapping_type == TRANSLATION_TYPE_DIRECT_MAPPING)");
 }
+
+TEST(TranslationRule, DirectMappingsMatchTheDestinationKind)
+{
+    auto scratch = FIELD_VALUE::create(FIELD_DATA_TYPE::INT);
+
+    TRANSLATION_RULE mapping;
+    mapping.set_direct_mapping_source(FIELD_TYPE_ID("c", "n"));
+    EXPECT_TRUE(mapping.direct_mappings_match_type(*scratch));
+    mapping.add_direct_mapping("a", "1");
+    mapping.add_direct_mapping("b", "2");
+    EXPECT_TRUE(mapping.direct_mappings_match_type(*scratch));
+    mapping.add_direct_mapping("c", "three");
+    EXPECT_FALSE(mapping.direct_mappings_match_type(*scratch));
+    EXPECT_TRUE(mapping.direct_mappings_match_type(*FIELD_VALUE::create(FIELD_DATA_TYPE::STRING)));
+
+    // Other kinds of rule have no texts to check.
+    const TRANSLATION_RULE field(FIELD_TYPE_ID("c", "n"));
+    EXPECT_TRUE(field.direct_mappings_match_type(*scratch));
+}

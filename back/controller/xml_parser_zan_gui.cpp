@@ -1,0 +1,271 @@
+// The GLOBAL_RULES, CONFIGURATIONS and GUI sections of the architecture file.
+
+#include "xml_parser_zan.h"
+
+#include "function_maps_auto.h"
+#include "global_validation_rule.h"
+#include "gui_group_description.h"
+#include "helpers.h"
+#include "zan_architecture.h"
+#include "zan_configuration_description.h"
+#include "zan_exception.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+namespace
+{
+// The leading decimal number of a text, read like atoi: leading white space,
+// an optional sign and digits; a text without one gives 0 ("0.9" gives 0,
+// "900mV" 900). A number beyond the int range gives the nearest end of it.
+int32_t leading_int(const std::string& text)
+{
+    typedef std::numeric_limits<int32_t> LIMITS;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int32_t>(std::max<long>(LIMITS::min(), std::min<long>(LIMITS::max(), value)));
+}
+} // namespace
+
+void XML_PARSER_ZAN::parse_global_rules(ZAN_ARCHITECTURE& architecture) const
+{
+    const xercesc::DOMElement* global_rules_node = find_section("GLOBAL_RULES");
+    ZAN_ASSERT(global_rules_node);
+
+    for (const xercesc::DOMElement* child = global_rules_node->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling())
+    {
+        const std::string name = get_node_name(child);
+        ZAN_ASSERT_MSG(name == "RULE",
+                       "Unsupported node type " + name + " found under rule node" + get_location_text(child));
+        architecture.add_global_validation_rule(parse_global_validation_rule(child));
+    }
+}
+
+std::unique_ptr<GLOBAL_VALIDATION_RULE> XML_PARSER_ZAN::parse_global_validation_rule(
+    const xercesc::DOMElement* rule_element) const
+{
+    auto rule = std::make_unique<GLOBAL_VALIDATION_RULE>(
+        get_global_validation_function(get_attribute_text(rule_element, "NAME")));
+    for (const xercesc::DOMElement* child = rule_element->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling())
+    {
+        const bool is_parameter = parse_rule_parameter(child, *rule);
+        ZAN_ASSERT_MSG(is_parameter, "Unsupported node type " + get_node_name(child) + " found under rule node" +
+                                         get_location_text(child));
+    }
+    return rule;
+}
+
+void XML_PARSER_ZAN::parse_configurations(ZAN_ARCHITECTURE& architecture) const
+{
+    const xercesc::DOMElement* configurations_node = find_section("CONFIGURATIONS");
+    ZAN_ASSERT(configurations_node);
+
+    for (const xercesc::DOMElement* child = configurations_node->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling())
+    {
+        const std::string name = get_attribute_text(child, "NAME");
+        architecture.add_configuration_description(name, parse_configuration_description(child));
+    }
+}
+
+std::unique_ptr<ZAN_CONFIGURATION_DESCRIPTION> XML_PARSER_ZAN::parse_configuration_description(
+    const xercesc::DOMElement* configuration_element) const
+{
+    auto description = std::make_unique<ZAN_CONFIGURATION_DESCRIPTION>();
+    for (const xercesc::DOMElement* child = configuration_element->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling())
+    {
+        const std::string name = get_node_name(child);
+        if (name == "FIELD")
+        {
+            const std::string category = get_attribute_text(child, "CATEGORY");
+            description->add_field(FIELD_TYPE_ID(category, get_attribute_text(child, "NAME")));
+        }
+        else if (name == "MASTER_GROUP")
+        {
+            const std::string group_name = get_attribute_text(child, "NAME");
+            description->set_master_gui_group(get_attribute_text(child, "PAGE"), group_name);
+        }
+        else if (name == "REQUIRED_CONFIGURATION")
+        {
+            description->add_required_configuration(get_attribute_text(child, "NAME"));
+        }
+        else
+        {
+            throw ZAN_EXCEPTION("Unsupported node type: " + name + " found " + get_location_text(child), __FILE__,
+                                __LINE__);
+        }
+    }
+    return description;
+}
+
+void XML_PARSER_ZAN::parse_pages(ZAN_ARCHITECTURE& architecture) const
+{
+    const xercesc::DOMElement* gui_node = find_section("GUI");
+    ZAN_ASSERT(gui_node);
+
+    for (const xercesc::DOMElement* page = gui_node->getFirstElementChild(); page != nullptr;
+         page = page->getNextElementSibling())
+    {
+        const std::string name = get_attribute_text(page, "NAME");
+        std::string user_name;
+        find_attribute(page, "USER_NAME", user_name);
+        architecture.add_page(name, user_name);
+    }
+}
+
+void XML_PARSER_ZAN::parse_gui_groups(const std::string& page_name,
+                                      GUI_GROUP_MAP& groups,
+                                      RANGE_GROUP_MAP& range_groups) const
+{
+    const xercesc::DOMElement* gui_node = find_section("GUI");
+    ZAN_ASSERT(gui_node);
+
+    for (const xercesc::DOMElement* page = gui_node->getFirstElementChild(); page != nullptr;
+         page = page->getNextElementSibling())
+    {
+        if (get_attribute_text(page, "NAME") != page_name)
+            continue;
+        for (const xercesc::DOMElement* child = page->getFirstElementChild(); child != nullptr;
+             child = child->getNextElementSibling())
+        {
+            const std::string name = get_node_name(child);
+            if (name == "GROUP")
+            {
+                const std::string group_name = get_attribute_text(child, "NAME");
+                const auto inserted = groups.emplace(group_name, std::make_unique<GUI_GROUP_DESCRIPTION>());
+                ZAN_ASSERT_MSG(inserted.second, "Group name '" + group_name +
+                                                    "' appears multiple times in the GUI group description " +
+                                                    get_location_text(child));
+                GUI_GROUP_DESCRIPTION& group = *inserted.first->second;
+                parse_gui_group(child, group);
+                // A range named again by a later group of the page belongs
+                // to the later group.
+                for (const FIELD_TYPE_ID& field : group.get_fields())
+                    range_groups[group.get_range_name(field)] = group_name;
+            }
+            else
+            {
+                ZAN_ASSERT_MSG(name == "PLACEMENT",
+                               "Unsupported node type: " + name + " found " + get_location_text(child));
+            }
+        }
+    }
+}
+
+void XML_PARSER_ZAN::parse_gui_group(const xercesc::DOMElement* group_element, GUI_GROUP_DESCRIPTION& group) const
+{
+    // Required, though the caller has already taken the name.
+    get_attribute_text(group_element, "NAME");
+
+    std::string expand_type;
+    if (find_attribute(group_element, "EXPAND_TYPE", expand_type))
+    {
+        group.set_expand_type(expand_type);
+        if (group.is_row_expandable() || group.is_row_related_expandable() || group.is_row_expandable_global())
+        {
+            const std::string text = get_attribute_text(group_element, "DEFAULT_ROWS");
+            unsigned int default_rows = 0;
+            ZAN_ASSERT_MSG(HELPERS::stoui(text, default_rows),
+                           "Error converting " + text +
+                               " to unsigned int. Default number of rows has to be an unsigned int." +
+                               get_location_text(group_element));
+            group.set_default_rows(default_rows);
+        }
+    }
+
+    for (const xercesc::DOMNode* child = group_element->getFirstChild(); child != nullptr;
+         child = child->getNextSibling())
+        parse_gui_group_item(child, group);
+}
+
+void XML_PARSER_ZAN::parse_gui_group_item(const xercesc::DOMNode* node, GUI_GROUP_DESCRIPTION& group) const
+{
+    if (node->getNodeType() != xercesc::DOMNode::ELEMENT_NODE)
+        return;
+    const auto* element = static_cast<const xercesc::DOMElement*>(node);
+    const std::string name = get_node_name(element);
+    if (name == "FIELD")
+        parse_gui_group_field(element, group);
+    else if (name == "SUPPLY" && group.is_supply_expandable())
+        parse_supply(element, group);
+    else if (name == "SUBGROUP")
+        parse_subgroup(element, group);
+    else
+        throw ZAN_EXCEPTION("Unsupported node type: " + name + " found" + get_location_text(element), __FILE__,
+                            __LINE__);
+}
+
+void XML_PARSER_ZAN::parse_gui_group_field(const xercesc::DOMElement* field_element, GUI_GROUP_DESCRIPTION& group) const
+{
+    const std::string category = get_attribute_text(field_element, "CATEGORY");
+    const std::string name = get_attribute_text(field_element, "NAME");
+    const std::string range_name = get_attribute_text(field_element, "RANGE_NAME");
+
+    const bool backend = read_bool_attribute(field_element, "BACKEND", false);
+    std::string backend_export_text;
+    ZAN_ASSERT_MSG(backend || !find_attribute(field_element, "BACKEND_EXPORT", backend_export_text),
+                   "Field " + name + " is not a backend field but has " + "BACKEND_EXPORT" +
+                       " attribute.\nPlease either make it a backend field or remove the attribute.");
+    const bool backend_export = read_bool_attribute(field_element, "BACKEND_EXPORT", false);
+    const bool affects_configuration = read_bool_attribute(field_element, "AFFECTS_CONFIGURATION", true);
+
+    unsigned int width = 1;
+    std::string width_text;
+    if (find_attribute(field_element, "WIDTH", width_text))
+    {
+        width = xml_text_to_unsigned(width_text);
+        ZAN_ASSERT_MSG(width >= 1 && width <= 9, "The column width of field " + name + " in category " + category +
+                                                     " must be between 1 and 9 (inclusive).");
+    }
+
+    std::string user_name;
+    find_attribute(field_element, "USER_NAME", user_name);
+
+    group.add_field(FIELD_TYPE_ID(category, name), range_name, affects_configuration, static_cast<int32_t>(width),
+                    backend, backend_export, user_name);
+}
+
+void XML_PARSER_ZAN::parse_subgroup(const xercesc::DOMElement* subgroup_element, GUI_GROUP_DESCRIPTION& group) const
+{
+    group.begin_subgroup(to_utf8(get_attribute(subgroup_element, "USER_NAME")));
+    try
+    {
+        for (const xercesc::DOMNode* child = subgroup_element->getFirstChild(); child != nullptr;
+             child = child->getNextSibling())
+        {
+            if (get_node_name(child) == "USER_TIP")
+                group.set_subgroup_user_tip(to_utf8(child->getTextContent()));
+            else
+                parse_gui_group_item(child, group);
+        }
+    }
+    catch (...)
+    {
+        group.end_subgroup();
+        throw;
+    }
+    group.end_subgroup();
+}
+
+void XML_PARSER_ZAN::parse_supply(const xercesc::DOMElement* supply_element, GUI_GROUP_DESCRIPTION& group) const
+{
+    const std::string supply_name = get_attribute_text(supply_element, "NAME");
+    const std::string supply_user_name = get_attribute_text(supply_element, "USER_NAME");
+
+    for (const xercesc::DOMElement* child = supply_element->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling())
+    {
+        SUPPLY_DESCRIPTION supply;
+        supply.name = supply_name;
+        supply.value = leading_int(get_attribute_text(child, "NAME"));
+        supply.display_name = supply_user_name;
+        find_attribute(child, "USER_NAME", supply.voltage_text);
+        group.add_supply(supply);
+    }
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "current_dir.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+
+#include "field_data_type.h"
+#include "field_type_description.h"
+#include "field_type_id.h"
+#include "field_value.h"
+#include "gui_group_description.h"
+#include "mdev_data_branch_path.h"
+#include "model.h"
+#include "moravel_device_data.h"
+#include "range.h"
+#include "worksheet.h"
+#include "zan_architecture.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What field types, their rules and device-data paths read: a device-data
+// tree loaded from the given device database, the Kazrin architecture with
+// the field types a test adds, and a model whose pages, groups and cells the
+// test fills. Everything is released with the object.
+class FIELD_TYPE_WORLD
+{
+public:
+    static constexpr ZAN_FAMILY s_family = ZAN_FAMILY::KAZRIN;
+
+    explicit FIELD_TYPE_WORLD(const std::string& devices_xml = "<ROOT/>")
+        : m_inside(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string())
+    {
+        m_work.write("devices.wtrdb", devices_xml);
+        m_work.write("dovriant.wtrdb", "<ROOT/>");
+        MORAVEL_DEVICE_DATA::load(s_family);
+        ZAN_ARCHITECTURE::install(s_family, std::make_unique<ZAN_ARCHITECTURE>(s_family));
+    }
+    ~FIELD_TYPE_WORLD() { ZAN_ARCHITECTURE::install(s_family, nullptr); }
+    FIELD_TYPE_WORLD(const FIELD_TYPE_WORLD&) = delete;
+    FIELD_TYPE_WORLD& operator=(const FIELD_TYPE_WORLD&) = delete;
+
+    // A description of the field type, held by the architecture.
+    FIELD_TYPE_DESCRIPTION& add_field(const FIELD_TYPE_ID& field,
+                                      FIELD_DATA_TYPE data_type,
+                                      const std::string& display_name,
+                                      FIELD_PURPOSE purpose = FIELD_PURPOSE_INPUT)
+    {
+        auto description = std::make_unique<FIELD_TYPE_DESCRIPTION>();
+        FIELD_TYPE_DESCRIPTION& added = *description;
+        added.set_data_type(data_type);
+        added.set_display_name(display_name);
+        added.set_purpose(purpose);
+        ZAN_ARCHITECTURE::get_architecture(s_family)->add_field_type_description(field, std::move(description));
+        return added;
+    }
+
+    // A GUI group on a page (made on first use) with one single-column range
+    // per field, named after the field, of as many rows as the group has.
+    void add_group(const std::string& page,
+                   const std::string& group,
+                   const std::vector<FIELD_TYPE_ID>& fields,
+                   unsigned rows = 1,
+                   const std::string& expand_type = "")
+    {
+        if (!m_model.has_worksheet(page))
+            m_model.add_worksheet(std::make_unique<WORKSHEET>(&m_model, page));
+        WORKSHEET* worksheet = m_model.get_worksheet(page);
+        auto description = std::make_unique<GUI_GROUP_DESCRIPTION>();
+        if (!expand_type.empty())
+            description->set_expand_type(expand_type);
+        for (const FIELD_TYPE_ID& field : fields)
+        {
+            description->add_field(field, range_name(field), false, 1, false, false, "");
+            worksheet->add_range(range_name(field), false, rows, 1, true);
+        }
+        worksheet->add_group_description(group, std::move(description));
+    }
+
+    // The text of a field's cell, as the user sees it.
+    void set_cell(const std::string& page, const FIELD_TYPE_ID& field, const std::string& text, unsigned row = 0)
+    {
+        m_model.get_worksheet(page)->get_range(range_name(field))->set(text, row, 0);
+    }
+
+    MODEL* model() { return &m_model; }
+
+    static std::string range_name(const FIELD_TYPE_ID& field) { return field.category + "_" + field.name; }
+
+private:
+    TEMP_DIR m_work;
+    TEMP_DIR m_common;
+    CURRENT_DIR m_inside;
+    SCOPED_ENV m_common_dir;
+    MODEL m_model;
+};
+
+// A value of the kind read from the text, with a user string when given.
+inline std::unique_ptr<FIELD_VALUE> make_value(FIELD_DATA_TYPE type,
+                                               const std::string& text,
+                                               const std::string& user_string = "")
+{
+    std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(type);
+    value->set_value_from_string(text, true);
+    value->set_user_string(user_string);
+    return value;
+}
+
+// Adds a fixed allowed value and hands back the value the description holds.
+inline FIELD_VALUE* add_allowed(FIELD_TYPE_DESCRIPTION& description,
+                                FIELD_DATA_TYPE type,
+                                const std::string& text,
+                                const std::string& user_string = "")
+{
+    std::unique_ptr<FIELD_VALUE> value = make_value(type, text, user_string);
+    FIELD_VALUE* held = value.get();
+    description.add_allowed_value(std::move(value));
+    return held;
+}
+
+// ROOT|ZAN_DATA|FAMILIES|Talvex 10, to be continued by the caller.
+inline std::unique_ptr<MDEV_DATA_BRANCH_PATH> make_family_path()
+{
+    auto path = std::make_unique<MDEV_DATA_BRANCH_PATH>(FIELD_TYPE_WORLD::s_family);
+    path->add_section_by_value("ROOT", "");
+    path->add_section_by_value("ZAN_DATA", "");
+    path->add_section_by_value("FAMILIES", "Talvex 10");
+    return path;
+}
+
+// The value texts of a list of values, in order.
+inline std::vector<std::string> value_texts(const std::vector<const FIELD_VALUE*>& values)
+{
+    std::vector<std::string> texts;
+    for (const FIELD_VALUE* value : values)
+        texts.push_back(value->value_to_string());
+    return texts;
+}
