@@ -93,9 +93,7 @@ std::unique_ptr<MDEV_DATA_FILTER> XML_PARSER_ZAN::parse_filter(ZAN_FAMILY family
         }
         else if (child_name == s_value)
         {
-            std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create_from_type_name(data_type);
-            value->set_value_from_string(get_attribute_text(child, "NAME"), true);
-            filter->add_value(std::move(value));
+            filter->add_value(create_value(data_type, get_attribute_text(child, "NAME")));
         }
         else
         {
