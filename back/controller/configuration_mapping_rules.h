@@ -90,6 +90,8 @@ public:
     bool has_output_field_mapping(const FIELD_TYPE_ID& field_type_id) const;
     TRANSLATION_RULE* get_output_field_mapping(const FIELD_TYPE_ID& field_type_id) const;
 
+    // The type's entry; a type without entry is refused.
+    const PE_MAPPING_RULES& get_existing(const PE_TYPE_ID& key) const;
     // Every type's rules and every output rule, for the architecture checks.
     const PE_MAPPINGS& get_pe_mappings() const { return m_pe_mappings; }
     const OUTPUT_FIELD_MAPPINGS& get_output_field_mappings() const { return m_output_field_mappings; }
@@ -97,8 +99,6 @@ public:
 private:
     // The type's entry, created when missing.
     PE_MAPPING_RULES& get_or_create(const PE_TYPE_ID& key);
-    // The type's entry; a type without entry is refused.
-    const PE_MAPPING_RULES& get_existing(const PE_TYPE_ID& key) const;
     // The device revision's entry, refused with the die in the type's text.
     const PE_MAPPING_RULES& get_existing_with_die(const PE_TYPE_ID& key) const;
     // The type's entry, or null.

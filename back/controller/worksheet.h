@@ -36,6 +36,11 @@ public:
     void add_group_description(const std::string& group_id, std::unique_ptr<GUI_GROUP_DESCRIPTION> description);
     // An unknown group is refused.
     GUI_GROUP_DESCRIPTION* get_group_description(const std::string& group_id) const;
+    // Every GUI group of the page by name, in the table's own order.
+    const std::unordered_map<std::string, std::unique_ptr<GUI_GROUP_DESCRIPTION>>& get_gui_group_descriptions() const
+    {
+        return m_gui_group_descriptions;
+    }
     // The group of a range; empty when the range belongs to no group.
     std::string get_group_of_range(const std::string& range_name) const;
 

@@ -17,6 +17,7 @@ class FIELD_TYPE_DESCRIPTION;
 class FIELD_VALUE;
 class GLOBAL_VALIDATION_RULE;
 class JSON_WRITER;
+class MODEL;
 class PE_TYPE_DESCRIPTION;
 class XML_PARSER_ZAN;
 class ZAN_CONFIGURATION_DESCRIPTION;
@@ -32,7 +33,8 @@ class ZAN_CONFIGURATION_DESCRIPTION;
 // key leaves the architecture unchanged and the object with the caller.
 //
 // It also writes the description of a field type for the front end's GUI
-// groups. Architectures are destroyed only through their own type.
+// groups, and checks itself for the authors of architecture files (validate).
+// Architectures are destroyed only through their own type.
 class ZAN_ARCHITECTURE final : public FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER
 {
 public:
@@ -124,7 +126,41 @@ public:
     // writer has open; a field type without description is refused.
     void serialize_field_type(const FIELD_TYPE_ID& field, JSON_WRITER& writer) override;
 
+    // Checks the architecture against itself and against the worksheets and
+    // GUI groups that the model has built from the same file, in eleven
+    // passes run in a fixed order (later passes rely on what earlier ones
+    // have ruled out). Returns when every pass finds nothing; otherwise
+    // throws one report holding every finding of the first pass that found
+    // anything. Neither the architecture nor the model changes.
+    void validate(MODEL* model) const;
+
 private:
+    // The findings of one pass, in the order found.
+    typedef std::vector<std::string> VALIDATION_ERRORS;
+    // The name and the rule accessors of one import format.
+    struct IMPORT_FORMAT_RULES;
+
+    // Throws the report of a non-empty list of findings.
+    [[noreturn]] static void throw_validation_errors(const VALIDATION_ERRORS& errors);
+
+    // The passes, in the order validate runs them.
+    void validate_gui_groups(MODEL* model, VALIDATION_ERRORS& errors) const;
+    void validate_output_field_configurations(VALIDATION_ERRORS& errors) const;
+    void validate_rule_source_fields(VALIDATION_ERRORS& errors) const;
+    void validate_pe_inheritance(VALIDATION_ERRORS& errors) const;
+    void validate_output_translation_rules(VALIDATION_ERRORS& errors) const;
+    void validate_dev_db_paths(VALIDATION_ERRORS& errors) const;
+    void validate_import_rules(MODEL* model, VALIDATION_ERRORS& errors) const;
+    void validate_max_per_parent_count(VALIDATION_ERRORS& errors) const;
+    void validate_direct_mapping_types(VALIDATION_ERRORS& errors) const;
+    void validate_family_field(MODEL* model, VALIDATION_ERRORS& errors) const;
+    void validate_supply_tolerances(MODEL* model, VALIDATION_ERRORS& errors) const;
+
+    // The sub-checks of validate_import_rules, each for one format.
+    void validate_output_field_import_rules(const IMPORT_FORMAT_RULES& format, VALIDATION_ERRORS& errors) const;
+    void validate_import_versions(const IMPORT_FORMAT_RULES& format, VALIDATION_ERRORS& errors) const;
+    void validate_import_blocks(MODEL* model, const IMPORT_FORMAT_RULES& format, VALIDATION_ERRORS& errors) const;
+
     ZAN_FAMILY m_family;
     MAPPING_RULES_MAP m_mapping_rules;
     PE_TYPE_DESCRIPTION_MAP m_pe_type_descriptions;
