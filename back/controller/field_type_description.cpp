@@ -12,39 +12,58 @@
 #include <array>
 #include <utility>
 
-std::vector<const FIELD_TYPE_DESCRIPTION*> FIELD_TYPE_DESCRIPTION::s_reset_default_chain;
-
 namespace
 {
 // The purpose names in the order of the FIELD_PURPOSE numbers, from 1.
 constexpr std::array<const char*, 5> s_purpose_names = {"input", "output", "input_output", "error", "warning"};
 
-// Marks a description as computing its reset default while it does, so that
-// a dependency that leads back to it is caught instead of recursing forever.
-class RESET_DEFAULT_GUARD
+// A computation of one description in progress: the values it offers for a
+// row of a model or, without a model, its reset default.
+struct PENDING_EVALUATION
+{
+    const FIELD_TYPE_DESCRIPTION* description;
+    const MODEL* zan_model;
+    int row;
+
+    bool operator==(const PENDING_EVALUATION& other) const
+    {
+        return description == other.description && zan_model == other.zan_model && row == other.row;
+    }
+};
+typedef std::vector<PENDING_EVALUATION> EVALUATION_CHAIN;
+
+// The reset defaults being computed, outermost first.
+EVALUATION_CHAIN s_reset_default_chain;
+// The offered values being computed to convert user strings, outermost first.
+EVALUATION_CHAIN s_offered_values_chain;
+
+// Enters a computation into its chain while it runs. A computation depends on
+// nothing that changes while it runs, so meeting it again inside itself means
+// it would repeat itself without end: that is reported with the display names
+// of the fields in the cycle instead.
+class CYCLE_GUARD
 {
 public:
-    RESET_DEFAULT_GUARD(std::vector<const FIELD_TYPE_DESCRIPTION*>& chain, const FIELD_TYPE_DESCRIPTION* description)
+    CYCLE_GUARD(EVALUATION_CHAIN& chain, const PENDING_EVALUATION& evaluation, const char* cycle_message)
         : m_chain(chain)
     {
-        const auto first = std::find(m_chain.begin(), m_chain.end(), description);
+        const auto first = std::find(m_chain.begin(), m_chain.end(), evaluation);
         if (first != m_chain.end())
         {
             std::string cycle;
             for (auto iter = first; iter != m_chain.end(); ++iter)
-                cycle += "\"" + (*iter)->get_display_name() + "\" -> ";
-            throw ZAN_EXCEPTION("The reset default values of fields depend on each other in a cycle: " + cycle +
-                                    "\"" + description->get_display_name() + "\"",
+                cycle += "\"" + iter->description->get_display_name() + "\" -> ";
+            throw ZAN_EXCEPTION(cycle_message + cycle + "\"" + evaluation.description->get_display_name() + "\"",
                                 __FILE__, __LINE__);
         }
-        m_chain.push_back(description);
+        m_chain.push_back(evaluation);
     }
-    ~RESET_DEFAULT_GUARD() { m_chain.pop_back(); }
-    RESET_DEFAULT_GUARD(const RESET_DEFAULT_GUARD&) = delete;
-    RESET_DEFAULT_GUARD& operator=(const RESET_DEFAULT_GUARD&) = delete;
+    ~CYCLE_GUARD() { m_chain.pop_back(); }
+    CYCLE_GUARD(const CYCLE_GUARD&) = delete;
+    CYCLE_GUARD& operator=(const CYCLE_GUARD&) = delete;
 
 private:
-    std::vector<const FIELD_TYPE_DESCRIPTION*>& m_chain;
+    EVALUATION_CHAIN& m_chain;
 };
 
 bool contains_value(const FIELD_TYPE_DESCRIPTION::VALUE_LIST& values, const FIELD_VALUE& value)
@@ -345,7 +364,9 @@ void FIELD_TYPE_DESCRIPTION::get_dropdown_values(MODEL* zan_model,
         }
     }
     merge_allowed_values(dropdown_values);
-    if (default_value == nullptr)
+    // A field that has nothing to offer names no default either.
+    const bool offers_nothing = m_allowed_values.empty() && m_allowed_values_mdev_paths.empty();
+    if (default_value == nullptr && !offers_nothing)
     {
         ZAN_ASSERT((m_default_value != nullptr));
         default_value = m_default_value;
@@ -405,7 +426,8 @@ const FIELD_VALUE* FIELD_TYPE_DESCRIPTION::get_reset_default_value() const
 {
     if (m_reset_default_value != nullptr)
         return m_reset_default_value.get();
-    const RESET_DEFAULT_GUARD guard(s_reset_default_chain, this);
+    const CYCLE_GUARD guard(s_reset_default_chain, PENDING_EVALUATION{this, nullptr, 0},
+                            "The reset default values of fields depend on each other in a cycle: ");
     const FIELD_VALUE* reset_default = compute_reset_default_value();
     ZAN_ASSERT_MSG(reset_default != nullptr,
                    "Field " + m_display_name +
@@ -523,7 +545,15 @@ std::string FIELD_TYPE_DESCRIPTION::convert_user_string(MODEL* zan_model, const 
     {
         const FIELD_VALUE* default_value = nullptr;
         VALUE_LIST offered;
-        get_dropdown_values(zan_model, row, nullptr, default_value, nullptr, offered, nullptr);
+        {
+            // The offered values depend on the model and the row only, not on
+            // the group whose cell is converted: needing them again while
+            // computing them (rules or paths of fields that read each other)
+            // would recurse without end.
+            const CYCLE_GUARD guard(s_offered_values_chain, PENDING_EVALUATION{this, zan_model, row},
+                                    "The dropdown values of fields depend on each other in a cycle: ");
+            get_dropdown_values(zan_model, row, nullptr, default_value, nullptr, offered, nullptr);
+        }
         if (matches.size() >= 2)
         {
             // Several fixed values share the user string: the one offered

@@ -119,7 +119,8 @@ public:
     bool is_disabled_on_reset(const FIELD_VALUE** value) const;
 
     // The internal value text behind a user string; a text that names no
-    // value passes through unchanged.
+    // value passes through unchanged. Fields whose offered values need each
+    // other's (through rules or paths) are refused.
     std::string convert_user_string(MODEL* zan_model, const std::string& user_string, int row) const;
     // The user string shown for a value; empty when there is none.
     std::string get_user_string_for_value(const FIELD_VALUE& value) const;
@@ -193,8 +194,4 @@ private:
     std::vector<std::unique_ptr<FIELD_VALIDATION_RULE>> m_validation_rules;
     IMPORT_RULE_MAP m_zano_import_rules;
     IMPORT_RULE_MAP m_zan_import_rules;
-
-    // The descriptions whose reset defaults are being computed, outermost
-    // first; a description met again closes a cycle of dependencies.
-    static std::vector<const FIELD_TYPE_DESCRIPTION*> s_reset_default_chain;
 };

@@ -276,9 +276,9 @@ bool FIELD_VALIDATION_RULE::evaluate(const FIELD_TYPE_DESCRIPTION& owner,
                                                          page_and_group.category + ":" + page_and_group.name + ":" +
                                                          field_id_to_string(field) + "\"");
         }
-        const FIELD_TYPE_DESCRIPTION* source_description = get_field_description(field);
         const std::string& cell_text =
             zan_model->get_worksheet(page_and_group.category)->get_group_value(page_and_group.name, field, row);
+        const FIELD_TYPE_DESCRIPTION* source_description = get_field_description(field);
         const std::unique_ptr<FIELD_VALUE> source_value = FIELD_VALUE::create(source_description->get_data_type());
         source_value->set_value_from_string(source_description->convert_user_string(zan_model, cell_text, row), true);
         if (!meets_criteria(zan_model, false, row, source_description, *source_value, criteria, condition))

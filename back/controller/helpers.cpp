@@ -12,11 +12,11 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <locale>
+#include <locale.h>
 #include <numeric>
 #include <sstream>
 #include <stdexcept>
@@ -91,35 +91,18 @@ RESULT parse_binary(const std::string& text, CONVERT convert)
 }
 
 // What the C library's atof reads from the front of the text (0 when there is
-// no number), but always in the classic locale. Numbers beyond the range of a
-// double read as an infinity of their sign.
+// no number), read in the "C" locale whatever locale the process runs in: the
+// C library's own conversion, with its hexadecimal forms, infinities and NaN,
+// overflow to an infinity and underflow towards zero.
 double leading_double(const std::string& text)
 {
-    const std::locale& classic = std::locale::classic();
-    const char* next = text.data();
-    const char* const end = next + text.size();
-    while (next != end && std::isspace(*next, classic))
-        ++next;
-    const bool negative = next != end && *next == '-';
-    if (next != end && (*next == '-' || *next == '+'))
-        ++next;
-    std::chars_format format = std::chars_format::general;
-    if (end - next > 2 && next[0] == '0' && (next[1] == 'x' || next[1] == 'X'))
-    {
-        format = std::chars_format::hex;
-        next += 2;
-    }
-    double magnitude = 0.0;
-    // from_chars takes a '-' of its own, which would be a second sign here.
-    if (next != end && *next != '-')
-    {
-        const std::from_chars_result result = std::from_chars(next, end, magnitude, format);
-        if (result.ec == std::errc::result_out_of_range)
-            magnitude = std::numeric_limits<double>::infinity();
-        else if (result.ec != std::errc())
-            magnitude = 0.0;
-    }
-    return negative ? -magnitude : magnitude;
+    static const locale_t s_c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    ZAN_ASSERT(s_c_locale != locale_t{});
+    // The switch is of this thread only.
+    const locale_t previous = uselocale(s_c_locale);
+    const double value = std::strtod(text.c_str(), nullptr);
+    uselocale(previous);
+    return value;
 }
 
 void remove_white_space(std::string& text)
@@ -270,7 +253,10 @@ double snap_to_integer(double input, double tolerance)
     ZAN_ASSERT(input <= std::numeric_limits<int64_t>::max() && input >= std::numeric_limits<int64_t>::min());
     // Rounding in double gives the same number as rounding through a 64-bit
     // integer, without converting the upper bound 2^63, which no int64 holds.
-    const double rounded = std::round(input);
+    // An integer has no negative zero: -0.4 snaps to 0, not -0.
+    double rounded = std::round(input);
+    if (rounded == 0.0)
+        rounded = 0.0;
     return std::abs(input - rounded) <= tolerance ? rounded : input;
 }
 

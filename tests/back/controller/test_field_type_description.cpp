@@ -283,6 +283,16 @@ TEST_F(FieldTypes, CheckValueReportsATextThatDoesNotParse)
                        "which could not be converted to a valid value for this input field.");
     EXPECT_EQ(value_texts(values), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(default_value->value_to_string(), "1");
+
+    // A field without values, paths or rules offers nothing and names no
+    // default.
+    FIELD_TYPE_DESCRIPTION& note = m_world.add_field(FIELD_TYPE_ID("main", "note"), FIELD_DATA_TYPE::STRING, "Note");
+    values.clear();
+    is_valid = true;
+    note.check_value(m_world.model(), 0, "anything", default_value, nullptr, values, &is_valid);
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(default_value, nullptr);
+    EXPECT_FALSE(is_valid);
 }
 
 TEST_F(FieldTypes, ResetDefaultOfferedUnderAnotherUserStringGivesWayToTheFirstValue)
@@ -326,7 +336,7 @@ TEST_F(FieldTypes, DisabledOnReset)
     EXPECT_EQ(locked->value_to_string(), "7");
 }
 
-TEST_F(FieldTypes, CyclicResetDefaultsAreReportedByName)
+TEST_F(FieldTypes, CyclicDependenciesAreReportedByName)
 {
     const FIELD_TYPE_ID first("main", "first");
     const FIELD_TYPE_ID second("main", "second");
@@ -344,6 +354,23 @@ TEST_F(FieldTypes, CyclicResetDefaultsAreReportedByName)
     expect_failure([&] { second_description.is_disabled_on_reset(nullptr); },
                    "The reset default values of fields depend on each other in a cycle: \"First\" -> \"Second\" "
                    "-> \"First\"");
+
+    // Against a model, the values each field offers need the other's
+    // converted cell. Each entry point starts a cycle of its own: a failed
+    // one leaves no trace.
+    m_world.add_group("Main", "g", {first, second});
+    m_world.set_cell("Main", first, "a");
+    m_world.set_cell("Main", second, "x");
+    expect_failure([&] { first_description.convert_user_string(m_world.model(), "a", 0); },
+                   "The dropdown values of fields depend on each other in a cycle: \"First\" -> \"Second\" -> "
+                   "\"First\"");
+    const FIELD_VALUE* default_value = nullptr;
+    std::vector<const FIELD_VALUE*> values;
+    expect_failure(
+        [&] {
+            first_description.get_dropdown_values(m_world.model(), 0, nullptr, default_value, nullptr, values, nullptr);
+        },
+        "The dropdown values of fields depend on each other in a cycle: \"Second\" -> \"First\" -> \"Second\"");
 }
 
 TEST(FieldTypeDescription, ImportRulesPerFormatAndVersion)

@@ -243,6 +243,8 @@ TEST(Helpers, SnapToInteger)
                                                         {9223372036854775808.0, 0.0, 9223372036854775808.0}};
     for (const auto& [value, tolerance, snapped] : cases)
         EXPECT_EQ(HELPERS::snap_to_integer(value, tolerance), snapped) << value;
+    // A snapped zero is the integer zero, which prints as 0, never -0.
+    EXPECT_EQ(HELPERS::double_to_string(HELPERS::snap_to_integer(-0.4, 0.5)), "0");
     const std::string check =
         "input <= std::numeric_limits<int64_t>::max() && input >= std::numeric_limits<int64_t>::min()";
     for (const double value : {s_nan, s_inf, -s_inf, 1e19, -1e19})
@@ -263,7 +265,7 @@ TEST(Helpers, VoltageTextsReadTheLeadingNumber)
     const std::tuple<const char*, int, int> cases[] = {
         {"1.8", 2, 1800},   {"0.85", 1, 850}, {" +1.25V", 1, 1250}, {"", 0, 0},         {"abc", 0, 0},
         {"-0", 0, 0},       {"0.9 volts", 1, 900}, {"1e-3", 0, 1},  {"0x1p-1", 1, 500}, {"--1", 0, 0},
-        {"+-1", 0, 0}};
+        {"+-1", 0, 0},      {"1e-400", 0, 0}, {"-1e-400", 0, 0}};
     for (const auto& [text, volts, millivolts] : cases)
     {
         EXPECT_EQ(HELPERS::voltage_text_to_int(text), volts) << text;

@@ -348,6 +348,8 @@ TEST_F(DeviceData, FailedLoadKeepsThePreviousTree)
         {s_devices, "<ROOT VALUE=\"1\" DATA_TYPE=\"int\"/>", "dovriant_data_loaded == true"},
         {linked_to_ancestor, "<ROOT/>",
          "LINK 'ROOT|ZAN_DATA' of data node 'PACKAGES' on line 1 leads back to the node itself or to one of its ancestors"},
+        {"<ROOT>\n<A LINK=\"ROOT|A\"/></ROOT>", "<ROOT/>",
+         "LINK 'ROOT|A' of data node 'A' on line 2 leads back to the node itself or to one of its ancestors"},
         {"<ROOT><A LINK=\"ROOT|B\"/></ROOT>", "<ROOT/>", "Cannot find data node 'B' while searching for ROOT|B"},
         {"<ROOT><RAIL VALUE=\"VCC\"/></ROOT>", "<ROOT/>",
          "Attribute DATA_TYPE not found in node RAIL in " + (std::filesystem::canonical(m_work.path()) / "devices.wtrdb").string() + ":1"},
@@ -360,6 +362,17 @@ TEST_F(DeviceData, FailedLoadKeepsThePreviousTree)
         expect_failure([] { load(ZAN_FAMILY::KAZRIN); }, c.failure);
         EXPECT_EQ(get_root(), m_root);
     }
+}
+
+TEST_F(DeviceData, LinkOfAMergedPowerModuleNodeIsResolved)
+{
+    write_files("<ROOT><LIBRARY><PART VALUE=\"7\" DATA_TYPE=\"int\"/></LIBRARY><SLOT/></ROOT>",
+                "<ROOT><SLOT LINK=\"ROOT|LIBRARY\"/></ROOT>");
+    const auto root = load(ZAN_FAMILY::KAZRIN);
+    const MORAVEL_DEVICE_DATA_NODE* slot = find_node(root.get(), split_path("ROOT|SLOT"), FIND_THROW);
+    EXPECT_EQ(tags_of(*root), (std::vector<std::string>{"LIBRARY", "SLOT"}));
+    EXPECT_EQ(tags_of(*slot), (std::vector<std::string>{"PART"}));
+    EXPECT_TRUE(slot->get_links().empty());
 }
 
 TEST_F(DeviceData, ElementsAddedByOverrideRecordsLoadWithLineZero)

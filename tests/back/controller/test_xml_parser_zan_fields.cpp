@@ -295,6 +295,40 @@ TEST_F(FieldsReader, DependentDropdownRulesFollowTheirSources)
     EXPECT_EQ(field("dep").get_reset_default_value()->get_user_string(), "Why");
 }
 
+TEST_F(FieldsReader, SourceRangesOfDependentDropdownRules)
+{
+    // The source holds 7 on reset; a dependent field's first rule applies
+    // only when 7 lies within its source's range.
+    struct CASE
+    {
+        const char* name;
+        const char* bounds;
+        const char* reset_default;
+    };
+    const CASE cases[] = {
+        {"min_inclusive", "<FIELD_VALUE_MIN_INCLUSIVE NAME=\"7\"/><FIELD_VALUE_MAX_EXCLUSIVE NAME=\"8\"/>", "inside"},
+        {"min_exclusive", "<FIELD_VALUE_MIN_EXCLUSIVE NAME=\"7\"/>", "outside"},
+        {"max_inclusive", "<FIELD_VALUE_MAX_INCLUSIVE NAME=\"7\"/>", "inside"},
+        {"max_exclusive", "<FIELD_VALUE_MIN_INCLUSIVE NAME=\"0\"/><FIELD_VALUE_MAX_EXCLUSIVE NAME=\"7\"/>", "outside"},
+        // An inclusive mark stays set when a later bound of its side is exclusive.
+        {"kept_inclusive", "<FIELD_VALUE_MAX_INCLUSIVE NAME=\"1\"/><FIELD_VALUE_MAX_EXCLUSIVE NAME=\"7\"/>", "inside"},
+    };
+    std::string fields =
+        "<F NAME=\"src\" DATA_TYPE=\"int\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"7\" DEFAULT=\"1\"/></F>\n";
+    for (const CASE& c : cases)
+        fields += "<F NAME=\"" + std::string(c.name) +
+                  "\" DATA_TYPE=\"string\" PURPOSE=\"input\"><DEPENDENT_DROPDOWN_RULE><SRC_FIELD PAGE_NAME=\"P\" "
+                  "GUI_GROUP_NAME=\"G\" CATEGORY=\"c\" NAME=\"src\" DATA_TYPE=\"int\">" +
+                  c.bounds +
+                  "</SRC_FIELD><FIELD_VALUE NAME=\"inside\" DEFAULT=\"1\"/></DEPENDENT_DROPDOWN_RULE>"
+                  "<DEPENDENT_DROPDOWN_RULE><FIELD_VALUE NAME=\"outside\" DEFAULT=\"1\"/></DEPENDENT_DROPDOWN_RULE>"
+                  "</F>\n";
+    read_fields(fields);
+
+    for (const CASE& c : cases)
+        EXPECT_EQ(reset_default(c.name), c.reset_default) << c.name;
+}
+
 TEST_F(FieldsReader, DeviceDataValuesAndFieldImportRules)
 {
     m_folder.write_data("wtr/devices.wtrdb", "<ROOT><RAILS>"
