@@ -126,22 +126,22 @@ protected:
     std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root;
 };
 
-struct FILTER_SPEC
+struct FILTER_SETUP
 {
     bool include;
     std::vector<std::string> relative_path;
     std::vector<std::pair<std::string, std::string>> values; // type name, text
 };
 
-std::unique_ptr<MDEV_DATA_FILTER> make_filter(const FILTER_SPEC& spec)
+std::unique_ptr<MDEV_DATA_FILTER> make_filter(const FILTER_SETUP& setup)
 {
     auto filter = std::make_unique<MDEV_DATA_FILTER>(ZAN_FAMILY::KAZRIN);
-    filter->set_include(spec.include);
-    for (const std::string& element : spec.relative_path)
+    filter->set_include(setup.include);
+    for (const std::string& element : setup.relative_path)
         filter->get_relative_path().add_section_by_value(element, "");
-    if (!spec.relative_path.empty())
+    if (!setup.relative_path.empty())
         filter->update_cached_path(nullptr, true, 0);
-    for (const auto& typed : spec.values)
+    for (const auto& typed : setup.values)
     {
         std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create_from_type_name(typed.first);
         value->set_value_from_string(typed.second, true);
@@ -225,7 +225,7 @@ TEST_F(DeviceData, GetValuesWithFilters)
     {
         const char* label;
         std::string path;
-        std::vector<FILTER_SPEC> filters;
+        std::vector<FILTER_SETUP> filters;
         bool use_filters;
         std::vector<std::string> expected;
         std::string user_string;
@@ -248,9 +248,9 @@ TEST_F(DeviceData, GetValuesWithFilters)
         SCOPED_TRACE(c.label);
         std::vector<std::unique_ptr<MDEV_DATA_FILTER>> owned;
         std::vector<MDEV_DATA_FILTER*> filters;
-        for (const FILTER_SPEC& spec : c.filters)
+        for (const FILTER_SETUP& setup : c.filters)
         {
-            owned.push_back(make_filter(spec));
+            owned.push_back(make_filter(setup));
             filters.push_back(owned.back().get());
         }
         std::vector<const FIELD_VALUE*> values;
