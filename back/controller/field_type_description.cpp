@@ -297,9 +297,7 @@ void FIELD_TYPE_DESCRIPTION::remove_duplicate_values(VALUE_LIST& values)
     kept.reserve(values.size());
     for (const FIELD_VALUE* value : values)
     {
-        const bool repeated = std::any_of(kept.begin(), kept.end(),
-                                          [value](const FIELD_VALUE* earlier) { return *earlier == *value; });
-        if (!repeated)
+        if (!contains_value(kept, *value))
             kept.push_back(value);
     }
     values.swap(kept);
@@ -353,18 +351,12 @@ void FIELD_TYPE_DESCRIPTION::get_dropdown_values(MODEL* zan_model,
         read_mdev_paths(m_allowed_values_mdev_paths, zan_model, false, row, dropdown_values);
         if (is_valid != nullptr)
             *is_valid = contains_value(dropdown_values, *current_value);
-        if (m_use_first_mdev_value_as_default)
-        {
-            default_value = dropdown_values.empty() ? nullptr : dropdown_values.front();
-        }
-        else
-        {
-            ZAN_ASSERT((m_default_value != nullptr));
-            default_value = m_default_value;
-        }
+        if (m_use_first_mdev_value_as_default && !dropdown_values.empty())
+            default_value = dropdown_values.front();
     }
     merge_allowed_values(dropdown_values);
-    // A field that has nothing to offer names no default either.
+    // Otherwise the field's own default; a field that has nothing to offer
+    // names no default either.
     const bool offers_nothing = m_allowed_values.empty() && m_allowed_values_mdev_paths.empty();
     if (default_value == nullptr && !offers_nothing)
     {
@@ -561,8 +553,7 @@ std::string FIELD_TYPE_DESCRIPTION::convert_user_string(MODEL* zan_model, const 
             const FIELD_VALUE* answer = nullptr;
             for (const FIELD_VALUE* match : matches)
             {
-                if (!std::any_of(offered.begin(), offered.end(),
-                                 [match](const FIELD_VALUE* value) { return *value == *match; }))
+                if (!contains_value(offered, *match))
                     continue;
                 ZAN_ASSERT_MSG(answer == nullptr,
                                "The user string \"" + user_string + "\" matches multiple valid internal values." +
@@ -644,19 +635,11 @@ FIELD_VALIDATION_RESULT FIELD_TYPE_DESCRIPTION::validate_text(MODEL* zan_model,
         messages->push_back(invalid_format_message(text));
     if (default_value == nullptr)
         return VALUE_INVALID;
-    // Find the default and the field's state; the text itself stays invalid.
-    switch (validate_value(zan_model, row, value.get(), default_value, nullptr, true))
-    {
-    case VALUE_VALID:
-        return VALUE_INVALID;
-    case VALUE_VALID_FIELD_DISABLED:
-        return VALUE_INVALID_FIELD_DISABLED;
-    case VALUE_INVALID:
-        return VALUE_INVALID;
-    case VALUE_INVALID_FIELD_DISABLED:
-        return VALUE_INVALID_FIELD_DISABLED;
-    }
-    return VALUE_INVALID;
+    // Find the default and whether the field is disabled; the text itself
+    // stays invalid.
+    const FIELD_VALIDATION_RESULT state = validate_value(zan_model, row, value.get(), default_value, nullptr, true);
+    const bool disabled = state == VALUE_VALID_FIELD_DISABLED || state == VALUE_INVALID_FIELD_DISABLED;
+    return disabled ? VALUE_INVALID_FIELD_DISABLED : VALUE_INVALID;
 }
 
 FIELD_VALIDATION_RESULT FIELD_TYPE_DESCRIPTION::validate_value(MODEL* zan_model,

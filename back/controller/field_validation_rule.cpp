@@ -366,16 +366,28 @@ void FIELD_VALIDATION_RULE::describe_conditions(MODEL* zan_model, int row, std::
     }
 }
 
-bool FIELD_VALIDATION_RULE::field_sources_apply_on_reset() const
+bool FIELD_VALIDATION_RULE::applies_on_reset(int row) const
 {
+    bool field_sources_apply = true;
     for (const auto& source : m_field_sources)
     {
         const FIELD_TYPE_DESCRIPTION* source_description = get_field_description(source.first.second);
         if (!meets_criteria(nullptr, true, 0, source_description, *source_description->get_reset_default_value(),
                             *source.second, nullptr))
+        {
+            field_sources_apply = false;
+            break;
+        }
+    }
+    // Device-data sources are read up to the first that fails, even when a
+    // field source failed.
+    for (const auto& source : m_dev_db_sources)
+    {
+        const FIELD_VALUE& source_value = source.second.read_source_value(nullptr, true, row, nullptr, nullptr);
+        if (!meets_criteria(nullptr, true, row, nullptr, source_value, source.second, nullptr))
             return false;
     }
-    return true;
+    return field_sources_apply;
 }
 
 bool FIELD_VALIDATION_RULE::get_reset_values(const FIELD_VALUE*& default_value,
@@ -391,14 +403,7 @@ bool FIELD_VALIDATION_RULE::get_reset_values(const FIELD_VALUE*& default_value,
     if (allows_one_value != nullptr)
         *allows_one_value = false;
 
-    const bool applies = field_sources_apply_on_reset();
-    for (const auto& source : m_dev_db_sources)
-    {
-        const FIELD_VALUE& source_value = source.second.read_source_value(nullptr, true, row, nullptr, nullptr);
-        if (!meets_criteria(nullptr, true, row, nullptr, source_value, source.second, nullptr))
-            return false;
-    }
-    if (!applies)
+    if (!applies_on_reset(row))
         return false;
 
     m_target.get_allowed_values(nullptr, true, row, reset_values);
@@ -422,14 +427,7 @@ bool FIELD_VALIDATION_RULE::get_reset_values(const FIELD_VALUE*& default_value,
 
 bool FIELD_VALIDATION_RULE::accepts_on_reset(const FIELD_TYPE_DESCRIPTION& owner, const FIELD_VALUE& value) const
 {
-    const bool applies = field_sources_apply_on_reset();
-    for (const auto& source : m_dev_db_sources)
-    {
-        const FIELD_VALUE& source_value = source.second.read_source_value(nullptr, true, 0, nullptr, nullptr);
-        if (!meets_criteria(nullptr, true, 0, nullptr, source_value, source.second, nullptr))
-            return true;
-    }
-    if (!applies)
+    if (!applies_on_reset(0))
         return true;
     if (m_target.is_empty() && m_default_value == nullptr)
         return false;

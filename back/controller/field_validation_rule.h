@@ -147,8 +147,10 @@ private:
                         const FIELD_VALUE& value,
                         const VALUE_CRITERIA& criteria,
                         std::string* text) const;
-    // Whether the reset default of every field source meets its criteria.
-    bool field_sources_apply_on_reset() const;
+    // Whether the rule applies on reset: the reset default of every field
+    // source and the reset value of every device-data source meet their
+    // criteria.
+    bool applies_on_reset(int row) const;
     // Adds to the condition text the fields that the target's paths read
     // and that no field source already states.
     void describe_conditions(MODEL* zan_model, int row, std::string& condition_text) const;

@@ -7,6 +7,13 @@
 
 namespace
 {
+// A member of the open object with a string value.
+void write_member(JSON_WRITER& writer, const char* key, const std::string& text)
+{
+    writer.write_key(key);
+    writer.write_string(text.c_str());
+}
+
 // Writes the entries of a subgroup as the elements of the open "ranges" array:
 // a field as an object of its type's description and its properties in the
 // group, a subgroup as an object with its header and its own "ranges".
@@ -30,13 +37,9 @@ public:
     void write_subgroup(const std::shared_ptr<GUI_GROUP_DESCRIPTION::SUBGROUP>& subgroup) override
     {
         m_writer.begin_object(JSON_WRITER::STYLE_PRETTY);
-        m_writer.write_key("display_name");
-        m_writer.write_string(subgroup->get_display_name().c_str());
+        write_member(m_writer, "display_name", subgroup->get_display_name());
         if (!subgroup->get_user_tip().empty())
-        {
-            m_writer.write_key("user_tip");
-            m_writer.write_string(subgroup->get_user_tip().c_str());
-        }
+            write_member(m_writer, "user_tip", subgroup->get_user_tip());
         write_ranges(*subgroup);
         m_writer.end_scope();
     }
@@ -45,16 +48,12 @@ public:
     {
         m_writer.begin_object(JSON_WRITER::STYLE_PRETTY);
         m_field_type_serializer.serialize_field_type(field, m_writer);
-        m_writer.write_key("range_name");
-        m_writer.write_string(m_group.get_range_name(field).c_str());
+        write_member(m_writer, "range_name", m_group.get_range_name(field));
         m_writer.write_key("is_backend");
         m_writer.write_bool(m_group.is_backend_field(field));
         const std::string& user_name = m_group.get_user_name(field);
         if (!user_name.empty())
-        {
-            m_writer.write_key("header_text");
-            m_writer.write_string(user_name.c_str());
-        }
+            write_member(m_writer, "header_text", user_name);
         m_writer.end_scope();
     }
 
@@ -63,12 +62,6 @@ private:
     FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER& m_field_type_serializer;
     JSON_WRITER& m_writer;
 };
-
-void write_member(JSON_WRITER& writer, const char* key, const std::string& text)
-{
-    writer.write_key(key);
-    writer.write_string(text.c_str());
-}
 } // namespace
 
 GUI_GROUP_DESCRIPTION::SUBGROUP::SUBGROUP(const std::string& display_name) : m_display_name(display_name)

@@ -1,6 +1,7 @@
 #include "moravel_device_data.h"
 
 #include "field_value.h"
+#include "helpers.h"
 #include "ini_settings.h"
 #include "moravel_device_data_node.h"
 #include "xml_parser_dovriant.h"
@@ -8,7 +9,6 @@
 #include "zan_exception.h"
 
 #include <boost/algorithm/string/classification.hpp>
-#include <boost/algorithm/string/join.hpp>
 #include <boost/algorithm/string/split.hpp>
 
 #include <functional>
@@ -24,7 +24,7 @@ typedef std::function<void(const FIELD_VALUE* value)> SEARCH_CALLBACK;
 [[noreturn]] void throw_node_not_found(const std::vector<std::string>& path, const std::string& element)
 {
     throw ZAN_EXCEPTION("Cannot find data node '" + element + "' while searching for " +
-                            boost::algorithm::join(path, "|"),
+                            HELPERS::join_strings(path, "|"),
                         __FILE__, __LINE__);
 }
 
@@ -58,6 +58,17 @@ void search(const MORAVEL_DEVICE_DATA_NODE* start, const std::vector<std::string
     search(*start, elements, 0, callback);
 }
 
+// The tree of one data file, read with its records of the settings; the
+// loader and its document go when the tree is built.
+template <typename LOADER>
+std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> load_tree(INI_SETTINGS& settings, ZAN_FAMILY family)
+{
+    LOADER loader;
+    loader.set_overrides(settings);
+    loader.load(family);
+    return loader.get_tree();
+}
+
 // The child of the box node with that name: a required value.
 const FIELD_VALUE& get_box_value(const MORAVEL_DEVICE_DATA_NODE* box, const std::string& name)
 {
@@ -73,20 +84,8 @@ std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> load(ZAN_FAMILY family)
 
     // The new tree is built, merged and linked privately, so that a failure
     // keeps the previous tree in place.
-    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> root;
-    {
-        XML_PARSER_MDDB device_database;
-        device_database.set_overrides(settings);
-        device_database.load(family);
-        root = device_database.get_tree();
-    }
-    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> power_modules;
-    {
-        XML_PARSER_DOVRIANT power_module_database;
-        power_module_database.set_overrides(settings);
-        power_module_database.load(family);
-        power_modules = power_module_database.get_tree();
-    }
+    const std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> root = load_tree<XML_PARSER_MDDB>(settings, family);
+    const std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> power_modules = load_tree<XML_PARSER_DOVRIANT>(settings, family);
 
     const bool dovriant_data_loaded = root->merge(power_modules);
     ZAN_ASSERT(dovriant_data_loaded == true);

@@ -412,10 +412,9 @@ xercesc::DOMNode* XML_PARSER::import_override_data(xercesc::DOMNode* target, con
         parse_buffer(data, "Can't load decrypted XML data into MemBufInputSource in override function");
     ZAN_ASSERT(temp_doc_root != nullptr);
 
-    xercesc::DOMDocument* target_document = target->getNodeType() == xercesc::DOMNode::DOCUMENT_NODE
-                                                ? static_cast<xercesc::DOMDocument*>(target)
-                                                : target->getOwnerDocument();
-    xercesc::DOMNode* cloned_node = target_document->importNode(temp_doc_root, true);
+    // The target is an element: the path's end or the parent of one that is
+    // not the root.
+    xercesc::DOMNode* cloned_node = target->getOwnerDocument()->importNode(temp_doc_root, true);
     ZAN_ASSERT(cloned_node != nullptr);
     target->appendChild(cloned_node);
 

@@ -141,7 +141,5 @@ bool XML_PARSER_ZAN::read_bool_attribute(const xercesc::DOMElement* element, con
     std::string text;
     if (!find_attribute(element, name, text))
         return fallback;
-    const std::unique_ptr<FIELD_VALUE> flag = FIELD_VALUE::create(FIELD_DATA_TYPE::BOOL);
-    flag->set_value_from_string(text, true);
-    return flag->get_value_bool();
+    return create_value("bool", text)->get_value_bool();
 }

@@ -1,8 +1,8 @@
 #include "hrx_utn/utn_micro_tnodes.h"
 
 #include "hrx_utn/utn_micro_tnodes_table.h"
+#include "ksb_mem/mem_strings.h"
 
-#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -11,8 +11,7 @@ namespace
 std::string lower_case(const char* text)
 {
     std::string result(text != nullptr ? text : "");
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    stl_tolower(result);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "current_dir.h"
+#include "make_field_value.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -96,17 +97,6 @@ private:
     SCOPED_ENV m_common_dir;
     MODEL m_model;
 };
-
-// A value of the kind read from the text, with a user string when given.
-inline std::unique_ptr<FIELD_VALUE> make_value(FIELD_DATA_TYPE type,
-                                               const std::string& text,
-                                               const std::string& user_string = "")
-{
-    std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(type);
-    value->set_value_from_string(text, true);
-    value->set_user_string(user_string);
-    return value;
-}
 
 // Adds a fixed allowed value and hands back the value the description holds.
 inline FIELD_VALUE* add_allowed(FIELD_TYPE_DESCRIPTION& description,

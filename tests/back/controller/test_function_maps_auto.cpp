@@ -71,12 +71,12 @@ TEST_F(FunctionMaps, NamesNotRegisteredUnderThatKindAreRefused)
     {
         SCOPED_TRACE(name);
         expect_failure([&] { get_translation_function(name); },
-                             "Translation rule function " + name + " not found in function map.");
+                       "Translation rule function " + name + " not found in function map.");
     }
     expect_failure([] { get_import_function("TEST_TRANSLATION::set_value"); },
-                         "Import function TEST_TRANSLATION::set_value not found in function map.");
+                   "Import function TEST_TRANSLATION::set_value not found in function map.");
     expect_failure([] { get_resource_count_function("TEST_TRANSLATION::set_value"); },
-                         "Resource count function TEST_TRANSLATION::set_value not found in function map.");
+                   "Resource count function TEST_TRANSLATION::set_value not found in function map.");
     expect_failure([] { get_global_validation_function("TEST_COUNT::count_one"); },
-                         "Global validation rule function TEST_COUNT::count_one not found in function map.");
+                   "Global validation rule function TEST_COUNT::count_one not found in function map.");
 }

@@ -50,7 +50,7 @@ TEST(BlockImportRule, DirectMappingAndPassThroughOnlyFromAnEmptyRule)
     rule->set_direct_mapping_source("MODE");
     rule->add_direct_mapping("FAST", "fast");
     expect_failure([&] { rule->add_direct_mapping("FAST", "quick"); },
-                         "Mapping for field value \"FAST\" already exists");
+                   "Mapping for field value \"FAST\" already exists");
     EXPECT_TRUE(rule->get_pass_through());
     EXPECT_EQ(rule->get_import_key(), "MODE");
     EXPECT_EQ(rule->get_direct_mappings().at("FAST"), "fast");
@@ -59,7 +59,7 @@ TEST(BlockImportRule, DirectMappingAndPassThroughOnlyFromAnEmptyRule)
     expect_failure([&] { field->set_direct_mapping_source("MODE"); }, s_not_empty_or_mapping);
     expect_failure([&] { field->set_pass_through(); }, s_not_empty_or_mapping);
     expect_failure([&] { field->add_direct_mapping("FAST", "fast"); },
-                         "(m_mapping_type == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_DIRECT_MAPPING)");
+                   "(m_mapping_type == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_DIRECT_MAPPING)");
 }
 
 TEST(BlockImportRule, ReleaseBelowZeroIsRefused)
@@ -102,8 +102,8 @@ TEST(ImportRule, BlockTypesAreUniqueAndSortedByBytes)
     for (const char* block : {"b", "a", "B", "_"})
         rule.add_block_import_rule(block, block_rule.get());
     expect_failure([&] { rule.add_block_import_rule("a", block_rule.get()); },
-                         "ERROR (Block: a): More than one rule cannot be defined for the same block, on the same "
-                         "field and for the same version..");
+                   "ERROR (Block: a): More than one rule cannot be defined for the same block, on the same "
+                   "field and for the same version..");
     EXPECT_EQ(block_rule->get_reference_count(), 5);
 
     EXPECT_EQ(rule.get_block_type_list(), (std::vector<std::string>{"b", "a", "B", "_"}));

@@ -1,7 +1,6 @@
 #include "ini_settings.h"
 
 #include "helpers.h"
-#include "zan_exception.h"
 
 #include "current_dir.h"
 #include "ini_scrambler.h"
@@ -13,7 +12,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include "field_value.h"
 #include "mdev_data_branch_path_cfg_based.h"
 
+#include "make_field_value.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,7 @@ namespace
 {
 std::unique_ptr<FIELD_VALUE> make_text(const std::string& text)
 {
-    std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(FIELD_DATA_TYPE::STRING);
-    value->set_value_from_string(text, true);
-    return value;
+    return make_value(FIELD_DATA_TYPE::STRING, text);
 }
 } // namespace
 

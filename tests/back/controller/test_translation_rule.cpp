@@ -49,7 +49,7 @@ TEST(TranslationRule, DirectMappingIsReachedFromAnEmptyRuleOnly)
     rule.add_direct_mapping("fast", "1");
     rule.add_direct_mapping("Fast", "2");
     expect_failure([&] { rule.add_direct_mapping("fast", "3"); },
-                         "Mapping for field value \"fast\" already exists");
+                   "Mapping for field value \"fast\" already exists");
     EXPECT_EQ(rule.get_direct_mappings().at("fast"), "1");
     EXPECT_EQ(rule.get_direct_mappings().size(), 2u);
 
@@ -58,10 +58,10 @@ TEST(TranslationRule, DirectMappingIsReachedFromAnEmptyRuleOnly)
         [&] { field.set_direct_mapping_source(FIELD_TYPE_ID("c", "mode")); },
         "((m_mapping_type == TRANSLATION_TYPE_INVALID) || (m_mapping_type == TRANSLATION_TYPE_DIRECT_MAPPING))");
     expect_failure([&] { field.add_direct_mapping("fast", "1"); },
-                         "(m_mapping_type == TRANSLATION_TYPE_DIRECT_MAPPING)");
+                   "(m_mapping_type == TRANSLATION_TYPE_DIRECT_MAPPING)");
     TRANSLATION_RULE empty;
     expect_failure([&] { empty.add_direct_mapping("fast", "1"); },
-                         "(m_mapping_type == TRANSLATION_TYPE_DIRECT_MAPPING)");
+                   "(m_mapping_type == TRANSLATION_TYPE_DIRECT_MAPPING)");
 }
 
 TEST(TranslationRule, DirectMappingsMatchTheDestinationKind)

@@ -9,6 +9,7 @@
 #include "pe_type_description.h"
 #include "zan_configuration_description.h"
 
+#include "make_field_value.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,6 @@
 namespace
 {
 const PE_TYPE_ID s_type(185, 3639); // "io:BLOCK"
-
-std::unique_ptr<FIELD_VALUE> make_value(FIELD_DATA_TYPE type, const std::string& text)
-{
-    std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(type);
-    value->set_value_from_string(text, true);
-    return value;
-}
 
 std::unique_ptr<ZAN_CONFIGURATION_DESCRIPTION> make_configuration(const std::vector<FIELD_TYPE_ID>& fields)
 {

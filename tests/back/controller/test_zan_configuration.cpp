@@ -4,6 +4,7 @@
 #include "field_data_type.h"
 #include "field_value.h"
 
+#include "make_field_value.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,6 @@
 
 namespace
 {
-std::unique_ptr<FIELD_VALUE> make_value(FIELD_DATA_TYPE type, const std::string& text)
-{
-    std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(type);
-    value->set_value_from_string(text, true);
-    return value;
-}
-
 const FIELD_TYPE_ID s_name("row", "name");
 const FIELD_TYPE_ID s_mode("row", "mode");
 const FIELD_TYPE_ID s_count("row", "count");

@@ -1,10 +1,9 @@
 #include "hrx_utn/utn_micro_tnodes.h"
 #include "hrx_utn/utn_micro_tnodes_table.h"
+#include "ksb_mem/mem_strings.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,8 +12,7 @@ namespace
 {
 std::string lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    stl_tolower(text);
     return text;
 }
 
