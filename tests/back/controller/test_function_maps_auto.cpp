@@ -1,82 +1,213 @@
 #include "function_maps_auto.h"
 
+#include "field_data_type.h"
+#include "field_value.h"
+#include "not_implemented_yet.h"
+
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+// One function of each kind made by the placeholder construct.
+namespace SAMPLE_FUNCTIONS
+{
+TRANSLATION_FUNCTION_SIGNATURE translate;
+IMPORT_FUNCTION_SIGNATURE read_block;
+RESOURCE_COUNT_FUNCTION_SIGNATURE count;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE check;
+} // namespace SAMPLE_FUNCTIONS
+
+NOT_IMPLEMENTED_YET_TRANSLATION(SAMPLE_FUNCTIONS, translate)
+NOT_IMPLEMENTED_YET_IMPORT(SAMPLE_FUNCTIONS, read_block)
+NOT_IMPLEMENTED_YET_RESOURCE_COUNT(SAMPLE_FUNCTIONS, count)
+NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(SAMPLE_FUNCTIONS, check)
+
 namespace
 {
-void translation_set_value(RULE_PARAMETER_LIST&, MDEV_DATA_PATH_LIST&, NAMED_RULE_PARAMETERS&, ZAN_CONFIGURATION*,
-                           PE_MANAGER_INTERFACE*, const std::string*, const unsigned*, const REQUIRED_CONFIGURATIONS*,
-                           const PE_TYPE_ID*, const std::string*, int, const std::string*, const std::string*,
-                           const unsigned*, const std::string*, FIELD_VALUE&)
+// The list of registered names kept as test data: the names of each registry
+// and the pairs of names under which one function is registered.
+struct REGISTERED_NAMES
 {
-}
-
-void import_set_value(IMPORT_DATA*, IMPORT_DATA::IMPORT_FORMAT, const FIELD_TYPE_DESCRIPTION*, const FIELD_TYPE_ID*,
-                      NAMED_RULE_PARAMETERS&, const std::string*, RULE_PARAMETER_LIST&, std::vector<std::string>*,
-                      std::vector<std::string>&)
-{
-}
-
-unsigned count_one(RULE_PARAMETER_LIST&, MDEV_DATA_PATH_LIST&, NAMED_RULE_PARAMETERS&, ZAN_CONFIGURATION*,
-                   const PE_TYPE_DESCRIPTION*, const PE_TYPE_ID*, PE_MANAGER_INTERFACE*)
-{
-    return 1;
-}
-
-std::vector<GLOBAL_VALIDATION_MESSAGE> check_nothing(RULE_PARAMETER_LIST&, MDEV_DATA_PATH_LIST&,
-                                                     NAMED_RULE_PARAMETERS&, MODEL*, PE_MANAGER_INTERFACE*)
-{
-    return {};
-}
-
-// Registers a few names for the duration of a test and removes them again.
-class FunctionMaps : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        translation_functions["TEST_TRANSLATION::set_value"] = &translation_set_value;
-        translation_functions["TEST_TRANSLATION_KZ::set_value"] = &translation_set_value;
-        import_functions["TEST_IMPORT::set_value"] = &import_set_value;
-        resource_count_functions["TEST_COUNT::count_one"] = &count_one;
-        global_validation_functions["TEST_CHECK::check_nothing"] = &check_nothing;
-    }
-    void TearDown() override
-    {
-        translation_functions.erase("TEST_TRANSLATION::set_value");
-        translation_functions.erase("TEST_TRANSLATION_KZ::set_value");
-        import_functions.erase("TEST_IMPORT::set_value");
-        resource_count_functions.erase("TEST_COUNT::count_one");
-        global_validation_functions.erase("TEST_CHECK::check_nothing");
-    }
+    std::map<std::string, std::vector<std::string>> registries;
+    std::vector<std::pair<std::string, std::string>> two_names;
 };
+
+REGISTERED_NAMES read_registered_names()
+{
+    std::ifstream in(std::string(WTR_TEST_SOURCE_DIR) + "/back/controller/data/registered_function_names.txt");
+    EXPECT_TRUE(in.good());
+    REGISTERED_NAMES names;
+    std::string section;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == '[')
+            section = line.substr(1, line.size() - 2);
+        else if (section == "two_names")
+            names.two_names.emplace_back(line.substr(0, line.find(' ')), line.substr(line.find(' ') + 1));
+        else
+            names.registries[section].push_back(line);
+    }
+    return names;
+}
+
+template <typename MAP>
+std::vector<std::string> sorted_names(const MAP& functions)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : functions)
+        names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+template <typename MAP>
+size_t count_distinct_functions(const MAP& functions)
+{
+    std::unordered_set<typename MAP::mapped_type> distinct;
+    for (const auto& entry : functions)
+        distinct.insert(entry.second);
+    return distinct.size();
+}
+
+// Whether the registry holds the pair; when it does, both names must give one
+// function.
+template <typename MAP>
+bool holds_as_one_function(const MAP& functions, const std::pair<std::string, std::string>& names)
+{
+    const auto first = functions.find(names.first);
+    if (first == functions.end())
+        return false;
+    const auto second = functions.find(names.second);
+    if (second == functions.end())
+        ADD_FAILURE() << names.second << " is missing";
+    else
+        EXPECT_EQ(first->second, second->second) << names.first << " " << names.second;
+    return true;
+}
 } // namespace
 
-TEST_F(FunctionMaps, RegisteredNamesAreFoundByTheirWholeName)
+TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
 {
-    EXPECT_EQ(get_translation_function("TEST_TRANSLATION::set_value"), &translation_set_value);
-    // One function under two names.
-    EXPECT_EQ(get_translation_function("TEST_TRANSLATION_KZ::set_value"), &translation_set_value);
-    EXPECT_EQ(get_import_function("TEST_IMPORT::set_value"), &import_set_value);
-    EXPECT_EQ(get_resource_count_function("TEST_COUNT::count_one"), &count_one);
-    EXPECT_EQ(get_global_validation_function("TEST_CHECK::check_nothing"), &check_nothing);
+    const REGISTERED_NAMES listed = read_registered_names();
+    ASSERT_EQ(listed.registries.size(), 4u);
+    EXPECT_EQ(sorted_names(translation_functions), sorted(listed.registries.at("translation_functions")));
+    EXPECT_EQ(sorted_names(import_functions), sorted(listed.registries.at("import_functions")));
+    EXPECT_EQ(sorted_names(resource_count_functions), sorted(listed.registries.at("resource_count_functions")));
+    EXPECT_EQ(sorted_names(global_validation_functions),
+              sorted(listed.registries.at("global_validation_functions")));
+
+    EXPECT_EQ(translation_functions.size(), 229u);
+    EXPECT_EQ(import_functions.size(), 240u);
+    EXPECT_EQ(resource_count_functions.size(), 69u);
+    EXPECT_EQ(global_validation_functions.size(), 40u);
+
+    // 578 names reach 553 functions: 25 functions have two names each.
+    ASSERT_EQ(listed.two_names.size(), 25u);
+    for (const auto& names : listed.two_names)
+    {
+        const int holding = holds_as_one_function(translation_functions, names) +
+                            holds_as_one_function(import_functions, names) +
+                            holds_as_one_function(resource_count_functions, names) +
+                            holds_as_one_function(global_validation_functions, names);
+        EXPECT_EQ(holding, 1) << names.first;
+    }
+    EXPECT_EQ(count_distinct_functions(translation_functions) + count_distinct_functions(import_functions) +
+                  count_distinct_functions(resource_count_functions) +
+                  count_distinct_functions(global_validation_functions),
+              553u);
 }
 
-TEST_F(FunctionMaps, NamesNotRegisteredUnderThatKindAreRefused)
+TEST(FunctionMaps, LookupsFindTheWholeNameOfTheirOwnKind)
 {
-    for (const std::string name : {"set_value", "test_translation::set_value", " TEST_TRANSLATION::set_value",
-                                   "TEST_TRANSLATION::set_value ", "TEST_IMPORT::set_value"})
+    EXPECT_EQ(get_translation_function("TRANSLATION_FUNCTIONS::set_value"),
+              translation_functions.at("TRANSLATION_FUNCTIONS::set_value"));
+    EXPECT_EQ(get_import_function("IMPORT_FUNCTIONS::set_value"), import_functions.at("IMPORT_FUNCTIONS::set_value"));
+    EXPECT_EQ(get_resource_count_function("RESOURCE_COUNT_FUNCTIONS::map_field_values"),
+              resource_count_functions.at("RESOURCE_COUNT_FUNCTIONS::map_field_values"));
+    EXPECT_EQ(get_global_validation_function("GLOBAL_VALIDATION_FUNCTIONS_KZ::check_8F_settings"),
+              global_validation_functions.at("GLOBAL_VALIDATION_FUNCTIONS_KZ::check_8F_settings"));
+    // A generic function under a family namespace.
+    EXPECT_NE(get_translation_function("TRANSLATION_FUNCTIONS_KZ::get_thermal_parameter_double"), nullptr);
+    EXPECT_EQ(get_translation_function("TRANSLATION_FUNCTIONS_KZ::xcvr_datarate_div_datawidth"),
+              get_translation_function("TRANSLATION_FUNCTIONS_WV::xcvr_datarate_div_datawidth"));
+    EXPECT_EQ(get_import_function("ZANO_IMPORT_FUNCTIONS_JX::jx_clock_global_enable_import"),
+              get_import_function("ZANO_IMPORT_FUNCTIONS_JX::jx_clock_local_enable_import"));
+}
+
+TEST(FunctionMaps, NamesNotRegisteredUnderThatKindAreRefused)
+{
+    for (const std::string name :
+         {"set_value", "translation_functions::set_value", "TRANSLATION_FUNCTIONS::Set_value",
+          " TRANSLATION_FUNCTIONS::set_value", "TRANSLATION_FUNCTIONS::set_value ", "TRANSLATION_FUNCTIONS:: set_value",
+          "IMPORT_FUNCTIONS::set_value", "TRANSLATION_FUNCTIONS::get_thermal_parameter_double", ""})
     {
         SCOPED_TRACE(name);
         expect_failure([&] { get_translation_function(name); },
                        "Translation rule function " + name + " not found in function map.");
     }
-    expect_failure([] { get_import_function("TEST_TRANSLATION::set_value"); },
-                   "Import function TEST_TRANSLATION::set_value not found in function map.");
-    expect_failure([] { get_resource_count_function("TEST_TRANSLATION::set_value"); },
-                   "Resource count function TEST_TRANSLATION::set_value not found in function map.");
-    expect_failure([] { get_global_validation_function("TEST_COUNT::count_one"); },
-                   "Global validation rule function TEST_COUNT::count_one not found in function map.");
+    expect_failure([] { get_import_function("TRANSLATION_FUNCTIONS::set_value"); },
+                   "Import function TRANSLATION_FUNCTIONS::set_value not found in function map.");
+    expect_failure([] { get_resource_count_function("TRANSLATION_FUNCTIONS::map_field_values"); },
+                   "Resource count function TRANSLATION_FUNCTIONS::map_field_values not found in function map.");
+    expect_failure(
+        [] { get_global_validation_function("RESOURCE_COUNT_FUNCTIONS::map_field_values"); },
+        "Global validation rule function RESOURCE_COUNT_FUNCTIONS::map_field_values not found in function map.");
+}
+
+TEST(FunctionMaps, FunctionsNotWrittenYetFailWithTheirFullName)
+{
+    RULE_PARAMETER_LIST parameters;
+    MDEV_DATA_PATH_LIST paths;
+    NAMED_RULE_PARAMETERS named;
+    std::vector<std::string> messages;
+    std::vector<std::string> values;
+    const std::unique_ptr<FIELD_VALUE> result = FIELD_VALUE::create(FIELD_DATA_TYPE::INT);
+
+    expect_failure(
+        [&] {
+            SAMPLE_FUNCTIONS::translate(parameters, paths, named, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, 0, nullptr, nullptr, nullptr, nullptr, *result);
+        },
+        "SAMPLE_FUNCTIONS::translate is not implemented yet");
+    expect_failure(
+        [&] {
+            SAMPLE_FUNCTIONS::read_block(nullptr, IMPORT_DATA::ZANO_FORMAT, nullptr, nullptr, named, nullptr,
+                                         parameters, &messages, values);
+        },
+        "SAMPLE_FUNCTIONS::read_block is not implemented yet");
+    expect_failure([&] { SAMPLE_FUNCTIONS::count(parameters, paths, named, nullptr, nullptr, nullptr, nullptr); },
+                   "SAMPLE_FUNCTIONS::count is not implemented yet");
+    expect_failure([&] { SAMPLE_FUNCTIONS::check(parameters, paths, named, nullptr, nullptr); },
+                   "SAMPLE_FUNCTIONS::check is not implemented yet");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(values.empty());
+
+    // A registered function that is not written yet names itself by its first
+    // name, whichever name found it. (When this one is written, take another.)
+    const TRANSLATION_FUNCTION registered =
+        get_translation_function("TRANSLATION_FUNCTIONS_WV::xcvr_datarate_div_datawidth");
+    expect_failure(
+        [&] {
+            registered(parameters, paths, named, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                       nullptr, nullptr, nullptr, nullptr, *result);
+        },
+        "TRANSLATION_FUNCTIONS_KZ::xcvr_datarate_div_datawidth is not implemented yet");
 }

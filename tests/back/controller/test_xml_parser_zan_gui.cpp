@@ -18,20 +18,10 @@
 
 namespace
 {
-std::vector<GLOBAL_VALIDATION_MESSAGE> check_nothing(
-    RULE_PARAMETER_LIST&, MDEV_DATA_PATH_LIST&, NAMED_RULE_PARAMETERS&, MODEL*, PE_MANAGER_INTERFACE*)
-{
-    return {};
-}
-
 // Reads the GLOBAL_RULES, CONFIGURATIONS and GUI sections of a file written
 // by the test; every read starts from a new architecture and new group maps.
 class GuiReader : public ::testing::Test
 {
-protected:
-    void SetUp() override { global_validation_functions["TEST_CHECK::check_nothing"] = &check_nothing; }
-    void TearDown() override { global_validation_functions.erase("TEST_CHECK::check_nothing"); }
-
 public:
     void read_global_rules(const std::string& section)
     {
@@ -108,20 +98,20 @@ std::vector<std::string> names_of(const std::shared_ptr<GUI_GROUP_DESCRIPTION::S
 TEST_F(GuiReader, GlobalRulesKeepFileOrderAndTheirParameters)
 {
     read_global_rules("<GLOBAL_RULES>\n"
-                      "<RULE NAME=\"TEST_CHECK::check_nothing\">\n"
+                      "<RULE NAME=\"GLOBAL_VALIDATION_FUNCTIONS::compare\">\n"
                       "  <TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"p0\"/>\n"
                       "  <DEV_DB_PATH><DEV_DB_BRANCH NAME=\"A\" VALUE=\"a\"/></DEV_DB_PATH>\n"
                       "  <TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"3\" NAME=\"limit\"/>\n"
                       "  <TRANSLATION_PARAMETER DATA_TYPE=\"double\" VALUE=\"1.5\"/>\n"
                       "</RULE>\n"
                       "<!-- comments are skipped -->\n"
-                      "<RULE NAME=\"TEST_CHECK::check_nothing\"/>\n"
+                      "<RULE NAME=\"GLOBAL_VALIDATION_FUNCTIONS::compare\"/>\n"
                       "</GLOBAL_RULES>");
 
     const auto& rules = m_architecture->get_global_rules();
     ASSERT_EQ(rules.size(), 2u);
     const GLOBAL_VALIDATION_RULE& first = *rules[0];
-    EXPECT_EQ(first.get_function(), &check_nothing);
+    EXPECT_EQ(first.get_function(), get_global_validation_function("GLOBAL_VALIDATION_FUNCTIONS::compare"));
     ASSERT_EQ(first.get_translation_parameters().size(), 2u);
     EXPECT_EQ(first.get_translation_parameters()[0]->get_value_string(), "p0");
     EXPECT_EQ(first.get_translation_parameters()[1]->get_value_double(), 1.5);
@@ -136,18 +126,20 @@ TEST_F(GuiReader, GlobalRuleFailures)
     expect_read_failure(read, "<OTHER/>", "global_rules_node");
     expect_read_failure(read, "<GLOBAL_RULES>\n<CHECK/></GLOBAL_RULES>",
                         "Unsupported node type CHECK found under rule node", "<CHECK");
-    expect_read_failure(read, "<GLOBAL_RULES><RULE NAME=\"TEST_CHECK::check_nothing\">\n<PARAM/></RULE></GLOBAL_RULES>",
+    expect_read_failure(read,
+                        "<GLOBAL_RULES><RULE NAME=\"GLOBAL_VALIDATION_FUNCTIONS::compare\">\n"
+                        "<PARAM/></RULE></GLOBAL_RULES>",
                         "Unsupported node type PARAM found under rule node", "<PARAM");
     expect_read_failure(read, "<GLOBAL_RULES><RULE NAME=\"TEST_CHECK::none\"/></GLOBAL_RULES>",
                         "Global validation rule function TEST_CHECK::none not found in function map.");
     expect_read_failure(read,
-                        "<GLOBAL_RULES><RULE NAME=\"TEST_CHECK::check_nothing\">"
+                        "<GLOBAL_RULES><RULE NAME=\"GLOBAL_VALIDATION_FUNCTIONS::compare\">"
                         "<TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"1\" NAME=\"n\"/>"
                         "<TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"2\" NAME=\"n\"/></RULE></GLOBAL_RULES>",
                         "m_named_translation_parameters.find(param_name) == m_named_translation_parameters.end()");
     expect_read_failure(
         read,
-        "<GLOBAL_RULES><RULE NAME=\"TEST_CHECK::check_nothing\">"
+        "<GLOBAL_RULES><RULE NAME=\"GLOBAL_VALIDATION_FUNCTIONS::compare\">"
         "<TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"x\"/></RULE></GLOBAL_RULES>",
         failure_message([] { FIELD_VALUE::create_from_type_name("int")->set_value_from_string("x", true); }));
 }

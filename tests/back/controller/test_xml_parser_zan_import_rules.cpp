@@ -18,18 +18,6 @@
 
 namespace
 {
-void import_nothing(IMPORT_DATA*,
-                    IMPORT_DATA::IMPORT_FORMAT,
-                    const FIELD_TYPE_DESCRIPTION*,
-                    const FIELD_TYPE_ID*,
-                    NAMED_RULE_PARAMETERS&,
-                    const std::string*,
-                    RULE_PARAMETER_LIST&,
-                    std::vector<std::string>*,
-                    std::vector<std::string>&)
-{
-}
-
 // Three fields: an input string, an input-output int and an output int.
 const std::string s_fields = "<FIELDS><CATEGORY NAME=\"c\">\n"
                              "<F NAME=\"in\" DATA_TYPE=\"string\" PURPOSE=\"input\">"
@@ -45,9 +33,6 @@ const std::string s_fields = "<FIELDS><CATEGORY NAME=\"c\">\n"
 class ImportRulesReader : public ::testing::Test
 {
 protected:
-    void SetUp() override { import_functions["TEST_IMPORT::import"] = &import_nothing; }
-    void TearDown() override { import_functions.erase("TEST_IMPORT::import"); }
-
     void read(const std::string& import_rules)
     {
         ARCHITECTURE_TEXT text;
@@ -110,7 +95,7 @@ TEST_F(ImportRulesReader, RuleKinds)
 {
     read("<IMPORT_RULES><CATEGORY NAME=\"c\">\n"
          "<F NAME=\"in\" DATA_TYPE=\"string\">\n"
-         "<ZANO_IMPORT_RULE TYPE=\"FUNCTION\" NAME=\"TEST_IMPORT::import\" BLOCK=\"F\" VERSION=\"1\">"
+         "<ZANO_IMPORT_RULE TYPE=\"FUNCTION\" NAME=\"IMPORT_FUNCTIONS::set_value\" BLOCK=\"F\" VERSION=\"1\">"
          "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"p0\"/>"
          "<TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"2\" NAME=\"named\"/>"
          "<TRANSLATION_PARAMETER DATA_TYPE=\"double\" VALUE=\"0.5\"/></ZANO_IMPORT_RULE>\n"
@@ -130,7 +115,7 @@ TEST_F(ImportRulesReader, RuleKinds)
 
     const BLOCK_IMPORT_RULE& function = *rules.find_block_import_rule("F");
     EXPECT_EQ(function.get_mapping_type(), BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_FUNCTION);
-    EXPECT_EQ(function.get_function(), &import_nothing);
+    EXPECT_EQ(function.get_function(), get_import_function("IMPORT_FUNCTIONS::set_value"));
     ASSERT_EQ(function.get_translation_parameters().size(), 2u);
     EXPECT_EQ(function.get_translation_parameters()[0]->get_value_string(), "p0");
     EXPECT_EQ(function.get_translation_parameters()[1]->get_value_double(), 0.5);
@@ -211,7 +196,7 @@ TEST_F(ImportRulesReader, RuleFailures)
          failure_message([] { FIELD_VALUE::create_from_type_name("int")->set_value_from_string("x", true); }), ""},
         {"<ZAN_IMPORT_RULE TYPE=\"CONSTANT\" VALUE=\"1\" VERSION=\"1\" BLOCK=\"B\"/>",
          "Attribute DATA_TYPE not found in node ZAN_IMPORT_RULE", "<ZAN_IMPORT_RULE"},
-        {"<ZAN_IMPORT_RULE TYPE=\"FUNCTION\" NAME=\"TEST_IMPORT::import\" VERSION=\"1\" BLOCK=\"B\">"
+        {"<ZAN_IMPORT_RULE TYPE=\"FUNCTION\" NAME=\"IMPORT_FUNCTIONS::set_value\" VERSION=\"1\" BLOCK=\"B\">"
          "<TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"1\" NAME=\"n\"/>"
          "<TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"2\" NAME=\"n\"/></ZAN_IMPORT_RULE>",
          "m_named_translation_parameters.find(param_name) == m_named_translation_parameters.end()", ""},

@@ -21,36 +21,6 @@
 
 namespace
 {
-void translate_nothing(RULE_PARAMETER_LIST&,
-                       MDEV_DATA_PATH_LIST&,
-                       NAMED_RULE_PARAMETERS&,
-                       ZAN_CONFIGURATION*,
-                       PE_MANAGER_INTERFACE*,
-                       const std::string*,
-                       const unsigned*,
-                       const REQUIRED_CONFIGURATIONS*,
-                       const PE_TYPE_ID*,
-                       const std::string*,
-                       int,
-                       const std::string*,
-                       const std::string*,
-                       const unsigned*,
-                       const std::string*,
-                       FIELD_VALUE&)
-{
-}
-
-unsigned count_two(RULE_PARAMETER_LIST&,
-                   MDEV_DATA_PATH_LIST&,
-                   NAMED_RULE_PARAMETERS&,
-                   ZAN_CONFIGURATION*,
-                   const PE_TYPE_DESCRIPTION*,
-                   const PE_TYPE_ID*,
-                   PE_MANAGER_INTERFACE*)
-{
-    return 2;
-}
-
 const PE_TYPE_ID s_io_block("io", "BLOCK");
 
 // Reads the POWER_ELEMENTS and TRANSLATION_RULES sections of a file written
@@ -58,17 +28,6 @@ const PE_TYPE_ID s_io_block("io", "BLOCK");
 class PowerElementsReader : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        translation_functions["TEST_TRANSLATION::translate"] = &translate_nothing;
-        resource_count_functions["TEST_COUNT::count_two"] = &count_two;
-    }
-    void TearDown() override
-    {
-        translation_functions.erase("TEST_TRANSLATION::translate");
-        resource_count_functions.erase("TEST_COUNT::count_two");
-    }
-
     // Each read fills a new architecture; what an earlier read gave is gone.
     void read_power_elements(const std::string& section)
     {
@@ -204,7 +163,7 @@ TEST_F(PowerElementsReader, MappingRulesOfEveryKind)
     const CONFIGURATION_MAPPING_RULES& rules = read_configuration(
         "<PE TYPE=\"BLOCK\" TOP_LEVEL_TYPE=\"io\" SCOPE=\"GLOBAL\">\n"
         "  <INHERITS TYPE=\"BLOCK\" TOP_LEVEL_TYPE=\"io\" CONFIGURATION=\"parent\" DIE=\"power_db\"/>\n"
-        "  <COUNT TYPE=\"FUNCTION\" NAME=\"TEST_COUNT::count_two\">\n"
+        "  <COUNT TYPE=\"FUNCTION\" NAME=\"RESOURCE_COUNT_FUNCTIONS::get_count_from_mdev\">\n"
         "    <TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"7\"/>\n"
         "    <DEV_DB_PATH><DEV_DB_BRANCH NAME=\"FAMILIES\" VALUE=\"kazrin\"/></DEV_DB_PATH>\n"
         "  </COUNT>\n"
@@ -238,7 +197,7 @@ TEST_F(PowerElementsReader, MappingRulesOfEveryKind)
     EXPECT_EQ(block.inherits.pe, PE_TYPE_ID("power_db", "io", "BLOCK"));
 
     const RESOURCE_COUNT& count = *block.instance_count;
-    EXPECT_EQ(count.get_function(), &count_two);
+    EXPECT_EQ(count.get_function(), get_resource_count_function("RESOURCE_COUNT_FUNCTIONS::get_count_from_mdev"));
     ASSERT_EQ(count.get_translation_parameters().size(), 1u);
     EXPECT_EQ(count.get_translation_parameters()[0]->get_value_int(), 7);
     EXPECT_EQ(count.get_mdev_data_paths().size(), 1u);
@@ -269,7 +228,7 @@ TEST_F(PowerElementsReader, TranslationModes)
         "<X/></T></OUTPUT_FIELD>\n"
         "<OUTPUT_FIELD CATEGORY=\"c\" NAME=\"constant\"><T TYPE=\"CONSTANT\" DATA_TYPE=\"Percent\" VALUE=\"50%\"/>"
         "</OUTPUT_FIELD>\n"
-        "<OUTPUT_FIELD CATEGORY=\"c\" NAME=\"function\"><T TYPE=\"FUNCTION\" NAME=\"TEST_TRANSLATION::translate\">"
+        "<OUTPUT_FIELD CATEGORY=\"c\" NAME=\"function\"><T TYPE=\"FUNCTION\" NAME=\"TRANSLATION_FUNCTIONS::set_value\">"
         "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"first\"/>"
         "<TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"5\" NAME=\"named\"/>"
         "<TRANSLATION_PARAMETER DATA_TYPE=\"bool\" VALUE=\"true\"/>"
@@ -294,7 +253,7 @@ TEST_F(PowerElementsReader, TranslationModes)
 
     const TRANSLATION_RULE& function = rule("function");
     EXPECT_EQ(function.get_mapping_type(), TRANSLATION_RULE::TRANSLATION_TYPE_FUNCTION);
-    EXPECT_EQ(function.get_function(), &translate_nothing);
+    EXPECT_EQ(function.get_function(), get_translation_function("TRANSLATION_FUNCTIONS::set_value"));
     ASSERT_EQ(function.get_translation_parameters().size(), 2u);
     EXPECT_EQ(function.get_translation_parameters()[0]->get_value_string(), "first");
     EXPECT_TRUE(function.get_translation_parameters()[1]->get_value_bool());
@@ -343,11 +302,11 @@ TEST_F(PowerElementsReader, TranslationRuleFailures)
         {out + "<T TYPE=\"FIELD\" CATEGORY=\"c\" NAME=\"a\"/><T/></OUTPUT_FIELD>",
          "There should be exactly one translation node under OUTPUT_FIELD", "<OUTPUT_FIELD"},
         {out + "<T TYPE=\"field\"/></OUTPUT_FIELD>", "Unsupported TRANSLATION node type: field", "<T "},
-        {out + "<T TYPE=\"FUNCTION\" NAME=\"TEST_TRANSLATION::translate\">\n<PARAM/></T></OUTPUT_FIELD>",
+        {out + "<T TYPE=\"FUNCTION\" NAME=\"TRANSLATION_FUNCTIONS::set_value\">\n<PARAM/></T></OUTPUT_FIELD>",
          "Unsuppported node type PARAM under TRANSLATION node", "<PARAM"},
         {out + "<T TYPE=\"FUNCTION\" NAME=\"TEST_TRANSLATION::missing\"/></OUTPUT_FIELD>",
          "Translation rule function TEST_TRANSLATION::missing not found in function map.", ""},
-        {out + "<T TYPE=\"FUNCTION\" NAME=\"TEST_TRANSLATION::translate\">"
+        {out + "<T TYPE=\"FUNCTION\" NAME=\"TRANSLATION_FUNCTIONS::set_value\">"
                "<TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"1\" NAME=\"n\"/>"
                "<TRANSLATION_PARAMETER DATA_TYPE=\"int\" VALUE=\"2\" NAME=\"n\"/></T></OUTPUT_FIELD>",
          "m_named_translation_parameters.find(param_name) == m_named_translation_parameters.end()", ""},
@@ -359,7 +318,7 @@ TEST_F(PowerElementsReader, TranslationRuleFailures)
                "</OUTPUT_FIELD>",
          "Mapping for field value \"a\" already exists", ""},
         {pe + "<COUNT TYPE=\"field\"/></PE>", "Unsupported COUNT node type: field", "<COUNT"},
-        {pe + "<COUNT TYPE=\"FUNCTION\" NAME=\"TEST_COUNT::count_two\">\n<X/></COUNT></PE>",
+        {pe + "<COUNT TYPE=\"FUNCTION\" NAME=\"RESOURCE_COUNT_FUNCTIONS::get_count_from_mdev\">\n<X/></COUNT></PE>",
          "Unsuppported node type X under TRANSLATION node", "<X"},
         {pe + "<COUNT TYPE=\"CONSTANT\" VALUE=\"1\"/><COUNT TYPE=\"CONSTANT\" VALUE=\"2\"/></PE>",
          "RESOURCE_COUNT translation for PE type \"io:BLOCK\" already exists", ""},

@@ -1,6 +1,5 @@
 #include "zan_architecture.h"
 
-#include "function_maps_auto.h"
 #include "gui_group_description.h"
 #include "model.h"
 #include "moravel_device_data.h"
@@ -21,13 +20,6 @@ namespace
 {
 constexpr ZAN_FAMILY s_family = ZAN_FAMILY::KAZRIN;
 
-void translate_nothing(RULE_PARAMETER_LIST&, MDEV_DATA_PATH_LIST&, NAMED_RULE_PARAMETERS&, ZAN_CONFIGURATION*,
-                       PE_MANAGER_INTERFACE*, const std::string*, const unsigned*, const REQUIRED_CONFIGURATIONS*,
-                       const PE_TYPE_ID*, const std::string*, int, const std::string*, const std::string*,
-                       const unsigned*, const std::string*, FIELD_VALUE&)
-{
-}
-
 // Device data that knows the tolerances of the rails VCC and VCCIO.
 const std::string s_devices = "<ROOT><ZAN_DATA><FAMILIES><KAZRIN><PCG><VOLTAGE_TOLERANCE><VCC/><VCCIO/>"
                               "</VOLTAGE_TOLERANCE></PCG></KAZRIN></FAMILIES></ZAN_DATA></ROOT>";
@@ -42,7 +34,8 @@ std::string path_of(const std::string& branch, const std::string& category, cons
 // A FUNCTION translation whose only device-data path reads the field.
 std::string function_reading(const std::string& branch, const std::string& category, const std::string& name)
 {
-    return "<T TYPE=\"FUNCTION\" NAME=\"TEST_TRANSLATION::translate\">" + path_of(branch, category, name) + "</T>";
+    return "<T TYPE=\"FUNCTION\" NAME=\"TRANSLATION_FUNCTIONS::set_value\">" + path_of(branch, category, name) +
+           "</T>";
 }
 
 // A DIRECT_MAPPING translation of logic:mode to the text.
@@ -205,16 +198,8 @@ struct DEFECT
 class ArchitectureValidation : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        translation_functions["TEST_TRANSLATION::translate"] = &translate_nothing;
-        load_devices(s_devices);
-    }
-    void TearDown() override
-    {
-        translation_functions.erase("TEST_TRANSLATION::translate");
-        ZAN_ARCHITECTURE::install(s_family, nullptr);
-    }
+    void SetUp() override { load_devices(s_devices); }
+    void TearDown() override { ZAN_ARCHITECTURE::install(s_family, nullptr); }
 
     void load_devices(const std::string& devices)
     {

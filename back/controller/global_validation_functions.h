@@ -1,0 +1,29 @@
+#pragma once
+
+#include "function_maps_auto.h"
+
+// The family-independent global-validation checks, among them the
+// power-module and regulator checks. The junction-temperature check is
+// registered under the Kazrin namespace, which is the name the architecture
+// files use.
+namespace GLOBAL_VALIDATION_FUNCTIONS
+{
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE block_count_per_xcvr_die_less_than_max;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE check_thermal_solver_convergence;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE clock_utilization_factor_warnings;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE compare;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE differential_pin_used;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE gpio_pins_can_fit;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE pe_count_less_than_max;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE serdes_row_imported;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE dovriant_power_char_check;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE dovriant_regulator_group_connection_check;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE dovriant_valid_intermediate_supply;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE report_regulator_group_voltage_check;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE typical_power_char_check;
+} // namespace GLOBAL_VALIDATION_FUNCTIONS
+
+namespace GLOBAL_VALIDATION_FUNCTIONS_KZ
+{
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE auto_compute_tj_check;
+} // namespace GLOBAL_VALIDATION_FUNCTIONS_KZ

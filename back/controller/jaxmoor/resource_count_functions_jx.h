@@ -1,0 +1,17 @@
+#pragma once
+
+#include "function_maps_auto.h"
+
+// The resource-count functions of the Jaxmoor family.
+namespace RESOURCE_COUNT_FUNCTIONS_JX
+{
+RESOURCE_COUNT_FUNCTION_SIGNATURE jx_clock_fanout_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE jx_ff_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE jx_fpll_block_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE jx_half_alm_count_divided_by_two;
+RESOURCE_COUNT_FUNCTION_SIGNATURE jx_io_pll_block_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE jx_io_serdes_count_equals_number_of_serdes_channels;
+RESOURCE_COUNT_FUNCTION_SIGNATURE jx_la_mlab_ff_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE jx_la_mlab_lut_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE jx_xcvr_count_one_if_one_or_more_channels;
+} // namespace RESOURCE_COUNT_FUNCTIONS_JX

@@ -1,0 +1,10 @@
+#include "kazrin/zan_import_functions_kz.h"
+
+#include "not_implemented_yet.h"
+
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_KZ, calculate_digital_freq)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_KZ, import_hps_legacy_versions)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_KZ, import_io_bank_legacy_versions)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_KZ, import_modulation_mode_legacy_versions)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_KZ, import_pdl_freq_and_issue_warning)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_KZ, kz_import_auto_compute_from_jx_zan)

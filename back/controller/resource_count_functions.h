@@ -1,0 +1,22 @@
+#pragma once
+
+#include "function_maps_auto.h"
+
+// The family-independent resource-count functions that FUNCTION count rules
+// name: each gives how many power elements of one type a configuration
+// creates.
+namespace RESOURCE_COUNT_FUNCTIONS
+{
+RESOURCE_COUNT_FUNCTION_SIGNATURE conditional_block_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE count_equals_count_field_div_by_const_ceil;
+RESOURCE_COUNT_FUNCTION_SIGNATURE count_equals_count_field_filtered_by_another_field_value;
+RESOURCE_COUNT_FUNCTION_SIGNATURE count_equals_int_field_value;
+RESOURCE_COUNT_FUNCTION_SIGNATURE count_resources_from_dev_db_path;
+RESOURCE_COUNT_FUNCTION_SIGNATURE filter_count_by_field_value;
+RESOURCE_COUNT_FUNCTION_SIGNATURE filter_count_by_multiple_field_multiple_value;
+RESOURCE_COUNT_FUNCTION_SIGNATURE get_count_from_mdev;
+RESOURCE_COUNT_FUNCTION_SIGNATURE get_multi_type_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE map_field_values;
+RESOURCE_COUNT_FUNCTION_SIGNATURE pick_count_based_on_field_value_if_else;
+RESOURCE_COUNT_FUNCTION_SIGNATURE pick_function_based_on_field_value_if_else;
+} // namespace RESOURCE_COUNT_FUNCTIONS

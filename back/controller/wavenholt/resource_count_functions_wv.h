@@ -1,0 +1,20 @@
+#pragma once
+
+#include "function_maps_auto.h"
+
+// The resource-count functions of the Wavenholt family.
+namespace RESOURCE_COUNT_FUNCTIONS_WV
+{
+RESOURCE_COUNT_FUNCTION_SIGNATURE m20k_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE mlab_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE set_to_value_per_active_tvk_octet;
+RESOURCE_COUNT_FUNCTION_SIGNATURE wv_3vio_count_unused;
+RESOURCE_COUNT_FUNCTION_SIGNATURE wv_io48_tile_multi_type_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE wv_io_ioereg_pnr_x2_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE wv_io_ioereg_pnr_x2_count_reva;
+RESOURCE_COUNT_FUNCTION_SIGNATURE wv_io_lane_multi_type_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE wv_io_pin_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE wv_ioereg_struct_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE wv_rxbias_count;
+RESOURCE_COUNT_FUNCTION_SIGNATURE wv_rxbias_count_unused;
+} // namespace RESOURCE_COUNT_FUNCTIONS_WV

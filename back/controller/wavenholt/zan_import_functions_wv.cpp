@@ -1,0 +1,11 @@
+#include "wavenholt/zan_import_functions_wv.h"
+
+#include "not_implemented_yet.h"
+
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_WV, handle_serdes_io_standards_from_kz)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_WV, import_helper_xcvr_kz_to_wv)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_WV, import_io_function_output_for_multi_row)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_WV, import_io_pin_count_from_kz)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_WV, import_partially_used_dsp_counts)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_WV, import_pin_dir_from_kz)
+NOT_IMPLEMENTED_YET_IMPORT(ZAN_IMPORT_FUNCTIONS_WV, wv_import_auto_compute_from_jx_zan)
