@@ -9,6 +9,9 @@
 #include <unordered_map>
 
 class FIELD_VALUE;
+class PE_MANAGER_INTERFACE;
+class ZAN_CONFIGURATION;
+struct PE_TYPE_ID;
 
 // Computes one value: an output field of a configuration, or an attribute,
 // supply, port setting or variable of a power element. A rule copies a field,
@@ -46,6 +49,27 @@ public:
     // the scratch value (which it overwrites); other rules answer true.
     bool direct_mappings_match_type(FIELD_VALUE& scratch_value) const;
 
+    // Evaluates the rule into result, which the caller has made of the
+    // target's kind (for an output field: the field's current value). A field
+    // rule copies the source field, a direct mapping parses the translated
+    // text of the source field's canonical text, a constant rule copies the
+    // constant, and a function rule calls its function with the rule's
+    // parameters and every context argument unchanged. The context pointers
+    // may be null where the call has no such context.
+    void execute(ZAN_CONFIGURATION* configuration,
+                 PE_MANAGER_INTERFACE* pe_manager,
+                 const std::string* config_type,
+                 const unsigned* config_id,
+                 const REQUIRED_CONFIGURATIONS* required_configurations,
+                 const PE_TYPE_ID* pe_type,
+                 const std::string* instance_path,
+                 int pe_index,
+                 const std::string* attribute_name,
+                 const std::string* supply_name,
+                 const unsigned* supply_voltage_mv,
+                 const std::string* port_name,
+                 FIELD_VALUE& result);
+
     TRANSLATION_TYPE get_mapping_type() const { return m_mapping_type; }
     const FIELD_VALUE* get_constant_value() const { return m_constant_value.get(); }
     const FIELD_TYPE_ID& get_source_field_id() const { return m_source_field_id; }
@@ -59,3 +83,21 @@ private:
     std::unordered_map<std::string, std::string> m_direct_mappings;
     TRANSLATION_FUNCTION m_function;
 };
+
+// Device-data reads shared by the family rule functions.
+
+// The count stored at the device-data path of that index, resolved for the
+// configuration; the path must name a node, and the count must be above 0.
+int get_resource_count_from_mdev_path(const MDEV_DATA_PATH_LIST& mdev_data_paths,
+                                      const ZAN_CONFIGURATION* configuration,
+                                      unsigned index);
+
+// Of the children of the node at the rule's one device-data path whose
+// sub-node of the filter name holds the filter text, the n-th in device-data
+// order: its user string, or its value text when it has none.
+std::string get_mdev_value_for_xcvr_die(const ZAN_CONFIGURATION* configuration,
+                                        const PE_MANAGER_INTERFACE* pe_manager,
+                                        const MDEV_DATA_PATH_LIST& mdev_data_paths,
+                                        const std::string& filter_node_name,
+                                        const std::string& filter_value,
+                                        unsigned n);
