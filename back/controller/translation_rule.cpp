@@ -11,6 +11,8 @@
 #include "zan_exception.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
