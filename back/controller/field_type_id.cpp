@@ -5,6 +5,12 @@ std::string field_id_to_string(const FIELD_TYPE_ID& field)
     return field.category + ":" + field.name;
 }
 
+bool field_id_less(const FIELD_TYPE_ID& a, const FIELD_TYPE_ID& b)
+{
+    const int by_category = a.category.compare(b.category);
+    return by_category != 0 ? by_category < 0 : a.name.compare(b.name) < 0;
+}
+
 uint32_t field_id_hash_mix(uint32_t hash, const std::string& text)
 {
     for (const char byte : text)

@@ -25,6 +25,10 @@ struct FIELD_TYPE_ID
 // The category, ":" and the name.
 std::string field_id_to_string(const FIELD_TYPE_ID& field);
 
+// Strict order of field type ids: by category, then by name, each in byte
+// order.
+bool field_id_less(const FIELD_TYPE_ID& a, const FIELD_TYPE_ID& b);
+
 // Mixes the bytes of a text (up to its first zero byte) into a running hash.
 uint32_t field_id_hash_mix(uint32_t hash, const std::string& text);
 

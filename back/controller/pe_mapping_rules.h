@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pe_instance_key.h"
+#include "pe_scope.h"
 #include "pe_type_id.h"
 #include "resource_count.h"
 #include "translation_rule.h"
@@ -9,16 +10,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-// Which rebuild of the power elements a type takes part in. PE_SCOPE_ALL is
-// never stored; the managers pass it to mean every scope.
-enum PE_SCOPE
-{
-    PE_SCOPE_GLOBAL = 0,
-    PE_SCOPE_LEAKAGE = 1,
-    PE_SCOPE_CONFIGURATION = 2,
-    PE_SCOPE_ALL = 3
-};
 
 typedef std::unordered_map<std::string, std::unique_ptr<TRANSLATION_RULE>> NAMED_TRANSLATION_RULES;
 

@@ -66,7 +66,7 @@ bool key_less(const std::string& a, const std::string& b)
 
 bool key_less(const FIELD_TYPE_ID& a, const FIELD_TYPE_ID& b)
 {
-    return std::tie(a.category, a.name) < std::tie(b.category, b.name);
+    return field_id_less(a, b);
 }
 
 bool key_less(const PE_TYPE_ID& a, const PE_TYPE_ID& b)

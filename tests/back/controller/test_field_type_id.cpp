@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unordered_set>
+#include <vector>
 
 TEST(FieldTypeId, TextFormEqualityAndHash)
 {
@@ -32,4 +33,15 @@ TEST(FieldTypeId, GroupFieldKeyHashRunsOverFourTexts)
     EXPECT_EQ(field_id_pair_hash()(key), single(FIELD_TYPE_ID("Pagegroupcat", "name")));
     EXPECT_TRUE(field_id_pair_equal()(key, GROUP_FIELD_KEY{{"Page", "group"}, {"cat", "name"}}));
     EXPECT_FALSE(field_id_pair_equal()(key, GROUP_FIELD_KEY{{"Page", "group"}, {"cat", "other"}}));
+}
+
+TEST(FieldTypeId, OrderIsCategoryThenNameInByteOrder)
+{
+    // Each id sorts before the next one.
+    const std::vector<FIELD_TYPE_ID> ordered = {{"B", "z"}, {"a", ""}, {"a", "Z"}, {"a", "y"}, {"ab", "a"}, {"\xc3", "a"}};
+    for (size_t i = 0; i < ordered.size(); ++i)
+    {
+        for (size_t j = 0; j < ordered.size(); ++j)
+            EXPECT_EQ(field_id_less(ordered[i], ordered[j]), i < j) << i << " " << j;
+    }
 }
