@@ -2,8 +2,8 @@
 
 #include "field_data_type.h"
 #include "field_value.h"
+#include "kazrin/pe_manager_kz.h"
 #include "mdev_data_branch_path_cfg_based.h"
-#include "pe_manager_interface.h"
 #include "pe_type_id.h"
 #include "zan_configuration.h"
 
@@ -113,12 +113,6 @@ void execute(TRANSLATION_RULE& rule, ZAN_CONFIGURATION* configuration, FIELD_VAL
     rule.execute(configuration, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr,
                  nullptr, result);
 }
-
-class TEST_PE_MANAGER : public PE_MANAGER_INTERFACE
-{
-public:
-    ZAN_FAMILY get_family() const override { return ZAN_FAMILY::KAZRIN; }
-};
 
 // What the recording function was called with.
 struct RECORDED_CALL
@@ -268,7 +262,7 @@ TEST(TranslationRule, FunctionRulePassesEveryArgumentThrough)
     rule.add_named_parameter("limit", make_value(FIELD_DATA_TYPE::INT, "3"));
     rule.add_mdev_data_path(make_device_path("M20K_COUNT"));
 
-    TEST_PE_MANAGER manager;
+    PE_MANAGER_KZ manager;
     const std::string config_type = "logic";
     const unsigned config_id = 4;
     const REQUIRED_CONFIGURATIONS required;
@@ -336,7 +330,7 @@ TEST(TranslationRule, TransceiverDieOfTheFilteredChildren)
 {
     const FIELD_TYPE_WORLD world(s_devices);
     const std::unique_ptr<ZAN_CONFIGURATION> configuration = make_configuration();
-    const TEST_PE_MANAGER manager;
+    const PE_MANAGER_KZ manager;
     TRANSLATION_RULE rule(&record_call);
     rule.add_mdev_data_path(make_device_path("DICE"));
     const MDEV_DATA_PATH_LIST& paths = rule.get_mdev_data_paths();

@@ -1,0 +1,850 @@
+#include "pe_manager_base.h"
+
+#include "configuration_mapping_rules.h"
+#include "controller.h"
+#include "debug_message.h"
+#include "field_purpose.h"
+#include "field_type_description.h"
+#include "field_value.h"
+#include "ini_settings.h"
+#include "moravel_device_data.h"
+#include "not_implemented_yet.h"
+#include "translation_rule.h"
+#include "zan_architecture.h"
+#include "zan_configuration.h"
+#include "zan_configuration_description.h"
+#include "zan_exception.h"
+
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
+#include <limits>
+#include <utility>
+
+const std::string PE_MANAGER_BASE::s_thermal_calculations_config_type = "main_thermal_calculations";
+const std::string PE_MANAGER_BASE::s_main_category = "main";
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_device(s_main_category, "device");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_family(s_main_category, "family");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_package(s_main_category, "package");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_temp_grade(s_main_category, "temp_grade");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_xcvr_grade(s_main_category, "xcvr_grade");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_hidden_base_device(s_main_category, "hidden_base_device");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_device_znum(s_main_category, "device_znum");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_input_temperature(s_main_category, "input_temperature");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_auto_compute_tj(s_main_category, "auto_compute_tj");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_vid_enabled(s_main_category, "vid_enabled");
+const std::string PE_MANAGER_BASE::s_thermal_mode_config_type = "calc_mode_input";
+const std::string PE_MANAGER_BASE::s_thermal_inputs_config_type = "thermal_inputs";
+const std::string PE_MANAGER_BASE::s_thermal_category = "thermal";
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_calculation_mode(s_thermal_category, "calculation_mode");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_recalc_mode(s_thermal_category, "recalc_mode");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_thermal_ta(s_thermal_category, "thermal_ta");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_thermal_tjmax(s_thermal_category, "thermal_tjmax");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_thermal_psica(s_thermal_category, "thermal_psica");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_apply_margin(s_thermal_category, "apply_margin");
+const FIELD_TYPE_ID PE_MANAGER_BASE::s_field_tsd_method(s_thermal_category, "tsd_method");
+const std::string PE_MANAGER_BASE::s_vccer_rail = "vccer";
+const std::string PE_MANAGER_BASE::s_all_pe_names = "all";
+const std::string PE_MANAGER_BASE::s_missing_field_hint =
+    "This often happens when a configuration that contains PEs doesn't have this field, but the field is needed to "
+    "populate generic information (e.g. voltages, whether die for a PE exists in a package, etc). Most likely "
+    "solution is to add this field to the configuration, which also ensures that WTR knows to update PEs when this "
+    "field changes.";
+
+namespace
+{
+const std::string s_no_configuration = "No configuration found for configuration type \"";
+const std::string s_while_updating = " while updating value";
+const std::string s_error_updating = "Error updating configuration ";
+
+// Sets the field from the text, then its user string; a failure of either is
+// rethrown nested under the context text.
+void write_field(ZAN_CONFIGURATION& config,
+                 const FIELD_TYPE_ID& field,
+                 const std::string& value,
+                 const std::string& user_string,
+                 const std::string& context)
+{
+    try
+    {
+        config.set_field_text(field, value);
+        config.set_user_string(field, user_string);
+    }
+    catch (...)
+    {
+        std::throw_with_nested(ZAN_EXCEPTION(context, __FILE__, __LINE__));
+    }
+}
+
+// The heat source's value, or null.
+const double* find_value(const HEAT_SOURCE_VALUES& values, const PE_HS_ID& id)
+{
+    const auto found = values.find(id);
+    return found == values.end() ? nullptr : &found->second;
+}
+
+[[noreturn]] void throw_unhandled_parameter(PE_MANAGER_INTERFACE::THERMAL_PARAMETER parameter,
+                                            const char* source_path,
+                                            uint64_t line)
+{
+    throw ZAN_EXCEPTION("Unhandled thermal result type: " + std::to_string(static_cast<int32_t>(parameter)),
+                        source_path, line);
+}
+} // namespace
+
+PE_MANAGER_BASE::PE_MANAGER_BASE(ZAN_FAMILY family) : m_family(family), m_thermal_state(1)
+{
+    ZAN_ASSERT(m_family != ZAN_FAMILY::INVALID);
+}
+
+PE_MANAGER_BASE::~PE_MANAGER_BASE() = default;
+
+// Configurations.
+
+ZAN_ARCHITECTURE& PE_MANAGER_BASE::get_architecture() const
+{
+    return *ZAN_ARCHITECTURE::get_architecture(get_family());
+}
+
+std::unique_ptr<ZAN_CONFIGURATION> PE_MANAGER_BASE::create_configuration(const std::string& config_type) const
+{
+    const ZAN_ARCHITECTURE& architecture = get_architecture();
+    const ZAN_CONFIGURATION_DESCRIPTION* description = architecture.get_configuration_description(config_type);
+    auto config = std::make_unique<ZAN_CONFIGURATION>();
+    for (const FIELD_TYPE_ID& field : description->get_fields())
+        config->add_field(field, architecture.get_field_type_description(field)->get_reset_default_value()->clone());
+    return config;
+}
+
+void PE_MANAGER_BASE::add_configuration_per_supply(const std::string& config_type, const SUPPLY_DESCRIPTION& supply)
+{
+    std::unique_ptr<ZAN_CONFIGURATION> config = create_configuration(config_type);
+    m_configurations_per_supply[config_type][supply] = std::move(config);
+}
+
+unsigned PE_MANAGER_BASE::add_configuration(const std::string& config_type, bool translate)
+{
+    std::unique_ptr<ZAN_CONFIGURATION> config = create_configuration(config_type);
+    CONFIGURATION_LIST& configurations = m_configurations[config_type];
+    configurations.push_back(std::move(config));
+    const unsigned config_id = static_cast<unsigned>(configurations.size() - 1);
+    create_power_elements(config_type, config_id, PE_SCOPE_CONFIGURATION);
+    annotate_power(config_type, config_id, PE_SCOPE_CONFIGURATION);
+    if (translate)
+        translate_configuration(config_type, config_id, true, false);
+    return config_id;
+}
+
+void PE_MANAGER_BASE::set_outputs_to_zero(double* first, double* second, double* third, double* fourth)
+{
+    for (double* output : {first, second, third, fourth})
+    {
+        if (output != nullptr)
+            *output = 0.0;
+    }
+}
+
+void PE_MANAGER_BASE::delete_configurations(const std::string& config_type)
+{
+    m_configurations[config_type].clear();
+}
+
+PE_MANAGER_BASE::CONFIGURATION_LIST& PE_MANAGER_BASE::find_configurations(const std::string& config_type,
+                                                                        const std::string& suffix)
+{
+    const auto found = m_configurations.find(config_type);
+    ZAN_ASSERT_MSG(found != m_configurations.end(), s_no_configuration + config_type + "\"" + suffix);
+    return found->second;
+}
+
+ZAN_CONFIGURATION& PE_MANAGER_BASE::find_configuration(const std::string& config_type,
+                                                       unsigned config_id,
+                                                       const std::string& suffix)
+{
+    CONFIGURATION_LIST& configurations = find_configurations(config_type, suffix);
+    ZAN_ASSERT_MSG(config_id < configurations.size(), "Element with configuration ID \"" + std::to_string(config_id) +
+                                                          "\" doesn't exist for configuration type \"" +
+                                                          config_type + "\"" + suffix);
+    return *configurations[config_id];
+}
+
+ZAN_CONFIGURATION& PE_MANAGER_BASE::find_configuration_per_supply(const std::string& config_type,
+                                                                  const SUPPLY_DESCRIPTION& supply)
+{
+    const auto type = m_configurations_per_supply.find(config_type);
+    ZAN_ASSERT_MSG(type != m_configurations_per_supply.end(),
+                   "No per-supply configuration found for configuration type \"" + config_type + "\"");
+    const auto found = type->second.find(supply);
+    ZAN_ASSERT_MSG(found != type->second.end(), "Power supply \"" + supply.name + "\" with voltage of " +
+                                                    std::to_string(supply.value) +
+                                                    "mV doesn't exist for configuration type \"" + config_type +
+                                                    "\"");
+    return *found->second;
+}
+
+ZAN_CONFIGURATION* PE_MANAGER_BASE::get_configuration(const std::string& config_type, unsigned config_id)
+{
+    CONFIGURATION_LIST& configurations = find_configurations(config_type, "");
+    ZAN_ASSERT_MSG(config_id < configurations.size(),
+                   "Config ID " + std::to_string(config_id) + " not found for configuration type " + config_type +
+                       ". This can hapen if a field that is meant to be a singleton, such as a backend field, "
+                       "is placed into an expandable GUI group.");
+    return configurations[config_id].get();
+}
+
+FIELD_VALUE* PE_MANAGER_BASE::get_field_value(const FIELD_TYPE_ID& field,
+                                              const std::string& config_type,
+                                              unsigned config_id)
+{
+    ZAN_CONFIGURATION& config = find_configuration(config_type, config_id, "");
+    try
+    {
+        return config.get_field_value(field);
+    }
+    catch (...)
+    {
+        std::throw_with_nested(ZAN_EXCEPTION("Error getting field from configuration " + config_type + "[" +
+                                                 std::to_string(config_id) + "]",
+                                             __FILE__, __LINE__));
+    }
+}
+
+void PE_MANAGER_BASE::get_field_values(const FIELD_TYPE_ID& field,
+                                       const std::string& config_type,
+                                       std::vector<FIELD_VALUE*>& values)
+{
+    for (const auto& config : find_configurations(config_type, ""))
+        values.push_back(config->get_field_value(field));
+}
+
+unsigned PE_MANAGER_BASE::get_configuration_count(const std::string& config_type)
+{
+    return static_cast<unsigned>(find_configurations(config_type, "").size());
+}
+
+FIELD_VALUE* PE_MANAGER_BASE::get_field_value_per_supply(const FIELD_TYPE_ID& field,
+                                                         const std::string& config_type,
+                                                         const SUPPLY_DESCRIPTION& supply)
+{
+    return find_configuration_per_supply(config_type, supply).get_field_value(field);
+}
+
+void PE_MANAGER_BASE::update_field_value(const std::string& config_type,
+                                         unsigned config_id,
+                                         const FIELD_TYPE_ID& field,
+                                         const std::string& value,
+                                         const std::string& user_string)
+{
+    ZAN_CONFIGURATION& config = find_configuration(config_type, config_id, s_while_updating);
+    write_field(config, field, value, user_string,
+                s_error_updating + config_type + "[" + std::to_string(config_id) + "]");
+}
+
+void PE_MANAGER_BASE::update_field_value_per_supply(const std::string& config_type,
+                                                    const SUPPLY_DESCRIPTION& supply,
+                                                    const FIELD_TYPE_ID& field,
+                                                    const std::string& value,
+                                                    const std::string& user_string)
+{
+    write_field(find_configuration_per_supply(config_type, supply), field, value, user_string,
+                s_error_updating + config_type);
+}
+
+void PE_MANAGER_BASE::update_field_value_all(const std::string& config_type,
+                                             const FIELD_TYPE_ID& field,
+                                             const std::string& value,
+                                             const std::string& user_string)
+{
+    CONFIGURATION_LIST& configurations =
+        find_configurations(config_type, " while updating value for field \"" + field_id_to_string(field) + "\"");
+    const std::string context = s_error_updating + config_type;
+    for (const auto& config : configurations)
+        write_field(*config, field, value, user_string, context);
+    for (const auto& entry : m_configurations_per_supply[config_type])
+        write_field(*entry.second, field, value, user_string, context);
+}
+
+ZAN_CONFIGURATION* PE_MANAGER_BASE::get_main_configuration()
+{
+    const CONFIGURATION_LIST& configurations = find_configurations(s_thermal_calculations_config_type, "");
+    ZAN_ASSERT_MSG(configurations.size() == 1,
+                   "There should be only one configuration for type \"" + s_thermal_calculations_config_type + "\"");
+    ZAN_CONFIGURATION* thermal_config = configurations.front().get();
+    ZAN_ASSERT(thermal_config != nullptr);
+    return thermal_config;
+}
+
+const std::string& PE_MANAGER_BASE::get_main_field_text(const FIELD_TYPE_ID& field)
+{
+    return get_main_configuration()->get_field_value(field)->get_value_string();
+}
+
+const std::string& PE_MANAGER_BASE::get_main_field_device()
+{
+    return get_main_field_text(s_field_device);
+}
+
+const std::string& PE_MANAGER_BASE::get_main_field_family()
+{
+    return get_main_field_text(s_field_family);
+}
+
+const std::string& PE_MANAGER_BASE::get_main_field_package()
+{
+    return get_main_field_text(s_field_package);
+}
+
+const std::string& PE_MANAGER_BASE::get_main_field_temp_grade()
+{
+    return get_main_field_text(s_field_temp_grade);
+}
+
+const std::string& PE_MANAGER_BASE::get_main_field_xcvr_grade()
+{
+    return get_main_field_text(s_field_xcvr_grade);
+}
+
+const std::string& PE_MANAGER_BASE::get_main_field_hidden_base_device()
+{
+    return get_main_field_text(s_field_hidden_base_device);
+}
+
+double PE_MANAGER_BASE::get_main_input_temperature()
+{
+    return get_main_configuration()->get_field_value(s_field_input_temperature)->get_value_double();
+}
+
+bool PE_MANAGER_BASE::is_vid_enabled(const ZAN_CONFIGURATION& config)
+{
+    const FIELD_TYPE_ID& field_type_id = s_field_vid_enabled;
+    ZAN_ASSERT(config.field_exists(field_type_id));
+    return config.get_field_value(field_type_id)->get_value_bool();
+}
+
+// Device-data paths. Each path is built aside first, so that the family and
+// device texts may come from the vector being replaced.
+
+void PE_MANAGER_BASE::append_device_path_to_family(const std::string& family,
+                                                   const std::string& device,
+                                                   std::vector<std::string>& parts)
+{
+    std::vector<std::string> path = {MORAVEL_DEVICE_DATA::s_tag_root,     MORAVEL_DEVICE_DATA::s_tag_zan_data,
+                                     MORAVEL_DEVICE_DATA::s_tag_families, family,
+                                     MORAVEL_DEVICE_DATA::s_tag_devices,  device};
+    parts.swap(path);
+}
+
+void PE_MANAGER_BASE::append_device_path_to_package(const std::string& family,
+                                                    const std::string& device,
+                                                    std::vector<std::string>& parts)
+{
+    std::vector<std::string> path;
+    append_device_path_to_family(family, device, path);
+    path.insert(path.end(), {MORAVEL_DEVICE_DATA::s_tag_xcvr_grades, get_main_field_xcvr_grade(),
+                             MORAVEL_DEVICE_DATA::s_tag_packages, get_main_field_package()});
+    parts.swap(path);
+}
+
+void PE_MANAGER_BASE::append_device_path_to_temperature_grade(const std::string& family,
+                                                              const std::string& device,
+                                                              std::vector<std::string>& parts)
+{
+    std::vector<std::string> path;
+    append_device_path_to_package(family, device, path);
+    path.insert(path.end(), {MORAVEL_DEVICE_DATA::s_tag_temperature_grades, get_main_field_temp_grade()});
+    parts.swap(path);
+}
+
+void PE_MANAGER_BASE::append_device_path_to_rails(const std::string& family,
+                                                  const std::string& device,
+                                                  std::vector<std::string>& parts)
+{
+    std::vector<std::string> path;
+    append_device_path_to_temperature_grade(family, device, path);
+    path.push_back(MORAVEL_DEVICE_DATA::s_tag_rails);
+    parts.swap(path);
+}
+
+void PE_MANAGER_BASE::append_device_path_to_power_model(const std::string& family,
+                                                        const std::string& device,
+                                                        std::vector<std::string>& parts)
+{
+    std::vector<std::string> path;
+    append_device_path_to_temperature_grade(family, device, path);
+    path.push_back("POWER_MODEL");
+    parts.swap(path);
+}
+
+std::string PE_MANAGER_BASE::get_power_model()
+{
+    std::vector<std::string> path;
+    append_device_path_to_power_model(get_main_field_family(), get_main_field_device(), path);
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    const FIELD_VALUE* power_model_fv = MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    ZAN_ASSERT(power_model_fv != nullptr);
+    return power_model_fv->get_value_string();
+}
+
+bool PE_MANAGER_BASE::is_engineering_sample()
+{
+    std::vector<std::string> path;
+    append_device_path_to_temperature_grade(get_main_field_family(), get_main_field_device(), path);
+    path.push_back("ENGINEERING_SAMPLE");
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    const FIELD_VALUE* es_fv = MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    ZAN_ASSERT(es_fv != nullptr);
+    return es_fv->get_value_bool();
+}
+
+REQUIRED_CONFIGURATIONS& PE_MANAGER_BASE::get_required_configurations(REQUIRED_CONFIGURATIONS& out,
+                                                                      const std::string& config_type,
+                                                                      bool tolerate_missing)
+{
+    out.clear();
+    const ZAN_CONFIGURATION_DESCRIPTION* description = get_architecture().get_configuration_description(config_type);
+    for (const std::string& required_type : description->get_required_configurations())
+    {
+        std::vector<ZAN_CONFIGURATION*> configurations;
+        const auto rows = m_configurations.find(required_type);
+        const auto per_supply = m_configurations_per_supply.find(required_type);
+        if (rows != m_configurations.end() && !rows->second.empty())
+        {
+            for (const auto& config : rows->second)
+                configurations.push_back(config.get());
+        }
+        else if (per_supply != m_configurations_per_supply.end())
+        {
+            for (const auto& entry : per_supply->second)
+                configurations.push_back(entry.second.get());
+        }
+        if (configurations.empty())
+        {
+            ZAN_ASSERT_MSG(tolerate_missing, "Cannot find required configuration: " + required_type +
+                                                 " for configuration: " + config_type + "!");
+            continue;
+        }
+        out[required_type] = std::move(configurations);
+    }
+    return out;
+}
+
+// Power elements and recalculation.
+
+void PE_MANAGER_BASE::create_power_elements_all(const std::string& config_type, const PE_SCOPE& scope)
+{
+    const unsigned count = static_cast<unsigned>(find_configurations(config_type, s_while_updating).size());
+    for (unsigned config_id = 0; config_id < count; ++config_id)
+        create_power_elements(config_type, config_id, scope);
+}
+
+void PE_MANAGER_BASE::annotate_power_all(const std::string& config_type, const PE_SCOPE& scope)
+{
+    const unsigned count = static_cast<unsigned>(find_configurations(config_type, s_while_updating).size());
+    for (unsigned config_id = 0; config_id < count; ++config_id)
+        annotate_power(config_type, config_id, scope);
+}
+
+void PE_MANAGER_BASE::recalculate(const CONFIG_TYPE_SET& config_types)
+{
+    const PE_SCOPE scopes[] = {PE_SCOPE_GLOBAL, PE_SCOPE_LEAKAGE};
+    for (const PE_SCOPE scope : scopes)
+    {
+        for (const std::string& config_type : config_types)
+            remove_power_elements_in_scope(config_type, scope);
+    }
+    for (const PE_SCOPE scope : scopes)
+    {
+        for (const std::string& config_type : config_types)
+        {
+            create_power_elements_all(config_type, scope);
+            annotate_power_all(config_type, scope);
+        }
+    }
+    const RAIL_MAP rail_map(s_rail_map_room);
+    calculate_power_and_temperature(rail_map, true);
+}
+
+void PE_MANAGER_BASE::calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds)
+{
+    rebuild_leakage_power_elements();
+    if (!is_auto_compute_tj())
+        return;
+    run_thermal_solver(rail_map, with_bounds);
+    // A nominal result kept from an earlier solve counts as well.
+    const THERMAL_RESULT& nominal = get_thermal_result_set(THERMAL_LEVEL::NOM);
+    if (nominal.thermal_solution_valid)
+        apply_heat_source_temperatures(nominal.temperatures_per_hs);
+    const INI_SETTINGS& settings = INI_SETTINGS::get();
+    if (settings.ini_is_on(INI_SETTINGS::s_dump_detailed_thermal_info) && settings.ini_is_on("get_developer_rights"))
+        write_detailed_thermal_info();
+}
+
+void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP&, bool)
+{
+    throw_not_implemented_yet("PE_MANAGER_BASE::run_thermal_solver", __FILE__, __LINE__);
+}
+
+void PE_MANAGER_BASE::write_detailed_thermal_info()
+{
+    throw_not_implemented_yet("PE_MANAGER_BASE::write_detailed_thermal_info", __FILE__, __LINE__);
+}
+
+bool PE_MANAGER_BASE::is_auto_compute_tj()
+{
+    if (!has_thermal_model())
+        return false;
+    const ZAN_CONFIGURATION* main_config = get_main_configuration();
+    ZAN_ASSERT_MSG(main_config->field_exists(s_field_auto_compute_tj), "auto_compute_fv");
+    return main_config->get_field_value(s_field_auto_compute_tj)->value_to_string() == "YES";
+}
+
+void PE_MANAGER_BASE::rebuild_leakage_power_elements()
+{
+}
+
+void PE_MANAGER_BASE::collect_power_elements_by_type(const std::string&, const PE_TYPE_FILTER&, std::vector<PE_BASE*>&)
+{
+}
+
+void PE_MANAGER_BASE::request_thermal_recalculation()
+{
+    m_thermal_state = 2;
+}
+
+bool PE_MANAGER_BASE::is_thermal_solution_current()
+{
+    return m_thermal_state == 0;
+}
+
+// Output translation.
+
+bool PE_MANAGER_BASE::is_output_field(const FIELD_TYPE_ID& field) const
+{
+    const FIELD_PURPOSE purpose = get_architecture().get_field_type_description(field)->get_purpose();
+    return purpose == FIELD_PURPOSE_OUTPUT || purpose == FIELD_PURPOSE_INPUT_OUTPUT;
+}
+
+TRANSLATION_RULE& PE_MANAGER_BASE::get_output_translation_rule(const std::string& config_type,
+                                                               const FIELD_TYPE_ID& field) const
+{
+    return *get_architecture().get_configuration_mapping_rules(config_type)->get_output_field_mapping(field);
+}
+
+bool PE_MANAGER_BASE::apply_output_translation(const FIELD_TYPE_ID& field,
+                                               FIELD_VALUE& value,
+                                               ZAN_CONFIGURATION& config,
+                                               const std::string& config_type,
+                                               const unsigned& config_id,
+                                               const REQUIRED_CONFIGURATIONS& required_configurations)
+{
+    if (!is_output_field(field))
+        return false;
+    std::unique_ptr<FIELD_VALUE> before = FIELD_VALUE::create(value.get_type());
+    before->copy_from(value);
+    get_output_translation_rule(config_type, field)
+        .execute(&config, this, &config_type, &config_id, &required_configurations, nullptr, nullptr, 0, nullptr,
+                 nullptr, nullptr, nullptr, value);
+    return *before != value;
+}
+
+bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
+                                              unsigned config_id,
+                                              const bool& tolerate_missing_required,
+                                              bool sorted)
+{
+    ZAN_CONFIGURATION& config = find_configuration(config_type, config_id, "");
+    REQUIRED_CONFIGURATIONS required_configurations;
+    get_required_configurations(required_configurations, config_type, tolerate_missing_required);
+    bool changed = false;
+    if (sorted)
+    {
+        std::vector<FIELD_TYPE_ID> fields;
+        for (const auto& entry : config.get_fields())
+            fields.push_back(entry.first);
+        std::sort(fields.begin(), fields.end(), field_id_less);
+        for (const FIELD_TYPE_ID& field : fields)
+            changed |= apply_output_translation(field, *config.get_field_value(field), config, config_type, config_id,
+                                                required_configurations);
+    }
+    else
+    {
+        for (const auto& entry : config.get_fields())
+            changed |= apply_output_translation(entry.first, *entry.second, config, config_type, config_id,
+                                                required_configurations);
+    }
+    return changed;
+}
+
+bool PE_MANAGER_BASE::translate_configurations(const std::string& config_type, bool sorted)
+{
+    const unsigned count = static_cast<unsigned>(find_configurations(config_type, s_while_updating).size());
+    bool changed = false;
+    for (unsigned config_id = 0; config_id < count; ++config_id)
+        changed |= translate_configuration(config_type, config_id, false, sorted);
+    return changed;
+}
+
+void PE_MANAGER_BASE::translate_configuration_per_supply(const std::string& config_type)
+{
+    const auto type = m_configurations_per_supply.find(config_type);
+    ZAN_ASSERT_MSG(type != m_configurations_per_supply.end(),
+                   "Per-supply configuration \"" + config_type + "\" does not exist");
+    for (const auto& entry : type->second)
+    {
+        const SUPPLY_DESCRIPTION& supply = entry.first;
+        ZAN_CONFIGURATION& config = *entry.second;
+        const unsigned supply_voltage_mv = static_cast<unsigned>(supply.value);
+        REQUIRED_CONFIGURATIONS required_configurations;
+        get_required_configurations(required_configurations, config_type, false);
+        for (const auto& field : config.get_fields())
+        {
+            if (!is_output_field(field.first))
+                continue;
+            get_output_translation_rule(config_type, field.first)
+                .execute(&config, this, &config_type, nullptr, &required_configurations, nullptr, nullptr, 0, nullptr,
+                         &supply.name, &supply_voltage_mv, nullptr, *field.second);
+        }
+    }
+}
+
+// Power totals and small answers.
+
+double PE_MANAGER_BASE::get_total_power()
+{
+    return get_total_dynamic_power() + get_calculated_leakage_power();
+}
+
+double PE_MANAGER_BASE::get_total_power_before_vid_savings()
+{
+    return get_total_power();
+}
+
+double PE_MANAGER_BASE::get_total_power_filtered(const RAIL_MAP& rail_map)
+{
+    return get_dynamic_power_filtered(rail_map) + get_leakage_power_filtered(rail_map);
+}
+
+double PE_MANAGER_BASE::get_config_power(const std::string& config_type, unsigned config_id)
+{
+    const RAIL_MAP rail_map(s_rail_map_room);
+    return get_config_power_filtered(config_type, config_id, rail_map);
+}
+
+double PE_MANAGER_BASE::get_config_type_dynamic_power(const std::string& config_type)
+{
+    const RAIL_MAP rail_map(s_rail_map_room);
+    return get_config_type_dynamic_power_filtered(config_type, rail_map);
+}
+
+double PE_MANAGER_BASE::get_config_type_power(const std::string& config_type)
+{
+    const RAIL_MAP rail_map(s_rail_map_room);
+    return get_config_type_power_filtered(config_type, rail_map);
+}
+
+unsigned PE_MANAGER_BASE::get_pe_count_for_config_types(const std::vector<std::string>& config_types,
+                                                        const PE_TYPE_FILTER& pe_type_filter)
+{
+    unsigned count = 0;
+    for (const std::string& config_type : config_types)
+        count += get_pe_count(config_type, pe_type_filter);
+    return count;
+}
+
+unsigned PE_MANAGER_BASE::get_pe_count_all(const std::string& config_type, const PE_TYPE_FILTER& pe_type_filter)
+{
+    return get_pe_count_by_name(config_type, s_all_pe_names, pe_type_filter);
+}
+
+std::string PE_MANAGER_BASE::get_xcvy_tile_name(int index)
+{
+    return "XHSSI_TILE_" + std::to_string(index);
+}
+
+bool PE_MANAGER_BASE::is_vccer_rail(const std::string* rail_name)
+{
+    return rail_name != nullptr && *rail_name == s_vccer_rail;
+}
+
+const std::string& PE_MANAGER_BASE::get_thermal_calculations_config_type()
+{
+    return s_thermal_calculations_config_type;
+}
+
+std::string PE_MANAGER_BASE::get_debug_family_name()
+{
+    return CONTROLLER::get_debug_family_name(m_family);
+}
+
+ZAN_FAMILY PE_MANAGER_BASE::get_family() const
+{
+    return m_family;
+}
+
+void PE_MANAGER_BASE::initialize()
+{
+}
+
+PE_HS_ID PE_MANAGER_BASE::map_heat_source_id(const PE_HS_ID& id)
+{
+    return id;
+}
+
+PE_GLOBAL_HEAT_SOURCE PE_MANAGER_BASE::map_global_heat_source(const PE_GLOBAL_HEAT_SOURCE& global_hs)
+{
+    return global_hs;
+}
+
+// Thermal results.
+
+bool PE_MANAGER_BASE::has_thermal_model()
+{
+    try
+    {
+        return !get_icm_id().empty();
+    }
+    catch (const ZAN_EXCEPTION& e)
+    {
+        static bool s_notice_written = false;
+        if (!s_notice_written)
+        {
+            s_notice_written = true;
+            print_debug_message(1,
+                                "%s:%d: PE_MANAGER_BASE::has_thermal_model answers false whenever the thermal-model "
+                                "lookup fails, catching every error; the first one was: %s",
+                                __FILE__, __LINE__, e.get_message().c_str());
+        }
+        return false;
+    }
+}
+
+THERMAL_RESULT& PE_MANAGER_BASE::get_thermal_result_set(THERMAL_LEVEL level)
+{
+    ZAN_ASSERT(level >= THERMAL_LEVEL::MIN && level <= THERMAL_LEVEL::MAX);
+    return m_thermal_results[static_cast<size_t>(level)];
+}
+
+bool PE_MANAGER_BASE::is_thermal_solution_valid(THERMAL_LEVEL level)
+{
+    return get_thermal_result_set(level).thermal_solution_valid;
+}
+
+bool PE_MANAGER_BASE::thermal_parameter_is_per_heat_source(THERMAL_PARAMETER parameter)
+{
+    return parameter >= THERMAL_PARAMETER::PSI_JC && parameter <= THERMAL_PARAMETER::TSD;
+}
+
+void PE_MANAGER_BASE::get_thermal_result(THERMAL_LEVEL level, THERMAL_PARAMETER parameter, FIELD_VALUE& out)
+{
+    ZAN_ASSERT(!thermal_parameter_is_per_heat_source(parameter));
+    const THERMAL_RESULT& result = get_thermal_result_set(level);
+    if (!result.thermal_solution_valid)
+    {
+        out.set_value_double(0.0);
+        return;
+    }
+    switch (parameter)
+    {
+    case THERMAL_PARAMETER::PSI_CA:
+        out.set_value_double(result.psi_ca);
+        return;
+    case THERMAL_PARAMETER::TCASE:
+        out.set_value_double(result.tcase);
+        return;
+    case THERMAL_PARAMETER::TAMBIENT:
+        out.set_value_double(result.tambient);
+        return;
+    case THERMAL_PARAMETER::TOTAL_POWER:
+        out.set_value_double(result.total_power);
+        return;
+    case THERMAL_PARAMETER::PSI_JC_MAX:
+    {
+        // Only heat sources with power count; none leaves out unchanged.
+        const double* largest = nullptr;
+        for (const auto& entry : result.psi_jc_per_hs)
+        {
+            const double* power = find_value(result.powers_per_hs, entry.first);
+            if (power != nullptr && *power > 0.0 && (largest == nullptr || entry.second > *largest))
+                largest = &entry.second;
+        }
+        if (largest != nullptr)
+            out.set_value_double(*largest);
+        return;
+    }
+    case THERMAL_PARAMETER::MAXTEMP:
+    {
+        double highest = std::numeric_limits<double>::lowest();
+        for (const auto& entry : result.temperatures_per_hs)
+            highest = std::max(highest, entry.second);
+        out.set_value_double(highest);
+        return;
+    }
+    default:
+        throw_unhandled_parameter(parameter, __FILE__, __LINE__);
+    }
+}
+
+void PE_MANAGER_BASE::get_thermal_result_per_heat_source(THERMAL_LEVEL level,
+                                                         THERMAL_PARAMETER parameter,
+                                                         PE_HS_ID heat_source,
+                                                         FIELD_VALUE& out)
+{
+    if (!thermal_parameter_is_per_heat_source(parameter))
+    {
+        get_thermal_result(level, parameter, out);
+        return;
+    }
+    const THERMAL_RESULT& result = get_thermal_result_set(level);
+    if (!result.thermal_solution_valid)
+    {
+        out.set_value_double(0.0);
+        return;
+    }
+    // A value that the result does not hold leaves out unchanged.
+    const PE_HS_ID id = map_heat_source_id(heat_source);
+    const double* power = find_value(result.powers_per_hs, id);
+    switch (parameter)
+    {
+    case THERMAL_PARAMETER::PSI_JC:
+    {
+        const double* psi_jc = find_value(result.psi_jc_per_hs, id);
+        if (power != nullptr && *power > 0.0 && psi_jc != nullptr)
+            out.set_value_double(*psi_jc);
+        return;
+    }
+    case THERMAL_PARAMETER::TEMPERATURE:
+    {
+        const double* temperature = find_value(result.temperatures_per_hs, id);
+        if (temperature != nullptr)
+            out.set_value_double(*temperature);
+        return;
+    }
+    case THERMAL_PARAMETER::POWER:
+        if (power != nullptr)
+            out.set_value_double(*power);
+        return;
+    case THERMAL_PARAMETER::TSD:
+    {
+        // Offsets are reported only for a global heat source with power, and
+        // never below 0.
+        const double* global_power = find_value(result.powers_per_hs, PE_HS_ID(id.global_hs, PE_LOCAL_HEAT_SOURCE()));
+        const double* offset = find_value(result.tsd_offset_per_hs, id);
+        if (global_power != nullptr && *global_power > 0.0 && offset != nullptr)
+            out.set_value_double(std::max(*offset, 0.0));
+        return;
+    }
+    default:
+        throw_unhandled_parameter(parameter, __FILE__, __LINE__);
+    }
+}
+
+double PE_MANAGER_BASE::get_power_for_global_heat_source(THERMAL_LEVEL level, const PE_GLOBAL_HEAT_SOURCE& global_hs)
+{
+    ZAN_ASSERT(global_hs != PE_GLOBAL_HEAT_SOURCE_INVALID);
+    const THERMAL_RESULT& result = get_thermal_result_set(level);
+    if (!result.thermal_solution_valid)
+        return 0.0;
+    const double* power =
+        find_value(result.powers_per_hs, PE_HS_ID(map_global_heat_source(global_hs), PE_LOCAL_HEAT_SOURCE()));
+    return power == nullptr ? 0.0 : *power;
+}

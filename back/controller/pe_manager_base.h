@@ -1,0 +1,284 @@
+#pragma once
+
+#include "pe_manager_interface.h"
+#include "thermal_result.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TRANSLATION_RULE;
+class ZAN_ARCHITECTURE;
+
+// What every manager shares: the design's configurations (one per row of each
+// expandable GUI group, by configuration type and id; one per supply of each
+// supply-expandable group; the single main configuration of the device
+// selection), reads and writes of their fields, the device-data paths of the
+// selected part, output translation through the translation rules, the
+// recalculation sequence with the thermal state, the power totals and the
+// thermal results. The element-generation managers supply the power
+// elements; the family managers derive from those.
+//
+// Every lookup of configuration descriptions, field types and mapping rules
+// goes to the family's architecture as it stands at the call; the manager
+// keeps no pointer into the architecture or the device data.
+class PE_MANAGER_BASE : public PE_MANAGER_INTERFACE
+{
+public:
+    typedef std::vector<std::unique_ptr<ZAN_CONFIGURATION>> CONFIGURATION_LIST;
+    typedef std::unordered_map<SUPPLY_DESCRIPTION,
+                               std::unique_ptr<ZAN_CONFIGURATION>,
+                               supply_description_hash,
+                               supply_description_equal>
+        PER_SUPPLY_CONFIGURATIONS;
+
+    // Names of the configurations and fields that the managers read.
+    static const std::string s_thermal_calculations_config_type; // "main_thermal_calculations"
+    static const std::string s_main_category;                    // "main"
+    static const FIELD_TYPE_ID s_field_device;
+    static const FIELD_TYPE_ID s_field_family;
+    static const FIELD_TYPE_ID s_field_package;
+    static const FIELD_TYPE_ID s_field_temp_grade;
+    static const FIELD_TYPE_ID s_field_xcvr_grade;
+    static const FIELD_TYPE_ID s_field_hidden_base_device;
+    static const FIELD_TYPE_ID s_field_device_znum;
+    static const FIELD_TYPE_ID s_field_input_temperature;
+    static const FIELD_TYPE_ID s_field_auto_compute_tj;
+    static const FIELD_TYPE_ID s_field_vid_enabled;
+    static const std::string s_thermal_mode_config_type;   // "calc_mode_input"
+    static const std::string s_thermal_inputs_config_type; // "thermal_inputs"
+    static const std::string s_thermal_category;           // "thermal"
+    static const FIELD_TYPE_ID s_field_calculation_mode;
+    static const FIELD_TYPE_ID s_field_recalc_mode;
+    static const FIELD_TYPE_ID s_field_thermal_ta;
+    static const FIELD_TYPE_ID s_field_thermal_tjmax;
+    static const FIELD_TYPE_ID s_field_thermal_psica;
+    static const FIELD_TYPE_ID s_field_apply_margin;
+    static const FIELD_TYPE_ID s_field_tsd_method;
+    static const std::string s_vccer_rail;   // "vccer"
+    static const std::string s_all_pe_names; // "all"
+    // Room of the empty rail map that the plain totals pass.
+    static constexpr uint32_t s_rail_map_room = 60;
+    // Appended by element creation when a configuration lacks a field that
+    // it needs.
+    static const std::string s_missing_field_hint;
+
+    // The invalid family is refused.
+    explicit PE_MANAGER_BASE(ZAN_FAMILY family);
+    ~PE_MANAGER_BASE() override;
+
+    // Operations of the interface that every manager shares.
+    void add_configuration_per_supply(const std::string& config_type, const SUPPLY_DESCRIPTION& supply) override;
+    void annotate_power_all(const std::string& config_type, const PE_SCOPE& scope) override;
+    unsigned add_configuration(const std::string& config_type, bool translate) override;
+    void create_power_elements_all(const std::string& config_type, const PE_SCOPE& scope) override;
+    std::string get_debug_family_name() override;
+    ZAN_CONFIGURATION* get_configuration(const std::string& config_type, unsigned config_id) override;
+    FIELD_VALUE* get_field_value(const FIELD_TYPE_ID& field, const std::string& config_type, unsigned config_id) override;
+    void get_field_values(const FIELD_TYPE_ID& field,
+                          const std::string& config_type,
+                          std::vector<FIELD_VALUE*>& values) override;
+    unsigned get_configuration_count(const std::string& config_type) override;
+    unsigned get_pe_count_for_config_types(const std::vector<std::string>& config_types,
+                                           const PE_TYPE_FILTER& pe_type_filter) override;
+    FIELD_VALUE* get_field_value_per_supply(const FIELD_TYPE_ID& field,
+                                            const std::string& config_type,
+                                            const SUPPLY_DESCRIPTION& supply) override;
+    double get_power_for_global_heat_source(THERMAL_LEVEL level, const PE_GLOBAL_HEAT_SOURCE& global_hs) override;
+    double get_total_power() override;
+    double get_config_power(const std::string& config_type, unsigned config_id) override;
+    double get_config_type_dynamic_power(const std::string& config_type) override;
+    double get_config_type_power(const std::string& config_type) override;
+    // Does nothing.
+    void initialize() override;
+    void update_field_value(const std::string& config_type,
+                            unsigned config_id,
+                            const FIELD_TYPE_ID& field,
+                            const std::string& value,
+                            const std::string& user_string) override;
+    // A supply that was never added fails as get_field_value_per_supply does
+    // and creates nothing.
+    void update_field_value_per_supply(const std::string& config_type,
+                                       const SUPPLY_DESCRIPTION& supply,
+                                       const FIELD_TYPE_ID& field,
+                                       const std::string& value,
+                                       const std::string& user_string) override;
+    // For the global and then the leakage scope: removes the elements of
+    // every type of the set; then, scope by scope, creates and annotates
+    // them again; then calculates power and temperature. Per-configuration
+    // elements are left alone.
+    void recalculate(const CONFIG_TYPE_SET& config_types) override;
+    bool apply_output_translation(const FIELD_TYPE_ID& field,
+                                  FIELD_VALUE& value,
+                                  ZAN_CONFIGURATION& config,
+                                  const std::string& config_type,
+                                  const unsigned& config_id,
+                                  const REQUIRED_CONFIGURATIONS& required_configurations) override;
+    // Fields in field_id_less order when sorted is set, else in the
+    // configuration's own order; every field is translated.
+    bool translate_configuration(const std::string& config_type,
+                                 unsigned config_id,
+                                 const bool& tolerate_missing_required,
+                                 bool sorted) override;
+    bool translate_configurations(const std::string& config_type, bool sorted) override;
+    void translate_configuration_per_supply(const std::string& config_type) override;
+    void update_field_value_all(const std::string& config_type,
+                                const FIELD_TYPE_ID& field,
+                                const std::string& value,
+                                const std::string& user_string) override;
+    unsigned get_pe_count_all(const std::string& config_type, const PE_TYPE_FILTER& pe_type_filter) override;
+    std::string get_xcvy_tile_name(int index) override;
+    bool is_vccer_rail(const std::string* rail_name) override;
+    // get_total_power().
+    double get_total_power_before_vid_savings() override;
+    // Whether get_icm_id() names a thermal model; a failure of that lookup
+    // answers false (and the first one of the process writes a debug line).
+    bool has_thermal_model() override;
+    bool thermal_parameter_is_per_heat_source(THERMAL_PARAMETER parameter) override;
+    void get_thermal_result_per_heat_source(THERMAL_LEVEL level,
+                                            THERMAL_PARAMETER parameter,
+                                            PE_HS_ID heat_source,
+                                            FIELD_VALUE& out) override;
+    void get_thermal_result(THERMAL_LEVEL level, THERMAL_PARAMETER parameter, FIELD_VALUE& out) override;
+    bool is_thermal_solution_valid(THERMAL_LEVEL level) override;
+    void request_thermal_recalculation() override;
+    bool is_thermal_solution_current() override;
+    ZAN_FAMILY get_family() const override;
+
+    // Operations that the managers add, in their fixed order.
+
+    // Removes the element groups of the type whose element type has the
+    // scope (PE_SCOPE_ALL: every group).
+    virtual void remove_power_elements_in_scope(const std::string& config_type, const PE_SCOPE& scope) = 0;
+    virtual double get_config_power_filtered(const std::string& config_type,
+                                             unsigned config_id,
+                                             const RAIL_MAP& rail_map) = 0;
+    virtual double get_config_type_dynamic_power_filtered(const std::string& config_type, const RAIL_MAP& rail_map) = 0;
+    virtual double get_config_type_power_filtered(const std::string& config_type, const RAIL_MAP& rail_map) = 0;
+    // get_dynamic_power_filtered + get_leakage_power_filtered.
+    virtual double get_total_power_filtered(const RAIL_MAP& rail_map);
+    // Gathers, for the leakage tree, the elements of every other
+    // configuration type whose engine type is in the set. Does nothing here.
+    virtual void collect_power_elements_by_type(const std::string& config_type,
+                                                const PE_TYPE_FILTER& element_types,
+                                                std::vector<PE_BASE*>& elements);
+    // Rebuilds the leakage elements, solves the thermal model when the
+    // junction temperature is computed, and gives every element the solved
+    // temperature of its heat source.
+    virtual void calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds);
+    // Fills the thermal solver's power function.
+    virtual void fill_thermal_calc_power_function(const RAIL_MAP& rail_map, bool apply_margin) = 0;
+    // Gives every element the solved temperature of its heat source.
+    virtual void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures) = 0;
+    // Does nothing here.
+    virtual void rebuild_leakage_power_elements();
+    virtual double get_leakage_power_filtered(const RAIL_MAP& rail_map) = 0;
+    virtual double get_total_power_at_junction_temperature() = 0;
+    virtual std::string get_core_rail_name() = 0;
+    virtual double get_total_dynamic_power() = 0;
+    virtual double get_dynamic_power_filtered(const RAIL_MAP& rail_map) = 0;
+    // "main_thermal_calculations".
+    virtual const std::string& get_thermal_calculations_config_type();
+    virtual std::string get_part_key() = 0;
+    // The bool value of ("main", "vid_enabled") of the configuration.
+    virtual bool is_vid_enabled(const ZAN_CONFIGURATION& config);
+    virtual void setup_vid_rails() = 0;
+    virtual void setup_vid_calculator() = 0;
+    // The device's thermal model id; empty when it has none.
+    virtual std::string get_icm_id() = 0;
+    // Identity here.
+    virtual PE_HS_ID map_heat_source_id(const PE_HS_ID& id);
+    virtual PE_GLOBAL_HEAT_SOURCE map_global_heat_source(const PE_GLOBAL_HEAT_SOURCE& global_hs);
+
+    // Non-virtual services for the managers and the rule functions.
+
+    // The family's architecture.
+    ZAN_ARCHITECTURE& get_architecture() const;
+    // A configuration of the type with a copy of every field's reset
+    // default value.
+    std::unique_ptr<ZAN_CONFIGURATION> create_configuration(const std::string& config_type) const;
+    // The one configuration of type "main_thermal_calculations".
+    ZAN_CONFIGURATION* get_main_configuration();
+    // Texts of fields of the main configuration.
+    const std::string& get_main_field_device();
+    const std::string& get_main_field_family();
+    const std::string& get_main_field_package();
+    const std::string& get_main_field_temp_grade();
+    const std::string& get_main_field_xcvr_grade();
+    const std::string& get_main_field_hidden_base_device();
+    double get_main_input_temperature();
+
+    // Device-data paths of the selected part: each replaces the contents of
+    // parts with the path elements; the grades and the package come from the
+    // main configuration.
+    void append_device_path_to_family(const std::string& family,
+                                      const std::string& device,
+                                      std::vector<std::string>& parts);
+    void append_device_path_to_package(const std::string& family,
+                                       const std::string& device,
+                                       std::vector<std::string>& parts);
+    void append_device_path_to_temperature_grade(const std::string& family,
+                                                 const std::string& device,
+                                                 std::vector<std::string>& parts);
+    void append_device_path_to_rails(const std::string& family,
+                                     const std::string& device,
+                                     std::vector<std::string>& parts);
+    void append_device_path_to_power_model(const std::string& family,
+                                           const std::string& device,
+                                           std::vector<std::string>& parts);
+    // The power model of the selected part, read from the device data.
+    std::string get_power_model();
+    // Whether the selected part is an engineering sample.
+    bool is_engineering_sample();
+
+    // Fills out (emptied first) with the configurations of every type that
+    // the type's description requires: the type's configurations in id
+    // order, else its per-supply configurations. A required type with
+    // neither is skipped when tolerated, else refused.
+    REQUIRED_CONFIGURATIONS& get_required_configurations(REQUIRED_CONFIGURATIONS& out,
+                                                         const std::string& config_type,
+                                                         bool tolerate_missing);
+
+    // Whether the junction temperature is computed: the device has a
+    // thermal model and ("main", "auto_compute_tj") is "YES".
+    bool is_auto_compute_tj();
+    // The thermal result of the level.
+    THERMAL_RESULT& get_thermal_result_set(THERMAL_LEVEL level);
+
+protected:
+    // Sets every output that is given to 0.0.
+    static void set_outputs_to_zero(double* first, double* second, double* third, double* fourth);
+    // Deletes the type's configurations and leaves it with none (an unknown
+    // type becomes known, with none).
+    void delete_configurations(const std::string& config_type);
+
+    std::array<THERMAL_RESULT, 3> m_thermal_results;
+    std::unordered_map<std::string, CONFIGURATION_LIST> m_configurations;
+    std::unordered_map<std::string, PER_SUPPLY_CONFIGURATIONS> m_configurations_per_supply;
+    ZAN_FAMILY m_family;
+    // 1: not solved (at construction, or skipped in manual mode); 0: solved
+    // by the last calculation; 2: a solve was requested.
+    int m_thermal_state;
+
+private:
+    // The type's configurations; a type without entry is refused with the
+    // text followed by the suffix.
+    CONFIGURATION_LIST& find_configurations(const std::string& config_type, const std::string& suffix);
+    // One configuration, refused with the "Element with configuration ID"
+    // text followed by the suffix.
+    ZAN_CONFIGURATION& find_configuration(const std::string& config_type, unsigned config_id, const std::string& suffix);
+    ZAN_CONFIGURATION& find_configuration_per_supply(const std::string& config_type, const SUPPLY_DESCRIPTION& supply);
+    // Whether the field's purpose is output or input_output.
+    bool is_output_field(const FIELD_TYPE_ID& field) const;
+    // The output field's translation rule in the type's mapping rules.
+    TRANSLATION_RULE& get_output_translation_rule(const std::string& config_type, const FIELD_TYPE_ID& field) const;
+    // The value text of a field of the main configuration.
+    const std::string& get_main_field_text(const FIELD_TYPE_ID& field);
+    // Solves the thermal model at the thermal inputs and sets the thermal
+    // state and the results.
+    void run_thermal_solver(const RAIL_MAP& rail_map, bool with_bounds);
+    // Writes the nominal power per heat source to a developer dump file.
+    void write_detailed_thermal_info();
+};

@@ -1,0 +1,132 @@
+#include "pe_manager_factory.h"
+
+#include "kazrin/pe_manager_kz.h"
+#include "pe_manager_wv.h"
+
+#include "zan_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string s_not_created =
+    "PE_MANAGER was not created.\nLikely reason is that a new family was added without PE_MANAGER being defined for "
+    "this family, or that makefile was inadvertently changed and the variable that defines family has not been "
+    "properly defined.";
+} // namespace
+
+TEST(PeManagerFactory, MakesTheManagerOfEachSupportedFamily)
+{
+    const std::unique_ptr<PE_MANAGER_INTERFACE> wavenholt = create_pe_manager(ZAN_FAMILY::WAVENHOLT);
+    ASSERT_NE(dynamic_cast<PE_MANAGER_WV*>(wavenholt.get()), nullptr);
+    EXPECT_EQ(wavenholt->get_family(), ZAN_FAMILY::WAVENHOLT);
+    EXPECT_EQ(wavenholt->get_debug_family_name(), "wavenholt");
+
+    const std::unique_ptr<PE_MANAGER_INTERFACE> kazrin = create_pe_manager(ZAN_FAMILY::KAZRIN);
+    ASSERT_NE(dynamic_cast<PE_MANAGER_KZ*>(kazrin.get()), nullptr);
+    EXPECT_EQ(kazrin->get_family(), ZAN_FAMILY::KAZRIN);
+    EXPECT_EQ(kazrin->get_debug_family_name(), "kazrin");
+
+    for (const int family : {0, 3, 4, 5, 6, -1})
+        EXPECT_EQ(failure_message([&] { create_pe_manager(static_cast<ZAN_FAMILY>(family)); }), s_not_created)
+            << family;
+}
+
+TEST(PeManagerFactory, NewManagersAnswerAsADesignWithoutPowerElements)
+{
+    PE_MANAGER_WV wavenholt;
+    PE_MANAGER_KZ kazrin;
+    for (PE_MANAGER_BASE* manager : std::vector<PE_MANAGER_BASE*>{&wavenholt, &kazrin})
+    {
+        EXPECT_EQ(manager->get_junction_temperature(), 0.0);
+        EXPECT_EQ(manager->get_max_ambient_temperature(), 0.0);
+        EXPECT_EQ(manager->get_routing_power("t", 0), 0.0);
+        EXPECT_EQ(manager->get_vid_power_savings(), 0.0);
+        EXPECT_EQ(manager->get_total_power_at_junction_temperature(), 0.0);
+        EXPECT_EQ(manager->get_total_dynamic_power(), 0.0);
+        EXPECT_EQ(manager->get_calculated_leakage_power(), 0.0);
+        EXPECT_EQ(manager->get_total_power(), 0.0);
+        EXPECT_EQ(manager->get_config_type_power("t"), 0.0);
+        EXPECT_EQ(manager->get_power_by_detailed_category_all("t", "RAM"), 0.0);
+        EXPECT_FALSE(manager->junction_temperature_is_given());
+        EXPECT_FALSE(manager->thermal_limit_exceeded());
+        EXPECT_EQ(manager->get_thermal_limit_theta(), 0.0);
+        EXPECT_EQ(manager->get_pe_count("t", {3639}), 0U);
+        EXPECT_EQ(manager->get_pe_count_by_name("t", "all", {3639}), 0U);
+        EXPECT_EQ(manager->get_pe_count_all("t", {3639}), 0U);
+        EXPECT_EQ(manager->get_part_key(), "");
+        EXPECT_FALSE(manager->has_thermal_model());
+        EXPECT_FALSE(manager->is_thermal_solution_current());
+
+        double outputs[4] = {1.0, 1.0, 1.0, 1.0};
+        manager->get_io_offchip_power({}, {}, "vccio", &outputs[0], &outputs[1], &outputs[2], &outputs[3], 1);
+        EXPECT_EQ(std::vector<double>(outputs, outputs + 4), std::vector<double>(4, 0.0));
+
+        std::vector<std::string> messages;
+        EXPECT_TRUE(manager->pins_fit_in_banks(messages, "", "", {}, {}, "", ""));
+        std::ostringstream out;
+        manager->dump(out);
+        manager->export_power_summary(1, out);
+        EXPECT_EQ(out.str(), "");
+    }
+
+    // What does not depend on power elements stands as each family has it.
+    EXPECT_EQ(wavenholt.get_core_rail_name(), "");
+    EXPECT_EQ(kazrin.get_core_rail_name(), "vccl");
+    EXPECT_FALSE(wavenholt.thermal_solution_is_stable());
+    EXPECT_TRUE(kazrin.thermal_solution_is_stable());
+    expect_failure([&] { wavenholt.get_total_power_by_filter({}, {}); },
+                   "Detailed category is meaningless for PE2 objects!");
+    expect_failure([&] { wavenholt.get_power_by_detailed_category("t", 0, "RAM"); },
+                   "Detailed category is meaningless for PE2 objects!");
+    EXPECT_EQ(kazrin.get_total_power_by_filter({}, {}), 0.0);
+    expect_failure([&] { kazrin.get_dynamic_power_by_hier_category({}, {}); },
+                   "This method is meaningful only for PE2 objects!");
+    expect_failure([&] { kazrin.get_dynamic_power_by_hier_categories("t", 0, {}); }, "Unsupported function");
+    expect_failure([&] { kazrin.get_per_rail_currents_for_categories({}, "vcc", 800); }, "Unsupported function");
+    EXPECT_EQ(wavenholt.get_dynamic_power_by_hier_category({}, {}), 0.0);
+
+    // The Kazrin manager leaves per-rail currents alone when no rail is
+    // recorded; the Wavenholt manager clears them.
+    double kazrin_currents[4] = {2.0, 2.0, 2.0, 2.0};
+    kazrin.get_per_rail_currents({}, "vcc", 800, &kazrin_currents[0], &kazrin_currents[1], &kazrin_currents[2],
+                                 &kazrin_currents[3]);
+    EXPECT_EQ(kazrin_currents[3], 2.0);
+    double wavenholt_currents[4] = {2.0, 2.0, 2.0, 2.0};
+    wavenholt.get_per_rail_currents({}, "vcc", 800, &wavenholt_currents[0], &wavenholt_currents[1],
+                                    &wavenholt_currents[2], &wavenholt_currents[3]);
+    EXPECT_EQ(wavenholt_currents[3], 0.0);
+    // With messages already there, the Kazrin manager keeps them.
+    std::vector<std::string> messages = {"earlier"};
+    EXPECT_FALSE(kazrin.pins_fit_in_banks(messages, "", "", {}, {}, "", ""));
+    EXPECT_TRUE(wavenholt.pins_fit_in_banks(messages, "", "", {}, {}, "", ""));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(PeManagerFactory, SmallAnswersOfTheBase)
+{
+    PE_MANAGER_WV manager;
+    EXPECT_EQ(manager.get_xcvy_tile_name(3), "XHSSI_TILE_3");
+    EXPECT_EQ(manager.get_xcvy_tile_name(-2), "XHSSI_TILE_-2");
+    const std::string vccer = "vccer";
+    const std::string upper = "VCCER";
+    EXPECT_TRUE(manager.is_vccer_rail(&vccer));
+    EXPECT_FALSE(manager.is_vccer_rail(&upper));
+    EXPECT_FALSE(manager.is_vccer_rail(nullptr));
+    for (int parameter = 0; parameter <= 11; ++parameter)
+    {
+        EXPECT_EQ(manager.thermal_parameter_is_per_heat_source(
+                      static_cast<PE_MANAGER_INTERFACE::THERMAL_PARAMETER>(parameter)),
+                  parameter >= 6 && parameter <= 9)
+            << parameter;
+    }
+    EXPECT_EQ(manager.get_thermal_calculations_config_type(), "main_thermal_calculations");
+    const PE_HS_ID id(PE_GLOBAL_HEAT_SOURCE("u3"), PE_LOCAL_HEAT_SOURCE("b"), 1, 2);
+    EXPECT_EQ(manager.map_heat_source_id(id), id);
+    EXPECT_EQ(manager.map_global_heat_source(PE_GLOBAL_HEAT_SOURCE("u3")), PE_GLOBAL_HEAT_SOURCE("u3"));
+}
