@@ -2,6 +2,7 @@
 // every modal dialog, message box or popup menu is answered.
 
 #include "modal_answer.h"
+#include "qt_printers.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,6 +2,8 @@
 #include "wsb_vfcq/vfcq_grid_table_header_view.h"
 #include "wsb_vfcq/vfcq_grid_table_view.h"
 
+#include "qt_printers.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QProxyStyle>
