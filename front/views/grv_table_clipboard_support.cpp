@@ -99,10 +99,10 @@ void GRV_TABLE_CLIPBOARD_SUPPORT<T>::copy()
     }
     html += QStringLiteral("</table>\n</body>\n</html>\n");
 
-    auto* data = new QMimeData;
-    data->setHtml(html);
-    data->setText(text);
-    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    auto* mime_data = new QMimeData;
+    mime_data->setHtml(html);
+    mime_data->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime_data, QClipboard::Clipboard);
 }
 
 template <typename T>
@@ -110,10 +110,10 @@ void GRV_TABLE_CLIPBOARD_SUPPORT<T>::paste()
 {
     if (!can_paste())
         return;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (data == nullptr)
+    const QMimeData* mime_data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (mime_data == nullptr)
         return;
-    const QVector<QStringList> block = read_block(*data);
+    const QVector<QStringList> block = read_block(*mime_data);
     QItemSelectionModel* selection = this->selectionModel();
     QAbstractItemModel* model = this->model();
     if (block.isEmpty() || selection == nullptr || model == nullptr)

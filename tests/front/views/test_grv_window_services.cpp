@@ -20,6 +20,7 @@ namespace
 class FAKE_CLIPBOARD : public GRV_CLIPBOARD_SUPPORT
 {
 public:
+    virtual ~FAKE_CLIPBOARD() = default;
     void copy() override { m_log += "copy;"; }
     void paste() override { m_log += "paste;"; }
     void del() override

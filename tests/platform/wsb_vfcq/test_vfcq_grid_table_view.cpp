@@ -56,6 +56,32 @@ void set_power_headers(VFCQ_GRID_TABLE_HEADER_VIEW& header)
     header.set_cell_data(0, 3, "Total\n(W)", Qt::DisplayRole);
 }
 
+// A window with a view of a 3 × 4 table under the power headers.
+struct POWER_TABLE
+{
+    POWER_TABLE()
+    {
+        view = new VFCQ_GRID_TABLE_VIEW(&window);
+        table = make_table(3, 4, view);
+        view->setModel(table);
+        view->set_grid_header_view(Qt::Horizontal, 2);
+        header = view->grid_header_view(Qt::Horizontal);
+        set_power_headers(*header);
+        window.resize(600, 300);
+        view->resize(600, 300);
+    }
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    QWidget window;
+    VFCQ_GRID_TABLE_VIEW* view = nullptr;
+    QStandardItemModel* table = nullptr;
+    VFCQ_GRID_TABLE_HEADER_VIEW* header = nullptr;
+};
+
 // Records the header cells the header view asks the style to draw.
 class HEADER_RECORDING_STYLE : public QProxyStyle
 {
@@ -93,14 +119,10 @@ TEST(VfcqGridTableView, SidesHaveNoGridHeaderUntilOneIsSet)
 
 TEST(VfcqGridTableView, HorizontalGridHoldsOneRowPerLevelAndOneColumnPerTableColumn)
 {
-    VFCQ_GRID_TABLE_VIEW view;
-    view.setModel(make_table(3, 4, &view));
-    view.set_grid_header_view(Qt::Horizontal, 2);
-    VFCQ_GRID_TABLE_HEADER_VIEW& header = *view.grid_header_view(Qt::Horizontal);
-    set_power_headers(header);
-
+    POWER_TABLE power;
+    VFCQ_GRID_TABLE_HEADER_VIEW& header = *power.header;
     const QAbstractItemModel& grid = *header.model();
-    EXPECT_NE(&grid, view.model());
+    EXPECT_NE(&grid, power.view->model());
     EXPECT_EQ(grid.rowCount(), 2);
     EXPECT_EQ(grid.columnCount(), 4);
     EXPECT_EQ(header.count(), 4);
@@ -156,12 +178,9 @@ TEST(VfcqGridTableView, SpansAreCutAtTheGridsEdgesAndCellsOutsideAreRefused)
 
 TEST(VfcqGridTableView, SectionsFollowInsertedAndRemovedColumns)
 {
-    VFCQ_GRID_TABLE_VIEW view;
-    QStandardItemModel* table = make_table(2, 4, &view);
-    view.setModel(table);
-    view.set_grid_header_view(Qt::Horizontal, 2);
-    VFCQ_GRID_TABLE_HEADER_VIEW& header = *view.grid_header_view(Qt::Horizontal);
-    set_power_headers(header);
+    POWER_TABLE power;
+    QStandardItemModel* table = power.table;
+    VFCQ_GRID_TABLE_HEADER_VIEW& header = *power.header;
     const QAbstractItemModel& grid = *header.model();
 
     table->insertColumns(2, 2); // inside the span of "Power"
@@ -183,7 +202,7 @@ TEST(VfcqGridTableView, SectionsFollowInsertedAndRemovedColumns)
     table->appendColumn({new QStandardItem("x"), new QStandardItem("y")});
     EXPECT_EQ(grid.columnCount(), 4);
 
-    view.setModel(make_table(1, 7, &view));
+    power.view->setModel(make_table(1, 7, power.view));
     EXPECT_EQ(grid.columnCount(), 7) << "a new table model gives its own number of sections";
     EXPECT_EQ(header.model(), &grid);
 }
@@ -206,25 +225,22 @@ TEST(VfcqGridTableView, VerticalGridOfATransposedTableFollowsTheSourceColumns)
 
 TEST(VfcqGridTableView, DefaultSizesSurviveAResizeToContents)
 {
-    VFCQ_GRID_TABLE_VIEW view;
-    QStandardItemModel* table = make_table(2, 4, &view);
-    view.setModel(table);
-    view.set_grid_header_view(Qt::Horizontal, 2);
-    VFCQ_GRID_TABLE_HEADER_VIEW& header = *view.grid_header_view(Qt::Horizontal);
-    set_power_headers(header);
+    POWER_TABLE power;
+    QStandardItemModel* table = power.table;
+    VFCQ_GRID_TABLE_HEADER_VIEW& header = *power.header;
     header.resizeSection(0, 40);
     header.resizeSection(1, 50);
     header.save_and_resize_to_default_cell_sizes();
     EXPECT_EQ(header.sectionSize(0), 40);
 
     table->item(0, 0)->setText("a cell text far wider than forty pixels");
-    view.resizeColumnsToContents();
+    power.view->resizeColumnsToContents();
     ASSERT_GT(header.sectionSize(0), 40);
     header.resize_to_default_cell_sizes();
     EXPECT_EQ(header.sectionSize(0), 40);
     EXPECT_EQ(header.sectionSize(1), 50);
 
-    view.resizeColumnsToContents();
+    power.view->resizeColumnsToContents();
     const int fitted = header.sectionSize(0);
     header.save_as_default_sizes();
     header.resizeSection(0, 10);
@@ -263,19 +279,12 @@ TEST(VfcqGridTableView, HeaderIsOneTextLinePerLevelAndTallerForLongerTitles)
 
 TEST(VfcqGridTableView, SpannedCellIsDrawnOnceWithItsTextAndHighlightedWhenItsColumnIsSelected)
 {
-    QWidget window;
-    auto* view = new VFCQ_GRID_TABLE_VIEW(&window);
-    view->setModel(make_table(3, 4, view));
-    view->set_grid_header_view(Qt::Horizontal, 2);
-    VFCQ_GRID_TABLE_HEADER_VIEW& header = *view->grid_header_view(Qt::Horizontal);
-    set_power_headers(header);
+    POWER_TABLE power;
+    VFCQ_GRID_TABLE_HEADER_VIEW& header = *power.header;
     HEADER_RECORDING_STYLE style;
     header.setStyle(&style);
-    window.resize(600, 300);
-    view->resize(600, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    view->selectColumn(2);
+    ASSERT_TRUE(power.show());
+    power.view->selectColumn(2);
 
     style.m_drawn.clear();
     const QImage image = header.grab().toImage();
@@ -309,16 +318,9 @@ TEST(VfcqGridTableView, SpannedCellIsDrawnOnceWithItsTextAndHighlightedWhenItsCo
 
 TEST(VfcqGridTableView, HoverShowsTheTipOfTheCellUnderTheMouse)
 {
-    QWidget window;
-    auto* view = new VFCQ_GRID_TABLE_VIEW(&window);
-    view->setModel(make_table(3, 4, view));
-    view->set_grid_header_view(Qt::Horizontal, 2);
-    VFCQ_GRID_TABLE_HEADER_VIEW& header = *view->grid_header_view(Qt::Horizontal);
-    set_power_headers(header);
-    window.resize(600, 300);
-    view->resize(600, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    POWER_TABLE power;
+    VFCQ_GRID_TABLE_HEADER_VIEW& header = *power.header;
+    ASSERT_TRUE(power.show());
 
     // Over the right half of "Power": the second spanned section, first level.
     const QPoint over_power(header.sectionViewportPosition(2) + 5, 3);
