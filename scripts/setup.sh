@@ -10,6 +10,12 @@ packages=(
   xvfb xauth
 )
 
+# The front end: the SVG icon engine for the action icons, and fixed fonts
+# so that GUI tests lay text out the same on every machine.
+packages+=(
+  libqt5svg5 fonts-dejavu-core
+)
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

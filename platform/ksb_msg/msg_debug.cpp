@@ -58,6 +58,11 @@ bool msg_local_vdebug_no_checking(const char* component, const char* format, ...
     return written;
 }
 
+bool MSG_D::is_debug_enabled(const char* /*component*/, int level) const
+{
+    return level >= 0 && level <= 4 && level <= msg_get_debug_level();
+}
+
 bool MSG_D::debug_messages_enabled(const char* /*component*/)
 {
     return msg_get_debug_level() >= 0;

@@ -18,11 +18,29 @@ bool msg_local_vdebug(const char* component, int level, const char* format, va_l
 bool msg_local_vdebug_no_checking(const char* component, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
+// A report of the message library. The stand-in writes no reports; debug
+// writers are built without one.
+class MSG_REPORT;
+
 class MSG_D
 {
 public:
+    // A debug writer for a report. Built with a null report it writes nothing
+    // and answers which debug lines a component writes.
+    explicit MSG_D(MSG_REPORT* report) : m_report(report) {}
+
+    // Whether the component writes debug lines at this level: the level is
+    // from 0 to 4 and at most the debug level. Every component follows the
+    // same debug level.
+    bool is_debug_enabled(const char* component, int level) const;
+
+    MSG_REPORT* report() const { return m_report; }
+
     // Whether the component writes debug lines at any level from 0 to 4.
     static bool debug_messages_enabled(const char* component);
+
+private:
+    MSG_REPORT* m_report;
 };
 
 // True once the message library is ready; debug lines may always be written.

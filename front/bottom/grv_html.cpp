@@ -1,0 +1,19 @@
+#include "grv_html.h"
+
+#include "front_component.h"
+
+#include "ksb_mem/mem_initializer.h"
+
+static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
+
+QString grv_html_escaped(const QString& text)
+{
+    // toHtmlEscaped leaves the single quote, which ends attribute values
+    // written in single quotes.
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
+}
+
+QString grv_html_lines(const QString& text)
+{
+    return grv_html_escaped(text).replace(QLatin1Char('\n'), QLatin1String("<br>"));
+}

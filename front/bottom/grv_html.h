@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Text from outside (cell values, messages of the back end, object names) as
+// HTML that shows it as typed: &, <, >, " and ' become character references.
+QString grv_html_escaped(const QString& text);
+
+// The same, with every line feed then turned into "<br>".
+QString grv_html_lines(const QString& text);

@@ -1,0 +1,60 @@
+#include "grv_combo_delegate.h"
+
+#include "front_component.h"
+
+#include "ksb_mem/mem_initializer.h"
+
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
+
+GRV_COMBO_DELEGATE::GRV_COMBO_DELEGATE(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QWidget* GRV_COMBO_DELEGATE::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const
+{
+    const QVariant values = index.data(Qt::UserRole);
+    if (values.isNull())
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* combo_box = new QComboBox(parent);
+    combo_box->addItems(values.toStringList());
+    return combo_box;
+}
+
+void GRV_COMBO_DELEGATE::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* combo_box = qobject_cast<QComboBox*>(editor);
+    if (combo_box == nullptr)
+    {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int found = combo_box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo_box->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+void GRV_COMBO_DELEGATE::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* combo_box = qobject_cast<QComboBox*>(editor);
+    if (combo_box == nullptr)
+    {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    model->setData(index, combo_box->currentText(), Qt::EditRole);
+}
+
+void GRV_COMBO_DELEGATE::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                              const QModelIndex& /*index*/) const
+{
+    QStyleOptionComboBox combo_option;
+    combo_option.initFrom(editor);
+    const QRect arrow =
+        editor->style()->subControlRect(QStyle::CC_ComboBox, &combo_option, QStyle::SC_ComboBoxArrow, editor);
+    QRect rect = option.rect;
+    rect.setWidth(rect.width() + arrow.width());
+    editor->setGeometry(rect);
+}
