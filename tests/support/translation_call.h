@@ -3,10 +3,12 @@
 #include "make_field_value.h"
 
 #include "field_data_type.h"
+#include "field_type_id.h"
 #include "field_value.h"
 #include "function_maps_auto.h"
 #include "mdev_data_branch_path_cfg_based.h"
 #include "translation_rule.h"
+#include "zan_configuration.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +16,34 @@
 #include <vector>
 
 class PE_MANAGER_INTERFACE;
-class ZAN_CONFIGURATION;
+
+// Adds a field of the kind, read from the text, with a user string when given.
+inline void add_field(ZAN_CONFIGURATION& configuration,
+                      const FIELD_TYPE_ID& field,
+                      FIELD_DATA_TYPE type,
+                      const std::string& text,
+                      const std::string& user_string = "")
+{
+    configuration.add_field(field, make_value(type, text, user_string));
+}
+
+// The field main:device, which names the device in the device-data paths.
+inline const FIELD_TYPE_ID& device_field()
+{
+    static const FIELD_TYPE_ID s_device("main", "device");
+    return s_device;
+}
+
+// A device-data path to a value of the configuration's device:
+// FAMILIES|Talvex 10|DEVICES|<device field>|<leaf>.
+inline std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> make_device_path(const std::string& leaf)
+{
+    auto path = std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>();
+    path->add_section_by_value("FAMILIES", "Talvex 10");
+    path->add_section_by_field("DEVICES", device_field());
+    path->add_section_by_value(leaf, "");
+    return path;
+}
 
 // The context of one translation; what a test leaves null is not given.
 struct TRANSLATION_CONTEXT

@@ -3,7 +3,6 @@
 #include "field_value.h"
 #include "helpers.h"
 #include "kazrin/pe_manager_kz.h"
-#include "mdev_data_branch_path_cfg_based.h"
 #include "zan_configuration.h"
 
 #include "field_type_world.h"
@@ -22,8 +21,6 @@
 
 namespace
 {
-const FIELD_TYPE_ID s_device("main", "device");
-
 const std::string s_devices =
     "<ROOT><FAMILIES><FAMILY VALUE=\"Talvex 10\" DATA_TYPE=\"string\"><DEVICES>\n"
     "<DEVICE VALUE=\"K1\" DATA_TYPE=\"string\">\n"
@@ -34,25 +31,15 @@ const std::string s_devices =
     "</DEVICE>\n"
     "</DEVICES></FAMILY></FAMILIES></ROOT>";
 
-// A device-data path: FAMILIES|Talvex 10|DEVICES|<device field>|<leaf>.
-std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> make_device_path(const std::string& leaf)
-{
-    auto path = std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>();
-    path->add_section_by_value("FAMILIES", "Talvex 10");
-    path->add_section_by_field("DEVICES", s_device);
-    path->add_section_by_value(leaf, "");
-    return path;
-}
-
 // One row of a page on the device K1.
 std::unique_ptr<ZAN_CONFIGURATION> make_configuration()
 {
     auto configuration = std::make_unique<ZAN_CONFIGURATION>();
     const auto add = [&](const std::string& name, FIELD_DATA_TYPE type, const std::string& text,
                          const std::string& user_string = "") {
-        configuration->add_field(FIELD_TYPE_ID("c", name), make_value(type, text, user_string));
+        add_field(*configuration, FIELD_TYPE_ID("c", name), type, text, user_string);
     };
-    configuration->add_field(s_device, make_value(FIELD_DATA_TYPE::STRING, "K1"));
+    add_field(*configuration, device_field(), FIELD_DATA_TYPE::STRING, "K1");
     add("mode", FIELD_DATA_TYPE::STRING, "fast", "Fast mode");
     add("standard", FIELD_DATA_TYPE::STRING, "LVDS__x_18");
     add("enabled", FIELD_DATA_TYPE::BOOL, "true");

@@ -26,7 +26,7 @@ std::unique_ptr<ZAN_CONFIGURATION> make_configuration()
     auto configuration = std::make_unique<ZAN_CONFIGURATION>();
     const auto add = [&](const std::string& name, FIELD_DATA_TYPE type, const std::string& text,
                          const std::string& user_string = "") {
-        configuration->add_field(FIELD_TYPE_ID("c", name), make_value(type, text, user_string));
+        add_field(*configuration, FIELD_TYPE_ID("c", name), type, text, user_string);
     };
     add("mode", FIELD_DATA_TYPE::STRING, "fast", "Fast mode");
     add("share", FIELD_DATA_TYPE::PERCENT, "12.5%");
@@ -368,7 +368,7 @@ TEST_F(TranslationFunctionsField, PickFunctionRunsTheGroupOfTheFieldValue)
 
 TEST_F(TranslationFunctionsField, MultiplyByScalarScalesAFieldOrAFunctionValue)
 {
-    m_configuration->add_field(FIELD_TYPE_ID("c", "lanes"), make_value(FIELD_DATA_TYPE::LONG64, "3"));
+    add_field(*m_configuration, FIELD_TYPE_ID("c", "lanes"), FIELD_DATA_TYPE::LONG64, "3");
     TRANSLATION_CALL half_lanes("TRANSLATION_FUNCTIONS::multiply_by_scalar");
     half_lanes.add(FIELD_DATA_TYPE::DOUBLE, "0.5").named("field_category", "c").named("field_name", "lanes");
     // 1.5 rounds away from zero.
