@@ -111,9 +111,9 @@ void TRANSLATION_RULE::execute(ZAN_CONFIGURATION* configuration,
     throw ZAN_EXCEPTION("Unknown translation rule type", __FILE__, __LINE__);
 }
 
-int get_resource_count_from_mdev_path(const MDEV_DATA_PATH_LIST& mdev_data_paths,
-                                      const ZAN_CONFIGURATION* configuration,
-                                      unsigned index)
+std::unique_ptr<FIELD_VALUE> get_mdev_value_from_path(const MDEV_DATA_PATH_LIST& mdev_data_paths,
+                                                      const ZAN_CONFIGURATION* configuration,
+                                                      unsigned index)
 {
     ZAN_ASSERT(index < mdev_data_paths.size());
     ZAN_ASSERT(configuration != nullptr);
@@ -122,7 +122,14 @@ int get_resource_count_from_mdev_path(const MDEV_DATA_PATH_LIST& mdev_data_paths
     const FIELD_VALUE* value = MORAVEL_DEVICE_DATA::get_value(MORAVEL_DEVICE_DATA::get_root().get(), path,
                                                               MORAVEL_DEVICE_DATA::FIND_THROW);
     ZAN_ASSERT(value != nullptr);
-    const int resource_count = value->get_value_int();
+    return value->clone();
+}
+
+int get_resource_count_from_mdev_path(const MDEV_DATA_PATH_LIST& mdev_data_paths,
+                                      const ZAN_CONFIGURATION* configuration,
+                                      unsigned index)
+{
+    const int resource_count = get_mdev_value_from_path(mdev_data_paths, configuration, index)->get_value_int();
     ZAN_ASSERT(resource_count > 0);
     return resource_count;
 }

@@ -9,6 +9,7 @@
 
 #include "field_type_world.h"
 #include "make_field_value.h"
+#include "translation_call.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -170,16 +171,6 @@ void record_call(RULE_PARAMETER_LIST& translation_parameters,
     s_recorded.port_name = port_name;
     s_recorded.result = &result;
     result.set_value_int(42);
-}
-
-// A device-data path: FAMILIES|Talvex 10|DEVICES|<device field>|<leaf>.
-std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> make_device_path(const std::string& leaf)
-{
-    auto path = std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>();
-    path->add_section_by_value("FAMILIES", "Talvex 10");
-    path->add_section_by_field("DEVICES", s_device);
-    path->add_section_by_value(leaf, "");
-    return path;
 }
 
 const std::string s_devices =
