@@ -83,7 +83,8 @@ public:
     bool is_dirty() const;
     void set_dirty(bool dirty);
 
-    // The operations behind the front end's actions and the update.
+    // The operations behind the front end's actions and the update; each
+    // fails with "MODEL::<name> is not implemented yet" until it is written.
     void update();
     void recalculate();
     void reset();

@@ -61,7 +61,7 @@ public:
     const std::string& get_group_value(const std::string& group_id, const FIELD_TYPE_ID& field, int row) const;
 
     // Grows a row or row_related group by the rows; returns the index of its
-    // last row.
+    // last row. Not written yet: fails with "... is not implemented yet".
     unsigned resize_group(const std::string& group_id, int rows_to_add);
 
     // Keeps the text a range's cell held before the front end's edit; a
