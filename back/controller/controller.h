@@ -2,14 +2,90 @@
 
 #include "zan_family.h"
 
-#include <string>
+#include <QVariant>
 
-// The back end's entry point. For now it offers the family names that the
-// data files are named after.
+#include <functional>
+#include <string>
+#include <vector>
+
+class MODEL;
+
+// The back end's only door. A front end creates and destroys models (one per
+// open estimate), pushes messages into a model and pulls the model's answers
+// one at a time, and asks for device families and settings. Messages cross as
+// QVariant lists of texts; a model is named by its id, its place in the
+// controller's list, so destroying a model renumbers the models created
+// after it.
+//
+// Errors stay inside the library: a failure while a message is handled or an
+// update runs is queued as a "display_message" for the next pull, unless the
+// setting "dont_catch_exceptions" asks for it to be thrown on as well. An
+// unknown model id always reaches the caller as ZAN_EXCEPTION.
 class CONTROLLER
 {
 public:
+    // The singleton, created on first use.
+    static CONTROLLER& get_instance();
+
+    // A new empty model; it does nothing until it receives
+    // "initialize_controller". Returns its id.
+    static long create_model_instance();
+    // Deletes the model; the ids of later models go down by one.
+    static void destroy_model_instance(long model_id);
+
+    // Parses and executes one message, a list of texts whose first element
+    // is its type: "initialize_controller", "set_cell", "button_push",
+    // "resize" or "lock_output_ranges".
+    static void push_message(long model_id, const QVariant& msg);
+    // Brings a model with changes up to date and returns its oldest queued
+    // message as a QVariantList; an invalid QVariant when none is queued.
+    static QVariant pull_message(long model_id);
+
+    // Every family, supported or not: 0, 1, 2, 3.
+    static std::vector<ZAN_FAMILY> get_all_families();
+    // The family of a display name ("Talvex 10", exactly) or a code name in
+    // any letter case ("kazrin"); INVALID for any other text.
+    static ZAN_FAMILY get_family(const std::string& name);
+    // The display name ("Talvex 10"); null for a value that names no family.
+    static const char* get_family_name(ZAN_FAMILY family);
     // The family's internal name in lower case ("kazrin", "wavenholt", ...);
     // empty for a value that names no family.
     static std::string get_debug_family_name(ZAN_FAMILY family);
+    // Whether models of the family can be built (Serenta and Talvex 10).
+    static bool is_family_supported(ZAN_FAMILY family);
+
+    // The value of a setting of "zan.ini" as a string QVariant; empty until
+    // the first model has been initialised.
+    static QVariant get_ini_setting(const QVariant& key);
+
+private:
+    // Gives the tests of the error conversion access to it.
+    friend class CONTROLLER_TEST_ACCESS;
+
+    CONTROLLER();
+    // Releases the list only; models still open are not deleted.
+    ~CONTROLLER();
+    CONTROLLER(const CONTROLLER&) = delete;
+    CONTROLLER& operator=(const CONTROLLER&) = delete;
+
+    // An id outside the list is refused with "Invalid model id: " + id.
+    static MODEL* get_model(long model_id);
+    // Removes the model from the list and hands it to the caller.
+    static MODEL* pop_model(long model_id);
+    // Queues the text of an error thrown as a C string, after a fixed
+    // apology, and clears every page's dirty flag.
+    static void display_char_exception(MODEL* model, const char* text);
+
+    // Runs the work and turns its errors into display messages (rethrown
+    // too when "dont_catch_exceptions" is on). After a failed update the
+    // dirty flags are cleared, so that the next pull does not run it again.
+    static void run_with_error_conversion(MODEL* model, bool after_update, const std::function<void()>& work);
+
+    // The steps of push_message, inside the error conversion.
+    static void execute_message(MODEL* model, const QVariant& msg);
+    static void set_cell(MODEL* model, const QVariantList& args);
+    static void resize(MODEL* model, const QVariantList& args);
+    static void button_push(MODEL* model, const QVariantList& args);
+
+    std::vector<MODEL*> m_models;
 };

@@ -1,13 +1,65 @@
 #include "model.h"
 
+#include "custom_display_message.h"
+#include "display_message.h"
+#include "gui_group_description.h"
+#include "h/json_writer_sys.h"
+#include "ini_settings.h"
+#include "init_gui_message.h"
+#include "message.h"
+#include "moravel_device_data.h"
+#include "not_implemented_yet.h"
+#include "pe_manager_factory.h"
+#include "pe_manager_interface.h"
 #include "worksheet.h"
+#include "worksheet_factory.h"
+#include "xml_parser_zan.h"
+#include "zan_architecture.h"
 #include "zan_exception.h"
 
+#include <sstream>
 #include <utility>
+
+namespace
+{
+// The text of a display message of either class; null for other kinds.
+const std::string* get_display_text(const MESSAGE& message)
+{
+    if (message.get_kind() != MESSAGE_KIND_DISPLAY)
+        return nullptr;
+    if (const auto* display = dynamic_cast<const DISPLAY_MESSAGE*>(&message))
+        return &display->get_text();
+    if (const auto* custom = dynamic_cast<const CUSTOM_DISPLAY_MESSAGE*>(&message))
+        return &custom->get_text();
+    return nullptr;
+}
+} // namespace
 
 MODEL::MODEL() = default;
 
-MODEL::~MODEL() = default;
+MODEL::~MODEL()
+{
+    // Worksheets hold the manager without owning it: they go first.
+    m_worksheets.clear();
+    clear_messages();
+    m_pe_manager.reset();
+}
+
+bool MODEL::initialize(ZAN_FAMILY family, bool validate)
+{
+    ZAN_ASSERT_MSG(m_family == ZAN_FAMILY::INVALID,
+                   "The model is already initialized; a model can be initialized only once.");
+
+    m_family = family;
+    INI_SETTINGS::get().parse_ini(".");
+    m_pe_manager = create_pe_manager(family);
+    MORAVEL_DEVICE_DATA::load(family);
+    ZAN_ARCHITECTURE::load(family, [this, family](XML_PARSER_ZAN& reader) { create_worksheets(family, reader); });
+    if (validate)
+        ZAN_ARCHITECTURE::get_architecture(family)->validate(this);
+    populate_gui_groups();
+    return true;
+}
 
 WORKSHEET* MODEL::get_worksheet(const std::string& name) const
 {
@@ -35,4 +87,149 @@ void MODEL::add_worksheet(std::unique_ptr<WORKSHEET> worksheet)
     ZAN_ASSERT(worksheet != nullptr);
     const std::string name = worksheet->get_name();
     m_worksheets[name] = std::move(worksheet);
+}
+
+void MODEL::create_worksheets(ZAN_FAMILY family, XML_PARSER_ZAN& reader)
+{
+    for (const std::string& page : ZAN_ARCHITECTURE::get_architecture(family)->get_page_order())
+        add_worksheet(create_worksheet(family, page, this, reader));
+}
+
+void MODEL::add_input_field_gui_group(const FIELD_TYPE_ID& field, const FIELD_TYPE_ID& location)
+{
+    const bool added = m_input_field_to_gui_group_hash.emplace(field, location).second;
+    ZAN_ASSERT_MSG(added, "Input or input/output field " + field.name + " from category " + field.category +
+                              " belongs to multiple gui groups!");
+}
+
+void MODEL::add_input_field_configuration(const FIELD_TYPE_ID& field, const std::string& config_type)
+{
+    const bool added = m_input_field_to_configuration_hash.emplace(field, config_type).second;
+    ZAN_ASSERT_MSG(added, "Input or input/output field " + field.name + " from category " + field.category +
+                              " already maps to a configuration!");
+}
+
+const FIELD_TYPE_ID& MODEL::get_gui_group_of_field(const FIELD_TYPE_ID& field) const
+{
+    const auto iter = m_input_field_to_gui_group_hash.find(field);
+    ZAN_ASSERT_MSG(iter != m_input_field_to_gui_group_hash.end(),
+                   "Could not find gui group description for field \"" + field.name + "\"");
+    return iter->second;
+}
+
+const std::string& MODEL::get_configuration_of_field(const FIELD_TYPE_ID& field) const
+{
+    const auto iter = m_input_field_to_configuration_hash.find(field);
+    ZAN_ASSERT_MSG(iter != m_input_field_to_configuration_hash.end(),
+                   "Could not find configuration description for field \"" + field.name + "\"");
+    return iter->second;
+}
+
+void MODEL::populate_gui_groups()
+{
+    // The architecture describes each field type of a group.
+    ZAN_ARCHITECTURE& serializer = *ZAN_ARCHITECTURE::get_architecture(m_family);
+    for (const WORKSHEET* worksheet : get_worksheets())
+    {
+        for (const auto& group : worksheet->get_gui_group_descriptions())
+        {
+            std::ostringstream json;
+            {
+                JSON_WRITER writer(json);
+                group.second->to_json(serializer, writer, group.first, worksheet->get_name());
+                if (writer.get_depth() != 0)
+                {
+                    zan_report_internal_error("Stack has " + std::to_string(writer.get_depth()) +
+                                                  " remaining entries",
+                                              __FILE__, __LINE__);
+                }
+            }
+            push_message(std::make_unique<INIT_GUI_MESSAGE>(json.str()));
+        }
+    }
+}
+
+void MODEL::push_message(std::unique_ptr<MESSAGE> message)
+{
+    ZAN_ASSERT(message != nullptr);
+    if (const std::string* text = get_display_text(*message))
+    {
+        for (const std::unique_ptr<MESSAGE>& queued : m_messages)
+        {
+            const std::string* queued_text = get_display_text(*queued);
+            if (queued_text != nullptr && *queued_text == *text)
+                return;
+        }
+    }
+    m_messages.push_back(std::move(message));
+}
+
+std::unique_ptr<MESSAGE> MODEL::pop_message()
+{
+    if (m_messages.empty())
+        return nullptr;
+    std::unique_ptr<MESSAGE> message = std::move(m_messages.front());
+    m_messages.pop_front();
+    return message;
+}
+
+void MODEL::clear_messages()
+{
+    m_messages.clear();
+}
+
+bool MODEL::is_dirty() const
+{
+    for (const auto& entry : m_worksheets)
+    {
+        if (entry.second->is_dirty())
+            return true;
+    }
+    return false;
+}
+
+void MODEL::set_dirty(bool dirty)
+{
+    for (const auto& entry : m_worksheets)
+        entry.second->set_dirty(dirty);
+}
+
+void MODEL::update()
+{
+    throw_not_implemented_yet("MODEL::update", __FILE__, __LINE__);
+}
+
+void MODEL::recalculate()
+{
+    throw_not_implemented_yet("MODEL::recalculate", __FILE__, __LINE__);
+}
+
+void MODEL::reset()
+{
+    throw_not_implemented_yet("MODEL::reset", __FILE__, __LINE__);
+}
+
+bool MODEL::import_file(const std::string& /*file_name*/)
+{
+    throw_not_implemented_yet("MODEL::import_file", __FILE__, __LINE__);
+}
+
+void MODEL::save_file(const std::string& /*file_name*/)
+{
+    throw_not_implemented_yet("MODEL::save_file", __FILE__, __LINE__);
+}
+
+void MODEL::export_output_fields(const std::string& /*file_name*/)
+{
+    throw_not_implemented_yet("MODEL::export_output_fields", __FILE__, __LINE__);
+}
+
+void MODEL::lock_output_ranges()
+{
+    throw_not_implemented_yet("MODEL::lock_output_ranges", __FILE__, __LINE__);
+}
+
+void MODEL::propagate_worksheet_changes(const std::string& /*worksheet_name*/)
+{
+    throw_not_implemented_yet("MODEL::propagate_worksheet_changes", __FILE__, __LINE__);
 }

@@ -129,6 +129,7 @@ void ZAN_ARCHITECTURE::add_page(const std::string& page, const std::string& user
     page_object->replace_user_string(user_name);
     ZAN_ASSERT_MSG(m_page_names.find(page) == m_page_names.end(), "Page name \"" + page + "\" already exists");
     m_page_names.emplace(page, std::move(page_object));
+    m_page_order.push_back(page);
 }
 
 void ZAN_ARCHITECTURE::build_field_configurations()

@@ -121,6 +121,8 @@ public:
     }
     const GLOBAL_RULE_LIST& get_global_rules() const { return m_global_rules; }
     const PAGE_MAP& get_pages() const { return m_page_names; }
+    // The page names in the order added (the file's order).
+    const std::vector<std::string>& get_page_order() const { return m_page_order; }
 
     // Writes the keys of the field type's description into the object the
     // writer has open; a field type without description is refused.
@@ -169,6 +171,7 @@ private:
     FIELD_CONFIGURATION_MAP m_field_configurations;
     GLOBAL_RULE_LIST m_global_rules;
     PAGE_MAP m_page_names;
+    std::vector<std::string> m_page_order;
 
     // The registry: one entry per family, which may hold no architecture.
     static std::unordered_map<ZAN_FAMILY, std::unique_ptr<ZAN_ARCHITECTURE>> s_architectures;

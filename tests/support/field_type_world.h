@@ -1,5 +1,6 @@
 #pragma once
 
+#include "architecture_file.h"
 #include "current_dir.h"
 #include "make_field_value.h"
 #include "scoped_env.h"
@@ -15,8 +16,10 @@
 #include "moravel_device_data.h"
 #include "range.h"
 #include "worksheet.h"
+#include "xml_parser_zan.h"
 #include "zan_architecture.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,20 +27,23 @@
 
 // What field types, their rules and device-data paths read: a device-data
 // tree loaded from the given device database, the Kazrin architecture with
-// the field types a test adds, and a model whose pages, groups and cells the
-// test fills. Everything is released with the object.
+// the field types a test adds, and an initialised model whose pages, groups
+// and cells the test fills. Everything is released with the object.
 class FIELD_TYPE_WORLD
 {
 public:
     static constexpr ZAN_FAMILY s_family = ZAN_FAMILY::KAZRIN;
 
+    // The model is initialised on an architecture without pages, fields or
+    // configurations; the test adds those it needs.
     explicit FIELD_TYPE_WORLD(const std::string& devices_xml = "<ROOT/>")
         : m_inside(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string())
     {
         m_work.write("devices.wtrdb", devices_xml);
         m_work.write("dovriant.wtrdb", "<ROOT/>");
-        MORAVEL_DEVICE_DATA::load(s_family);
-        ZAN_ARCHITECTURE::install(s_family, std::make_unique<ZAN_ARCHITECTURE>(s_family));
+        m_common.write("wtr/arch_" + CONTROLLER::get_debug_family_name(s_family) + ".wtrdb",
+                       ARCHITECTURE_TEXT().text());
+        m_model.initialize(s_family, false);
     }
     ~FIELD_TYPE_WORLD() { ZAN_ARCHITECTURE::install(s_family, nullptr); }
     FIELD_TYPE_WORLD(const FIELD_TYPE_WORLD&) = delete;
@@ -58,26 +64,73 @@ public:
         return added;
     }
 
-    // A GUI group on a page (made on first use) with one single-column range
-    // per field, named after the field, of as many rows as the group has.
+    // A GUI group on a page with one single-column range per field, named
+    // after the field, of as many rows as the group has (its default rows
+    // when it expands). The page's worksheet is built again from the page's
+    // groups as the architecture reader gives them; the cells it held keep
+    // their texts.
     void add_group(const std::string& page,
                    const std::string& group,
                    const std::vector<FIELD_TYPE_ID>& fields,
                    unsigned rows = 1,
                    const std::string& expand_type = "")
     {
-        if (!m_model.has_worksheet(page))
-            m_model.add_worksheet(std::make_unique<WORKSHEET>(&m_model, page));
-        WORKSHEET* worksheet = m_model.get_worksheet(page);
-        auto description = std::make_unique<GUI_GROUP_DESCRIPTION>();
-        if (!expand_type.empty())
-            description->set_expand_type(expand_type);
-        for (const FIELD_TYPE_ID& field : fields)
+        PAGE& groups = m_pages[page];
+        groups.push_back(GROUP{group, fields, rows, expand_type});
+
+        std::string gui = "<ARCHITECTURE><GUI><PAGE NAME=\"" + page + "\">";
+        for (const GROUP& entry : groups)
         {
-            description->add_field(field, range_name(field), false, 1, false, false, "");
-            worksheet->add_range(range_name(field), false, rows, 1, true);
+            gui += "<GROUP NAME=\"" + entry.name + "\"";
+            if (!entry.expand_type.empty())
+            {
+                gui += " EXPAND_TYPE=\"" + entry.expand_type + "\" DEFAULT_ROWS=\"" + std::to_string(entry.rows) +
+                       "\"";
+            }
+            gui += ">";
+            for (const FIELD_TYPE_ID& field : entry.fields)
+            {
+                gui += "<FIELD CATEGORY=\"" + field.category + "\" NAME=\"" + field.name + "\" RANGE_NAME=\"" +
+                       range_name(field) + "\"/>";
+            }
+            gui += "</GROUP>";
         }
-        worksheet->add_group_description(group, std::move(description));
+        gui += "</PAGE></GUI></ARCHITECTURE>";
+        XML_PARSER_ZAN reader;
+        reader.load_file(m_work.write("gui.xml", gui), nullptr, 0);
+
+        // The texts of the cells the page held.
+        std::vector<std::pair<std::string, std::vector<std::string>>> texts;
+        if (m_model.has_worksheet(page))
+        {
+            const WORKSHEET* previous = m_model.get_worksheet(page);
+            for (const GROUP& entry : groups)
+            {
+                for (const FIELD_TYPE_ID& field : entry.fields)
+                {
+                    if (!previous->has_range(range_name(field)))
+                        continue;
+                    const RANGE* range = previous->get_range(range_name(field));
+                    std::vector<std::string> column;
+                    for (unsigned row = 0; row < range->get_height(); ++row)
+                        column.push_back(range->get(row, 0));
+                    texts.emplace_back(range_name(field), column);
+                }
+            }
+        }
+
+        m_model.add_worksheet(std::make_unique<WORKSHEET>(&m_model, page, reader));
+        WORKSHEET* worksheet = m_model.get_worksheet(page);
+        for (const GROUP& entry : groups)
+        {
+            for (const FIELD_TYPE_ID& field : entry.fields)
+                worksheet->add_range(range_name(field), false, entry.rows, 1, true);
+        }
+        for (const auto& range_texts : texts)
+        {
+            for (unsigned row = 0; row < range_texts.second.size(); ++row)
+                worksheet->get_range(range_texts.first)->set(range_texts.second[row], row, 0);
+        }
     }
 
     // The text of a field's cell, as the user sees it.
@@ -91,11 +144,21 @@ public:
     static std::string range_name(const FIELD_TYPE_ID& field) { return field.category + "_" + field.name; }
 
 private:
+    struct GROUP
+    {
+        std::string name;
+        std::vector<FIELD_TYPE_ID> fields;
+        unsigned rows;
+        std::string expand_type;
+    };
+    typedef std::vector<GROUP> PAGE;
+
     TEMP_DIR m_work;
     TEMP_DIR m_common;
     CURRENT_DIR m_inside;
     SCOPED_ENV m_common_dir;
     MODEL m_model;
+    std::map<std::string, PAGE> m_pages;
 };
 
 // Adds a fixed allowed value and hands back the value the description holds.

@@ -1,19 +1,16 @@
 #include "zan_architecture.h"
 
-#include "gui_group_description.h"
 #include "model.h"
 #include "moravel_device_data.h"
-#include "worksheet.h"
-#include "xml_parser_zan.h"
 
 #include "architecture_file.h"
+#include "current_dir.h"
+#include "temp_dir.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace
@@ -208,26 +205,15 @@ protected:
         MORAVEL_DEVICE_DATA::load(s_family);
     }
 
-    // The message of validation's failure; empty when it passes.
+    // The message of validation's failure, in which a model's
+    // initialisation ends; empty when it passes.
     std::string validation_failure(const ARCHITECTURE_TEXT& text)
     {
         m_folder.write(s_family, text.text());
         MODEL model;
-        ZAN_ARCHITECTURE::load(s_family, [&model](XML_PARSER_ZAN& parser) {
-            for (const auto& page : ZAN_ARCHITECTURE::get_architecture(s_family)->get_pages())
-            {
-                auto worksheet = std::make_unique<WORKSHEET>(&model, page.first);
-                XML_PARSER_ZAN::GUI_GROUP_MAP groups;
-                XML_PARSER_ZAN::RANGE_GROUP_MAP range_groups;
-                parser.parse_gui_groups(page.first, groups, range_groups);
-                for (auto& group : groups)
-                    worksheet->add_group_description(group.first, std::move(group.second));
-                model.add_worksheet(std::move(worksheet));
-            }
-        });
         try
         {
-            ZAN_ARCHITECTURE::get_architecture(s_family)->validate(&model);
+            model.initialize(s_family, true);
         }
         catch (const ZAN_EXCEPTION& e)
         {
@@ -247,6 +233,9 @@ protected:
     }
 
     ARCHITECTURE_FOLDER m_folder;
+    // The current folder, without settings file, while the model is built.
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
 };
 } // namespace
 

@@ -1,0 +1,3 @@
+#include "message.h"
+
+MESSAGE::~MESSAGE() = default;

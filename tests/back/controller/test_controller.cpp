@@ -1,0 +1,493 @@
+#include "controller.h"
+
+#include "ini_settings.h"
+#include "model.h"
+#include "zan_architecture.h"
+#include "zan_exception.h"
+
+#include "architecture_file.h"
+#include "current_dir.h"
+#include "temp_dir.h"
+#include "zan_failure.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QVariantList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Reaches the controller's error conversion, which the exported operations
+// wrap around the model's work.
+class CONTROLLER_TEST_ACCESS
+{
+public:
+    static MODEL* get_model(long model_id) { return CONTROLLER::get_model(model_id); }
+    static void run_with_error_conversion(long model_id, bool after_update, const std::function<void()>& work)
+    {
+        CONTROLLER::run_with_error_conversion(CONTROLLER::get_model(model_id), after_update, work);
+    }
+};
+
+namespace
+{
+constexpr ZAN_FAMILY s_family = ZAN_FAMILY::KAZRIN;
+
+// Three pages of one group each; the page IO-IP is the I/O and IP page.
+ARCHITECTURE_TEXT small_architecture()
+{
+    ARCHITECTURE_TEXT text;
+    text.fields = "<FIELDS>\n"
+                  "<CATEGORY NAME=\"main\"><F NAME=\"family\" DATA_TYPE=\"string\" PURPOSE=\"input\">"
+                  "<FIELD_VALUE NAME=\"Talvex 10\" DEFAULT=\"1\"/></F></CATEGORY>\n"
+                  "<CATEGORY NAME=\"logic\"><F NAME=\"mode\" DATA_TYPE=\"string\" PURPOSE=\"input\">"
+                  "<FIELD_VALUE NAME=\"fast\" DEFAULT=\"1\"/><FIELD_VALUE NAME=\"slow\"/></F>"
+                  "<F NAME=\"power\" DATA_TYPE=\"double\" PURPOSE=\"output\"><FIELD_VALUE NAME=\"0\" DEFAULT=\"1\"/>"
+                  "</F></CATEGORY>\n"
+                  "<CATEGORY NAME=\"io\"><F NAME=\"standard\" DATA_TYPE=\"string\" PURPOSE=\"input\">"
+                  "<FIELD_VALUE NAME=\"LVDS\" DEFAULT=\"1\"/></F></CATEGORY>\n"
+                  "</FIELDS>";
+    text.gui = "<GUI>\n"
+               "<PAGE NAME=\"Main\"><GROUP NAME=\"family_definition\">"
+               "<FIELD CATEGORY=\"main\" NAME=\"family\" RANGE_NAME=\"MAIN_FAMILY\"/></GROUP></PAGE>\n"
+               "<PAGE NAME=\"Logic\"><GROUP NAME=\"logic_rows\" EXPAND_TYPE=\"row\" DEFAULT_ROWS=\"2\">"
+               "<FIELD CATEGORY=\"logic\" NAME=\"mode\" RANGE_NAME=\"LOGIC_MODE\"/>"
+               "<FIELD CATEGORY=\"logic\" NAME=\"power\" RANGE_NAME=\"LOGIC_POWER\"/></GROUP></PAGE>\n"
+               "<PAGE NAME=\"IO-IP\"><GROUP NAME=\"io\">"
+               "<FIELD CATEGORY=\"io\" NAME=\"standard\" RANGE_NAME=\"IO_STANDARD\"/></GROUP></PAGE>\n"
+               "</GUI>";
+    return text;
+}
+
+QVariant message(const QStringList& elements)
+{
+    return QVariant(elements);
+}
+
+// The message of one level of a display text: the text after its
+// "[file.cpp:line] " prefix; a line without such a prefix is kept whole, so
+// that the comparison fails.
+std::string level_message(const std::string& line)
+{
+    const size_t colon = line.find(".cpp:");
+    const size_t close = line.find("] ");
+    if (line.empty() || line[0] != '[' || colon == std::string::npos || close == std::string::npos || close < colon)
+        return line;
+    const std::string number = line.substr(colon + 5, close - colon - 5);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return line;
+    return line.substr(close + 2);
+}
+
+// The levels of a display text, one per line, outermost first.
+std::vector<std::string> levels_of(const std::string& text)
+{
+    std::vector<std::string> levels;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        levels.push_back(level_message(line));
+    return levels;
+}
+
+// Builds models through the exported interface, in a current folder of its
+// own (for zan.ini) and with a common data folder holding the small
+// architecture and empty device data.
+class Controller : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder.write(s_family, small_architecture().text());
+        m_folder.write_data("wtr/devices.wtrdb", "<ROOT/>");
+        m_folder.write_data("wtr/dovriant.wtrdb", "<ROOT/>");
+    }
+
+    void TearDown() override
+    {
+        // Every model of the test, then the settings and the architecture.
+        while (true)
+        {
+            try
+            {
+                CONTROLLER::destroy_model_instance(0);
+            }
+            catch (const ZAN_EXCEPTION&)
+            {
+                break;
+            }
+        }
+        const TEMP_DIR no_settings;
+        INI_SETTINGS::get().parse_ini(no_settings.path().string());
+        ZAN_ARCHITECTURE::install(s_family, nullptr);
+    }
+
+    // A model that has received "initialize_controller" for Talvex 10.
+    long create_initialized_model(const char* validate = "0")
+    {
+        const long id = CONTROLLER::create_model_instance();
+        CONTROLLER::push_message(id, message({"initialize_controller", validate, "Talvex 10"}));
+        return id;
+    }
+
+    // Every message the model has queued, as lists.
+    static std::vector<QVariantList> pull_all(long id)
+    {
+        std::vector<QVariantList> messages;
+        while (true)
+        {
+            const QVariant pulled = CONTROLLER::pull_message(id);
+            if (!pulled.isValid())
+                return messages;
+            EXPECT_EQ(pulled.userType(), QMetaType::QVariantList);
+            messages.push_back(pulled.toList());
+        }
+    }
+
+    // The text of the one message that the model has queued, which must be
+    // an error's "display_message".
+    static std::string error_text(long id)
+    {
+        const std::vector<QVariantList> messages = pull_all(id);
+        if (messages.size() != 1 || messages[0].size() != 3 || messages[0][0] != "display_message")
+        {
+            ADD_FAILURE() << "expected one display_message, got " << messages.size() << " messages";
+            return std::string();
+        }
+        EXPECT_EQ(messages[0][2], QVariant(true));
+        return messages[0][1].toString().toStdString();
+    }
+
+    // The levels of that text, for messages of one line each.
+    static std::vector<std::string> error_levels(long id) { return levels_of(error_text(id)); }
+
+    // Writes the settings file that the next initialisation reads.
+    void write_settings(const std::string& text) { m_work.write("zan.ini", text); }
+
+    ARCHITECTURE_FOLDER m_folder;
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+};
+} // namespace
+
+TEST(ControllerFamilies, LookupsByDisplayNameAndCodeName)
+{
+    const std::vector<std::pair<std::string, ZAN_FAMILY>> cases = {
+        {"Serenta", ZAN_FAMILY::WAVENHOLT},
+        {"wavenholt", ZAN_FAMILY::WAVENHOLT},
+        {"WAVENHOLT", ZAN_FAMILY::WAVENHOLT},
+        {"Talvex 10", ZAN_FAMILY::KAZRIN},
+        {"Kazrin", ZAN_FAMILY::KAZRIN},
+        {"Ondrel 10 GX", ZAN_FAMILY::ONDREL10GX},
+        {"ondrel10gx", ZAN_FAMILY::ONDREL10GX},
+        {"Pellin 10", ZAN_FAMILY::JAXMOOR},
+        {"jaxmoor", ZAN_FAMILY::JAXMOOR},
+        // Display names compare exactly; code names in any letter case.
+        {"serenta", ZAN_FAMILY::INVALID},
+        {"talvex 10", ZAN_FAMILY::INVALID},
+        {"Talvex10", ZAN_FAMILY::INVALID},
+        {" Kazrin", ZAN_FAMILY::INVALID},
+        {"", ZAN_FAMILY::INVALID},
+        {"INVALID", ZAN_FAMILY::INVALID},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CONTROLLER::get_family(c.first), c.second) << c.first;
+}
+
+TEST(ControllerFamilies, NamesAndSupportOfEveryFamily)
+{
+    EXPECT_EQ(CONTROLLER::get_all_families(), (std::vector<ZAN_FAMILY>{ZAN_FAMILY::ONDREL10GX, ZAN_FAMILY::WAVENHOLT,
+                                                                       ZAN_FAMILY::KAZRIN, ZAN_FAMILY::JAXMOOR}));
+    struct CASE
+    {
+        ZAN_FAMILY family;
+        const char* display_name;
+        const char* debug_name;
+        bool supported;
+    };
+    const std::vector<CASE> cases = {{ZAN_FAMILY::ONDREL10GX, "Ondrel 10 GX", "ondrel10gx", false},
+                                     {ZAN_FAMILY::WAVENHOLT, "Serenta", "wavenholt", true},
+                                     {ZAN_FAMILY::KAZRIN, "Talvex 10", "kazrin", true},
+                                     {ZAN_FAMILY::JAXMOOR, "Pellin 10", "jaxmoor", false},
+                                     {static_cast<ZAN_FAMILY>(4), nullptr, "", false},
+                                     {ZAN_FAMILY::INVALID, nullptr, "", false}};
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.family));
+        const char* display_name = CONTROLLER::get_family_name(c.family);
+        if (c.display_name == nullptr)
+        {
+            EXPECT_EQ(display_name, nullptr);
+        }
+        else
+        {
+            EXPECT_STREQ(display_name, c.display_name);
+        }
+        EXPECT_EQ(CONTROLLER::get_debug_family_name(c.family), c.debug_name);
+        EXPECT_EQ(CONTROLLER::is_family_supported(c.family), c.supported);
+        if (c.display_name != nullptr)
+        {
+            EXPECT_EQ(CONTROLLER::get_family(c.display_name), c.family);
+        }
+    }
+}
+
+TEST_F(Controller, ModelIdsMoveDownAfterADestroyAndUnknownIdsReachTheCaller)
+{
+    EXPECT_EQ(CONTROLLER::create_model_instance(), 0);
+    EXPECT_EQ(CONTROLLER::create_model_instance(), 1);
+    EXPECT_EQ(CONTROLLER::create_model_instance(), 2);
+    // Model 2 is told apart by an error it has queued.
+    CONTROLLER::push_message(2, message({"third"}));
+
+    CONTROLLER::destroy_model_instance(1);
+    EXPECT_EQ(error_levels(1), std::vector<std::string>{"Unknown message type: third"});
+    EXPECT_FALSE(CONTROLLER::pull_message(0).isValid());
+
+    for (const long id : {2L, -1L})
+    {
+        const std::string text = "Invalid model id: " + std::to_string(id);
+        expect_failure([id] { CONTROLLER::pull_message(id); }, text);
+        expect_failure([id] { CONTROLLER::push_message(id, message({"lock_output_ranges"})); }, text);
+        expect_failure([id] { CONTROLLER::destroy_model_instance(id); }, text);
+    }
+    // Nothing was queued for the unknown ids.
+    EXPECT_FALSE(CONTROLLER::pull_message(0).isValid());
+    EXPECT_FALSE(CONTROLLER::pull_message(1).isValid());
+    EXPECT_EQ(CONTROLLER::create_model_instance(), 2);
+}
+
+TEST_F(Controller, InitializationQueuesOneValidGuiDescriptionPerGroup)
+{
+    const long id = create_initialized_model();
+    std::set<std::pair<std::string, std::string>> groups;
+    for (const QVariantList& pulled : pull_all(id))
+    {
+        ASSERT_EQ(pulled.size(), 2);
+        ASSERT_EQ(pulled[0], "init_gui");
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(pulled[1].toString().toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << pulled[1].toString().toStdString();
+        const QJsonObject group = document.object();
+        groups.emplace(group["worksheet_name"].toString().toStdString(), group["group_name"].toString().toStdString());
+    }
+    EXPECT_EQ(groups, (std::set<std::pair<std::string, std::string>>{
+                          {"IO-IP", "io"}, {"Logic", "logic_rows"}, {"Main", "family_definition"}}));
+
+    const MODEL* model = CONTROLLER_TEST_ACCESS::get_model(id);
+    EXPECT_EQ(model->get_family(), s_family);
+    EXPECT_EQ(model->get_worksheets().size(), 3u);
+    EXPECT_FALSE(model->is_dirty());
+
+    // Initialised once only; the model stays as it was.
+    CONTROLLER::push_message(id, message({"initialize_controller", "0", "Serenta"}));
+    EXPECT_EQ(error_levels(id),
+              std::vector<std::string>{"The model is already initialized; a model can be initialized only once."});
+    EXPECT_EQ(model->get_family(), s_family);
+    EXPECT_EQ(model->get_worksheets().size(), 3u);
+}
+
+TEST_F(Controller, FailingValidationEndsInitializationBeforeAnyGuiDescription)
+{
+    const long id = create_initialized_model("1");
+    // The report of the first pass that found anything, and nothing else.
+    const std::string text = error_text(id);
+    EXPECT_EQ(text.find("[zan_architecture_validation.cpp:"), 0u) << text;
+    EXPECT_NE(text.find("Architecture file validation found"), std::string::npos) << text;
+}
+
+TEST_F(Controller, FamiliesWithoutModelsAreRefused)
+{
+    const long id = CONTROLLER::create_model_instance();
+    CONTROLLER::push_message(id, message({"initialize_controller", "0", "talvex 10"}));
+    EXPECT_EQ(error_levels(id), std::vector<std::string>{"Can't initialize controller with unsupported family: "
+                                                         "talvex 10"});
+    CONTROLLER::push_message(id, message({"initialize_controller", "0", "Pellin 10"}));
+    EXPECT_EQ(level_message(error_text(id)).find("PE_MANAGER was not created.\n"), 0u);
+}
+
+TEST_F(Controller, MalformedMessagesComeBackAsDisplayMessages)
+{
+    const long blank = CONTROLLER::create_model_instance();
+    const long initialized = create_initialized_model();
+    pull_all(initialized);
+
+    struct CASE
+    {
+        QVariant message;
+        std::string text;
+        long model;
+    };
+    const std::vector<CASE> cases = {
+        {QVariant(), "msg.canConvert<QVariantList>()", blank},
+        {QVariant(QString("set_cell")), "msg.canConvert<QVariantList>()", blank},
+        {QVariantList(), "arg_array.size() > 0", blank},
+        {message({"bogus", "x"}), "Unknown message type: bogus", blank},
+        {message({"Set_cell", "R", "0", "0", "x"}), "Unknown message type: Set_cell", blank},
+        {message({"initialize_controller", "0"}), "arg_array.size() == 3", blank},
+        {message({"initialize_controller", "0", "Talvex 10", "x"}), "arg_array.size() == 3", blank},
+        {message({"set_cell", "R", "0", "0"}), "arg_array.size() == 5", blank},
+        {message({"set_cell", "R", "0", "0", "x", "y"}), "arg_array.size() == 5", blank},
+        {message({"button_push"}), "arg_array.size() >= 2", blank},
+        {message({"resize", "R", "1"}), "arg_array.size() == 4", blank},
+        {message({"resize", "R", "1", "2", "3"}), "arg_array.size() == 4", blank},
+        {message({"lock_output_ranges", "x"}), "arg_array.size() == 1", blank},
+        {message({"button_push", "import"}), "Import message expecting 3 arguments, got 2", blank},
+        {message({"button_push", "import", "a", "b"}), "Import message expecting 3 arguments, got 4", blank},
+        {message({"button_push", "export_zan"}), "Export message expecting 3 arguments, got 2", blank},
+        {message({"button_push", "export_output_fields", "a", "b"}),
+         "Export output fields message expecting 3 arguments  4", blank},
+        {message({"button_push", "Reset"}), "Unknown action: Reset", blank},
+        // Numbers: the row first, then the column.
+        {message({"set_cell", "R", "x", "y", "t"}), "ok", blank},
+        {message({"set_cell", "R", "-1", "0", "t"}), "ok", blank},
+        {message({"set_cell", "R", "0", "1.5", "t"}), "ok", blank},
+        {message({"resize", "R", "x", "two"}), "ok", blank},
+        // Well-formed, but no worksheet holds the range.
+        {message({"set_cell", "R", "0", "0", "t"}), "worksheet != nullptr", blank},
+        {message({"resize", "R", "whatever", "2"}), "worksheet != nullptr", blank},
+        {message({"set_cell", "NOPE", "0", "0", "t"}), "worksheet != nullptr", initialized},
+        {message({"resize", "NOPE", "0", "2"}), "worksheet != nullptr", initialized},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        CONTROLLER::push_message(c.model, c.message);
+        EXPECT_EQ(error_levels(c.model), std::vector<std::string>{c.text});
+    }
+}
+
+TEST_F(Controller, EqualErrorsBeforeAPullReachTheFrontEndOnce)
+{
+    const long id = CONTROLLER::create_model_instance();
+    CONTROLLER::push_message(id, message({"bogus"}));
+    CONTROLLER::push_message(id, message({"bogus"}));
+    CONTROLLER::push_message(id, message({"other"}));
+    EXPECT_EQ(pull_all(id).size(), 2u);
+    CONTROLLER::push_message(id, message({"bogus"}));
+    EXPECT_EQ(error_levels(id), std::vector<std::string>{"Unknown message type: bogus"});
+}
+
+TEST_F(Controller, ErrorsOfEveryKindBecomeDisplayMessages)
+{
+    const long id = create_initialized_model();
+    pull_all(id);
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(id);
+
+    const auto run = [id](bool after_update, const std::function<void()>& work) {
+        CONTROLLER_TEST_ACCESS::run_with_error_conversion(id, after_update, work);
+    };
+    const std::function<void()> chain = [] {
+        try
+        {
+            try
+            {
+                throw ZAN_EXCEPTION("innermost", "/src/back/range.cpp", 3);
+            }
+            catch (...)
+            {
+                std::throw_with_nested(ZAN_EXCEPTION("middle", "worksheet.cpp", 20));
+            }
+        }
+        catch (...)
+        {
+            std::throw_with_nested(ZAN_EXCEPTION("outermost", "model.cpp", 100));
+        }
+    };
+    run(false, chain);
+    const std::vector<QVariantList> chain_messages = pull_all(id);
+    ASSERT_EQ(chain_messages.size(), 1u);
+    EXPECT_EQ(chain_messages[0][1].toString().toStdString(),
+              "[model.cpp:100] outermost\n[worksheet.cpp:20] middle\n[range.cpp:3] innermost");
+
+    // A nested exception of another type ends the chain.
+    run(false, [] {
+        try
+        {
+            throw std::runtime_error("not shown");
+        }
+        catch (...)
+        {
+            std::throw_with_nested(ZAN_EXCEPTION("shown", "model.cpp", 1));
+        }
+    });
+    EXPECT_EQ(error_levels(id), std::vector<std::string>{"shown"});
+
+    run(false, [] { throw "engine failure"; });
+    const std::vector<std::string> apology = {
+        "Wattrel has encountered an error. Please save your work and restart the application.        ", "",
+        "For support, please contact Ombrix and provide the following error message:", "", "engine failure"};
+    EXPECT_EQ(error_levels(id), apology);
+
+    run(false, [] { throw std::out_of_range("stoi"); });
+    EXPECT_EQ(error_levels(id), std::vector<std::string>{"stoi"});
+
+    // Dirty flags: a failed update clears them, a failed push leaves them;
+    // a C string clears them in both.
+    const std::vector<std::pair<std::function<void()>, std::vector<bool>>> dirty_cases = {
+        {chain, {true, false}},
+        {[] { throw std::length_error("too long"); }, {true, false}},
+        {[] { throw "text"; }, {false, false}},
+    };
+    for (const auto& c : dirty_cases)
+    {
+        for (const bool after_update : {false, true})
+        {
+            model->set_dirty(true);
+            run(after_update, c.first);
+            EXPECT_EQ(model->is_dirty(), c.second[after_update ? 1 : 0]) << after_update;
+            model->clear_messages();
+        }
+    }
+
+    // Anything else passes through.
+    EXPECT_THROW(run(false, [] { throw 42; }), int);
+    EXPECT_FALSE(CONTROLLER::pull_message(id).isValid());
+}
+
+TEST_F(Controller, WithDontCatchExceptionsTheTextIsQueuedAndTheErrorThrownOn)
+{
+    write_settings("dont_catch_exceptions = On\nsuppress_message_boxes=messages.txt\n");
+    const long id = create_initialized_model();
+    pull_all(id);
+
+    expect_failure([id] { CONTROLLER::push_message(id, message({"bogus"})); }, "Unknown message type: bogus");
+    EXPECT_EQ(error_levels(id), std::vector<std::string>{"Unknown message type: bogus"});
+
+    const auto run = [id](const std::function<void()>& work) {
+        CONTROLLER_TEST_ACCESS::run_with_error_conversion(id, true, work);
+    };
+    EXPECT_THROW(run([] { throw "text"; }), const char*);
+    EXPECT_EQ(pull_all(id).size(), 1u);
+    EXPECT_THROW(run([] { throw std::out_of_range("stoi"); }), std::out_of_range);
+    EXPECT_EQ(error_levels(id), std::vector<std::string>{"stoi"});
+
+    // Values that disagree count as off inside the conversion.
+    INI_SETTINGS::get().add_setting(INI_SETTINGS::s_dont_catch_exceptions, "off");
+    CONTROLLER::push_message(id, message({"bogus"}));
+    EXPECT_EQ(error_levels(id), std::vector<std::string>{"Unknown message type: bogus"});
+}
+
+TEST_F(Controller, SettingsReadEmptyUntilAModelIsInitialized)
+{
+    const QVariant key = QString::fromStdString(INI_SETTINGS::s_suppress_message_boxes);
+    const QVariant before = CONTROLLER::get_ini_setting(key);
+    EXPECT_EQ(before.userType(), QMetaType::QString);
+    EXPECT_EQ(before.toString(), "");
+
+    write_settings("suppress_message_boxes = messages.txt\n");
+    create_initialized_model();
+    EXPECT_EQ(CONTROLLER::get_ini_setting(key), QVariant(QString("messages.txt")));
+    EXPECT_EQ(CONTROLLER::get_ini_setting(QString("trace_actions_and_messages")).toString(), "");
+
+    expect_failure([] { CONTROLLER::get_ini_setting(QString("nope")); }, "INI setting nope not found!");
+    expect_failure([] { CONTROLLER::get_ini_setting(QVariant()); }, "key.canConvert<QString>()");
+}
