@@ -1,8 +1,13 @@
 # Compiler settings shared by every target of the project.
 
-# Warnings are errors in our own code; call this on each of our targets.
+# The warnings of our own code; call this on each of our targets. With
+# WTR_WERROR they are errors (the test command and CI turn it on; a build with
+# a newer compiler may meet new warnings and still finish without it).
 function(wtr_target_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+  if(WTR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 if(WTR_SANITIZE)
