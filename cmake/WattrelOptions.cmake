@@ -17,10 +17,12 @@ if(WTR_SANITIZE)
 endif()
 
 # A platform stand-in: one shared library per outside library, built from every
-# source in its folder. Headers are included as "<library>/<header>.h".
+# source in its folder and installed beside the back end. Headers are included
+# as "<library>/<header>.h".
 function(wtr_add_platform_library name)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} SHARED ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
   wtr_target_warnings(${name})
+  wtr_install_library(${name})
 endfunction()
