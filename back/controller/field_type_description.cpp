@@ -242,7 +242,7 @@ void FIELD_TYPE_DESCRIPTION::get_dropdown_values(MODEL* zan_model,
     ZAN_ASSERT(is_valid == nullptr || current_value != nullptr);
     if (!m_allowed_values_mdev_paths.empty())
     {
-        read_mdev_paths(m_allowed_values_mdev_paths, zan_model, false, row, dropdown_values);
+        read_mdev_paths(m_allowed_values_mdev_paths, zan_model, /*get_reset_path=*/false, row, dropdown_values);
         if (is_valid != nullptr)
             *is_valid = contains_value(dropdown_values, *current_value);
         if (m_use_first_mdev_value_as_default && !dropdown_values.empty())

@@ -50,7 +50,7 @@ void FIELD_TYPE_DESCRIPTION::get_reset_values(const FIELD_VALUE*& default_value,
         {
             VALUE_LIST scratch_values;
             VALUE_LIST& values = dropdown_values != nullptr ? *dropdown_values : scratch_values;
-            read_mdev_paths(m_allowed_values_mdev_paths, nullptr, true, 0, values);
+            read_mdev_paths(m_allowed_values_mdev_paths, nullptr, /*get_reset_path=*/true, 0, values);
             if (m_use_first_mdev_value_as_default)
                 default_value = values.empty() ? nullptr : values.front();
         }

@@ -24,7 +24,8 @@ void FIELD_TYPE_DESCRIPTION::check_value(MODEL* zan_model,
                                          bool* is_valid) const
 {
     const std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(m_data_type);
-    const bool parsed = value->set_value_from_string(convert_user_string(zan_model, user_text, row), false);
+    const bool parsed =
+        value->set_value_from_string(convert_user_string(zan_model, user_text, row), /*throw_on_error=*/false);
     if (parsed)
         value->replace_user_string(user_text);
     get_dropdown_values(zan_model, row, value.get(), default_value, message, dropdown_values, is_valid);
@@ -45,7 +46,7 @@ FIELD_VALIDATION_RESULT FIELD_TYPE_DESCRIPTION::validate_text(MODEL* zan_model,
                                                               bool check_all) const
 {
     const std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(m_data_type);
-    if (value->set_value_from_string(text, false))
+    if (value->set_value_from_string(text, /*throw_on_error=*/false))
         return validate_value(zan_model, row, value.get(), default_value, messages, check_all);
 
     if (messages != nullptr)
@@ -54,7 +55,8 @@ FIELD_VALIDATION_RESULT FIELD_TYPE_DESCRIPTION::validate_text(MODEL* zan_model,
         return VALUE_INVALID;
     // Find the default and whether the field is disabled; the text itself
     // stays invalid.
-    const FIELD_VALIDATION_RESULT state = validate_value(zan_model, row, value.get(), default_value, nullptr, true);
+    const FIELD_VALIDATION_RESULT state =
+        validate_value(zan_model, row, value.get(), default_value, nullptr, /*check_all=*/true);
     const bool disabled = state == VALUE_VALID_FIELD_DISABLED || state == VALUE_INVALID_FIELD_DISABLED;
     return disabled ? VALUE_INVALID_FIELD_DISABLED : VALUE_INVALID;
 }
@@ -112,7 +114,8 @@ FIELD_VALIDATION_RESULT FIELD_TYPE_DESCRIPTION::validate_value(MODEL* zan_model,
                                                 "value. Please review default values for this field type.");
         for (const FIELD_VALUE* candidate : candidates)
         {
-            const FIELD_VALIDATION_RESULT verdict = validate_value(zan_model, row, candidate, nullptr, nullptr, false);
+            const FIELD_VALIDATION_RESULT verdict =
+                validate_value(zan_model, row, candidate, nullptr, nullptr, /*check_all=*/false);
             if (verdict == VALUE_VALID || verdict == VALUE_VALID_FIELD_DISABLED)
             {
                 *default_value = candidate;

@@ -264,7 +264,7 @@ std::string MDEV_DATA_BRANCH_PATH::find_value_text(const FIELD_VALUE& value, con
     for (const auto& path : paths)
     {
         std::vector<std::string> elements;
-        path->get_path_vector(nullptr, elements, true, 0, nullptr, nullptr);
+        path->get_path_vector(nullptr, elements, /*get_reset_path=*/true, 0, nullptr, nullptr);
         std::vector<std::string> mapped;
         to_user_string_mapping_path(elements, mapped);
         if (path->mdev_path_is_list())

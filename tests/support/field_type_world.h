@@ -74,8 +74,10 @@ public:
             description->set_expand_type(expand_type);
         for (const FIELD_TYPE_ID& field : fields)
         {
-            description->add_field(field, range_name(field), false, 1, false, false, "");
-            worksheet->add_range(range_name(field), false, rows, 1, true);
+            description->add_field(field, range_name(field), /*affects_configuration=*/false, /*width=*/1,
+                                   /*backend=*/false,
+                                   /*backend_export=*/false, /*user_name=*/"");
+            worksheet->add_range(range_name(field), /*is_backend=*/false, rows, /*columns=*/1, /*unique=*/true);
         }
         worksheet->add_group_description(group, std::move(description));
     }
