@@ -1,6 +1,5 @@
 #include "xml_parser_zan.h"
 
-#include "controller.h"
 #include "field_value.h"
 #include "ksb_gen/gen_paths.h"
 #include "mdev_data_branch_path_cfg_based.h"
@@ -35,7 +34,7 @@ std::pair<const unsigned char*, int> XML_PARSER_ZAN::get_family_key(ZAN_FAMILY f
 
 void XML_PARSER_ZAN::load(ZAN_FAMILY family)
 {
-    const std::string family_name = CONTROLLER::get_debug_family_name(family);
+    const std::string family_name = get_zan_family_debug_name(family);
     ZAN_ASSERT_MSG(!family_name.empty(), "Invalid family: " + std::to_string(static_cast<int32_t>(family)));
 
     const std::pair<const unsigned char*, int> key = get_family_key(family);
@@ -111,8 +110,7 @@ bool XML_PARSER_ZAN::parse_rule_parameter(const xercesc::DOMElement* child, RULE
     return true;
 }
 
-void XML_PARSER_ZAN::parse_function_parameters(const xercesc::DOMElement* function_element,
-                                               RULE_PARAMETERS& rule) const
+void XML_PARSER_ZAN::parse_function_parameters(const xercesc::DOMElement* function_element, RULE_PARAMETERS& rule) const
 {
     for (const xercesc::DOMElement* child = function_element->getFirstElementChild(); child != nullptr;
          child = child->getNextElementSibling())
@@ -135,7 +133,8 @@ void XML_PARSER_ZAN::parse_translation_parameter(const xercesc::DOMElement* elem
         rule.add_parameter(std::move(value));
 }
 
-bool XML_PARSER_ZAN::read_bool_attribute(const xercesc::DOMElement* element, const std::string& name,
+bool XML_PARSER_ZAN::read_bool_attribute(const xercesc::DOMElement* element,
+                                         const std::string& name,
                                          bool fallback) const
 {
     std::string text;

@@ -10,7 +10,6 @@
 #include "zan_architecture.h"
 
 #include "configuration_mapping_rules.h"
-#include "controller.h"
 #include "field_data_type.h"
 #include "field_purpose.h"
 #include "field_type_description.h"
@@ -881,7 +880,7 @@ void ZAN_ARCHITECTURE::validate_supply_tolerances(MODEL* model, VALIDATION_ERROR
     const MORAVEL_DEVICE_DATA_NODE* tolerances = MORAVEL_DEVICE_DATA::find_node(
         MORAVEL_DEVICE_DATA::get_root().get(),
         {MORAVEL_DEVICE_DATA::s_tag_root, MORAVEL_DEVICE_DATA::s_tag_zan_data, MORAVEL_DEVICE_DATA::s_tag_families,
-         CONTROLLER::get_debug_family_name(m_family), "PCG", "VOLTAGE_TOLERANCE"},
+         get_zan_family_debug_name(m_family), "PCG", "VOLTAGE_TOLERANCE"},
         MORAVEL_DEVICE_DATA::FIND_THROW);
     TEXT_SET known_rails;
     for (const auto& rail : tolerances->get_children())
