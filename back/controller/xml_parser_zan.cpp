@@ -92,7 +92,7 @@ void XML_PARSER_ZAN::for_each_field(
 std::unique_ptr<FIELD_VALUE> XML_PARSER_ZAN::create_value(const std::string& data_type, const std::string& text)
 {
     std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create_from_type_name(data_type);
-    value->set_value_from_string(text, true);
+    value->set_value_from_string(text, /*throw_on_error=*/true);
     return value;
 }
 

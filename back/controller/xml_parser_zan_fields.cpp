@@ -366,7 +366,7 @@ void XML_PARSER_ZAN::parse_rule_source(ZAN_FAMILY family,
         if (name != "FIELD_VALUE")
         {
             // Other elements are skipped; a source's bounds are never a default.
-            bounds.take(name, value, path, false);
+            bounds.take(name, value, path, /*marked=*/false);
             continue;
         }
 

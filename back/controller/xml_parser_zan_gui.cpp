@@ -183,13 +183,13 @@ void XML_PARSER_ZAN::parse_gui_group_field(const xercesc::DOMElement* field_elem
     const std::string name = get_attribute_text(field_element, "NAME");
     const std::string range_name = get_attribute_text(field_element, "RANGE_NAME");
 
-    const bool backend = read_bool_attribute(field_element, "BACKEND", false);
+    const bool backend = read_bool_attribute(field_element, "BACKEND", /*fallback=*/false);
     std::string backend_export_text;
     ZAN_ASSERT_MSG(backend || !find_attribute(field_element, "BACKEND_EXPORT", backend_export_text),
                    "Field " + name + " is not a backend field but has " + "BACKEND_EXPORT" +
                        " attribute.\nPlease either make it a backend field or remove the attribute.");
-    const bool backend_export = read_bool_attribute(field_element, "BACKEND_EXPORT", false);
-    const bool affects_configuration = read_bool_attribute(field_element, "AFFECTS_CONFIGURATION", true);
+    const bool backend_export = read_bool_attribute(field_element, "BACKEND_EXPORT", /*fallback=*/false);
+    const bool affects_configuration = read_bool_attribute(field_element, "AFFECTS_CONFIGURATION", /*fallback=*/true);
 
     unsigned int width = 1;
     std::string width_text;

@@ -300,9 +300,10 @@ std::unique_ptr<TRANSLATION_RULE> XML_PARSER_ZAN::parse_translation(const xerces
         {
             const std::string source = get_attribute_text(mapping, "FIELD_VALUE");
             const std::string translated = get_attribute_text(mapping, "TRANSLATED_VALUE");
-            ZAN_ASSERT_MSG(FIELD_VALUE::create_from_type_name(data_type)->set_value_from_string(source, false),
-                           "Source value \"" + source +
-                               "\" of direct mapping rule does not match source field data type:" + data_type);
+            ZAN_ASSERT_MSG(
+                FIELD_VALUE::create_from_type_name(data_type)->set_value_from_string(source, /*throw_on_error=*/false),
+                "Source value \"" + source +
+                    "\" of direct mapping rule does not match source field data type:" + data_type);
             rule->add_direct_mapping(source, translated);
         }
         return rule;
