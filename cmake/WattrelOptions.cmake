@@ -1,8 +1,13 @@
 # Compiler settings shared by every target of the project.
 
-# Warnings are errors in our own code; call this on each of our targets.
+# The warnings of our own code; call this on each of our targets. With
+# WTR_WERROR they are errors (the test command and CI turn it on; a build with
+# a newer compiler may meet new warnings and still finish without it).
 function(wtr_target_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+  if(WTR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 if(WTR_SANITIZE)
@@ -12,10 +17,12 @@ if(WTR_SANITIZE)
 endif()
 
 # A platform stand-in: one shared library per outside library, built from every
-# source in its folder. Headers are included as "<library>/<header>.h".
+# source in its folder and installed beside the back end. Headers are included
+# as "<library>/<header>.h".
 function(wtr_add_platform_library name)
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} SHARED ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
   wtr_target_warnings(${name})
+  wtr_install_library(${name})
 endfunction()

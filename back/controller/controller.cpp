@@ -187,19 +187,7 @@ const char* CONTROLLER::get_family_name(ZAN_FAMILY family)
 
 std::string CONTROLLER::get_debug_family_name(ZAN_FAMILY family)
 {
-    switch (family)
-    {
-    case ZAN_FAMILY::ONDREL10GX:
-        return "ondrel10gx";
-    case ZAN_FAMILY::WAVENHOLT:
-        return "wavenholt";
-    case ZAN_FAMILY::KAZRIN:
-        return "kazrin";
-    case ZAN_FAMILY::JAXMOOR:
-        return "jaxmoor";
-    default:
-        return std::string();
-    }
+    return get_zan_family_debug_name(family);
 }
 
 bool CONTROLLER::is_family_supported(ZAN_FAMILY family)

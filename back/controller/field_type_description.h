@@ -4,6 +4,8 @@
 #include "field_purpose.h"
 #include "field_type_id.h"
 #include "field_validation_result.h"
+#include "import_data.h"
+#include "import_rule_table.h"
 #include "mdev_data_branch_path.h"
 
 #include <memory>
@@ -40,7 +42,6 @@ class FIELD_TYPE_DESCRIPTION
 {
 public:
     typedef std::vector<const FIELD_VALUE*> VALUE_LIST;
-    typedef std::unordered_map<std::string, std::unique_ptr<IMPORT_RULE>> IMPORT_RULE_MAP;
 
     FIELD_TYPE_DESCRIPTION();
     ~FIELD_TYPE_DESCRIPTION();
@@ -99,6 +100,8 @@ public:
     void get_zan_import_block_types(const std::string& version, std::unordered_set<std::string>& block_types) const;
     void get_zano_import_versions(std::unordered_set<std::string>& versions) const;
     void get_zan_import_versions(std::unordered_set<std::string>& versions) const;
+    // The import rules of a format, as the calls above read them.
+    const IMPORT_RULE_TABLE& get_import_rules(IMPORT_DATA::IMPORT_FORMAT format) const;
 
     // The values the dropdown offers now, in order and each once: those of
     // the allowed-value paths, then the fixed values; or those of the first
@@ -165,15 +168,6 @@ public:
     static void remove_duplicate_values(VALUE_LIST& values);
 
 private:
-    void add_import_rule(IMPORT_RULE_MAP& rules,
-                         const std::string& version,
-                         const std::string& block_type,
-                         BLOCK_IMPORT_RULE* rule);
-    static IMPORT_RULE* find_import_rule(const IMPORT_RULE_MAP& rules, const std::string& version);
-    static void get_import_block_types(const IMPORT_RULE_MAP& rules,
-                                       const std::string& version,
-                                       std::unordered_set<std::string>& block_types);
-    static void get_import_versions(const IMPORT_RULE_MAP& rules, std::unordered_set<std::string>& versions);
     // Appends the fixed values (dropping repeats) or, into an empty list,
     // copies them.
     void merge_allowed_values(VALUE_LIST& values) const;
@@ -192,6 +186,6 @@ private:
     const FIELD_VALUE* m_default_value;
     std::vector<std::unique_ptr<FIELD_VALIDATION_RULE>> m_dependent_dropdown_rules;
     std::vector<std::unique_ptr<FIELD_VALIDATION_RULE>> m_validation_rules;
-    IMPORT_RULE_MAP m_zano_import_rules;
-    IMPORT_RULE_MAP m_zan_import_rules;
+    IMPORT_RULE_TABLE m_zano_import_rules;
+    IMPORT_RULE_TABLE m_zan_import_rules;
 };

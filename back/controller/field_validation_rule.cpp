@@ -124,11 +124,12 @@ void FIELD_VALIDATION_RULE::set_source_value_range(const FIELD_TYPE_ID& page_and
                                                    bool max_inclusive)
 {
     set_range(get_field_source(page_and_group, field), std::move(min_value), std::move(min_value_mdev_path),
-              min_inclusive, std::move(max_value), std::move(max_value_mdev_path), max_inclusive, false, false);
+              min_inclusive, std::move(max_value), std::move(max_value_mdev_path), max_inclusive,
+              /*use_min_as_default=*/false,
+              /*use_max_as_default=*/false);
 }
 
-VALUE_CRITERIA& FIELD_VALIDATION_RULE::get_field_source(const FIELD_TYPE_ID& page_and_group,
-                                                        const FIELD_TYPE_ID& field)
+VALUE_CRITERIA& FIELD_VALIDATION_RULE::get_field_source(const FIELD_TYPE_ID& page_and_group, const FIELD_TYPE_ID& field)
 {
     const GROUP_FIELD_KEY key(page_and_group, field);
     const field_id_pair_equal equal;
@@ -147,7 +148,7 @@ const FIELD_TYPE_DESCRIPTION* FIELD_VALIDATION_RULE::get_field_description(const
 }
 
 bool FIELD_VALIDATION_RULE::check_range(MODEL* zan_model,
-                                        bool get_reset_values,
+                                        bool on_reset,
                                         int row,
                                         const FIELD_TYPE_DESCRIPTION* description,
                                         const FIELD_VALUE& value,
@@ -155,8 +156,8 @@ bool FIELD_VALIDATION_RULE::check_range(MODEL* zan_model,
                                         std::string* text,
                                         bool& has_range) const
 {
-    const FIELD_VALUE* min_value = criteria.get_min_value(zan_model, get_reset_values, row);
-    const FIELD_VALUE* max_value = criteria.get_max_value(zan_model, get_reset_values, row);
+    const FIELD_VALUE* min_value = criteria.get_min_value(zan_model, on_reset, row);
+    const FIELD_VALUE* max_value = criteria.get_max_value(zan_model, on_reset, row);
     if (min_value == nullptr && max_value == nullptr)
         return false;
     has_range = true;
@@ -184,7 +185,7 @@ bool FIELD_VALIDATION_RULE::check_range(MODEL* zan_model,
 }
 
 bool FIELD_VALIDATION_RULE::check_allowed_values(MODEL* zan_model,
-                                                 bool get_reset_values,
+                                                 bool on_reset,
                                                  int row,
                                                  const FIELD_TYPE_DESCRIPTION* description,
                                                  const FIELD_VALUE& value,
@@ -193,7 +194,7 @@ bool FIELD_VALIDATION_RULE::check_allowed_values(MODEL* zan_model,
                                                  bool has_range) const
 {
     std::vector<const FIELD_VALUE*> allowed_values;
-    criteria.get_allowed_values(zan_model, get_reset_values, row, allowed_values);
+    criteria.get_allowed_values(zan_model, on_reset, row, allowed_values);
     if (allowed_values.empty())
         return false;
 
@@ -214,8 +215,7 @@ bool FIELD_VALIDATION_RULE::check_allowed_values(MODEL* zan_model,
             continue;
         // After a range only the values outside it are worth naming.
         bool ignored = false;
-        if (has_range &&
-            check_range(zan_model, get_reset_values, row, description, *allowed, criteria, nullptr, ignored))
+        if (has_range && check_range(zan_model, on_reset, row, description, *allowed, criteria, nullptr, ignored))
             continue;
         if (listed)
             part += ",";
@@ -228,7 +228,7 @@ bool FIELD_VALIDATION_RULE::check_allowed_values(MODEL* zan_model,
 }
 
 bool FIELD_VALIDATION_RULE::meets_criteria(MODEL* zan_model,
-                                           bool get_reset_values,
+                                           bool on_reset,
                                            int row,
                                            const FIELD_TYPE_DESCRIPTION* description,
                                            const FIELD_VALUE& value,
@@ -236,9 +236,9 @@ bool FIELD_VALIDATION_RULE::meets_criteria(MODEL* zan_model,
                                            std::string* text) const
 {
     bool has_range = false;
-    if (check_range(zan_model, get_reset_values, row, description, value, criteria, text, has_range))
+    if (check_range(zan_model, on_reset, row, description, value, criteria, text, has_range))
         return true;
-    return check_allowed_values(zan_model, get_reset_values, row, description, value, criteria, text, has_range);
+    return check_allowed_values(zan_model, on_reset, row, description, value, criteria, text, has_range);
 }
 
 bool FIELD_VALIDATION_RULE::evaluate(const FIELD_TYPE_DESCRIPTION& owner,
@@ -271,7 +271,7 @@ bool FIELD_VALIDATION_RULE::evaluate(const FIELD_TYPE_DESCRIPTION& owner,
         if (!criteria.has_bound())
         {
             std::vector<const FIELD_VALUE*> criteria_values;
-            criteria.get_allowed_values(zan_model, false, row, criteria_values);
+            criteria.get_allowed_values(zan_model, /*get_reset_values=*/false, row, criteria_values);
             ZAN_ASSERT_MSG(!criteria_values.empty(), "Matching criteria has to be defined for source field \"" +
                                                          page_and_group.category + ":" + page_and_group.name + ":" +
                                                          field_id_to_string(field) + "\"");
@@ -280,8 +280,9 @@ bool FIELD_VALIDATION_RULE::evaluate(const FIELD_TYPE_DESCRIPTION& owner,
             zan_model->get_worksheet(page_and_group.category)->get_group_value(page_and_group.name, field, row);
         const FIELD_TYPE_DESCRIPTION* source_description = get_field_description(field);
         const std::unique_ptr<FIELD_VALUE> source_value = FIELD_VALUE::create(source_description->get_data_type());
-        source_value->set_value_from_string(source_description->convert_user_string(zan_model, cell_text, row), true);
-        if (!meets_criteria(zan_model, false, row, source_description, *source_value, criteria, condition))
+        source_value->set_value_from_string(source_description->convert_user_string(zan_model, cell_text, row),
+                                            /*throw_on_error=*/true);
+        if (!meets_criteria(zan_model, /*on_reset=*/false, row, source_description, *source_value, criteria, condition))
         {
             applies = false;
             break;
@@ -293,10 +294,11 @@ bool FIELD_VALIDATION_RULE::evaluate(const FIELD_TYPE_DESCRIPTION& owner,
     std::unordered_set<std::string> described_names;
     for (const auto& source : m_dev_db_sources)
     {
-        const FIELD_VALUE& source_value =
-            source.second.read_source_value(zan_model, false, row, condition != nullptr ? &device_text : nullptr,
-                                            condition != nullptr ? &described_names : nullptr);
-        if (applies && !meets_criteria(zan_model, false, row, nullptr, source_value, source.second, nullptr))
+        const FIELD_VALUE& source_value = source.second.read_source_value(
+            zan_model, /*get_reset_values=*/false, row, condition != nullptr ? &device_text : nullptr,
+            condition != nullptr ? &described_names : nullptr);
+        if (applies &&
+            !meets_criteria(zan_model, /*on_reset=*/false, row, nullptr, source_value, source.second, nullptr))
             applies = false;
     }
     if (condition != nullptr && !device_text.empty())
@@ -313,13 +315,14 @@ bool FIELD_VALIDATION_RULE::evaluate(const FIELD_TYPE_DESCRIPTION& owner,
     }
     else
     {
-        m_target.get_allowed_values(zan_model, false, row, values);
+        m_target.get_allowed_values(zan_model, /*get_reset_values=*/false, row, values);
         allows_one_value = values.size() == 1 && !m_target.has_bound();
     }
     if (default_value != nullptr && !allows_no_value)
     {
-        *default_value =
-            m_default_value != nullptr ? m_default_value.get() : m_target.get_default_value(zan_model, false, row);
+        *default_value = m_default_value != nullptr
+                             ? m_default_value.get()
+                             : m_target.get_default_value(zan_model, /*get_reset_values=*/false, row);
     }
 
     if (value == nullptr)
@@ -327,7 +330,7 @@ bool FIELD_VALIDATION_RULE::evaluate(const FIELD_TYPE_DESCRIPTION& owner,
     if (allows_no_value && message == nullptr)
         return false;
     std::string valid_values_text;
-    if (meets_criteria(zan_model, false, row, &owner, *value, m_target,
+    if (meets_criteria(zan_model, /*on_reset=*/false, row, &owner, *value, m_target,
                        message != nullptr ? &valid_values_text : nullptr))
         return true;
 
@@ -372,8 +375,8 @@ bool FIELD_VALIDATION_RULE::applies_on_reset(int row) const
     for (const auto& source : m_field_sources)
     {
         const FIELD_TYPE_DESCRIPTION* source_description = get_field_description(source.first.second);
-        if (!meets_criteria(nullptr, true, 0, source_description, *source_description->get_reset_default_value(),
-                            *source.second, nullptr))
+        if (!meets_criteria(nullptr, /*on_reset=*/true, 0, source_description,
+                            *source_description->get_reset_default_value(), *source.second, nullptr))
         {
             field_sources_apply = false;
             break;
@@ -383,8 +386,9 @@ bool FIELD_VALIDATION_RULE::applies_on_reset(int row) const
     // field source failed.
     for (const auto& source : m_dev_db_sources)
     {
-        const FIELD_VALUE& source_value = source.second.read_source_value(nullptr, true, row, nullptr, nullptr);
-        if (!meets_criteria(nullptr, true, row, nullptr, source_value, source.second, nullptr))
+        const FIELD_VALUE& source_value =
+            source.second.read_source_value(nullptr, /*get_reset_values=*/true, row, nullptr, nullptr);
+        if (!meets_criteria(nullptr, /*on_reset=*/true, row, nullptr, source_value, source.second, nullptr))
             return false;
     }
     return field_sources_apply;
@@ -406,15 +410,15 @@ bool FIELD_VALIDATION_RULE::get_reset_values(const FIELD_VALUE*& default_value,
     if (!applies_on_reset(row))
         return false;
 
-    m_target.get_allowed_values(nullptr, true, row, reset_values);
-    default_value =
-        m_default_value != nullptr ? m_default_value.get() : m_target.get_default_value(nullptr, true, row);
+    m_target.get_allowed_values(nullptr, /*get_reset_values=*/true, row, reset_values);
+    default_value = m_default_value != nullptr ? m_default_value.get()
+                                               : m_target.get_default_value(nullptr, /*get_reset_values=*/true, row);
     if (allows_no_value != nullptr)
         *allows_no_value = m_target.is_empty() && m_default_value == nullptr;
     if (allows_one_value != nullptr)
     {
-        const FIELD_VALUE* min_value = m_target.get_min_value(nullptr, true, row);
-        const FIELD_VALUE* max_value = m_target.get_max_value(nullptr, true, row);
+        const FIELD_VALUE* min_value = m_target.get_min_value(nullptr, /*get_reset_criteria=*/true, row);
+        const FIELD_VALUE* max_value = m_target.get_max_value(nullptr, /*get_reset_criteria=*/true, row);
         // A range that holds a single value counts as one value on reset.
         if (reset_values.size() < 2 && min_value != nullptr && max_value != nullptr && m_target.is_min_inclusive() &&
             m_target.is_max_inclusive() && *min_value == *max_value)
@@ -431,7 +435,7 @@ bool FIELD_VALIDATION_RULE::accepts_on_reset(const FIELD_TYPE_DESCRIPTION& owner
         return true;
     if (m_target.is_empty() && m_default_value == nullptr)
         return false;
-    return meets_criteria(nullptr, true, 0, &owner, value, m_target, nullptr);
+    return meets_criteria(nullptr, /*on_reset=*/true, 0, &owner, value, m_target, nullptr);
 }
 
 void FIELD_VALIDATION_RULE::get_user_string_for_value(const FIELD_VALUE& value, std::string& text) const

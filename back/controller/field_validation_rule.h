@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class FIELD_TYPE_DESCRIPTION;
@@ -118,10 +118,11 @@ public:
     // The source fields and every field a path of the rule depends on.
     void collect_field_dependencies(GROUP_FIELD_KEY_SET& fields) const;
 
-    // Range and allowed-value checks of one criteria block. The texts
-    // describe the range and the listed values for messages.
+    // Range and allowed-value checks of one criteria block, for the model's
+    // row or, on reset, with the reset defaults. The texts describe the range
+    // and the listed values for messages.
     bool check_range(MODEL* zan_model,
-                     bool get_reset_values,
+                     bool on_reset,
                      int row,
                      const FIELD_TYPE_DESCRIPTION* description,
                      const FIELD_VALUE& value,
@@ -129,7 +130,7 @@ public:
                      std::string* text,
                      bool& has_range) const;
     bool check_allowed_values(MODEL* zan_model,
-                              bool get_reset_values,
+                              bool on_reset,
                               int row,
                               const FIELD_TYPE_DESCRIPTION* description,
                               const FIELD_VALUE& value,
@@ -141,7 +142,7 @@ private:
     // A value meets a criteria block when it lies in the range or, failing
     // that, is one of the allowed values.
     bool meets_criteria(MODEL* zan_model,
-                        bool get_reset_values,
+                        bool on_reset,
                         int row,
                         const FIELD_TYPE_DESCRIPTION* description,
                         const FIELD_VALUE& value,

@@ -17,10 +17,11 @@ void write_member(JSON_WRITER& writer, const char* key, const std::string& text)
 // Writes the entries of a subgroup as the elements of the open "ranges" array:
 // a field as an object of its type's description and its properties in the
 // group, a subgroup as an object with its header and its own "ranges".
-class SUBGROUP_SERIALIZER : public GUI_GROUP_DESCRIPTION::SUBGROUP::SERIALIZER
+class SUBGROUP_SERIALIZER final : public GUI_GROUP_DESCRIPTION::SUBGROUP::SERIALIZER
 {
 public:
-    SUBGROUP_SERIALIZER(const GUI_GROUP_DESCRIPTION& group, FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER& field_type_serializer,
+    SUBGROUP_SERIALIZER(const GUI_GROUP_DESCRIPTION& group,
+                        FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER& field_type_serializer,
                         JSON_WRITER& writer)
         : m_group(group), m_field_type_serializer(field_type_serializer), m_writer(writer)
     {
@@ -112,14 +113,18 @@ void GUI_GROUP_DESCRIPTION::set_expand_type(const std::string& text)
         throw ZAN_EXCEPTION("Unsupported GUI group expand type: " + text + "!", __FILE__, __LINE__);
 }
 
-void GUI_GROUP_DESCRIPTION::add_field(const FIELD_TYPE_ID& field, const std::string& range_name,
-                                      bool affects_configuration, int32_t width, bool backend, bool backend_export,
+void GUI_GROUP_DESCRIPTION::add_field(const FIELD_TYPE_ID& field,
+                                      const std::string& range_name,
+                                      bool affects_configuration,
+                                      int32_t width,
+                                      bool backend,
+                                      bool backend_export,
                                       const std::string& user_name)
 {
-    const bool inserted =
-        m_field_properties
-            .emplace(field, FIELD_PROPERTIES{range_name, affects_configuration, width, backend, backend_export, user_name})
-            .second;
+    const bool inserted = m_field_properties
+                              .emplace(field, FIELD_PROPERTIES{range_name, affects_configuration, width, backend,
+                                                               backend_export, user_name})
+                              .second;
     ZAN_ASSERT_MSG(inserted, "Field type \"" + field_id_to_string(field) + "\" already exists");
     m_fields.push_back(field);
     m_subgroup_stack.top()->add_field(field);
@@ -216,8 +221,10 @@ void GUI_GROUP_DESCRIPTION::add_field_dependencies(const std::unordered_set<std:
     m_dependencies.insert(configuration_types.begin(), configuration_types.end());
 }
 
-void GUI_GROUP_DESCRIPTION::to_json(FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER& field_type_serializer, JSON_WRITER& writer,
-                                    const std::string& group_name, const std::string& worksheet_name) const
+void GUI_GROUP_DESCRIPTION::to_json(FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER& field_type_serializer,
+                                    JSON_WRITER& writer,
+                                    const std::string& group_name,
+                                    const std::string& worksheet_name) const
 {
     // Taken first: a subgroup still open fails before anything is written.
     const std::shared_ptr<SUBGROUP> root = get_root_subgroup();

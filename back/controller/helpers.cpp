@@ -15,8 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale>
 #include <locale.h>
+#include <locale>
 #include <numeric>
 #include <sstream>
 #include <stdexcept>
@@ -173,9 +173,8 @@ bool string_to_bool(const std::string& text, bool& value)
 
 int64_t binary_string_to_integer(const std::string& text)
 {
-    return parse_binary<int64_t>(text, [](const std::string& digits, size_t* consumed, int base) {
-        return std::stoll(digits, consumed, base);
-    });
+    return parse_binary<int64_t>(
+        text, [](const std::string& digits, size_t* consumed, int base) { return std::stoll(digits, consumed, base); });
 }
 
 uint64_t binary_string_to_unsigned(const std::string& text)
@@ -250,7 +249,11 @@ int64_t round_to_int64(double value)
 
 double snap_to_integer(double input, double tolerance)
 {
-    ZAN_ASSERT(input <= std::numeric_limits<int64_t>::max() && input >= std::numeric_limits<int64_t>::min());
+    // The bounds compare as doubles; the upper one becomes 2^63.
+    const double highest = static_cast<double>(std::numeric_limits<int64_t>::max());
+    const double lowest = static_cast<double>(std::numeric_limits<int64_t>::min());
+    ZAN_ASSERT_MSG(input <= highest && input >= lowest,
+                   "input <= std::numeric_limits<int64_t>::max() && input >= std::numeric_limits<int64_t>::min()");
     // Rounding in double gives the same number as rounding through a 64-bit
     // integer, without converting the upper bound 2^63, which no int64 holds.
     // An integer has no negative zero: -0.4 snaps to 0, not -0.
@@ -454,9 +457,9 @@ std::string get_ini_scramble_key()
     if (from_environment == nullptr)
         return s_builtin_ini_scramble_key;
     const std::string key(from_environment);
-    ZAN_ASSERT_MSG(key.size() == s_ini_scramble_key_length,
-                   std::string("The environment variable ") + s_ini_scramble_key_variable +
-                       " must hold exactly 8 characters");
+    ZAN_ASSERT_MSG(key.size() == s_ini_scramble_key_length, std::string("The environment variable ") +
+                                                                s_ini_scramble_key_variable +
+                                                                " must hold exactly 8 characters");
     return key;
 }
 

@@ -14,40 +14,13 @@
 #include <algorithm>
 #include <fstream>
 
-const std::string INI_SETTINGS::s_dont_catch_exceptions = "dont_catch_exceptions";
-const std::string INI_SETTINGS::s_dump_output_fields_on_export = "dump_output_fields_on_export";
-const std::string INI_SETTINGS::s_dump_power_element_details = "dump_power_element_details";
-const std::string INI_SETTINGS::s_pe_dump_exclude_zero_power = "pe_dump_exclude_zero_power";
-const std::string INI_SETTINGS::s_dump_power_element_filter = "dump_power_element_filter";
-const std::string INI_SETTINGS::s_dump_power_element_config_filter = "dump_power_element_config_filter";
-const std::string INI_SETTINGS::s_override_xml_data = "override_xml_data";
-const std::string INI_SETTINGS::s_dump_detailed_thermal_info = "dump_detailed_thermal_info";
-const std::string INI_SETTINGS::s_ppt_high_speed_lab_tiles = "ppt_high_speed_lab_tiles";
-const std::string INI_SETTINGS::s_dump_returned_messages = "dump_returned_messages";
-const std::string INI_SETTINGS::s_suppress_message_boxes = "suppress_message_boxes";
-const std::string INI_SETTINGS::s_close_zan_after_test = "close_zan_after_test";
-const std::string INI_SETTINGS::s_trace_actions_and_messages = "trace_actions_and_messages";
-const std::string INI_SETTINGS::s_dump_mos_savings = "dump_mos_savings";
-const std::string INI_SETTINGS::s_dump_vid_voltage = "dump_vid_voltage";
-const std::string INI_SETTINGS::s_show_negative_offchip_power = "show_negative_offchip_power";
-const std::string INI_SETTINGS::s_export_input_fields_on_dump = "export_input_fields_on_dump";
-const std::string INI_SETTINGS::s_disable_pdl_leakage = "disable_pdl_leakage";
-const std::string INI_SETTINGS::s_enable_pe2_manager_debug = "enable_pe2_manager_debug";
-const std::string INI_SETTINGS::s_putil_topcell_filter = "putil_topcell_filter";
-const std::string INI_SETTINGS::s_putil_power_molecule_filter = "putil_power_molecule_filter";
-const std::string INI_SETTINGS::s_putil_config_filter = "putil_config_filter";
-const std::string INI_SETTINGS::s_putil_pe2_dump_after_file = "putil_pe2_dump_after_file";
-const std::string INI_SETTINGS::s_putil_pe2_dump_disable_aggregation = "putil_pe2_dump_disable_aggregation";
-const std::string INI_SETTINGS::s_pdev_disable_tt_to_max_scaling = "pdev_disable_tt_to_max_scaling";
-const std::string INI_SETTINGS::s_pdev_show_tt_ippwrmod_data = "pdev_show_tt_ippwrmod_data";
-const std::string INI_SETTINGS::s_pdev_disable_mos = "pdev_disable_mos";
-const std::string INI_SETTINGS::s_pdev_override_vid_voltage_mv = "pdev_override_vid_voltage_mv";
-const std::string INI_SETTINGS::s_dump_unchanged_fields = "dump_unchanged_fields";
-const std::string INI_SETTINGS::s_dump_external_rail_name = "dump_external_rail_name";
-const std::string INI_SETTINGS::s_dont_dump_backend_fields = "dont_dump_backend_fields";
-const std::string INI_SETTINGS::s_pe2_manager_ignore_missing_dice = "pe2_manager_ignore_missing_dice";
-const std::string INI_SETTINGS::s_pe_manager_print_thermal_solver_results = "pe_manager_print_thermal_solver_results";
-const std::string INI_SETTINGS::s_dump_field_purpose = "dump_field_purpose";
+#define WTR_INI_SETTINGS_DEFINE_CONSTANT(name) const std::string INI_SETTINGS::s_##name = #name;
+#define WTR_INI_SETTINGS_DEFINE_NO_CONSTANT(name)
+#define WTR_INI_SETTINGS_DEFINE(name, storage, constant) WTR_INI_SETTINGS_DEFINE_##constant(name)
+WTR_INI_SETTINGS_KEYS(WTR_INI_SETTINGS_DEFINE)
+#undef WTR_INI_SETTINGS_DEFINE
+#undef WTR_INI_SETTINGS_DEFINE_NO_CONSTANT
+#undef WTR_INI_SETTINGS_DEFINE_CONSTANT
 
 const std::string INI_SETTINGS::s_on_value_uppercase = "ON";
 
@@ -74,46 +47,21 @@ std::string not_decrypted_message(const std::string& key, int line_number)
 
 INI_SETTINGS::INI_SETTINGS()
 {
-    const std::string* const keys[] = {
-        &s_dont_catch_exceptions,
-        &s_dump_output_fields_on_export,
-        &s_dump_power_element_details,
-        &s_pe_dump_exclude_zero_power,
-        &s_dump_power_element_filter,
-        &s_dump_power_element_config_filter,
-        &s_override_xml_data,
-        &s_dump_detailed_thermal_info,
-        &s_ppt_high_speed_lab_tiles,
-        &s_dump_returned_messages,
-        &s_suppress_message_boxes,
-        &s_close_zan_after_test,
-        &s_trace_actions_and_messages,
-        &s_dump_mos_savings,
-        &s_dump_vid_voltage,
-        &s_show_negative_offchip_power,
-        &s_export_input_fields_on_dump,
-        &s_disable_pdl_leakage,
-        &s_enable_pe2_manager_debug,
-        &s_putil_topcell_filter,
-        &s_putil_power_molecule_filter,
-        &s_putil_config_filter,
-        &s_putil_pe2_dump_after_file,
-        &s_putil_pe2_dump_disable_aggregation,
-        &s_pdev_disable_tt_to_max_scaling,
-        &s_pdev_show_tt_ippwrmod_data,
-        &s_pdev_disable_mos,
-        &s_pdev_override_vid_voltage_mv,
-        &s_dump_unchanged_fields,
-        &s_dump_external_rail_name,
-        &s_dont_dump_backend_fields,
-        &s_pe2_manager_ignore_missing_dice,
-        &s_pe_manager_print_thermal_solver_results,
-        &s_dump_field_purpose,
+    enum STORAGE
+    {
+        PLAIN,
+        SCRAMBLED
     };
-    m_settings["get_developer_rights"] = INI_SETTING_ENTRY();
-    for (const std::string* key : keys)
-        m_settings[*key] = INI_SETTING_ENTRY();
-    m_settings[s_override_xml_data].m_encrypted = true;
+    struct KEY
+    {
+        const char* name;
+        STORAGE storage;
+    };
+#define WTR_INI_SETTINGS_REGISTER(name, storage, constant) KEY{#name, storage},
+    const KEY keys[] = {WTR_INI_SETTINGS_KEYS(WTR_INI_SETTINGS_REGISTER)};
+#undef WTR_INI_SETTINGS_REGISTER
+    for (const KEY& key : keys)
+        m_settings[key.name].m_encrypted = key.storage == SCRAMBLED;
 }
 
 INI_SETTINGS::INI_SETTINGS(const INI_SETTINGS& other) = default;
@@ -191,8 +139,10 @@ std::string INI_SETTINGS::unscramble_value(const std::string& key, const std::st
     return text.substr(text_comma + 1);
 }
 
-std::string INI_SETTINGS::decode_and_decrypt(const std::string& key, const std::string& value,
-                                             const std::string& checksum_marker, int line_number) const
+std::string INI_SETTINGS::decode_and_decrypt(const std::string& key,
+                                             const std::string& value,
+                                             const std::string& checksum_marker,
+                                             int line_number) const
 {
     HELPERS::BYTE_BUFFER bytes;
     size_t byte_count = 0;

@@ -6,8 +6,51 @@
 #include <unordered_map>
 #include <vector>
 
+// The registered keys of the settings file, in registration order, as
+// KEY(name, storage, constant): storage is SCRAMBLED for a key whose values
+// the file keeps scrambled, else PLAIN; constant is CONSTANT when
+// INI_SETTINGS::s_<name> holds the key's text, NO_CONSTANT when its readers
+// spell the key out. The constants and the registration are both made from
+// this one list, so no key can have one without the other.
+#define WTR_INI_SETTINGS_KEYS(KEY)                                \
+    KEY(get_developer_rights, PLAIN, NO_CONSTANT)                 \
+    KEY(dont_catch_exceptions, PLAIN, CONSTANT)                   \
+    KEY(dump_output_fields_on_export, PLAIN, CONSTANT)            \
+    KEY(dump_power_element_details, PLAIN, CONSTANT)              \
+    KEY(pe_dump_exclude_zero_power, PLAIN, CONSTANT)              \
+    KEY(dump_power_element_filter, PLAIN, CONSTANT)               \
+    KEY(dump_power_element_config_filter, PLAIN, CONSTANT)        \
+    KEY(override_xml_data, SCRAMBLED, CONSTANT)                   \
+    KEY(dump_detailed_thermal_info, PLAIN, CONSTANT)              \
+    KEY(ppt_high_speed_lab_tiles, PLAIN, CONSTANT)                \
+    KEY(dump_returned_messages, PLAIN, CONSTANT)                  \
+    KEY(suppress_message_boxes, PLAIN, CONSTANT)                  \
+    KEY(close_zan_after_test, PLAIN, CONSTANT)                    \
+    KEY(trace_actions_and_messages, PLAIN, CONSTANT)              \
+    KEY(dump_mos_savings, PLAIN, CONSTANT)                        \
+    KEY(dump_vid_voltage, PLAIN, CONSTANT)                        \
+    KEY(show_negative_offchip_power, PLAIN, CONSTANT)             \
+    KEY(export_input_fields_on_dump, PLAIN, CONSTANT)             \
+    KEY(disable_pdl_leakage, PLAIN, CONSTANT)                     \
+    KEY(enable_pe2_manager_debug, PLAIN, CONSTANT)                \
+    KEY(putil_topcell_filter, PLAIN, CONSTANT)                    \
+    KEY(putil_power_molecule_filter, PLAIN, CONSTANT)             \
+    KEY(putil_config_filter, PLAIN, CONSTANT)                     \
+    KEY(putil_pe2_dump_after_file, PLAIN, CONSTANT)               \
+    KEY(putil_pe2_dump_disable_aggregation, PLAIN, CONSTANT)      \
+    KEY(pdev_disable_tt_to_max_scaling, PLAIN, CONSTANT)          \
+    KEY(pdev_show_tt_ippwrmod_data, PLAIN, CONSTANT)              \
+    KEY(pdev_disable_mos, PLAIN, CONSTANT)                        \
+    KEY(pdev_override_vid_voltage_mv, PLAIN, CONSTANT)            \
+    KEY(dump_unchanged_fields, PLAIN, CONSTANT)                   \
+    KEY(dump_external_rail_name, PLAIN, CONSTANT)                 \
+    KEY(dont_dump_backend_fields, PLAIN, CONSTANT)                \
+    KEY(pe2_manager_ignore_missing_dice, PLAIN, CONSTANT)         \
+    KEY(pe_manager_print_thermal_solver_results, PLAIN, CONSTANT) \
+    KEY(dump_field_purpose, PLAIN, CONSTANT)
+
 // The process-wide developer and test settings, read from "zan.ini". Only the
-// registered keys below are known; lines of the file with any other key are
+// registered keys above are known; lines of the file with any other key are
 // ignored. A key is asked as a switch (ini_is_on), as one value (get_setting)
 // or as all its values (get_settings_vector). The values of
 // "override_xml_data" are stored scrambled in the file, each with a CRC-32 of
@@ -15,41 +58,14 @@
 class INI_SETTINGS
 {
 public:
-    // The registered keys ("get_developer_rights" is spelled out by its readers).
-    static const std::string s_dont_catch_exceptions;
-    static const std::string s_dump_output_fields_on_export;
-    static const std::string s_dump_power_element_details;
-    static const std::string s_pe_dump_exclude_zero_power;
-    static const std::string s_dump_power_element_filter;
-    static const std::string s_dump_power_element_config_filter;
-    static const std::string s_override_xml_data;
-    static const std::string s_dump_detailed_thermal_info;
-    static const std::string s_ppt_high_speed_lab_tiles;
-    static const std::string s_dump_returned_messages;
-    static const std::string s_suppress_message_boxes;
-    static const std::string s_close_zan_after_test;
-    static const std::string s_trace_actions_and_messages;
-    static const std::string s_dump_mos_savings;
-    static const std::string s_dump_vid_voltage;
-    static const std::string s_show_negative_offchip_power;
-    static const std::string s_export_input_fields_on_dump;
-    static const std::string s_disable_pdl_leakage;
-    static const std::string s_enable_pe2_manager_debug;
-    static const std::string s_putil_topcell_filter;
-    static const std::string s_putil_power_molecule_filter;
-    static const std::string s_putil_config_filter;
-    static const std::string s_putil_pe2_dump_after_file;
-    static const std::string s_putil_pe2_dump_disable_aggregation;
-    static const std::string s_pdev_disable_tt_to_max_scaling;
-    static const std::string s_pdev_show_tt_ippwrmod_data;
-    static const std::string s_pdev_disable_mos;
-    static const std::string s_pdev_override_vid_voltage_mv;
-    static const std::string s_dump_unchanged_fields;
-    static const std::string s_dump_external_rail_name;
-    static const std::string s_dont_dump_backend_fields;
-    static const std::string s_pe2_manager_ignore_missing_dice;
-    static const std::string s_pe_manager_print_thermal_solver_results;
-    static const std::string s_dump_field_purpose;
+    // The text of each registered key, as s_<key>.
+#define WTR_INI_SETTINGS_DECLARE_CONSTANT(name) static const std::string s_##name;
+#define WTR_INI_SETTINGS_DECLARE_NO_CONSTANT(name)
+#define WTR_INI_SETTINGS_DECLARE(name, storage, constant) WTR_INI_SETTINGS_DECLARE_##constant(name)
+    WTR_INI_SETTINGS_KEYS(WTR_INI_SETTINGS_DECLARE)
+#undef WTR_INI_SETTINGS_DECLARE
+#undef WTR_INI_SETTINGS_DECLARE_NO_CONSTANT
+#undef WTR_INI_SETTINGS_DECLARE_CONSTANT
 
     // A switch is on when its value, upper-cased, equals this text.
     static const std::string s_on_value_uppercase;
@@ -87,8 +103,10 @@ public:
     // Unscrambles one stored value (Base64 of the scrambled text "payload,
     // checksum marker, decimal CRC-32 of the payload") and verifies its
     // checksum; returns the payload. The key and line serve the messages.
-    std::string decode_and_decrypt(const std::string& key, const std::string& value,
-                                   const std::string& checksum_marker, int line_number) const;
+    std::string decode_and_decrypt(const std::string& key,
+                                   const std::string& value,
+                                   const std::string& checksum_marker,
+                                   int line_number) const;
 
 private:
     INI_SETTINGS();

@@ -1,7 +1,8 @@
 #include "istream_input_source.h"
 
 #include "istream_input_stream.h"
-#include "zan_exception.h"
+
+#include <memory>
 
 ISTREAM_INPUT_SOURCE::ISTREAM_INPUT_SOURCE(std::istream* stream, xercesc::MemoryManager* memory_manager)
     : xercesc::InputSource(memory_manager), m_stream(stream)
@@ -12,13 +13,9 @@ ISTREAM_INPUT_SOURCE::~ISTREAM_INPUT_SOURCE() = default;
 
 xercesc::BinInputStream* ISTREAM_INPUT_SOURCE::makeStream() const
 {
-    // The library's allocator reports its own failure; the check guards the contract.
-    ISTREAM_INPUT_STREAM* rv = new ISTREAM_INPUT_STREAM(m_stream);
-    ZAN_ASSERT(rv != nullptr);
+    // The parser takes ownership of the stream it is given.
+    auto stream = std::make_unique<ISTREAM_INPUT_STREAM>(m_stream);
     if (!m_stream->good())
-    {
-        delete rv;
         return nullptr;
-    }
-    return rv;
+    return stream.release();
 }

@@ -41,8 +41,8 @@ MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION::MDEV_PATH_SECTION(ZAN_FAMILY family, c
 MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION::~MDEV_PATH_SECTION() = default;
 
 MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION_BY_VALUE::MDEV_PATH_SECTION_BY_VALUE(ZAN_FAMILY family,
-                                                                             const std::string& name,
-                                                                             const std::string& value)
+                                                                              const std::string& name,
+                                                                              const std::string& value)
     : MDEV_PATH_SECTION(family, name), m_value(value)
 {
 }
@@ -53,8 +53,10 @@ void MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION_BY_VALUE::get(std::string& name, s
     value = m_value;
 }
 
-void MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION_BY_VALUE::get_from_model(MODEL*, std::string& name, std::string& value,
-                                                                      int) const
+void MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION_BY_VALUE::get_from_model(MODEL*,
+                                                                       std::string& name,
+                                                                       std::string& value,
+                                                                       int) const
 {
     get(name, value);
 }
@@ -69,8 +71,8 @@ void MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION_BY_VALUE::collect_field_dependenci
 }
 
 MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION_BY_FIELD::MDEV_PATH_SECTION_BY_FIELD(ZAN_FAMILY family,
-                                                                             const std::string& name,
-                                                                             const GROUP_FIELD_KEY& field)
+                                                                              const std::string& name,
+                                                                              const GROUP_FIELD_KEY& field)
     : MDEV_PATH_SECTION(family, name), m_field(field)
 {
 }
@@ -81,8 +83,10 @@ void MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION_BY_FIELD::get(std::string&, std::s
                         __LINE__);
 }
 
-void MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION_BY_FIELD::get_from_model(MODEL* zan_model, std::string& name,
-                                                                      std::string& value, int row) const
+void MDEV_DATA_BRANCH_PATH::MDEV_PATH_SECTION_BY_FIELD::get_from_model(MODEL* zan_model,
+                                                                       std::string& name,
+                                                                       std::string& value,
+                                                                       int row) const
 {
     const WORKSHEET* worksheet = zan_model->get_worksheet(m_field.first.category);
     const std::string& cell_text = worksheet->get_group_value(m_field.first.name, m_field.second, row);
@@ -113,8 +117,6 @@ MDEV_DATA_BRANCH_PATH::MDEV_DATA_BRANCH_PATH(ZAN_FAMILY family) : m_family(famil
 MDEV_DATA_BRANCH_PATH::~MDEV_DATA_BRANCH_PATH()
 {
     m_dev_db_path.clear();
-    for (MDEV_DATA_FILTER* filter : m_filters)
-        delete filter;
 }
 
 void MDEV_DATA_BRANCH_PATH::swap(MDEV_DATA_BRANCH_PATH& other)
@@ -124,6 +126,7 @@ void MDEV_DATA_BRANCH_PATH::swap(MDEV_DATA_BRANCH_PATH& other)
     std::swap(m_is_list, other.m_is_list);
     m_cached_path_vector.swap(other.m_cached_path_vector);
     m_filters.swap(other.m_filters);
+    m_owned_filters.swap(other.m_owned_filters);
 }
 
 void MDEV_DATA_BRANCH_PATH::add_section_by_value(const std::string& name, const std::string& value)
@@ -131,7 +134,8 @@ void MDEV_DATA_BRANCH_PATH::add_section_by_value(const std::string& name, const 
     m_dev_db_path.push_back(std::make_unique<MDEV_PATH_SECTION_BY_VALUE>(m_family, name, value));
 }
 
-void MDEV_DATA_BRANCH_PATH::add_section_by_field(const std::string& name, const FIELD_TYPE_ID& page_and_group,
+void MDEV_DATA_BRANCH_PATH::add_section_by_field(const std::string& name,
+                                                 const FIELD_TYPE_ID& page_and_group,
                                                  const FIELD_TYPE_ID& field)
 {
     m_dev_db_path.push_back(
@@ -141,8 +145,8 @@ void MDEV_DATA_BRANCH_PATH::add_section_by_field(const std::string& name, const 
 void MDEV_DATA_BRANCH_PATH::add_filter(std::unique_ptr<MDEV_DATA_FILTER> filter)
 {
     ZAN_ASSERT(filter != nullptr);
-    m_filters.push_back(filter.get());
-    filter.release();
+    m_owned_filters.push_back(std::move(filter));
+    m_filters.push_back(m_owned_filters.back().get());
 }
 
 void MDEV_DATA_BRANCH_PATH::get_path_vector(MODEL* zan_model,
@@ -198,7 +202,9 @@ const std::vector<std::string>& MDEV_DATA_BRANCH_PATH::get_cached_path() const
     return m_cached_path_vector;
 }
 
-void MDEV_DATA_BRANCH_PATH::read_values(MODEL* zan_model, bool get_reset_path, int row,
+void MDEV_DATA_BRANCH_PATH::read_values(MODEL* zan_model,
+                                        bool get_reset_path,
+                                        int row,
                                         std::vector<const FIELD_VALUE*>& values)
 {
     std::vector<std::string> elements;
@@ -258,7 +264,7 @@ std::string MDEV_DATA_BRANCH_PATH::find_value_text(const FIELD_VALUE& value, con
     for (const auto& path : paths)
     {
         std::vector<std::string> elements;
-        path->get_path_vector(nullptr, elements, true, 0, nullptr, nullptr);
+        path->get_path_vector(nullptr, elements, /*get_reset_path=*/true, 0, nullptr, nullptr);
         std::vector<std::string> mapped;
         to_user_string_mapping_path(elements, mapped);
         if (path->mdev_path_is_list())

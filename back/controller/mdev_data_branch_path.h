@@ -141,8 +141,7 @@ public:
     // The path of the same data in the tree's user-string mapping branch,
     // which is keyed by node names alone: from "DEVICES" on, every node name
     // gets the prefix "USER_STRING_MAPPINGS_" and the values are dropped.
-    static void to_user_string_mapping_path(const std::vector<std::string>& elements,
-                                            std::vector<std::string>& mapped);
+    static void to_user_string_mapping_path(const std::vector<std::string>& elements, std::vector<std::string>& mapped);
     // The user string that the device data gives for a value, looked up
     // through the paths in order; empty when nothing matches.
     static std::string find_value_text(const FIELD_VALUE& value, const PATH_LIST& paths);
@@ -154,5 +153,8 @@ private:
     std::vector<std::unique_ptr<MDEV_PATH_SECTION>> m_dev_db_path;
     bool m_is_list;
     std::vector<std::string> m_cached_path_vector;
+    // The filters as the device-data lookups take them, and their owners, in
+    // the same order.
     FILTER_LIST m_filters;
+    std::vector<std::unique_ptr<MDEV_DATA_FILTER>> m_owned_filters;
 };

@@ -12,7 +12,7 @@ class ZAN_CONFIGURATION_DESCRIPTION;
 // A device-data path whose sections take fixed values or the values of
 // fields of one configuration: the paths of translation, resource-count and
 // global-validation rules, which see one configuration at a time. Such a path
-// has neither list flag nor filters; the rules own theirs and delete them
+// has neither list flag nor filters; the rules own theirs and free them
 // with the rule.
 class MDEV_DATA_BRANCH_PATH_CFG_BASED
 {

@@ -23,7 +23,8 @@ PE_TYPE_ID::PE_TYPE_ID(const std::string& top_level_type_name, const std::string
 {
 }
 
-PE_TYPE_ID::PE_TYPE_ID(const std::string& die_name, const std::string& top_level_type_name,
+PE_TYPE_ID::PE_TYPE_ID(const std::string& die_name,
+                       const std::string& top_level_type_name,
                        const std::string& type_name)
     : PE_TYPE_ID(top_level_type_name, type_name)
 {
@@ -43,9 +44,9 @@ std::string PE_TYPE_ID::to_string_with_die() const
 
 size_t std::hash<PE_TYPE_ID>::operator()(const PE_TYPE_ID& pe_type) const
 {
-    uint64_t hash = 0;
-    hash_combine_signed(hash, pe_type.die_type);
-    hash_combine_signed(hash, pe_type.top_level_type);
-    hash_combine_signed(hash, pe_type.type);
-    return static_cast<size_t>(hash);
+    uint64_t seed = 0;
+    hash_combine_signed(seed, pe_type.die_type);
+    hash_combine_signed(seed, pe_type.top_level_type);
+    hash_combine_signed(seed, pe_type.type);
+    return static_cast<size_t>(seed);
 }

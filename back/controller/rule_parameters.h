@@ -10,14 +10,14 @@ class MDEV_DATA_BRANCH_PATH_CFG_BASED;
 class ZAN_CONFIGURATION_DESCRIPTION;
 
 // The containers in which rules hand their parameters to the rule functions.
-// The pointers are owned by the rule that holds the containers.
+// They only point; the rule that holds them owns what they point to.
 typedef std::vector<FIELD_VALUE*> RULE_PARAMETER_LIST;
 typedef std::unordered_map<std::string, FIELD_VALUE*> NAMED_RULE_PARAMETERS;
 typedef std::vector<MDEV_DATA_BRANCH_PATH_CFG_BASED*> MDEV_DATA_PATH_LIST;
 
 // What every kind of rule carries besides its own mode: the typed positional
 // parameters in document order, the named parameters and the device-data
-// paths (import rules have none). The rule owns all of them and deletes them
+// paths (import rules have none). The rule owns all of them and frees them
 // when it is destroyed. Rules derive from this; it is never used alone.
 class RULE_PARAMETERS
 {
@@ -48,13 +48,16 @@ public:
                                   std::vector<std::string>& missing) const;
 
 protected:
-    RULE_PARAMETERS() = default;
-    // Deletes every positional parameter, every named parameter's value and
-    // every path. Not virtual: rules are destroyed through their own type.
+    RULE_PARAMETERS();
+    // Not virtual: rules are destroyed through their own type.
     ~RULE_PARAMETERS();
 
 private:
+    // What the rule functions are handed.
     RULE_PARAMETER_LIST m_translation_parameters;
     NAMED_RULE_PARAMETERS m_named_translation_parameters;
     MDEV_DATA_PATH_LIST m_mdev_data_paths;
+    // The owners of the values (positional and named) and of the paths.
+    std::vector<std::unique_ptr<FIELD_VALUE>> m_owned_values;
+    std::vector<std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED>> m_owned_paths;
 };

@@ -13,8 +13,8 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/Janitor.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <QRegularExpression>
@@ -90,9 +90,8 @@ bool is_document_root(const xercesc::DOMNode* node)
 // An override must not take away the root element, which every reader needs.
 void check_not_document_root(const xercesc::DOMNode* target)
 {
-    ZAN_ASSERT_MSG(!is_document_root(target),
-                   "The root element " + XML_PARSER::get_node_name(target) +
-                       " of a document cannot be replaced or deleted by an INI override!");
+    ZAN_ASSERT_MSG(!is_document_root(target), "The root element " + XML_PARSER::get_node_name(target) +
+                                                  " of a document cannot be replaced or deleted by an INI override!");
 }
 } // namespace
 
@@ -176,9 +175,8 @@ const XMLCh* XML_PARSER::get_attribute(const xercesc::DOMElement* element, const
 {
     const xercesc::ArrayJanitor<XMLCh> name(to_xml_text(attribute_name), xercesc::XMLPlatformUtils::fgMemoryManager);
     const xercesc::DOMAttr* attribute = element->getAttributeNode(name.get());
-    ZAN_ASSERT_MSG(attribute != nullptr,
-                   "Attribute " + attribute_name + " not found in node " + get_node_name(element) +
-                       get_location_text(element));
+    ZAN_ASSERT_MSG(attribute != nullptr, "Attribute " + attribute_name + " not found in node " +
+                                             get_node_name(element) + get_location_text(element));
     return attribute->getValue();
 }
 
@@ -187,7 +185,8 @@ std::string XML_PARSER::get_attribute_text(const xercesc::DOMElement* element, c
     return xml_to_string(get_attribute(element, attribute_name));
 }
 
-bool XML_PARSER::find_attribute(const xercesc::DOMNode* node, const std::string& attribute_name,
+bool XML_PARSER::find_attribute(const xercesc::DOMNode* node,
+                                const std::string& attribute_name,
                                 std::string& value) const
 {
     const xercesc::DOMNamedNodeMap* attributes = node->getAttributes();
@@ -212,6 +211,45 @@ std::string XML_PARSER::get_location_text(const xercesc::DOMNode* element) const
     return " in " + m_file_name + ":" + std::to_string(line != nullptr ? *line : 0);
 }
 
+void XML_PARSER::read_child_element(const xercesc::DOMElement* child,
+                                    CHILD_HANDLERS handlers,
+                                    const CHILD_READER& other) const
+{
+    const std::string tag = get_node_name(child);
+    for (const CHILD_HANDLER& handler : handlers)
+    {
+        if (tag == handler.tag)
+        {
+            handler.read(child);
+            return;
+        }
+    }
+    other(child);
+}
+
+void XML_PARSER::read_child_elements(const xercesc::DOMElement* parent,
+                                     CHILD_HANDLERS handlers,
+                                     const CHILD_READER& other) const
+{
+    for (const xercesc::DOMElement* child : child_elements(parent))
+        read_child_element(child, handlers, other);
+}
+
+void XML_PARSER::read_child_elements(const xercesc::DOMElement* parent,
+                                     CHILD_HANDLERS handlers,
+                                     const char* unsupported_before,
+                                     const char* unsupported_after) const
+{
+    read_child_elements(parent, handlers, [&](const xercesc::DOMElement* child) {
+        unsupported_child(child, unsupported_before, unsupported_after);
+    });
+}
+
+void XML_PARSER::unsupported_child(const xercesc::DOMElement* child, const char* before, const char* after) const
+{
+    throw ZAN_EXCEPTION(before + get_node_name(child) + after + get_location_text(child), __FILE__, __LINE__);
+}
+
 xercesc::DOMElement* XML_PARSER::parse_document(std::istream& stream)
 {
     const ISTREAM_INPUT_SOURCE source(&stream);
@@ -220,8 +258,8 @@ xercesc::DOMElement* XML_PARSER::parse_document(std::istream& stream)
 
 xercesc::DOMElement* XML_PARSER::parse_buffer(const std::string& text, const char* buffer_id)
 {
-    const xercesc::MemBufInputSource source(
-        reinterpret_cast<const XMLByte*>(text.data()), text.size(), buffer_id, false);
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), buffer_id,
+                                            false);
     return parse_input_source(*m_parser, source);
 }
 
@@ -380,8 +418,7 @@ xercesc::DOMElement* XML_PARSER::walk_path_hops(const std::vector<PATH_HOP>& hop
     {
         xercesc::DOMElement* selected = nullptr;
         int count = 0;
-        for (xercesc::DOMElement* child = current->getFirstElementChild(); child != nullptr;
-             child = child->getNextElementSibling())
+        for (xercesc::DOMElement* child : child_elements(current))
         {
             if (!match_path_hop(child, *it))
                 continue;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "xml_child_elements.h"
+
 #include "ksb_fio/fio_path.h"
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <functional>
+#include <initializer_list>
 #include <istream>
 #include <memory>
 #include <string>
@@ -84,6 +88,8 @@ public:
     // " in " + file + ":" + line of the element; an element inserted by an
     // override record has no line and shows 0.
     std::string get_location_text(const xercesc::DOMNode* element) const;
+    // The element children of an element, in document order.
+    static XML_CHILD_ELEMENTS child_elements(const xercesc::DOMElement* parent) { return XML_CHILD_ELEMENTS(parent); }
 
     // Reads the override records of the settings (key override_xml_data).
     void set_overrides(INI_SETTINGS& settings);
@@ -91,6 +97,31 @@ public:
     void parse_override_records(const std::vector<std::string>& values);
 
 protected:
+    // What a reader does with a child element of one tag.
+    typedef std::function<void(const xercesc::DOMElement* child)> CHILD_READER;
+    struct CHILD_HANDLER
+    {
+        const char* tag;
+        CHILD_READER read;
+    };
+    typedef std::initializer_list<CHILD_HANDLER> CHILD_HANDLERS;
+
+    // Hands the child to the handler of its tag, or to `other` when no
+    // handler has its tag.
+    void read_child_element(const xercesc::DOMElement* child, CHILD_HANDLERS handlers, const CHILD_READER& other) const;
+    // The same for every element child of the parent, in document order.
+    void read_child_elements(const xercesc::DOMElement* parent,
+                             CHILD_HANDLERS handlers,
+                             const CHILD_READER& other) const;
+    // The same, refusing a child of any other tag (see unsupported_child).
+    void read_child_elements(const xercesc::DOMElement* parent,
+                             CHILD_HANDLERS handlers,
+                             const char* unsupported_before,
+                             const char* unsupported_after) const;
+    // Refuses a child that the reader does not know: throws ZAN_EXCEPTION
+    // with before + the child's tag + after + the child's location text.
+    [[noreturn]] void unsupported_child(const xercesc::DOMElement* child, const char* before, const char* after) const;
+
     // One operation of an override record, applied to the element that its
     // path selects; returns the element or node it leaves behind.
     typedef xercesc::DOMNode* (XML_PARSER::*OVERRIDE_OPERATION)(xercesc::DOMNode* target, const std::string& data);

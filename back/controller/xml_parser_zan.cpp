@@ -1,6 +1,5 @@
 #include "xml_parser_zan.h"
 
-#include "controller.h"
 #include "field_value.h"
 #include "ksb_gen/gen_paths.h"
 #include "mdev_data_branch_path_cfg_based.h"
@@ -35,7 +34,7 @@ std::pair<const unsigned char*, int> XML_PARSER_ZAN::get_family_key(ZAN_FAMILY f
 
 void XML_PARSER_ZAN::load(ZAN_FAMILY family)
 {
-    const std::string family_name = CONTROLLER::get_debug_family_name(family);
+    const std::string family_name = get_zan_family_debug_name(family);
     ZAN_ASSERT_MSG(!family_name.empty(), "Invalid family: " + std::to_string(static_cast<int32_t>(family)));
 
     const std::pair<const unsigned char*, int> key = get_family_key(family);
@@ -82,12 +81,10 @@ void XML_PARSER_ZAN::for_each_field(
     const xercesc::DOMElement* section,
     const std::function<void(const std::string& category, const xercesc::DOMElement* field)>& visit) const
 {
-    for (const xercesc::DOMElement* category = section->getFirstElementChild(); category != nullptr;
-         category = category->getNextElementSibling())
+    for (const xercesc::DOMElement* category : child_elements(section))
     {
         const std::string category_name = get_attribute_text(category, "NAME");
-        for (const xercesc::DOMElement* field = category->getFirstElementChild(); field != nullptr;
-             field = field->getNextElementSibling())
+        for (const xercesc::DOMElement* field : child_elements(category))
             visit(category_name, field);
     }
 }
@@ -95,32 +92,26 @@ void XML_PARSER_ZAN::for_each_field(
 std::unique_ptr<FIELD_VALUE> XML_PARSER_ZAN::create_value(const std::string& data_type, const std::string& text)
 {
     std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create_from_type_name(data_type);
-    value->set_value_from_string(text, true);
+    value->set_value_from_string(text, /*throw_on_error=*/true);
     return value;
 }
 
-bool XML_PARSER_ZAN::parse_rule_parameter(const xercesc::DOMElement* child, RULE_PARAMETERS& rule) const
+void XML_PARSER_ZAN::parse_rule_parameters(const xercesc::DOMElement* element,
+                                           RULE_PARAMETERS& rule,
+                                           const char* unsupported_before,
+                                           const char* unsupported_after) const
 {
-    const std::string name = get_node_name(child);
-    if (name == "TRANSLATION_PARAMETER")
-        parse_translation_parameter(child, rule);
-    else if (name == "DEV_DB_PATH")
-        rule.add_mdev_data_path(parse_cfg_based_dev_db_path(child));
-    else
-        return false;
-    return true;
+    read_child_elements(
+        element,
+        {{"TRANSLATION_PARAMETER", [&](const xercesc::DOMElement* child) { parse_translation_parameter(child, rule); }},
+         {"DEV_DB_PATH",
+          [&](const xercesc::DOMElement* child) { rule.add_mdev_data_path(parse_cfg_based_dev_db_path(child)); }}},
+        unsupported_before, unsupported_after);
 }
 
-void XML_PARSER_ZAN::parse_function_parameters(const xercesc::DOMElement* function_element,
-                                               RULE_PARAMETERS& rule) const
+void XML_PARSER_ZAN::parse_function_parameters(const xercesc::DOMElement* function_element, RULE_PARAMETERS& rule) const
 {
-    for (const xercesc::DOMElement* child = function_element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const bool is_parameter = parse_rule_parameter(child, rule);
-        ZAN_ASSERT_MSG(is_parameter, "Unsuppported node type " + get_node_name(child) + " under TRANSLATION node" +
-                                         get_location_text(child));
-    }
+    parse_rule_parameters(function_element, rule, "Unsuppported node type ", " under TRANSLATION node");
 }
 
 void XML_PARSER_ZAN::parse_translation_parameter(const xercesc::DOMElement* element, RULE_PARAMETERS& rule) const
@@ -135,7 +126,8 @@ void XML_PARSER_ZAN::parse_translation_parameter(const xercesc::DOMElement* elem
         rule.add_parameter(std::move(value));
 }
 
-bool XML_PARSER_ZAN::read_bool_attribute(const xercesc::DOMElement* element, const std::string& name,
+bool XML_PARSER_ZAN::read_bool_attribute(const xercesc::DOMElement* element,
+                                         const std::string& name,
                                          bool fallback) const
 {
     std::string text;

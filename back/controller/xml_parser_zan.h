@@ -161,17 +161,20 @@ private:
     const xercesc::DOMElement* find_section(const std::string& name) const;
     // Visits the fields of a section made of categories (NAME) holding
     // fields, with the category's name, in document order.
-    void for_each_field(const xercesc::DOMElement* section,
-                        const std::function<void(const std::string& category, const xercesc::DOMElement* field)>&
-                            visit) const;
+    void for_each_field(
+        const xercesc::DOMElement* section,
+        const std::function<void(const std::string& category, const xercesc::DOMElement* field)>& visit) const;
     // A value of the named data type holding the text; a bad type name or
     // text fails with the value's own message.
     static std::unique_ptr<FIELD_VALUE> create_value(const std::string& data_type, const std::string& text);
-    // A TRANSLATION_PARAMETER (DATA_TYPE, VALUE, optional NAME) or a
-    // DEV_DB_PATH child of a function rule, added to the rule; false for a
-    // child of any other name, which the caller reports.
-    bool parse_rule_parameter(const xercesc::DOMElement* child, RULE_PARAMETERS& rule) const;
-    // Every child of a FUNCTION rule or count is a parameter or a path.
+    // The children of a function rule: TRANSLATION_PARAMETER (DATA_TYPE,
+    // VALUE, optional NAME) and DEV_DB_PATH elements, added to the rule; a
+    // child of any other tag is refused with the texts around its tag.
+    void parse_rule_parameters(const xercesc::DOMElement* element,
+                               RULE_PARAMETERS& rule,
+                               const char* unsupported_before,
+                               const char* unsupported_after) const;
+    // The same for a FUNCTION translation or count.
     void parse_function_parameters(const xercesc::DOMElement* function_element, RULE_PARAMETERS& rule) const;
     // Adds a TRANSLATION_PARAMETER element's value to the rule: named when
     // the element has a NAME, else as the next positional parameter.

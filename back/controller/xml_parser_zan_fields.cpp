@@ -66,8 +66,9 @@ struct RANGE_BOUNDS
     bool use_max_as_default = false;
 
     // Takes the element as a bound when its name is one of the four bound
-    // names; false otherwise. An exclusive bound leaves the marks alone.
-    bool take(const std::string& name,
+    // names; other names are passed over. An exclusive bound leaves the
+    // marks alone.
+    void take(const std::string& name,
               std::unique_ptr<FIELD_VALUE>& value,
               std::unique_ptr<MDEV_DATA_BRANCH_PATH>& path,
               bool marked)
@@ -81,9 +82,8 @@ struct RANGE_BOUNDS
                 max_inclusive = true;
                 use_max_as_default = marked;
             }
-            return true;
         }
-        if (name == "FIELD_VALUE_MIN_INCLUSIVE" || name == "FIELD_VALUE_MIN_EXCLUSIVE")
+        else if (name == "FIELD_VALUE_MIN_INCLUSIVE" || name == "FIELD_VALUE_MIN_EXCLUSIVE")
         {
             min_value = std::move(value);
             min_path = std::move(path);
@@ -92,9 +92,7 @@ struct RANGE_BOUNDS
                 min_inclusive = true;
                 use_min_as_default = marked;
             }
-            return true;
         }
-        return false;
     }
 
     bool is_set() const { return min_value || min_path || max_value || max_path; }
@@ -147,60 +145,52 @@ void XML_PARSER_ZAN::parse_field(ZAN_FAMILY family,
     bool found_dependent_dropdown = false;
     std::string display_name;
 
-    for (const xercesc::DOMElement* child = field_element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string name = get_node_name(child);
-        if (name == "USER_NAME")
+    const auto read_value = [&](const xercesc::DOMElement* child) {
+        std::unique_ptr<FIELD_VALUE> value;
+        std::unique_ptr<MDEV_DATA_BRANCH_PATH> path;
+        std::string default_text;
+        parse_field_value(family, child, data_type, value, path, default_text);
+        const bool marked = is_default_mark(default_text);
+        if (value)
         {
-            display_name = to_utf8(child->getTextContent());
-            description.set_display_name(display_name);
-        }
-        else if (name == "USER_TIP")
-        {
-            description.set_user_tip(to_utf8(child->getTextContent()));
-        }
-        else if (name == "FIELD_VALUE")
-        {
-            std::unique_ptr<FIELD_VALUE> value;
-            std::unique_ptr<MDEV_DATA_BRANCH_PATH> path;
-            std::string default_text;
-            parse_field_value(family, child, data_type, value, path, default_text);
-            const bool marked = is_default_mark(default_text);
-            if (value)
-            {
-                FIELD_VALUE* const added = value.get();
-                description.add_allowed_value(std::move(value));
-                if (marked)
-                    description.set_default_value(added);
-            }
-            else
-            {
-                description.add_allowed_values_mdev_path(std::move(path));
-                if (marked)
-                    description.set_use_first_mdev_value_as_default(true);
-            }
-            found_default = found_default || marked;
-        }
-        else if (name == "DEPENDENT_DROPDOWN_RULE")
-        {
-            found_dependent_dropdown = true;
-            parse_dependent_dropdown_rule(family, child, data_type, field_id, description);
-        }
-        else if (name == "VALIDATION_RULE")
-        {
-            parse_validation_rule(family, child, field_id, description, data_type);
-        }
-        else if (name == "ZANO_IMPORT_RULE" || name == "ZAN_IMPORT_RULE")
-        {
-            parse_import_rule(architecture, child, field_id, description, data_type, name);
+            FIELD_VALUE* const added = value.get();
+            description.add_allowed_value(std::move(value));
+            if (marked)
+                description.set_default_value(added);
         }
         else
         {
-            throw ZAN_EXCEPTION("Unsupported node type: " + name + " found" + get_location_text(child), __FILE__,
-                                __LINE__);
+            description.add_allowed_values_mdev_path(std::move(path));
+            if (marked)
+                description.set_use_first_mdev_value_as_default(true);
         }
-    }
+        found_default = found_default || marked;
+    };
+    const auto read_import_rule = [&](const xercesc::DOMElement* child) {
+        parse_import_rule(architecture, child, field_id, description, data_type, get_node_name(child));
+    };
+    read_child_elements(
+        field_element,
+        {{"USER_NAME",
+          [&](const xercesc::DOMElement* child) {
+              display_name = to_utf8(child->getTextContent());
+              description.set_display_name(display_name);
+          }},
+         {"USER_TIP",
+          [&](const xercesc::DOMElement* child) { description.set_user_tip(to_utf8(child->getTextContent())); }},
+         {"FIELD_VALUE", read_value},
+         {"DEPENDENT_DROPDOWN_RULE",
+          [&](const xercesc::DOMElement* child) {
+              found_dependent_dropdown = true;
+              parse_dependent_dropdown_rule(family, child, data_type, field_id, description);
+          }},
+         {"VALIDATION_RULE",
+          [&](const xercesc::DOMElement* child) {
+              parse_validation_rule(family, child, field_id, description, data_type);
+          }},
+         {"ZANO_IMPORT_RULE", read_import_rule},
+         {"ZAN_IMPORT_RULE", read_import_rule}},
+        "Unsupported node type: ", " found");
 
     description.sort_import_rule_blocks();
 
@@ -257,27 +247,23 @@ void XML_PARSER_ZAN::parse_dependent_dropdown_rule(ZAN_FAMILY family,
     bool found_field_value = false;
     bool found_default = false;
 
-    for (const xercesc::DOMElement* child = element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string name = get_node_name(child);
-        if (name == "SRC_FIELD")
-        {
-            parse_rule_source(family, *rule, child);
-        }
-        else if (name == "FIELD_VALUE")
-        {
-            found_field_value = true;
-            std::unique_ptr<FIELD_VALUE> value;
-            std::unique_ptr<MDEV_DATA_BRANCH_PATH> path;
-            std::string default_text;
-            parse_field_value(family, child, data_type, value, path, default_text);
-            const bool added =
-                add_rule_target(*rule, std::move(value), std::move(path), is_default_mark(default_text), found_default);
-            ZAN_ASSERT_MSG(added, "Dependent Dropdown rule can not have more than one default value" +
-                                      get_location_text(element));
-        }
-    }
+    // Children of other tags are passed over.
+    read_child_elements(
+        element,
+        {{"SRC_FIELD", [&](const xercesc::DOMElement* child) { parse_rule_source(family, *rule, child); }},
+         {"FIELD_VALUE",
+          [&](const xercesc::DOMElement* child) {
+              found_field_value = true;
+              std::unique_ptr<FIELD_VALUE> value;
+              std::unique_ptr<MDEV_DATA_BRANCH_PATH> path;
+              std::string default_text;
+              parse_field_value(family, child, data_type, value, path, default_text);
+              const bool added = add_rule_target(*rule, std::move(value), std::move(path),
+                                                 is_default_mark(default_text), found_default);
+              ZAN_ASSERT_MSG(added, "Dependent Dropdown rule can not have more than one default value" +
+                                        get_location_text(element));
+          }}},
+        [](const xercesc::DOMElement*) {});
 
     ZAN_ASSERT_MSG(found_field_value == found_default,
                    "Dependent Dropdown with FIELD_VALUE inside must contain a default value" +
@@ -296,35 +282,44 @@ void XML_PARSER_ZAN::parse_validation_rule(ZAN_FAMILY family,
     bool found_default = false;
     RANGE_BOUNDS bounds;
 
-    for (const xercesc::DOMElement* child = element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
+    // Every child but a source is read as a value before its tag is looked
+    // at, so a child of an unknown tag first fails as a bad value.
+    struct TARGET
     {
-        const std::string name = get_node_name(child);
-        if (name == "SRC_FIELD")
-        {
-            parse_rule_source(family, *rule, child);
-            continue;
-        }
-
-        // Read before its name is looked at.
         std::unique_ptr<FIELD_VALUE> value;
         std::unique_ptr<MDEV_DATA_BRANCH_PATH> path;
+        bool marked = false;
+    };
+    const auto read_target = [&](const xercesc::DOMElement* child) {
+        TARGET target;
         std::string default_text;
-        parse_field_value(family, child, data_type, value, path, default_text);
-        const bool marked = is_default_mark(default_text);
-
-        if (name == "FIELD_VALUE")
-        {
-            const bool added = add_rule_target(*rule, std::move(value), std::move(path), marked, found_default);
-            ZAN_ASSERT_MSG(added, "Validation rule can not have more than one default value" +
-                                      get_location_text(element));
-        }
-        else
-        {
-            const bool is_bound = bounds.take(name, value, path, marked);
-            ZAN_ASSERT_MSG(is_bound, "Unsupported node type: " + name + get_location_text(child));
-        }
-    }
+        parse_field_value(family, child, data_type, target.value, target.path, default_text);
+        target.marked = is_default_mark(default_text);
+        return target;
+    };
+    const auto read_bound = [&](const xercesc::DOMElement* child) {
+        TARGET target = read_target(child);
+        bounds.take(get_node_name(child), target.value, target.path, target.marked);
+    };
+    read_child_elements(
+        element,
+        {{"SRC_FIELD", [&](const xercesc::DOMElement* child) { parse_rule_source(family, *rule, child); }},
+         {"FIELD_VALUE",
+          [&](const xercesc::DOMElement* child) {
+              TARGET target = read_target(child);
+              const bool added =
+                  add_rule_target(*rule, std::move(target.value), std::move(target.path), target.marked, found_default);
+              ZAN_ASSERT_MSG(added,
+                             "Validation rule can not have more than one default value" + get_location_text(element));
+          }},
+         {"FIELD_VALUE_MIN_INCLUSIVE", read_bound},
+         {"FIELD_VALUE_MIN_EXCLUSIVE", read_bound},
+         {"FIELD_VALUE_MAX_INCLUSIVE", read_bound},
+         {"FIELD_VALUE_MAX_EXCLUSIVE", read_bound}},
+        [&](const xercesc::DOMElement* child) {
+            read_target(child);
+            unsupported_child(child, "Unsupported node type: ", "");
+        });
 
     if (bounds.is_set())
         rule->set_value_range(std::move(bounds.min_value), std::move(bounds.min_path), bounds.min_inclusive,
@@ -360,8 +355,7 @@ void XML_PARSER_ZAN::parse_rule_source(ZAN_FAMILY family,
     const std::string data_type = get_attribute_text(element, "DATA_TYPE");
 
     RANGE_BOUNDS bounds;
-    for (const xercesc::DOMElement* child = element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
+    for (const xercesc::DOMElement* child : child_elements(element))
     {
         std::unique_ptr<FIELD_VALUE> value;
         std::unique_ptr<MDEV_DATA_BRANCH_PATH> path;
@@ -372,7 +366,7 @@ void XML_PARSER_ZAN::parse_rule_source(ZAN_FAMILY family,
         if (name != "FIELD_VALUE")
         {
             // Other elements are skipped; a source's bounds are never a default.
-            bounds.take(name, value, path, false);
+            bounds.take(name, value, path, /*marked=*/false);
             continue;
         }
 

@@ -35,14 +35,12 @@ void XML_PARSER_ZAN::parse_global_rules(ZAN_ARCHITECTURE& architecture) const
     const xercesc::DOMElement* global_rules_node = find_section("GLOBAL_RULES");
     ZAN_ASSERT(global_rules_node);
 
-    for (const xercesc::DOMElement* child = global_rules_node->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string name = get_node_name(child);
-        ZAN_ASSERT_MSG(name == "RULE",
-                       "Unsupported node type " + name + " found under rule node" + get_location_text(child));
-        architecture.add_global_validation_rule(parse_global_validation_rule(child));
-    }
+    read_child_elements(global_rules_node,
+                        {{"RULE",
+                          [&](const xercesc::DOMElement* child) {
+                              architecture.add_global_validation_rule(parse_global_validation_rule(child));
+                          }}},
+                        "Unsupported node type ", " found under rule node");
 }
 
 std::unique_ptr<GLOBAL_VALIDATION_RULE> XML_PARSER_ZAN::parse_global_validation_rule(
@@ -50,13 +48,7 @@ std::unique_ptr<GLOBAL_VALIDATION_RULE> XML_PARSER_ZAN::parse_global_validation_
 {
     auto rule = std::make_unique<GLOBAL_VALIDATION_RULE>(
         get_global_validation_function(get_attribute_text(rule_element, "NAME")));
-    for (const xercesc::DOMElement* child = rule_element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const bool is_parameter = parse_rule_parameter(child, *rule);
-        ZAN_ASSERT_MSG(is_parameter, "Unsupported node type " + get_node_name(child) + " found under rule node" +
-                                         get_location_text(child));
-    }
+    parse_rule_parameters(rule_element, *rule, "Unsupported node type ", " found under rule node");
     return rule;
 }
 
@@ -65,8 +57,7 @@ void XML_PARSER_ZAN::parse_configurations(ZAN_ARCHITECTURE& architecture) const
     const xercesc::DOMElement* configurations_node = find_section("CONFIGURATIONS");
     ZAN_ASSERT(configurations_node);
 
-    for (const xercesc::DOMElement* child = configurations_node->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
+    for (const xercesc::DOMElement* child : child_elements(configurations_node))
     {
         const std::string name = get_attribute_text(child, "NAME");
         architecture.add_configuration_description(name, parse_configuration_description(child));
@@ -77,30 +68,22 @@ std::unique_ptr<ZAN_CONFIGURATION_DESCRIPTION> XML_PARSER_ZAN::parse_configurati
     const xercesc::DOMElement* configuration_element) const
 {
     auto description = std::make_unique<ZAN_CONFIGURATION_DESCRIPTION>();
-    for (const xercesc::DOMElement* child = configuration_element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string name = get_node_name(child);
-        if (name == "FIELD")
-        {
-            const std::string category = get_attribute_text(child, "CATEGORY");
-            description->add_field(FIELD_TYPE_ID(category, get_attribute_text(child, "NAME")));
-        }
-        else if (name == "MASTER_GROUP")
-        {
-            const std::string group_name = get_attribute_text(child, "NAME");
-            description->set_master_gui_group(get_attribute_text(child, "PAGE"), group_name);
-        }
-        else if (name == "REQUIRED_CONFIGURATION")
-        {
-            description->add_required_configuration(get_attribute_text(child, "NAME"));
-        }
-        else
-        {
-            throw ZAN_EXCEPTION("Unsupported node type: " + name + " found " + get_location_text(child), __FILE__,
-                                __LINE__);
-        }
-    }
+    read_child_elements(configuration_element,
+                        {{"FIELD",
+                          [&](const xercesc::DOMElement* child) {
+                              const std::string category = get_attribute_text(child, "CATEGORY");
+                              description->add_field(FIELD_TYPE_ID(category, get_attribute_text(child, "NAME")));
+                          }},
+                         {"MASTER_GROUP",
+                          [&](const xercesc::DOMElement* child) {
+                              const std::string group_name = get_attribute_text(child, "NAME");
+                              description->set_master_gui_group(get_attribute_text(child, "PAGE"), group_name);
+                          }},
+                         {"REQUIRED_CONFIGURATION",
+                          [&](const xercesc::DOMElement* child) {
+                              description->add_required_configuration(get_attribute_text(child, "NAME"));
+                          }}},
+                        "Unsupported node type: ", " found ");
     return description;
 }
 
@@ -109,8 +92,7 @@ void XML_PARSER_ZAN::parse_pages(ZAN_ARCHITECTURE& architecture) const
     const xercesc::DOMElement* gui_node = find_section("GUI");
     ZAN_ASSERT(gui_node);
 
-    for (const xercesc::DOMElement* page = gui_node->getFirstElementChild(); page != nullptr;
-         page = page->getNextElementSibling())
+    for (const xercesc::DOMElement* page : child_elements(gui_node))
     {
         const std::string name = get_attribute_text(page, "NAME");
         std::string user_name;
@@ -126,35 +108,26 @@ void XML_PARSER_ZAN::parse_gui_groups(const std::string& page_name,
     const xercesc::DOMElement* gui_node = find_section("GUI");
     ZAN_ASSERT(gui_node);
 
-    for (const xercesc::DOMElement* page = gui_node->getFirstElementChild(); page != nullptr;
-         page = page->getNextElementSibling())
+    const auto read_group = [&](const xercesc::DOMElement* child) {
+        const std::string group_name = get_attribute_text(child, "NAME");
+        const auto inserted = groups.emplace(group_name, std::make_unique<GUI_GROUP_DESCRIPTION>());
+        ZAN_ASSERT_MSG(inserted.second, "Group name '" + group_name +
+                                            "' appears multiple times in the GUI group description " +
+                                            get_location_text(child));
+        GUI_GROUP_DESCRIPTION& group = *inserted.first->second;
+        parse_gui_group(child, group);
+        // A range named again by a later group of the page belongs to the
+        // later group.
+        for (const FIELD_TYPE_ID& field : group.get_fields())
+            range_groups[group.get_range_name(field)] = group_name;
+    };
+    for (const xercesc::DOMElement* page : child_elements(gui_node))
     {
         if (get_attribute_text(page, "NAME") != page_name)
             continue;
-        for (const xercesc::DOMElement* child = page->getFirstElementChild(); child != nullptr;
-             child = child->getNextElementSibling())
-        {
-            const std::string name = get_node_name(child);
-            if (name == "GROUP")
-            {
-                const std::string group_name = get_attribute_text(child, "NAME");
-                const auto inserted = groups.emplace(group_name, std::make_unique<GUI_GROUP_DESCRIPTION>());
-                ZAN_ASSERT_MSG(inserted.second, "Group name '" + group_name +
-                                                    "' appears multiple times in the GUI group description " +
-                                                    get_location_text(child));
-                GUI_GROUP_DESCRIPTION& group = *inserted.first->second;
-                parse_gui_group(child, group);
-                // A range named again by a later group of the page belongs
-                // to the later group.
-                for (const FIELD_TYPE_ID& field : group.get_fields())
-                    range_groups[group.get_range_name(field)] = group_name;
-            }
-            else
-            {
-                ZAN_ASSERT_MSG(name == "PLACEMENT",
-                               "Unsupported node type: " + name + " found " + get_location_text(child));
-            }
-        }
+        // Placements only arrange the groups on the page.
+        read_child_elements(page, {{"GROUP", read_group}, {"PLACEMENT", [](const xercesc::DOMElement*) {}}},
+                            "Unsupported node type: ", " found ");
     }
 }
 
@@ -179,8 +152,7 @@ void XML_PARSER_ZAN::parse_gui_group(const xercesc::DOMElement* group_element, G
         }
     }
 
-    for (const xercesc::DOMNode* child = group_element->getFirstChild(); child != nullptr;
-         child = child->getNextSibling())
+    for (const xercesc::DOMElement* child : child_elements(group_element))
         parse_gui_group_item(child, group);
 }
 
@@ -188,17 +160,21 @@ void XML_PARSER_ZAN::parse_gui_group_item(const xercesc::DOMNode* node, GUI_GROU
 {
     if (node->getNodeType() != xercesc::DOMNode::ELEMENT_NODE)
         return;
-    const auto* element = static_cast<const xercesc::DOMElement*>(node);
-    const std::string name = get_node_name(element);
-    if (name == "FIELD")
-        parse_gui_group_field(element, group);
-    else if (name == "SUPPLY" && group.is_supply_expandable())
-        parse_supply(element, group);
-    else if (name == "SUBGROUP")
-        parse_subgroup(element, group);
-    else
-        throw ZAN_EXCEPTION("Unsupported node type: " + name + " found" + get_location_text(element), __FILE__,
-                            __LINE__);
+    const auto unsupported = [this](const xercesc::DOMElement* child) {
+        unsupported_child(child, "Unsupported node type: ", " found");
+    };
+    read_child_element(static_cast<const xercesc::DOMElement*>(node),
+                       {{"FIELD", [&](const xercesc::DOMElement* child) { parse_gui_group_field(child, group); }},
+                        // Only a supply group has supplies.
+                        {"SUPPLY",
+                         [&](const xercesc::DOMElement* child) {
+                             if (group.is_supply_expandable())
+                                 parse_supply(child, group);
+                             else
+                                 unsupported(child);
+                         }},
+                        {"SUBGROUP", [&](const xercesc::DOMElement* child) { parse_subgroup(child, group); }}},
+                       unsupported);
 }
 
 void XML_PARSER_ZAN::parse_gui_group_field(const xercesc::DOMElement* field_element, GUI_GROUP_DESCRIPTION& group) const
@@ -207,13 +183,13 @@ void XML_PARSER_ZAN::parse_gui_group_field(const xercesc::DOMElement* field_elem
     const std::string name = get_attribute_text(field_element, "NAME");
     const std::string range_name = get_attribute_text(field_element, "RANGE_NAME");
 
-    const bool backend = read_bool_attribute(field_element, "BACKEND", false);
+    const bool backend = read_bool_attribute(field_element, "BACKEND", /*fallback=*/false);
     std::string backend_export_text;
     ZAN_ASSERT_MSG(backend || !find_attribute(field_element, "BACKEND_EXPORT", backend_export_text),
                    "Field " + name + " is not a backend field but has " + "BACKEND_EXPORT" +
                        " attribute.\nPlease either make it a backend field or remove the attribute.");
-    const bool backend_export = read_bool_attribute(field_element, "BACKEND_EXPORT", false);
-    const bool affects_configuration = read_bool_attribute(field_element, "AFFECTS_CONFIGURATION", true);
+    const bool backend_export = read_bool_attribute(field_element, "BACKEND_EXPORT", /*fallback=*/false);
+    const bool affects_configuration = read_bool_attribute(field_element, "AFFECTS_CONFIGURATION", /*fallback=*/true);
 
     unsigned int width = 1;
     std::string width_text;
@@ -236,14 +212,12 @@ void XML_PARSER_ZAN::parse_subgroup(const xercesc::DOMElement* subgroup_element,
     group.begin_subgroup(to_utf8(get_attribute(subgroup_element, "USER_NAME")));
     try
     {
-        for (const xercesc::DOMNode* child = subgroup_element->getFirstChild(); child != nullptr;
-             child = child->getNextSibling())
-        {
-            if (get_node_name(child) == "USER_TIP")
-                group.set_subgroup_user_tip(to_utf8(child->getTextContent()));
-            else
-                parse_gui_group_item(child, group);
-        }
+        read_child_elements(subgroup_element,
+                            {{"USER_TIP",
+                              [&](const xercesc::DOMElement* child) {
+                                  group.set_subgroup_user_tip(to_utf8(child->getTextContent()));
+                              }}},
+                            [&](const xercesc::DOMElement* child) { parse_gui_group_item(child, group); });
     }
     catch (...)
     {
@@ -258,8 +232,7 @@ void XML_PARSER_ZAN::parse_supply(const xercesc::DOMElement* supply_element, GUI
     const std::string supply_name = get_attribute_text(supply_element, "NAME");
     const std::string supply_user_name = get_attribute_text(supply_element, "USER_NAME");
 
-    for (const xercesc::DOMElement* child = supply_element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
+    for (const xercesc::DOMElement* child : child_elements(supply_element))
     {
         SUPPLY_DESCRIPTION supply;
         supply.name = supply_name;

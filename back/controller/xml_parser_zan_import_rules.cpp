@@ -17,8 +17,8 @@
 
 namespace
 {
-const std::string s_zano_import_rule = "ZANO_IMPORT_RULE";
-const std::string s_zan_import_rule = "ZAN_IMPORT_RULE";
+const char* const s_zano_import_rule = "ZANO_IMPORT_RULE";
+const char* const s_zan_import_rule = "ZAN_IMPORT_RULE";
 const std::string s_pass_through = "PASS_THROUGH";
 } // namespace
 
@@ -51,14 +51,11 @@ void XML_PARSER_ZAN::parse_field_import_rules(ZAN_ARCHITECTURE& architecture,
                                               const std::string& data_type,
                                               const FIELD_TYPE_ID& field_id) const
 {
-    for (const xercesc::DOMElement* child = field_element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string name = get_node_name(child);
-        ZAN_ASSERT_MSG(name == s_zano_import_rule || name == s_zan_import_rule,
-                       "Unsupported node type: " + name + " found" + get_location_text(child));
-        parse_import_rule(architecture, child, field_id, description, data_type, name);
-    }
+    const auto read_rule = [&](const xercesc::DOMElement* child) {
+        parse_import_rule(architecture, child, field_id, description, data_type, get_node_name(child));
+    };
+    read_child_elements(field_element, {{s_zano_import_rule, read_rule}, {s_zan_import_rule, read_rule}},
+                        "Unsupported node type: ", " found");
     description.sort_import_rule_blocks();
 }
 
@@ -122,43 +119,37 @@ void XML_PARSER_ZAN::parse_import_rule(ZAN_ARCHITECTURE& /*architecture*/,
         versions.push_back(version);
 
     size_t mapping_count = 0;
-    for (const xercesc::DOMElement* child = rule_element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string name = get_node_name(child);
-        if (name == "BLOCK")
-        {
-            ZAN_ASSERT_MSG(!has_block,
-                           "If a block was defined on the parent node, there should be no child nodes defining blocks" +
-                               get_location_text(child));
-            blocks.push_back(get_attribute_text(child, "NAME"));
-        }
-        else if (name == "VERSION")
-        {
-            ZAN_ASSERT_MSG(
-                !has_version,
-                "If a version was defined on the parent node, there should be no child nodes defining version" +
-                    get_location_text(child));
-            versions.push_back(get_attribute_text(child, "VALUE"));
-        }
-        else if (name == "MAP")
-        {
-            const std::string import_value = get_attribute_text(child, "IMPORT_VALUE");
-            rule->add_direct_mapping(import_value, get_attribute_text(child, "ZAN_VALUE"));
-            ++mapping_count;
-        }
-        else if (name == "TRANSLATION_PARAMETER")
-        {
-            ZAN_ASSERT_MSG(type == "FUNCTION", "Translation parameters are only supported on FUNCTION import types" +
-                                                   get_location_text(child));
-            parse_translation_parameter(child, *rule);
-        }
-        else
-        {
-            throw ZAN_EXCEPTION("Unsupported node type " + name + " under IMPORT node" + get_location_text(child),
-                                __FILE__, __LINE__);
-        }
-    }
+    read_child_elements(
+        rule_element,
+        {{"BLOCK",
+          [&](const xercesc::DOMElement* child) {
+              ZAN_ASSERT_MSG(!has_block,
+                             "If a block was defined on the parent node, there should be no child nodes defining "
+                             "blocks" +
+                                 get_location_text(child));
+              blocks.push_back(get_attribute_text(child, "NAME"));
+          }},
+         {"VERSION",
+          [&](const xercesc::DOMElement* child) {
+              ZAN_ASSERT_MSG(!has_version,
+                             "If a version was defined on the parent node, there should be no child nodes defining "
+                             "version" +
+                                 get_location_text(child));
+              versions.push_back(get_attribute_text(child, "VALUE"));
+          }},
+         {"MAP",
+          [&](const xercesc::DOMElement* child) {
+              const std::string import_value = get_attribute_text(child, "IMPORT_VALUE");
+              rule->add_direct_mapping(import_value, get_attribute_text(child, "ZAN_VALUE"));
+              ++mapping_count;
+          }},
+         {"TRANSLATION_PARAMETER",
+          [&](const xercesc::DOMElement* child) {
+              ZAN_ASSERT_MSG(type == "FUNCTION", "Translation parameters are only supported on FUNCTION import types" +
+                                                     get_location_text(child));
+              parse_translation_parameter(child, *rule);
+          }}},
+        "Unsupported node type ", " under IMPORT node");
 
     ZAN_ASSERT_MSG(!versions.empty(),
                    "At least one version must be specified for every import rule" + get_location_text(rule_element));

@@ -15,10 +15,10 @@
 
 namespace
 {
-const std::string s_dev_db_branch = "DEV_DB_BRANCH";
-const std::string s_dev_db_path = "DEV_DB_PATH";
-const std::string s_filter = "FILTER";
-const std::string s_value = "VALUE";
+const char* const s_dev_db_branch = "DEV_DB_BRANCH";
+const char* const s_dev_db_path = "DEV_DB_PATH";
+const char* const s_filter = "FILTER";
+const char* const s_value = "VALUE";
 } // namespace
 
 std::unique_ptr<MDEV_DATA_BRANCH_PATH> XML_PARSER_ZAN::parse_dev_db_path(ZAN_FAMILY family,
@@ -27,43 +27,36 @@ std::unique_ptr<MDEV_DATA_BRANCH_PATH> XML_PARSER_ZAN::parse_dev_db_path(ZAN_FAM
 {
     ZAN_ASSERT(family != ZAN_FAMILY::INVALID);
     auto path = std::make_unique<MDEV_DATA_BRANCH_PATH>(family);
-    for (const xercesc::DOMElement* child = element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string child_name = get_node_name(child);
-        if (child_name == s_dev_db_branch)
+    const auto unsupported = [this](const xercesc::DOMElement* child) {
+        unsupported_child(child, "Unsupported node type ", " found under DEV_DB_PATH node");
+    };
+    const auto read_branch = [&](const xercesc::DOMElement* child) {
+        const std::string name = get_attribute_text(child, "NAME");
+        std::string value;
+        std::string page_name;
+        if (find_attribute(child, "VALUE", value))
         {
-            const std::string name = get_attribute_text(child, "NAME");
-            std::string value;
-            std::string page_name;
-            if (find_attribute(child, "VALUE", value))
-            {
-                path->add_section_by_value(name, value);
-            }
-            else if (find_attribute(child, "PAGE_NAME", page_name))
-            {
-                const std::string group_name = get_attribute_text(child, "GUI_GROUP_NAME");
-                const std::string category = get_attribute_text(child, "FIELD_CATEGORY");
-                const std::string field_name = get_attribute_text(child, "FIELD_NAME");
-                path->add_section_by_field(name, FIELD_TYPE_ID(page_name, group_name),
-                                           FIELD_TYPE_ID(category, field_name));
-            }
-            else
-            {
-                path->add_section_by_value(name, std::string());
-            }
+            path->add_section_by_value(name, value);
         }
-        else if (child_name == s_filter && allow_filters)
+        else if (find_attribute(child, "PAGE_NAME", page_name))
         {
-            path->add_filter(parse_filter(family, child));
+            const std::string group_name = get_attribute_text(child, "GUI_GROUP_NAME");
+            const std::string category = get_attribute_text(child, "FIELD_CATEGORY");
+            const std::string field_name = get_attribute_text(child, "FIELD_NAME");
+            path->add_section_by_field(name, FIELD_TYPE_ID(page_name, group_name), FIELD_TYPE_ID(category, field_name));
         }
         else
         {
-            throw ZAN_EXCEPTION("Unsupported node type " + child_name + " found under DEV_DB_PATH node" +
-                                    get_location_text(child),
-                                __FILE__, __LINE__);
+            path->add_section_by_value(name, std::string());
         }
-    }
+    };
+    const auto read_filter = [&](const xercesc::DOMElement* child) {
+        if (allow_filters)
+            path->add_filter(parse_filter(family, child));
+        else
+            unsupported(child);
+    };
+    read_child_elements(element, {{s_dev_db_branch, read_branch}, {s_filter, read_filter}}, unsupported);
     return path;
 }
 
@@ -82,26 +75,17 @@ std::unique_ptr<MDEV_DATA_FILTER> XML_PARSER_ZAN::parse_filter(ZAN_FAMILY family
     const std::string data_type = get_attribute_text(element, "DATA_TYPE");
 
     std::unique_ptr<MDEV_DATA_BRANCH_PATH> relative_path;
-    for (const xercesc::DOMElement* child = element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string child_name = get_node_name(child);
-        if (child_name == s_dev_db_path)
-        {
-            // With several relative paths the last one counts.
-            relative_path = parse_dev_db_path(family, child, false);
-        }
-        else if (child_name == s_value)
-        {
-            filter->add_value(create_value(data_type, get_attribute_text(child, "NAME")));
-        }
-        else
-        {
-            throw ZAN_EXCEPTION("Unsupported node type " + child_name + " found under FILTER node" +
-                                    get_location_text(child),
-                                __FILE__, __LINE__);
-        }
-    }
+    read_child_elements(element,
+                        {// With several relative paths the last one counts.
+                         {s_dev_db_path,
+                          [&](const xercesc::DOMElement* child) {
+                              relative_path = parse_dev_db_path(family, child, /*allow_filters=*/false);
+                          }},
+                         {s_value,
+                          [&](const xercesc::DOMElement* child) {
+                              filter->add_value(create_value(data_type, get_attribute_text(child, "NAME")));
+                          }}},
+                        "Unsupported node type ", " found under FILTER node");
     ZAN_ASSERT_MSG(relative_path != nullptr,
                    "Failed to get the relative path for the FILTER node" + get_location_text(element));
     filter->set_relative_path(std::move(relative_path));
@@ -112,13 +96,7 @@ std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> XML_PARSER_ZAN::parse_cfg_based
     const xercesc::DOMElement* element) const
 {
     auto path = std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>();
-    for (const xercesc::DOMElement* child = element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string child_name = get_node_name(child);
-        ZAN_ASSERT_MSG(child_name == s_dev_db_branch, "Unsupported node type " + child_name +
-                                                          " found under cfg based DEV_DB_PATH" +
-                                                          get_location_text(child));
+    const auto read_branch = [&](const xercesc::DOMElement* child) {
         const std::string name = get_attribute_text(child, "NAME");
         std::string value;
         std::string category;
@@ -136,6 +114,8 @@ std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> XML_PARSER_ZAN::parse_cfg_based
         {
             path->add_section_by_value(name, std::string());
         }
-    }
+    };
+    read_child_elements(element, {{s_dev_db_branch, read_branch}}, "Unsupported node type ",
+                        " found under cfg based DEV_DB_PATH");
     return path;
 }

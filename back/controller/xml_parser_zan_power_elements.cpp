@@ -37,7 +37,7 @@ void XML_PARSER_ZAN::parse_power_elements(ZAN_ARCHITECTURE& architecture) const
         parse_pe_types(architecture, power_elements_node, std::string());
         return;
     }
-    for (const xercesc::DOMElement* die = next_node; die != nullptr; die = die->getNextElementSibling())
+    for (const xercesc::DOMElement* die : child_elements(power_elements_node))
         parse_pe_types(architecture, die, get_attribute_text(die, "NAME"));
 }
 
@@ -45,12 +45,10 @@ void XML_PARSER_ZAN::parse_pe_types(ZAN_ARCHITECTURE& architecture,
                                     const xercesc::DOMElement* group,
                                     const std::string& die_name) const
 {
-    for (const xercesc::DOMElement* top_level = group->getFirstElementChild(); top_level != nullptr;
-         top_level = top_level->getNextElementSibling())
+    for (const xercesc::DOMElement* top_level : child_elements(group))
     {
         const std::string top_level_type = get_attribute_text(top_level, "TOP_LEVEL_TYPE");
-        for (const xercesc::DOMElement* type_element = top_level->getFirstElementChild(); type_element != nullptr;
-             type_element = type_element->getNextElementSibling())
+        for (const xercesc::DOMElement* type_element : child_elements(top_level))
         {
             const std::string type = get_attribute_text(type_element, "TYPE");
             const PE_TYPE_ID key = make_pe_type_id(die_name.empty() ? nullptr : &die_name, top_level_type, type);
@@ -77,43 +75,36 @@ std::unique_ptr<PE_TYPE_DESCRIPTION> XML_PARSER_ZAN::parse_pe_type_description(
     const xercesc::DOMElement* type_element) const
 {
     auto description = std::make_unique<PE_TYPE_DESCRIPTION>();
-    for (const xercesc::DOMElement* child = type_element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string name = get_node_name(child);
-        if (name == "INSTANCE")
+    const auto read_attribute = [&](const xercesc::DOMElement* child) {
+        const std::string attribute = get_attribute_text(child, "NAME");
+        std::string type_text;
+        PE_ATTRIBUTE_TYPE type = PE_ATTRIBUTE_TYPE::REGULAR;
+        if (find_attribute(child, "TYPE", type_text))
         {
-            description->instance_names.push_back(get_attribute_text(child, "NAME"));
+            if (type_text == "LUTMASK")
+                type = PE_ATTRIBUTE_TYPE::LUTMASK;
+            else
+                ZAN_ASSERT_MSG(type_text == "REGULAR",
+                               "Invalid attribute type \"" + type_text + "\": " + get_location_text(child));
         }
-        else if (name == "MAX_PER_PARENT_COUNT")
-        {
-            parse_max_per_parent_count(*description, child);
-        }
-        else if (name == "ATTRIBUTE")
-        {
-            const std::string attribute = get_attribute_text(child, "NAME");
-            std::string type_text;
-            PE_ATTRIBUTE_TYPE type = PE_ATTRIBUTE_TYPE::REGULAR;
-            if (find_attribute(child, "TYPE", type_text))
-            {
-                if (type_text == "LUTMASK")
-                    type = PE_ATTRIBUTE_TYPE::LUTMASK;
-                else
-                    ZAN_ASSERT_MSG(type_text == "REGULAR",
-                                   "Invalid attribute type \"" + type_text + "\": " + get_location_text(child));
-            }
-            description->attribute_types[attribute] = type;
-            for (const xercesc::DOMElement* value = child->getFirstElementChild(); value != nullptr;
-                 value = value->getNextElementSibling())
-                description->allowed_attribute_values.emplace(attribute, get_attribute_text(value, "NAME"));
-        }
-        else
-        {
-            ZAN_ASSERT_MSG(name != "PORT", "PORT nodes not supported yet" + get_location_text(child));
-            throw ZAN_EXCEPTION("Unsupported PE node type: " + name + " found" + get_location_text(child), __FILE__,
-                                __LINE__);
-        }
-    }
+        description->attribute_types[attribute] = type;
+        for (const xercesc::DOMElement* value : child_elements(child))
+            description->allowed_attribute_values.emplace(attribute, get_attribute_text(value, "NAME"));
+    };
+    read_child_elements(type_element,
+                        {{"INSTANCE",
+                          [&](const xercesc::DOMElement* child) {
+                              description->instance_names.push_back(get_attribute_text(child, "NAME"));
+                          }},
+                         {"MAX_PER_PARENT_COUNT",
+                          [&](const xercesc::DOMElement* child) { parse_max_per_parent_count(*description, child); }},
+                         {"ATTRIBUTE", read_attribute},
+                         {"PORT",
+                          [&](const xercesc::DOMElement* child) {
+                              throw ZAN_EXCEPTION("PORT nodes not supported yet" + get_location_text(child), __FILE__,
+                                                  __LINE__);
+                          }}},
+                        "Unsupported PE node type: ", " found");
     return description;
 }
 
@@ -133,36 +124,28 @@ void XML_PARSER_ZAN::parse_translation_rules(ZAN_ARCHITECTURE& architecture) con
     const xercesc::DOMElement* translation_rules_node = find_section("TRANSLATION_RULES");
     ZAN_ASSERT_MSG(translation_rules_node != nullptr, "TRANSLATION_RULES_NODE");
 
-    for (const xercesc::DOMElement* configuration = translation_rules_node->getFirstElementChild();
-         configuration != nullptr; configuration = configuration->getNextElementSibling())
+    for (const xercesc::DOMElement* configuration : child_elements(translation_rules_node))
     {
         const std::string configuration_type = get_attribute_text(configuration, "CONFIGURATION");
         auto rules = std::make_unique<CONFIGURATION_MAPPING_RULES>();
-        for (const xercesc::DOMElement* child = configuration->getFirstElementChild(); child != nullptr;
-             child = child->getNextElementSibling())
-        {
-            const std::string name = get_node_name(child);
-            if (name == "PE")
-            {
-                parse_pe_mapping(child, *rules, nullptr);
-            }
-            else if (name == "DIE")
-            {
-                const std::string die_name = get_attribute_text(child, "NAME");
-                for (const xercesc::DOMElement* pe = child->getFirstElementChild(); pe != nullptr;
-                     pe = pe->getNextElementSibling())
-                    parse_pe_mapping(pe, *rules, &die_name);
-            }
-            else if (name == "OUTPUT_FIELD")
-            {
-                const FIELD_TYPE_ID field(get_attribute_text(child, "CATEGORY"), get_attribute_text(child, "NAME"));
-                rules->add_output_field_mapping(field, parse_translation(child));
-            }
-            else
-            {
-                throw ZAN_EXCEPTION("Unexpected node name " + name + " in parse_translation_rules", __FILE__, __LINE__);
-            }
-        }
+        read_child_elements(
+            configuration,
+            {{"PE", [&](const xercesc::DOMElement* child) { parse_pe_mapping(child, *rules, nullptr); }},
+             {"DIE",
+              [&](const xercesc::DOMElement* child) {
+                  const std::string die_name = get_attribute_text(child, "NAME");
+                  for (const xercesc::DOMElement* pe : child_elements(child))
+                      parse_pe_mapping(pe, *rules, &die_name);
+              }},
+             {"OUTPUT_FIELD",
+              [&](const xercesc::DOMElement* child) {
+                  const FIELD_TYPE_ID field(get_attribute_text(child, "CATEGORY"), get_attribute_text(child, "NAME"));
+                  rules->add_output_field_mapping(field, parse_translation(child));
+              }}},
+            [](const xercesc::DOMElement* child) {
+                throw ZAN_EXCEPTION("Unexpected node name " + get_node_name(child) + " in parse_translation_rules",
+                                    __FILE__, __LINE__);
+            });
         architecture.add_configuration_mapping_rules(configuration_type, std::move(rules));
     }
 }
@@ -194,99 +177,91 @@ void XML_PARSER_ZAN::parse_pe_mapping(const xercesc::DOMElement* element,
     // Also creates the type's entry, so that a PE without rules has one.
     rules.set_scope(key, scope);
 
-    for (const xercesc::DOMElement* child = element->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling())
-    {
-        const std::string name = get_node_name(child);
-        if (name == "INHERITS")
-        {
-            const std::string parent_type = get_attribute_text(child, "TYPE");
-            const std::string parent_top_level_type = get_attribute_text(child, "TOP_LEVEL_TYPE");
-            PE_MAPPING_RULES::INHERITS parent;
-            parent.config = get_attribute_text(child, "CONFIGURATION");
-            std::string parent_die;
-            const bool has_die = find_attribute(child, "DIE", parent_die);
-            parent.pe = make_pe_type_id(has_die ? &parent_die : nullptr, parent_top_level_type, parent_type);
-            rules.add_inherits(key, parent);
-        }
-        else if (name == "COUNT")
-        {
-            rules.add_instance_count(key, parse_resource_count(child));
-        }
-        else if (name == "SUPPLY")
-        {
-            const std::string supply = get_attribute_text(child, "NAME");
-            rules.add_supply_translation(key, supply, parse_translation(child));
-        }
-        else if (name == "PORT")
-        {
-            const std::string port = get_attribute_text(child, "NAME");
-            for (const xercesc::DOMElement* setting = child->getFirstElementChild(); setting != nullptr;
-                 setting = setting->getNextElementSibling())
-            {
-                const std::string setting_name = get_node_name(setting);
-                if (setting_name == "TOGGLE_RATE")
-                    rules.add_toggle_rate_translation(key, port, parse_translation(setting));
-                else if (setting_name == "STATIC_PROBABILITY")
-                    rules.add_static_probability_translation(key, port, parse_translation(setting));
-                else
-                    throw ZAN_EXCEPTION("Unsupported node name found under PORT node" + get_location_text(setting),
-                                        __FILE__, __LINE__);
-            }
-        }
-        else if (name == "SIGNAL")
-        {
-            const std::string signal = get_attribute_text(child, "NAME");
-            for (const xercesc::DOMElement* variable = child->getFirstElementChild(); variable != nullptr;
-                 variable = variable->getNextElementSibling())
-            {
-                ZAN_ASSERT_MSG(get_node_name(variable) == "VARIABLE",
-                               "Unsupported node name found under SIGNAL node" + get_location_text(variable));
-                const std::string variable_type = get_attribute_text(variable, "TYPE");
-                rules.add_variable_translation(key, signal, variable_type, parse_translation(variable));
-            }
-        }
-        else if (name == "LINK")
-        {
-            const std::string source_instance = get_attribute_text(child, "SRC_INSTANCE");
-            const std::string destination_top_level_type = get_attribute_text(child, "DEST_TOP_LEVEL_TYPE");
-            const std::string destination_type = get_attribute_text(child, "DEST_TYPE");
-            const std::string destination_instance = get_attribute_text(child, "DEST_INSTANCE");
-            rules.add_pe_linking_rule(
-                PE_INSTANCE_KEY(key, source_instance),
-                PE_INSTANCE_KEY(PE_TYPE_ID(destination_top_level_type, destination_type), destination_instance));
-        }
-        else if (name == "ATTRIBUTE")
-        {
-            const std::string attribute = get_attribute_text(child, "NAME");
-            rules.add_attribute_translation(key, attribute, parse_translation(child));
-        }
-        else if (name == "BANK_ID")
-        {
-            rules.add_bank_id_translation(key, parse_translation(child));
-        }
-        else if (name == "LOCAL_HEAT_SOURCE")
-        {
-            rules.add_local_heat_source_translation(key, parse_translation(child));
-        }
-        else if (name == "GLOBAL_HEAT_SOURCE")
-        {
-            rules.add_global_heat_source_translation(key, parse_translation(child));
-        }
-        else if (name == "TEMPERATURE")
-        {
-            rules.add_temperature_translation(key, parse_translation(child));
-        }
-        else if (name == "DEVICE_REVISION")
-        {
-            rules.add_device_revision_translation(key, parse_translation(child));
-        }
-        else
-        {
-            throw ZAN_EXCEPTION("Unsupported node type: " + name + " found" + get_location_text(child), __FILE__,
-                                __LINE__);
-        }
-    }
+    const auto read_inherits = [&](const xercesc::DOMElement* child) {
+        const std::string parent_type = get_attribute_text(child, "TYPE");
+        const std::string parent_top_level_type = get_attribute_text(child, "TOP_LEVEL_TYPE");
+        PE_MAPPING_RULES::INHERITS parent;
+        parent.config = get_attribute_text(child, "CONFIGURATION");
+        std::string parent_die;
+        const bool has_die = find_attribute(child, "DIE", parent_die);
+        parent.pe = make_pe_type_id(has_die ? &parent_die : nullptr, parent_top_level_type, parent_type);
+        rules.add_inherits(key, parent);
+    };
+    const auto read_port = [&](const xercesc::DOMElement* port_element) {
+        const std::string port = get_attribute_text(port_element, "NAME");
+        read_child_elements(port_element,
+                            {{"TOGGLE_RATE",
+                              [&](const xercesc::DOMElement* child) {
+                                  rules.add_toggle_rate_translation(key, port, parse_translation(child));
+                              }},
+                             {"STATIC_PROBABILITY",
+                              [&](const xercesc::DOMElement* child) {
+                                  rules.add_static_probability_translation(key, port, parse_translation(child));
+                              }}},
+                            [this](const xercesc::DOMElement* child) {
+                                throw ZAN_EXCEPTION("Unsupported node name found under PORT node" +
+                                                        get_location_text(child),
+                                                    __FILE__, __LINE__);
+                            });
+    };
+    const auto read_signal = [&](const xercesc::DOMElement* signal_element) {
+        const std::string signal = get_attribute_text(signal_element, "NAME");
+        read_child_elements(signal_element,
+                            {{"VARIABLE",
+                              [&](const xercesc::DOMElement* child) {
+                                  const std::string variable_type = get_attribute_text(child, "TYPE");
+                                  rules.add_variable_translation(key, signal, variable_type, parse_translation(child));
+                              }}},
+                            [this](const xercesc::DOMElement* child) {
+                                throw ZAN_EXCEPTION("Unsupported node name found under SIGNAL node" +
+                                                        get_location_text(child),
+                                                    __FILE__, __LINE__);
+                            });
+    };
+    const auto read_link = [&](const xercesc::DOMElement* child) {
+        const std::string source_instance = get_attribute_text(child, "SRC_INSTANCE");
+        const std::string destination_top_level_type = get_attribute_text(child, "DEST_TOP_LEVEL_TYPE");
+        const std::string destination_type = get_attribute_text(child, "DEST_TYPE");
+        const std::string destination_instance = get_attribute_text(child, "DEST_INSTANCE");
+        rules.add_pe_linking_rule(
+            PE_INSTANCE_KEY(key, source_instance),
+            PE_INSTANCE_KEY(PE_TYPE_ID(destination_top_level_type, destination_type), destination_instance));
+    };
+    read_child_elements(
+        element,
+        {{"INHERITS", read_inherits},
+         {"COUNT",
+          [&](const xercesc::DOMElement* child) { rules.add_instance_count(key, parse_resource_count(child)); }},
+         {"SUPPLY",
+          [&](const xercesc::DOMElement* child) {
+              const std::string supply = get_attribute_text(child, "NAME");
+              rules.add_supply_translation(key, supply, parse_translation(child));
+          }},
+         {"PORT", read_port},
+         {"SIGNAL", read_signal},
+         {"LINK", read_link},
+         {"ATTRIBUTE",
+          [&](const xercesc::DOMElement* child) {
+              const std::string attribute = get_attribute_text(child, "NAME");
+              rules.add_attribute_translation(key, attribute, parse_translation(child));
+          }},
+         {"BANK_ID",
+          [&](const xercesc::DOMElement* child) { rules.add_bank_id_translation(key, parse_translation(child)); }},
+         {"LOCAL_HEAT_SOURCE",
+          [&](const xercesc::DOMElement* child) {
+              rules.add_local_heat_source_translation(key, parse_translation(child));
+          }},
+         {"GLOBAL_HEAT_SOURCE",
+          [&](const xercesc::DOMElement* child) {
+              rules.add_global_heat_source_translation(key, parse_translation(child));
+          }},
+         {"TEMPERATURE",
+          [&](const xercesc::DOMElement* child) { rules.add_temperature_translation(key, parse_translation(child)); }},
+         {"DEVICE_REVISION",
+          [&](const xercesc::DOMElement* child) {
+              rules.add_device_revision_translation(key, parse_translation(child));
+          }}},
+        "Unsupported node type: ", " found");
 }
 
 std::unique_ptr<TRANSLATION_RULE> XML_PARSER_ZAN::parse_translation(const xercesc::DOMElement* rule_element) const
@@ -321,14 +296,14 @@ std::unique_ptr<TRANSLATION_RULE> XML_PARSER_ZAN::parse_translation(const xerces
         const std::string data_type = get_attribute_text(translation, "DATA_TYPE");
         auto rule = std::make_unique<TRANSLATION_RULE>();
         rule->set_direct_mapping_source(FIELD_TYPE_ID(category, name));
-        for (const xercesc::DOMElement* mapping = translation->getFirstElementChild(); mapping != nullptr;
-             mapping = mapping->getNextElementSibling())
+        for (const xercesc::DOMElement* mapping : child_elements(translation))
         {
             const std::string source = get_attribute_text(mapping, "FIELD_VALUE");
             const std::string translated = get_attribute_text(mapping, "TRANSLATED_VALUE");
-            ZAN_ASSERT_MSG(FIELD_VALUE::create_from_type_name(data_type)->set_value_from_string(source, false),
-                           "Source value \"" + source +
-                               "\" of direct mapping rule does not match source field data type:" + data_type);
+            ZAN_ASSERT_MSG(
+                FIELD_VALUE::create_from_type_name(data_type)->set_value_from_string(source, /*throw_on_error=*/false),
+                "Source value \"" + source +
+                    "\" of direct mapping rule does not match source field data type:" + data_type);
             rule->add_direct_mapping(source, translated);
         }
         return rule;

@@ -115,10 +115,7 @@ public:
     const MAPPING_RULES_MAP& get_mapping_rules() const { return m_mapping_rules; }
     const PE_TYPE_DESCRIPTION_MAP& get_pe_type_descriptions() const { return m_pe_type_descriptions; }
     const FIELD_TYPE_DESCRIPTION_MAP& get_field_type_descriptions() const { return m_field_type_descriptions; }
-    const CONFIGURATION_DESCRIPTION_MAP& get_configuration_descriptions() const
-    {
-        return m_configuration_descriptions;
-    }
+    const CONFIGURATION_DESCRIPTION_MAP& get_configuration_descriptions() const { return m_configuration_descriptions; }
     const GLOBAL_RULE_LIST& get_global_rules() const { return m_global_rules; }
     const PAGE_MAP& get_pages() const { return m_page_names; }
     // The page names in the order added (the file's order).
@@ -139,7 +136,7 @@ public:
 private:
     // The findings of one pass, in the order found.
     typedef std::vector<std::string> VALIDATION_ERRORS;
-    // The name and the rule accessors of one import format.
+    // One import format and its name in the texts.
     struct IMPORT_FORMAT_RULES;
 
     // Throws the report of a non-empty list of findings.

@@ -10,7 +10,6 @@
 #include "zan_architecture.h"
 
 #include "configuration_mapping_rules.h"
-#include "controller.h"
 #include "field_data_type.h"
 #include "field_purpose.h"
 #include "field_type_description.h"
@@ -38,9 +37,12 @@ struct ZAN_ARCHITECTURE::IMPORT_FORMAT_RULES
 {
     // The format's name in the texts.
     const char* name;
-    void (FIELD_TYPE_DESCRIPTION::*get_versions)(std::unordered_set<std::string>& versions) const;
-    void (FIELD_TYPE_DESCRIPTION::*get_block_types)(const std::string& version,
-                                                    std::unordered_set<std::string>& block_types) const;
+    IMPORT_DATA::IMPORT_FORMAT format;
+
+    const IMPORT_RULE_TABLE& rules_of(const FIELD_TYPE_DESCRIPTION& description) const
+    {
+        return description.get_import_rules(format);
+    }
 };
 
 namespace
@@ -82,9 +84,8 @@ std::vector<const typename MAP::value_type*> in_key_order(const MAP& map)
     entries.reserve(map.size());
     for (const auto& entry : map)
         entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
-        return key_less(a->first, b->first);
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto* a, const auto* b) { return key_less(a->first, b->first); });
     return entries;
 }
 
@@ -92,9 +93,8 @@ std::vector<const typename MAP::value_type*> in_key_order(const MAP& map)
 std::vector<WORKSHEET*> worksheets_in_name_order(const MODEL& model)
 {
     std::vector<WORKSHEET*> worksheets = model.get_worksheets();
-    std::sort(worksheets.begin(), worksheets.end(), [](const WORKSHEET* a, const WORKSHEET* b) {
-        return a->get_name() < b->get_name();
-    });
+    std::sort(worksheets.begin(), worksheets.end(),
+              [](const WORKSHEET* a, const WORKSHEET* b) { return a->get_name() < b->get_name(); });
     return worksheets;
 }
 
@@ -144,8 +144,11 @@ std::string chain_link_text(const std::string& config_type, const PE_TYPE_ID& pe
 // Checks that the device-data paths of one rule read only fields of the
 // configuration type in which the rule executes; the entry names the rule
 // by its kind, its key (when it has one) and the suffix.
-void validate_rule_dev_db_paths(const RULE_PARAMETERS& rule, const std::string& kind, const std::string* key,
-                                const std::string& suffix, const ZAN_CONFIGURATION_DESCRIPTION& description,
+void validate_rule_dev_db_paths(const RULE_PARAMETERS& rule,
+                                const std::string& kind,
+                                const std::string* key,
+                                const std::string& suffix,
+                                const ZAN_CONFIGURATION_DESCRIPTION& description,
                                 std::vector<std::string>& errors)
 {
     std::vector<std::string> missing;
@@ -162,8 +165,11 @@ void validate_rule_dev_db_paths(const RULE_PARAMETERS& rule, const std::string& 
 
 // The checks of a table of named rules along an inheritance chain: a name is
 // checked at the nearest link that has it; farther links are shadowed.
-void validate_named_rules_dev_db_paths(const NAMED_TRANSLATION_RULES& rules, TEXT_SET& seen, const std::string& kind,
-                                       const std::string& suffix, const ZAN_CONFIGURATION_DESCRIPTION& description,
+void validate_named_rules_dev_db_paths(const NAMED_TRANSLATION_RULES& rules,
+                                       TEXT_SET& seen,
+                                       const std::string& kind,
+                                       const std::string& suffix,
+                                       const ZAN_CONFIGURATION_DESCRIPTION& description,
                                        std::vector<std::string>& errors)
 {
     for (const auto* rule : in_key_order(rules))
@@ -175,8 +181,11 @@ void validate_named_rules_dev_db_paths(const NAMED_TRANSLATION_RULES& rules, TEX
 
 // A rule that holds one slot per PE type is checked at the nearest link that
 // has one.
-void validate_slot_dev_db_paths(const RULE_PARAMETERS* rule, bool& seen, const std::string& kind,
-                                const std::string& suffix, const ZAN_CONFIGURATION_DESCRIPTION& description,
+void validate_slot_dev_db_paths(const RULE_PARAMETERS* rule,
+                                bool& seen,
+                                const std::string& kind,
+                                const std::string& suffix,
+                                const ZAN_CONFIGURATION_DESCRIPTION& description,
                                 std::vector<std::string>& errors)
 {
     if (rule == nullptr || seen)
@@ -201,8 +210,11 @@ struct SHADOWED_RULES
 
 // Tests the direct mappings of one rule, when present, against a value kind;
 // counts the rules present.
-void validate_direct_mapping(const TRANSLATION_RULE* rule, FIELD_VALUE& scratch_value, const std::string& text,
-                             unsigned& rules_found, std::vector<std::string>& errors)
+void validate_direct_mapping(const TRANSLATION_RULE* rule,
+                             FIELD_VALUE& scratch_value,
+                             const std::string& text,
+                             unsigned& rules_found,
+                             std::vector<std::string>& errors)
 {
     if (rule == nullptr)
         return;
@@ -211,8 +223,11 @@ void validate_direct_mapping(const TRANSLATION_RULE* rule, FIELD_VALUE& scratch_
         errors.push_back(text);
 }
 
-void validate_direct_mappings(const NAMED_TRANSLATION_RULES& rules, FIELD_VALUE& scratch_value, const std::string& text,
-                              unsigned& rules_found, std::vector<std::string>& errors)
+void validate_direct_mappings(const NAMED_TRANSLATION_RULES& rules,
+                              FIELD_VALUE& scratch_value,
+                              const std::string& text,
+                              unsigned& rules_found,
+                              std::vector<std::string>& errors)
 {
     for (const auto* rule : in_key_order(rules))
         validate_direct_mapping(rule->second.get(), scratch_value, text, rules_found, errors);
@@ -584,9 +599,8 @@ void ZAN_ARCHITECTURE::validate_import_rules(MODEL* model, VALIDATION_ERRORS& er
 {
     // The export file of the host design tool, then our own design file.
     static const IMPORT_FORMAT_RULES s_formats[] = {
-        {"ZANO", &FIELD_TYPE_DESCRIPTION::get_zano_import_versions,
-         &FIELD_TYPE_DESCRIPTION::get_zano_import_block_types},
-        {"ZAN", &FIELD_TYPE_DESCRIPTION::get_zan_import_versions, &FIELD_TYPE_DESCRIPTION::get_zan_import_block_types},
+        {"ZANO", IMPORT_DATA::ZANO_FORMAT},
+        {"ZAN", IMPORT_DATA::ZAN_FORMAT},
     };
     for (const IMPORT_FORMAT_RULES& format : s_formats)
         validate_output_field_import_rules(format, errors);
@@ -607,7 +621,7 @@ void ZAN_ARCHITECTURE::validate_output_field_import_rules(const IMPORT_FORMAT_RU
             continue;
         found_output = true;
         TEXT_SET versions;
-        (field->second.get()->*format.get_versions)(versions);
+        format.rules_of(*field->second).get_versions(versions);
         if (!versions.empty())
         {
             errors.push_back(
@@ -634,7 +648,7 @@ void ZAN_ARCHITECTURE::validate_import_versions(const IMPORT_FORMAT_RULES& forma
     TEXT_SET reference_versions;
     for (const auto* field : fields)
     {
-        (field->second.get()->*format.get_versions)(reference_versions);
+        format.rules_of(*field->second).get_versions(reference_versions);
         if (!reference_versions.empty())
         {
             reference_field = &field->first;
@@ -652,7 +666,7 @@ void ZAN_ARCHITECTURE::validate_import_versions(const IMPORT_FORMAT_RULES& forma
         if (!is_input(field->second->get_purpose()))
             continue;
         TEXT_SET versions;
-        (field->second.get()->*format.get_versions)(versions);
+        format.rules_of(*field->second).get_versions(versions);
         if (versions == reference_versions)
             continue;
         errors.push_back("Field \"" + field_id_to_string(field->first) + "\" has a set of " + format.name +
@@ -672,7 +686,8 @@ void ZAN_ARCHITECTURE::validate_import_versions(const IMPORT_FORMAT_RULES& forma
     }
 }
 
-void ZAN_ARCHITECTURE::validate_import_blocks(MODEL* model, const IMPORT_FORMAT_RULES& format,
+void ZAN_ARCHITECTURE::validate_import_blocks(MODEL* model,
+                                              const IMPORT_FORMAT_RULES& format,
                                               VALIDATION_ERRORS& errors) const
 {
     bool compared = false;
@@ -689,7 +704,7 @@ void ZAN_ARCHITECTURE::validate_import_blocks(MODEL* model, const IMPORT_FORMAT_
             TEXT_SET versions;
             for (const FIELD_TYPE_ID& field : description.get_fields())
             {
-                (get_field_type_description(field)->*format.get_versions)(versions);
+                format.rules_of(*get_field_type_description(field)).get_versions(versions);
                 if (!versions.empty())
                     break;
             }
@@ -704,7 +719,7 @@ void ZAN_ARCHITECTURE::validate_import_blocks(MODEL* model, const IMPORT_FORMAT_
                     if (!is_input(field_description->get_purpose()))
                         continue;
                     TEXT_SET blocks;
-                    (field_description->*format.get_block_types)(version, blocks);
+                    format.rules_of(*field_description).get_block_types(version, blocks);
                     if (reference_field == nullptr)
                     {
                         reference_field = &field;
@@ -865,7 +880,7 @@ void ZAN_ARCHITECTURE::validate_supply_tolerances(MODEL* model, VALIDATION_ERROR
     const MORAVEL_DEVICE_DATA_NODE* tolerances = MORAVEL_DEVICE_DATA::find_node(
         MORAVEL_DEVICE_DATA::get_root().get(),
         {MORAVEL_DEVICE_DATA::s_tag_root, MORAVEL_DEVICE_DATA::s_tag_zan_data, MORAVEL_DEVICE_DATA::s_tag_families,
-         CONTROLLER::get_debug_family_name(m_family), "PCG", "VOLTAGE_TOLERANCE"},
+         get_zan_family_debug_name(m_family), "PCG", "VOLTAGE_TOLERANCE"},
         MORAVEL_DEVICE_DATA::FIND_THROW);
     TEXT_SET known_rails;
     for (const auto& rail : tolerances->get_children())

@@ -4,6 +4,8 @@
 
 // Absolute path of the installation's common data folder, the folder that
 // holds the "wtr" data folder. In order: the environment variable
-// WTR_COMMON_DIR when set and not empty; the installed data folder when it
-// exists; the data folder of the source tree (a build that is not installed).
+// WTR_COMMON_DIR when set and not empty; the data folder of the installation
+// this library was loaded from, when it exists (found from the library's own
+// folder, so any installation prefix works); the data folder of the source
+// tree (a build that is not installed).
 std::string gen_get_common_misc_fullpath();

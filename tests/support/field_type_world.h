@@ -124,7 +124,7 @@ public:
         for (const GROUP& entry : groups)
         {
             for (const FIELD_TYPE_ID& field : entry.fields)
-                worksheet->add_range(range_name(field), false, entry.rows, 1, true);
+                worksheet->add_range(range_name(field), /*is_backend=*/false, entry.rows, /*columns=*/1, /*unique=*/true);
         }
         for (const auto& range_texts : texts)
         {

@@ -1,9 +1,9 @@
 #include "gui_group_description.h"
 
-#include "zan_failure.h"
 #include "field_type_description_gui_serializer.h"
 #include "h/json_writer_sys.h"
 #include "zan_exception.h"
+#include "zan_failure.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +21,7 @@ namespace
 {
 // Stands in for the architecture: writes the five members of a field type
 // from a table; an unknown field fails as the architecture's lookup does.
-class FAKE_FIELD_TYPES : public FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER
+class FAKE_FIELD_TYPES final : public FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER
 {
 public:
     struct DESCRIPTION
@@ -69,8 +69,10 @@ std::string lines(const std::vector<std::pair<int, std::string>>& indented_lines
     return text;
 }
 
-std::string to_json(const GUI_GROUP_DESCRIPTION& group, FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER& field_types,
-                    const std::string& group_name = "G", const std::string& worksheet_name = "W")
+std::string to_json(const GUI_GROUP_DESCRIPTION& group,
+                    FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER& field_types,
+                    const std::string& group_name = "G",
+                    const std::string& worksheet_name = "W")
 {
     std::ostringstream stream;
     JSON_WRITER writer(stream);
@@ -253,7 +255,8 @@ TEST(GuiGroupDescriptionJson, EveryExpandTypeGivesADocumentTheFrontEndReads)
         group.end_subgroup();
 
         const QJsonObject document = parse(to_json(group, field_types, awkward, "Page"));
-        EXPECT_EQ(document.value("group_name").toString(), QString::fromUtf8("a \"b\" \\c\td\ne \xC3\xA9 \xEF\xBF\xBD"));
+        EXPECT_EQ(document.value("group_name").toString(),
+                  QString::fromUtf8("a \"b\" \\c\td\ne \xC3\xA9 \xEF\xBF\xBD"));
         EXPECT_EQ(document.value("worksheet_name").toString(), QString("Page"));
         if (test_case.written == nullptr)
         {
@@ -267,7 +270,8 @@ TEST(GuiGroupDescriptionJson, EveryExpandTypeGivesADocumentTheFrontEndReads)
         if (group.is_supply_expandable())
         {
             EXPECT_FALSE(document.contains("default_rows"));
-            EXPECT_EQ(document.value("supplies").toArray().at(0).toObject().value("voltage").toString(), QString("850"));
+            EXPECT_EQ(document.value("supplies").toArray().at(0).toObject().value("voltage").toString(),
+                      QString("850"));
         }
         else if (test_case.written != nullptr)
         {

@@ -8,6 +8,7 @@
 #include "zan_architecture.h"
 
 #include "architecture_file.h"
+#include "reader_failure.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +48,8 @@ protected:
     // when one is given.
     void expect_fields_failure(const std::string& fields, const std::string& message, const std::string& marker = "")
     {
-        const std::string failure = failure_message([&] { read_fields(fields); });
-        EXPECT_EQ(failure, message + m_folder.location_of(marker)) << fields;
+        expect_reader_failures(m_folder, [this](const std::string& input) { read_fields(input); },
+                               {{fields, message, marker}});
     }
 
     static const FIELD_TYPE_DESCRIPTION& field(const std::string& name)
@@ -205,13 +206,7 @@ TEST_F(FieldsReader, RuleFailures)
     const std::string source =
         "<SRC_FIELD PAGE_NAME=\"P\" GUI_GROUP_NAME=\"G\" CATEGORY=\"c\" NAME=\"s\" DATA_TYPE=\"int\"";
     const std::string node_path = "TYPE=\"DEV_DB_NODE\"><DEV_DB_BRANCH NAME=\"A\"/></FIELD_VALUE>";
-    struct CASE
-    {
-        std::string rule;
-        std::string message;
-        std::string marker;
-    };
-    const CASE cases[] = {
+    const std::vector<READER_FAILURE> cases = {
         {"<DEPENDENT_DROPDOWN_RULE><FIELD_VALUE NAME=\"1\" DEFAULT=\"1\"/><FIELD_VALUE NAME=\"2\" DEFAULT=\"1\"/>"
          "</DEPENDENT_DROPDOWN_RULE>",
          "Dependent Dropdown rule can not have more than one default value", "<DEPENDENT"},
@@ -243,8 +238,8 @@ TEST_F(FieldsReader, RuleFailures)
          "Attribute GUI_GROUP_NAME not found in node SRC_FIELD", "<SRC_FIELD"},
         {"<VALIDATION_RULE/><DEPENDENT_DROPDOWN_RULE/>", "m_validation_rules.empty()", ""},
     };
-    for (const CASE& c : cases)
-        expect_fields_failure(head + c.rule + "</F>", c.message, c.marker);
+    expect_reader_failures(
+        m_folder, [&](const std::string& rule) { read_fields(head + rule + "</F>"); }, cases);
 }
 
 TEST_F(FieldsReader, ValidationRuleBounds)

@@ -8,6 +8,7 @@
 #include "zan_configuration_description.h"
 
 #include "architecture_file.h"
+#include "reader_failure.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +56,13 @@ protected:
                              const std::string& message,
                              const std::string& marker = "")
     {
-        const std::string failure = failure_message([&] { (this->*read)(text); });
-        EXPECT_EQ(failure, message + m_folder.location_of(marker)) << text;
+        expect_read_failures(read, {{text, message, marker}});
+    }
+    template <typename READ>
+    void expect_read_failures(READ read, const std::vector<READER_FAILURE>& cases)
+    {
+        expect_reader_failures(
+            m_folder, [this, read](const std::string& input) { (this->*read)(input); }, cases);
     }
 
     const GUI_GROUP_DESCRIPTION& group(const std::string& name) const { return *m_groups.at(name); }
@@ -282,15 +288,9 @@ TEST_F(GuiReader, SubgroupTextsAreUtf8)
 
 TEST_F(GuiReader, GroupFailures)
 {
-    struct CASE
-    {
-        std::string page_body;
-        std::string message;
-        std::string marker; // the element whose location ends the message, if any
-    };
     const std::string field = "<FIELD CATEGORY=\"c\" NAME=\"f\" RANGE_NAME=\"r\" ";
     const std::string width_message = "The column width of field f in category c must be between 1 and 9 (inclusive).";
-    const CASE cases[] = {
+    const std::vector<READER_FAILURE> cases = {
         {"<GROUP NAME=\"g\"/>\n<GROUP NAME=\"g\" EXPAND_TYPE=\"supply\"/>",
          "Group name 'g' appears multiple times in the GUI group description ", "EXPAND_TYPE"},
         {"<TABLE/>", "Unsupported node type: TABLE found ", "<TABLE"},
@@ -318,9 +318,10 @@ TEST_F(GuiReader, GroupFailures)
         {"<GROUP NAME=\"g\"><FIELD CATEGORY=\"c\" NAME=\"f\"/></GROUP>", "Attribute RANGE_NAME not found in node FIELD",
          "<FIELD CATEGORY"},
         {"<GROUP NAME=\"g\"><SUBGROUP/></GROUP>", "Attribute USER_NAME not found in node SUBGROUP", "<SUBGROUP"},
+        // Only a subgroup has a tip.
+        {"<GROUP NAME=\"g\">\n<USER_TIP/></GROUP>", "Unsupported node type: USER_TIP found", "<USER_TIP"},
     };
-    for (const CASE& c : cases)
-        expect_read_failure(&GuiReader::read_groups, c.page_body, c.message, c.marker);
+    expect_read_failures(&GuiReader::read_groups, cases);
 }
 
 TEST_F(GuiReader, FailureInsideNestedSubgroupsClosesThem)

@@ -8,6 +8,7 @@
 #include "zan_architecture.h"
 
 #include "architecture_file.h"
+#include "reader_failure.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -158,14 +159,8 @@ TEST_F(ImportRulesReader, SectionFailures)
 
 TEST_F(ImportRulesReader, RuleFailures)
 {
-    struct CASE
-    {
-        std::string rules;
-        std::string message;
-        std::string marker; // the element whose location ends the message, if any
-    };
     const std::string rule = "<ZAN_IMPORT_RULE TYPE=\"FIELD\" NAME=\"k\" VERSION=\"1\" BLOCK=\"B\"";
-    const CASE cases[] = {
+    const std::vector<READER_FAILURE> cases = {
         {"<ZAN_RULE/>", "Unsupported node type: ZAN_RULE found", "<ZAN_RULE"},
         {"<ZAN_IMPORT_RULE TYPE=\"field\"/>", "Unsupported IMPORT type fieldfor IMPORT node ", "<ZAN_IMPORT_RULE"},
         {"<ZAN_IMPORT_RULE TYPE=\"FUNCTION\" NAME=\"TEST_IMPORT::none\"/>",
@@ -206,11 +201,8 @@ TEST_F(ImportRulesReader, RuleFailures)
          "same version..",
          ""},
     };
-    for (const CASE& c : cases)
-    {
-        const std::string message = failure_message([&] { read_rules_of_in(c.rules); });
-        EXPECT_EQ(message, c.message + m_folder.location_of(c.marker)) << c.rules;
-    }
+    expect_reader_failures(
+        m_folder, [this](const std::string& rules) { read_rules_of_in(rules); }, cases);
 }
 
 TEST_F(ImportRulesReader, RegistrationFailingPartWayKeepsTheCountBalanced)

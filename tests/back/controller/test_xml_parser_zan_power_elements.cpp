@@ -10,6 +10,7 @@
 #include "zan_architecture.h"
 
 #include "architecture_file.h"
+#include "reader_failure.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -128,10 +129,9 @@ TEST_F(PowerElementsReader, PowerElementFailures)
     const auto failure = [this](const std::string& section) {
         return failure_message([&] { read_power_elements(section); });
     };
-    // The file is written by the reading, so the location is taken after it.
     const auto expect_failure_at = [&](const std::string& section, const std::string& text, const std::string& marker) {
-        const std::string message = failure(section);
-        EXPECT_EQ(message, text + m_folder.location_of(marker)) << section;
+        expect_reader_failures(m_folder, [this](const std::string& input) { read_power_elements(input); },
+                               {{section, text, marker}});
     };
 
     EXPECT_EQ(failure("<NOT_POWER_ELEMENTS/>"), "power_elements_node");
@@ -282,15 +282,9 @@ TEST_F(PowerElementsReader, ResourceCounts)
 
 TEST_F(PowerElementsReader, TranslationRuleFailures)
 {
-    struct CASE
-    {
-        std::string body;
-        std::string message;
-        std::string marker; // the element whose location ends the message, if any
-    };
     const std::string pe = "<PE TYPE=\"BLOCK\" TOP_LEVEL_TYPE=\"io\">\n";
     const std::string out = "<OUTPUT_FIELD CATEGORY=\"c\" NAME=\"o\">\n";
-    const CASE cases[] = {
+    const std::vector<READER_FAILURE> cases = {
         {"<OTHER/>", "Unexpected node name OTHER in parse_translation_rules", ""},
         {"<DIE NAME=\"power_db\"><LINK/></DIE>", "node_name == key_pe", ""},
         {"<DIE NAME=\"\"><PE TYPE=\"BLOCK\" TOP_LEVEL_TYPE=\"io\"/></DIE>", "UTN enum does not exist for ", ""},
@@ -323,11 +317,8 @@ TEST_F(PowerElementsReader, TranslationRuleFailures)
         {pe + "<COUNT TYPE=\"CONSTANT\" VALUE=\"1\"/><COUNT TYPE=\"CONSTANT\" VALUE=\"2\"/></PE>",
          "RESOURCE_COUNT translation for PE type \"io:BLOCK\" already exists", ""},
     };
-    for (const CASE& c : cases)
-    {
-        const std::string message = failure_message([&] { read_configuration(c.body); });
-        EXPECT_EQ(message, c.message + m_folder.location_of(c.marker)) << c.body;
-    }
+    expect_reader_failures(
+        m_folder, [this](const std::string& body) { read_configuration(body); }, cases);
 
     EXPECT_EQ(failure_message([&] { read_translation_rules("<NO_RULES/>"); }), "TRANSLATION_RULES_NODE");
     read_translation_rules("<TRANSLATION_RULES/>");

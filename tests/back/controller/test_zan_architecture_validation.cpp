@@ -148,7 +148,8 @@ void replace(std::string& section, const std::string& from, const std::string& t
     section.replace(at, from.size(), to);
 }
 
-// The report of validation with these entries.
+// The report of validation with these entries; the frame itself is written
+// out in ReportFrameCountsEntriesAndSeparatesThem.
 std::string report_of(const std::vector<std::string>& entries)
 {
     const std::string rule = std::string(49, '-');
@@ -157,28 +158,6 @@ std::string report_of(const std::vector<std::string>& entries)
     for (const std::string& entry : entries)
         report += entry + "\n" + rule + "\n";
     return report;
-}
-
-const std::string s_dev_db_path_advice =
-    "). DEV_DB_PATHs can only refer to fields within the configuration where the rule will be executed, because "
-    "translation rules only have access to one configuration. Through PE rule inheritance, configuration where the "
-    "rule is executed may not be the same as the configuration where the rule is defined. The easiest way to work "
-    "around this is to add the required field(s) to the configuration where the rule is executed (if possible).";
-
-const std::string s_mlab_in_base_suffix = " for PE type \"lab:mlab\" in configuration \"base\" specifies the following "
-                                          "fields in DEV_DB_PATH, which are not part of the configuration: \"logic\" (";
-
-std::string nothing_found(const std::string& what)
-{
-    return "Found 0 " + what + ". This most likely means that there is an issue with the architecture validation code.";
-}
-
-std::string no_import_rules_found(const std::string& what)
-{
-    return "Found 0 " + what +
-           " import rules in the architecture file. This most likely means that there is an issue with the "
-           "architecture validation code, or you haven't defined any import rules yet.\nIf it's the latter, you can "
-           "temporarily disable this check until you add some import rules.";
 }
 
 // One defect seeded into the valid architecture and the entries of the
@@ -244,7 +223,7 @@ TEST_F(ArchitectureValidation, ValidArchitecturePassesSilently)
     EXPECT_EQ(validation_failure(valid_architecture()), "");
 }
 
-TEST_F(ArchitectureValidation, ReportFrameCountsEntriesAndSaysErrorsForOne)
+TEST_F(ArchitectureValidation, ReportFrameCountsEntriesAndSeparatesThem)
 {
     ARCHITECTURE_TEXT text = valid_architecture();
     replace(text.fields, "<USER_NAME>Family</USER_NAME>", "<USER_NAME>Family name</USER_NAME>");
@@ -255,6 +234,20 @@ TEST_F(ArchitectureValidation, ReportFrameCountsEntriesAndSaysErrorsForOne)
               "Found no field with 'Family' as the username within the 'family_definition' GUI group on the 'Main' "
               "worksheet.\n"
               "-------------------------------------------------\n");
+
+    text = valid_architecture();
+    replace(text.translation_rules, "<PE TYPE=\"mlab\" TOP_LEVEL_TYPE=\"lab\">",
+            "<PE TYPE=\"mlab\" TOP_LEVEL_TYPE=\"lab\"><INHERITS TYPE=\"lab_alm\" TOP_LEVEL_TYPE=\"lab\" "
+            "CONFIGURATION=\"logic\"/>");
+    EXPECT_EQ(
+        validation_failure(text),
+        "-------------------------------------------------\n"
+        "Architecture file validation found 2 errors:\n"
+        "-------------------------------------------------\n"
+        "Found cycle in inheritance chain consisting of: base:lab:mlab -> logic:lab:lab_alm -> base:lab:mlab\n"
+        "-------------------------------------------------\n"
+        "Found cycle in inheritance chain consisting of: logic:lab:lab_alm -> base:lab:mlab -> logic:lab:lab_alm\n"
+        "-------------------------------------------------\n");
 }
 
 TEST_F(ArchitectureValidation, OnlyTheFirstFailingPassIsReported)
@@ -286,9 +279,7 @@ TEST_F(ArchitectureValidation, GuiGroups)
          },
          {"GUI Group \"\" in worksheet \"Report\" has an empty GUI Group name, which is not permitted."}},
         {"empty range name",
-         [](ARCHITECTURE_TEXT& text) {
-             replace(text.gui, "RANGE_NAME=\"REPORT_CURRENT\"", "RANGE_NAME=\"\"");
-         },
+         [](ARCHITECTURE_TEXT& text) { replace(text.gui, "RANGE_NAME=\"REPORT_CURRENT\"", "RANGE_NAME=\"\""); },
          {"Field \"report:current\" in GUI group \"rails\" has an empty range name, which is not permitted."}},
         {"input field in two groups",
          [](ARCHITECTURE_TEXT& text) {
@@ -316,10 +307,9 @@ TEST_F(ArchitectureValidation, GuiGroups)
           "page and forget to update category? If the field was just created as a placeholder for now, you can either "
           "comment it out, or temporarily disable this check."}},
         {"no fields at all",
-         [](ARCHITECTURE_TEXT& text) {
-             text = ARCHITECTURE_TEXT();
-         },
-         {nothing_found("fields in the architecture file with associated ranges")}},
+         [](ARCHITECTURE_TEXT& text) { text = ARCHITECTURE_TEXT(); },
+         {"Found 0 fields in the architecture file with associated ranges. This most likely means that there is an "
+          "issue with the architecture validation code."}},
     });
 }
 
@@ -338,7 +328,8 @@ TEST_F(ArchitectureValidation, OutputFieldConfigurations)
          [](ARCHITECTURE_TEXT& text) {
              replace(text.configurations, "<FIELD CATEGORY=\"logic\" NAME=\"power\"/>", "");
          },
-         {nothing_found("OUTPUT or INPUT_OUTPUT fields in the architecture file with associated configurations")}},
+         {"Found 0 OUTPUT or INPUT_OUTPUT fields in the architecture file with associated configurations. This most "
+          "likely means that there is an issue with the architecture validation code."}},
     });
 }
 
@@ -365,10 +356,9 @@ TEST_F(ArchitectureValidation, RuleSourceFields)
           "validation rules are evaluated before translation functions for OUTPUT and INPUT_OUTPUT fields are "
           "executed, so such dependencies cannot achieve desired effect."}},
         {"no rule with a source field",
-         [](ARCHITECTURE_TEXT& text) {
-             replace(text.fields, s_mode_source, "");
-         },
-         {nothing_found("fields in the architecture file with validation or dropdown rules that use source fields")}},
+         [](ARCHITECTURE_TEXT& text) { replace(text.fields, s_mode_source, ""); },
+         {"Found 0 fields in the architecture file with validation or dropdown rules that use source fields. This most "
+          "likely means that there is an issue with the architecture validation code."}},
     });
 }
 
@@ -428,7 +418,12 @@ TEST_F(ArchitectureValidation, DevDbPaths)
              replace(text.translation_rules, path_of("TEMPERATURE_SPEED", "logic", "speed"),
                      path_of("TEMPERATURE_SPEED", "main", "family"));
          },
-         {"Temperature rule" + s_mlab_in_base_suffix + "main:family" + s_dev_db_path_advice}},
+         {"Temperature rule for PE type \"lab:mlab\" in configuration \"base\" specifies the following fields in "
+          "DEV_DB_PATH, which are not part of the configuration: \"logic\" (main:family). DEV_DB_PATHs can only refer "
+          "to fields within the configuration where the rule will be executed, because translation rules only have "
+          "access to one configuration. Through PE rule inheritance, configuration where the rule is executed may not "
+          "be the same as the configuration where the rule is defined. The easiest way to work around this is to add "
+          "the required field(s) to the configuration where the rule is executed (if possible)."}},
         {"the nearer temperature rule shadows the parent's",
          [](ARCHITECTURE_TEXT& text) {
              replace(text.translation_rules, path_of("TEMPERATURE_SPEED", "logic", "speed"),
@@ -444,36 +439,46 @@ TEST_F(ArchitectureValidation, DevDbPaths)
                          "</ATTRIBUTE><ATTRIBUTE NAME=\"size\">" + function_reading("S", "main", "family") +
                          "</ATTRIBUTE><TEMPERATURE>");
          },
-         {"Attribute rule for \"size\"" + s_mlab_in_base_suffix + "main:family" + s_dev_db_path_advice}},
+         {"Attribute rule for \"size\" for PE type \"lab:mlab\" in configuration \"base\" specifies the following "
+          "fields in DEV_DB_PATH, which are not part of the configuration: \"logic\" (main:family). DEV_DB_PATHs can "
+          "only refer to fields within the configuration where the rule will be executed, because translation rules "
+          "only have access to one configuration. Through PE rule inheritance, configuration where the rule is "
+          "executed may not be the same as the configuration where the rule is defined. The easiest way to work around "
+          "this is to add the required field(s) to the configuration where the rule is executed (if possible)."}},
         {"variable rule",
          [](ARCHITECTURE_TEXT& text) {
              replace(text.translation_rules, "<TEMPERATURE>",
                      "<SIGNAL NAME=\"clk\"><VARIABLE TYPE=\"rate\">" + function_reading("R", "main", "family") +
                          "</VARIABLE></SIGNAL><TEMPERATURE>");
          },
-         {"Variable clk rule for \"rate\"" + s_mlab_in_base_suffix + "main:family" + s_dev_db_path_advice}},
+         {"Variable clk rule for \"rate\" for PE type \"lab:mlab\" in configuration \"base\" specifies the following "
+          "fields in DEV_DB_PATH, which are not part of the configuration: \"logic\" (main:family). DEV_DB_PATHs can "
+          "only refer to fields within the configuration where the rule will be executed, because translation rules "
+          "only have access to one configuration. Through PE rule inheritance, configuration where the rule is "
+          "executed may not be the same as the configuration where the rule is defined. The easiest way to work around "
+          "this is to add the required field(s) to the configuration where the rule is executed (if possible)."}},
         {"output rule",
          [](ARCHITECTURE_TEXT& text) {
              replace(text.translation_rules, path_of("SPEED", "logic", "speed"),
                      path_of("SPEED", "main", "family") + path_of("MODE", "report", "current"));
          },
          {"Output translation rule for field \"logic:power\" in configuration \"logic\" specifies the following fields "
-          "in DEV_DB_PATH, which are not part of the configuration: (main:family, report:current" +
-          s_dev_db_path_advice}},
+          "in DEV_DB_PATH, which are not part of the configuration: (main:family, report:current). DEV_DB_PATHs can "
+          "only refer to fields within the configuration where the rule will be executed, because translation rules "
+          "only have access to one configuration. Through PE rule inheritance, configuration where the rule is "
+          "executed may not be the same as the configuration where the rule is defined. The easiest way to work around "
+          "this is to add the required field(s) to the configuration where the rule is executed (if possible)."}},
         {"only abstract types",
          [](ARCHITECTURE_TEXT& text) {
              replace(text.power_elements, "<PE TYPE=\"lab_alm\"", "<PE ABSTRACT=\"1\" TYPE=\"lab_alm\"");
          },
-         {nothing_found("power element translation rules")}},
+         {"Found 0 power element translation rules. This most likely means that there is an issue with the "
+          "architecture validation code."}},
     });
 }
 
 TEST_F(ArchitectureValidation, ImportRules)
 {
-    const std::string versions_advice =
-        " rules should have rules defined for the same set of versions.\nIf you intentionally do not require an "
-        "import rule for some field/version combination, please define a CONSTANT rule that returns an empty string "
-        "to instruct the import framework to leave the default value.";
     expect_defects({
         {"output field with import rules",
          [](ARCHITECTURE_TEXT& text) {
@@ -491,8 +496,10 @@ TEST_F(ArchitectureValidation, ImportRules)
                      "<ZAN_IMPORT_RULE TYPE=\"FIELD\" NAME=\"family\" BLOCK=\"HEADER\" VERSION=\"2\"/>", "");
          },
          {"Field \"main:family\" has a set of ZAN import rules for versions \"<NONE>\", which is different from the "
-          "set of versions for field \"logic:mode\": \"2\".\nAll fields with ZAN" +
-          versions_advice}},
+          "set of versions for field \"logic:mode\": \"2\".\nAll fields with ZAN rules should have rules defined for "
+          "the same set of versions.\nIf you intentionally do not require an import rule for some field/version "
+          "combination, please define a CONSTANT rule that returns an empty string to instruct the import framework to "
+          "leave the default value."}},
         // The larger set becomes the reference, so the last field passes.
         {"more versions than the reference",
          [](ARCHITECTURE_TEXT& text) {
@@ -504,8 +511,10 @@ TEST_F(ArchitectureValidation, ImportRules)
              }
          },
          {"Field \"logic:speed\" has a set of ZANO import rules for versions \"1, 3\", which is different from the set "
-          "of versions for field \"logic:mode\": \"1\".\nAll fields with ZANO" +
-          versions_advice}},
+          "of versions for field \"logic:mode\": \"1\".\nAll fields with ZANO rules should have rules defined for the "
+          "same set of versions.\nIf you intentionally do not require an import rule for some field/version "
+          "combination, please define a CONSTANT rule that returns an empty string to instruct the import framework to "
+          "leave the default value."}},
         {"different blocks within a row group",
          [](ARCHITECTURE_TEXT& text) {
              replace(text.import_rules, "<ZANO_IMPORT_RULE TYPE=\"FIELD\" NAME=\"speed\" BLOCK=\"LAB\" VERSION=\"1\"/>",
@@ -525,16 +534,27 @@ TEST_F(ArchitectureValidation, ImportRules)
                      "</GROUP><GROUP NAME=\"logic_settings\"><FIELD CATEGORY=\"logic\" NAME=\"speed\" "
                      "RANGE_NAME=\"LOGIC_SPEED\"/></GROUP></PAGE>\n<PAGE NAME=\"Report\">");
          },
-         {no_import_rules_found("fields in row-expandable GUI groups with ZANO"),
-          no_import_rules_found("fields in row-expandable GUI groups with ZAN")}},
+         {"Found 0 fields in row-expandable GUI groups with ZANO import rules in the architecture file. This most "
+          "likely means that there is an issue with the architecture validation code, or you haven't defined any "
+          "import rules yet.\nIf it's the latter, you can temporarily disable this check until you add some import "
+          "rules.",
+          "Found 0 fields in row-expandable GUI groups with ZAN import rules in the architecture file. This most "
+          "likely means that there is an issue with the architecture validation code, or you haven't defined any "
+          "import rules yet.\nIf it's the latter, you can temporarily disable this check until you add some import "
+          "rules."}},
         {"no rules of a format at all",
          [](ARCHITECTURE_TEXT& text) {
              for (const std::string& field : {std::string("family"), std::string("mode"), std::string("speed")})
                  replace(text.import_rules, "<ZANO_IMPORT_RULE TYPE=\"FIELD\" NAME=\"" + field + "\"",
                          "<ZAN_IMPORT_RULE TYPE=\"FIELD\" NAME=\"" + field + "\"");
          },
-         {no_import_rules_found("fields with ZANO"),
-          no_import_rules_found("fields in row-expandable GUI groups with ZANO")}},
+         {"Found 0 fields with ZANO import rules in the architecture file. This most likely means that there is an "
+          "issue with the architecture validation code, or you haven't defined any import rules yet.\nIf it's the "
+          "latter, you can temporarily disable this check until you add some import rules.",
+          "Found 0 fields in row-expandable GUI groups with ZANO import rules in the architecture file. This most "
+          "likely means that there is an issue with the architecture validation code, or you haven't defined any "
+          "import rules yet.\nIf it's the latter, you can temporarily disable this check until you add some import "
+          "rules."}},
     });
 }
 
@@ -581,7 +601,8 @@ TEST_F(ArchitectureValidation, DirectMappingTypes)
              replace(text.translation_rules,
                      "<TEMPERATURE>" + function_reading("TEMPERATURE_SPEED", "logic", "speed") + "</TEMPERATURE>", "");
          },
-         {nothing_found("power element translation rules")}},
+         {"Found 0 power element translation rules. This most likely means that there is an issue with the "
+          "architecture validation code."}},
     });
 }
 
@@ -590,15 +611,9 @@ TEST_F(ArchitectureValidation, FamilyField)
     const std::string missing = "Found no field with 'Family' as the username within the 'family_definition' GUI group "
                                 "on the 'Main' worksheet.";
     expect_defects({
-        {"no Main worksheet",
-         [](ARCHITECTURE_TEXT& text) {
-             replace(text.gui, "\"Main\"", "\"Start\"");
-         },
-         {missing}},
+        {"no Main worksheet", [](ARCHITECTURE_TEXT& text) { replace(text.gui, "\"Main\"", "\"Start\""); }, {missing}},
         {"no family_definition group",
-         [](ARCHITECTURE_TEXT& text) {
-             replace(text.gui, "\"family_definition\"", "\"family\"");
-         },
+         [](ARCHITECTURE_TEXT& text) { replace(text.gui, "\"family_definition\"", "\"family\""); },
          {missing}},
     });
 }
