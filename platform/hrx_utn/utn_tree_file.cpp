@@ -23,7 +23,7 @@ bool is_name_char(char c)
 bool is_control_char(char c)
 {
     const unsigned char u = static_cast<unsigned char>(c);
-    return (u < 0x20 && c != '\t') || u == 0x7f;
+    return u < 0x20 || u == 0x7f;
 }
 
 std::size_t skip_blanks(const std::string& text, std::size_t pos)
