@@ -9,6 +9,10 @@ typedef int32_t UTN_MICRO_TNODES_ENUM;
 
 constexpr UTN_MICRO_TNODES_ENUM UTN_MICRO_TNODES_INVALID = -1;
 
+// The node type of a tree's root ("tree_root"), which stands above the
+// top-level lines of a tree file.
+constexpr UTN_MICRO_TNODES_ENUM UTN_MICRO_TNODES_TREE_ROOT = 29000;
+
 // The value of a name, or UTN_MICRO_TNODES_INVALID when the name is unknown.
 UTN_MICRO_TNODES_ENUM utn_get_utn_micro_tnodes_enum_by_string(const char* name);
 

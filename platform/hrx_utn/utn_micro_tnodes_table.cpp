@@ -20,6 +20,9 @@
 //   23000-23999  decimal texts "0" to "64": 23000 + the number
 //   24000-27999  millivolt texts "500MV" to "3300MV": 24000 + the millivolts
 //   28000-28099  volt texts as device data and import files write them
+//   29000-29999  names of the engine stand-in's own trees and tables: the
+//                tree root, engine parameters, sample dies, topcells,
+//                molecules, ports and signals
 // The decimal and millivolt blocks are generated below; everything else is
 // listed by hand.
 
@@ -303,6 +306,9 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"3V", 28016},
     {"3.0V", 28017},
     {"3.3V", 28018},
+
+    // The root of every tree read from a tree file, above its top-level lines.
+    {"tree_root", UTN_MICRO_TNODES_TREE_ROOT},
 };
 
 // Decimal texts: level numbers, speed grades and counts share one set.

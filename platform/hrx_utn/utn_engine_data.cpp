@@ -1,0 +1,56 @@
+#include "hrx_utn/utn_engine_data.h"
+
+#include "ksb_gen/gen_paths.h"
+#include "ksb_msg/msg_debug.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace
+{
+const char* const s_component = "hrx_utn";
+
+bool is_stem_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+} // namespace
+
+std::string utn_get_engine_data_folder()
+{
+    return (std::filesystem::path(gen_get_common_misc_fullpath()) / "wtr" / "engine").string();
+}
+
+std::string utn_find_tree_file(const std::string& folder, const std::string& stem)
+{
+    bool valid = !stem.empty();
+    for (char c : stem)
+        valid = valid && is_stem_char(c);
+    if (!valid)
+        throw std::runtime_error("\"" + stem +
+                                 "\" cannot name a tree file: only letters, digits, \"_\", \"-\" and \".\" are allowed");
+
+    for (const char* extension : {".pdb", ".pdb.gz"})
+    {
+        const std::filesystem::path file = std::filesystem::path(folder) / (stem + extension);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec))
+            return file.string();
+    }
+    return std::string();
+}
+
+std::unique_ptr<UTN_MICRO_TNODES_DAG> read_dag_from_pdb(const char* key, const char* family_name)
+{
+    const std::string folder = (std::filesystem::path(utn_get_engine_data_folder()) / "pdb").string();
+    const std::string path = utn_find_tree_file(folder, key != nullptr ? key : "");
+    if (path.empty())
+        return nullptr;
+
+    if (MSG_D(nullptr).is_debug_enabled(s_component, 1))
+        msg_local_vdebug_no_checking(s_component, "reading power database %s of family %s", path.c_str(),
+                                     family_name != nullptr ? family_name : "");
+    return UTN_MICRO_TNODES_DAG::read(path);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "hrx_utn/utn_micro_tnodes_dag.h"
+
+#include <memory>
+#include <string>
+
+// The engine's data folder: "wtr/engine" below the common data folder
+// (gen_get_common_misc_fullpath, which WTR_COMMON_DIR overrides).
+std::string utn_get_engine_data_folder();
+
+// The tree file "<stem>.pdb", else "<stem>.pdb.gz", in the folder; the empty
+// text when neither exists. The stem must be a plain file name of letters,
+// digits, "_", "-" and "."; any other stem throws std::runtime_error, so that
+// no name can reach outside the folder.
+std::string utn_find_tree_file(const std::string& folder, const std::string& stem);
+
+// The power-database tree of a key ("ddb_<family>_<model>_pwr"), read from
+// "pdb/<key>.pdb" (or ".pdb.gz") of the engine's data folder; null when the
+// folder holds no such file. The family name serves the debug line that
+// names the file read. A malformed file throws std::runtime_error naming the
+// file, the line and the fault.
+std::unique_ptr<UTN_MICRO_TNODES_DAG> read_dag_from_pdb(const char* key, const char* family_name);
