@@ -1,5 +1,7 @@
 #include "ksb_msg/msg_debug.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,10 +38,25 @@ bool write_line(const char* component, const char* format, va_list args)
 }
 } // namespace
 
+namespace
+{
+// The level set by a test; below -1 when none is set.
+constexpr int s_no_test_level = -2;
+std::atomic<int> s_test_level(s_no_test_level);
+} // namespace
+
 int msg_get_debug_level()
 {
+    const int test_level = s_test_level.load();
+    if (test_level != s_no_test_level)
+        return test_level;
     static const int s_level = read_debug_level();
     return s_level;
+}
+
+void msg_set_test_debug_level(const std::optional<int>& level)
+{
+    s_test_level.store(level ? std::clamp(*level, -1, 4) : s_no_test_level);
 }
 
 bool msg_local_vdebug(const char* component, int level, const char* format, va_list args)

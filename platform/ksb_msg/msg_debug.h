@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstdarg>
+#include <optional>
 
 // Debug output of the base library. A line is written to the standard error
 // stream when its level is at most the debug level, which the environment
 // variable WTR_DEBUG_LEVEL sets (a whole number; unset or invalid: no output).
 // Levels run from 0 (most important) to 4 (most detailed).
 
-// The debug level read from the environment on first use; -1 when quiet.
+// The debug level: the one set for the process, else the one read from the
+// environment on first use; -1 when quiet.
 int msg_get_debug_level();
+
+// For tests: sets the debug level for this process, ahead of the environment
+// (-1: quiet); std::nullopt goes back to the environment's level.
+void msg_set_test_debug_level(const std::optional<int>& level);
 
 // Writes one line "<component>: <text>" when level <= the debug level.
 // Returns true when the line was written.

@@ -1,0 +1,36 @@
+// A host program of the standalone command line for the tests: builds the
+// application as the real host does, calls process and writes what the
+// holder then holds to standard output, one line each:
+//   result: true|false
+//   <option id>: <value>, or "(null)" when the option was not given
+//   trace: true|false
+//   positional: the arguments, each in double quotes, separated by blanks
+// Qt's own handling (unknown options, --version) ends the run before that.
+
+#include "zanm_cmdline_standalone.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    ZANM_CMDLINE_STANDALONE& cmdline = ZANM_CMDLINE_STANDALONE::instance();
+    const bool result = cmdline.process(app);
+
+    QString out = QStringLiteral("result: %1\n").arg(result ? "true" : "false");
+    for (int id = ZANM_CMDLINE::ZAN_TEST_COMMAND; id <= ZANM_CMDLINE::FAMILY_ID; ++id)
+    {
+        const QString value = cmdline.get_option(static_cast<ZANM_CMDLINE::OPTION_ID>(id));
+        out += QStringLiteral("%1: %2\n").arg(id).arg(value.isNull() ? QStringLiteral("(null)") : value);
+    }
+    out += QStringLiteral("trace: %1\n").arg(cmdline.get_trace_script() ? "true" : "false");
+    QStringList quoted;
+    for (const QString& argument : cmdline.get_positional_arguments())
+        quoted.append('"' + argument + '"');
+    out += QStringLiteral("positional: %1\n").arg(quoted.join(' '));
+    std::fputs(out.toUtf8().constData(), stdout);
+    return 0;
+}
