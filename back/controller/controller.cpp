@@ -328,7 +328,7 @@ void CONTROLLER::set_cell(MODEL* model, const QVariantList& args)
     if (value->set_value_from_string(text, false))
         text = value->get_user_string_or_value();
 
-    range->set(text, row, column);
+    range->set(text, row, column, /*set_flag=*/false);
     worksheet->record_previous_value(range_name, previous_text);
 }
 

@@ -58,6 +58,9 @@ bool MODEL::initialize(ZAN_FAMILY family, bool validate)
     if (validate)
         ZAN_ARCHITECTURE::get_architecture(family)->validate(this);
     populate_gui_groups();
+    create_all_ranges();
+    for (WORKSHEET* worksheet : get_worksheets())
+        worksheet->register_input_fields();
     return true;
 }
 
@@ -149,6 +152,12 @@ void MODEL::populate_gui_groups()
     }
 }
 
+void MODEL::create_all_ranges()
+{
+    for (WORKSHEET* worksheet : get_worksheets())
+        worksheet->reset_ranges();
+}
+
 void MODEL::push_message(std::unique_ptr<MESSAGE> message)
 {
     ZAN_ASSERT(message != nullptr);
@@ -196,7 +205,8 @@ void MODEL::set_dirty(bool dirty)
 
 void MODEL::update()
 {
-    throw_not_implemented_yet("MODEL::update", __FILE__, __LINE__);
+    for (WORKSHEET* worksheet : get_worksheets())
+        worksheet->clear_changes();
 }
 
 void MODEL::recalculate()

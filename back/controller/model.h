@@ -37,7 +37,9 @@ public:
     // folder, creates the family's manager, reloads the device data and the
     // family's architecture (for every model of the process), builds one
     // worksheet per page, runs the architecture's checks when validate is
-    // set, and queues one "init_gui" message per GUI group. Every failure
+    // set, queues one "init_gui" message per GUI group, creates every range
+    // with its reset values (queuing their messages) and records the GUI
+    // group and configuration type of every input field. Every failure
     // throws and leaves what was built so far. A model is initialised once:
     // a second call is refused and changes nothing.
     bool initialize(ZAN_FAMILY family, bool validate);
@@ -71,6 +73,9 @@ public:
     // Queues one "init_gui" message per GUI group of every worksheet, in
     // worksheet table order and each worksheet's group table order.
     void populate_gui_groups();
+    // Resets every worksheet in worksheet table order, which creates its
+    // ranges the first time.
+    void create_all_ranges();
 
     // The outbox, first in first out. A display text equal to one still
     // queued (of either display kind) is dropped.
@@ -83,9 +88,11 @@ public:
     bool is_dirty() const;
     void set_dirty(bool dirty);
 
-    // The operations behind the front end's actions and the update; each
-    // fails with "MODEL::<name> is not implemented yet" until it is written.
+    // Brings the model up to date after changes. For now it only leaves
+    // every worksheet clean (no changes, not dirty).
     void update();
+    // The operations behind the front end's actions; each fails with
+    // "MODEL::<name> is not implemented yet" until it is written.
     void recalculate();
     void reset();
     bool import_file(const std::string& file_name);

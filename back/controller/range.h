@@ -1,18 +1,26 @@
 #pragma once
 
+#include "cell_flags.h"
+
 #include <string>
 #include <vector>
 
 class WORKSHEET;
 
-// A named block of text cells, rows x columns, owned by one worksheet. Cell
-// texts are not typed here; callers parse and print them through the field's
-// value kind.
+// A named block of text cells, rows x columns, owned by one worksheet. Each
+// range is mirrored by a range of the same name in the front end, which the
+// range keeps in step through its model's outbox: every set of a cell is
+// echoed with "set_cell" (also when the text stays), every announced change
+// of shape with "resize", every new link of a cell to its list of dropdown
+// choices with "create_hidden_range". Cell texts are not typed here; callers
+// parse and print them through the field's value kind.
 class RANGE
 {
 public:
-    // Refuses a zero row or column count, then a null worksheet.
+    // Refuses a zero row or column count, then a null worksheet. Marks the
+    // worksheet dirty; a range larger than one cell announces its shape.
     RANGE(const std::string& name, bool is_backend, WORKSHEET* containing_worksheet, unsigned rows, unsigned columns);
+    ~RANGE();
     RANGE(const RANGE&) = delete;
     RANGE& operator=(const RANGE&) = delete;
 
@@ -21,17 +29,68 @@ public:
     WORKSHEET* get_containing_worksheet() const { return m_containing_worksheet; }
 
     unsigned get_height() const { return static_cast<unsigned>(m_cells.size()); }
-    unsigned get_width() const { return m_cells.empty() ? 0u : static_cast<unsigned>(m_cells[0].size()); }
+    // Kept by the range itself, so that a range without rows has a width too.
+    unsigned get_width() const { return m_width; }
 
-    // A cell outside the range is refused.
+    // Every reader and writer of a cell refuses a cell outside the range.
     const std::string& get(unsigned row, unsigned column) const;
-    void set(const std::string& text, unsigned row, unsigned column);
+    // The text read by std::stoi; its std::invalid_argument and
+    // std::out_of_range pass through.
+    int get_int(unsigned row, unsigned column) const;
+    // The range holding the cell's dropdown choices; null when none.
+    RANGE* get_hidden_range(unsigned row, unsigned column) const;
+
+    bool is_changed(unsigned row, unsigned column) const;
+    bool is_dependent_changed(unsigned row, unsigned column) const;
+    bool is_locked(unsigned row, unsigned column) const;
+    bool get_set_flag(unsigned row, unsigned column) const;
+    // Both mark the range dirty, whatever the value.
+    void set_changed(bool value, unsigned row, unsigned column);
+    void set_dependent_changed(bool value, unsigned row, unsigned column);
+    void set_locked(bool value, unsigned row, unsigned column);
+
+    // The one way to write a cell: keeps the set flag, stores a new text
+    // (raising the changed flag and marking the range and its worksheet
+    // dirty) and echoes the cell's text in every case.
+    void set(const std::string& text, unsigned row, unsigned column, bool set_flag);
+
+    // Cuts or extends the rows and then the columns at their ends; kept
+    // cells keep text, link and flags, new cells are empty. False, and
+    // nothing done, for the present shape. Announces nothing.
+    bool resize(unsigned rows, unsigned columns);
+    // The same, announcing a new shape with "resize".
+    void resize_and_notify(unsigned rows, unsigned columns);
+
+    // Links the cell to the hidden range of that name on the page "Hidden",
+    // created 1 x 1 when missing. A new link empties the hidden range
+    // (without announcing it; the caller fills it next) and is announced
+    // with "create_hidden_range"; the same link again does nothing.
+    RANGE* link_hidden_range(const std::string& hidden_name, unsigned row, unsigned column);
+
+    // Lowers the changed and dependent-changed flags of every cell and
+    // clears the dirty mark; locks and set flags stay.
+    void clear_changed_flags();
+    // Whether a cell got a new text, or a changed or dependent-changed flag
+    // was written, since the flags were last cleared.
+    bool is_dirty() const { return m_dirty; }
 
 private:
+    // Refuses a cell outside the range with the condition's text.
+    void check_cell_index(unsigned row, unsigned column) const;
+    // Refuses a cell outside the range, naming page and range.
     void check_cell(unsigned row, unsigned column) const;
+    bool get_flag(CELL_FLAG flag, unsigned row, unsigned column) const;
+    void write_flag(CELL_FLAG flag, bool value, unsigned row, unsigned column);
+    void store(unsigned row, unsigned column, const std::string& text);
+    void echo(unsigned row, unsigned column);
 
     std::string m_name;
     bool m_is_backend;
     WORKSHEET* m_containing_worksheet;
     std::vector<std::vector<std::string>> m_cells;
+    unsigned m_width = 0;
+    // Not owned: the page "Hidden" owns its ranges.
+    std::vector<std::vector<RANGE*>> m_hidden_ranges;
+    std::vector<std::vector<CELL_FLAGS>> m_flags;
+    bool m_dirty = false;
 };

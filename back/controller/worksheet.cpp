@@ -1,18 +1,52 @@
 #include "worksheet.h"
 
+#include "create_backend_range_message.h"
+#include "field_type_description.h"
+#include "field_value.h"
 #include "gui_group_description.h"
+#include "lock_range_message.h"
 #include "model.h"
 #include "not_implemented_yet.h"
+#include "pe_manager_interface.h"
 #include "range.h"
 #include "xml_parser_zan.h"
 #include "zan_architecture.h"
+#include "zan_configuration_description.h"
 #include "zan_exception.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <limits>
 #include <utility>
 
-WORKSHEET::WORKSHEET(MODEL* model, const std::string& name, const XML_PARSER_ZAN& reader)
-    : m_model(model), m_name(name)
+namespace
+{
+// The modes of a "lock_range" message.
+constexpr int32_t s_input_lock_mode = 0;
+constexpr int32_t s_output_lock_mode = 3;
+
+bool is_input(const FIELD_TYPE_DESCRIPTION& description)
+{
+    return description.get_purpose() == FIELD_PURPOSE_INPUT || description.get_purpose() == FIELD_PURPOSE_INPUT_OUTPUT;
+}
+
+// The hidden range that holds the dropdown choices of a cell in column 0.
+std::string dropdown_list_name(const std::string& range_name, unsigned row)
+{
+    return "Dropdown_List_" + range_name + "_" + std::to_string(row);
+}
+
+// Fills a cell's hidden range with the texts, one column each.
+void fill_dropdown_list(RANGE& hidden, const std::vector<std::string>& texts, bool set_flag)
+{
+    hidden.resize_and_notify(1, static_cast<unsigned>(texts.size()));
+    for (unsigned column = 0; column < texts.size(); ++column)
+        hidden.set(texts[column], 0, column, set_flag);
+}
+} // namespace
+
+WORKSHEET::WORKSHEET(MODEL* model, const std::string& name, const XML_PARSER_ZAN& reader) : m_model(model), m_name(name)
 {
     ZAN_ASSERT(m_model != nullptr);
     m_pe_manager = m_model->get_pe_manager();
@@ -20,7 +54,7 @@ WORKSHEET::WORKSHEET(MODEL* model, const std::string& name, const XML_PARSER_ZAN
 
     reader.parse_gui_groups(m_name, m_gui_group_descriptions, m_range_groups);
     // Each group learns the configuration types that its fields feed.
-    const ZAN_ARCHITECTURE* architecture = ZAN_ARCHITECTURE::get_architecture(m_model->get_family());
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
     std::unordered_set<std::string> configurations;
     for (const auto& group : m_gui_group_descriptions)
     {
@@ -44,7 +78,118 @@ void WORKSHEET::update_ips()
     throw ZAN_EXCEPTION("update_ips method not implemented for worksheet type " + m_name, __FILE__, __LINE__);
 }
 
-RANGE* WORKSHEET::add_range(const std::string& range_name, bool is_backend, unsigned rows, unsigned columns,
+void WORKSHEET::reset_ranges()
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+
+    // The ranges of every group.
+    m_error_range_name.clear();
+    m_warning_range_name.clear();
+    for (const auto& entry : m_gui_group_descriptions)
+    {
+        GUI_GROUP_DESCRIPTION& group = *entry.second;
+        const int32_t rows = get_reset_row_count(group);
+        group.set_row_count(rows);
+        for (const FIELD_TYPE_ID& field : group.get_fields())
+        {
+            const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+            const std::string& range_name = group.get_range_name(field);
+            RANGE* range = has_range(range_name)
+                               ? get_range(range_name)
+                               : add_range(range_name, group.get_field_properties(field, "backend flag").backend, 1, 1,
+                                           /*unique=*/true);
+            range->resize_and_notify(static_cast<unsigned>(rows),
+                                     static_cast<unsigned>(group.get_field_properties(field, "width").width));
+            switch (description->get_purpose())
+            {
+            case FIELD_PURPOSE_INPUT:
+            case FIELD_PURPOSE_INPUT_OUTPUT:
+                for (unsigned row = 0; row < static_cast<unsigned>(rows); ++row)
+                {
+                    set_row_value_nested(*description, range_name, row, /*set_flag=*/false,
+                                         "Error resetting field '" + field_id_to_string(field) + "' in row " +
+                                             std::to_string(row));
+                }
+                break;
+            case FIELD_PURPOSE_ERROR:
+                ZAN_ASSERT(m_error_range_name == "");
+                m_error_range_name = range_name;
+                break;
+            case FIELD_PURPOSE_WARNING:
+                ZAN_ASSERT(m_warning_range_name == "");
+                m_warning_range_name = range_name;
+                break;
+            default:
+                // Output fields keep the texts of the rows that remain.
+                break;
+            }
+            range->clear_changed_flags();
+        }
+    }
+
+    m_pe_manager->reset_top_level_leakage_pe();
+
+    // The configurations whose master group is on this page, created anew.
+    for (const auto& entry : m_gui_group_descriptions)
+    {
+        for (const std::string& config_type : entry.second->get_dependencies())
+        {
+            if (is_master_group(config_type, entry.first))
+                reset_configurations(*entry.second, config_type);
+        }
+    }
+
+    m_prev_values.clear();
+}
+
+void WORKSHEET::import_data(IMPORT_DATA& /*data*/,
+                            const std::string& /*version*/,
+                            IMPORT_DATA::IMPORT_FORMAT /*format*/,
+                            const std::vector<std::string>& /*warnings*/)
+{
+    throw_not_implemented_yet("WORKSHEET::import_data", __FILE__, __LINE__);
+}
+
+bool WORKSHEET::is_supported_version(const std::string& /*version*/) const
+{
+    throw_not_implemented_yet("WORKSHEET::is_supported_version", __FILE__, __LINE__);
+}
+
+void WORKSHEET::export_data(IMPORT_DATA& /*data*/)
+{
+    throw_not_implemented_yet("WORKSHEET::export_data", __FILE__, __LINE__);
+}
+
+void WORKSHEET::dump(std::ostream& /*output*/)
+{
+    throw_not_implemented_yet("WORKSHEET::dump", __FILE__, __LINE__);
+}
+
+void WORKSHEET::resize_range(const std::string& range_name, unsigned rows, unsigned columns)
+{
+    ZAN_ASSERT_MSG(has_range(range_name), "Unknown Range " + range_name);
+    get_range(range_name)->resize_and_notify(rows, columns);
+}
+
+void WORKSHEET::lock_input_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force)
+{
+    lock_cell(lock, range_name, row, column, force, s_input_lock_mode);
+}
+
+void WORKSHEET::lock_output_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force)
+{
+    lock_cell(lock, range_name, row, column, force, s_output_lock_mode);
+}
+
+void WORKSHEET::update_field(const FIELD_TYPE_ID& /*location*/, const FIELD_TYPE_ID& /*field*/)
+{
+    throw_not_implemented_yet("WORKSHEET::update_field", __FILE__, __LINE__);
+}
+
+RANGE* WORKSHEET::add_range(const std::string& range_name,
+                            bool is_backend,
+                            unsigned rows,
+                            unsigned columns,
                             bool unique)
 {
     if (unique)
@@ -58,6 +203,8 @@ RANGE* WORKSHEET::add_range(const std::string& range_name, bool is_backend, unsi
     auto range = std::make_unique<RANGE>(range_name, is_backend, this, rows, columns);
     RANGE* const added = range.get();
     m_ranges[range_name] = std::move(range);
+    if (is_backend)
+        m_model->push_message(std::make_unique<CREATE_BACKEND_RANGE_MESSAGE>(range_name, rows, columns));
     return added;
 }
 
@@ -72,6 +219,15 @@ RANGE* WORKSHEET::get_range(const std::string& range_name) const
     ZAN_ASSERT_MSG(iter != m_ranges.end(),
                    "Access attempted on unknown range: " + range_name + " on WORKSHEET " + m_name);
     return iter->second.get();
+}
+
+RANGE* WORKSHEET::get_hidden_range(const std::string& range_name, unsigned rows, unsigned columns)
+{
+    ZAN_ASSERT(m_name == s_hidden_worksheet_name);
+    const auto iter = m_ranges.find(range_name);
+    if (iter != m_ranges.end())
+        return iter->second.get();
+    return add_range(range_name, /*is_backend=*/false, rows, columns, /*unique=*/true);
 }
 
 GUI_GROUP_DESCRIPTION* WORKSHEET::get_group_description(const std::string& group_id) const
@@ -95,7 +251,7 @@ const FIELD_TYPE_DESCRIPTION* WORKSHEET::get_field_type_of_range(const std::stri
     FIELD_TYPE_ID field;
     ZAN_ASSERT_MSG(get_group_description(group_name)->find_field_by_range_name(range_name, field),
                    "Could not find required field type in field type descriptions for range \"" + range_name + "\"");
-    return ZAN_ARCHITECTURE::get_architecture(m_model->get_family())->get_field_type_description(field);
+    return get_architecture()->get_field_type_description(field);
 }
 
 const std::string& WORKSHEET::get_group_value(const std::string& group_id, const FIELD_TYPE_ID& field, int row) const
@@ -106,13 +262,430 @@ const std::string& WORKSHEET::get_group_value(const std::string& group_id, const
     return range->get(group->is_not_expandable() ? 0u : static_cast<unsigned>(row), 0);
 }
 
-unsigned WORKSHEET::resize_group(const std::string& /*group_id*/, int /*rows_to_add*/)
+WORKSHEET* WORKSHEET::get_configuration_worksheet(const std::string& config_type)
 {
-    throw_not_implemented_yet("WORKSHEET::resize_group", __FILE__, __LINE__);
+    if (m_configuration_ids.find(config_type) != m_configuration_ids.end())
+        return this;
+    const ZAN_CONFIGURATION_DESCRIPTION* description = get_architecture()->get_configuration_description(config_type);
+    return m_model->get_worksheet(description->get_master_gui_group().page_name);
+}
+
+const std::vector<int>& WORKSHEET::get_configuration_ids(const std::string& config_type) const
+{
+    const auto iter = m_configuration_ids.find(config_type);
+    ZAN_ASSERT_MSG(iter != m_configuration_ids.end(),
+                   "Configuration type \"" + config_type + "\" not found on page \"" + m_name + "\"");
+    return iter->second;
+}
+
+void WORKSHEET::set_row_value(const FIELD_TYPE_DESCRIPTION& description,
+                              const std::string& range_name,
+                              unsigned row,
+                              bool set_flag)
+{
+    ZAN_ASSERT_MSG(has_range(range_name),
+                   "Attempting to reset value for unknown range " + range_name + " on row " + std::to_string(row));
+    RANGE* range = get_range(range_name);
+    ZAN_ASSERT_MSG(row < range->get_height(),
+                   "Attempted to set value for range " + range_name + " on invalid row " + std::to_string(row));
+
+    if (!description.is_dropdown())
+    {
+        // A field disabled on reset shows its fixed value, or nothing.
+        const FIELD_VALUE* value = nullptr;
+        const bool is_disabled = description.is_disabled_on_reset(&value);
+        lock_input_cell(is_disabled, range_name, row, 0, /*force=*/true);
+        if (!is_disabled)
+            value = description.get_reset_default_value();
+        if (value == nullptr)
+            ZAN_ASSERT(is_disabled);
+        range->set(value != nullptr ? value->get_user_string_or_value() : std::string(), row, 0, set_flag);
+        return;
+    }
+
+    // A dropdown offering no choice between values is locked.
+    const FIELD_VALUE* default_value = nullptr;
+    FIELD_TYPE_DESCRIPTION::VALUE_LIST values;
+    description.get_reset_values(default_value, &values);
+    lock_input_cell(values.size() < 2, range_name, row, 0, /*force=*/true);
+    std::vector<std::string> choices;
+    for (const FIELD_VALUE* value : values)
+        choices.push_back(value->get_user_string_or_value());
+    if (choices.empty())
+        choices.emplace_back();
+    fill_dropdown_list(*range->link_hidden_range(dropdown_list_name(range_name, row), row, 0), choices, set_flag);
+    range->set(default_value != nullptr ? default_value->get_user_string_or_value() : std::string(), row, 0, set_flag);
+}
+
+void WORKSHEET::reset_row(const std::string& group_id, unsigned row)
+{
+    const GUI_GROUP_DESCRIPTION& group = get_row_group(group_id);
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const FIELD_TYPE_ID& field : group.get_fields())
+    {
+        const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+        if (is_input(*description))
+        {
+            set_row_value_nested(*description, group.get_range_name(field), row, /*set_flag=*/false,
+                                 "Error reseting field '" + field_id_to_string(field) + "' in row " +
+                                     std::to_string(row));
+        }
+    }
+
+    for (const FIELD_TYPE_ID& field : group.get_fields())
+    {
+        if (!group.get_field_properties(field, "affects configuration flag").affects_configuration)
+            continue;
+        const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+        const std::string& text = get_range(group.get_range_name(field))->get(row, 0);
+        for (const std::string& config_type : group.get_dependencies())
+        {
+            const auto ids = m_configuration_ids.find(config_type);
+            ZAN_ASSERT_MSG(ids != m_configuration_ids.end(),
+                           "Could not find configuration ID for configuration type \"" + config_type + "\"");
+            ZAN_ASSERT_MSG(row < ids->second.size(),
+                           "Configuration ID vector does not contain sufficent number of elements for configuration "
+                           "type \"" +
+                               config_type + "\"");
+            const int config_id = ids->second[row];
+            const std::string converted = description->convert_user_string(m_model, text, static_cast<int>(row));
+            if (!text.empty() && !converted.empty())
+                m_pe_manager->update_field_value(config_type, static_cast<unsigned>(config_id), field, converted, text);
+            m_changed_configurations[config_type].emplace(config_id, row);
+        }
+    }
+
+    apply_configuration_updates();
+}
+
+int WORKSHEET::find_default_row(const std::string& group_id) const
+{
+    const GUI_GROUP_DESCRIPTION& group = get_row_group(group_id);
+    for (int32_t row = 0; row < group.get_row_count(); ++row)
+    {
+        if (is_default_row(group, static_cast<unsigned>(row)))
+            return row;
+    }
+    return -1;
+}
+
+bool WORKSHEET::is_default_row(const GUI_GROUP_DESCRIPTION& group, unsigned row) const
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const FIELD_TYPE_ID& field : group.get_fields())
+    {
+        const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+        if (!is_input(*description))
+            continue;
+        // The value the cell shows after a reset: a disabled field's fixed
+        // value (none when it has none), else the reset default.
+        const FIELD_VALUE* default_value = nullptr;
+        if (!description->is_disabled_on_reset(&default_value))
+            default_value = description->get_reset_default_value();
+
+        const std::string& text = get_range(group.get_range_name(field))->get(row, 0);
+        if (default_value == nullptr)
+        {
+            if (!text.empty())
+                return false;
+        }
+        else if (text.empty())
+        {
+            if (!default_value->get_user_string_or_value().empty())
+                return false;
+        }
+        else
+        {
+            const std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(description->get_data_type());
+            value->set_value_from_string(description->convert_user_string(m_model, text, static_cast<int>(row)),
+                                         /*throw_on_error=*/true);
+            if (!(*value == *default_value))
+                return false;
+        }
+    }
+    return true;
+}
+
+unsigned WORKSHEET::resize_group(const std::string& group_id, int rows_to_add)
+{
+    GUI_GROUP_DESCRIPTION& group = get_row_group(group_id);
+    const int64_t row_count = group.get_row_count();
+    const int64_t new_row_count = row_count + rows_to_add;
+    // Removed rows would leave their configurations in the manager.
+    ZAN_ASSERT_MSG(rows_to_add >= 0, "Cannot remove rows from group \"" + group_id + "\" (from " +
+                                         std::to_string(row_count) + " to " + std::to_string(new_row_count) +
+                                         " rows): a group loses rows only when its page is reset");
+    ZAN_ASSERT_MSG(new_row_count > 0 && new_row_count <= std::numeric_limits<int32_t>::max(),
+                   "Cannot resize group \"" + group_id + "\" to " + std::to_string(new_row_count) + " rows");
+    group.set_row_count(static_cast<int32_t>(new_row_count));
+
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const FIELD_TYPE_ID& field : group.get_fields())
+    {
+        const std::string& range_name = group.get_range_name(field);
+        RANGE* range = get_range(range_name);
+        range->resize_and_notify(range->get_height() + static_cast<unsigned>(rows_to_add), range->get_width());
+        ZAN_ASSERT_MSG(range->get_height() == new_row_count, range_name + ": range height differs from group height.");
+        const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+        if (!is_input(*description))
+            continue;
+        for (auto row = static_cast<unsigned>(row_count); row < range->get_height(); ++row)
+        {
+            set_row_value_nested(*description, range_name, row, /*set_flag=*/true,
+                                 "Error adding field '" + field_id_to_string(field) + "' to group '" + group_id + "'");
+        }
+    }
+
+    for (auto row = static_cast<unsigned>(row_count); row < new_row_count; ++row)
+    {
+        for (const std::string& config_type : group.get_dependencies())
+        {
+            if (is_master_group(config_type, group_id))
+            {
+                m_configuration_ids[config_type].push_back(
+                    static_cast<int>(m_pe_manager->add_configuration(config_type, /*translate=*/true)));
+                update_output_row(group, config_type, row);
+            }
+            copy_single_row_values(config_type, row);
+        }
+    }
+    return static_cast<unsigned>(new_row_count - 1);
+}
+
+void WORKSHEET::apply_pending_resizes()
+{
+    if (m_groups_to_grow.empty())
+        return;
+    for (const std::string& group_id : m_groups_to_grow)
+        resize_group(group_id, 5);
+    m_applying_resizes = true;
+    try
+    {
+        propagate_changes();
+    }
+    catch (...)
+    {
+        m_applying_resizes = false;
+        throw;
+    }
+    m_groups_to_grow.clear();
+    m_applying_resizes = false;
+}
+
+void WORKSHEET::lock_output_ranges()
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const auto& entry : m_gui_group_descriptions)
+    {
+        const GUI_GROUP_DESCRIPTION& group = *entry.second;
+        for (const FIELD_TYPE_ID& field : group.get_fields())
+        {
+            if (architecture->get_field_type_description(field)->get_purpose() != FIELD_PURPOSE_OUTPUT)
+                continue;
+            const std::string& range_name = group.get_range_name(field);
+            const RANGE* range = get_range(range_name);
+            for (unsigned row = 0; row < range->get_height(); ++row)
+            {
+                for (unsigned column = 0; column < range->get_width(); ++column)
+                    lock_output_cell(/*lock=*/true, range_name, row, column, /*force=*/true);
+            }
+        }
+    }
+}
+
+void WORKSHEET::register_input_fields()
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const auto& entry : m_gui_group_descriptions)
+    {
+        const GUI_GROUP_DESCRIPTION& group = *entry.second;
+        for (const FIELD_TYPE_ID& field : group.get_fields())
+        {
+            if (!is_input(*architecture->get_field_type_description(field)))
+                continue;
+            m_model->add_input_field_gui_group(field,
+                                               FIELD_TYPE_ID(m_name, get_group_of_range(group.get_range_name(field))));
+            for (const std::string& config_type : group.get_dependencies())
+            {
+                const ZAN_CONFIGURATION_DESCRIPTION* description =
+                    architecture->get_configuration_description(config_type);
+                // A type without master group has no rows of its own.
+                const ZAN_CONFIGURATION_DESCRIPTION::MASTER_GUI_GROUP& master = description->get_master_gui_group();
+                if (!description->has_field(field) || master.page_name.empty())
+                    continue;
+                if (m_model->get_worksheet(master.page_name)
+                        ->get_group_description(master.group_name)
+                        ->is_supply_expandable())
+                    continue;
+                m_model->add_input_field_configuration(field, config_type);
+                break;
+            }
+        }
+    }
 }
 
 void WORKSHEET::record_previous_value(const std::string& range_name, const std::string& text)
 {
     ZAN_ASSERT_MSG(has_range(range_name), "has_range(range)");
     m_prev_values[range_name] = text;
+}
+
+void WORKSHEET::clear_changes()
+{
+    m_errors.clear();
+    m_warnings.clear();
+    m_prev_values.clear();
+    m_dirty = false;
+    m_imported = false;
+    for (const auto& entry : m_ranges)
+    {
+        if (entry.second->is_dirty())
+            entry.second->clear_changed_flags();
+    }
+}
+
+void WORKSHEET::update_output_row(const GUI_GROUP_DESCRIPTION& group, const std::string& config_type, unsigned row)
+{
+    const GUI_GROUP_DESCRIPTION* group_description = &group;
+    ZAN_ASSERT(!group_description->is_not_expandable() || (row == 0));
+    WORKSHEET* holder = get_configuration_worksheet(config_type);
+    const std::vector<int>& ids = holder->get_configuration_ids(config_type);
+    ZAN_ASSERT_MSG(ids.size() > row, "No configuration found on page \"" + holder->get_name() +
+                                         "\" for configuration type \"" + config_type + "\"");
+    const auto config_id = static_cast<unsigned>(ids[row]);
+
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const FIELD_TYPE_ID& field : group.get_fields())
+    {
+        const FIELD_PURPOSE purpose = architecture->get_field_type_description(field)->get_purpose();
+        if (purpose != FIELD_PURPOSE_OUTPUT && purpose != FIELD_PURPOSE_INPUT_OUTPUT)
+            continue;
+        const std::string& range_name = group.get_range_name(field);
+        RANGE* range = get_range(range_name);
+        const FIELD_VALUE* value = m_pe_manager->get_field_value(field, config_type, config_id);
+        const std::vector<std::string> choices = value->get_validation_user_strings();
+        if (!choices.empty())
+            fill_dropdown_list(*range->link_hidden_range(dropdown_list_name(range_name, row), row, 0), choices,
+                               /*set_flag=*/false);
+        range->set(value->get_user_string_or_value(), row, 0, /*set_flag=*/false);
+    }
+}
+
+void WORKSHEET::apply_configuration_updates()
+{
+    throw_not_implemented_yet("WORKSHEET::apply_configuration_updates", __FILE__, __LINE__);
+}
+
+const ZAN_ARCHITECTURE* WORKSHEET::get_architecture() const
+{
+    return ZAN_ARCHITECTURE::get_architecture(m_model->get_family());
+}
+
+bool WORKSHEET::is_master_group(const std::string& config_type, const std::string& group_id) const
+{
+    const ZAN_CONFIGURATION_DESCRIPTION::MASTER_GUI_GROUP& master =
+        get_architecture()->get_configuration_description(config_type)->get_master_gui_group();
+    return master.page_name == m_name && master.group_name == group_id;
+}
+
+int32_t WORKSHEET::get_reset_row_count(const GUI_GROUP_DESCRIPTION& group)
+{
+    switch (group.get_expand_type())
+    {
+    case GUI_GROUP_EXPAND_TYPE_NONE:
+        return 1;
+    case GUI_GROUP_EXPAND_TYPE_ROW:
+    case GUI_GROUP_EXPAND_TYPE_SUPPLY:
+    case GUI_GROUP_EXPAND_TYPE_ROW_RELATED:
+    case GUI_GROUP_EXPAND_TYPE_ROW_GLOBAL:
+        return static_cast<int32_t>(group.get_default_rows());
+    }
+    return 0;
+}
+
+void WORKSHEET::reset_configurations(const GUI_GROUP_DESCRIPTION& group, const std::string& config_type)
+{
+    m_pe_manager->remove_configurations(config_type);
+    std::vector<int>& ids = m_configuration_ids[config_type];
+    ids.clear();
+    switch (group.get_expand_type())
+    {
+    case GUI_GROUP_EXPAND_TYPE_NONE:
+        ids.push_back(static_cast<int>(m_pe_manager->add_configuration(config_type, /*translate=*/false)));
+        update_output_row(group, config_type, 0);
+        break;
+    case GUI_GROUP_EXPAND_TYPE_ROW:
+    case GUI_GROUP_EXPAND_TYPE_ROW_RELATED:
+    case GUI_GROUP_EXPAND_TYPE_ROW_GLOBAL:
+        for (unsigned row = 0; row < group.get_default_rows(); ++row)
+        {
+            ids.push_back(static_cast<int>(m_pe_manager->add_configuration(config_type, /*translate=*/true)));
+            update_output_row(group, config_type, row);
+        }
+        break;
+    case GUI_GROUP_EXPAND_TYPE_SUPPLY:
+        for (auto supply = group.supplies_begin(); supply != group.supplies_end(); ++supply)
+            m_pe_manager->add_configuration_per_supply(config_type, *supply);
+        break;
+    default:
+        throw ZAN_EXCEPTION("Unhandled expandability type for a GUI group.", __FILE__, __LINE__);
+    }
+}
+
+void WORKSHEET::set_row_value_nested(const FIELD_TYPE_DESCRIPTION& description,
+                                     const std::string& range_name,
+                                     unsigned row,
+                                     bool set_flag,
+                                     const std::string& context)
+{
+    try
+    {
+        set_row_value(description, range_name, row, set_flag);
+    }
+    catch (...)
+    {
+        std::throw_with_nested(ZAN_EXCEPTION(context, __FILE__, __LINE__));
+    }
+}
+
+GUI_GROUP_DESCRIPTION& WORKSHEET::get_row_group(const std::string& group_id) const
+{
+    GUI_GROUP_DESCRIPTION* group_description = get_group_description(group_id);
+    ZAN_ASSERT(group_description->is_row_expandable() || group_description->is_row_related_expandable());
+    return *group_description;
+}
+
+void WORKSHEET::copy_single_row_values(const std::string& config_type, unsigned row)
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const FIELD_TYPE_ID& field : architecture->get_configuration_description(config_type)->get_fields())
+    {
+        if (!is_input(*architecture->get_field_type_description(field)))
+            continue;
+        const FIELD_TYPE_ID& location = m_model->get_gui_group_of_field(field);
+        if (!m_model->get_worksheet(location.category)->get_group_description(location.name)->is_not_expandable())
+            continue;
+        // Copies: the row's configuration may be configuration 0 itself.
+        const FIELD_VALUE* value = m_pe_manager->get_field_value(field, config_type, 0);
+        const std::string text = value->value_to_string();
+        const std::string user_string = value->get_user_string();
+        m_pe_manager->update_field_value(config_type, row, field, text, user_string);
+    }
+}
+
+void WORKSHEET::lock_cell(bool lock,
+                          const std::string& range_name,
+                          unsigned row,
+                          unsigned column,
+                          bool force,
+                          int32_t mode)
+{
+    const auto iter = m_ranges.find(range_name);
+    if (iter == m_ranges.end())
+        return;
+    RANGE* range = iter->second.get();
+    if (!force && lock == range->is_locked(row, 0))
+        return;
+    range->set_locked(lock, row, 0);
+    m_model->push_message(std::make_unique<LOCK_RANGE_MESSAGE>(range_name, lock, row, column, mode));
 }

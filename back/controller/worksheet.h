@@ -1,10 +1,17 @@
 #pragma once
 
 #include "field_type_id.h"
+#include "import_data.h"
 
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 class FIELD_TYPE_DESCRIPTION;
 class GUI_GROUP_DESCRIPTION;
@@ -12,16 +19,30 @@ class MODEL;
 class PE_MANAGER_INTERFACE;
 class RANGE;
 class XML_PARSER_ZAN;
+class ZAN_ARCHITECTURE;
 
-// One page of a design: its GUI groups and the ranges that hold the cells of
-// their fields. Range names are unique across all worksheets of the model.
+// One page of a design: its GUI groups, the ranges that hold the cells of
+// their fields and the ids of the configurations that its groups own in the
+// power-element manager. Range names are unique across all worksheets of the
+// model. The page "Hidden" holds one range of dropdown choices per dropdown
+// cell of the other pages.
+//
+// A field's location is a FIELD_TYPE_ID holding the page name in its category
+// and the GUI group's id in its name, as the model records it.
 class WORKSHEET
 {
 public:
+    // The set of (configuration id, row) of one configuration type.
+    typedef std::set<std::pair<int, unsigned>> CONFIGURATION_ROWS;
+
+    static constexpr const char* s_hidden_worksheet_name = "Hidden";
+
     // The page of the model as the architecture reader gives it: its GUI
     // groups, each knowing the configuration types of its fields. The model
-    // must have its manager. No range exists yet.
+    // must have its manager. No range exists yet: reset_ranges creates them.
     WORKSHEET(MODEL* model, const std::string& name, const XML_PARSER_ZAN& reader);
+    // Deletes the ranges and the group descriptions; the configurations
+    // belong to the manager.
     virtual ~WORKSHEET();
     WORKSHEET(const WORKSHEET&) = delete;
     WORKSHEET& operator=(const WORKSHEET&) = delete;
@@ -31,16 +52,44 @@ public:
     // Regenerates the rows that the page's entries generate on other pages;
     // only the I/O and IP page has such entries, any other refuses.
     virtual void update_ips();
+    // Every group back to its default rows and every input cell to its reset
+    // value (creating the ranges on first use), the page's error and warning
+    // ranges found again, and every configuration whose master group is on
+    // this page created anew, ids from 0 in row order.
+    virtual void reset_ranges();
+    // Reading and writing design files; each fails with "... is not
+    // implemented yet" until it is written.
+    virtual void import_data(IMPORT_DATA& data,
+                             const std::string& version,
+                             IMPORT_DATA::IMPORT_FORMAT format,
+                             const std::vector<std::string>& warnings);
+    virtual bool is_supported_version(const std::string& version) const;
+    virtual void export_data(IMPORT_DATA& data);
+    virtual void dump(std::ostream& output);
+    // An unknown range is refused.
+    virtual void resize_range(const std::string& range_name, unsigned rows, unsigned columns);
+    // Sends the lock state of a cell (mode 0 for input, 3 for output cells)
+    // when forced or when it differs from the state last sent, which the row
+    // keeps in its column 0. An unknown range is ignored.
+    virtual void lock_input_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force);
+    virtual void lock_output_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force);
+    // Checks an edited input field and writes it into its configurations;
+    // fails with "... is not implemented yet" until it is written.
+    virtual void update_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_ID& field);
 
     MODEL* get_model() const { return m_model; }
     const std::string& get_name() const { return m_name; }
 
-    // Creates a range of rows x columns empty cells. With unique, a name that
-    // any worksheet of the model already holds is refused.
+    // Creates a range of rows x columns empty cells, announcing a backend
+    // range with "create_backend_range". With unique, a name that any
+    // worksheet of the model already holds is refused.
     RANGE* add_range(const std::string& range_name, bool is_backend, unsigned rows, unsigned columns, bool unique);
     bool has_range(const std::string& range_name) const;
     // An unknown range name is refused.
     RANGE* get_range(const std::string& range_name) const;
+    // The range of dropdown choices of that name, created when missing;
+    // only the page "Hidden" holds such ranges.
+    RANGE* get_hidden_range(const std::string& range_name, unsigned rows, unsigned columns);
 
     // An unknown group is refused.
     GUI_GROUP_DESCRIPTION* get_group_description(const std::string& group_id) const;
@@ -60,24 +109,98 @@ public:
     // its user string.
     const std::string& get_group_value(const std::string& group_id, const FIELD_TYPE_ID& field, int row) const;
 
-    // Grows a row or row_related group by the rows; returns the index of its
-    // last row. Not written yet: fails with "... is not implemented yet".
-    unsigned resize_group(const std::string& group_id, int rows_to_add);
+    // The worksheet that holds the configuration ids of the type: this one
+    // when it does, else the page of the type's master group.
+    WORKSHEET* get_configuration_worksheet(const std::string& config_type);
+    // The ids of the type's configurations that this page's groups created,
+    // in row order; a type without ids is refused.
+    const std::vector<int>& get_configuration_ids(const std::string& config_type) const;
 
+    // One input cell back to its reset value: its lock, its dropdown
+    // choices and its text, each written with the set flag given.
+    void set_row_value(const FIELD_TYPE_DESCRIPTION& description,
+                       const std::string& range_name,
+                       unsigned row,
+                       bool set_flag);
+    // One row of a row or row_related group back to its reset values, with
+    // its configurations; the rebuilding of those configurations fails with
+    // "... is not implemented yet" until it is written.
+    void reset_row(const std::string& group_id, unsigned row);
+    // The first row of a row or row_related group whose input cells all hold
+    // their reset values; -1 when none does.
+    int find_default_row(const std::string& group_id) const;
+    // Whether every input cell of the row holds its field's reset value.
+    bool is_default_row(const GUI_GROUP_DESCRIPTION& group, unsigned row) const;
+    // Grows a row or row_related group by the rows: every range grows, the
+    // new input cells get their reset values with the set flag, and every
+    // configuration type mastered by the group gets one configuration per
+    // new row. Returns the index of the group's last row. A group never
+    // shrinks here (only a reset removes rows) and never ends without rows.
+    unsigned resize_group(const std::string& group_id, int rows_to_add);
+    // Grows each group asked for by five rows, then passes the changes on.
+    void apply_pending_resizes();
+    // Locks every cell of every output field.
+    void lock_output_ranges();
+
+    // Records, once at model initialisation, the GUI group in which each
+    // input field is entered and the configuration type that it feeds.
+    void register_input_fields();
     // Keeps the text a range's cell held before the front end's edit; a
     // later text for the same range replaces it.
     void record_previous_value(const std::string& range_name, const std::string& text);
+    // Leaves the page clean: no errors, warnings, previous values, dirty or
+    // imported mark, and no changed flags in its ranges.
+    void clear_changes();
+
+    // Shows one row of the type's configurations in the group's output
+    // fields, with the dropdown choices a value carries.
+    void update_output_row(const GUI_GROUP_DESCRIPTION& group, const std::string& config_type, unsigned row);
+    // Rebuilds the configurations recorded as changed; fails with "... is not
+    // implemented yet" until it is written.
+    void apply_configuration_updates();
 
     bool is_dirty() const { return m_dirty; }
     void set_dirty(bool dirty) { m_dirty = dirty; }
 
 private:
+    const ZAN_ARCHITECTURE* get_architecture() const;
+    // Whether the type's master group is this page's group of that id.
+    bool is_master_group(const std::string& config_type, const std::string& group_id) const;
+    // The row count of a group right after a reset.
+    static int32_t get_reset_row_count(const GUI_GROUP_DESCRIPTION& group);
+    // Creates anew the configurations of a type that the group masters.
+    void reset_configurations(const GUI_GROUP_DESCRIPTION& group, const std::string& config_type);
+    // set_row_value; a failure is rethrown nested under the context text.
+    void set_row_value_nested(const FIELD_TYPE_DESCRIPTION& description,
+                              const std::string& range_name,
+                              unsigned row,
+                              bool set_flag,
+                              const std::string& context);
+    // A group that can grow and reset single rows: row or row_related.
+    GUI_GROUP_DESCRIPTION& get_row_group(const std::string& group_id) const;
+    // Copies into the type's configuration of a new row the inputs of the
+    // type that are entered in groups of one row, from configuration 0.
+    void copy_single_row_values(const std::string& config_type, unsigned row);
+    // lock_input_cell and lock_output_cell, with the mode of their messages.
+    void lock_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force, int32_t mode);
+
     MODEL* m_model;
     std::string m_name;
     std::unordered_map<std::string, std::unique_ptr<RANGE>> m_ranges;
+    std::vector<std::string> m_errors;
+    std::vector<std::string> m_warnings;
+    std::vector<std::string> m_import_warnings;
     bool m_dirty = false;
+    std::unordered_set<std::string> m_groups_to_grow;
+    bool m_imported = false;
+    bool m_applying_resizes = false;
+    std::string m_error_range_name;
+    std::string m_warning_range_name;
     PE_MANAGER_INTERFACE* m_pe_manager = nullptr;
+    std::unordered_map<std::string, std::vector<int>> m_configuration_ids;
     std::unordered_map<std::string, std::unique_ptr<GUI_GROUP_DESCRIPTION>> m_gui_group_descriptions;
     std::unordered_map<std::string, std::string> m_range_groups;
     std::unordered_map<std::string, std::string> m_prev_values;
+    std::unordered_set<std::string> m_rebuild_config_types;
+    std::unordered_map<std::string, CONFIGURATION_ROWS> m_changed_configurations;
 };

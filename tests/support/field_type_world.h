@@ -129,14 +129,14 @@ public:
         for (const auto& range_texts : texts)
         {
             for (unsigned row = 0; row < range_texts.second.size(); ++row)
-                worksheet->get_range(range_texts.first)->set(range_texts.second[row], row, 0);
+                worksheet->get_range(range_texts.first)->set(range_texts.second[row], row, 0, /*set_flag=*/false);
         }
     }
 
     // The text of a field's cell, as the user sees it.
     void set_cell(const std::string& page, const FIELD_TYPE_ID& field, const std::string& text, unsigned row = 0)
     {
-        m_model.get_worksheet(page)->get_range(range_name(field))->set(text, row, 0);
+        m_model.get_worksheet(page)->get_range(range_name(field))->set(text, row, 0, /*set_flag=*/false);
     }
 
     MODEL* model() { return &m_model; }

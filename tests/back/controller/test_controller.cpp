@@ -15,8 +15,13 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "model_world.h"
+#include "range.h"
+#include "worksheet.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -41,7 +46,8 @@ namespace
 {
 constexpr ZAN_FAMILY s_family = ZAN_FAMILY::KAZRIN;
 
-// Three pages of one group each; the page IO-IP is the I/O and IP page.
+// Three pages of one group each (the page IO-IP is the I/O and IP page),
+// and the page of hidden dropdown lists.
 ARCHITECTURE_TEXT small_architecture()
 {
     ARCHITECTURE_TEXT text;
@@ -51,6 +57,9 @@ ARCHITECTURE_TEXT small_architecture()
                   "<CATEGORY NAME=\"logic\"><F NAME=\"mode\" DATA_TYPE=\"string\" PURPOSE=\"input\">"
                   "<FIELD_VALUE NAME=\"fast\" DEFAULT=\"1\"/><FIELD_VALUE NAME=\"slow\"/></F>"
                   "<F NAME=\"power\" DATA_TYPE=\"double\" PURPOSE=\"output\"><FIELD_VALUE NAME=\"0\" DEFAULT=\"1\"/>"
+                  "</F>"
+                  "<F NAME=\"count\" DATA_TYPE=\"int\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"1\" DEFAULT=\"1\"/></F>"
+                  "<F NAME=\"share\" DATA_TYPE=\"percent\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"10%\" DEFAULT=\"1\"/>"
                   "</F></CATEGORY>\n"
                   "<CATEGORY NAME=\"io\"><F NAME=\"standard\" DATA_TYPE=\"string\" PURPOSE=\"input\">"
                   "<FIELD_VALUE NAME=\"LVDS\" DEFAULT=\"1\"/></F></CATEGORY>\n"
@@ -60,9 +69,12 @@ ARCHITECTURE_TEXT small_architecture()
                "<FIELD CATEGORY=\"main\" NAME=\"family\" RANGE_NAME=\"MAIN_FAMILY\"/></GROUP></PAGE>\n"
                "<PAGE NAME=\"Logic\"><GROUP NAME=\"logic_rows\" EXPAND_TYPE=\"row\" DEFAULT_ROWS=\"2\">"
                "<FIELD CATEGORY=\"logic\" NAME=\"mode\" RANGE_NAME=\"LOGIC_MODE\"/>"
-               "<FIELD CATEGORY=\"logic\" NAME=\"power\" RANGE_NAME=\"LOGIC_POWER\"/></GROUP></PAGE>\n"
+               "<FIELD CATEGORY=\"logic\" NAME=\"power\" RANGE_NAME=\"LOGIC_POWER\"/>"
+               "<FIELD CATEGORY=\"logic\" NAME=\"count\" RANGE_NAME=\"LOGIC_COUNT\"/>"
+               "<FIELD CATEGORY=\"logic\" NAME=\"share\" RANGE_NAME=\"LOGIC_SHARE\"/></GROUP></PAGE>\n"
                "<PAGE NAME=\"IO-IP\"><GROUP NAME=\"io\">"
                "<FIELD CATEGORY=\"io\" NAME=\"standard\" RANGE_NAME=\"IO_STANDARD\"/></GROUP></PAGE>\n"
+               "<PAGE NAME=\"Hidden\"/>\n"
                "</GUI>";
     return text;
 }
@@ -269,10 +281,17 @@ TEST_F(Controller, InitializationQueuesOneValidGuiDescriptionPerGroup)
 {
     const long id = create_initialized_model();
     std::set<std::pair<std::string, std::string>> groups;
-    for (const QVariantList& pulled : pull_all(id))
+    const std::vector<QVariantList> messages = pull_all(id);
+    // The descriptions come first, then the messages of the ranges.
+    const auto first_range_message = std::find_if(
+        messages.begin(), messages.end(), [](const QVariantList& pulled) { return pulled.value(0) != "init_gui"; });
+    ASSERT_NE(first_range_message, messages.end());
+    EXPECT_TRUE(std::none_of(first_range_message, messages.end(),
+                             [](const QVariantList& pulled) { return pulled.value(0) == "init_gui"; }));
+    for (auto message = messages.begin(); message != first_range_message; ++message)
     {
+        const QVariantList& pulled = *message;
         ASSERT_EQ(pulled.size(), 2);
-        ASSERT_EQ(pulled[0], "init_gui");
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(pulled[1].toString().toUtf8(), &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << pulled[1].toString().toStdString();
@@ -284,7 +303,8 @@ TEST_F(Controller, InitializationQueuesOneValidGuiDescriptionPerGroup)
 
     const MODEL* model = CONTROLLER_TEST_ACCESS::get_model(id);
     EXPECT_EQ(model->get_family(), s_family);
-    EXPECT_EQ(model->get_worksheets().size(), 3u);
+    EXPECT_EQ(model->get_worksheets().size(), 4u);
+    // The pulls ran the update, which left every page clean.
     EXPECT_FALSE(model->is_dirty());
 
     // Initialised once only; the model stays as it was.
@@ -292,7 +312,7 @@ TEST_F(Controller, InitializationQueuesOneValidGuiDescriptionPerGroup)
     EXPECT_EQ(error_levels(id),
               std::vector<std::string>{"The model is already initialized; a model can be initialized only once."});
     EXPECT_EQ(model->get_family(), s_family);
-    EXPECT_EQ(model->get_worksheets().size(), 3u);
+    EXPECT_EQ(model->get_worksheets().size(), 4u);
 }
 
 TEST_F(Controller, FailingValidationEndsInitializationBeforeAnyGuiDescription)
@@ -490,4 +510,90 @@ TEST_F(Controller, SettingsReadEmptyUntilAModelIsInitialized)
 
     expect_failure([] { CONTROLLER::get_ini_setting(QString("nope")); }, "INI setting nope not found!");
     expect_failure([] { CONTROLLER::get_ini_setting(QVariant()); }, "key.canConvert<QString>()");
+}
+
+TEST_F(Controller, CellEditsStoreTheCanonicalTextAndEchoIt)
+{
+    const long id = create_initialized_model();
+    pull_all(id);
+    const auto edit = [id](const char* range, const char* row, const char* text) {
+        CONTROLLER::push_message(id, message({"set_cell", range, row, "0", text}));
+        std::vector<QStringList> answers;
+        for (const QVariantList& pulled : pull_all(id))
+            answers.push_back(message_texts(pulled));
+        return answers;
+    };
+    WORKSHEET* logic = CONTROLLER_TEST_ACCESS::get_model(id)->get_worksheet("Logic");
+
+    // Outputs and unchanged texts are not answered.
+    EXPECT_TRUE(edit("LOGIC_POWER", "0", "5").empty());
+    EXPECT_EQ(logic->get_range("LOGIC_POWER")->get(0, 0), "");
+    EXPECT_TRUE(edit("LOGIC_COUNT", "1", "1").empty());
+    EXPECT_TRUE(edit("LOGIC_SHARE", "0", "10%").empty());
+
+    const std::vector<std::vector<std::string>> cases = {
+        // range, row, typed text, stored text
+        {"LOGIC_SHARE", "1", "50", "50%"},     // the sign is added
+        {"LOGIC_SHARE", "1", "50 ", "50%"},    // the same text again: echoed only
+        {"LOGIC_SHARE", "0", "7.5\t", "7.5%"}, // trailing white space goes
+        {"LOGIC_SHARE", "0", "", ""},          // nothing left stays empty
+        {"LOGIC_COUNT", "0", "+3", "3"},       // the canonical text
+        {"LOGIC_COUNT", "1", "many", "many"},  // not a number: kept as typed
+        {"LOGIC_MODE", "1", "slow", "slow"},   // a dropdown choice
+    };
+    for (const std::vector<std::string>& c : cases)
+    {
+        SCOPED_TRACE(c[2]);
+        EXPECT_EQ(edit(c[0].c_str(), c[1].c_str(), c[2].c_str()),
+                  (std::vector<QStringList>{{"set_cell", QString::fromStdString(c[0]), QString::fromStdString(c[1]),
+                                             "0", QString::fromStdString(c[3])}}));
+        EXPECT_EQ(logic->get_range(c[0])->get(std::stoul(c[1]), 0), c[3]);
+    }
+    // Each pull found the page changed and left it clean.
+    EXPECT_FALSE(CONTROLLER_TEST_ACCESS::get_model(id)->is_dirty());
+    EXPECT_FALSE(logic->get_range("LOGIC_MODE")->is_changed(1, 0));
+
+    CONTROLLER::push_message(id, message({"set_cell", "LOGIC_COUNT", "2", "0", "4"}));
+    EXPECT_EQ(error_levels(id), std::vector<std::string>{"ERROR in Logic with range LOGIC_COUNT"});
+}
+
+TEST_F(Controller, ResizeGrowsTheGroupOfTheRangeOnly)
+{
+    const long id = create_initialized_model();
+    pull_all(id);
+    const auto resize = [id](const char* range, const char* rows) {
+        CONTROLLER::push_message(id, message({"resize", range, "ignored", rows}));
+        std::vector<QStringList> answers;
+        for (const QVariantList& pulled : pull_all(id))
+            answers.push_back(message_texts(pulled));
+        return answers;
+    };
+
+    EXPECT_TRUE(resize("LOGIC_MODE", "2").empty());
+    // A hidden list belongs to no group.
+    EXPECT_TRUE(resize("Dropdown_List_LOGIC_MODE_0", "5").empty());
+
+    const std::vector<QStringList> grown = resize("LOGIC_SHARE", "4");
+    // Every range of the group, and the new rows' dropdown lists.
+    EXPECT_EQ(messages_named(grown, "resize"),
+              (std::vector<QStringList>{{"resize", "LOGIC_MODE", "1", "4"},
+                                        {"resize", "Dropdown_List_LOGIC_MODE_2", "2", "1"},
+                                        {"resize", "Dropdown_List_LOGIC_MODE_3", "2", "1"},
+                                        {"resize", "LOGIC_POWER", "1", "4"},
+                                        {"resize", "LOGIC_COUNT", "1", "4"},
+                                        {"resize", "LOGIC_SHARE", "1", "4"}}));
+    EXPECT_EQ(messages_named(grown, "create_hidden_range").size(), 2u);
+    const RANGE* share = CONTROLLER_TEST_ACCESS::get_model(id)->get_worksheet("Logic")->get_range("LOGIC_SHARE");
+    EXPECT_EQ(share->get(3, 0), "10%");
+    EXPECT_TRUE(share->get_set_flag(3, 0));
+
+    // Groups do not shrink here.
+    for (const char* rows : {"3", "0"})
+    {
+        CONTROLLER::push_message(id, message({"resize", "LOGIC_MODE", "x", rows}));
+        EXPECT_EQ(error_levels(id), std::vector<std::string>{
+                                        "Cannot remove rows from group \"logic_rows\" (from 4 to " + std::string(rows) +
+                                        " rows): a group loses rows only when its page is reset"});
+    }
+    EXPECT_EQ(share->get_height(), 4u);
 }

@@ -28,11 +28,11 @@ std::string path_of(const std::string& branch, const std::string& category, cons
            name + "\"/></DEV_DB_PATH>";
 }
 
-// A FUNCTION translation whose only device-data path reads the field.
+// A FUNCTION translation (to 0) whose only device-data path reads the field.
 std::string function_reading(const std::string& branch, const std::string& category, const std::string& name)
 {
     return "<T TYPE=\"FUNCTION\" NAME=\"TRANSLATION_FUNCTIONS::set_value\">" + path_of(branch, category, name) +
-           "</T>";
+           "<TRANSLATION_PARAMETER DATA_TYPE=\"double\" VALUE=\"0\"/></T>";
 }
 
 // A DIRECT_MAPPING translation of logic:mode to the text.
@@ -135,6 +135,7 @@ ARCHITECTURE_TEXT valid_architecture()
                "<SUPPLY NAME=\"vcc\" USER_NAME=\"VCC\"><V NAME=\"900\"/></SUPPLY>"
                "<SUPPLY NAME=\"vccio\" USER_NAME=\"VCCIO\"><V NAME=\"1800\"/><V NAME=\"1200\"/></SUPPLY>"
                "</GROUP></PAGE>\n"
+               "<PAGE NAME=\"Hidden\"/>\n"
                "</GUI>";
     return text;
 }

@@ -1,0 +1,265 @@
+#include "range.h"
+
+#include "model.h"
+#include "worksheet.h"
+
+#include "model_world.h"
+#include "zan_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A model of two pages without groups: "Sheet" and "Hidden".
+class Range : public ::testing::Test
+{
+protected:
+    Range()
+    {
+        ARCHITECTURE_TEXT text;
+        text.gui = "<GUI><PAGE NAME=\"Sheet\"/><PAGE NAME=\"Hidden\"/></GUI>";
+        m_world.initialize(text);
+        m_world.take_messages();
+    }
+
+    WORKSHEET* sheet() { return m_world.model().get_worksheet("Sheet"); }
+    WORKSHEET* hidden() { return m_world.model().get_worksheet(WORKSHEET::s_hidden_worksheet_name); }
+
+    // A range of the page "Sheet", with its creation's messages taken.
+    RANGE* add(const std::string& name, unsigned rows, unsigned columns)
+    {
+        RANGE* range = sheet()->add_range(name, false, rows, columns, true);
+        m_world.take_messages();
+        return range;
+    }
+
+    MODEL_WORLD m_world;
+};
+
+// The texts of a range's cells, row by row.
+std::vector<std::vector<std::string>> cells_of(const RANGE& range)
+{
+    std::vector<std::vector<std::string>> cells(range.get_height());
+    for (unsigned row = 0; row < range.get_height(); ++row)
+    {
+        for (unsigned column = 0; column < range.get_width(); ++column)
+            cells[row].push_back(range.get(row, column));
+    }
+    return cells;
+}
+} // namespace
+
+TEST_F(Range, OnlyRangesLargerThanOneCellAnnounceTheirShape)
+{
+    sheet()->set_dirty(false);
+    sheet()->add_range("single", false, 1, 1, true);
+    EXPECT_TRUE(m_world.take_messages().empty());
+    EXPECT_TRUE(sheet()->is_dirty());
+
+    const RANGE* column = sheet()->add_range("column", false, 3, 1, true);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"resize", "column", "1", "3"}}));
+    EXPECT_FALSE(column->is_dirty());
+    EXPECT_FALSE(column->is_changed(2, 0));
+
+    // A backend range is announced as such, after its shape.
+    sheet()->add_range("backend", true, 1, 2, true);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"resize", "backend", "2", "1"},
+                                                                 {"create_backend_range", "backend", "1", "2"}}));
+
+    // Dimensions are checked before the worksheet.
+    expect_failure([] { RANGE range("flat", false, nullptr, 0, 2); },
+                   "Attempted to create range flat with invalid dimensions!");
+    expect_failure([] { RANGE range("thin", false, nullptr, 2, 0); },
+                   "Attempted to create range thin with invalid dimensions!");
+}
+
+TEST_F(Range, EverySetEchoesAndOnlyANewTextMarksAChange)
+{
+    RANGE* range = add("R", 2, 1);
+    range->set("a", 0, 0, false);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"set_cell", "R", "0", "0", "a"}}));
+    EXPECT_TRUE(range->is_changed(0, 0));
+    EXPECT_FALSE(range->is_changed(1, 0));
+    EXPECT_TRUE(range->is_dirty());
+    EXPECT_TRUE(sheet()->is_dirty());
+
+    // The same text again: only the set flag is written, and it is echoed.
+    range->clear_changed_flags();
+    sheet()->set_dirty(false);
+    range->set("a", 0, 0, true);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"set_cell", "R", "0", "0", "a"}}));
+    EXPECT_EQ(range->get(0, 0), "a");
+    EXPECT_TRUE(range->get_set_flag(0, 0));
+    EXPECT_FALSE(range->is_changed(0, 0));
+    EXPECT_FALSE(range->is_dirty());
+    EXPECT_FALSE(sheet()->is_dirty());
+
+    // Every other set lowers the set flag again.
+    range->set("b", 0, 0, false);
+    EXPECT_FALSE(range->get_set_flag(0, 0));
+    EXPECT_EQ(range->get(0, 0), "b");
+}
+
+TEST_F(Range, ShrinkingAndGrowingBackGivesEmptyCellsWithoutFlags)
+{
+    RANGE* range = add("R", 5, 1);
+    for (unsigned row = 0; row < 5; ++row)
+    {
+        range->set("v" + std::to_string(row), row, 0, true);
+        range->set_locked(true, row, 0);
+        range->set_dependent_changed(true, row, 0);
+    }
+    m_world.take_messages();
+
+    EXPECT_FALSE(range->resize(5, 1));
+    range->resize_and_notify(5, 1);
+    EXPECT_TRUE(m_world.take_messages().empty());
+
+    EXPECT_TRUE(range->resize(3, 1));
+    EXPECT_TRUE(m_world.take_messages().empty());
+    range->resize_and_notify(5, 2);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"resize", "R", "2", "5"}}));
+    EXPECT_EQ(cells_of(*range),
+              (std::vector<std::vector<std::string>>{{"v0", ""}, {"v1", ""}, {"v2", ""}, {"", ""}, {"", ""}}));
+    for (unsigned row = 0; row < 5; ++row)
+    {
+        const bool kept = row < 3;
+        SCOPED_TRACE(row);
+        EXPECT_EQ(range->is_changed(row, 0), kept);
+        EXPECT_EQ(range->is_dependent_changed(row, 0), kept);
+        EXPECT_EQ(range->is_locked(row, 0), kept);
+        EXPECT_EQ(range->get_set_flag(row, 0), kept);
+        EXPECT_FALSE(range->is_changed(row, 1));
+        EXPECT_FALSE(range->get_set_flag(row, 1));
+    }
+
+    // Emptied to no rows, the range still knows its width.
+    EXPECT_TRUE(range->resize(0, 3));
+    EXPECT_EQ(range->get_height(), 0u);
+    EXPECT_EQ(range->get_width(), 3u);
+    EXPECT_FALSE(range->resize(0, 3));
+    range->resize_and_notify(1, 3);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"resize", "R", "3", "1"}}));
+}
+
+TEST_F(Range, ClearingChangesKeepsLocksAndSetFlags)
+{
+    RANGE* range = add("R", 1, 2);
+    range->set("x", 0, 1, true);
+    range->set_changed(true, 0, 0);
+    range->set_dependent_changed(true, 0, 0);
+    range->set_locked(true, 0, 0);
+    range->clear_changed_flags();
+    EXPECT_FALSE(range->is_dirty());
+    EXPECT_FALSE(range->is_changed(0, 0));
+    EXPECT_FALSE(range->is_changed(0, 1));
+    EXPECT_FALSE(range->is_dependent_changed(0, 0));
+    EXPECT_TRUE(range->is_locked(0, 0));
+    EXPECT_TRUE(range->get_set_flag(0, 1));
+
+    // Writing either change flag marks the range, whatever the value; a lock
+    // does not.
+    range->set_locked(false, 0, 0);
+    EXPECT_FALSE(range->is_dirty());
+    range->set_dependent_changed(false, 0, 1);
+    EXPECT_TRUE(range->is_dirty());
+    range->clear_changed_flags();
+    range->set_changed(false, 0, 1);
+    EXPECT_TRUE(range->is_dirty());
+}
+
+TEST_F(Range, RelinkingToTheSameHiddenListIsAnnouncedOnce)
+{
+    RANGE* range = add("R", 2, 1);
+    EXPECT_EQ(range->get_hidden_range(1, 0), nullptr);
+
+    RANGE* list = range->link_hidden_range("List_A", 1, 0);
+    ASSERT_EQ(list, hidden()->get_range("List_A"));
+    EXPECT_EQ(range->get_hidden_range(1, 0), list);
+    EXPECT_EQ(list->get_height(), 0u);
+    EXPECT_EQ(list->get_width(), 0u);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"create_hidden_range", "List_A", "R", "1", "0"}}));
+
+    // The caller fills the list; linking again keeps it.
+    list->resize_and_notify(1, 2);
+    list->set("fast", 0, 0, false);
+    list->set("slow", 0, 1, false);
+    m_world.take_messages();
+    EXPECT_EQ(range->link_hidden_range("List_A", 1, 0), list);
+    EXPECT_TRUE(m_world.take_messages().empty());
+    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
+
+    // Another list, even one that exists, is emptied and announced.
+    RANGE* other = hidden()->get_hidden_range("List_B", 1, 1);
+    m_world.take_messages();
+    other->set("kept?", 0, 0, false);
+    m_world.take_messages();
+    EXPECT_EQ(range->link_hidden_range("List_B", 1, 0), other);
+    EXPECT_EQ(other->get_height(), 0u);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"create_hidden_range", "List_B", "R", "1", "0"}}));
+    EXPECT_EQ(range->get_hidden_range(1, 0), other);
+}
+
+TEST_F(Range, IntegersAreReadByTheStandardLibrary)
+{
+    RANGE* range = add("R", 1, 1);
+    const std::vector<std::pair<std::string, int>> numbers = {{"42", 42}, {"  -7 volts", -7}, {"+3", 3}};
+    for (const auto& number : numbers)
+    {
+        range->set(number.first, 0, 0, false);
+        EXPECT_EQ(range->get_int(0, 0), number.second) << number.first;
+    }
+    for (const char* text : {"", "volts", "- 1"})
+    {
+        range->set(text, 0, 0, false);
+        EXPECT_THROW(range->get_int(0, 0), std::invalid_argument) << text;
+    }
+    range->set("99999999999", 0, 0, false);
+    EXPECT_THROW(range->get_int(0, 0), std::out_of_range);
+}
+
+TEST_F(Range, CellsOutsideTheRangeAreRefused)
+{
+    RANGE* range = add("R", 2, 3);
+    const std::string bounds = "ERROR in Sheet with range R";
+    const std::string condition = "row < get_height() && column < get_width()";
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[range] { range->get(2, 0); }, bounds},
+        {[range] { range->get(0, 3); }, bounds},
+        {[range] { range->set("x", 2, 0, false); }, bounds},
+        {[range] { range->set("x", 0, 3, true); }, bounds},
+        {[range] { range->get_int(2, 0); }, condition},
+        {[range] { range->get_hidden_range(0, 3); }, condition},
+        {[range] { range->is_changed(2, 0); }, condition},
+        {[range] { range->is_dependent_changed(0, 3); }, condition},
+        {[range] { range->is_locked(2, 2); }, condition},
+        {[range] { range->get_set_flag(5, 0); }, condition},
+        {[range] { range->set_changed(true, 2, 0); }, condition},
+        {[range] { range->set_dependent_changed(true, 0, 3); }, condition},
+        {[range] { range->set_locked(true, 2, 0); }, condition},
+        {[range] { range->link_hidden_range("List", 0, 3); }, condition},
+    };
+    for (const auto& c : cases)
+        expect_failure(c.first, c.second);
+    // Nothing was written or announced.
+    EXPECT_TRUE(m_world.take_messages().empty());
+    EXPECT_FALSE(range->is_dirty());
+    EXPECT_FALSE(hidden()->has_range("List"));
+}
+
+TEST_F(Range, HiddenListsNeedTheHiddenPage)
+{
+    ARCHITECTURE_TEXT text;
+    text.gui = "<GUI><PAGE NAME=\"Sheet\"/></GUI>";
+    m_world.initialize(text);
+    RANGE* range = sheet()->add_range("R", false, 1, 1, true);
+    expect_failure([range] { range->link_hidden_range("List", 0, 0); },
+                   "m_containing_worksheet->get_model()->has_worksheet(WORKSHEET::s_hidden_worksheet_name)");
+    expect_failure([this] { sheet()->get_hidden_range("List", 1, 1); }, "m_name == s_hidden_worksheet_name");
+    EXPECT_EQ(range->get_hidden_range(0, 0), nullptr);
+}
