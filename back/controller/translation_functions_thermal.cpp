@@ -22,14 +22,19 @@ int thermal_level_of_config_id(const unsigned* config_id)
     return config_id != nullptr ? thermal_level_from_row(*config_id) : static_cast<int>(THERMAL_LEVEL::MAX) + 1;
 }
 
-// Whether the field named by the first two parameters holds the value of the
-// third, for which the result is 0.
-bool field_has_value_for_zero(const ZAN_CONFIGURATION* configuration,
-                              const RULE_PARAMETER_LIST& translation_parameters,
-                              const FIELD_VALUE& field_value_to_zero)
+// Writes 0 when the field named by the first two parameters holds the value
+// of the third, for which the result is 0, and tells whether it did.
+bool write_zero_for_field_value(const ZAN_CONFIGURATION* configuration,
+                                const RULE_PARAMETER_LIST& translation_parameters,
+                                FIELD_VALUE& result)
 {
-    return *get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]) ==
-           field_value_to_zero;
+    const FIELD_VALUE* field_value_to_zero = translation_parameters[2];
+    ZAN_ASSERT(field_value_to_zero != nullptr);
+    if (*get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]) !=
+        *field_value_to_zero)
+        return false;
+    result.set_value_double(0.0);
+    return true;
 }
 } // namespace
 
@@ -108,11 +113,8 @@ void TRANSLATION_FUNCTIONS_KZ::get_power_for_global_heat_source(RULE_PARAMETER_L
 {
     ZAN_ASSERT_MSG(translation_parameters.size() == 4, "ERROR: Function expects 4 parameters");
     ZAN_ASSERT(pe_manager);
-    if (field_has_value_for_zero(configuration, translation_parameters, *translation_parameters[2]))
-    {
-        result.set_value_double(0.0);
+    if (write_zero_for_field_value(configuration, translation_parameters, result))
         return;
-    }
     const THERMAL_LEVEL level = static_cast<THERMAL_LEVEL>(thermal_level_of_config_id(config_id));
     const PE_GLOBAL_HEAT_SOURCE global_hs(translation_parameters[3]->get_value_string());
     result.set_value_double(pe_manager->get_power_for_global_heat_source(level, global_hs));
@@ -139,13 +141,8 @@ void TRANSLATION_FUNCTIONS_KZ::get_thermal_parameter_at_level(RULE_PARAMETER_LIS
                    "ERROR: Function expects at least 5 parameters, but only got " +
                        std::to_string(translation_parameters.size()) + ".");
     ZAN_ASSERT(pe_manager != nullptr);
-    const FIELD_VALUE* field_value_to_zero = translation_parameters[2];
-    ZAN_ASSERT(field_value_to_zero != nullptr);
-    if (field_has_value_for_zero(configuration, translation_parameters, *field_value_to_zero))
-    {
-        result.set_value_double(0.0);
+    if (write_zero_for_field_value(configuration, translation_parameters, result))
         return;
-    }
     static const std::unordered_map<std::string, int> thermal_level_map = {
         {"MIN", static_cast<int>(THERMAL_LEVEL::MIN)},
         {"NOM", static_cast<int>(THERMAL_LEVEL::NOM)},
@@ -183,13 +180,8 @@ void TRANSLATION_FUNCTIONS_KZ::get_thermal_parameter_double(RULE_PARAMETER_LIST&
         result.set_value_double(0.0);
         return;
     }
-    const FIELD_VALUE* field_value_to_zero = translation_parameters[2];
-    ZAN_ASSERT(field_value_to_zero != nullptr);
-    if (field_has_value_for_zero(configuration, translation_parameters, *field_value_to_zero))
-    {
-        result.set_value_double(0.0);
+    if (write_zero_for_field_value(configuration, translation_parameters, result))
         return;
-    }
     query_thermal_parameter(thermal_level_of_config_id(config_id), translation_parameters[3]->get_value_string(),
                             pe_manager, translation_parameters.size() - 4, translation_parameters.cbegin() + 4,
                             result);
