@@ -10,6 +10,7 @@
 #include "field_type_world.h"
 #include "make_field_value.h"
 #include "translation_call.h"
+#include "rule_function_calls.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +252,7 @@ TEST(TranslationRule, FunctionRulePassesEveryArgumentThrough)
     TRANSLATION_RULE rule(&record_call);
     rule.add_parameter(make_value(FIELD_DATA_TYPE::STRING, "p0"));
     rule.add_named_parameter("limit", make_value(FIELD_DATA_TYPE::INT, "3"));
-    rule.add_mdev_data_path(make_device_path("M20K_COUNT"));
+    rule.add_mdev_data_path(make_device_path(s_device, "M20K_COUNT"));
 
     PE_MANAGER_KZ manager;
     const std::string config_type = "logic";
@@ -301,10 +302,10 @@ TEST(TranslationRule, ResourceCountFromDeviceData)
     const FIELD_TYPE_WORLD world(s_devices);
     const std::unique_ptr<ZAN_CONFIGURATION> configuration = make_configuration();
     TRANSLATION_RULE rule(&record_call);
-    rule.add_mdev_data_path(make_device_path("M20K_COUNT"));
-    rule.add_mdev_data_path(make_device_path("HPS_COUNT"));
-    rule.add_mdev_data_path(make_device_path("NAME"));
-    rule.add_mdev_data_path(make_device_path("NONE"));
+    rule.add_mdev_data_path(make_device_path(s_device, "M20K_COUNT"));
+    rule.add_mdev_data_path(make_device_path(s_device, "HPS_COUNT"));
+    rule.add_mdev_data_path(make_device_path(s_device, "NAME"));
+    rule.add_mdev_data_path(make_device_path(s_device, "NONE"));
     const MDEV_DATA_PATH_LIST& paths = rule.get_mdev_data_paths();
 
     EXPECT_EQ(get_resource_count_from_mdev_path(paths, configuration.get(), 0), 12);
@@ -323,7 +324,7 @@ TEST(TranslationRule, TransceiverDieOfTheFilteredChildren)
     const std::unique_ptr<ZAN_CONFIGURATION> configuration = make_configuration();
     const PE_MANAGER_KZ manager;
     TRANSLATION_RULE rule(&record_call);
-    rule.add_mdev_data_path(make_device_path("DICE"));
+    rule.add_mdev_data_path(make_device_path(s_device, "DICE"));
     const MDEV_DATA_PATH_LIST& paths = rule.get_mdev_data_paths();
     const auto die = [&](const std::string& kind, unsigned n) {
         return get_mdev_value_for_xcvr_die(configuration.get(), &manager, paths, "KIND", kind, n);
@@ -341,7 +342,7 @@ TEST(TranslationRule, TransceiverDieOfTheFilteredChildren)
 
     expect_failure([&] { get_mdev_value_for_xcvr_die(configuration.get(), nullptr, paths, "KIND", "xcvr", 0); },
                    "pe_manager != nullptr");
-    rule.add_mdev_data_path(make_device_path("DICE"));
+    rule.add_mdev_data_path(make_device_path(s_device, "DICE"));
     expect_failure([&] { die("xcvr", 0); }, "Function expects 1 device data path parameters.");
     expect_failure(
         [&] { get_mdev_value_for_xcvr_die(configuration.get(), &manager, MDEV_DATA_PATH_LIST(), "KIND", "xcvr", 0); },
