@@ -54,16 +54,6 @@ unsigned call_count_function(const std::string& function_name,
                     pe_type, pe_manager);
 }
 
-// The value of the field that the named parameters "field_category" and
-// "field_name" name.
-const FIELD_VALUE* get_named_rule_field_value(const ZAN_CONFIGURATION* configuration,
-                                              const NAMED_RULE_PARAMETERS& named_translation_parameters)
-{
-    const FIELD_VALUE* category = HELPERS::find_or_throw(named_translation_parameters, std::string("field_category"));
-    const FIELD_VALUE* name = HELPERS::find_or_throw(named_translation_parameters, std::string("field_name"));
-    return get_rule_field_value(configuration, *category, *name);
-}
-
 // A required named unsigned parameter.
 unsigned named_unsigned(const NAMED_RULE_PARAMETERS& named_translation_parameters, const std::string& name)
 {
@@ -85,13 +75,13 @@ unsigned RESOURCE_COUNT_FUNCTIONS::conditional_block_count(RULE_PARAMETER_LIST& 
     const int num_instances_per_count = translation_parameters[2]->get_value_int();
     ZAN_ASSERT((num_instances_per_count > 0));
 
-    const unsigned count = get_rule_field_value(configuration, category, *translation_parameters[1])
-                               ->get_value_unsigned_int() *
-                           static_cast<unsigned>(num_instances_per_count);
+    const unsigned count =
+        get_rule_field_value(configuration, category, *translation_parameters[1]).get_value_unsigned_int() *
+        static_cast<unsigned>(num_instances_per_count);
     for (size_t i = 3; i < translation_parameters.size(); i += 2)
     {
-        const FIELD_VALUE* field = get_rule_field_value(configuration, category, *translation_parameters[i]);
-        if (*field != *translation_parameters[i + 1])
+        const FIELD_VALUE& field = get_rule_field_value(configuration, category, *translation_parameters[i]);
+        if (field != *translation_parameters[i + 1])
             return 0;
     }
     return count;
@@ -111,7 +101,7 @@ unsigned RESOURCE_COUNT_FUNCTIONS::count_equals_count_field_div_by_const_ceil(
     ZAN_ASSERT(divisor > 0);
     const FIELD_VALUE& category = *translation_parameters[0];
     const FIELD_VALUE& name = *translation_parameters[1];
-    const unsigned count = count_field_value(*get_rule_field_value(configuration, category, name), category, name);
+    const unsigned count = count_field_value(get_rule_field_value(configuration, category, name), category, name);
     return HELPERS::div_round_up_unsigned(count, divisor);
 }
 
@@ -125,15 +115,15 @@ unsigned RESOURCE_COUNT_FUNCTIONS::count_equals_count_field_filtered_by_another_
     PE_MANAGER_INTERFACE*)
 {
     ZAN_ASSERT_MSG(translation_parameters.size() >= 5, "ERROR: Function expects at least 5 parameters");
-    const FIELD_VALUE* filter =
+    const FIELD_VALUE& filter =
         get_rule_field_value(configuration, *translation_parameters[2], *translation_parameters[3]);
     const bool accepted = std::any_of(translation_parameters.begin() + 4, translation_parameters.end(),
-                                      [filter](const FIELD_VALUE* value) { return *filter == *value; });
+                                      [&filter](const FIELD_VALUE* value) { return filter == *value; });
     if (!accepted)
         return 0;
     const FIELD_VALUE& category = *translation_parameters[0];
     const FIELD_VALUE& name = *translation_parameters[1];
-    return count_field_value(*get_rule_field_value(configuration, category, name), category, name);
+    return count_field_value(get_rule_field_value(configuration, category, name), category, name);
 }
 
 unsigned RESOURCE_COUNT_FUNCTIONS::count_equals_int_field_value(RULE_PARAMETER_LIST& translation_parameters,
@@ -146,7 +136,7 @@ unsigned RESOURCE_COUNT_FUNCTIONS::count_equals_int_field_value(RULE_PARAMETER_L
 {
     ZAN_ASSERT_MSG(translation_parameters.size() == 2, "ERROR: Function expects 2 parameters");
     const int resource_count_int =
-        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1])->get_value_int();
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]).get_value_int();
     ZAN_ASSERT(resource_count_int >= 0);
     return static_cast<unsigned>(resource_count_int);
 }
@@ -184,7 +174,7 @@ unsigned RESOURCE_COUNT_FUNCTIONS::filter_count_by_field_value(RULE_PARAMETER_LI
     const std::string& comparator = translation_parameters[3]->get_value_string();
     const std::string& function_name = translation_parameters[4]->get_value_string();
     const FIELD_VALUE& value = *translation_parameters[2];
-    const FIELD_VALUE& field = *get_rule_field_value(configuration, field_id);
+    const FIELD_VALUE& field = get_rule_field_value(configuration, field_id);
 
     bool holds = false;
     if (comparator == "==")
@@ -233,13 +223,14 @@ unsigned RESOURCE_COUNT_FUNCTIONS::filter_count_by_multiple_field_multiple_value
         const FIELD_VALUE& name = **params_iter++;
         ZAN_ASSERT(params_iter != params_end);
         const int value_count = (*params_iter++)->get_value_int();
-        const FIELD_VALUE* field = get_rule_field_value(configuration, category, name);
+        const FIELD_VALUE& field = get_rule_field_value(configuration, category, name);
         bool matches = false;
         if (value_count > 0)
         {
             ZAN_ASSERT(static_cast<size_t>(value_count) <= static_cast<size_t>(params_end - params_iter));
             const auto values_end = params_iter + value_count;
-            matches = std::any_of(params_iter, values_end, [field](const FIELD_VALUE* value) { return *field == *value; });
+            matches =
+                std::any_of(params_iter, values_end, [&field](const FIELD_VALUE* value) { return field == *value; });
             params_iter = values_end;
         }
         all_match = all_match && matches;
@@ -277,8 +268,8 @@ unsigned RESOURCE_COUNT_FUNCTIONS::get_multi_type_count(RULE_PARAMETER_LIST&,
                                                         const PE_TYPE_ID*,
                                                         PE_MANAGER_INTERFACE*)
 {
-    const FIELD_VALUE* field = get_named_rule_field_value(configuration, named_translation_parameters);
-    return count_per_logical_element(HELPERS::field_value_to_nonnegative_int(*field), named_translation_parameters);
+    const FIELD_VALUE& field = get_named_rule_field_value(configuration, named_translation_parameters);
+    return count_per_logical_element(HELPERS::field_value_to_nonnegative_int(field), named_translation_parameters);
 }
 
 unsigned RESOURCE_COUNT_FUNCTIONS::map_field_values(RULE_PARAMETER_LIST& translation_parameters,
@@ -291,13 +282,13 @@ unsigned RESOURCE_COUNT_FUNCTIONS::map_field_values(RULE_PARAMETER_LIST& transla
 {
     ZAN_ASSERT_MSG(translation_parameters.size() >= 2, "ERROR: Function expects 2 or more parameters.");
     ZAN_ASSERT((translation_parameters.size() % 2) == 0);
-    const FIELD_VALUE* field = get_named_rule_field_value(configuration, named_translation_parameters);
+    const FIELD_VALUE& field = get_named_rule_field_value(configuration, named_translation_parameters);
     for (size_t i = 0; i < translation_parameters.size(); i += 2)
     {
-        if (*field == *translation_parameters[i])
+        if (field == *translation_parameters[i])
             return translation_parameters[i + 1]->get_value_unsigned_int();
     }
-    throw ZAN_EXCEPTION("ERROR: Field value " + field->value_to_string() + " not found in the mapping.", __FILE__,
+    throw ZAN_EXCEPTION("ERROR: Field value " + field.value_to_string() + " not found in the mapping.", __FILE__,
                         __LINE__);
 }
 
@@ -313,7 +304,7 @@ unsigned RESOURCE_COUNT_FUNCTIONS::pick_count_based_on_field_value_if_else(RULE_
     const FIELD_TYPE_ID field_id(translation_parameters[0]->get_value_string(),
                                  translation_parameters[1]->get_value_string());
     unsigned count = translation_parameters[2]->get_value_unsigned_int();
-    const FIELD_VALUE& field = *get_rule_field_value(configuration, field_id);
+    const FIELD_VALUE& field = get_rule_field_value(configuration, field_id);
 
     // Every pair is read; the last one whose value equals the field wins.
     auto params_iter = translation_parameters.cbegin() + 3;
@@ -338,30 +329,19 @@ unsigned RESOURCE_COUNT_FUNCTIONS::pick_function_based_on_field_value_if_else(
     const PE_TYPE_ID* pe_type,
     PE_MANAGER_INTERFACE* pe_manager)
 {
-    const FIELD_VALUE* field = get_named_rule_field_value(configuration, named_translation_parameters);
+    const FIELD_VALUE& field = get_named_rule_field_value(configuration, named_translation_parameters);
 
     // Groups: value, function name, the function's own parameters up to the
     // next delimiter. Only the name of the matching group is looked up.
-    auto params_iter = translation_parameters.cbegin();
-    const auto params_end = translation_parameters.cend();
-    while (params_iter != params_end)
-    {
-        const FIELD_VALUE& value = **params_iter++;
-        ZAN_ASSERT(params_iter != params_end);
-        const FIELD_VALUE& function_name = **params_iter++;
-        const auto group_end = std::find_if(params_iter, params_end,
-                                            [](const FIELD_VALUE* parameter) { return is_parameter_delimiter(*parameter); });
-        if (*field == value)
-            return call_count_function(function_name.get_value_string(), params_iter, group_end, mdev_data_paths,
-                                       named_translation_parameters, configuration, pe_type_description, pe_type,
-                                       pe_manager);
-        params_iter = group_end == params_end ? params_end : group_end + 1;
-    }
-    throw ZAN_EXCEPTION("Could not find the function to call, given the value " + field->value_to_string() +
-                            " of field " +
-                            HELPERS::find_or_throw(named_translation_parameters, std::string("field_name"))
-                                ->get_value_string(),
-                        __FILE__, __LINE__);
+    const RULE_FUNCTION_GROUP group = find_function_group(translation_parameters, field);
+    if (group.function_name != nullptr)
+        return call_count_function(group.function_name->get_value_string(), group.first_parameter, group.end_parameter,
+                                   mdev_data_paths, named_translation_parameters, configuration, pe_type_description,
+                                   pe_type, pe_manager);
+    throw ZAN_EXCEPTION(
+        "Could not find the function to call, given the value " + field.value_to_string() + " of field " +
+            HELPERS::find_or_throw(named_translation_parameters, std::string("field_name"))->get_value_string(),
+        __FILE__, __LINE__);
 }
 
 unsigned count_per_logical_element(unsigned count, const NAMED_RULE_PARAMETERS& named_translation_parameters)

@@ -7,7 +7,6 @@
 #include "field_type_id.h"
 #include "field_value.h"
 #include "helpers.h"
-#include "moravel_device_data.h"
 #include "pe_manager_interface.h"
 #include "rule_function_support.h"
 #include "zan_exception.h"
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -34,16 +34,6 @@ std::vector<std::string> parameter_texts(RULE_PARAMETER_LIST::const_iterator fir
     for (; first != last; ++first)
         texts.push_back((*first)->get_value_string());
     return texts;
-}
-
-// The value of the node at the rule's one device-data path; a path that
-// names no node is refused.
-const FIELD_VALUE* get_single_mdev_value(const MDEV_DATA_PATH_LIST& mdev_data_paths,
-                                         const ZAN_CONFIGURATION* configuration)
-{
-    const std::vector<std::string> path = get_single_mdev_path(mdev_data_paths, configuration);
-    return MORAVEL_DEVICE_DATA::get_value(MORAVEL_DEVICE_DATA::get_root().get(), path,
-                                          MORAVEL_DEVICE_DATA::FIND_THROW);
 }
 
 // A rule's percentages are whole numbers, but the weighted sum of equal
@@ -329,11 +319,11 @@ void TRANSLATION_FUNCTIONS::display_per_rail_margin(RULE_PARAMETER_LIST& transla
                                      translation_parameters[1]->get_value_string());
     const std::string& switch_on_text = translation_parameters[2]->get_value_string();
     const std::string& expected_power_model_status = translation_parameters[3]->get_value_string();
-    const std::string& switch_text = get_rule_field_value(configuration, switch_field)->get_value_string();
+    const std::string& switch_text = get_rule_field_value(configuration, switch_field).get_value_string();
 
     // Margins are shown for the final power model only, and only when the
     // switch field asks for them.
-    const FIELD_VALUE* power_model_status = get_single_mdev_value(mdev_data_paths, configuration);
+    const std::unique_ptr<FIELD_VALUE> power_model_status = get_single_mdev_value(mdev_data_paths, configuration);
     if (power_model_status->value_to_string() != expected_power_model_status)
     {
         result.set_value_double(-1.0);
@@ -380,9 +370,9 @@ void TRANSLATION_FUNCTIONS::display_per_rail_margin(RULE_PARAMETER_LIST& transla
     ZAN_ASSERT((total_margin != nullptr) ||
                ((static_margin != nullptr) && (dynamic_margin != nullptr) && (minimum_margin != nullptr)));
 
-    const double static_power = get_rule_field_value(configuration, static_power_field)->get_value_double();
-    const double dynamic_power = get_rule_field_value(configuration, dynamic_power_field_1)->get_value_double() +
-                                 get_rule_field_value(configuration, dynamic_power_field_2)->get_value_double();
+    const double static_power = get_rule_field_value(configuration, static_power_field).get_value_double();
+    const double dynamic_power = get_rule_field_value(configuration, dynamic_power_field_1).get_value_double() +
+                                 get_rule_field_value(configuration, dynamic_power_field_2).get_value_double();
     const double total_power = static_power + dynamic_power;
     if (!(total_power > 0.0))
     {

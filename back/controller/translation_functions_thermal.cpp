@@ -30,7 +30,7 @@ bool write_zero_for_field_value(const ZAN_CONFIGURATION* configuration,
 {
     const FIELD_VALUE* field_value_to_zero = translation_parameters[2];
     ZAN_ASSERT(field_value_to_zero != nullptr);
-    if (*get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]) !=
+    if (get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]) !=
         *field_value_to_zero)
         return false;
     result.set_value_double(0.0);
