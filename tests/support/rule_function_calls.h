@@ -1,15 +1,25 @@
 #pragma once
 
+#include "make_field_value.h"
+
 #include "field_data_type.h"
 #include "field_type_id.h"
-#include "make_field_value.h"
+#include "field_value.h"
+#include "function_maps_auto.h"
 #include "mdev_data_branch_path_cfg_based.h"
 #include "rule_parameters.h"
 #include "translation_rule.h"
+#include "zan_configuration.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+class PE_MANAGER_INTERFACE;
+
+// The parameter text that separates groups of rule parameters.
+inline const std::string s_parameter_delimiter = "###DELIMITER###";
 
 // A typed rule parameter written as its kind and its text, for tables of
 // rule-function cases.
@@ -40,39 +50,107 @@ inline PARAMETER_TEXT p_bool(const std::string& text)
     return {FIELD_DATA_TYPE::BOOL, text};
 }
 
-// Appends the parameters to a rule, in order.
+// Appends the parameters to a rule of any kind, in order.
 inline void add_parameters(RULE_PARAMETERS& rule, const std::vector<PARAMETER_TEXT>& parameters)
 {
     for (const PARAMETER_TEXT& parameter : parameters)
         rule.add_parameter(make_value(parameter.type, parameter.text));
 }
 
-// The context of a translation-rule call that the rule functions read; the
-// rest of the context stays null.
+// Adds a field of the kind, read from the text, with a user string when given.
+inline void add_field(ZAN_CONFIGURATION& configuration,
+                      const FIELD_TYPE_ID& field,
+                      FIELD_DATA_TYPE type,
+                      const std::string& text,
+                      const std::string& user_string = "")
+{
+    configuration.add_field(field, make_value(type, text, user_string));
+}
+
+// The field main:device, which names the device in the device-data paths.
+inline const FIELD_TYPE_ID& device_field()
+{
+    static const FIELD_TYPE_ID s_device("main", "device");
+    return s_device;
+}
+
+// A device-data path to a value of the configuration's device:
+// FAMILIES|Talvex 10|DEVICES|<device field>|<leaf>.
+inline std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> make_device_path(const std::string& leaf)
+{
+    auto path = std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>();
+    path->add_section_by_value("FAMILIES", "Talvex 10");
+    path->add_section_by_field("DEVICES", device_field());
+    path->add_section_by_value(leaf, "");
+    return path;
+}
+
+// The context of one translation; what a test leaves null is not given.
 struct TRANSLATION_CONTEXT
 {
     ZAN_CONFIGURATION* configuration = nullptr;
     PE_MANAGER_INTERFACE* pe_manager = nullptr;
     const std::string* config_type = nullptr;
     const unsigned* config_id = nullptr;
+    int pe_index = -1;
     const std::string* supply_name = nullptr;
+    const unsigned* supply_voltage_mv = nullptr;
 };
 
-// Executes the rule in the context.
-inline void execute_rule(TRANSLATION_RULE& rule, const TRANSLATION_CONTEXT& context, FIELD_VALUE& result)
+// A FUNCTION translation rule of a registered translation function, built up
+// parameter by parameter and run the way a power-element manager runs it.
+class TRANSLATION_CALL
 {
-    rule.execute(context.configuration, context.pe_manager, context.config_type, context.config_id, nullptr, nullptr,
-                 nullptr, -1, nullptr, context.supply_name, nullptr, nullptr, result);
-}
+public:
+    // The function registered under the name; string parameters from texts.
+    explicit TRANSLATION_CALL(const std::string& function_name, const std::vector<std::string>& texts = {})
+        : m_rule(get_translation_function(function_name))
+    {
+        for (const std::string& text : texts)
+            add(FIELD_DATA_TYPE::STRING, text);
+    }
 
-// The device-data path FAMILIES|Talvex 10|DEVICES|<device>|leaf, the device
-// being the value of the given field.
-inline std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> make_device_path(const FIELD_TYPE_ID& device_field,
-                                                                         const std::string& leaf)
-{
-    auto path = std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>();
-    path->add_section_by_value("FAMILIES", "Talvex 10");
-    path->add_section_by_field("DEVICES", device_field);
-    path->add_section_by_value(leaf, "");
-    return path;
-}
+    // Appends a positional parameter of the kind, read from the text.
+    TRANSLATION_CALL& add(FIELD_DATA_TYPE type, const std::string& text)
+    {
+        m_rule.add_parameter(make_value(type, text));
+        return *this;
+    }
+    TRANSLATION_CALL& add(const std::string& text) { return add(FIELD_DATA_TYPE::STRING, text); }
+    // Appends the typed parameters, in order.
+    TRANSLATION_CALL& add(const std::vector<PARAMETER_TEXT>& parameters)
+    {
+        add_parameters(m_rule, parameters);
+        return *this;
+    }
+    // Adds a named parameter of the kind, read from the text.
+    TRANSLATION_CALL& named(const std::string& name,
+                            const std::string& text,
+                            FIELD_DATA_TYPE type = FIELD_DATA_TYPE::STRING)
+    {
+        m_rule.add_named_parameter(name, make_value(type, text));
+        return *this;
+    }
+    TRANSLATION_CALL& path(std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> mdev_data_path)
+    {
+        m_rule.add_mdev_data_path(std::move(mdev_data_path));
+        return *this;
+    }
+
+    void run(const TRANSLATION_CONTEXT& context, FIELD_VALUE& result)
+    {
+        m_rule.execute(context.configuration, context.pe_manager, context.config_type, context.config_id, nullptr,
+                       nullptr, nullptr, context.pe_index, nullptr, context.supply_name, context.supply_voltage_mv,
+                       nullptr, result);
+    }
+    // The result of a fresh value of the kind.
+    std::unique_ptr<FIELD_VALUE> run(const TRANSLATION_CONTEXT& context, FIELD_DATA_TYPE result_type)
+    {
+        std::unique_ptr<FIELD_VALUE> result = FIELD_VALUE::create(result_type);
+        run(context, *result);
+        return result;
+    }
+
+private:
+    TRANSLATION_RULE m_rule;
+};

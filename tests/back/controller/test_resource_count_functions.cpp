@@ -23,11 +23,8 @@
 
 namespace
 {
-const FIELD_TYPE_ID s_device("main", "device");
-
 const std::string s_int_function = "RESOURCE_COUNT_FUNCTIONS::count_equals_int_field_value";
 const std::string s_misspelt_function = "RESOURCE_COUNT_FUNCTIONS::count_equals_int_field_valeu";
-const std::string s_delimiter = "###DELIMITER###";
 
 // A configuration of category c: count (unsigned 4), int_count (int 10), neg
 // (int -1), zero (unsigned 0), mode (string "fast"), on (bool true); and the
@@ -41,7 +38,7 @@ std::unique_ptr<ZAN_CONFIGURATION> make_configuration()
     configuration->add_field(FIELD_TYPE_ID("c", "zero"), make_value(FIELD_DATA_TYPE::UNSIGNED_INT, "0"));
     configuration->add_field(FIELD_TYPE_ID("c", "mode"), make_value(FIELD_DATA_TYPE::STRING, "fast"));
     configuration->add_field(FIELD_TYPE_ID("c", "on"), make_value(FIELD_DATA_TYPE::BOOL, "true"));
-    configuration->add_field(s_device, make_value(FIELD_DATA_TYPE::STRING, "K1"));
+    configuration->add_field(device_field(), make_value(FIELD_DATA_TYPE::STRING, "K1"));
     return configuration;
 }
 
@@ -141,7 +138,7 @@ std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> make_path(
     for (const auto& section : sections)
     {
         if (section.second == "<device>")
-            path->add_section_by_field(section.first, s_device);
+            path->add_section_by_field(section.first, device_field());
         else
             path->add_section_by_value(section.first, section.second);
     }
@@ -386,15 +383,15 @@ TEST(ResourceCountFunctions, MappingsAndPickers)
     check_cases("RESOURCE_COUNT_FUNCTIONS::pick_function_based_on_field_value_if_else",
                 {
                     // Only the chosen group's function is looked up.
-                    {{p_string("slow"), p_string(s_misspelt_function), p_string("x"), p_string(s_delimiter),
+                    {{p_string("slow"), p_string(s_misspelt_function), p_string("x"), p_string(s_parameter_delimiter),
                       p_string("fast"), p_string(s_int_function), p_string("c"), p_string("int_count")},
                      10, ""},
                     // A final delimiter is accepted; the first matching group wins.
                     {{p_string("fast"), p_string(s_int_function), p_string("c"), p_string("int_count"),
-                      p_string(s_delimiter), p_string("fast"), p_string(s_misspelt_function)},
+                      p_string(s_parameter_delimiter), p_string("fast"), p_string(s_misspelt_function)},
                      10, ""},
                     {{p_string("fast"), p_string(s_int_function), p_string("c"), p_string("int_count"),
-                      p_string(s_delimiter)},
+                      p_string(s_parameter_delimiter)},
                      10, ""},
                     // Without a delimiter the group runs to the end.
                     {{p_string("fast"), p_string(s_int_function), p_string("c"), p_string("int_count"),
@@ -405,7 +402,7 @@ TEST(ResourceCountFunctions, MappingsAndPickers)
                     {{p_string("slow"), p_string(s_int_function)},
                      0, "Could not find the function to call, given the value fast of field mode"},
                     {{}, 0, "Could not find the function to call, given the value fast of field mode"},
-                    {{p_string("slow"), p_string(s_int_function), p_string(s_delimiter), p_string("fast")},
+                    {{p_string("slow"), p_string(s_int_function), p_string(s_parameter_delimiter), p_string("fast")},
                      0, "params_iter != params_end"},
                 },
                 &name_mode_field);
@@ -424,7 +421,7 @@ TEST(ResourceCountFunctions, CountsFromTheDeviceData)
     };
     const auto device_path = [](const std::string& leaf) {
         std::vector<std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED>> paths;
-        paths.push_back(make_device_path(s_device, leaf));
+        paths.push_back(make_device_path(leaf));
         return paths;
     };
     const std::string from_mdev = "RESOURCE_COUNT_FUNCTIONS::get_count_from_mdev";

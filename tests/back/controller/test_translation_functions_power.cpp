@@ -3,7 +3,6 @@
 #include "field_data_type.h"
 #include "field_value.h"
 #include "kazrin/pe_manager_kz.h"
-#include "translation_rule.h"
 #include "zan_configuration.h"
 
 #include "field_type_world.h"
@@ -22,17 +21,16 @@
 
 namespace
 {
-const std::string s_delimiter = "###DELIMITER###";
 const std::string s_logic = "logic";
 const unsigned s_config_id = 2;
 
-// A rule of the registered translation function with the parameters.
-std::unique_ptr<TRANSLATION_RULE> make_rule(const std::string& function_name,
+// A call of the registered translation function with the parameters.
+std::unique_ptr<TRANSLATION_CALL> make_call(const std::string& function_name,
                                             const std::vector<PARAMETER_TEXT>& parameters)
 {
-    auto rule = std::make_unique<TRANSLATION_RULE>(get_translation_function("TRANSLATION_FUNCTIONS::" + function_name));
-    add_parameters(*rule, parameters);
-    return rule;
+    auto call = std::make_unique<TRANSLATION_CALL>("TRANSLATION_FUNCTIONS::" + function_name);
+    call->add(parameters);
+    return call;
 }
 
 // One call of a power function on the recording manager, for configuration
@@ -83,12 +81,12 @@ TEST(PowerTranslationFunctions, AskTheManagerTheRightQuery)
          {"total_power_by_filter(core,io)"},
          2.5},
         {"calculate_total_power_of_power_elements_filtered_by_config_and_detailed_category",
-         {p_string(s_logic), p_string("ram"), p_string(s_delimiter), p_string("core"), p_string("io")},
+         {p_string(s_logic), p_string("ram"), p_string(s_parameter_delimiter), p_string("core"), p_string("io")},
          {"total_power_by_config_and_detailed_category(logic,ram|core,io)"},
          3.5},
         // No types means every type, no category none.
         {"calculate_total_power_of_power_elements_filtered_by_config_and_detailed_category",
-         {p_string(s_delimiter)},
+         {p_string(s_parameter_delimiter)},
          {"total_power_by_config_and_detailed_category(|)"},
          0.0},
         {"get_total_power_for_current_config_id", {}, {"config_power(logic,2)"}, 1.25},
@@ -126,13 +124,13 @@ TEST(PowerTranslationFunctions, AskTheManagerTheRightQuery)
     {
         SCOPED_TRACE(c.function);
         manager.calls.clear();
-        const std::unique_ptr<TRANSLATION_RULE> rule = make_rule(c.function, c.parameters);
+        const std::unique_ptr<TRANSLATION_CALL> call = make_call(c.function, c.parameters);
         auto result = make_value(FIELD_DATA_TYPE::DOUBLE, "-9");
         TRANSLATION_CONTEXT context;
         context.pe_manager = &manager;
         context.config_type = &s_logic;
         context.config_id = &s_config_id;
-        execute_rule(*rule, context, *result);
+        call->run(context, *result);
         EXPECT_EQ(manager.calls, c.calls);
         EXPECT_EQ(result->get_value_double(), c.result);
     }
@@ -140,13 +138,13 @@ TEST(PowerTranslationFunctions, AskTheManagerTheRightQuery)
     // The types of dynamic_power_by_category: every comma separates, so
     // adjacent commas name the empty type; repeats drop.
     manager.calls.clear();
-    const std::unique_ptr<TRANSLATION_RULE> rule =
-        make_rule("dynamic_power_by_category", {p_string("routing"), p_string("clock")});
-    rule->add_named_parameter("config_type", make_value(FIELD_DATA_TYPE::STRING, "logic,,ram,logic"));
+    const std::unique_ptr<TRANSLATION_CALL> call =
+        make_call("dynamic_power_by_category", {p_string("routing"), p_string("clock")});
+    call->named("config_type", "logic,,ram,logic");
     auto result = make_value(FIELD_DATA_TYPE::PERCENT, "0");
     TRANSLATION_CONTEXT context;
     context.pe_manager = &manager;
-    execute_rule(*rule, context, *result);
+    call->run(context, *result);
     EXPECT_EQ(manager.calls, std::vector<std::string>{"dynamic_power_by_hier_category(clock,routing|,logic,ram)"});
     EXPECT_EQ(result->get_value_double(), 7.0);
 }
@@ -200,32 +198,31 @@ TEST(PowerTranslationFunctions, ChecksComeInTheirOrder)
     {
         SCOPED_TRACE(c.function + ": " + c.failure);
         manager.calls.clear();
-        const std::unique_ptr<TRANSLATION_RULE> rule = make_rule(c.function, c.parameters);
+        const std::unique_ptr<TRANSLATION_CALL> call = make_call(c.function, c.parameters);
         auto result = make_value(FIELD_DATA_TYPE::DOUBLE, "-9");
         TRANSLATION_CONTEXT context;
         context.pe_manager = c.with_manager ? &manager : nullptr;
         context.config_type = c.with_config_type ? &s_logic : nullptr;
         context.config_id = c.with_config_id ? &s_config_id : nullptr;
-        expect_failure([&] { execute_rule(*rule, context, *result); }, c.failure);
+        expect_failure([&] { call->run(context, *result); }, c.failure);
         EXPECT_TRUE(manager.calls.empty());
         EXPECT_EQ(result->get_value_double(), -9.0);
     }
 
     // Failures of the manager pass through unchanged.
     PE_MANAGER_KZ kazrin;
-    const std::unique_ptr<TRANSLATION_RULE> rule = make_rule(dynamic_current, {p_string("clock")});
+    const std::unique_ptr<TRANSLATION_CALL> call = make_call(dynamic_current, {p_string("clock")});
     auto result = make_value(FIELD_DATA_TYPE::DOUBLE, "0");
     TRANSLATION_CONTEXT context;
     context.pe_manager = &kazrin;
     context.config_type = &s_logic;
     context.config_id = &s_config_id;
-    expect_failure([&] { execute_rule(*rule, context, *result); },
+    expect_failure([&] { call->run(context, *result); },
                    failure_message([&] { kazrin.get_dynamic_power_by_hier_categories(s_logic, 2, {"clock"}); }));
 }
 
 namespace
 {
-const FIELD_TYPE_ID s_device("main", "device");
 const FIELD_TYPE_ID s_show("report", "show");
 const FIELD_TYPE_ID s_static("power", "static");
 const FIELD_TYPE_ID s_dynamic_1("power", "dynamic_1");
@@ -246,7 +243,7 @@ const std::string s_devices =
 std::unique_ptr<ZAN_CONFIGURATION> make_configuration(double static_power, double dynamic_1, double dynamic_2)
 {
     auto configuration = std::make_unique<ZAN_CONFIGURATION>();
-    configuration->add_field(s_device, make_value(FIELD_DATA_TYPE::STRING, "K1"));
+    configuration->add_field(device_field(), make_value(FIELD_DATA_TYPE::STRING, "K1"));
     configuration->add_field(s_show, make_value(FIELD_DATA_TYPE::STRING, "yes"));
     for (const auto& power : {std::make_pair(s_static, static_power), std::make_pair(s_dynamic_1, dynamic_1),
                               std::make_pair(s_dynamic_2, dynamic_2)})
@@ -274,13 +271,13 @@ double rail_margin(ZAN_CONFIGURATION* configuration,
                    const std::vector<PARAMETER_TEXT>& parameters,
                    const std::string& rail = "vcc")
 {
-    const std::unique_ptr<TRANSLATION_RULE> rule = make_rule("display_per_rail_margin", parameters);
-    rule->add_mdev_data_path(make_device_path(s_device, "POWER_MODEL"));
+    const std::unique_ptr<TRANSLATION_CALL> call = make_call("display_per_rail_margin", parameters);
+    call->path(make_device_path("POWER_MODEL"));
     auto result = make_value(FIELD_DATA_TYPE::DOUBLE, "-9");
     TRANSLATION_CONTEXT context;
     context.configuration = configuration;
     context.supply_name = &rail;
-    execute_rule(*rule, context, *result);
+    call->run(context, *result);
     return result->get_value_double();
 }
 
@@ -313,11 +310,11 @@ TEST(RailMargin, WorkedExamplesAndStatus)
 
     // Another power model gives -1 even when the switch is on; the switch off
     // gives 0.
-    configuration->set_field_text(s_device, "K2");
+    configuration->set_field_text(device_field(), "K2");
     EXPECT_EQ(rail_margin(configuration.get(), example_rails("0.02")), -1.0);
     configuration->set_field_text(s_show, "no");
     EXPECT_EQ(rail_margin(configuration.get(), example_rails("0.02")), -1.0);
-    configuration->set_field_text(s_device, "K1");
+    configuration->set_field_text(device_field(), "K1");
     EXPECT_EQ(rail_margin(configuration.get(), example_rails("0.02")), 0.0);
 
     // No power: 0, also for a total margin.
@@ -360,15 +357,14 @@ TEST(RailMargin, Failures)
                    "ERROR: Function expects 11 or more parameters.");
     expect_failure([&] { rail_margin(configuration.get(), parameters, ""); },
                    "(supply_name != nullptr) && !supply_name->empty()");
-    const std::unique_ptr<TRANSLATION_RULE> rule = make_rule("display_per_rail_margin", parameters);
+    const std::unique_ptr<TRANSLATION_CALL> call = make_call("display_per_rail_margin", parameters);
     auto result = make_value(FIELD_DATA_TYPE::DOUBLE, "0");
     TRANSLATION_CONTEXT context;
     context.configuration = configuration.get();
-    expect_failure([&] { execute_rule(*rule, context, *result); },
-                   "(supply_name != nullptr) && !supply_name->empty()");
+    expect_failure([&] { call->run(context, *result); }, "(supply_name != nullptr) && !supply_name->empty()");
     const std::string vcc = "vcc";
     context.supply_name = &vcc;
-    expect_failure([&] { execute_rule(*rule, context, *result); }, "(mdev_data_paths.size() == 1)");
+    expect_failure([&] { call->run(context, *result); }, "(mdev_data_paths.size() == 1)");
 
     expect_failure([&] { rail_margin(configuration.get(), parameters, "vccaux"); }, "rail_found");
     // A margin value of the rail's name does not name the rail.
@@ -403,22 +399,22 @@ TEST(DeviceDataTranslationFunctions, StatusAndSingleValue)
     const FIELD_TYPE_WORLD world(s_devices);
     const std::unique_ptr<ZAN_CONFIGURATION> configuration = make_configuration(1.0, 1.0, 2.0);
     const auto run = [&](const std::string& function, const std::vector<std::string>& leaves, FIELD_VALUE& result) {
-        const std::unique_ptr<TRANSLATION_RULE> rule = make_rule(function, {});
+        TRANSLATION_CALL call("TRANSLATION_FUNCTIONS::" + function);
         for (const std::string& leaf : leaves)
-            rule->add_mdev_data_path(make_device_path(s_device, leaf));
+            call.path(make_device_path(leaf));
         TRANSLATION_CONTEXT context;
         context.configuration = configuration.get();
-        execute_rule(*rule, context, result);
+        call.run(context, result);
     };
 
     auto status = make_value(FIELD_DATA_TYPE::STRING, "old", "shown");
     run("main_power_model_status", {"POWER_MODEL"}, *status);
     EXPECT_EQ(status->get_value_string(), "FINAL");
     EXPECT_EQ(status->get_user_string(), "");
-    configuration->set_field_text(s_device, "K2");
+    configuration->set_field_text(device_field(), "K2");
     run("main_power_model_status", {"POWER_MODEL"}, *status);
     EXPECT_EQ(status->get_value_string(), "PRELIMINARY");
-    configuration->set_field_text(s_device, "K1");
+    configuration->set_field_text(device_field(), "K1");
 
     // The value with its user string; the result must be of its kind.
     auto count = make_value(FIELD_DATA_TYPE::INT, "0");

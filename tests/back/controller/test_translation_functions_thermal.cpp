@@ -4,7 +4,6 @@
 #include "field_value.h"
 #include "kazrin/pe_manager_kz.h"
 #include "translation_functions.h"
-#include "translation_rule.h"
 #include "zan_configuration.h"
 
 #include "make_field_value.h"
@@ -39,14 +38,14 @@ double run(const std::string& function,
            PE_MANAGER_INTERFACE* pe_manager,
            const unsigned* config_id)
 {
-    TRANSLATION_RULE rule(get_translation_function("TRANSLATION_FUNCTIONS_KZ::" + function));
-    add_parameters(rule, parameters);
+    TRANSLATION_CALL call("TRANSLATION_FUNCTIONS_KZ::" + function);
+    call.add(parameters);
     auto result = make_value(FIELD_DATA_TYPE::DOUBLE, "-9");
     TRANSLATION_CONTEXT context;
     context.configuration = configuration;
     context.pe_manager = pe_manager;
     context.config_id = config_id;
-    execute_rule(rule, context, *result);
+    call.run(context, *result);
     return result->get_value_double();
 }
 

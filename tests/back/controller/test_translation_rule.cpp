@@ -9,7 +9,6 @@
 
 #include "field_type_world.h"
 #include "make_field_value.h"
-#include "translation_call.h"
 #include "rule_function_calls.h"
 #include "zan_failure.h"
 
@@ -96,7 +95,6 @@ namespace
 {
 const FIELD_TYPE_ID s_mode("c", "mode");
 const FIELD_TYPE_ID s_enabled("c", "enabled");
-const FIELD_TYPE_ID s_device("main", "device");
 
 // A configuration with a string field mode, shown as "Fast mode", a bool
 // field enabled and the device K1.
@@ -105,7 +103,7 @@ std::unique_ptr<ZAN_CONFIGURATION> make_configuration()
     auto configuration = std::make_unique<ZAN_CONFIGURATION>();
     configuration->add_field(s_mode, make_value(FIELD_DATA_TYPE::STRING, "fast", "Fast mode"));
     configuration->add_field(s_enabled, make_value(FIELD_DATA_TYPE::BOOL, "true"));
-    configuration->add_field(s_device, make_value(FIELD_DATA_TYPE::STRING, "K1"));
+    configuration->add_field(device_field(), make_value(FIELD_DATA_TYPE::STRING, "K1"));
     return configuration;
 }
 
@@ -252,7 +250,7 @@ TEST(TranslationRule, FunctionRulePassesEveryArgumentThrough)
     TRANSLATION_RULE rule(&record_call);
     rule.add_parameter(make_value(FIELD_DATA_TYPE::STRING, "p0"));
     rule.add_named_parameter("limit", make_value(FIELD_DATA_TYPE::INT, "3"));
-    rule.add_mdev_data_path(make_device_path(s_device, "M20K_COUNT"));
+    rule.add_mdev_data_path(make_device_path("M20K_COUNT"));
 
     PE_MANAGER_KZ manager;
     const std::string config_type = "logic";
@@ -302,10 +300,10 @@ TEST(TranslationRule, ResourceCountFromDeviceData)
     const FIELD_TYPE_WORLD world(s_devices);
     const std::unique_ptr<ZAN_CONFIGURATION> configuration = make_configuration();
     TRANSLATION_RULE rule(&record_call);
-    rule.add_mdev_data_path(make_device_path(s_device, "M20K_COUNT"));
-    rule.add_mdev_data_path(make_device_path(s_device, "HPS_COUNT"));
-    rule.add_mdev_data_path(make_device_path(s_device, "NAME"));
-    rule.add_mdev_data_path(make_device_path(s_device, "NONE"));
+    rule.add_mdev_data_path(make_device_path("M20K_COUNT"));
+    rule.add_mdev_data_path(make_device_path("HPS_COUNT"));
+    rule.add_mdev_data_path(make_device_path("NAME"));
+    rule.add_mdev_data_path(make_device_path("NONE"));
     const MDEV_DATA_PATH_LIST& paths = rule.get_mdev_data_paths();
 
     EXPECT_EQ(get_resource_count_from_mdev_path(paths, configuration.get(), 0), 12);
@@ -324,7 +322,7 @@ TEST(TranslationRule, TransceiverDieOfTheFilteredChildren)
     const std::unique_ptr<ZAN_CONFIGURATION> configuration = make_configuration();
     const PE_MANAGER_KZ manager;
     TRANSLATION_RULE rule(&record_call);
-    rule.add_mdev_data_path(make_device_path(s_device, "DICE"));
+    rule.add_mdev_data_path(make_device_path("DICE"));
     const MDEV_DATA_PATH_LIST& paths = rule.get_mdev_data_paths();
     const auto die = [&](const std::string& kind, unsigned n) {
         return get_mdev_value_for_xcvr_die(configuration.get(), &manager, paths, "KIND", kind, n);
@@ -342,7 +340,7 @@ TEST(TranslationRule, TransceiverDieOfTheFilteredChildren)
 
     expect_failure([&] { get_mdev_value_for_xcvr_die(configuration.get(), nullptr, paths, "KIND", "xcvr", 0); },
                    "pe_manager != nullptr");
-    rule.add_mdev_data_path(make_device_path(s_device, "DICE"));
+    rule.add_mdev_data_path(make_device_path("DICE"));
     expect_failure([&] { die("xcvr", 0); }, "Function expects 1 device data path parameters.");
     expect_failure(
         [&] { get_mdev_value_for_xcvr_die(configuration.get(), &manager, MDEV_DATA_PATH_LIST(), "KIND", "xcvr", 0); },
