@@ -1,5 +1,9 @@
 #include "pe_type_description.h"
 
+#include "helpers.h"
+
+#include <iterator>
+
 PE_TYPE_DESCRIPTION::PE_TYPE_DESCRIPTION() = default;
 
 PE_TYPE_DESCRIPTION::~PE_TYPE_DESCRIPTION() = default;
@@ -16,4 +20,24 @@ bool PE_TYPE_DESCRIPTION::get_instance_name(std::string& name, unsigned index) c
         return false;
     name = instance_names[index % instance_names.size()];
     return true;
+}
+
+void PE_TYPE_DESCRIPTION::collect_single_valued_supplies(std::unordered_map<std::string, int>& out) const
+{
+    for (auto entry = allowed_attribute_values.begin(); entry != allowed_attribute_values.end();)
+    {
+        const auto next = allowed_attribute_values.upper_bound(entry->first);
+        int value = 0;
+        if (std::next(entry) == next && HELPERS::stoi(entry->second, value))
+            out[entry->first] = value;
+        entry = next;
+    }
+}
+
+int lookup_int_or_zero(const PE_TYPE_DESCRIPTION* description, const std::string& name)
+{
+    if (description == nullptr)
+        return 0;
+    const auto found = description->attribute_types.find(name);
+    return found != description->attribute_types.end() && found->second == PE_ATTRIBUTE_TYPE::LUTMASK ? 1 : 0;
 }

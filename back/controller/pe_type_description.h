@@ -44,4 +44,13 @@ public:
     // at index modulo their number. False, with name untouched, when the type
     // lists no names.
     bool get_instance_name(std::string& name, unsigned index) const;
+    // The supplies every new element of the type gets: each attribute with
+    // exactly one allowed value that reads as a whole number sets out[name]
+    // to that number (replacing an entry already there). Attributes with
+    // several values, or one that is not a whole number, are skipped.
+    void collect_single_valued_supplies(std::unordered_map<std::string, int>& out) const;
 };
+
+// How an attribute of the type is set: 1 for a LUTMASK attribute, 0 for a
+// REGULAR one, an attribute the type does not list, or no description.
+int lookup_int_or_zero(const PE_TYPE_DESCRIPTION* description, const std::string& name);

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+class PE_MANAGER_INTERFACE;
+class PE_TYPE_DESCRIPTION;
+class ZAN_CONFIGURATION;
+struct PE_TYPE_ID;
+
 // How many power elements of one type a configuration creates: a constant,
 // the unsigned value of one field of the configuration, or a registered
 // resource-count function with the rule's parameters. The form is not stored:
@@ -28,6 +33,16 @@ public:
     uint32_t get_constant_count() const { return m_constant_count; }
     const FIELD_TYPE_ID& get_count_field_id() const { return m_count_field_id; }
     RESOURCE_COUNT_FUNCTION get_function() const { return m_function; }
+
+    // The number of elements the configuration creates: the function's
+    // count for a function rule, the count field's unsigned value for a
+    // field rule (a field of another kind is refused, not converted), else
+    // the constant. The type description, type key and manager are handed
+    // to the function; the manager may be null.
+    unsigned get_count(ZAN_CONFIGURATION* configuration,
+                       const PE_TYPE_DESCRIPTION* pe_type_description,
+                       const PE_TYPE_ID* pe_type,
+                       PE_MANAGER_INTERFACE* pe_manager) const;
 
 private:
     uint32_t m_constant_count;

@@ -20,3 +20,19 @@ RESOURCE_COUNT_FUNCTION_SIGNATURE map_field_values;
 RESOURCE_COUNT_FUNCTION_SIGNATURE pick_count_based_on_field_value_if_else;
 RESOURCE_COUNT_FUNCTION_SIGNATURE pick_function_based_on_field_value_if_else;
 } // namespace RESOURCE_COUNT_FUNCTIONS
+
+// Arithmetic shared by the resource-count and translation functions of the
+// families.
+
+// How many elements of one of several interleaved element types a count of
+// logical resources needs. The named unsigned parameters "logical_per_pe",
+// "types" and "index" are required, "logical_multiplier" is optional (1):
+// n = ceil(count x logical_multiplier / logical_per_pe) elements are spread
+// over the types in turn, and type "index" gets n / types plus one more when
+// n mod types is at least index. A logical_per_pe or types of 0 is refused.
+unsigned count_per_logical_element(unsigned count, const NAMED_RULE_PARAMETERS& named_translation_parameters);
+
+// The number of blocks of widths 16, 8, 4, 2 and 1 that make up n, widest
+// first (truncating signed arithmetic): n / 16 plus the one bits among the
+// low four bits of n for n of 0 or more.
+unsigned count_blocks_16_8_4_2(int n);

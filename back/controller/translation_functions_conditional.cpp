@@ -10,8 +10,7 @@
 #include "field_value.h"
 #include "helpers.h"
 #include "pe_manager_interface.h"
-#include "translation_function_support.h"
-#include "translation_rule.h"
+#include "rule_function_support.h"
 #include "zan_exception.h"
 
 #include <cstddef>
@@ -182,9 +181,7 @@ void TRANSLATION_FUNCTIONS::string_appended_by_field_value_user_string(
 {
     ZAN_ASSERT_MSG(translation_parameters.empty(), "ERROR: Function expects 0 parameters.");
     const FIELD_VALUE* base_string = HELPERS::find_or_throw(named_translation_parameters, "base_string");
-    const FIELD_VALUE* field_category = HELPERS::find_or_throw(named_translation_parameters, "field_category");
-    const FIELD_VALUE* field_name = HELPERS::find_or_throw(named_translation_parameters, "field_name");
-    const FIELD_VALUE& field = get_field_named_by_parameters(configuration, *field_category, *field_name);
+    const FIELD_VALUE& field = get_named_rule_field_value(configuration, named_translation_parameters);
     result.set_value_string(base_string->get_value_string() + field.get_user_string_or_value());
 }
 
@@ -207,8 +204,7 @@ void TRANSLATION_FUNCTIONS::set_attr_from_bool_field(RULE_PARAMETER_LIST& transl
 {
     ZAN_ASSERT((translation_parameters.size() == 4));
     const bool set =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1])
-            .get_value_bool();
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]).get_value_bool();
     result.set_value_string(translation_parameters[set ? 2 : 3]->get_value_string());
 }
 
@@ -231,7 +227,7 @@ void TRANSLATION_FUNCTIONS::set_attr_if_field_ge(RULE_PARAMETER_LIST& translatio
 {
     ZAN_ASSERT((translation_parameters.size() == 5));
     const FIELD_VALUE& field =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1]);
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]);
     result.copy_from(*translation_parameters[field >= *translation_parameters[2] ? 3 : 4]);
 }
 
@@ -254,7 +250,7 @@ void TRANSLATION_FUNCTIONS::set_attr_if_field_le(RULE_PARAMETER_LIST& translatio
 {
     ZAN_ASSERT((translation_parameters.size() == 5));
     const FIELD_VALUE& field =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1]);
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]);
     result.copy_from(*translation_parameters[field <= *translation_parameters[2] ? 3 : 4]);
 }
 
@@ -278,8 +274,7 @@ void TRANSLATION_FUNCTIONS::set_attr_if_field_value_has_string(
 {
     ZAN_ASSERT((translation_parameters.size() == 5));
     const std::string& text =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1])
-            .get_value_string();
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]).get_value_string();
     const bool has_marker = text.find("__" + translation_parameters[2]->get_value_string()) != std::string::npos;
     result.set_value_string(translation_parameters[has_marker ? 3 : 4]->get_value_string());
 }
@@ -305,8 +300,7 @@ void TRANSLATION_FUNCTIONS::set_attr_conditionally_based_on_a_field(
     ZAN_ASSERT_MSG(translation_parameters.size() >= 2, "ERROR: Function expects at least 2 parameters");
     ZAN_ASSERT_MSG(translation_parameters.size() > 2, "Undefined translation key-value pairs");
     const std::string& key =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1])
-            .get_value_string();
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]).get_value_string();
     const FIELD_VALUE* value =
         find_value_for_key(translation_parameters, 2, key, "set_attr_conditionally_based_on_a_field");
     if (value == nullptr)
@@ -339,8 +333,7 @@ void TRANSLATION_FUNCTIONS::set_toggle_rate_conditionally_based_on_a_field(
 {
     ZAN_ASSERT_MSG(translation_parameters.size() >= 3, "ERROR: Function expects at least 3 parameters");
     const std::string& key =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1])
-            .get_value_string();
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]).get_value_string();
     const FIELD_VALUE* value =
         find_value_for_key(translation_parameters, 3, key, "set_toggle_rate_conditionally_based_on_a_field");
     result.copy_from(value != nullptr ? *value : *translation_parameters[2]);
@@ -399,9 +392,8 @@ void TRANSLATION_FUNCTIONS::toggle_rate_from_field_and_clock_freq(
     ZAN_ASSERT((translation_parameters.size() == 3));
     const FIELD_VALUE& category = *translation_parameters[0];
     double toggle_rate =
-        get_field_named_by_parameters(configuration, category, *translation_parameters[1]).get_value_double() *
-        1000000;
-    toggle_rate *= get_field_named_by_parameters(configuration, category, *translation_parameters[2]).get_value_double();
+        get_rule_field_value(configuration, category, *translation_parameters[1]).get_value_double() * 1000000;
+    toggle_rate *= get_rule_field_value(configuration, category, *translation_parameters[2]).get_value_double();
     set_double_or_rounded_long64(result, toggle_rate);
 }
 
@@ -425,8 +417,7 @@ void TRANSLATION_FUNCTIONS::toggle_rate_from_frequency_and_per_cycle_rate(
 {
     ZAN_ASSERT_MSG(translation_parameters.size() == 3, "ERROR: Function expects exactly 3 parameters.");
     const double megahertz =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1])
-            .get_value_double();
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]).get_value_double();
     result.set_value_double(megahertz * 1000000 * translation_parameters[2]->get_value_double());
 }
 
@@ -449,8 +440,7 @@ void TRANSLATION_FUNCTIONS::xcvr_datarate_from_mbps_to_bps(RULE_PARAMETER_LIST& 
 {
     ZAN_ASSERT_MSG(translation_parameters.size() == 2, "ERROR: Function expects 2 parameters");
     const double megabits_per_second =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1])
-            .get_value_double();
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]).get_value_double();
     set_double_or_rounded_long64(result, HELPERS::multiply_by_million(megabits_per_second));
 }
 

@@ -9,21 +9,11 @@
 #include "field_data_type.h"
 #include "field_value.h"
 #include "helpers.h"
-#include "translation_function_support.h"
+#include "rule_function_support.h"
 #include "zan_exception.h"
 
 #include <cstdint>
 #include <string>
-
-namespace
-{
-const std::string s_delimiter = "###DELIMITER###";
-
-bool is_group_delimiter(const FIELD_VALUE& parameter)
-{
-    return parameter.get_type() == FIELD_DATA_TYPE::STRING && parameter.get_value_string() == s_delimiter;
-}
-} // namespace
 
 void TRANSLATION_FUNCTIONS::get_field_value_as_string(RULE_PARAMETER_LIST& translation_parameters,
                                                       MDEV_DATA_PATH_LIST& /*mdev_data_paths*/,
@@ -44,7 +34,7 @@ void TRANSLATION_FUNCTIONS::get_field_value_as_string(RULE_PARAMETER_LIST& trans
 {
     ZAN_ASSERT_MSG(translation_parameters.size() == 2, "ERROR: Function expects 2 parameters.");
     const FIELD_VALUE& field =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1]);
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]);
     result.set_value_string(field.value_to_string());
 }
 
@@ -68,7 +58,7 @@ void TRANSLATION_FUNCTIONS::extract_double_from_percent(RULE_PARAMETER_LIST& tra
     ZAN_ASSERT_MSG(translation_parameters.size() == 2, "ERROR: Function expects exactly 2 parameters.");
     // A percent holds its fraction: 12.5% reads as 0.125.
     const FIELD_VALUE& field =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1]);
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]);
     result.set_value_double(field.get_value_double());
 }
 
@@ -95,8 +85,7 @@ void TRANSLATION_FUNCTIONS::get_exclusive_bound_percentage(RULE_PARAMETER_LIST& 
     constexpr double lowest = 0.000000001;
     constexpr double highest = 0.999999999;
     const double share =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1])
-            .get_numeric_value();
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]).get_numeric_value();
     if (share <= 0.0)
         result.set_value_double(lowest);
     else if (share >= 1.0)
@@ -125,10 +114,9 @@ void TRANSLATION_FUNCTIONS::get_value_from_field_if_another_field(
 {
     ZAN_ASSERT_MSG(translation_parameters.size() == 6, "ERROR: Function expects 6 parameters.");
     const FIELD_VALUE& compared =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1]);
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]);
     if (compared == *translation_parameters[2])
-        result.copy_from(
-            get_field_named_by_parameters(configuration, *translation_parameters[3], *translation_parameters[4]));
+        result.copy_from(get_rule_field_value(configuration, *translation_parameters[3], *translation_parameters[4]));
     else
         result.copy_from(*translation_parameters[5]);
 }
@@ -159,11 +147,11 @@ void TRANSLATION_FUNCTIONS::get_value_from_field_if_not_match(
     const FIELD_VALUE* compare_value = find_or_throw(named_translation_parameters, "compare_value");
     const FIELD_VALUE* default_value = find_or_throw(named_translation_parameters, "default_value");
 
-    const FIELD_VALUE& compared = get_field_named_by_parameters(configuration, *compare_category, *compare_field);
+    const FIELD_VALUE& compared = get_rule_field_value(configuration, *compare_category, *compare_field);
     if (compared == *compare_value)
         result.copy_from(*default_value);
     else
-        result.copy_from(get_field_named_by_parameters(configuration, *data_category, *data_field));
+        result.copy_from(get_rule_field_value(configuration, *data_category, *data_field));
 }
 
 void TRANSLATION_FUNCTIONS::determine_attribute_by_fields(RULE_PARAMETER_LIST& translation_parameters,
@@ -190,7 +178,7 @@ void TRANSLATION_FUNCTIONS::determine_attribute_by_fields(RULE_PARAMETER_LIST& t
     const FIELD_VALUE& category = *translation_parameters[2];
     for (size_t i = 3; i < translation_parameters.size(); i += 2)
     {
-        const FIELD_VALUE& field = get_field_named_by_parameters(configuration, category, *translation_parameters[i]);
+        const FIELD_VALUE& field = get_rule_field_value(configuration, category, *translation_parameters[i]);
         if (field != *translation_parameters[i + 1])
         {
             result.copy_from(*translation_parameters[1]);
@@ -220,7 +208,7 @@ void TRANSLATION_FUNCTIONS::map_field_values(RULE_PARAMETER_LIST& translation_pa
     ZAN_ASSERT_MSG(translation_parameters.size() >= 4, "ERROR: Function expects 4 or more parameters.");
     ZAN_ASSERT(((translation_parameters.size() % 2) == 0));
     const FIELD_VALUE& field =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1]);
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]);
     for (size_t i = 2; i < translation_parameters.size(); i += 2)
     {
         if (field == *translation_parameters[i])
@@ -281,7 +269,7 @@ void TRANSLATION_FUNCTIONS::filter_attribute_by_field_value(RULE_PARAMETER_LIST&
 {
     ZAN_ASSERT_MSG(translation_parameters.size() >= 5, "ERROR: Function expects at least 5 parameters.");
     const FIELD_VALUE& field =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1]);
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]);
     if (field == *translation_parameters[2])
     {
         result.copy_from(*translation_parameters[3]);
@@ -312,42 +300,26 @@ void TRANSLATION_FUNCTIONS::pick_function_based_on_field_value_if_else(
     const std::string* port_name,
     FIELD_VALUE& result)
 {
-    const FIELD_VALUE* field_category = HELPERS::find_or_throw(named_translation_parameters, "field_category");
-    const FIELD_VALUE* field_name = HELPERS::find_or_throw(named_translation_parameters, "field_name");
-    const FIELD_VALUE& field = get_field_named_by_parameters(configuration, *field_category, *field_name);
+    const FIELD_VALUE& field = get_named_rule_field_value(configuration, named_translation_parameters);
 
     // Groups: a match value, a function name and that function's parameters,
-    // each group ended by the delimiter or by the end of the list.
-    const RULE_PARAMETER_LIST::const_iterator params_end = translation_parameters.end();
-    RULE_PARAMETER_LIST::const_iterator params_iter = translation_parameters.begin();
-    while (params_iter != params_end)
+    // each group ended by the delimiter or by the end of the list. Only the
+    // chosen group's function is looked up.
+    const RULE_FUNCTION_GROUP group = find_function_group(translation_parameters, field);
+    if (group.function_name != nullptr)
     {
-        const FIELD_VALUE& match_value = **params_iter;
-        ++params_iter;
-        ZAN_ASSERT(params_iter != params_end);
-        const FIELD_VALUE& function_name = **params_iter;
-        ++params_iter;
-        RULE_PARAMETER_LIST::const_iterator group_end = params_iter;
-        while (group_end != params_end && !is_group_delimiter(**group_end))
-            ++group_end;
-
-        if (field == match_value)
-        {
-            // Only the chosen group's function is looked up.
-            const TRANSLATION_FUNCTION function = get_translation_function(function_name.get_value_string());
-            RULE_PARAMETER_LIST function_parameters(params_iter, group_end);
-            function(function_parameters, mdev_data_paths, named_translation_parameters, configuration, pe_manager,
-                     config_type, config_id, required_configurations, pe_type, instance_path, pe_index,
-                     attribute_name, supply_name, supply_voltage_mv, port_name, result);
-            return;
-        }
-        params_iter = group_end == params_end ? params_end : group_end + 1;
+        const TRANSLATION_FUNCTION function = get_translation_function(group.function_name->get_value_string());
+        RULE_PARAMETER_LIST function_parameters(group.first_parameter, group.end_parameter);
+        function(function_parameters, mdev_data_paths, named_translation_parameters, configuration, pe_manager,
+                 config_type, config_id, required_configurations, pe_type, instance_path, pe_index, attribute_name,
+                 supply_name, supply_voltage_mv, port_name, result);
+        return;
     }
 
     const auto default_value = named_translation_parameters.find("default");
     ZAN_ASSERT_MSG(default_value != named_translation_parameters.end(),
                    "Could not find the function to call, given the value " + field.value_to_string() + " of field " +
-                       field_name->get_value_string());
+                       HELPERS::find_or_throw(named_translation_parameters, "field_name")->get_value_string());
     result.copy_from(*default_value->second);
 }
 
@@ -382,9 +354,7 @@ void TRANSLATION_FUNCTIONS::multiply_by_scalar(RULE_PARAMETER_LIST& translation_
     }
     else
     {
-        const FIELD_VALUE* field_category = HELPERS::find_or_throw(named_translation_parameters, "field_category");
-        const FIELD_VALUE* field_name = HELPERS::find_or_throw(named_translation_parameters, "field_name");
-        result.copy_from(get_field_named_by_parameters(configuration, *field_category, *field_name));
+        result.copy_from(get_named_rule_field_value(configuration, named_translation_parameters));
     }
 
     if (result.get_type() == FIELD_DATA_TYPE::LONG64)
@@ -438,8 +408,7 @@ void TRANSLATION_FUNCTIONS::get_toggle_rate_as_frequency(RULE_PARAMETER_LIST& tr
 {
     ZAN_ASSERT_MSG(translation_parameters.size() == 2, "ERROR: Function expects 2 parameters.");
     const double value =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1])
-            .get_numeric_value();
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]).get_numeric_value();
     result.set_value_long64(HELPERS::round_to_int64(value));
 }
 
@@ -465,7 +434,7 @@ void TRANSLATION_FUNCTIONS::get_toggle_rate_from_clock_frequency(
     // A clock of f MHz makes two transitions per cycle: 2 x f x 10^6 per
     // second.
     const FIELD_VALUE& frequency =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1]);
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]);
     switch (frequency.get_type())
     {
     case FIELD_DATA_TYPE::LONG64:
@@ -508,7 +477,6 @@ void TRANSLATION_FUNCTIONS::get_toggle_rate_from_clock_frequency_in_double(
 {
     ZAN_ASSERT_MSG(translation_parameters.size() == 2, "ERROR: Function expects 2 parameters");
     const double megahertz =
-        get_field_named_by_parameters(configuration, *translation_parameters[0], *translation_parameters[1])
-            .get_numeric_value();
+        get_rule_field_value(configuration, *translation_parameters[0], *translation_parameters[1]).get_numeric_value();
     set_double_or_rounded_long64(result, megahertz * 2.0 * 1000000.0);
 }

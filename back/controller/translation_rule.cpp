@@ -2,11 +2,11 @@
 
 #include "field_value.h"
 #include "field_value_string.h"
-#include "mdev_data_branch_path_cfg_based.h"
 #include "mdev_data_filter.h"
 #include "moravel_device_data.h"
 #include "moravel_device_data_node.h"
 #include "pe_manager_interface.h"
+#include "rule_function_support.h"
 #include "zan_configuration.h"
 #include "zan_exception.h"
 
@@ -111,20 +111,6 @@ void TRANSLATION_RULE::execute(ZAN_CONFIGURATION* configuration,
     throw ZAN_EXCEPTION("Unknown translation rule type", __FILE__, __LINE__);
 }
 
-std::unique_ptr<FIELD_VALUE> get_mdev_value_from_path(const MDEV_DATA_PATH_LIST& mdev_data_paths,
-                                                      const ZAN_CONFIGURATION* configuration,
-                                                      unsigned index)
-{
-    ZAN_ASSERT(index < mdev_data_paths.size());
-    ZAN_ASSERT(configuration != nullptr);
-    std::vector<std::string> path;
-    mdev_data_paths[index]->get_path(*configuration, path);
-    const FIELD_VALUE* value = MORAVEL_DEVICE_DATA::get_value(MORAVEL_DEVICE_DATA::get_root().get(), path,
-                                                              MORAVEL_DEVICE_DATA::FIND_THROW);
-    ZAN_ASSERT(value != nullptr);
-    return value->clone();
-}
-
 int get_resource_count_from_mdev_path(const MDEV_DATA_PATH_LIST& mdev_data_paths,
                                       const ZAN_CONFIGURATION* configuration,
                                       unsigned index)
@@ -143,9 +129,7 @@ std::string get_mdev_value_for_xcvr_die(const ZAN_CONFIGURATION* configuration,
 {
     ZAN_ASSERT_MSG(mdev_data_paths.size() == 1, "Function expects 1 device data path parameters.");
     ZAN_ASSERT(pe_manager != nullptr);
-    ZAN_ASSERT(configuration != nullptr);
-    std::vector<std::string> path;
-    mdev_data_paths[0]->get_path(*configuration, path);
+    const std::vector<std::string> path = get_mdev_path(mdev_data_paths, configuration, 0);
 
     // Keeps the children whose sub-node of that name holds the text.
     MDEV_DATA_FILTER filter(pe_manager->get_family());

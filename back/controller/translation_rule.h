@@ -86,12 +86,6 @@ private:
 
 // Device-data reads shared by the family rule functions.
 
-// A copy of the device-data value at the path of that index, resolved for the
-// configuration; the path must name a node.
-std::unique_ptr<FIELD_VALUE> get_mdev_value_from_path(const MDEV_DATA_PATH_LIST& mdev_data_paths,
-                                                      const ZAN_CONFIGURATION* configuration,
-                                                      unsigned index);
-
 // The count stored at the device-data path of that index, resolved for the
 // configuration; the path must name a node, and the count must be above 0.
 int get_resource_count_from_mdev_path(const MDEV_DATA_PATH_LIST& mdev_data_paths,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_map>
 
 TEST(PeTypeDescription, StartsEmptyWithoutMaximum)
 {
@@ -34,4 +35,36 @@ TEST(PeTypeDescription, InstanceNamesRepeat)
     EXPECT_EQ(name, "b");
     EXPECT_TRUE(description.get_instance_name(name, 2));
     EXPECT_EQ(name, "c");
+}
+
+TEST(PeTypeDescription, SingleValuedWholeNumbersAreSupplies)
+{
+    PE_TYPE_DESCRIPTION description;
+    description.allowed_attribute_values = {
+        {"vcc", "900"},  {"vccio", "1200"}, {"vccio", "1800"}, {"vccpt", "-5"}, {"mode", "fast"},
+        {"vref", "0.5"}, {"vccaux", " 18"}, {"vccl", "800 "}, {"empty", ""},   {"big", "99999999999"},
+    };
+    std::unordered_map<std::string, int> supplies = {{"vcc", 1}, {"kept", 3}};
+    description.collect_single_valued_supplies(supplies);
+    // An entry already there is replaced, others stay; several values, texts
+    // that are not whole numbers and numbers beyond int are skipped.
+    const std::unordered_map<std::string, int> expected = {
+        {"vcc", 900}, {"kept", 3}, {"vccpt", -5}, {"vccaux", 18}};
+    EXPECT_EQ(supplies, expected);
+
+    PE_TYPE_DESCRIPTION empty;
+    std::unordered_map<std::string, int> none;
+    empty.collect_single_valued_supplies(none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(PeTypeDescription, AttributeKindIsOneForLutmasksOnly)
+{
+    PE_TYPE_DESCRIPTION description;
+    description.attribute_types = {{"mask", PE_ATTRIBUTE_TYPE::LUTMASK}, {"mode", PE_ATTRIBUTE_TYPE::REGULAR}};
+    EXPECT_EQ(lookup_int_or_zero(&description, "mask"), 1);
+    EXPECT_EQ(lookup_int_or_zero(&description, "mode"), 0);
+    EXPECT_EQ(lookup_int_or_zero(&description, "Mask"), 0);
+    EXPECT_EQ(lookup_int_or_zero(&description, "other"), 0);
+    EXPECT_EQ(lookup_int_or_zero(nullptr, "mask"), 0);
 }

@@ -7,7 +7,7 @@
 
 #include "field_type_world.h"
 #include "make_field_value.h"
-#include "translation_call.h"
+#include "rule_function_calls.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>

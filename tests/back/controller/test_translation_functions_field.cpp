@@ -4,7 +4,7 @@
 #include "zan_configuration.h"
 
 #include "make_field_value.h"
-#include "translation_call.h"
+#include "rule_function_calls.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@
 
 namespace
 {
-const std::string s_delimiter = "###DELIMITER###";
 
 // One row of a page: a mode shown as "Fast mode", shares, clocks of three
 // kinds, a count and a flag.
@@ -108,9 +107,9 @@ TEST_F(TranslationFunctionsField, CountNamedAndKindFailures)
          "ERROR: Function expects at least 5 parameters."},
         {"pick_function_based_on_field_value_if_else", {}, {{"field_category", "c"}}, FIELD_DATA_TYPE::STRING,
          "iter != container.end()"},
-        {"pick_function_based_on_field_value_if_else", {"slow", "TRANSLATION_FUNCTIONS::set_value", "S", s_delimiter,
-         "fast"}, {{"field_category", "c"}, {"field_name", "mode"}}, FIELD_DATA_TYPE::STRING,
-         "params_iter != params_end"},
+        {"pick_function_based_on_field_value_if_else",
+         {"slow", "TRANSLATION_FUNCTIONS::set_value", "S", s_parameter_delimiter, "fast"},
+         {{"field_category", "c"}, {"field_name", "mode"}}, FIELD_DATA_TYPE::STRING, "params_iter != params_end"},
         {"multiply_by_scalar", {}, {}, FIELD_DATA_TYPE::DOUBLE, "ERROR: Function expects at least 1 parameters."},
         {"multiply_by_scalar", {"2"}, {}, FIELD_DATA_TYPE::DOUBLE,
          "Cannot return double from a type that is not FIELD_VALUE_DOUBLE!"},
@@ -160,6 +159,15 @@ TEST_F(TranslationFunctionsField, FieldCopiesAndConversions)
     expect_failure(
         [] {
             TRANSLATION_CALL("TRANSLATION_FUNCTIONS::get_field_value_as_string", {"c", "mode"})
+                .run(TRANSLATION_CONTEXT(), FIELD_DATA_TYPE::STRING);
+        },
+        "configuration != nullptr");
+    // It is checked before the parameters that name the field are read.
+    expect_failure(
+        [] {
+            TRANSLATION_CALL("TRANSLATION_FUNCTIONS::get_field_value_as_string")
+                .add(FIELD_DATA_TYPE::INT, "1")
+                .add(FIELD_DATA_TYPE::INT, "2")
                 .run(TRANSLATION_CONTEXT(), FIELD_DATA_TYPE::STRING);
         },
         "configuration != nullptr");
@@ -333,8 +341,8 @@ TEST_F(TranslationFunctionsField, FilterAttributeCallsTheNamedFunctionOtherwise)
 TEST_F(TranslationFunctionsField, PickFunctionRunsTheGroupOfTheFieldValue)
 {
     TRANSLATION_CALL pick("TRANSLATION_FUNCTIONS::pick_function_based_on_field_value_if_else",
-                          {"fast", "TRANSLATION_FUNCTIONS::set_value", "F", s_delimiter,
-                           "slow", "TRANSLATION_FUNCTIONS::no_such_function", s_delimiter,
+                          {"fast", "TRANSLATION_FUNCTIONS::set_value", "F", s_parameter_delimiter,
+                           "slow", "TRANSLATION_FUNCTIONS::no_such_function", s_parameter_delimiter,
                            "medium", "TRANSLATION_FUNCTIONS::string_appended_by_pe_index", "bus"});
     pick.named("field_category", "c").named("field_name", "mode");
     m_context.pe_index = 4;
@@ -360,7 +368,7 @@ TEST_F(TranslationFunctionsField, PickFunctionRunsTheGroupOfTheFieldValue)
 
     // Match values are compared with the field's own kind.
     TRANSLATION_CALL by_count("TRANSLATION_FUNCTIONS::pick_function_based_on_field_value_if_else");
-    by_count.add("3").add("TRANSLATION_FUNCTIONS::set_value").add(FIELD_DATA_TYPE::INT, "1").add(s_delimiter);
+    by_count.add("3").add("TRANSLATION_FUNCTIONS::set_value").add(FIELD_DATA_TYPE::INT, "1").add(s_parameter_delimiter);
     by_count.add(FIELD_DATA_TYPE::INT, "3").add("TRANSLATION_FUNCTIONS::set_value").add(FIELD_DATA_TYPE::INT, "2");
     by_count.named("field_category", "c").named("field_name", "count");
     EXPECT_EQ(by_count.run(m_context, FIELD_DATA_TYPE::INT)->get_value_int(), 2);

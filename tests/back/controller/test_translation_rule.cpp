@@ -9,7 +9,7 @@
 
 #include "field_type_world.h"
 #include "make_field_value.h"
-#include "translation_call.h"
+#include "rule_function_calls.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +95,6 @@ namespace
 {
 const FIELD_TYPE_ID s_mode("c", "mode");
 const FIELD_TYPE_ID s_enabled("c", "enabled");
-const FIELD_TYPE_ID s_device("main", "device");
 
 // A configuration with a string field mode, shown as "Fast mode", a bool
 // field enabled and the device K1.
@@ -104,7 +103,7 @@ std::unique_ptr<ZAN_CONFIGURATION> make_configuration()
     auto configuration = std::make_unique<ZAN_CONFIGURATION>();
     configuration->add_field(s_mode, make_value(FIELD_DATA_TYPE::STRING, "fast", "Fast mode"));
     configuration->add_field(s_enabled, make_value(FIELD_DATA_TYPE::BOOL, "true"));
-    configuration->add_field(s_device, make_value(FIELD_DATA_TYPE::STRING, "K1"));
+    configuration->add_field(device_field(), make_value(FIELD_DATA_TYPE::STRING, "K1"));
     return configuration;
 }
 

@@ -7,6 +7,7 @@
 #include "field_value.h"
 #include "function_maps_auto.h"
 #include "mdev_data_branch_path_cfg_based.h"
+#include "rule_parameters.h"
 #include "translation_rule.h"
 #include "zan_configuration.h"
 
@@ -16,6 +17,45 @@
 #include <vector>
 
 class PE_MANAGER_INTERFACE;
+
+// The parameter text that separates groups of rule parameters.
+inline const std::string s_parameter_delimiter = "###DELIMITER###";
+
+// A typed rule parameter written as its kind and its text, for tables of
+// rule-function cases.
+struct PARAMETER_TEXT
+{
+    FIELD_DATA_TYPE type;
+    std::string text;
+};
+
+inline PARAMETER_TEXT p_string(const std::string& text)
+{
+    return {FIELD_DATA_TYPE::STRING, text};
+}
+inline PARAMETER_TEXT p_int(const std::string& text)
+{
+    return {FIELD_DATA_TYPE::INT, text};
+}
+inline PARAMETER_TEXT p_unsigned(const std::string& text)
+{
+    return {FIELD_DATA_TYPE::UNSIGNED_INT, text};
+}
+inline PARAMETER_TEXT p_double(const std::string& text)
+{
+    return {FIELD_DATA_TYPE::DOUBLE, text};
+}
+inline PARAMETER_TEXT p_bool(const std::string& text)
+{
+    return {FIELD_DATA_TYPE::BOOL, text};
+}
+
+// Appends the parameters to a rule of any kind, in order.
+inline void add_parameters(RULE_PARAMETERS& rule, const std::vector<PARAMETER_TEXT>& parameters)
+{
+    for (const PARAMETER_TEXT& parameter : parameters)
+        rule.add_parameter(make_value(parameter.type, parameter.text));
+}
 
 // Adds a field of the kind, read from the text, with a user string when given.
 inline void add_field(ZAN_CONFIGURATION& configuration,
@@ -77,6 +117,12 @@ public:
         return *this;
     }
     TRANSLATION_CALL& add(const std::string& text) { return add(FIELD_DATA_TYPE::STRING, text); }
+    // Appends the typed parameters, in order.
+    TRANSLATION_CALL& add(const std::vector<PARAMETER_TEXT>& parameters)
+    {
+        add_parameters(m_rule, parameters);
+        return *this;
+    }
     // Adds a named parameter of the kind, read from the text.
     TRANSLATION_CALL& named(const std::string& name,
                             const std::string& text,

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "field_value.h"
+#include "kazrin/pe_manager_kz.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+// A Kazrin manager that records the power and thermal queries the rule
+// functions make, one text per call such as "config_power(logic,2)", and
+// answers each with the number set for that text (0 when none is set).
+// Lists of names are written comma-separated in the order given, sets in
+// byte order; the two lists of one query are separated by "|".
+class RECORDING_PE_MANAGER : public PE_MANAGER_KZ
+{
+public:
+    std::vector<std::string> calls;
+    std::map<std::string, double> answers;
+    bool thermal_model = true;
+
+    double get_total_power_by_filter(RULE_PARAMETER_LIST::const_iterator first,
+                                     RULE_PARAMETER_LIST::const_iterator last) override
+    {
+        return answer("total_power_by_filter(" + texts(first, last) + ")");
+    }
+    double get_total_power_by_config_and_detailed_category(RULE_PARAMETER_LIST::const_iterator first,
+                                                           RULE_PARAMETER_LIST::const_iterator last,
+                                                           const std::vector<std::string>& config_types) override
+    {
+        return answer("total_power_by_config_and_detailed_category(" + join(config_types.begin(), config_types.end()) +
+                      "|" + texts(first, last) + ")");
+    }
+    double get_config_power(const std::string& config_type, unsigned config_id) override
+    {
+        return answer("config_power(" + config_type + "," + std::to_string(config_id) + ")");
+    }
+    double get_power_by_detailed_categories(const std::string& config_type,
+                                            unsigned config_id,
+                                            RULE_PARAMETER_LIST::const_iterator first,
+                                            RULE_PARAMETER_LIST::const_iterator last) override
+    {
+        return answer("power_by_detailed_categories(" + config_type + "," + std::to_string(config_id) + "|" +
+                      texts(first, last) + ")");
+    }
+    double get_config_type_power(const std::string& config_type) override
+    {
+        return answer("config_type_power(" + config_type + ")");
+    }
+    double get_power_by_detailed_category_all(const std::string& config_type, const std::string& category) override
+    {
+        return answer("power_by_detailed_category_all(" + config_type + "," + category + ")");
+    }
+    double get_config_type_dynamic_power(const std::string& config_type) override
+    {
+        return answer("config_type_dynamic_power(" + config_type + ")");
+    }
+    double get_dynamic_power(const std::string& config_type, unsigned config_id) override
+    {
+        return answer("dynamic_power(" + config_type + "," + std::to_string(config_id) + ")");
+    }
+    double get_dynamic_power_by_hier_categories(const std::string& config_type,
+                                                unsigned config_id,
+                                                const std::unordered_set<std::string>& category_names) override
+    {
+        return answer("dynamic_power_by_hier_categories(" + config_type + "," + std::to_string(config_id) + "|" +
+                      sorted(category_names) + ")");
+    }
+    double get_dynamic_power_by_hier_category(std::unordered_set<std::string> category_names,
+                                              std::unordered_set<std::string> config_types) override
+    {
+        return answer("dynamic_power_by_hier_category(" + sorted(category_names) + "|" + sorted(config_types) + ")");
+    }
+    double get_calculated_leakage_power() override { return answer("calculated_leakage_power()"); }
+
+    bool has_thermal_model() override { return thermal_model; }
+    double get_power_for_global_heat_source(THERMAL_LEVEL level, const PE_GLOBAL_HEAT_SOURCE& global_hs) override
+    {
+        return answer("power_for_global_heat_source(" + std::to_string(static_cast<int>(level)) + "," +
+                      global_hs.str() + ")");
+    }
+    void get_thermal_result(THERMAL_LEVEL level, THERMAL_PARAMETER parameter, FIELD_VALUE& out) override
+    {
+        out.set_value_double(answer("thermal_result(" + std::to_string(static_cast<int>(level)) + "," +
+                                    std::to_string(static_cast<int>(parameter)) + ")"));
+    }
+    void get_thermal_result_per_heat_source(THERMAL_LEVEL level,
+                                            THERMAL_PARAMETER parameter,
+                                            PE_HS_ID heat_source,
+                                            FIELD_VALUE& out) override
+    {
+        heat_sources.push_back(heat_source);
+        out.set_value_double(answer("thermal_result_per_heat_source(" + std::to_string(static_cast<int>(level)) +
+                                    "," + std::to_string(static_cast<int>(parameter)) + "," +
+                                    heat_source.to_string() + ")"));
+    }
+    // The keys of the per-heat-source queries, in call order.
+    std::vector<PE_HS_ID> heat_sources;
+
+private:
+    double answer(const std::string& call)
+    {
+        calls.push_back(call);
+        const auto found = answers.find(call);
+        return found == answers.end() ? 0.0 : found->second;
+    }
+    template <typename ITERATOR>
+    static std::string join(ITERATOR first, ITERATOR last)
+    {
+        std::string text;
+        for (ITERATOR i = first; i != last; ++i)
+            text += (i == first ? "" : ",") + *i;
+        return text;
+    }
+    static std::string texts(RULE_PARAMETER_LIST::const_iterator first, RULE_PARAMETER_LIST::const_iterator last)
+    {
+        std::vector<std::string> names;
+        for (; first != last; ++first)
+            names.push_back((*first)->get_value_string());
+        return join(names.begin(), names.end());
+    }
+    static std::string sorted(const std::unordered_set<std::string>& names)
+    {
+        const std::set<std::string> ordered(names.begin(), names.end());
+        return join(ordered.begin(), ordered.end());
+    }
+};
