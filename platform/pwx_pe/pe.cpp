@@ -44,12 +44,8 @@ void PE::load_model(const UTN_DAG_NODE& model)
             throw node->error("unknown detailed power category \"" + value.get_text() + "\"");
     }
 
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> leakage;
-    if (const UTN_DAG_NODE* supplies = model.get_child(PE_NODE_SUPPLIES))
-        pe_for_each_child(*supplies, [&](const UTN_DAG_NODE& rail) {
-            if (const auto parameters = PE_LEAKAGE_PARAMETERS::read(rail))
-                leakage[rail.get_type()] = *parameters;
-        });
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> leakage =
+        PE_LEAKAGE_PARAMETERS::read_supplies(model);
 
     std::map<RAIL_PORT, double> capacitance;
     if (const UTN_DAG_NODE* ports = model.get_child(PE_NODE_PORTS))

@@ -47,11 +47,7 @@ std::string PE2::describe() const
 
 void PE2::load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_node)
 {
-    if (const UTN_DAG_NODE* supplies = molecule_node.get_child(PE_NODE_SUPPLIES))
-        pe_for_each_child(*supplies, [&](const UTN_DAG_NODE& rail) {
-            if (const auto parameters = PE_LEAKAGE_PARAMETERS::read(rail))
-                m_leakage[rail.get_type()] = *parameters;
-        });
+    m_leakage = PE_LEAKAGE_PARAMETERS::read_supplies(molecule_node);
 
     if (const UTN_DAG_NODE* variables = molecule_node.get_child(PE_NODE_VARIABLES))
         pe_for_each_child(*variables, [&](const UTN_DAG_NODE& signal) {

@@ -46,6 +46,18 @@ std::optional<PE_LEAKAGE_PARAMETERS> PE_LEAKAGE_PARAMETERS::read(const UTN_DAG_N
     return parameters;
 }
 
+std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> PE_LEAKAGE_PARAMETERS::read_supplies(
+    const UTN_DAG_NODE& model)
+{
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> leakage;
+    if (const UTN_DAG_NODE* supplies = model.get_child(PE_NODE_SUPPLIES))
+        pe_for_each_child(*supplies, [&](const UTN_DAG_NODE& rail) {
+            if (const auto parameters = read(rail))
+                leakage[rail.get_type()] = *parameters;
+        });
+    return leakage;
+}
+
 PE_LEAKAGE_TERM PE_LEAKAGE_PARAMETERS::term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv, double ratio) const
 {
     PE_LEAKAGE_TERM result;

@@ -4,6 +4,7 @@
 #include "pwx_pe/pe_leakage_term.h"
 
 #include <optional>
+#include <unordered_map>
 
 // The leakage law of one element on one rail. At junction temperature T (°C)
 // and rail voltage V (mV):
@@ -35,6 +36,9 @@ public:
     // temperature and never rises as the voltage falls; a fault throws the
     // node's error, naming the file and the line.
     static std::optional<PE_LEAKAGE_PARAMETERS> read(const UTN_DAG_NODE& rail_node);
+    // The parameters of every rail of a model's "supplies" child that has
+    // leakage; none without that child.
+    static std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> read_supplies(const UTN_DAG_NODE& model);
 
     // The term at a voltage in mV with the ratio m.
     PE_LEAKAGE_TERM term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv, double ratio) const;

@@ -1,6 +1,7 @@
 #include "pwx_pe/pe.h"
 #include "pwx_pe/pe2.h"
 #include "pwx_pe/pe_micro_tnodes.h"
+#include "pwx_pe/pe_leakage_parameters.h"
 #include "pwx_pe/pe_model_data.h"
 #include "pwx_pe/pe_model_nodes.h"
 
@@ -34,16 +35,13 @@ std::vector<std::filesystem::path> tree_files(const std::string& folder)
     return files;
 }
 
-// The supplies of a molecule or element model with their reference voltage
-// in mV, from the data itself.
+// The supplies of a molecule or element model that leak, with their
+// reference voltage in mV, from the data itself.
 std::vector<std::pair<UTN_MICRO_TNODES_ENUM, int>> leaking_supplies(const UTN_DAG_NODE& model)
 {
     std::vector<std::pair<UTN_MICRO_TNODES_ENUM, int>> supplies;
-    if (const UTN_DAG_NODE* node = model.get_child(PE_NODE_SUPPLIES))
-        pe_for_each_child(*node, [&](const UTN_DAG_NODE& rail) {
-            if (const auto parameters = PE_LEAKAGE_PARAMETERS::read(rail))
-                supplies.emplace_back(rail.get_type(), static_cast<int>(parameters->ref_volts * 1000.0 + 0.5));
-        });
+    for (const auto& [rail, parameters] : PE_LEAKAGE_PARAMETERS::read_supplies(model))
+        supplies.emplace_back(rail, static_cast<int>(parameters.ref_volts * 1000.0 + 0.5));
     return supplies;
 }
 
