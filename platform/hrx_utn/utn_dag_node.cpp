@@ -6,7 +6,22 @@
 namespace
 {
 const UTN_VARIANT s_no_value;
+const std::string s_no_path;
 } // namespace
+
+const std::string& UTN_DAG_NODE::get_source_path() const
+{
+    return m_source_path != nullptr ? *m_source_path : s_no_path;
+}
+
+std::runtime_error UTN_DAG_NODE::error(const std::string& fault) const
+{
+    if (m_source_path == nullptr)
+        return std::runtime_error(fault);
+    if (m_source_line == 0)
+        return std::runtime_error(*m_source_path + ": " + fault);
+    return std::runtime_error(*m_source_path + ", line " + std::to_string(m_source_line) + ": " + fault);
+}
 
 const UTN_DAG_NODE* UTN_DAG_NODE::get_child(UTN_MICRO_TNODES_ENUM type) const
 {

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 
 class UTN_DAG_NODE;
@@ -62,8 +64,24 @@ public:
     // child without value, gives no value, which reads as 0.
     const UTN_VARIANT& get_data(UTN_MICRO_TNODES_ENUM type) const;
 
+    // Where the node was read: the tree file and its 1-based line; the empty
+    // path and line 0 for a node built in code.
+    const std::string& get_source_path() const;
+    int get_source_line() const { return m_source_line; }
+    // The error for a fault in the node's data, placed as the tree reader
+    // places its own: "<path>, line <n>: <fault>" ("<path>: <fault>" for the
+    // root, which stands for the whole file), or the fault alone for a node
+    // built in code.
+    std::runtime_error error(const std::string& fault) const;
+
     // Building, while the tree is read.
     void set_stored_value(UTN_VARIANT value) { m_value = std::move(value); }
+    // The path is the tree's own copy, which outlives the node.
+    void set_source(const std::string* path, int line)
+    {
+        m_source_path = path;
+        m_source_line = line;
+    }
     // Adds a child unless one of its node type exists; false then.
     bool add_child(const UTN_DAG_NODE* child);
 
@@ -73,4 +91,6 @@ private:
     UTN_MICRO_TNODES_ENUM m_type;
     UTN_VARIANT m_value;
     std::unique_ptr<UTN_DAG_CHILDREN> m_children;
+    const std::string* m_source_path = nullptr;
+    int m_source_line = 0;
 };

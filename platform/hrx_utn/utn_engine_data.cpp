@@ -23,14 +23,22 @@ std::string utn_get_engine_data_folder()
     return (std::filesystem::path(gen_get_common_misc_fullpath()) / "wtr" / "engine").string();
 }
 
+bool utn_is_plain_file_name(const std::string& name)
+{
+    // A leading "." could make "." or ".." of a folder name.
+    bool valid = !name.empty() && name[0] != '.';
+    for (char c : name)
+        valid = valid && is_stem_char(c);
+    return valid;
+}
+
 std::string utn_find_tree_file(const std::string& folder, const std::string& stem)
 {
-    bool valid = !stem.empty();
-    for (char c : stem)
-        valid = valid && is_stem_char(c);
-    if (!valid)
-        throw std::runtime_error("\"" + stem +
-                                 "\" cannot name a tree file: only letters, digits, \"_\", \"-\" and \".\" are allowed");
+    if (!utn_is_plain_file_name(stem))
+        throw std::runtime_error(
+            "\"" + stem +
+            "\" cannot name a tree file: only letters, digits, \"_\", \"-\" and \".\" are allowed, "
+            "and no \".\" first");
 
     for (const char* extension : {".pdb", ".pdb.gz"})
     {

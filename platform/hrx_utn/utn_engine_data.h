@@ -9,9 +9,15 @@
 // (gen_get_common_misc_fullpath, which WTR_COMMON_DIR overrides).
 std::string utn_get_engine_data_folder();
 
+// Whether the text is a plain file or folder name: not empty, only letters,
+// digits, "_", "-" and ".", and not beginning with "." (so never "." or
+// ".."). Names from data files must be plain before they become part of a
+// path.
+bool utn_is_plain_file_name(const std::string& name);
+
 // The tree file "<stem>.pdb", else "<stem>.pdb.gz", in the folder; the empty
-// text when neither exists. The stem must be a plain file name of letters,
-// digits, "_", "-" and "."; any other stem throws std::runtime_error, so that
+// text when neither exists. The stem must be a plain file name
+// (utn_is_plain_file_name); any other stem throws std::runtime_error, so that
 // no name can reach outside the folder.
 std::string utn_find_tree_file(const std::string& folder, const std::string& stem);
 

@@ -2,7 +2,6 @@
 
 #include "hrx_utn/utn_tree_file.h"
 
-#include <unordered_map>
 #include <vector>
 
 std::unique_ptr<UTN_MICRO_TNODES_DAG> UTN_MICRO_TNODES_DAG::read(const std::string& path, std::size_t max_text_size)
@@ -11,15 +10,15 @@ std::unique_ptr<UTN_MICRO_TNODES_DAG> UTN_MICRO_TNODES_DAG::read(const std::stri
     const std::vector<UTN_TREE_FILE::ENTRY>& entries = file.get_entries();
 
     auto tree = std::make_unique<UTN_MICRO_TNODES_DAG>();
+    tree->m_path = path;
     if (entries.empty())
         return tree;
 
-    // The node of each entry, and the line each node came from (for the
-    // repeated-sibling text).
+    // The node of each entry.
     std::vector<UTN_DAG_NODE*> nodes;
     nodes.reserve(entries.size());
-    std::unordered_map<const UTN_DAG_NODE*, int> lines;
     UTN_DAG_NODE* root = tree->make_root();
+    root->set_source(&tree->m_path, 0);
     for (const UTN_TREE_FILE::ENTRY& entry : entries)
     {
         const UTN_MICRO_TNODES_ENUM type = utn_get_utn_micro_tnodes_enum_by_string(entry.name.c_str());
@@ -29,9 +28,9 @@ std::unique_ptr<UTN_MICRO_TNODES_DAG> UTN_MICRO_TNODES_DAG::read(const std::stri
         UTN_DAG_NODE* node = tree->add_node(parent, type);
         if (node == nullptr)
             throw file.error(entry.line, "\"" + entry.name + "\" repeats the node type of its sibling on line " +
-                                             std::to_string(lines.at(parent->get_child(type))));
+                                             std::to_string(parent->get_child(type)->get_source_line()));
         node->set_stored_value(entry.value);
-        lines.emplace(node, entry.line);
+        node->set_source(&tree->m_path, entry.line);
         nodes.push_back(node);
     }
     return tree;

@@ -27,10 +27,13 @@ public:
     // as the table does). A file without node lines gives an empty tree. Any
     // fault throws std::runtime_error naming the file, the line and the fault.
     static std::unique_ptr<UTN_MICRO_TNODES_DAG> read(const std::string& path,
-                                                     std::size_t max_text_size = MTL_ZIFSTREAM::s_max_text_size);
+                                                      std::size_t max_text_size = MTL_ZIFSTREAM::s_max_text_size);
 
     const UTN_DAG_NODE* get_root() const { return m_root; }
     std::size_t get_node_count() const { return m_nodes.size(); }
+    // The file the tree was read from; empty for a tree built in code. Its
+    // nodes name it, with their lines, in their errors.
+    const std::string& get_path() const { return m_path; }
 
     // Building: the root (made on the first call), and a new node of that
     // type under a parent of this tree; null when the parent already has a
@@ -42,4 +45,5 @@ private:
     UTN_DAG_NODE* m_root = nullptr;
     // Node storage: a deque keeps every node at its address as it grows.
     std::deque<UTN_DAG_NODE> m_nodes;
+    std::string m_path;
 };

@@ -309,6 +309,37 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
 
     // The root of every tree read from a tree file, above its top-level lines.
     {"tree_root", UTN_MICRO_TNODES_TREE_ROOT},
+
+    // Element data of the power-element stand-in (platform/pwx_pe/README.md):
+    // the model node of a first-generation element, its detailed category,
+    // the leakage parameters of a supply rail, capacitances, and the
+    // variables and signals of a second-generation molecule.
+    {"pe_model", 29100},
+    {"detailed_category", 29101},
+    {"leak_subthreshold", 29102},
+    {"leak_gate", 29103},
+    {"leak_beta", 29104},
+    {"leak_ref_volts", 29105},
+    {"leak_volt_exponent", 29106},
+    {"capacitance", 29107},
+    {"routing_capacitance", 29108},
+    {"variables", 29109},
+    {"signals", 29110},
+    {"frequency_mhz", 29111},
+    {"toggle_fraction", 29112},
+    // The sample second-generation device: topcells, molecules and signals.
+    {"wv_fabric", 29150},
+    {"wv_periphery", 29151},
+    {"wv_logic_block", 29160},
+    {"wv_ram_block", 29161},
+    {"wv_dsp_block", 29162},
+    {"wv_clock_sector", 29163},
+    {"wv_io_lane", 29164},
+    {"sig_clock", 29170},
+    {"sig_data", 29171},
+    {"sig_read", 29172},
+    {"sig_write", 29173},
+    {"sig_mac", 29174},
 };
 
 // Decimal texts: level numbers, speed grades and counts share one set.

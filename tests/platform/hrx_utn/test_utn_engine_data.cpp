@@ -79,9 +79,14 @@ TEST_F(UtnEngineData, MalformedTreeAndKeysThatAreNoFileNamesAreRefused)
     }
 
     m_common.write("wtr/engine/outside.pdb", "power_db\n");
-    for (const char* key : {"", "../outside", "pdb/../x", "a b", "/etc/passwd", "x\\y"})
+    for (const char* key : {"", "../outside", "pdb/../x", "a b", "/etc/passwd", "x\\y", "..", ".hidden"})
         EXPECT_THROW(read_dag_from_pdb(key, "fam"), std::runtime_error) << key;
     EXPECT_THROW(read_dag_from_pdb(nullptr, "fam"), std::runtime_error);
+
+    for (const char* name : {"ddb_kazrin_la_lab_pwr", "wavenholt", "wv_fabric_m-1.v2"})
+        EXPECT_TRUE(utn_is_plain_file_name(name)) << name;
+    for (const char* name : {"", ".", "..", ".x", "a/b", "a b", "\xC3\xA9"})
+        EXPECT_FALSE(utn_is_plain_file_name(name)) << name;
 }
 
 TEST(UtnEngineDataBundled, LogicPowerDatabaseHoldsAscendingLevelsAtEveryCoreVoltage)

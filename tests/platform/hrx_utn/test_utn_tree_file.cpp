@@ -194,6 +194,29 @@ TEST(UtnTreeFile, TreeNamesAreNodeTypesUniqueAmongSiblings)
     EXPECT_EQ(tree->get_root()->move_to_node(3, 3761, 20300, 20300)->get_stored_value().get_int(), 7);
 }
 
+TEST(UtnTreeFile, TreeNodesKnowTheirFileAndLine)
+{
+    TEMP_DIR dir;
+    const std::string path = dir.write("tree.pdb", "# levels\npower_db\n\n  la_lab = 2\n");
+    const auto tree = UTN_MICRO_TNODES_DAG::read(path);
+    EXPECT_EQ(tree->get_path(), path);
+    const UTN_DAG_NODE* root = tree->get_root();
+    const UTN_DAG_NODE* la_lab = root->move_to_node(2, 3761, 20300);
+    ASSERT_NE(la_lab, nullptr);
+    EXPECT_EQ(la_lab->get_source_path(), path);
+    EXPECT_EQ(la_lab->get_source_line(), 4);
+    EXPECT_EQ(root->get_child(3761)->get_source_line(), 2);
+    EXPECT_EQ(std::string(la_lab->error("bad level").what()), path + ", line 4: bad level");
+    // The root stands for the whole file.
+    EXPECT_EQ(std::string(root->error("no model").what()), path + ": no model");
+
+    // A node built in code has no place.
+    const UTN_DAG_NODE built(3761);
+    EXPECT_EQ(built.get_source_path(), "");
+    EXPECT_EQ(built.get_source_line(), 0);
+    EXPECT_EQ(std::string(built.error("no model").what()), "no model");
+}
+
 TEST(UtnTreeFile, FileWithoutNodeLinesGivesAnEmptyTree)
 {
     TEMP_DIR dir;

@@ -71,3 +71,20 @@ TEST(PeHsId, TextNamesTheSetParts)
     EXPECT_EQ(PE_HS_ID(u1, PE_LOCAL_HEAT_SOURCE(), 2, 3).to_string(), "u1(2,3)");
     EXPECT_EQ(PE_HS_ID(u1, PE_LOCAL_HEAT_SOURCE("b"), 0, -1).to_string(), "u1:b(0,-1)");
 }
+
+TEST(PeHsId, CellsOfOneDieAreDifferentKeys)
+{
+    // The second generation's heat sources: one die, no local name, a grid
+    // cell each.
+    const PE_GLOBAL_HEAT_SOURCE die("u1");
+    std::unordered_map<PE_HS_ID, double> temperatures;
+    for (int x = 0; x < 3; ++x)
+    {
+        for (int y = 0; y < 3; ++y)
+            temperatures[PE_HS_ID(die, PE_LOCAL_HEAT_SOURCE_INVALID, x, y)] = 10.0 * x + y;
+    }
+    temperatures[PE_HS_ID(die, PE_LOCAL_HEAT_SOURCE_INVALID)] = -1.0;
+    EXPECT_EQ(temperatures.size(), 10U);
+    EXPECT_EQ(temperatures.at(PE_HS_ID(PE_GLOBAL_HEAT_SOURCE("u1"), PE_LOCAL_HEAT_SOURCE(""), 2, 1)), 21.0);
+    EXPECT_EQ(temperatures.at(PE_HS_ID(PE_GLOBAL_HEAT_SOURCE("u1"), PE_LOCAL_HEAT_SOURCE(""), 1, 2)), 12.0);
+}

@@ -1,0 +1,305 @@
+#include "pwx_pe/pe.h"
+
+#include "ksb_mem/mem_strings.h"
+#include "pwx_pe/pe_model_data.h"
+#include "pwx_pe/pe_model_nodes.h"
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+std::string name_of(UTN_MICRO_TNODES_ENUM value)
+{
+    return utn_get_debug_string(value);
+}
+
+double volts(int voltage_mv)
+{
+    return voltage_mv / 1000.0;
+}
+} // namespace
+
+PE::PE(int instance_number, UTN_MICRO_TNODES_ENUM node_type, const UTN_DAG_NODE* pdb_root, PE* parent)
+    : PE_BASE(node_type, parent), m_instance_number(instance_number)
+{
+    const UTN_DAG_NODE* model = pdb_root != nullptr ? pdb_root->get_child(PE_NODE_MODEL) : nullptr;
+    if (model != nullptr)
+        load_model(*model);
+}
+
+PE::~PE() = default;
+
+void PE::load_model(const UTN_DAG_NODE& model)
+{
+    PE_DETAILED_POWER_CATEGORY_ENUM category = get_detailed_power_category();
+    if (const UTN_DAG_NODE* node = model.get_child(PE_NODE_DETAILED_CATEGORY))
+    {
+        const UTN_VARIANT& value = node->get_stored_value();
+        if (value.get_kind() != UTN_VARIANT::KIND::TEXT)
+            throw node->error("detailed_category must be the text of a detailed power category");
+        category = pe_get_pe_detailed_power_category_enum_by_string(value.get_text().c_str());
+        if (category == PE_DETAILED_POWER_CATEGORY_INVALID)
+            throw node->error("unknown detailed power category \"" + value.get_text() + "\"");
+    }
+
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> leakage =
+        PE_LEAKAGE_PARAMETERS::read_supplies(model);
+
+    std::map<RAIL_PORT, double> capacitance;
+    if (const UTN_DAG_NODE* ports = model.get_child(PE_NODE_PORTS))
+        pe_for_each_child(*ports, [&](const UTN_DAG_NODE& port) {
+            pe_for_each_child(port, [&](const UTN_DAG_NODE& rail) {
+                capacitance[{rail.get_type(), port.get_type()}] = pe_read_non_negative(rail, PE_NODE_CAPACITANCE);
+            });
+        });
+
+    const double routing_capacitance = pe_read_non_negative(model, PE_NODE_ROUTING_CAPACITANCE);
+
+    // Nothing changes unless the whole model was read.
+    set_detailed_power_category(category);
+    m_leakage.swap(leakage);
+    m_capacitance.swap(capacitance);
+    m_routing_capacitance = routing_capacitance;
+}
+
+void PE::add_power_supply(UTN_MICRO_TNODES_ENUM rail, int voltage_mv)
+{
+    if (voltage_mv < 0)
+        throw std::runtime_error("Supply " + name_of(rail) + " of power element " + name_of(get_type()) +
+                                 " cannot have the negative voltage " + std::to_string(voltage_mv) + " mV");
+    m_supplies[rail] = voltage_mv;
+}
+
+void PE::add_bcm_port_name(UTN_MICRO_TNODES_ENUM port)
+{
+    for (UTN_MICRO_TNODES_ENUM known : m_port_names)
+    {
+        if (known == port)
+            return;
+    }
+    m_port_names.push_back(port);
+}
+
+void PE::set_toggle_rate(UTN_MICRO_TNODES_ENUM port, float toggle_rate)
+{
+    if (!std::isfinite(toggle_rate) || toggle_rate < 0.0F)
+        throw std::runtime_error("Port " + name_of(port) + " of power element " + name_of(get_type()) +
+                                 " needs a toggle rate of 0 or more transitions per second, not " +
+                                 std::to_string(toggle_rate));
+    m_ports[port].toggle_rate = toggle_rate;
+}
+
+void PE::set_static_probability(UTN_MICRO_TNODES_ENUM port, float probability)
+{
+    if (!(probability >= 0.0F && probability <= 1.0F))
+        throw std::runtime_error("Port " + name_of(port) + " of power element " + name_of(get_type()) +
+                                 " needs a static probability from 0 to 1, not " + std::to_string(probability));
+    m_ports[port].static_probability = probability;
+}
+
+void PE::set_port_mapping_found(UTN_MICRO_TNODES_ENUM port, bool found)
+{
+    m_ports[port].mapping_found = found;
+}
+
+void PE::set_local_heat_source(const PE_LOCAL_HEAT_SOURCE& heat_source)
+{
+    m_local_heat_source = heat_source;
+}
+
+void PE::set_global_heat_source(const PE_GLOBAL_HEAT_SOURCE& heat_source)
+{
+    m_global_heat_source = heat_source;
+}
+
+float PE::get_toggle_rate(UTN_MICRO_TNODES_ENUM port) const
+{
+    const auto found = m_ports.find(port);
+    return found == m_ports.end() ? 0.0F : found->second.toggle_rate;
+}
+
+float PE::get_static_probability(UTN_MICRO_TNODES_ENUM port) const
+{
+    const auto found = m_ports.find(port);
+    return found == m_ports.end() ? 0.0F : found->second.static_probability;
+}
+
+bool PE::get_port_mapping_found(UTN_MICRO_TNODES_ENUM port) const
+{
+    const auto found = m_ports.find(port);
+    return found != m_ports.end() && found->second.mapping_found;
+}
+
+int PE::supply_voltage(UTN_MICRO_TNODES_ENUM rail) const
+{
+    const auto found = m_supplies.find(rail);
+    return found == m_supplies.end() ? 0 : found->second;
+}
+
+double PE::compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
+{
+    const auto found = m_leakage.find(rail);
+    if (found == m_leakage.end())
+        return 0.0;
+    return found->second.term(rail, voltage_mv, 1.0).power_at(m_temperature_c);
+}
+
+double PE::compute_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_ENUM port, int voltage_mv) const
+{
+    const auto found = m_capacitance.find({rail, port});
+    if (found == m_capacitance.end() || voltage_mv <= 0)
+        return 0.0;
+    const double v = volts(voltage_mv);
+    return 0.5 * found->second * v * v * get_toggle_rate(port);
+}
+
+double PE::compute_routing_power(int core_voltage_mv) const
+{
+    if (m_port_names.empty() || core_voltage_mv <= 0)
+        return 0.0;
+    double rate_sum = 0.0;
+    for (UTN_MICRO_TNODES_ENUM port : m_port_names)
+        rate_sum += get_toggle_rate(port);
+    const double v = volts(core_voltage_mv);
+    return 0.5 * m_routing_capacitance * v * v * (rate_sum / m_port_names.size());
+}
+
+void PE::annotate_power()
+{
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, double> annotated_static;
+    std::map<RAIL_PORT, double> annotated_dynamic;
+    for (const auto& [rail, voltage_mv] : m_supplies)
+    {
+        annotated_static[rail] = compute_static_power(rail, voltage_mv);
+        for (UTN_MICRO_TNODES_ENUM port : m_port_names)
+            annotated_dynamic[{rail, port}] = compute_dynamic_power(rail, port, voltage_mv);
+    }
+    m_annotated_routing = compute_routing_power(supply_voltage(PE_NODE_CORE_RAIL));
+    m_annotated_static.swap(annotated_static);
+    m_annotated_dynamic.swap(annotated_dynamic);
+}
+
+double PE::get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const
+{
+    double power = 0.0;
+    for (UTN_MICRO_TNODES_ENUM port : m_port_names)
+        power += get_dynamic_power(rail, port, annotated);
+    return power;
+}
+
+double PE::get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_ENUM port, bool annotated) const
+{
+    if (!annotated)
+        return m_supplies.count(rail) == 0 ? 0.0 : compute_dynamic_power(rail, port, supply_voltage(rail));
+    const auto found = m_annotated_dynamic.find({rail, port});
+    return found == m_annotated_dynamic.end() ? 0.0 : found->second;
+}
+
+double PE::get_static_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const
+{
+    if (!annotated)
+        return m_supplies.count(rail) == 0 ? 0.0 : compute_static_power(rail, supply_voltage(rail));
+    const auto found = m_annotated_static.find(rail);
+    return found == m_annotated_static.end() ? 0.0 : found->second;
+}
+
+double PE::get_routing_power(bool annotated) const
+{
+    return annotated ? m_annotated_routing : compute_routing_power(supply_voltage(PE_NODE_CORE_RAIL));
+}
+
+double PE::calculate_total_power() const
+{
+    double power = m_annotated_routing;
+    for (const auto& [rail, watts] : m_annotated_static)
+        power += watts;
+    for (const auto& [rail_port, watts] : m_annotated_dynamic)
+        power += watts;
+    return power;
+}
+
+double PE::calculate_total_power(const PE_RAIL_VOLTAGES& rail_voltages) const
+{
+    return total_power_at(rail_voltages);
+}
+
+double PE::total_power_at(const PE_RAIL_VOLTAGES& rail_voltages) const
+{
+    double power = 0.0;
+    int core_voltage_mv = 0;
+    for (const auto& [rail, own_mv] : m_supplies)
+    {
+        const auto given = rail_voltages.find(rail);
+        const int voltage_mv = given == rail_voltages.end() ? own_mv : given->second;
+        if (voltage_mv < 0)
+            throw std::runtime_error("Power element " + name_of(get_type()) +
+                                     " cannot be evaluated at the negative voltage " + std::to_string(voltage_mv) +
+                                     " mV of supply " + name_of(rail));
+        if (rail == PE_NODE_CORE_RAIL)
+            core_voltage_mv = voltage_mv;
+        power += compute_static_power(rail, voltage_mv);
+        for (UTN_MICRO_TNODES_ENUM port : m_port_names)
+            power += compute_dynamic_power(rail, port, voltage_mv);
+    }
+    return power + compute_routing_power(core_voltage_mv);
+}
+
+std::vector<PE_LEAKAGE_TERM> PE::get_leakage_terms() const
+{
+    std::vector<PE_LEAKAGE_TERM> terms;
+    for (const auto& [rail, voltage_mv] : m_supplies)
+    {
+        const auto found = m_leakage.find(rail);
+        if (found != m_leakage.end() && voltage_mv > 0)
+            terms.push_back(found->second.term(rail, voltage_mv, 1.0));
+    }
+    return terms;
+}
+
+void PE::dump_power_element_details(std::ostream& out, const std::string& filter, bool exclude_zero_power) const
+{
+    std::string lower_filter = filter;
+    stl_tolower(lower_filter);
+    if (lower_filter != "all")
+    {
+        const UTN_MICRO_TNODES_ENUM wanted = utn_get_utn_micro_tnodes_enum_by_string(filter.c_str());
+        if (wanted == UTN_MICRO_TNODES_INVALID || (wanted != get_type() && wanted != get_top_level_type()))
+            return;
+    }
+    const double total = calculate_total_power();
+    if (exclude_zero_power && total == 0.0)
+        return;
+
+    std::ostringstream text;
+    text.precision(9);
+    text << "POWER_ELEMENT " << m_instance_number << "\n";
+    text << "  NAME = " << get_name() << "\n";
+    text << "  TYPE = " << name_of(get_top_level_type()) << ":" << name_of(get_type()) << "\n";
+    text << "  DETAILED_POWER_CATEGORY = " << pe_get_debug_string(get_detailed_power_category()) << "\n";
+    text << "  BANK_ID = " << get_bank_id() << "\n";
+    text << "  GLOBAL_HEAT_SOURCE = " << m_global_heat_source.str() << "\n";
+    text << "  LOCAL_HEAT_SOURCE = " << m_local_heat_source.str() << "\n";
+    text << "  TEMPERATURE = " << m_temperature_c << " C\n";
+    for (const auto& [name, value] : get_attributes())
+        text << "  ATTRIBUTE " << name << " = " << value << "\n";
+    for (const auto& [rail, voltage_mv] : m_supplies)
+        text << "  SUPPLY " << name_of(rail) << " = " << voltage_mv << " mV: static " << get_static_power(rail, true)
+             << " W, dynamic " << get_dynamic_power(rail, true) << " W\n";
+    for (UTN_MICRO_TNODES_ENUM port : m_port_names)
+        text << "  PORT " << name_of(port) << ": toggle rate " << get_toggle_rate(port) << " /s, static probability "
+             << get_static_probability(port) << ", mapping " << (get_port_mapping_found(port) ? "found" : "not found")
+             << "\n";
+    text << "  ROUTING_POWER = " << m_annotated_routing << " W\n";
+    text << "  TOTAL_POWER = " << total << " W\n";
+    out << text.str();
+}
+
+const UTN_DAG_NODE* PE::move_to_micro_tnode(const UTN_DAG_NODE* root, const std::vector<UTN_MICRO_TNODES_ENUM>& path)
+{
+    const UTN_DAG_NODE* node = root;
+    for (std::size_t i = 0; i < path.size() && node != nullptr; ++i)
+        node = node->get_child(path[i]);
+    return node;
+}

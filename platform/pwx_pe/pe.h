@@ -1,0 +1,158 @@
+#pragma once
+
+#include "hrx_utn/utn_dag_node.h"
+#include "ksb_mtl/mtl_hash_lite.h"
+#include "pwx_pe/pe_base.h"
+#include "pwx_pe/pe_leakage_parameters.h"
+#include "pwx_pe/pe_leakage_term.h"
+#include "pwx_pe/pe_shared_string.h"
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// Rail voltages in millivolts, by rail: an element's supplies, or the
+// voltages a power query evaluates at in place of the element's own.
+typedef MTL_HASH_LITE<UTN_MICRO_TNODES_ENUM, int> PE_RAIL_VOLTAGES;
+
+// A first-generation power element: one block of the device (a logic block,
+// a memory, an I/O buffer ...) whose power comes from its supplies, the
+// toggle rates of its ports and the element data of its power database.
+//
+// The laws, for one instance (README.md of this folder):
+// - leakage on each supply: the law of PE_LEAKAGE_PARAMETERS with the ratio
+//   1, at the element's junction temperature (25 °C for a first-generation
+//   element);
+// - dynamic power of a port on a rail: ½·C·V²·τ, C the port's capacitance on
+//   that rail, V the rail voltage and τ the port's toggle rate in
+//   transitions per second;
+// - routing power: ½·C_route·V²·τ_mean on the core rail "vccl" only, τ_mean
+//   the mean toggle rate of the element's ports.
+// A rail at 0 V draws nothing. An element without element data draws
+// nothing.
+//
+// The power queries read the numbers of the last annotate_power() when
+// their flag is true (0 before the first annotation), and compute them
+// afresh from the present inputs when it is false; both use the element's
+// own supply voltages.
+class PE : public PE_BASE
+{
+public:
+    // An element of a node type (its top-level type and, until its creator
+    // sets another, its type) created under a parent (null for a top-level
+    // element). The element data is the child "pe_model" of the power
+    // database's root; without a root or without that child the element
+    // draws nothing. Faulty element data throws std::runtime_error naming
+    // the file and the line.
+    PE(int instance_number, UTN_MICRO_TNODES_ENUM node_type, const UTN_DAG_NODE* pdb_root, PE* parent);
+    ~PE() override;
+
+    int get_instance_number() const { return m_instance_number; }
+
+    // Inputs, set before the element is annotated.
+    // A supply given again takes the new voltage. A negative voltage throws.
+    void add_power_supply(UTN_MICRO_TNODES_ENUM rail, int voltage_mv);
+    // Appends a port to the element's port list; a port already there stays
+    // where it is.
+    void add_bcm_port_name(UTN_MICRO_TNODES_ENUM port);
+    // Transitions per second; a negative or non-finite rate throws.
+    void set_toggle_rate(UTN_MICRO_TNODES_ENUM port, float toggle_rate);
+    // The probability that the port is high, from 0 to 1; stored and read
+    // back, it does not change the power. A value outside throws.
+    void set_static_probability(UTN_MICRO_TNODES_ENUM port, float probability);
+    void set_port_mapping_found(UTN_MICRO_TNODES_ENUM port, bool found);
+    virtual void set_local_heat_source(const PE_LOCAL_HEAT_SOURCE& heat_source);
+    virtual void set_global_heat_source(const PE_GLOBAL_HEAT_SOURCE& heat_source);
+
+    // Computes the element's power from its present inputs and keeps it for
+    // the queries.
+    virtual void annotate_power();
+
+    // Reads.
+    const PE_RAIL_VOLTAGES& get_power_supplies() const { return m_supplies; }
+    const std::vector<UTN_MICRO_TNODES_ENUM>& get_bcm_port_names() const { return m_port_names; }
+    // 0 (and false) for a port that was never given one.
+    float get_toggle_rate(UTN_MICRO_TNODES_ENUM port) const;
+    float get_static_probability(UTN_MICRO_TNODES_ENUM port) const;
+    bool get_port_mapping_found(UTN_MICRO_TNODES_ENUM port) const;
+    const PE_LOCAL_HEAT_SOURCE& get_local_heat_source() const { return m_local_heat_source; }
+    const PE_GLOBAL_HEAT_SOURCE& get_global_heat_source() const { return m_global_heat_source; }
+
+    // Power of one instance in watts (flag: annotated, see above). A rail
+    // the element has no supply for draws nothing.
+    // The dynamic power of every port of the port list on the rail.
+    double get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const;
+    double get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_ENUM port, bool annotated) const;
+    double get_static_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const;
+    double get_routing_power(bool annotated) const;
+    // Static, dynamic and routing power of every supply, as annotated.
+    double calculate_total_power() const;
+    // The same computed now at the given voltages: a supply the map names is
+    // evaluated at the map's voltage, any other at its own.
+    double calculate_total_power(const PE_RAIL_VOLTAGES& rail_voltages) const;
+    // The leakage of each supply above 0 V that has leakage data, as the
+    // terms of the thermal solver, in supply order.
+    std::vector<PE_LEAKAGE_TERM> get_leakage_terms() const;
+
+    // Writes a block describing the element and its annotated power. The
+    // filter is "all" (any case) or a node-type name that the element's type
+    // or top-level type must have; with exclude_zero_power an element whose
+    // total power is 0 is skipped. Writes nothing for a skipped element.
+    virtual void dump_power_element_details(std::ostream& out,
+                                            const std::string& filter,
+                                            bool exclude_zero_power) const;
+
+    // The node reached from the root along the node types, one level per
+    // type; null when a step is missing or the root is null.
+    static const UTN_DAG_NODE* move_to_micro_tnode(const UTN_DAG_NODE* root,
+                                                   const std::vector<UTN_MICRO_TNODES_ENUM>& path);
+
+protected:
+    // The laws at a voltage in mV, for one instance; element classes with
+    // laws of their own replace them.
+    virtual double compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const;
+    virtual double compute_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_ENUM port, int voltage_mv) const;
+    virtual double compute_routing_power(int core_voltage_mv) const;
+
+    // Reads element data shaped as a "pe_model" node (detailed_category,
+    // supplies, ports, routing_capacitance) in place of what the element
+    // has; element classes whose data sits elsewhere in their database call
+    // it with that node.
+    void load_model(const UTN_DAG_NODE& model);
+
+    // The junction temperature the leakage is evaluated at, in °C.
+    double m_temperature_c = PE_LEAKAGE_PARAMETERS::s_reference_temperature_c;
+
+private:
+    struct PORT
+    {
+        float toggle_rate = 0.0F;
+        float static_probability = 0.0F;
+        bool mapping_found = false;
+    };
+    // (rail, port)
+    typedef std::pair<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> RAIL_PORT;
+
+    int supply_voltage(UTN_MICRO_TNODES_ENUM rail) const;
+    double total_power_at(const PE_RAIL_VOLTAGES& rail_voltages) const;
+
+    int m_instance_number;
+    PE_RAIL_VOLTAGES m_supplies;
+    std::vector<UTN_MICRO_TNODES_ENUM> m_port_names;
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, PORT> m_ports;
+    PE_LOCAL_HEAT_SOURCE m_local_heat_source;
+    PE_GLOBAL_HEAT_SOURCE m_global_heat_source;
+
+    // Element data.
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> m_leakage;
+    std::map<RAIL_PORT, double> m_capacitance;
+    double m_routing_capacitance = 0.0;
+
+    // The numbers of the last annotation.
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, double> m_annotated_static;
+    std::map<RAIL_PORT, double> m_annotated_dynamic;
+    double m_annotated_routing = 0.0;
+};

@@ -1,0 +1,239 @@
+#include "pwx_pe/pe2.h"
+
+#include "pwx_pe/pe_model_data.h"
+#include "pwx_pe/pe_model_nodes.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+std::string name_of(UTN_MICRO_TNODES_ENUM value)
+{
+    return utn_get_debug_string(value);
+}
+
+bool is_rate_variable(UTN_MICRO_TNODES_ENUM variable_type)
+{
+    return variable_type == PE_VARIABLE_FREQUENCY_MHZ || variable_type == PE_VARIABLE_TOGGLE_FRACTION;
+}
+} // namespace
+
+std::shared_ptr<PE2> PE2::create(UTN_MICRO_TNODES_ENUM molecule_type,
+                                 UTN_MICRO_TNODES_ENUM topcell_type,
+                                 const UTN_DAG_NODE* molecule_node,
+                                 const UTN_DAG_NODE* dynamic_node,
+                                 bool)
+{
+    if (molecule_node == nullptr)
+        return nullptr;
+    std::shared_ptr<PE2> element(new PE2(molecule_type, topcell_type));
+    element->load(*molecule_node, dynamic_node);
+    return element;
+}
+
+PE2::PE2(UTN_MICRO_TNODES_ENUM molecule_type, UTN_MICRO_TNODES_ENUM topcell_type) : PE_BASE(topcell_type, nullptr)
+{
+    set_type(molecule_type);
+}
+
+PE2::~PE2() = default;
+
+std::string PE2::describe() const
+{
+    return "power element " + name_of(get_top_level_type()) + ":" + name_of(get_type());
+}
+
+void PE2::load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_node)
+{
+    m_leakage = PE_LEAKAGE_PARAMETERS::read_supplies(molecule_node);
+
+    if (const UTN_DAG_NODE* variables = molecule_node.get_child(PE_NODE_VARIABLES))
+        pe_for_each_child(*variables, [&](const UTN_DAG_NODE& signal) {
+            pe_for_each_child(signal, [&](const UTN_DAG_NODE& variable) {
+                const double value = is_rate_variable(variable.get_type())
+                                         ? pe_read_non_negative(signal, variable.get_type())
+                                         : pe_read_number(signal, variable.get_type());
+                m_variables.emplace_back(variable.get_type(), signal.get_type());
+                m_variable_values[{signal.get_type(), variable.get_type()}] = static_cast<float>(value);
+            });
+        });
+
+    if (dynamic_node == nullptr)
+        return;
+    m_has_dynamic_model = true;
+    const UTN_DAG_NODE* signals = dynamic_node->get_child(PE_NODE_SIGNALS);
+    if (signals == nullptr)
+        return;
+    pe_for_each_child(*signals, [&](const UTN_DAG_NODE& signal) {
+        for (UTN_MICRO_TNODES_ENUM variable_type : {PE_VARIABLE_FREQUENCY_MHZ, PE_VARIABLE_TOGGLE_FRACTION})
+        {
+            if (m_variable_values.count({signal.get_type(), variable_type}) == 0)
+                throw signal.error("signal " + name_of(signal.get_type()) + " has capacitances, but " + describe() +
+                                   " declares no variable " + name_of(variable_type) + " for it");
+        }
+        pe_for_each_child(signal, [&](const UTN_DAG_NODE& rail) {
+            m_capacitance.push_back(
+                {signal.get_type(), rail.get_type(), pe_read_non_negative(rail, PE_NODE_CAPACITANCE)});
+        });
+    });
+}
+
+void PE2::set_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type, float value)
+{
+    const auto found = m_variable_values.find({signal, variable_type});
+    if (found == m_variable_values.end())
+        throw std::runtime_error("The " + describe() + " declares no variable " + name_of(variable_type) +
+                                 " for signal " + name_of(signal));
+    if (!std::isfinite(value) || (is_rate_variable(variable_type) && value < 0.0F))
+        throw std::runtime_error("Variable " + name_of(variable_type) + " of signal " + name_of(signal) + " of the " +
+                                 describe() + " cannot take the value " + std::to_string(value));
+    found->second = value;
+}
+
+float PE2::get_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const
+{
+    const auto found = m_variable_values.find({signal, variable_type});
+    if (found == m_variable_values.end())
+        throw std::runtime_error("The " + describe() + " declares no variable " + name_of(variable_type) +
+                                 " for signal " + name_of(signal));
+    return found->second;
+}
+
+void PE2::set_attribute(UTN_MICRO_TNODES_ENUM attribute, UTN_MICRO_TNODES_ENUM value)
+{
+    m_attributes[attribute] = value;
+}
+
+UTN_MICRO_TNODES_ENUM PE2::get_attribute_value(UTN_MICRO_TNODES_ENUM attribute) const
+{
+    const auto found = m_attributes.find(attribute);
+    return found == m_attributes.end() ? UTN_MICRO_TNODES_INVALID : found->second;
+}
+
+void PE2::set_numeric_attribute(UTN_MICRO_TNODES_ENUM attribute, uint64_t value)
+{
+    m_numeric_attributes[attribute] = value;
+}
+
+uint64_t PE2::get_numeric_attribute(UTN_MICRO_TNODES_ENUM attribute) const
+{
+    const auto found = m_numeric_attributes.find(attribute);
+    return found == m_numeric_attributes.end() ? 0 : found->second;
+}
+
+void PE2::set_rail(UTN_MICRO_TNODES_ENUM rail,
+                   int voltage_mv,
+                   bool fixed_voltage,
+                   bool first_bump_rail,
+                   float tt_to_max_ratio,
+                   UTN_MICRO_TNODES_ENUM package_ball)
+{
+    if (!(tt_to_max_ratio >= 0.0F) || !std::isfinite(tt_to_max_ratio))
+        throw std::runtime_error("Rail " + name_of(rail) + " of the " + describe() +
+                                 " needs a typical-to-maximum ratio of 0 or more, not " +
+                                 std::to_string(tt_to_max_ratio));
+    set_rail_voltage(rail, voltage_mv);
+    PE2_RAIL_CONFIG& config = m_rails[rail];
+    config.fixed_voltage = fixed_voltage;
+    config.first_bump_rail = first_bump_rail;
+    config.tt_to_max_ratio = tt_to_max_ratio;
+    config.package_ball = package_ball;
+}
+
+void PE2::set_rail_voltage(UTN_MICRO_TNODES_ENUM rail, int voltage_mv)
+{
+    if (voltage_mv < 0)
+        throw std::runtime_error("Rail " + name_of(rail) + " of the " + describe() +
+                                 " cannot have the negative voltage " + std::to_string(voltage_mv) + " mV");
+    m_rails[rail].voltage_mv = voltage_mv;
+}
+
+int PE2::get_rail_voltage(UTN_MICRO_TNODES_ENUM rail) const
+{
+    const auto found = m_rails.find(rail);
+    return found == m_rails.end() ? 0 : found->second.voltage_mv;
+}
+
+UTN_MICRO_TNODES_ENUM PE2::get_package_ball(UTN_MICRO_TNODES_ENUM rail) const
+{
+    const auto found = m_rails.find(rail);
+    return found == m_rails.end() ? UTN_MICRO_TNODES_INVALID : found->second.package_ball;
+}
+
+void PE2::set_temperature(double temperature_c)
+{
+    if (!std::isfinite(temperature_c))
+        throw std::runtime_error("The " + describe() + " cannot take a temperature that is not a number");
+    m_temperature_c = temperature_c;
+}
+
+void PE2::check_evaluation_mode(UTN_MICRO_TNODES_ENUM evaluation_mode) const
+{
+    if (evaluation_mode != PE_EVALUATION_MODE_MAXIMUM)
+        throw std::runtime_error("The " + describe() + " cannot be evaluated in mode " + name_of(evaluation_mode) +
+                                 " (" + std::to_string(evaluation_mode) + "): only mode " +
+                                 name_of(PE_EVALUATION_MODE_MAXIMUM) + " (" +
+                                 std::to_string(PE_EVALUATION_MODE_MAXIMUM) + ") is known");
+}
+
+PE2_STATIC_POWER_LIST PE2::get_static_power_list(UTN_MICRO_TNODES_ENUM evaluation_mode) const
+{
+    check_evaluation_mode(evaluation_mode);
+    PE2_STATIC_POWER_LIST list;
+    for (const auto& [rail, config] : m_rails)
+    {
+        const auto found = m_leakage.find(rail);
+        double watts = 0.0;
+        if (found != m_leakage.end())
+            watts = found->second.term(rail, config.voltage_mv, config.tt_to_max_ratio).power_at(m_temperature_c);
+        list.emplace_back(rail, static_cast<float>(watts));
+    }
+    return list;
+}
+
+PE2_LEAKAGE_MODEL PE2::get_leakage_model(UTN_MICRO_TNODES_ENUM evaluation_mode) const
+{
+    check_evaluation_mode(evaluation_mode);
+    PE2_LEAKAGE_MODEL model;
+    for (const auto& [rail, config] : m_rails)
+    {
+        const auto found = m_leakage.find(rail);
+        if (found != m_leakage.end() && config.voltage_mv > 0)
+            model.terms.push_back(found->second.term(rail, config.voltage_mv, config.tt_to_max_ratio));
+    }
+    double dynamic = 0.0;
+    for (const auto& [rail, watts] : get_dynamic_power_map(evaluation_mode))
+        dynamic += watts;
+    model.dynamic_power = static_cast<float>(dynamic);
+    return model;
+}
+
+PE2_DYNAMIC_POWER_MAP PE2::get_dynamic_power_map(UTN_MICRO_TNODES_ENUM evaluation_mode) const
+{
+    check_evaluation_mode(evaluation_mode);
+    PE2_DYNAMIC_POWER_MAP map;
+    if (!m_has_dynamic_model)
+        return map;
+    for (const auto& [rail, config] : m_rails)
+    {
+        const double volts = config.voltage_mv / 1000.0;
+        double watts = 0.0;
+        for (const SIGNAL_CAPACITANCE& capacitance : m_capacitance)
+        {
+            if (capacitance.rail != rail)
+                continue;
+            const double frequency_hz = get_variable(capacitance.signal, PE_VARIABLE_FREQUENCY_MHZ) * 1e6;
+            const double toggle_fraction = get_variable(capacitance.signal, PE_VARIABLE_TOGGLE_FRACTION);
+            watts += capacitance.farads * volts * volts * frequency_hz * toggle_fraction;
+        }
+        map.insert(rail, static_cast<float>(watts));
+    }
+    return map;
+}
+
+const std::vector<PE2_VARIABLE>& PE2::get_variables() const
+{
+    return m_variables;
+}

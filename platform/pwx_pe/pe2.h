@@ -1,0 +1,149 @@
+#pragma once
+
+#include "hrx_utn/utn_dag_node.h"
+#include "ksb_mtl/mtl_hash_lite.h"
+#include "pwx_pe/pe_base.h"
+#include "pwx_pe/pe_leakage_parameters.h"
+#include "pwx_pe/pe_leakage_term.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// How a second-generation element draws on one rail: the voltage in mV
+// (first, as the managers read it), whether the voltage is fixed, whether
+// the rail is the first of its die bump rail, the rail's typical-to-maximum
+// ratio and the package ball the rail reaches.
+struct PE2_RAIL_CONFIG
+{
+    int voltage_mv = 0;
+    bool fixed_voltage = false;
+    bool first_bump_rail = false;
+    float tt_to_max_ratio = 1.0F;
+    UTN_MICRO_TNODES_ENUM package_ball = UTN_MICRO_TNODES_INVALID;
+};
+typedef MTL_HASH_LITE<UTN_MICRO_TNODES_ENUM, PE2_RAIL_CONFIG> PE2_RAILS;
+
+// Results of the power queries, for one instance, in watts.
+typedef std::vector<std::pair<UTN_MICRO_TNODES_ENUM, float>> PE2_STATIC_POWER_LIST;
+typedef MTL_HASH_LITE<UTN_MICRO_TNODES_ENUM, float> PE2_DYNAMIC_POWER_MAP;
+struct PE2_LEAKAGE_MODEL
+{
+    std::vector<PE_LEAKAGE_TERM> terms;
+    float dynamic_power = 0.0F;
+};
+
+// A variable the molecule declares: (variable type, signal).
+typedef std::pair<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> PE2_VARIABLE;
+
+// A second-generation power element: one molecule of one topcell, built from
+// the device model (README.md of this folder). Its type is the molecule
+// type, its top-level type the topcell type.
+//
+// The molecule node declares the element's supplies with their leakage
+// parameters ("supplies") and its variables ("variables": per signal, the
+// variable types with their default values). The optional dynamic node gives
+// the capacitance of each signal on each rail ("signals").
+//
+// The laws, for one instance, at the element's temperature (25 °C until
+// set_temperature):
+// - leakage on each rail: the law of PE_LEAKAGE_PARAMETERS with the rail's
+//   typical-to-maximum ratio m;
+// - dynamic power on each rail: Σ over signals of C·V²·f·α, f the signal's
+//   variable frequency_mhz (in MHz) and α its variable toggle_fraction.
+// A rail at 0 V draws nothing.
+class PE2 : public PE_BASE
+{
+public:
+    // A new element of a molecule of a topcell; null without a molecule
+    // node. The dynamic node may be null (no dynamic power). The flag is
+    // accepted as callers pass it and changes nothing. Faulty model data
+    // throws std::runtime_error naming the file and the line.
+    static std::shared_ptr<PE2> create(UTN_MICRO_TNODES_ENUM molecule_type,
+                                       UTN_MICRO_TNODES_ENUM topcell_type,
+                                       const UTN_DAG_NODE* molecule_node,
+                                       const UTN_DAG_NODE* dynamic_node,
+                                       bool flag);
+    ~PE2() override;
+
+    // Variables: only the declared ones can be set. A non-finite value, and
+    // a negative frequency or toggle fraction, throw std::runtime_error.
+    void set_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type, float value);
+    // The value of a declared variable: its default until set. An undeclared
+    // one throws.
+    float get_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const;
+
+    // Attributes by engine names: the value, UTN_MICRO_TNODES_INVALID when
+    // never set. Numeric attributes are kept apart (0 when never set).
+    void set_attribute(UTN_MICRO_TNODES_ENUM attribute, UTN_MICRO_TNODES_ENUM value);
+    UTN_MICRO_TNODES_ENUM get_attribute_value(UTN_MICRO_TNODES_ENUM attribute) const;
+    using PE_BASE::get_attribute_value;
+    void set_numeric_attribute(UTN_MICRO_TNODES_ENUM attribute, uint64_t value);
+    uint64_t get_numeric_attribute(UTN_MICRO_TNODES_ENUM attribute) const;
+
+    // Rails. A negative voltage or ratio throws std::runtime_error.
+    void set_rail(UTN_MICRO_TNODES_ENUM rail,
+                  int voltage_mv,
+                  bool fixed_voltage,
+                  bool first_bump_rail,
+                  float tt_to_max_ratio,
+                  UTN_MICRO_TNODES_ENUM package_ball);
+    // Sets the voltage of a rail; a rail not yet set is added with ratio 1
+    // and no package ball.
+    void set_rail_voltage(UTN_MICRO_TNODES_ENUM rail, int voltage_mv);
+    // 0 for a rail the element does not use.
+    int get_rail_voltage(UTN_MICRO_TNODES_ENUM rail) const;
+    // UTN_MICRO_TNODES_INVALID for a rail the element does not use.
+    UTN_MICRO_TNODES_ENUM get_package_ball(UTN_MICRO_TNODES_ENUM rail) const;
+    const PE2_RAILS& voltage_rails() const { return m_rails; }
+
+    // The junction temperature in °C that the leakage is evaluated at.
+    void set_temperature(double temperature_c);
+    double get_temperature() const { return m_temperature_c; }
+
+    // The power queries, for an evaluation mode. The stand-in evaluates
+    // PE_EVALUATION_MODE_MAXIMUM (7043) only, with each rail's ratio applied
+    // to its leakage; another mode throws std::runtime_error.
+    // (rail, static power) of every rail of the element, 0 at 0 V.
+    virtual PE2_STATIC_POWER_LIST get_static_power_list(UTN_MICRO_TNODES_ENUM evaluation_mode) const;
+    // The leakage terms of the rails above 0 V that have leakage parameters,
+    // and the dynamic power: the sum of the dynamic power map.
+    virtual PE2_LEAKAGE_MODEL get_leakage_model(UTN_MICRO_TNODES_ENUM evaluation_mode) const;
+    // With a dynamic node: every rail of the element (0 where no signal has
+    // capacitance on it). Without one: empty.
+    virtual PE2_DYNAMIC_POWER_MAP get_dynamic_power_map(UTN_MICRO_TNODES_ENUM evaluation_mode) const;
+    // The declared variables, in the molecule's order.
+    virtual const std::vector<PE2_VARIABLE>& get_variables() const;
+
+protected:
+    PE2(UTN_MICRO_TNODES_ENUM molecule_type, UTN_MICRO_TNODES_ENUM topcell_type);
+
+private:
+    // The capacitance of a signal on a rail.
+    struct SIGNAL_CAPACITANCE
+    {
+        UTN_MICRO_TNODES_ENUM signal;
+        UTN_MICRO_TNODES_ENUM rail;
+        double farads;
+    };
+    // (signal, variable type)
+    typedef std::pair<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> VARIABLE_KEY;
+
+    void load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_node);
+    void check_evaluation_mode(UTN_MICRO_TNODES_ENUM evaluation_mode) const;
+    std::string describe() const;
+
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> m_leakage;
+    std::vector<PE2_VARIABLE> m_variables;
+    std::map<VARIABLE_KEY, float> m_variable_values;
+    bool m_has_dynamic_model = false;
+    std::vector<SIGNAL_CAPACITANCE> m_capacitance;
+
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> m_attributes;
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, uint64_t> m_numeric_attributes;
+    PE2_RAILS m_rails;
+    double m_temperature_c = PE_LEAKAGE_PARAMETERS::s_reference_temperature_c;
+};
