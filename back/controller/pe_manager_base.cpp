@@ -446,15 +446,20 @@ void PE_MANAGER_BASE::annotate_power_all(const std::string& config_type, const P
 
 void PE_MANAGER_BASE::recalculate(const CONFIG_TYPE_SET& config_types)
 {
+    // A failure below can leave the global and leakage elements of a type
+    // removed; its types are rebuilt by the next recalculation as well, so
+    // that power is not under-reported once the cause is mended.
+    m_failed_recalculation_types.insert(config_types.begin(), config_types.end());
+    const CONFIG_TYPE_SET types = m_failed_recalculation_types;
     const PE_SCOPE scopes[] = {PE_SCOPE_GLOBAL, PE_SCOPE_LEAKAGE};
     for (const PE_SCOPE scope : scopes)
     {
-        for (const std::string& config_type : config_types)
+        for (const std::string& config_type : types)
             remove_power_elements_in_scope(config_type, scope);
     }
     for (const PE_SCOPE scope : scopes)
     {
-        for (const std::string& config_type : config_types)
+        for (const std::string& config_type : types)
         {
             create_power_elements_all(config_type, scope);
             annotate_power_all(config_type, scope);
@@ -462,6 +467,7 @@ void PE_MANAGER_BASE::recalculate(const CONFIG_TYPE_SET& config_types)
     }
     const RAIL_MAP rail_map(s_rail_map_room);
     calculate_power_and_temperature(rail_map, true);
+    m_failed_recalculation_types.clear();
 }
 
 void PE_MANAGER_BASE::calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds)

@@ -108,7 +108,8 @@ public:
     // For the global and then the leakage scope: removes the elements of
     // every type of the set; then, scope by scope, creates and annotates
     // them again; then calculates power and temperature. Per-configuration
-    // elements are left alone.
+    // elements are left alone. The types of a recalculation that failed are
+    // added to the next one, until one succeeds.
     void recalculate(const CONFIG_TYPE_SET& config_types) override;
     bool apply_output_translation(const FIELD_TYPE_ID& field,
                                   FIELD_VALUE& value,
@@ -261,6 +262,9 @@ protected:
     // 1: not solved (at construction, or skipped in manual mode); 0: solved
     // by the last calculation; 2: a solve was requested.
     int m_thermal_state;
+    // The configuration types of recalculations that failed since the last
+    // one that succeeded; the next recalculation rebuilds them too.
+    CONFIG_TYPE_SET m_failed_recalculation_types;
 
 private:
     // The type's configurations; a type without entry is refused with the

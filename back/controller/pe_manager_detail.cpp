@@ -1,0 +1,14 @@
+#include "pe_manager_detail.h"
+
+#include "configuration_mapping_rules.h"
+#include "pe_type_id.h"
+#include "zan_architecture.h"
+
+#include "pwx_pe/pe_base.h"
+
+PE_SCOPE get_element_scope(const ZAN_ARCHITECTURE& architecture, const std::string& config_type, const PE_BASE* pe)
+{
+    ZAN_ASSERT(pe != nullptr);
+    const PE_TYPE_ID pe_type(pe->get_top_level_type(), pe->get_type());
+    return architecture.get_configuration_mapping_rules(config_type)->get_scope(pe_type);
+}
