@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -129,8 +129,29 @@ void read_parameter(const UTN_TREE_FILE& file,
     *target = value;
 }
 
-// The catalogue: model ids with their descriptions, part numbers with their
-// model ids, both in file order.
+// The lines below a section of the catalogue, each "name = "text""; a
+// line without a text value throws the fault at its line.
+std::vector<const UTN_TREE_FILE::ENTRY*> text_lines(const UTN_TREE_FILE& file,
+                                                    const std::vector<std::vector<int>>& children,
+                                                    int section,
+                                                    const char* fault)
+{
+    const auto& indexes = children[static_cast<std::size_t>(section + 1)];
+    check_unique(file, indexes);
+    std::vector<const UTN_TREE_FILE::ENTRY*> lines;
+    for (int index : indexes)
+    {
+        const auto& line = file.get_entries()[static_cast<std::size_t>(index)];
+        check_leaf(file, children, index);
+        if (line.value.get_kind() != UTN_VARIANT::KIND::TEXT)
+            throw file.error(line.line, fault);
+        lines.push_back(&line);
+    }
+    return lines;
+}
+
+// The catalogue: the model ids in file order, and the model id of each
+// part number.
 struct CATALOGUE
 {
     std::vector<std::string> models;
@@ -144,55 +165,45 @@ std::optional<CATALOGUE> read_catalogue()
         return std::nullopt;
 
     const UTN_TREE_FILE file(path);
-    const auto& entries = file.get_entries();
     const auto children = children_of(file);
     check_unique(file, children[0]);
 
-    CATALOGUE catalogue;
-    const UTN_TREE_FILE::ENTRY* parts = nullptr;
-    int parts_index = -1;
+    int models = -1;
+    int parts = -1;
     for (int index : children[0])
     {
-        const auto& entry = entries[static_cast<std::size_t>(index)];
+        const auto& entry = file.get_entries()[static_cast<std::size_t>(index)];
         check_section(file, index);
-        if (entry.name == "parts")
-        {
-            parts = &entry;
-            parts_index = index;
-            continue;
-        }
-        if (entry.name != "models")
+        if (entry.name == "models")
+            models = index;
+        else if (entry.name == "parts")
+            parts = index;
+        else
             throw file.error(entry.line, "unknown section " + in_quotes(entry.name) + " (models, parts)");
-        const auto& models = children[static_cast<std::size_t>(index + 1)];
-        check_unique(file, models);
-        for (int model : models)
-        {
-            const auto& line = entries[static_cast<std::size_t>(model)];
-            check_leaf(file, children, model);
-            if (line.value.get_kind() != UTN_VARIANT::KIND::TEXT)
-                throw file.error(line.line, "a model's value is its description, a text in double quotes");
-            if (!utn_is_plain_file_name(line.name))
-                throw file.error(line.line, "the model id " + in_quotes(line.name) +
-                                                " must be a plain file name (letters, digits, \"_\", \"-\", \".\")");
-            catalogue.models.push_back(line.name);
-        }
     }
 
-    if (parts != nullptr)
+    CATALOGUE catalogue;
+    if (models >= 0)
     {
-        const auto& part_lines = children[static_cast<std::size_t>(parts_index + 1)];
-        check_unique(file, part_lines);
-        for (int part : part_lines)
+        for (const auto* line :
+             text_lines(file, children, models, "a model's value is its description, a text in double quotes"))
         {
-            const auto& line = entries[static_cast<std::size_t>(part)];
-            check_leaf(file, children, part);
-            if (line.value.get_kind() != UTN_VARIANT::KIND::TEXT)
-                throw file.error(line.line, "a part's value is its model id, a text in double quotes");
-            const std::string& model = line.value.get_text();
+            if (!utn_is_plain_file_name(line->name))
+                throw file.error(line->line, "the model id " + in_quotes(line->name) +
+                                                 " must be a plain file name (letters, digits, \"_\", \"-\", \".\")");
+            catalogue.models.push_back(line->name);
+        }
+    }
+    if (parts >= 0)
+    {
+        for (const auto* line :
+             text_lines(file, children, parts, "a part's value is its model id, a text in double quotes"))
+        {
+            const std::string& model = line->value.get_text();
             if (std::find(catalogue.models.begin(), catalogue.models.end(), model) == catalogue.models.end())
-                throw file.error(line.line, "the part " + in_quotes(line.name) + " names the model " +
-                                                in_quotes(model) + ", which the section \"models\" does not list");
-            catalogue.model_of_part.emplace(line.name, model);
+                throw file.error(line->line, "the part " + in_quotes(line->name) + " names the model " +
+                                                 in_quotes(model) + ", which the section \"models\" does not list");
+            catalogue.model_of_part.emplace(line->name, model);
         }
     }
     return catalogue;
