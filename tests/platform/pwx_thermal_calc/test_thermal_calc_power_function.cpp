@@ -1,0 +1,115 @@
+#include "pwx_thermal_calc/thermal_calc_icm.h"
+#include "pwx_thermal_calc/thermal_calc_power_function.h"
+
+#include "thermal_test_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace
+{
+constexpr UTN_MICRO_TNODES_ENUM s_rail = 3036;
+
+PE_HS_ID id(const char* global, const char* local = "", int x = -1, int y = -1)
+{
+    return PE_HS_ID(PE_GLOBAL_HEAT_SOURCE(global), PE_LOCAL_HEAT_SOURCE(local), x, y);
+}
+
+class ThermalCalcPowerFunction : public ::testing::Test
+{
+protected:
+    ThermalCalcPowerFunction()
+    {
+        m_data.write_model("m1", s_test_model);
+        m_icm = THERMAL_CALC_ICM::load("m1");
+    }
+
+    THERMAL_TEST_DATA m_data;
+    THERMAL_CALC_ICM m_icm;
+    THERMAL_CALC_POWER_FUNCTION m_function{m_icm};
+};
+} // namespace
+
+TEST_F(ThermalCalcPowerFunction, AWholeDieSpreadsEvenlyOverItsCells)
+{
+    m_function.add_dynamic_power(id("u1"), 8.0);
+    m_function.add_leakage_function(id("u1"), s_rail, 4.0, 0.03, 2.0);
+    m_function.add_dynamic_power(id("u1", "", 1, 1), 1.0);
+    m_function.add_dynamic_power(id("u0"), 3.0);
+    m_function.add_dynamic_power(id("u0", "lab"), 0.5);
+
+    const auto sources = m_function.get_heat_sources();
+    ASSERT_EQ(sources.size(), 6U);
+    // u1's four cells in grid order, the cell added on its own merged in.
+    EXPECT_EQ(sources[0].id, id("u1", "", 0, 0));
+    EXPECT_EQ(sources[3].id, id("u1", "", 1, 1));
+    EXPECT_DOUBLE_EQ(sources[0].dynamic_w, 2.0);
+    EXPECT_DOUBLE_EQ(sources[3].dynamic_w, 3.0);
+    ASSERT_EQ(sources[0].leakage.size(), 1U);
+    EXPECT_DOUBLE_EQ(sources[0].leakage[0].a, 1.0);
+    EXPECT_DOUBLE_EQ(sources[0].leakage[0].b, 0.03);
+    EXPECT_DOUBLE_EQ(sources[0].leakage[0].c, 0.5);
+    EXPECT_EQ(sources[0].leakage[0].rail, s_rail);
+    // u0 has one cell.
+    EXPECT_EQ(sources[4].id, id("u0", "", 0, 0));
+    EXPECT_DOUBLE_EQ(sources[4].dynamic_w, 3.0);
+    EXPECT_EQ(sources[5].id, id("u0", "lab"));
+}
+
+TEST_F(ThermalCalcPowerFunction, PowerAtTemperaturesGivesSourcesAndDieSums)
+{
+    m_function.add_dynamic_power(id("u0", "a"), 1.0);
+    m_function.add_leakage_function(id("u0", "a"), s_rail, 0.5, 0.02, 0.1);
+    m_function.add_leakage_function(id("u0", "b"), s_rail, 0.25, 0.03, 0.0);
+    m_function.add_dynamic_power(id("u1", "", 0, 1), 2.0);
+
+    THERMAL_CALC_POWER_FUNCTION::HS_VALUES temperatures = {
+        {id("u0", "a"), 60.0}, {id("u0", "b"), 70.0}, {id("u1", "", 0, 1), 80.0}, {id("u0"), 70.0}, {id("u9"), 40.0}};
+    THERMAL_CALC_POWER_FUNCTION::HS_VALUES powers;
+    m_function.get_power_at_temperatures(temperatures, powers);
+    const double a = 1.0 + 0.5 * std::exp(0.02 * 60.0) + 0.1;
+    const double b = 0.25 * std::exp(0.03 * 70.0);
+    EXPECT_DOUBLE_EQ(powers.at(id("u0", "a")), a);
+    EXPECT_DOUBLE_EQ(powers.at(id("u0", "b")), b);
+    EXPECT_DOUBLE_EQ(powers.at(id("u0")), a + b);
+    EXPECT_DOUBLE_EQ(powers.at(id("u1")), 2.0);
+    EXPECT_EQ(powers.at(id("u9")), 0.0) << "a whole die of the map without sources";
+    EXPECT_EQ(powers.size(), 6U);
+
+    // With the margin, each die's leakage grows by its own margin (u0 and u1
+    // take the defaults' 0.25).
+    m_function.set_apply_margin(true);
+    m_function.get_power_at_temperatures(temperatures, powers);
+    EXPECT_DOUBLE_EQ(powers.at(id("u0", "a")), 1.0 + 1.25 * (0.5 * std::exp(0.02 * 60.0) + 0.1));
+    EXPECT_DOUBLE_EQ(powers.at(id("u1")), 2.0) << "dynamic power takes no margin";
+
+    temperatures.erase(id("u0", "b"));
+    EXPECT_THROW(m_function.get_power_at_temperatures(temperatures, powers), std::invalid_argument);
+}
+
+TEST_F(ThermalCalcPowerFunction, ClearKeepsTheFlagAndTheMosSettings)
+{
+    m_function.set_apply_margin(true);
+    m_function.get_mos().set_savings_multiplier(0.5);
+    m_function.get_mos().set_rail_sigma_factor(s_rail, 0.2);
+    m_function.add_dynamic_power(id("u0"), 1.0);
+    m_function.clear();
+    EXPECT_TRUE(m_function.empty());
+    EXPECT_TRUE(m_function.get_heat_sources().empty());
+    EXPECT_TRUE(m_function.get_apply_margin());
+    EXPECT_EQ(m_function.get_mos().get_savings_multiplier(), 0.5);
+    EXPECT_EQ(m_function.get_mos().get_rail_sigma_factor(s_rail), 0.2);
+}
+
+TEST_F(ThermalCalcPowerFunction, RefusesBadInput)
+{
+    EXPECT_THROW(m_function.add_dynamic_power(id(""), 1.0), std::invalid_argument);
+    EXPECT_THROW(m_function.add_dynamic_power(id("", "x"), 1.0), std::invalid_argument);
+    EXPECT_THROW(m_function.add_dynamic_power(id("u0"), -1.0), std::invalid_argument);
+    EXPECT_THROW(m_function.add_dynamic_power(id("u0"), NAN), std::invalid_argument);
+    EXPECT_THROW(m_function.add_leakage_function(id("u0"), s_rail, 1.0, -0.01, 0.0), std::invalid_argument);
+    EXPECT_THROW(m_function.add_leakage_function(id("u0"), s_rail, INFINITY, 0.01, 0.0), std::invalid_argument);
+    EXPECT_TRUE(m_function.empty()) << "a refused addition adds nothing";
+}
