@@ -2,10 +2,10 @@
 
 #include "zan_exception.h"
 
+#include "captured_debug_lines.h"
 #include "gzip.h"
 #include "qt_printers.h"
 #include "scoped_cfg_value.h"
-#include "scoped_debug_level.h"
 #include "scripted_back_end.h"
 #include "temp_dir.h"
 
@@ -15,17 +15,6 @@
 
 #include <filesystem>
 #include <string>
-
-namespace
-{
-std::string captured_debug_lines(int debug_level, const std::function<void()>& action)
-{
-    const SCOPED_DEBUG_LEVEL level(debug_level);
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}
-} // namespace
 
 TEST(GrvController, WrappersCarryMessagesBetweenTheFrontEndAndAModel)
 {
