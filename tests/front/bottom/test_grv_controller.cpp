@@ -192,13 +192,9 @@ TEST(GrvController, PowerSummaryStyleAndThermalFieldsByFamily)
         std::optional<std::string> pan_category_level;
         int serenta_style;
     } cases[] = {
-        {std::nullopt, 1},
-        {"0", 2},
-        {"3", 2},
-        {"-1", 2},
-        {"2147483646", 2},
-        {"2147483647", 1}, // the value that stands for "not set"
-        {"many", 1},       // not a number: not set
+        {std::nullopt, 1}, {"0", 2},          {"3", 2},
+        {"-1", 2},         {"2147483646", 2}, {"2147483647", 1}, // the value that stands for "not set"
+        {"many", 1},                                             // not a number: not set
     };
     for (const auto& c : cases)
     {
@@ -241,7 +237,8 @@ TEST(GrvController, DesignFileFamilyFromTheHeaderOfReadableImportFiles)
     };
     for (const auto& c : cases)
     {
-        for (const std::string& path : {dir.write(c.name, c.content), dir.write(std::string(c.name) + ".gz", gzip(c.content))})
+        for (const std::string& path :
+             {dir.write(c.name, c.content), dir.write(std::string(c.name) + ".gz", gzip(c.content))})
         {
             const GRV_CONTROLLER::DESIGN_FILE_FAMILY found =
                 GRV_CONTROLLER::get_design_file_family(QString::fromStdString(path));
@@ -262,8 +259,8 @@ TEST(GrvController, DesignFileFamilyOfWhatIsNoReadableFileIsUnknown)
     const std::string link = (dir.path() / "link.wtr").string();
     std::filesystem::create_symlink(dir.write("target.wtr", "ZANTHEM_FILE_FORMAT_VERSION,1\nFAMILY,Pellin 10\n"), link);
 
-    for (const std::string& path : {(dir.path() / "missing.wtr").string(), folder, pipe, std::string("/dev/null"),
-                                    std::string()})
+    for (const std::string& path :
+         {(dir.path() / "missing.wtr").string(), folder, pipe, std::string("/dev/null"), std::string()})
     {
         const GRV_CONTROLLER::DESIGN_FILE_FAMILY found =
             GRV_CONTROLLER::get_design_file_family(QString::fromStdString(path));
