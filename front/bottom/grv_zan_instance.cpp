@@ -160,7 +160,9 @@ bool GRV_ZAN_INSTANCE::initialize_controller(ZAN_FAMILY family, bool validate)
 
 bool GRV_ZAN_INSTANCE::import_file(const QString& file)
 {
-    trace(QStringLiteral("(row:%1, col:%1) Importing file '%2'").arg(QStringLiteral("-"), file));
+    if (open_trace_stream())
+        m_trace_stream << QStringLiteral("(row:%1, col:%1) Importing file '%2'").arg(QStringLiteral("-"), file)
+                       << Qt::endl;
     return push_file_request(QStringList{QStringLiteral("button_push"), QStringLiteral("import"), file}, file,
                              &GRV_ZAN_INSTANCE::data_imported);
 }
@@ -186,15 +188,18 @@ bool GRV_ZAN_INSTANCE::recalculate()
 
 bool GRV_ZAN_INSTANCE::reset()
 {
-    trace(QStringLiteral("(row:%1, col:%1) Resetting...").arg(QStringLiteral("-")));
+    if (open_trace_stream())
+        m_trace_stream << QStringLiteral("(row:%1, col:%1) Resetting...").arg(QStringLiteral("-")) << Qt::endl;
     push_and_drain(GRV_CONTROLLER::to_message(QStringList{QStringLiteral("button_push"), QStringLiteral("reset")}));
     return true;
 }
 
 bool GRV_ZAN_INSTANCE::push_set_cell(const QString& range, int row, int col, const QString& value)
 {
-    trace(QStringLiteral("(row:%1, col:%2) Setting cell '%3' to '%4'")
-              .arg(QString::number(row), QString::number(col), range, value));
+    if (open_trace_stream())
+        m_trace_stream << QStringLiteral("(row:%1, col:%2) Setting cell '%3' to '%4'")
+                              .arg(QString::number(row), QString::number(col), range, value)
+                       << Qt::endl;
     // Built here rather than by GRV_CONTROLLER::to_message, which would turn
     // a value such as "007" into the integer 7: the back end reads the text
     // by the field's own type.
@@ -390,10 +395,10 @@ void GRV_ZAN_INSTANCE::create_backend_range(const QString& name, int rows, int c
     GRV_DEBUG(4, "create_backend_range [unhandled action]: range='%s', row=%d, col=%d", qPrintable(name), rows, cols);
 }
 
-void GRV_ZAN_INSTANCE::trace(const QString& line)
+bool GRV_ZAN_INSTANCE::open_trace_stream()
 {
-    if (open_stream(m_trace_file, m_trace_stream, m_trace_state, ini_key(INI_SETTINGS::s_trace_actions_and_messages)))
-        m_trace_stream << line << Qt::endl;
+    return open_stream(m_trace_file, m_trace_stream, m_trace_state,
+                       ini_key(INI_SETTINGS::s_trace_actions_and_messages));
 }
 
 bool GRV_ZAN_INSTANCE::write_to_streams(const QString& text)
@@ -405,7 +410,7 @@ bool GRV_ZAN_INSTANCE::write_to_streams(const QString& text)
         m_redirect_stream << text << Qt::endl;
         taken = true;
     }
-    if (open_stream(m_trace_file, m_trace_stream, m_trace_state, ini_key(INI_SETTINGS::s_trace_actions_and_messages)))
+    if (open_trace_stream())
     {
         m_trace_stream << text << Qt::endl;
         taken = true;
@@ -425,6 +430,10 @@ bool GRV_ZAN_INSTANCE::open_stream(QFile& file, QTextStream& stream, int& state,
         state = STREAM_OFF;
         return false;
     }
+    // A model initialised again re-reads its INI file: a stream still open
+    // from before is closed and opened anew on the file named now.
+    stream.flush();
+    file.close();
     // Tried again at the next use when it cannot be opened now.
     file.setFileName(value);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))

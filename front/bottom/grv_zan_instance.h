@@ -139,8 +139,9 @@ private:
     // message arrived and the signal `answer` was emitted for the file.
     template <typename ANSWER>
     bool push_file_request(const QStringList& list, const QString& file, ANSWER answer);
-    // Writes a line to the trace stream when it can be opened.
-    void trace(const QString& line);
+    // Whether the trace stream is open, opening it at its first use; trace
+    // lines are built only then.
+    bool open_trace_stream();
     // Writes a message text to whichever of the two streams can be opened;
     // true when one took it.
     bool write_to_streams(const QString& text);

@@ -73,6 +73,15 @@ TEST(GrvZanInstanceMessages, RedirectFileTakesTheTextsAndNoBoxIsShown)
     EXPECT_TRUE(guard.seen().empty());
     EXPECT_EQ(file_text(redirect), "Bad <b>value</b> & more\nsecond line\nWarning 1\nWarning <i>2</i>\nSaved\n");
     EXPECT_EQ(world.instance->get_error_count(), 1);
+
+    // Initialised again, the model's INI file may name another file: the
+    // stream opens anew at its next use.
+    const std::string other = (dir.path() / "other.txt").string();
+    world.back_end.set_ini_setting("suppress_message_boxes", other.c_str());
+    world.instance->initialize_controller(ZAN_FAMILY::KAZRIN, true);
+    world.answer({s_info});
+    EXPECT_TRUE(guard.seen().empty());
+    EXPECT_EQ(file_text(other), "Saved\n");
 }
 
 TEST(GrvZanInstanceMessages, TraceFileTakesTheRequestsAndTheTexts)
