@@ -2,10 +2,10 @@
 
 #include "zan_exception.h"
 
+#include "captured_debug_lines.h"
 #include "gzip.h"
 #include "qt_printers.h"
 #include "scoped_cfg_value.h"
-#include "scoped_debug_level.h"
 #include "scripted_back_end.h"
 #include "temp_dir.h"
 
@@ -15,17 +15,6 @@
 
 #include <filesystem>
 #include <string>
-
-namespace
-{
-std::string captured_debug_lines(int debug_level, const std::function<void()>& action)
-{
-    const SCOPED_DEBUG_LEVEL level(debug_level);
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}
-} // namespace
 
 TEST(GrvController, WrappersCarryMessagesBetweenTheFrontEndAndAModel)
 {
@@ -203,13 +192,9 @@ TEST(GrvController, PowerSummaryStyleAndThermalFieldsByFamily)
         std::optional<std::string> pan_category_level;
         int serenta_style;
     } cases[] = {
-        {std::nullopt, 1},
-        {"0", 2},
-        {"3", 2},
-        {"-1", 2},
-        {"2147483646", 2},
-        {"2147483647", 1}, // the value that stands for "not set"
-        {"many", 1},       // not a number: not set
+        {std::nullopt, 1}, {"0", 2},          {"3", 2},
+        {"-1", 2},         {"2147483646", 2}, {"2147483647", 1}, // the value that stands for "not set"
+        {"many", 1},                                             // not a number: not set
     };
     for (const auto& c : cases)
     {
@@ -252,7 +237,8 @@ TEST(GrvController, DesignFileFamilyFromTheHeaderOfReadableImportFiles)
     };
     for (const auto& c : cases)
     {
-        for (const std::string& path : {dir.write(c.name, c.content), dir.write(std::string(c.name) + ".gz", gzip(c.content))})
+        for (const std::string& path :
+             {dir.write(c.name, c.content), dir.write(std::string(c.name) + ".gz", gzip(c.content))})
         {
             const GRV_CONTROLLER::DESIGN_FILE_FAMILY found =
                 GRV_CONTROLLER::get_design_file_family(QString::fromStdString(path));
@@ -273,8 +259,8 @@ TEST(GrvController, DesignFileFamilyOfWhatIsNoReadableFileIsUnknown)
     const std::string link = (dir.path() / "link.wtr").string();
     std::filesystem::create_symlink(dir.write("target.wtr", "ZANTHEM_FILE_FORMAT_VERSION,1\nFAMILY,Pellin 10\n"), link);
 
-    for (const std::string& path : {(dir.path() / "missing.wtr").string(), folder, pipe, std::string("/dev/null"),
-                                    std::string()})
+    for (const std::string& path :
+         {(dir.path() / "missing.wtr").string(), folder, pipe, std::string("/dev/null"), std::string()})
     {
         const GRV_CONTROLLER::DESIGN_FILE_FAMILY found =
             GRV_CONTROLLER::get_design_file_family(QString::fromStdString(path));

@@ -15,9 +15,9 @@ TEST(GrvNamedRangeBase, PurposeTextsAreReadExactly)
         const char* text;
         PURPOSE purpose;
     } cases[] = {
-        {"input", PURPOSE::INPUT},     {"output", PURPOSE::OUTPUT},    {"input_output", PURPOSE::INPUT_OUTPUT},
-        {"error", PURPOSE::ERROR},     {"warning", PURPOSE::WARNING},  {"Input", PURPOSE::INVALID},
-        {"output ", PURPOSE::INVALID}, {"", PURPOSE::INVALID},         {"inputoutput", PURPOSE::INVALID},
+        {"input", PURPOSE::INPUT},     {"output", PURPOSE::OUTPUT},   {"input_output", PURPOSE::INPUT_OUTPUT},
+        {"error", PURPOSE::ERROR},     {"warning", PURPOSE::WARNING}, {"Input", PURPOSE::INVALID},
+        {"output ", PURPOSE::INVALID}, {"", PURPOSE::INVALID},        {"inputoutput", PURPOSE::INVALID},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GRV_NAMED_RANGE_BASE::get_purpose_of_text(c.text), c.purpose) << c.text;

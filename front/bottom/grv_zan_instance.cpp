@@ -1,0 +1,493 @@
+#include "grv_zan_instance.h"
+
+#include "front_component.h"
+#include "grv_assert.h"
+#include "grv_controller.h"
+#include "grv_debug.h"
+#include "grv_gui_group_base.h"
+#include "grv_html.h"
+#include "grv_named_range_row.h"
+#include "grv_scrollable_dialog.h"
+
+#include "ini_settings.h"
+#include "not_implemented_yet.h"
+
+#include "ksb_cfg_ini/cfg_ini.h"
+#include "ksb_mem/mem_initializer.h"
+
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <exception>
+#include <stdexcept>
+
+static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
+
+const QMap<QString, GRV_ZAN_INSTANCE::ACTION_HANDLER> GRV_ZAN_INSTANCE::s_action_handlers = {
+    {QStringLiteral("set_cell"), &GRV_ZAN_INSTANCE::handle_set_cell},
+    {QStringLiteral("init_gui"), &GRV_ZAN_INSTANCE::handle_init_gui},
+    {QStringLiteral("resize"), &GRV_ZAN_INSTANCE::handle_resize},
+    {QStringLiteral("display_message"), &GRV_ZAN_INSTANCE::handle_display_message},
+    {QStringLiteral("display_custom_message"), &GRV_ZAN_INSTANCE::handle_display_custom_message},
+    {QStringLiteral("lock_range"), &GRV_ZAN_INSTANCE::handle_lock_range},
+    {QStringLiteral("create_hidden_range"), &GRV_ZAN_INSTANCE::handle_create_hidden_range},
+    {QStringLiteral("create_backend_range"), &GRV_ZAN_INSTANCE::handle_create_backend_range},
+    {QStringLiteral("data_imported"), &GRV_ZAN_INSTANCE::handle_data_imported},
+    {QStringLiteral("data_exported"), &GRV_ZAN_INSTANCE::handle_data_exported},
+};
+
+namespace
+{
+// The list must hold at least `count` elements, the action included.
+void require_arguments(const QStringList& msg, int count)
+{
+    if (msg.size() < count)
+        throw std::invalid_argument(QStringLiteral("Invalid message: wanted %1 arguments, only got %2")
+                                        .arg(count)
+                                        .arg(msg.size())
+                                        .toStdString());
+}
+
+// false for an empty text, "0" and "false" in any case; true otherwise.
+bool to_bool_argument(const QString& text)
+{
+    return QVariant(text).toBool();
+}
+
+QString ini_key(const std::string& key)
+{
+    return QString::fromStdString(key);
+}
+} // namespace
+
+GRV_ZAN_INSTANCE* GRV_ZAN_INSTANCE::create_instance(QWidget* root, ZAN_FAMILY family)
+{
+    const long id = GRV_CONTROLLER::create_model_instance();
+    if (id == -1)
+        return nullptr;
+    auto* instance = new GRV_ZAN_INSTANCE(static_cast<int>(id), root);
+    if (family == ZAN_FAMILY::INVALID)
+        family = GRV_CONTROLLER::get_default_family();
+    instance->initialize_controller(family, true);
+    return instance;
+}
+
+GRV_ZAN_INSTANCE::GRV_ZAN_INSTANCE(int model_id, QWidget* root)
+    : m_model_id(model_id), m_lua(root), m_debug_find_range(cfg_is_on("zanm_debug_find_range", VESSIK_FALSE) != 0)
+{
+    GRV_ASSERT(m_lua);
+    qRegisterMetaType<IMPORT_DATA::IMPORT_FORMAT>("IMPORT_DATA::IMPORT_FORMAT");
+}
+
+GRV_ZAN_INSTANCE::~GRV_ZAN_INSTANCE()
+{
+    for (GRV_GUI_GROUP_BASE* group : qAsConst(m_gui_group_map))
+    {
+        // The table models may still be in use by their views until the
+        // event loop runs again; the other groups go at once.
+        if (auto* object = dynamic_cast<QObject*>(group))
+            object->deleteLater();
+        else
+            delete group;
+    }
+    for (GRV_NAMED_RANGE_BASE* range : qAsConst(m_named_range_map))
+        range->deleteLater();
+    GRV_CONTROLLER::destroy_model_instance(m_model_id);
+    m_model_id = -1;
+    m_redirect_stream.flush();
+    m_redirect_file.close();
+    m_trace_stream.flush();
+    m_trace_file.close();
+}
+
+void GRV_ZAN_INSTANCE::close_main_window()
+{
+    GRV_ASSERT(m_lua);
+    QWidget* window = m_lua;
+    m_lua = nullptr;
+    while (window->parentWidget() != nullptr)
+        window = window->parentWidget();
+    window->close();
+    window->deleteLater();
+}
+
+bool GRV_ZAN_INSTANCE::set_batch_mode(bool on)
+{
+    const bool previous = m_batch_mode;
+    m_batch_mode = on;
+    return previous;
+}
+
+QString GRV_ZAN_INSTANCE::get_ini_setting(const QString& key) const
+{
+    return GRV_CONTROLLER::get_ini_setting(key);
+}
+
+bool GRV_ZAN_INSTANCE::push_and_drain(const QVariant& message)
+{
+    const int errors_before = m_error_count;
+    if (!GRV_CONTROLLER::push_message(m_model_id, message))
+        return false;
+    pull_messages();
+    return m_error_count == errors_before;
+}
+
+template <typename ANSWER>
+bool GRV_ZAN_INSTANCE::push_file_request(const QStringList& list, const QString& file, ANSWER answer)
+{
+    // The answer may be applied by a drain nested in this one (a message box
+    // runs an event loop); the signal reaches this watcher either way.
+    bool answered = false;
+    const QObject watcher;
+    connect(this, answer, &watcher,
+            [&answered, &file](const QString& answered_file) { answered = answered || answered_file == file; });
+    const bool clean = push_and_drain(GRV_CONTROLLER::to_message(list));
+    return clean && answered;
+}
+
+bool GRV_ZAN_INSTANCE::initialize_controller(ZAN_FAMILY family, bool validate)
+{
+    push_and_drain(GRV_CONTROLLER::to_message(QStringList{QStringLiteral("initialize_controller"),
+                                                          validate ? QStringLiteral("1") : QStringLiteral("0"),
+                                                          GRV_CONTROLLER::get_family_name(family)}));
+    // The back end has read its INI file now; the messages of the
+    // initialisation itself never reach a stream.
+    m_redirect_state = STREAM_OPEN_AT_NEXT_USE;
+    m_trace_state = STREAM_OPEN_AT_NEXT_USE;
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE::import_file(const QString& file)
+{
+    if (open_trace_stream())
+        m_trace_stream << QStringLiteral("(row:%1, col:%1) Importing file '%2'").arg(QStringLiteral("-"), file)
+                       << Qt::endl;
+    return push_file_request(QStringList{QStringLiteral("button_push"), QStringLiteral("import"), file}, file,
+                             &GRV_ZAN_INSTANCE::data_imported);
+}
+
+bool GRV_ZAN_INSTANCE::export_zan(const QString& file)
+{
+    return push_file_request(QStringList{QStringLiteral("button_push"), QStringLiteral("export_zan"), file}, file,
+                             &GRV_ZAN_INSTANCE::data_exported);
+}
+
+bool GRV_ZAN_INSTANCE::export_output_fields(const QString& file)
+{
+    return push_and_drain(GRV_CONTROLLER::to_message(
+        QStringList{QStringLiteral("button_push"), QStringLiteral("export_output_fields"), file}));
+}
+
+bool GRV_ZAN_INSTANCE::recalculate()
+{
+    push_and_drain(
+        GRV_CONTROLLER::to_message(QStringList{QStringLiteral("button_push"), QStringLiteral("recalculate")}));
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE::reset()
+{
+    if (open_trace_stream())
+        m_trace_stream << QStringLiteral("(row:%1, col:%1) Resetting...").arg(QStringLiteral("-")) << Qt::endl;
+    push_and_drain(GRV_CONTROLLER::to_message(QStringList{QStringLiteral("button_push"), QStringLiteral("reset")}));
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE::push_set_cell(const QString& range, int row, int col, const QString& value)
+{
+    if (open_trace_stream())
+        m_trace_stream << QStringLiteral("(row:%1, col:%2) Setting cell '%3' to '%4'")
+                              .arg(QString::number(row), QString::number(col), range, value)
+                       << Qt::endl;
+    // Built here rather than by GRV_CONTROLLER::to_message, which would turn
+    // a value such as "007" into the integer 7: the back end reads the text
+    // by the field's own type.
+    push_and_drain(QVariant(QVariantList{QStringLiteral("set_cell"), range, row, col, value}));
+    emit user_changed_zan();
+    return true;
+}
+
+void GRV_ZAN_INSTANCE::pull_messages()
+{
+    for (QStringList msg = GRV_CONTROLLER::pull_message(m_model_id); !msg.isEmpty();
+         msg = GRV_CONTROLLER::pull_message(m_model_id))
+        parse_message(msg);
+}
+
+void GRV_ZAN_INSTANCE::parse_message(const QStringList& msg)
+{
+    GRV_ASSERT(msg.size() > 0);
+    const auto handler = s_action_handlers.constFind(msg[0]);
+    if (handler != s_action_handlers.constEnd())
+    {
+        try
+        {
+            (this->*handler.value())(msg);
+            return;
+        }
+        catch (const std::exception& exception)
+        {
+            GRV_DEBUG(2, "action '%s': %s", qPrintable(msg[0]), exception.what());
+        }
+    }
+    else
+    {
+        GRV_DEBUG(2, "unhandled back-end action '%s'", qPrintable(msg[0]));
+    }
+    GRV_FATAL("Received invalid message from ZAN model");
+}
+
+int GRV_ZAN_INSTANCE::to_int_argument(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        throw std::invalid_argument(
+            QStringLiteral("Could not convert set_cell parameter '%1' to integer").arg(text).toStdString());
+    return value;
+}
+
+void GRV_ZAN_INSTANCE::handle_set_cell(const QStringList& msg)
+{
+    require_arguments(msg, 5);
+    const int row = to_int_argument(msg[2]);
+    const int col = to_int_argument(msg[3]);
+    pull_update_named_range(msg[1], row, col, msg[4]);
+}
+
+void GRV_ZAN_INSTANCE::handle_init_gui(const QStringList& msg)
+{
+    require_arguments(msg, 2);
+    const QJsonDocument json_doc = QJsonDocument::fromJson(msg[1].toUtf8());
+    GRV_ASSERT(json_doc.isObject());
+    add_gui_group(json_doc.object());
+}
+
+void GRV_ZAN_INSTANCE::handle_resize(const QStringList& msg)
+{
+    require_arguments(msg, 4);
+    // The back end sends the columns before the rows.
+    const int cols = to_int_argument(msg[2]);
+    const int rows = to_int_argument(msg[3]);
+    pull_resize_named_range(msg[1], rows, cols);
+}
+
+void GRV_ZAN_INSTANCE::handle_display_message(const QStringList& msg)
+{
+    require_arguments(msg, 3);
+    const QString& text = msg[1];
+    const bool is_error = to_bool_argument(msg[2]);
+    if (is_error)
+        ++m_error_count;
+    if (write_to_streams(text))
+        return;
+    if (m_batch_mode)
+    {
+        GRV_DEBUG(0, "%s: %s", is_error ? "error" : "info", qPrintable(text));
+        return;
+    }
+    GRV_ASSERT(m_lua);
+    // The text quotes values of imported files: shown as typed, never as
+    // markup, with its line breaks.
+    QMessageBox box(is_error ? QMessageBox::Critical : QMessageBox::Information,
+                    is_error ? tr("WTR Error") : tr("WTR Message"), grv_html_lines(text), QMessageBox::Ok, m_lua);
+    box.setTextFormat(Qt::RichText);
+    box.exec();
+}
+
+void GRV_ZAN_INSTANCE::handle_display_custom_message(const QStringList& msg)
+{
+    require_arguments(msg, 3);
+    const QString& text = msg[1];
+    const QString& title = msg[2];
+    if (write_to_streams(text))
+        return;
+    if (m_batch_mode)
+    {
+        GRV_DEBUG(0, "[%s] %s", qPrintable(title), qPrintable(text));
+        return;
+    }
+    GRV_ASSERT(m_lua);
+    // The dialog stays a child of the root widget.
+    auto* dialog = new GRV_SCROLLABLE_DIALOG(title, grv_html_lines(text), m_lua);
+    dialog->exec();
+}
+
+void GRV_ZAN_INSTANCE::handle_lock_range(const QStringList& msg)
+{
+    require_arguments(msg, 6);
+    const bool lock = to_bool_argument(msg[2]);
+    const int row = to_int_argument(msg[3]);
+    const int col = to_int_argument(msg[4]);
+    const int mode = to_int_argument(msg[5]);
+    pull_lock_range(msg[1], lock, row, col, mode);
+}
+
+void GRV_ZAN_INSTANCE::handle_create_hidden_range(const QStringList& msg)
+{
+    require_arguments(msg, 5);
+    const int row = to_int_argument(msg[3]);
+    const int col = to_int_argument(msg[4]);
+    create_hidden_range(msg[1], msg[2], row, col);
+}
+
+void GRV_ZAN_INSTANCE::handle_create_backend_range(const QStringList& msg)
+{
+    require_arguments(msg, 4);
+    // The back end sends the rows before the columns here.
+    const int rows = to_int_argument(msg[2]);
+    const int cols = to_int_argument(msg[3]);
+    create_backend_range(msg[1], rows, cols);
+}
+
+void GRV_ZAN_INSTANCE::handle_data_imported(const QStringList& msg)
+{
+    require_arguments(msg, 3);
+    const int format = to_int_argument(msg[2]);
+    emit data_imported(msg[1], static_cast<IMPORT_DATA::IMPORT_FORMAT>(format));
+}
+
+void GRV_ZAN_INSTANCE::handle_data_exported(const QStringList& msg)
+{
+    require_arguments(msg, 2);
+    emit data_exported(msg[1]);
+}
+
+void GRV_ZAN_INSTANCE::pull_update_named_range(const QString& name, int row, int col, const QString& text)
+{
+    get_range_ex(name, __func__, __LINE__)->pull_update_data(row, col, text);
+}
+
+void GRV_ZAN_INSTANCE::pull_resize_named_range(const QString& name, int rows, int cols)
+{
+    get_range_ex(name, __func__, __LINE__)->pull_resize(rows, cols);
+}
+
+void GRV_ZAN_INSTANCE::pull_lock_range(const QString& name, bool lock, int row, int col, int mode)
+{
+    // The back end locks inputs with mode 0 and outputs with mode 3; the
+    // range keeps only the flag.
+    if (mode != 0)
+        GRV_DEBUG(4, "pull_lock_range: range='%s', row=%d, col=%d, lock=%d, mode=%d [!= 0]", qPrintable(name), row, col,
+                  lock ? 1 : 0, mode);
+    get_range_ex(name, __func__, __LINE__)->pull_lock(row, col, lock);
+}
+
+void GRV_ZAN_INSTANCE::create_hidden_range(const QString& name, const QString& owner, int row, int col)
+{
+    GRV_NAMED_RANGE_BASE* old = find_range(name, __func__, __LINE__);
+    if (old != nullptr)
+        remove_named_range(*old);
+    GRV_NAMED_RANGE_BASE* owner_range = get_range_ex(owner, __func__, __LINE__);
+    auto* hidden = new GRV_NAMED_RANGE_ROW(this, name, GRV_NAMED_RANGE_BASE::GUI_PURPOSE::OUTPUT, this);
+    add_named_range(hidden);
+    const bool success = owner_range->set_dropdown_range(row, col, hidden);
+    GRV_ASSERT(success);
+    if (old != nullptr)
+        old->deleteLater();
+}
+
+void GRV_ZAN_INSTANCE::create_backend_range(const QString& name, int rows, int cols)
+{
+    if (find_range(name, __func__, __LINE__) != nullptr)
+        return;
+    GRV_DEBUG(4, "create_backend_range [unhandled action]: range='%s', row=%d, col=%d", qPrintable(name), rows, cols);
+}
+
+bool GRV_ZAN_INSTANCE::open_trace_stream()
+{
+    return open_stream(m_trace_file, m_trace_stream, m_trace_state,
+                       ini_key(INI_SETTINGS::s_trace_actions_and_messages));
+}
+
+bool GRV_ZAN_INSTANCE::write_to_streams(const QString& text)
+{
+    bool taken = false;
+    if (open_stream(m_redirect_file, m_redirect_stream, m_redirect_state,
+                    ini_key(INI_SETTINGS::s_suppress_message_boxes)))
+    {
+        m_redirect_stream << text << Qt::endl;
+        taken = true;
+    }
+    if (open_trace_stream())
+    {
+        m_trace_stream << text << Qt::endl;
+        taken = true;
+    }
+    return taken;
+}
+
+bool GRV_ZAN_INSTANCE::open_stream(QFile& file, QTextStream& stream, int& state, const QString& key)
+{
+    if (state == STREAM_OPEN)
+        return true;
+    if (state == STREAM_OFF)
+        return false;
+    const QString value = get_ini_setting(key);
+    if (value.isEmpty())
+    {
+        state = STREAM_OFF;
+        return false;
+    }
+    // A model initialised again re-reads its INI file: a stream still open
+    // from before is closed and opened anew on the file named now.
+    stream.flush();
+    file.close();
+    // Tried again at the next use when it cannot be opened now.
+    file.setFileName(value);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+        return false;
+    stream.setDevice(&file);
+    GRV_DEBUG(2, "Redirecting messages to: %s", qPrintable(value));
+    state = STREAM_OPEN;
+    return true;
+}
+
+GRV_NAMED_RANGE_BASE* GRV_ZAN_INSTANCE::find_range(const QString& name, const char* caller, int line) const
+{
+    GRV_NAMED_RANGE_BASE* range = m_named_range_map.value(name, nullptr);
+    if (range == nullptr && m_debug_find_range)
+        GRV_DEBUG(4, "named range '%s' not found (from %s:%d)", qPrintable(name), caller, line);
+    return range;
+}
+
+GRV_NAMED_RANGE_BASE* GRV_ZAN_INSTANCE::get_range_ex(const QString& name, const char* caller, int line) const
+{
+    GRV_NAMED_RANGE_BASE* range = find_range(name, caller, line);
+    if (range == nullptr)
+        GRV_FATAL("Could not find range '%s' [%s:%d]", qPrintable(name), caller, line);
+    return range;
+}
+
+void GRV_ZAN_INSTANCE::add_named_range(GRV_NAMED_RANGE_BASE* range)
+{
+    const QString& name = range->get_name();
+    GRV_ASSERT(m_named_range_map.contains(name) == false);
+    m_named_range_map.insert(name, range);
+}
+
+void GRV_ZAN_INSTANCE::remove_named_range(GRV_NAMED_RANGE_BASE& range)
+{
+    const auto iter = m_named_range_map.find(range.get_name());
+    if (iter == m_named_range_map.end())
+        return;
+    GRV_ASSERT(iter.value() == &range);
+    m_named_range_map.erase(iter);
+}
+
+QList<GRV_NAMED_RANGE_BASE*> GRV_ZAN_INSTANCE::get_named_ranges() const
+{
+    return m_named_range_map.values();
+}
+
+void GRV_ZAN_INSTANCE::dump_ranges(QTextStream& stream, const QSet<GRV_NAMED_RANGE_BASE::GUI_PURPOSE>& purposes) const
+{
+    for (const GRV_GUI_GROUP_BASE* group : m_gui_group_map)
+        group->dump_ranges(stream, purposes);
+}
+
+void GRV_ZAN_INSTANCE::add_gui_group(const QJsonObject&)
+{
+    throw_not_implemented_yet("GRV_ZAN_INSTANCE::add_gui_group", __FILE__, __LINE__);
+}

@@ -1,0 +1,187 @@
+#pragma once
+
+#include "grv_named_range_base.h"
+
+#include "import_data.h"
+#include "zan_family.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QVariant>
+
+class GRV_GUI_GROUP_BASE;
+class QWidget;
+
+// The front end's side of one back-end model. It owns the model id, pushes
+// the front end's requests as message lists and drains the back end's
+// answers after each one, applying every answer to the GUI groups and named
+// ranges it owns, to message boxes, and to the redirect and trace files that
+// the back end's INI file may name. A main window holds one instance and
+// reaches its model through it alone; the script driver drives it the same
+// way.
+class GRV_ZAN_INSTANCE : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A new instance with a new, initialised model of the family (INVALID:
+    // the default family), all of whose answers have been applied; null when
+    // the back end gives no model. The root widget parents message boxes and
+    // is where groups look for their widgets; it must not be null.
+    static GRV_ZAN_INSTANCE* create_instance(QWidget* root, ZAN_FAMILY family);
+    // Releases the groups and ranges, destroys the back-end model, and
+    // flushes and closes the redirect and trace files.
+    ~GRV_ZAN_INSTANCE() override;
+
+    // Closes and deletes the root widget's top-level window and forgets the
+    // root widget (the script driver shuts down with it). Only callers in
+    // batch mode may go on: a message box needs the root widget.
+    void close_main_window();
+    // Sets the batch mode (debug lines in place of message boxes); returns
+    // the previous mode.
+    bool set_batch_mode(bool on);
+    bool is_batch_mode() const { return m_batch_mode; }
+    // The value of a setting of the back end's INI file; empty when not set.
+    QString get_ini_setting(const QString& key) const;
+    int get_model_id() const { return m_model_id; }
+    // The number of error messages ("display_message" with is-error true)
+    // received so far.
+    int get_error_count() const { return m_error_count; }
+
+    // Requests. Each pushes its list and applies every answer before it
+    // returns.
+
+    // Initialises the model for the family; the redirect and trace files may
+    // open after it.
+    bool initialize_controller(ZAN_FAMILY family, bool validate);
+    // Opens or imports a design file. True when the back end answered with
+    // "data_imported" for the file and sent no error message.
+    bool import_file(const QString& file);
+    // Saves the design. True when the back end answered with "data_exported"
+    // for the file and sent no error message.
+    bool export_zan(const QString& file);
+    // Writes the output fields. True when the back end sent no error message.
+    bool export_output_fields(const QString& file);
+    bool recalculate();
+    bool reset();
+    // Sends one cell edit: row and column as integers, the value always as
+    // text (the back end normalises it by the field's type); then emits
+    // user_changed_zan.
+    bool push_set_cell(const QString& range, int row, int col, const QString& value);
+
+    // Pulls and applies the back end's messages until none is left.
+    void pull_messages();
+    // Applies one pulled message. A message that cannot be applied stops the
+    // program.
+    void parse_message(const QStringList& msg);
+
+    // Range registry. Caller and line name the asking operation in the debug
+    // and fatal texts.
+
+    // The registered range of that name, or null.
+    GRV_NAMED_RANGE_BASE* find_range(const QString& name, const char* caller, int line) const;
+    // The registered range of that name; stops the program when there is none.
+    GRV_NAMED_RANGE_BASE* get_range_ex(const QString& name, const char* caller, int line) const;
+    // Registers a range under its name, which must be new.
+    void add_named_range(GRV_NAMED_RANGE_BASE* range);
+    // Unregisters the range; the range is not deleted.
+    void remove_named_range(GRV_NAMED_RANGE_BASE& range);
+    // The registered ranges in name order.
+    QList<GRV_NAMED_RANGE_BASE*> get_named_ranges() const;
+    // Writes the ranges of every group whose purpose is in the set, group by
+    // group in name order.
+    void dump_ranges(QTextStream& stream, const QSet<GRV_NAMED_RANGE_BASE::GUI_PURPOSE>& purposes) const;
+
+    // Builds a GUI group from an init_gui description.
+    void add_gui_group(const QJsonObject& description);
+
+    // The integer of a message argument; throws std::invalid_argument when
+    // the text is not a decimal integer.
+    static int to_int_argument(const QString& text);
+
+signals:
+    // A cell edit has been pushed and its answers applied.
+    void user_changed_zan();
+    // The back end has imported a file.
+    void data_imported(QString filename, IMPORT_DATA::IMPORT_FORMAT format);
+    // The back end has written a file.
+    void data_exported(QString filename);
+
+private:
+    // What handles one action of the back end: the instance and the pulled
+    // list, whose element 0 is the action.
+    using ACTION_HANDLER = void (GRV_ZAN_INSTANCE::*)(const QStringList& msg);
+    // Action name to handler; built at library load, read-only afterwards.
+    static const QMap<QString, ACTION_HANDLER> s_action_handlers;
+
+    // States of the redirect and trace streams.
+    enum STREAM_STATE
+    {
+        STREAM_OPEN_AT_NEXT_USE = 0,
+        STREAM_OPEN = 1,
+        STREAM_OFF = 2
+    };
+
+    GRV_ZAN_INSTANCE(int model_id, QWidget* root);
+
+    // Pushes a message and drains the answers; true when no error
+    // message arrived meanwhile.
+    bool push_and_drain(const QVariant& message);
+    // Pushes a file request and drains the answers; true when no error
+    // message arrived and the signal `answer` was emitted for the file.
+    template <typename ANSWER>
+    bool push_file_request(const QStringList& list, const QString& file, ANSWER answer);
+    // Whether the trace stream is open, opening it at its first use; trace
+    // lines are built only then.
+    bool open_trace_stream();
+    // Writes a message text to whichever of the two streams can be opened;
+    // true when one took it.
+    bool write_to_streams(const QString& text);
+    // Opens a stream at its first use, on the file the INI key names.
+    bool open_stream(QFile& file, QTextStream& stream, int& state, const QString& key);
+
+    // The handlers of the action table.
+    void handle_set_cell(const QStringList& msg);
+    void handle_init_gui(const QStringList& msg);
+    void handle_resize(const QStringList& msg);
+    void handle_display_message(const QStringList& msg);
+    void handle_display_custom_message(const QStringList& msg);
+    void handle_lock_range(const QStringList& msg);
+    void handle_create_hidden_range(const QStringList& msg);
+    void handle_create_backend_range(const QStringList& msg);
+    void handle_data_imported(const QStringList& msg);
+    void handle_data_exported(const QStringList& msg);
+
+    // What the handlers do to the ranges.
+    void pull_update_named_range(const QString& name, int row, int col, const QString& text);
+    void pull_resize_named_range(const QString& name, int rows, int cols);
+    void pull_lock_range(const QString& name, bool lock, int row, int col, int mode);
+    void create_hidden_range(const QString& name, const QString& owner, int row, int col);
+    void create_backend_range(const QString& name, int rows, int cols);
+
+    friend class GRV_ZAN_INSTANCE_TEST_ACCESS;
+
+    int m_model_id;
+    QWidget* m_lua;
+    bool m_batch_mode = false;
+    QMap<QString, GRV_GUI_GROUP_BASE*> m_gui_group_map;
+    QMap<QString, GRV_NAMED_RANGE_BASE*> m_named_range_map;
+    bool m_debug_find_range;
+    QFile m_redirect_file;
+    QTextStream m_redirect_stream;
+    int m_redirect_state = STREAM_OFF;
+    QFile m_trace_file;
+    QTextStream m_trace_stream;
+    int m_trace_state = STREAM_OFF;
+    int m_error_count = 0;
+};
+
+Q_DECLARE_METATYPE(IMPORT_DATA::IMPORT_FORMAT)
