@@ -6,6 +6,7 @@
 #include "zan_exception.h"
 
 #include "architecture_file.h"
+#include "controller_test_access.h"
 #include "current_dir.h"
 #include "temp_dir.h"
 #include "zan_failure.h"
@@ -29,18 +30,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// Reaches the controller's error conversion, which the exported operations
-// wrap around the model's work.
-class CONTROLLER_TEST_ACCESS
-{
-public:
-    static MODEL* get_model(long model_id) { return CONTROLLER::get_model(model_id); }
-    static void run_with_error_conversion(long model_id, bool after_update, const std::function<void()>& work)
-    {
-        CONTROLLER::run_with_error_conversion(CONTROLLER::get_model(model_id), after_update, work);
-    }
-};
 
 namespace
 {
