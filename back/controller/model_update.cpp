@@ -190,7 +190,7 @@ void MODEL::propagate_changes(const std::vector<GROUP_FIELD_KEY>& places)
             case GUI_GROUP_EXPAND_TYPE_ROW:
             case GUI_GROUP_EXPAND_TYPE_ROW_RELATED:
                 // A row reaches the same row of its dependents.
-                for (unsigned row = 0; row < range->get_height(); ++row)
+                for (const unsigned row : range->get_flagged_rows())
                 {
                     for (unsigned column = 0; column < range->get_width(); ++column)
                     {

@@ -83,7 +83,8 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
     const bool edited_alone = m_prev_values.size() == 1 && m_prev_values.begin()->first == range_name;
     const bool dropdown = description.is_dropdown();
     const uint32_t height = range->get_height();
-    for (uint32_t row = 0; row < height; ++row)
+    // Rows without changed or dependent-changed cells are passed over.
+    for (const uint32_t row : range->get_flagged_rows())
     {
         const bool changed = range->is_changed(row, 0);
         const bool dependent_changed = range->is_dependent_changed(row, 0);
@@ -247,7 +248,7 @@ void WORKSHEET::write_field_to_configurations(const FIELD_TYPE_ID& location, con
             ZAN_ASSERT_MSG(m_configuration_ids.find(config_type) != m_configuration_ids.end(),
                            "Could not find configuration ID for configuration type \"" + config_type + "\"");
             CONFIGURATION_ROWS* changed_rows = nullptr;
-            for (unsigned row = 0; row < range->get_height(); ++row)
+            for (const unsigned row : range->get_flagged_rows())
             {
                 if (!range->is_changed(row, 0))
                     continue;
