@@ -14,6 +14,9 @@ public:
     ~GLOBAL_VALIDATION_RULE();
 
     GLOBAL_VALIDATION_FUNCTION get_function() const { return m_function; }
+    // The function's findings on the design, with the rule's parameters and
+    // paths; its failures pass through.
+    std::vector<GLOBAL_VALIDATION_MESSAGE> execute(MODEL* model, PE_MANAGER_INTERFACE* pe_manager);
 
 private:
     GLOBAL_VALIDATION_FUNCTION m_function;

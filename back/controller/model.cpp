@@ -59,6 +59,8 @@ bool MODEL::initialize(ZAN_FAMILY family, bool validate)
         ZAN_ARCHITECTURE::get_architecture(family)->validate(this);
     populate_gui_groups();
     create_all_ranges();
+    build_field_dependencies();
+    build_field_order();
     for (WORKSHEET* worksheet : get_worksheets())
         worksheet->register_input_fields();
     return true;
@@ -142,8 +144,7 @@ void MODEL::populate_gui_groups()
                 group.second->to_json(serializer, writer, group.first, worksheet->get_name());
                 if (writer.get_depth() != 0)
                 {
-                    zan_report_internal_error("Stack has " + std::to_string(writer.get_depth()) +
-                                                  " remaining entries",
+                    zan_report_internal_error("Stack has " + std::to_string(writer.get_depth()) + " remaining entries",
                                               __FILE__, __LINE__);
                 }
             }
@@ -203,17 +204,6 @@ void MODEL::set_dirty(bool dirty)
         entry.second->set_dirty(dirty);
 }
 
-void MODEL::update()
-{
-    for (WORKSHEET* worksheet : get_worksheets())
-        worksheet->clear_changes();
-}
-
-void MODEL::recalculate()
-{
-    throw_not_implemented_yet("MODEL::recalculate", __FILE__, __LINE__);
-}
-
 void MODEL::reset()
 {
     throw_not_implemented_yet("MODEL::reset", __FILE__, __LINE__);
@@ -237,9 +227,4 @@ void MODEL::export_output_fields(const std::string& /*file_name*/)
 void MODEL::lock_output_ranges()
 {
     throw_not_implemented_yet("MODEL::lock_output_ranges", __FILE__, __LINE__);
-}
-
-void MODEL::propagate_worksheet_changes(const std::string& /*worksheet_name*/)
-{
-    throw_not_implemented_yet("MODEL::propagate_worksheet_changes", __FILE__, __LINE__);
 }

@@ -88,19 +88,54 @@ public:
     bool is_dirty() const;
     void set_dirty(bool dirty);
 
-    // Brings the model up to date after changes. For now it only leaves
-    // every worksheet clean (no changes, not dirty).
+    // Brings the model up to date after changes, in sixteen steps: passes
+    // the changes on along the field dependencies, clears the changes,
+    // grows the groups that asked for it, regenerates the I/O and IP rows,
+    // refreshes the manager's device data, rebuilds the changed
+    // configurations, recalculates the types of single-row groups and the
+    // rail currents, shows the outputs of supply, single-row, row_related
+    // and row_global groups, runs the design checks into the pages' error
+    // and warning ranges, reports the import warnings and leaves every page
+    // clean. A failure ends it where it is; nothing is undone.
     void update();
+    // Asks the manager for a new thermal solution and updates, changed or
+    // not.
+    void recalculate();
+
+    // Once at initialisation, after the ranges exist: for every field of
+    // every group, the fields whose rules and device-data paths it reads
+    // (its sources), and the other way round.
+    void build_field_dependencies();
+    // Once after build_field_dependencies: every field reachable from the
+    // input fields, each after its sources. A field that is never reached
+    // (a cycle, or a source that no input leads to) is refused, naming it.
+    void build_field_order();
+    // For each place in order whose range is dirty: checks and stores its
+    // changed cells and marks the cells of the fields that depend on it.
+    void propagate_changes(const std::vector<GROUP_FIELD_KEY>& places);
+    // Passes on the changes of one page and clears them.
+    void propagate_worksheet_changes(const std::string& worksheet_name);
+    // Recalculates the configuration types of groups of one row.
+    void update_configurations();
+    // Shows the outputs of groups of one row, translating each type once.
+    void update_output_fields();
+    // Runs the architecture's design checks and files their findings as the
+    // errors and warnings of the pages they name.
+    void run_global_validation();
+    // Queues the pages' import warnings, if any, as one report.
+    void report_import_warnings();
+
+    const std::vector<GROUP_FIELD_KEY>& get_field_order() const { return m_field_order; }
+    // The fields that depend on the field; null when none does.
+    const GROUP_FIELD_KEY_SET* get_dependent_fields(const GROUP_FIELD_KEY& place) const;
+
     // The operations behind the front end's actions; each fails with
     // "MODEL::<name> is not implemented yet" until it is written.
-    void recalculate();
     void reset();
     bool import_file(const std::string& file_name);
     void save_file(const std::string& file_name);
     void export_output_fields(const std::string& file_name);
     void lock_output_ranges();
-    // Passes on the changes of one page and clears them.
-    void propagate_worksheet_changes(const std::string& worksheet_name);
 
 private:
     std::unordered_map<std::string, std::unique_ptr<WORKSHEET>> m_worksheets;
@@ -108,5 +143,13 @@ private:
     std::unordered_map<FIELD_TYPE_ID, FIELD_TYPE_ID, field_id_hash> m_input_field_to_gui_group_hash;
     std::unordered_map<FIELD_TYPE_ID, std::string, field_id_hash> m_input_field_to_configuration_hash;
     std::unique_ptr<PE_MANAGER_INTERFACE> m_pe_manager;
+    // Each source field to the fields that depend on it, and each field
+    // with sources to them. Fields are keyed by their place: page and group
+    // (as a location), then the field.
+    std::unordered_map<GROUP_FIELD_KEY, GROUP_FIELD_KEY_SET, field_id_pair_hash, field_id_pair_equal> m_dependency_hash;
+    std::unordered_map<GROUP_FIELD_KEY, GROUP_FIELD_KEY_SET, field_id_pair_hash, field_id_pair_equal>
+        m_source_mapping_hash;
+    std::vector<GROUP_FIELD_KEY> m_field_order;
+    std::unordered_map<std::string, std::vector<GROUP_FIELD_KEY>> m_field_order_by_page;
     ZAN_FAMILY m_family = ZAN_FAMILY::INVALID;
 };

@@ -7,6 +7,7 @@
 #include "worksheet.h"
 #include "zan_exception.h"
 
+#include <algorithm>
 #include <memory>
 
 RANGE::RANGE(const std::string& name, bool is_backend, WORKSHEET* containing_worksheet, unsigned rows, unsigned columns)
@@ -103,6 +104,9 @@ bool RANGE::resize(unsigned rows, unsigned columns)
         m_flags[row].resize(columns, CELL_FLAGS{});
     }
     m_width = columns;
+    m_flagged_rows.erase(
+        std::remove_if(m_flagged_rows.begin(), m_flagged_rows.end(), [rows](unsigned row) { return row >= rows; }),
+        m_flagged_rows.end());
     return true;
 }
 
@@ -128,15 +132,25 @@ RANGE* RANGE::link_hidden_range(const std::string& hidden_name, unsigned row, un
 
 void RANGE::clear_changed_flags()
 {
-    for (std::vector<CELL_FLAGS>& row : m_flags)
+    // Only the noted rows can hold such flags.
+    for (const unsigned row : m_flagged_rows)
     {
-        for (CELL_FLAGS& flags : row)
+        for (CELL_FLAGS& flags : m_flags[row])
         {
             flags[CELL_FLAG_CHANGED] = 0;
             flags[CELL_FLAG_DEPENDENT_CHANGED] = 0;
         }
     }
+    m_flagged_rows.clear();
     m_dirty = false;
+}
+
+std::vector<unsigned> RANGE::get_flagged_rows() const
+{
+    std::vector<unsigned> rows = m_flagged_rows;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 void RANGE::check_cell_index(unsigned row, unsigned column) const
@@ -159,12 +173,22 @@ bool RANGE::get_flag(CELL_FLAG flag, unsigned row, unsigned column) const
 void RANGE::write_flag(CELL_FLAG flag, bool value, unsigned row, unsigned column)
 {
     check_cell_index(row, column);
+    if (value && (flag == CELL_FLAG_CHANGED || flag == CELL_FLAG_DEPENDENT_CHANGED))
+        note_raised_flag(row, column);
     m_flags[row][column][flag] = value ? 1 : 0;
+}
+
+void RANGE::note_raised_flag(unsigned row, unsigned column)
+{
+    const CELL_FLAGS& flags = m_flags[row][column];
+    if (flags[CELL_FLAG_CHANGED] == 0 && flags[CELL_FLAG_DEPENDENT_CHANGED] == 0)
+        m_flagged_rows.push_back(row);
 }
 
 void RANGE::store(unsigned row, unsigned column, const std::string& text)
 {
     m_cells[row][column] = text;
+    note_raised_flag(row, column);
     m_flags[row][column][CELL_FLAG_CHANGED] = 1;
     m_dirty = true;
     m_containing_worksheet->set_dirty(true);

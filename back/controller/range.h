@@ -70,6 +70,11 @@ public:
     // Lowers the changed and dependent-changed flags of every cell and
     // clears the dirty mark; locks and set flags stay.
     void clear_changed_flags();
+    // The rows, ascending, in which a changed or dependent-changed flag was
+    // raised since the flags were last cleared: the only rows that can hold
+    // such a flag, so that walks over the changes of a large range need not
+    // visit every row.
+    std::vector<unsigned> get_flagged_rows() const;
     // Whether a cell got a new text, or a changed or dependent-changed flag
     // was written, since the flags were last cleared.
     bool is_dirty() const { return m_dirty; }
@@ -81,6 +86,9 @@ private:
     void check_cell(unsigned row, unsigned column) const;
     bool get_flag(CELL_FLAG flag, unsigned row, unsigned column) const;
     void write_flag(CELL_FLAG flag, bool value, unsigned row, unsigned column);
+    // Remembers the row before a changed or dependent-changed flag of the
+    // cell is raised.
+    void note_raised_flag(unsigned row, unsigned column);
     void store(unsigned row, unsigned column, const std::string& text);
     void echo(unsigned row, unsigned column);
 
@@ -92,5 +100,8 @@ private:
     // Not owned: the page "Hidden" owns its ranges.
     std::vector<std::vector<RANGE*>> m_hidden_ranges;
     std::vector<std::vector<CELL_FLAGS>> m_flags;
+    // Rows of raised changed and dependent-changed flags, in the order
+    // raised, possibly repeated; rows cut away are dropped.
+    std::vector<unsigned> m_flagged_rows;
     bool m_dirty = false;
 };

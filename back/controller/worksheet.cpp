@@ -25,26 +25,24 @@ namespace
 // The modes of a "lock_range" message.
 constexpr int32_t s_input_lock_mode = 0;
 constexpr int32_t s_output_lock_mode = 3;
+} // namespace
 
-bool is_input(const FIELD_TYPE_DESCRIPTION& description)
+bool WORKSHEET::is_input(const FIELD_TYPE_DESCRIPTION& description)
 {
     return description.get_purpose() == FIELD_PURPOSE_INPUT || description.get_purpose() == FIELD_PURPOSE_INPUT_OUTPUT;
 }
 
-// The hidden range that holds the dropdown choices of a cell in column 0.
-std::string dropdown_list_name(const std::string& range_name, unsigned row)
+std::string WORKSHEET::dropdown_list_name(const std::string& range_name, unsigned row)
 {
     return "Dropdown_List_" + range_name + "_" + std::to_string(row);
 }
 
-// Fills a cell's hidden range with the texts, one column each.
-void fill_dropdown_list(RANGE& hidden, const std::vector<std::string>& texts, bool set_flag)
+void WORKSHEET::fill_dropdown_list(RANGE& hidden, const std::vector<std::string>& texts, bool set_flag)
 {
     hidden.resize_and_notify(1, static_cast<unsigned>(texts.size()));
     for (unsigned column = 0; column < texts.size(); ++column)
         hidden.set(texts[column], 0, column, set_flag);
 }
-} // namespace
 
 WORKSHEET::WORKSHEET(MODEL* model, const std::string& name, const XML_PARSER_ZAN& reader) : m_model(model), m_name(name)
 {
@@ -179,11 +177,6 @@ void WORKSHEET::lock_input_cell(bool lock, const std::string& range_name, unsign
 void WORKSHEET::lock_output_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force)
 {
     lock_cell(lock, range_name, row, column, force, s_output_lock_mode);
-}
-
-void WORKSHEET::update_field(const FIELD_TYPE_ID& /*location*/, const FIELD_TYPE_ID& /*field*/)
-{
-    throw_not_implemented_yet("WORKSHEET::update_field", __FILE__, __LINE__);
 }
 
 RANGE* WORKSHEET::add_range(const std::string& range_name,
@@ -340,14 +333,7 @@ void WORKSHEET::reset_row(const std::string& group_id, unsigned row)
         const std::string& text = get_range(group.get_range_name(field))->get(row, 0);
         for (const std::string& config_type : group.get_dependencies())
         {
-            const auto ids = m_configuration_ids.find(config_type);
-            ZAN_ASSERT_MSG(ids != m_configuration_ids.end(),
-                           "Could not find configuration ID for configuration type \"" + config_type + "\"");
-            ZAN_ASSERT_MSG(row < ids->second.size(),
-                           "Configuration ID vector does not contain sufficent number of elements for configuration "
-                           "type \"" +
-                               config_type + "\"");
-            const int config_id = ids->second[row];
+            const int config_id = get_configuration_id(config_type, row);
             const std::string converted = description->convert_user_string(m_model, text, static_cast<int>(row));
             if (!text.empty() && !converted.empty())
                 m_pe_manager->update_field_value(config_type, static_cast<unsigned>(config_id), field, converted, text);
@@ -571,11 +557,6 @@ void WORKSHEET::update_output_row(const GUI_GROUP_DESCRIPTION& group, const std:
     }
 }
 
-void WORKSHEET::apply_configuration_updates()
-{
-    throw_not_implemented_yet("WORKSHEET::apply_configuration_updates", __FILE__, __LINE__);
-}
-
 const ZAN_ARCHITECTURE* WORKSHEET::get_architecture() const
 {
     return ZAN_ARCHITECTURE::get_architecture(m_model->get_family());
@@ -583,8 +564,7 @@ const ZAN_ARCHITECTURE* WORKSHEET::get_architecture() const
 
 bool WORKSHEET::is_master_group(const std::string& config_type, const std::string& group_id) const
 {
-    const ZAN_CONFIGURATION_DESCRIPTION::MASTER_GUI_GROUP& master =
-        get_architecture()->get_configuration_description(config_type)->get_master_gui_group();
+    const ZAN_CONFIGURATION_DESCRIPTION::MASTER_GUI_GROUP& master = get_master_gui_group(config_type);
     return master.page_name == m_name && master.group_name == group_id;
 }
 

@@ -2,6 +2,7 @@
 
 #include "field_type_id.h"
 #include "import_data.h"
+#include "zan_configuration_description.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class FIELD_TYPE_DESCRIPTION;
+class FIELD_VALUE;
 class GUI_GROUP_DESCRIPTION;
 class MODEL;
 class PE_MANAGER_INTERFACE;
@@ -73,8 +75,9 @@ public:
     // keeps in its column 0. An unknown range is ignored.
     virtual void lock_input_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force);
     virtual void lock_output_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force);
-    // Checks an edited input field and writes it into its configurations;
-    // fails with "... is not implemented yet" until it is written.
+    // Checks the changed and dependent-changed cells of an input field of
+    // the group at the location, then writes its changed cells into the
+    // configurations that the group feeds.
     virtual void update_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_ID& field);
 
     MODEL* get_model() const { return m_model; }
@@ -152,17 +155,68 @@ public:
     // imported mark, and no changed flags in its ranges.
     void clear_changes();
 
+    // Checks every changed or dependent-changed cell of an input field: a
+    // dropdown gets its current choices and lock, any other field is
+    // validated. An invalid cell takes the value the check gives, except
+    // that the one edit the front end made since the last update is undone
+    // (with the first message shown when the field is not a dropdown). Cells
+    // of an import that do not hold valid values add import warnings; a
+    // valid edit in one of the last five rows of a row or row_related group
+    // asks for the group to grow.
+    void validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_ID& field);
+    // Writes the changed cells of an input field that affects the
+    // configurations into every configuration type of its group, and records
+    // what has to be rebuilt: the whole type for groups of one row and for
+    // supply groups, the changed rows for row and row_related groups.
+    void write_field_to_configurations(const FIELD_TYPE_ID& location, const FIELD_TYPE_ID& field);
+    // Rebuilds the power elements of what was recorded and shows the
+    // translated outputs of row groups.
+    void apply_configuration_updates();
+
     // Shows one row of the type's configurations in the group's output
     // fields, with the dropdown choices a value carries.
     void update_output_row(const GUI_GROUP_DESCRIPTION& group, const std::string& config_type, unsigned row);
-    // Rebuilds the configurations recorded as changed; fails with "... is not
-    // implemented yet" until it is written.
-    void apply_configuration_updates();
+    // update_output_row for every row of the group (row 0 of a group of one
+    // row); supply groups are refused.
+    void update_group_outputs(const std::string& group_id, const std::string& config_type);
+    // Shows the per-supply configurations of the type in the holder's
+    // supply group that masters it, one row per supply.
+    void update_supply_output_rows(WORKSHEET& holder, const std::string& config_type);
+
+    // The output steps of a model update, one per kind of group; each leaves
+    // the page clean and no longer imported. Supply groups translate and
+    // show their per-supply configurations.
+    void update_supply_output_ranges();
+    // Groups of one row show their types' first configuration, translating
+    // each type once per update: translated holds the types done so far by
+    // every page.
+    void update_output_ranges(std::unordered_set<std::string>& translated);
+    // row_related groups translate their types until nothing changes (at
+    // most 60 rounds) and show every row.
+    void update_output_ranges_for_row_related_expandable_groups();
+    // row_global groups show every row, without translating.
+    void update_global_row_output_ranges();
+
+    // The page's findings of the design checks, shown by the next
+    // update_error_warning_ranges.
+    void add_error(const std::string& text) { m_errors.push_back(text); }
+    void add_warning(const std::string& text) { m_warnings.push_back(text); }
+    // Writes the findings into the page's error and warning ranges
+    // ("Errors (n):" and the texts, or "Errors (0)") and forgets them.
+    void update_error_warning_ranges();
+    // Hands the page's import warnings to the caller (its vector is
+    // replaced) and empties the page's list.
+    void take_import_warnings(std::vector<std::string>& warnings);
 
     bool is_dirty() const { return m_dirty; }
     void set_dirty(bool dirty) { m_dirty = dirty; }
 
 private:
+    static bool is_input(const FIELD_TYPE_DESCRIPTION& description);
+    // The hidden range that holds the dropdown choices of a cell in column 0.
+    static std::string dropdown_list_name(const std::string& range_name, unsigned row);
+    // Fills a cell's hidden range with the texts, one column each.
+    static void fill_dropdown_list(RANGE& hidden, const std::vector<std::string>& texts, bool set_flag);
     const ZAN_ARCHITECTURE* get_architecture() const;
     // Whether the type's master group is this page's group of that id.
     bool is_master_group(const std::string& config_type, const std::string& group_id) const;
@@ -176,6 +230,15 @@ private:
                               unsigned row,
                               bool set_flag,
                               const std::string& context);
+    // The id of the type's configuration in a row of this page; a type
+    // without ids or a row without one is refused.
+    int get_configuration_id(const std::string& config_type, unsigned row) const;
+    // The page and group whose rows are the type's configurations.
+    const ZAN_CONFIGURATION_DESCRIPTION::MASTER_GUI_GROUP& get_master_gui_group(const std::string& config_type) const;
+    // That group, on that page (the holder).
+    GUI_GROUP_DESCRIPTION& get_master_group(const std::string& config_type, WORKSHEET*& holder) const;
+    // The value of an input field in the configuration of a row.
+    const FIELD_VALUE* get_configuration_value(const FIELD_TYPE_ID& field, unsigned row) const;
     // A group that can grow and reset single rows: row or row_related.
     GUI_GROUP_DESCRIPTION& get_row_group(const std::string& group_id) const;
     // Copies into the type's configuration of a new row the inputs of the

@@ -6,6 +6,7 @@
 #include "zan_exception.h"
 
 #include "architecture_file.h"
+#include "controller_test_access.h"
 #include "current_dir.h"
 #include "temp_dir.h"
 #include "zan_failure.h"
@@ -29,18 +30,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// Reaches the controller's error conversion, which the exported operations
-// wrap around the model's work.
-class CONTROLLER_TEST_ACCESS
-{
-public:
-    static MODEL* get_model(long model_id) { return CONTROLLER::get_model(model_id); }
-    static void run_with_error_conversion(long model_id, bool after_update, const std::function<void()>& work)
-    {
-        CONTROLLER::run_with_error_conversion(CONTROLLER::get_model(model_id), after_update, work);
-    }
-};
 
 namespace
 {
@@ -516,14 +505,16 @@ TEST_F(Controller, CellEditsStoreTheCanonicalTextAndEchoIt)
 {
     const long id = create_initialized_model();
     pull_all(id);
-    const auto edit = [id](const char* range, const char* row, const char* text) {
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(id);
+    // The answers of the edit itself, taken before a pull updates the model.
+    const auto edit = [id, model](const char* range, const char* row, const char* text) {
         CONTROLLER::push_message(id, message({"set_cell", range, row, "0", text}));
         std::vector<QStringList> answers;
-        for (const QVariantList& pulled : pull_all(id))
-            answers.push_back(message_texts(pulled));
+        while (const std::unique_ptr<MESSAGE> answer = model->pop_message())
+            answers.push_back(message_texts(answer->to_qvariant()));
         return answers;
     };
-    WORKSHEET* logic = CONTROLLER_TEST_ACCESS::get_model(id)->get_worksheet("Logic");
+    WORKSHEET* logic = model->get_worksheet("Logic");
 
     // Outputs and unchanged texts are not answered.
     EXPECT_TRUE(edit("LOGIC_POWER", "0", "5").empty());
@@ -548,6 +539,7 @@ TEST_F(Controller, CellEditsStoreTheCanonicalTextAndEchoIt)
                   (std::vector<QStringList>{{"set_cell", QString::fromStdString(c[0]), QString::fromStdString(c[1]),
                                              "0", QString::fromStdString(c[3])}}));
         EXPECT_EQ(logic->get_range(c[0])->get(std::stoul(c[1]), 0), c[3]);
+        pull_all(id);
     }
     // Each pull found the page changed and left it clean.
     EXPECT_FALSE(CONTROLLER_TEST_ACCESS::get_model(id)->is_dirty());

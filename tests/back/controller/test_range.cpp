@@ -173,6 +173,40 @@ TEST_F(Range, ClearingChangesKeepsLocksAndSetFlags)
     EXPECT_TRUE(range->is_dirty());
 }
 
+TEST_F(Range, FlaggedRowsAreTheRowsWhoseChangesWereRaised)
+{
+    RANGE* range = add("R", 6, 2);
+    EXPECT_TRUE(range->get_flagged_rows().empty());
+    range->set("a", 4, 1, false);
+    range->set_dependent_changed(true, 1, 0);
+    range->set_changed(true, 4, 0);
+    // Lowered and raised again, and a lock: nothing new.
+    range->set_changed(false, 1, 0);
+    range->set_changed(true, 1, 0);
+    range->set_locked(true, 2, 0);
+    range->set_changed(false, 3, 0);
+    EXPECT_EQ(range->get_flagged_rows(), (std::vector<unsigned>{1, 4}));
+
+    // Rows cut away are no longer given, and growing back brings no flags.
+    range->resize(3, 2);
+    EXPECT_EQ(range->get_flagged_rows(), std::vector<unsigned>{1});
+    range->resize(6, 2);
+    EXPECT_EQ(range->get_flagged_rows(), std::vector<unsigned>{1});
+    EXPECT_FALSE(range->is_changed(4, 0));
+
+    range->clear_changed_flags();
+    EXPECT_TRUE(range->get_flagged_rows().empty());
+    for (unsigned row = 0; row < 6; ++row)
+    {
+        for (unsigned column = 0; column < 2; ++column)
+        {
+            EXPECT_FALSE(range->is_changed(row, column));
+            EXPECT_FALSE(range->is_dependent_changed(row, column));
+        }
+    }
+    EXPECT_TRUE(range->is_locked(2, 0));
+}
+
 TEST_F(Range, RelinkingToTheSameHiddenListIsAnnouncedOnce)
 {
     RANGE* range = add("R", 2, 1);

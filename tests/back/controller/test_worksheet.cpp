@@ -87,8 +87,7 @@ TEST_F(Worksheet, GroupValuesReadTheRowOfExpandingGroupsOnly)
     expect_failure([&] { clocks()->get_group_value("clocks", s_rate, 3); }, "ERROR in Clocks with range clk_rate");
     expect_failure([&] { clocks()->get_group_value("none", s_rate, 0); },
                    "Could not find group description for group ID \"none\"");
-    expect_failure([&] { clocks()->get_range("none"); },
-                   "Access attempted on unknown range: none on WORKSHEET Clocks");
+    expect_failure([&] { clocks()->get_range("none"); }, "Access attempted on unknown range: none on WORKSHEET Clocks");
 }
 
 TEST_F(Worksheet, FieldTypeOfARange)
@@ -509,12 +508,25 @@ TEST_F(WorksheetRanges, ResettingARowPutsBackItsInputs)
 {
     logic()->get_range("LOGIC_MODE")->set("slow", 1, 0, false);
     logic()->get_range("LOGIC_COUNT")->set("7", 1, 0, false);
-    // The rebuilding of the row's configurations comes with the update.
-    expect_failure([&] { logic()->reset_row("logic_rows", 1); },
-                   "WORKSHEET::apply_configuration_updates is not implemented yet");
+    manager().update_field_value("logic", 1, s_count, "7", "");
+    manager().update_field_value("logic", 1, s_voltage, "1.2", "");
+    m_world.take_messages();
+
+    logic()->reset_row("logic_rows", 1);
     EXPECT_EQ(column_of(*logic(), "LOGIC_MODE"), std::vector<std::string>(3, "fast"));
     EXPECT_EQ(column_of(*logic(), "LOGIC_COUNT"), std::vector<std::string>(3, "1"));
     EXPECT_EQ(manager().get_field_value(s_count, "logic", 1)->value_to_string(), "1");
+    // The row's configuration is rebuilt and translated, and its output
+    // shown: only that row.
+    EXPECT_EQ(column_of(*logic(), "LOGIC_POWER"), (std::vector<std::string>{"0.9", "1.2", "0.9"}));
+    EXPECT_EQ(messages_named(m_world.take_messages(), "set_cell"),
+              (std::vector<QStringList>{{"set_cell", "Dropdown_List_LOGIC_MODE_1", "0", "0", "fast"},
+                                        {"set_cell", "Dropdown_List_LOGIC_MODE_1", "0", "1", "slow"},
+                                        {"set_cell", "LOGIC_MODE", "1", "0", "fast"},
+                                        {"set_cell", "Dropdown_List_LOGIC_SPEED_1", "0", "0", "high"},
+                                        {"set_cell", "LOGIC_SPEED", "1", "0", "high"},
+                                        {"set_cell", "LOGIC_COUNT", "1", "0", "1"},
+                                        {"set_cell", "LOGIC_POWER", "1", "0", "1.2"}}));
 }
 
 TEST_F(WorksheetRanges, ArchitectureFaultsFailInitialization)
