@@ -80,11 +80,17 @@ public:
     double get_sigma(UTN_MICRO_TNODES_ENUM package_ball) const;
     double get_savings_multiplier() const { return m_savings_multiplier; }
 
+    // Every ratio and sigma the table lists, for checks of the data: a ratio
+    // under (power model, die type, package ball, speed grade), the texts in
+    // upper case.
+    typedef std::tuple<std::string, UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM, std::string> RATIO_KEY;
+    const std::map<RATIO_KEY, float>& get_tt_to_max_ratios() const { return m_tt_to_max_ratios; }
+    const std::map<UTN_MICRO_TNODES_ENUM, double>& get_sigmas() const { return m_sigmas; }
+
 private:
     typedef std::tuple<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM, std::string> MODEL_ID_KEY;
     typedef std::tuple<std::string, UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> TOPCELL_KEY;
     typedef std::tuple<UTN_MICRO_TNODES_ENUM, std::string, UTN_MICRO_TNODES_ENUM> MOLECULE_KEY;
-    typedef std::tuple<std::string, UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM, std::string> RATIO_KEY;
 
     friend class PDEV_TABLE_READER;
 
