@@ -2,6 +2,7 @@
 
 #include "current_dir.h"
 #include "field_value.h"
+#include "helpers.h"
 #include "ini_settings.h"
 #include "mdev_data_filter.h"
 #include "moravel_device_data.h"
@@ -95,9 +96,7 @@ std::string device_data()
     std::ostringstream rail_nodes;
     for (const RAIL_DATA& rail : rails())
     {
-        std::string upper = rail.name;
-        for (char& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string upper = HELPERS::to_upper(rail.name);
         bumps << "<DIE_BUMP VALUE=\"" << rail.name << "\" DATA_TYPE=\"string\"><PKG_BALL VALUE=\"" << rail.name
               << "\" DATA_TYPE=\"string\" USER_STRING=\"" << upper << "\"/></DIE_BUMP>\n";
         rail_nodes << "<RAIL VALUE=\"" << rail.name << "\" DATA_TYPE=\"string\">" << rail.lines << "</RAIL>\n";
