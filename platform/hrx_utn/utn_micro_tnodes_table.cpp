@@ -327,6 +327,10 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"signals", 29110},
     {"frequency_mhz", 29111},
     {"toggle_fraction", 29112},
+    // Supply-map models of the power-device stand-in
+    // (platform/pwx_pdev/README.md): the two flags of a rail's die bump rail.
+    {"first_bump_rail", 29120},
+    {"shared_bump_rail", 29121},
     // The sample second-generation device: topcells, molecules and signals.
     {"wv_fabric", 29150},
     {"wv_periphery", 29151},
