@@ -124,6 +124,7 @@ public:
         m_configurations[config_type].push_back(create_configuration(config_type));
     }
     void drop_configurations(const std::string& config_type) { m_configurations.erase(config_type); }
+    void insert_null_configuration(const std::string& config_type) { m_configurations[config_type].push_back(nullptr); }
 };
 
 // What a query writes into a double value that starts at -7.
@@ -237,27 +238,29 @@ TEST_F(PeManagerThermal, TheSolverRunsOnlyForAPartWithAThermalModel)
 
 TEST_F(PeManagerThermal, EachThermalConfigurationMustExistOnce)
 {
+    // Stored configurations of the type: 0, 2, or one null entry.
     struct CASE
     {
         std::string config_type;
-        bool twice;
+        int count;
         std::string text;
     };
     const CASE cases[] = {
-        {s_mode, false, "m_configurations.count(THERMAL_INPUTS_MODE) == 1"},
-        {s_mode, true, "m_configurations[THERMAL_INPUTS_MODE].size() == 1"},
-        {s_inputs, false, "m_configurations.count(THERMAL_INPUTS_CONFIG) == 1"},
-        {s_inputs, true, "m_configurations[THERMAL_INPUTS_CONFIG].size() == 1"},
+        {s_mode, 0, "m_configurations.count(THERMAL_INPUTS_MODE) == 1"},
+        {s_mode, 2, "m_configurations[THERMAL_INPUTS_MODE].size() == 1"},
+        {s_mode, -1, "config != nullptr"},
+        {s_inputs, 0, "m_configurations.count(THERMAL_INPUTS_CONFIG) == 1"},
+        {s_inputs, 2, "m_configurations[THERMAL_INPUTS_CONFIG].size() == 1"},
+        {s_inputs, -1, "config != nullptr"},
     };
     m_manager.request_thermal_recalculation();
     for (const CASE& c : cases)
     {
         m_manager.drop_configurations(c.config_type);
-        if (c.twice)
-        {
+        for (int i = 0; i < c.count; ++i)
             m_manager.insert_configuration(c.config_type);
-            m_manager.insert_configuration(c.config_type);
-        }
+        if (c.count < 0)
+            m_manager.insert_null_configuration(c.config_type);
         expect_failure([&] { calculate(true); }, c.text);
         // Nothing was solved and the request still stands.
         EXPECT_EQ(m_manager.thermal_state(), 2) << c.text;
