@@ -8,7 +8,6 @@
 #include "field_value.h"
 #include "ini_settings.h"
 #include "moravel_device_data.h"
-#include "not_implemented_yet.h"
 #include "translation_rule.h"
 #include "zan_architecture.h"
 #include "zan_configuration.h"
@@ -17,8 +16,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 const std::string PE_MANAGER_BASE::s_thermal_calculations_config_type = "main_thermal_calculations";
@@ -81,6 +83,29 @@ const double* find_value(const HEAT_SOURCE_VALUES& values, const PE_HS_ID& id)
 {
     const auto found = values.find(id);
     return found == values.end() ? nullptr : &found->second;
+}
+
+// The core die, target of the bound solves.
+const PE_HS_ID& core_heat_source()
+{
+    static const PE_HS_ID s_core(PE_GLOBAL_HEAT_SOURCE("u0"), PE_LOCAL_HEAT_SOURCE());
+    return s_core;
+}
+
+// The local name under which a die's sensing-diode offset is kept.
+const PE_LOCAL_HEAT_SOURCE& tsd_local_heat_source()
+{
+    static const PE_LOCAL_HEAT_SOURCE s_tsd("TSD_1");
+    return s_tsd;
+}
+
+// One block of the print of a result: the label with the number of entries,
+// then one line per entry in the map's order.
+void print_heat_source_values(std::ostream& out, const char* label, const HEAT_SOURCE_VALUES& values)
+{
+    out << label << values.size() << std::endl;
+    for (const auto& entry : values)
+        out << "    " << entry.first.to_string() << " : " << entry.second << std::endl;
 }
 
 [[noreturn]] void throw_unhandled_parameter(PE_MANAGER_INTERFACE::THERMAL_PARAMETER parameter,
@@ -485,16 +510,6 @@ void PE_MANAGER_BASE::calculate_power_and_temperature(const RAIL_MAP& rail_map, 
         write_detailed_thermal_info();
 }
 
-void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP&, bool)
-{
-    throw_not_implemented_yet("PE_MANAGER_BASE::run_thermal_solver", __FILE__, __LINE__);
-}
-
-void PE_MANAGER_BASE::write_detailed_thermal_info()
-{
-    throw_not_implemented_yet("PE_MANAGER_BASE::write_detailed_thermal_info", __FILE__, __LINE__);
-}
-
 bool PE_MANAGER_BASE::is_auto_compute_tj()
 {
     if (!has_thermal_model())
@@ -853,4 +868,216 @@ double PE_MANAGER_BASE::get_power_for_global_heat_source(THERMAL_LEVEL level, co
     const double* power =
         find_value(result.powers_per_hs, PE_HS_ID(map_global_heat_source(global_hs), PE_LOCAL_HEAT_SOURCE()));
     return power == nullptr ? 0.0 : *power;
+}
+
+// Thermal solving.
+
+const ZAN_CONFIGURATION& PE_MANAGER_BASE::get_thermal_configuration(const std::string& config_type,
+                                                                    const std::string& constant)
+{
+    const auto found = m_configurations.find(config_type);
+    ZAN_ASSERT_MSG(found != m_configurations.end(), "m_configurations.count(" + constant + ") == 1");
+    ZAN_ASSERT_MSG(found->second.size() == 1, "m_configurations[" + constant + "].size() == 1");
+    const ZAN_CONFIGURATION* config = found->second.front().get();
+    ZAN_ASSERT(config != nullptr);
+    return *config;
+}
+
+void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bounds)
+{
+    const ZAN_CONFIGURATION& mode_config = get_thermal_configuration(s_thermal_mode_config_type, "THERMAL_INPUTS_MODE");
+    const unsigned calculation_mode = mode_config.get_field_value(s_field_calculation_mode)->get_value_unsigned_int();
+    const ZAN_CONFIGURATION& inputs = get_thermal_configuration(s_thermal_inputs_config_type, "THERMAL_INPUTS_CONFIG");
+    const unsigned recalc_mode = inputs.get_field_value(s_field_recalc_mode)->get_value_unsigned_int();
+    // Manual mode solves only on request; the results stay as they were.
+    if (recalc_mode == 0 && m_thermal_state != 2)
+    {
+        m_thermal_state = 1;
+        return;
+    }
+    m_thermal_state = 0;
+    m_thermal_calc.initialize_icm(get_icm_id());
+
+    // The modes count from 1 in the inputs and from 0 in the solver; each
+    // mode takes the two inputs that it does not solve for.
+    const unsigned solver_mode = calculation_mode - 1U;
+    const auto input = [&](const FIELD_TYPE_ID& field) { return inputs.get_field_value(field)->get_value_double(); };
+    switch (solver_mode)
+    {
+    case 0:
+        m_thermal_calc.m_ambient_temperature = input(s_field_thermal_ta);
+        m_thermal_calc.m_max_junction_temperature = input(s_field_thermal_tjmax);
+        break;
+    case 1:
+        m_thermal_calc.m_ambient_temperature = input(s_field_thermal_ta);
+        m_thermal_calc.m_psi_ca = input(s_field_thermal_psica);
+        break;
+    case 2:
+        m_thermal_calc.m_max_junction_temperature = input(s_field_thermal_tjmax);
+        m_thermal_calc.m_psi_ca = input(s_field_thermal_psica);
+        break;
+    default:
+        throw ZAN_EXCEPTION("Unknown thermal solver mode: " + std::to_string(solver_mode), __FILE__, __LINE__);
+    }
+    m_thermal_calc.set_solver_mode(static_cast<int>(solver_mode));
+
+    fill_thermal_calc_power_function(rail_map, inputs.get_field_value(s_field_apply_margin)->get_value_bool());
+    const unsigned tsd_method = inputs.get_field_value(s_field_tsd_method)->get_value_unsigned_int();
+    if (tsd_method > 2)
+        throw ZAN_EXCEPTION("Unknown TSD method: " + std::to_string(tsd_method), __FILE__, __LINE__);
+    m_thermal_calc.m_tsd_method = static_cast<int>(tsd_method);
+
+    // From here on the run ends with its closing actions, also when it
+    // fails: a bound result is valid only when this run solved it.
+    bool keep_minimum = false;
+    bool keep_maximum = false;
+    try
+    {
+        solve_thermal_levels(with_bounds, keep_minimum, keep_maximum);
+    }
+    catch (...)
+    {
+        close_thermal_run(keep_minimum, keep_maximum, false);
+        throw;
+    }
+    close_thermal_run(keep_minimum, keep_maximum, true);
+}
+
+void PE_MANAGER_BASE::solve_thermal_levels(bool with_bounds, bool& keep_minimum, bool& keep_maximum)
+{
+    THERMAL_RESULT& nominal = get_thermal_result_set(THERMAL_LEVEL::NOM);
+    nominal.thermal_solution_valid = m_thermal_calc.run_solver(PE_HS_ID());
+    if (!nominal.thermal_solution_valid)
+        return;
+    read_thermal_results(nominal);
+    if (!with_bounds)
+        return;
+
+    const PE_HS_ID& core = core_heat_source();
+    ZAN_ASSERT_MSG(nominal.temperatures_per_hs.count(core) == 1,
+                   "result_nom.temperatures_per_hs.count(core_hs_id) == 1");
+    const double core_nominal = nominal.temperatures_per_hs.at(core);
+
+    THERMAL_RESULT& minimum = get_thermal_result_set(THERMAL_LEVEL::MIN);
+    m_thermal_calc.set_solver_mode(0);
+    m_thermal_calc.set_tj_limit(core_nominal - 5.0);
+    minimum.thermal_solution_valid = m_thermal_calc.run_solver(core);
+    if (minimum.thermal_solution_valid)
+    {
+        keep_minimum = true;
+        read_thermal_results(minimum);
+    }
+
+    // The limit in force is still the minimum's, below the core, so this
+    // never ends the run: the maximum is solved whenever bounds are asked.
+    double hottest = std::numeric_limits<double>::lowest();
+    for (const auto& entry : nominal.temperatures_per_hs)
+        hottest = std::max(hottest, entry.second);
+    if (hottest == core_nominal && m_thermal_calc.get_tj_limit() - hottest > 0.5)
+        return;
+
+    THERMAL_RESULT& maximum = get_thermal_result_set(THERMAL_LEVEL::MAX);
+    m_thermal_calc.set_tj_limit(core_nominal + 5.0);
+    maximum.thermal_solution_valid = m_thermal_calc.run_solver(core);
+    if (!maximum.thermal_solution_valid)
+        return;
+    read_thermal_results(maximum);
+    ZAN_ASSERT_MSG(maximum.temperatures_per_hs.count(core) == 1,
+                   "result_max.temperatures_per_hs.count(core_hs_id) == 1");
+    // A maximum that hardly moved the core is no bound.
+    if (maximum.temperatures_per_hs.at(core) - core_nominal > 2.0)
+        keep_maximum = true;
+}
+
+void PE_MANAGER_BASE::close_thermal_run(bool keep_minimum, bool keep_maximum, bool pass_print_failure)
+{
+    std::exception_ptr print_failure;
+    try
+    {
+        if (INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_pe_manager_print_thermal_solver_results))
+            print_thermal_results();
+    }
+    catch (...)
+    {
+        print_failure = std::current_exception();
+    }
+    if (!keep_maximum)
+        get_thermal_result_set(THERMAL_LEVEL::MAX).thermal_solution_valid = false;
+    if (!keep_minimum)
+        get_thermal_result_set(THERMAL_LEVEL::MIN).thermal_solution_valid = false;
+    if (print_failure && pass_print_failure)
+        std::rethrow_exception(print_failure);
+}
+
+void PE_MANAGER_BASE::read_thermal_results(THERMAL_RESULT& result)
+{
+    result.psi_ca = m_thermal_calc.m_psi_ca;
+    result.tcase = m_thermal_calc.m_case_temperature;
+    result.tambient = m_thermal_calc.m_ambient_temperature;
+    m_thermal_calc.get_psi_jcs(result.psi_jc_per_hs);
+    result.temperatures_per_hs = m_thermal_calc.m_temperatures;
+    m_thermal_calc.get_power_function().get_power_at_temperatures(result.temperatures_per_hs, result.powers_per_hs);
+    result.total_power = m_thermal_calc.m_total_power;
+    result.tsd_offset_per_hs.clear();
+    THERMAL_CALC::TSD_OFFSETS offsets;
+    m_thermal_calc.get_tsd_correction_temps(result.powers_per_hs, offsets);
+    for (const auto& offset : offsets)
+        result.tsd_offset_per_hs[PE_HS_ID(offset.first, tsd_local_heat_source())] = offset.second;
+}
+
+// Thermal developer output.
+
+void PE_MANAGER_BASE::write_detailed_thermal_info()
+{
+    if (m_working_directory.empty())
+    {
+        std::error_code error;
+        std::filesystem::path current = std::filesystem::current_path(error);
+        if (error || current.empty())
+            return;
+        m_working_directory = std::move(current);
+    }
+    std::ofstream out(m_working_directory / "detailed_thermal_info.dump", std::ios::out | std::ios::trunc);
+    if (!out)
+        return;
+    // By global name, then local name, in byte order; cells of one heat
+    // source by their point, the whole heat source first.
+    const HEAT_SOURCE_VALUES& powers = get_thermal_result_set(THERMAL_LEVEL::NOM).powers_per_hs;
+    std::vector<std::pair<PE_HS_ID, double>> entries(powers.begin(), powers.end());
+    std::sort(entries.begin(), entries.end(), [](const auto& left, const auto& right) {
+        const PE_HS_ID& a = left.first;
+        const PE_HS_ID& b = right.first;
+        return std::tie(a.global_hs, a.local_hs, a.x, a.y) < std::tie(b.global_hs, b.local_hs, b.x, b.y);
+    });
+    for (const auto& entry : entries)
+    {
+        out << "GLOBAL_HS = " << entry.first.global_hs.str() << "; "
+            << "LOCAL_HS = " << entry.first.local_hs.str() << "; "
+            << "POWER = " << entry.second << ";" << std::endl;
+    }
+    out.close();
+}
+
+void PE_MANAGER_BASE::print_thermal_results()
+{
+    std::cout << "---------- Minimum ----------" << std::endl;
+    print_thermal_result(get_thermal_result_set(THERMAL_LEVEL::MIN));
+    std::cout << "---------- Nominal ----------" << std::endl;
+    print_thermal_result(get_thermal_result_set(THERMAL_LEVEL::NOM));
+    std::cout << "---------- Maximum ----------" << std::endl;
+    print_thermal_result(get_thermal_result_set(THERMAL_LEVEL::MAX));
+}
+
+void PE_MANAGER_BASE::print_thermal_result(const THERMAL_RESULT& result)
+{
+    std::ostream& out = std::cout;
+    out << "thermal_solution_valid : " << (result.thermal_solution_valid ? 1 : 0) << std::endl;
+    out << "                psi_ca : " << result.psi_ca << std::endl;
+    out << "                 tcase : " << result.tcase << std::endl;
+    out << "              tambient : " << result.tambient << std::endl;
+    out << "           total_power : " << result.total_power << std::endl;
+    print_heat_source_values(out, "psi_jc (oC/W)          : ", result.psi_jc_per_hs);
+    print_heat_source_values(out, "temperature (oC)       :", result.temperatures_per_hs);
+    print_heat_source_values(out, "power (W)              :", result.powers_per_hs);
+    print_heat_source_values(out, "TSD offset (oC)        :", result.tsd_offset_per_hs);
 }

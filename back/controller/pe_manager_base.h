@@ -3,7 +3,10 @@
 #include "pe_manager_interface.h"
 #include "thermal_result.h"
 
+#include "pwx_thermal_calc/thermal_calc.h"
+
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -248,6 +251,14 @@ public:
     // The thermal result of the level.
     THERMAL_RESULT& get_thermal_result_set(THERMAL_LEVEL level);
 
+    // Developer output of the thermal solution. The dump writes the nominal
+    // power of every heat source to "detailed_thermal_info.dump" in the
+    // directory of this manager's first dump; the print writes the minimum,
+    // nominal and maximum results to the standard output.
+    void write_detailed_thermal_info();
+    void print_thermal_results();
+    void print_thermal_result(const THERMAL_RESULT& result);
+
 protected:
     // Sets every output that is given to 0.0.
     static void set_outputs_to_zero(double* first, double* second, double* third, double* fourth);
@@ -265,6 +276,14 @@ protected:
     // The configuration types of recalculations that failed since the last
     // one that succeeded; the next recalculation rebuilds them too.
     CONFIG_TYPE_SET m_failed_recalculation_types;
+    // The thermal solver with its model and power function.
+    THERMAL_CALC m_thermal_calc;
+    // Where the developer dumps go: the current directory at the first dump,
+    // kept for every later one (empty until then).
+    std::filesystem::path m_working_directory;
+
+    // Copies the solver's last solution into the record (its validity aside).
+    void read_thermal_results(THERMAL_RESULT& result);
 
 private:
     // The type's configurations; a type without entry is refused with the
@@ -280,9 +299,20 @@ private:
     TRANSLATION_RULE& get_output_translation_rule(const std::string& config_type, const FIELD_TYPE_ID& field) const;
     // The value text of a field of the main configuration.
     const std::string& get_main_field_text(const FIELD_TYPE_ID& field);
-    // Solves the thermal model at the thermal inputs and sets the thermal
-    // state and the results.
+    // The one configuration of a thermal type; the checks name the type by
+    // its constant.
+    const ZAN_CONFIGURATION& get_thermal_configuration(const std::string& config_type, const std::string& constant);
+    // Solves the thermal model at the thermal inputs (the nominal result)
+    // and, with bounds, with the core junction 5 degrees below and above
+    // it; sets the thermal state and the results. In manual mode it only
+    // notes that a solve is due, unless one was requested.
     void run_thermal_solver(const RAIL_MAP& rail_map, bool with_bounds);
-    // Writes the nominal power per heat source to a developer dump file.
-    void write_detailed_thermal_info();
+    // The nominal and bound solves of one run; a bound result that ends
+    // valid is marked kept.
+    void solve_thermal_levels(bool with_bounds, bool& keep_minimum, bool& keep_maximum);
+    // What ends every solving run, in this order: the print of the three
+    // results (when switched on), then the invalidation of the maximum and
+    // of the minimum result unless kept. A failure of the print is passed
+    // on only when asked; the invalidations happen regardless.
+    void close_thermal_run(bool keep_minimum, bool keep_maximum, bool pass_print_failure);
 };
