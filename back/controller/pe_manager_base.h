@@ -265,6 +265,11 @@ protected:
     // Deletes the type's configurations and leaves it with none (an unknown
     // type becomes known, with none).
     void delete_configurations(const std::string& config_type);
+    // One configuration: a type without configuration list is refused with
+    // "No configuration found for configuration type", an id past its end
+    // with "Element with configuration ID"; either text is followed by the
+    // suffix.
+    ZAN_CONFIGURATION& find_configuration(const std::string& config_type, unsigned config_id, const std::string& suffix);
 
     std::array<THERMAL_RESULT, 3> m_thermal_results;
     std::unordered_map<std::string, CONFIGURATION_LIST> m_configurations;
@@ -289,9 +294,6 @@ private:
     // The type's configurations; a type without entry is refused with the
     // text followed by the suffix.
     CONFIGURATION_LIST& find_configurations(const std::string& config_type, const std::string& suffix);
-    // One configuration, refused with the "Element with configuration ID"
-    // text followed by the suffix.
-    ZAN_CONFIGURATION& find_configuration(const std::string& config_type, unsigned config_id, const std::string& suffix);
     ZAN_CONFIGURATION& find_configuration_per_supply(const std::string& config_type, const SUPPLY_DESCRIPTION& supply);
     // Whether the field's purpose is output or input_output.
     bool is_output_field(const FIELD_TYPE_ID& field) const;

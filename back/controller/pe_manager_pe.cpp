@@ -1,7 +1,39 @@
 #include "pe_manager_pe.h"
 
+#include "configuration_mapping_rules.h"
+#include "field_value_double.h"
+#include "field_value_int.h"
+#include "field_value_long64.h"
+#include "field_value_string.h"
 #include "not_implemented_yet.h"
+#include "pe_instance_key.h"
+#include "pe_mapping_rules.h"
+#include "pe_type_description.h"
+#include "resource_count.h"
+#include "translation_rule.h"
+#include "zan_architecture.h"
+#include "zan_configuration.h"
 #include "zan_exception.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace
+{
+// The engine value of a supply or port name.
+UTN_MICRO_TNODES_ENUM engine_value(const std::string& name)
+{
+    return PE_BASE::utn_get_micro_tnode_enum_from_string(name);
+}
+
+// The element's type as the LINK rules name it: the type of its parent (its
+// own type when it has none) and its type.
+PE_TYPE_ID linked_type(const PE& pe)
+{
+    const PE_BASE* parent = pe.get_parent();
+    return PE_TYPE_ID(parent != nullptr ? parent->get_type() : pe.get_type(), pe.get_type());
+}
+} // namespace
 
 template class PE_MANAGER<PE, PE_IMPL_DATA_NONE>;
 
@@ -21,9 +53,156 @@ void PE_MANAGER_PE::annotate_power(const std::string& config_type, unsigned conf
     });
 }
 
-void PE_MANAGER_PE::create_power_elements(const std::string&, unsigned, const PE_SCOPE&)
+void PE_MANAGER_PE::create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::create_power_elements", __FILE__, __LINE__);
+    ZAN_CONFIGURATION& config = find_configuration(config_type, config_id, "");
+    const ZAN_ARCHITECTURE& architecture = get_architecture();
+    const CONFIGURATION_MAPPING_RULES& rules = *architecture.get_configuration_mapping_rules(config_type);
+    TOP_LEVEL_PES top_level_pes;
+    // Top-level types first, so that the types below them find their
+    // parents.
+    for (const bool top_level_pass : {true, false})
+    {
+        for (const auto& [pe_type_id, mapping] : rules.get_pe_mappings())
+        {
+            if ((pe_type_id.top_level_type == pe_type_id.type) != top_level_pass)
+                continue;
+            if (scope != PE_SCOPE_ALL && mapping.scope != scope)
+                continue;
+            const RESOURCE_COUNT* resource_count = mapping.instance_count.get();
+            ZAN_ASSERT(resource_count);
+            PE_MANAGER_INTERFACE* rule_manager = mapping.scope == PE_SCOPE_CONFIGURATION ? nullptr : this;
+            const unsigned count = resource_count->get_count(&config, architecture.get_pe_type_description(pe_type_id),
+                                                             &pe_type_id, rule_manager);
+            if (count != 0)
+            {
+                create_power_elements_for_type(pe_type_id, count, config, config_type, config_id, top_level_pes,
+                                               rule_manager);
+            }
+        }
+    }
+    link_power_elements(config_type, config_id, scope);
+}
+
+void PE_MANAGER_PE::create_power_elements_for_type(const PE_TYPE_ID& pe_type_id,
+                                                   unsigned count,
+                                                   ZAN_CONFIGURATION& config,
+                                                   const std::string& config_type,
+                                                   unsigned config_id,
+                                                   TOP_LEVEL_PES& top_level_pes,
+                                                   PE_MANAGER_INTERFACE* rule_manager)
+{
+    const PE_TYPE_DESCRIPTION& description = *get_architecture().get_pe_type_description(pe_type_id);
+    const bool individual = description.create_individual || description.instance_names.size() >= 2;
+    const unsigned max_per_parent =
+        description.has_max_per_parent_count
+            ? description.max_per_parent_count.get_count(&config, &description, &pe_type_id, rule_manager)
+            : 0;
+    const UTN_MICRO_TNODES_ENUM top_level_type = pe_type_id.top_level_type;
+    const UTN_MICRO_TNODES_ENUM type = pe_type_id.type;
+    const bool top_level = top_level_type == type;
+
+    // The parents: the elements of the top-level type made earlier in this
+    // call. A type that is not individual hangs below the first of them.
+    std::vector<PE*> parents;
+    if (!top_level)
+    {
+        const PE_TYPE_ID parent_type(top_level_type, top_level_type);
+        const auto found = top_level_pes.find(parent_type);
+        const bool parent_found = found != top_level_pes.end() && !found->second.empty();
+        if (individual)
+        {
+            ZAN_ASSERT_MSG(parent_found, "Top-level PEs \"" + parent_type.to_string() + "\" not found!");
+            parents = found->second;
+        }
+        else
+        {
+            ZAN_ASSERT_MSG(parent_found, "Top-level PE type \"" + parent_type.to_string() + "\" for PE type \"" +
+                                             pe_type_id.to_string() + "\" not found! " +
+                                             "If you got this error when dealign with global or leakage scope PEs, " +
+                                             "did you maybe forget to specify that the top-level PE should also " +
+                                             "have global/leakage scope?");
+            parents.push_back(found->second.front());
+        }
+    }
+    size_t parent_index = 0;
+
+    std::unordered_map<std::string, int> supplies;
+    description.collect_single_valued_supplies(supplies);
+
+    const unsigned element_count = individual ? count : 1;
+    for (unsigned i = 0; i < element_count; ++i)
+    {
+        std::unique_ptr<PE> element =
+            create_top_level_pe(pe_type_id, type, parents.empty() ? nullptr : parents[parent_index]);
+        ZAN_ASSERT(element != nullptr);
+        PE& pe = *element;
+        pe.set_type(type);
+        for (const auto& [supply_name, voltage_mv] : supplies)
+            pe.add_power_supply(engine_value(supply_name), voltage_mv);
+
+        std::string instance_name;
+        if (description.get_instance_name(instance_name, i))
+        {
+            // The part after the last "|" (the whole name without one).
+            const std::string name = instance_name.substr(instance_name.rfind('|') + 1);
+            ZAN_ASSERT_MSG(!name.empty(), "Invalid pe instance path: " + instance_name);
+            pe.set_name(name);
+        }
+
+        PE_GROUPS& groups = m_power_elements[config_type][config_id];
+        groups.emplace_back(std::move(element), individual ? 1 : count, instance_name);
+        set_power_element_properties(pe_type_id, groups.back(), config_type, config, static_cast<int>(i), rule_manager);
+
+        if (top_level)
+        {
+            std::vector<PE*>& made = top_level_pes[pe_type_id];
+            ZAN_ASSERT_MSG(individual || made.empty(),
+                           "Top-level PE \"" + pe_type_id.to_string() + "\" already exists!");
+            made.push_back(&pe);
+        }
+        else if (individual && i + 1 < element_count && max_per_parent != 0 && (i + 1) % max_per_parent == 0)
+        {
+            ++parent_index;
+            ZAN_ASSERT_MSG(parent_index < parents.size(),
+                           "Not enough top-level PEs to create sufficient number of instances for \"" +
+                               pe_type_id.to_string() + "\". " +
+                               "This typically occurs when max_per_parent is exceeded for a power element with "
+                               "multiple possible names, which means that multiple instances of it can be created, "
+                               "but not enough parent elements are created. This can happen if, for example, only "
+                               "one parent element is created because parent has only one allowed name.");
+        }
+        configure_new_pe(pe, config);
+    }
+}
+
+void PE_MANAGER_PE::link_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
+{
+    const CONFIGURATION_MAPPING_RULES& rules = *get_architecture().get_configuration_mapping_rules(config_type);
+    PE_GROUPS& groups = m_power_elements[config_type][config_id];
+    for (PE_GROUP& source : groups)
+    {
+        const std::shared_ptr<PE>& pe = source.pe;
+        ZAN_ASSERT(pe != nullptr);
+        const PE_TYPE_ID source_type = linked_type(*pe);
+        if (scope != PE_SCOPE_ALL && rules.get_scope(source_type) != scope)
+            continue;
+        const PE_INSTANCE_KEY source_key(source_type, source.instance_path);
+        if (!rules.has_pe_linking_rules(source_key))
+            continue;
+        const auto last = rules.pe_linking_rules_end(source_key);
+        for (auto destination = rules.pe_linking_rules_begin(source_key); destination != last; ++destination)
+        {
+            for (PE_GROUP& candidate : groups)
+            {
+                ZAN_ASSERT(candidate.pe != nullptr);
+                const PE_TYPE_ID candidate_type = linked_type(*candidate.pe);
+                if (candidate_type.top_level_type == destination->pe.top_level_type &&
+                    candidate_type.type == destination->pe.type && candidate.instance_path == destination->instance)
+                    pe->add_linked_power_element(candidate.pe.get(), false);
+            }
+        }
+    }
 }
 
 void PE_MANAGER_PE::dump_power_element_details()
@@ -154,12 +333,75 @@ void PE_MANAGER_PE::count_pes_per_global_heat_source(const PE_GROUPS_BY_ID& type
     }
 }
 
-void PE_MANAGER_PE::set_power_element_properties(const PE_TYPE_ID&,
-                                                 PE_GROUP&,
-                                                 const std::string&,
-                                                 ZAN_CONFIGURATION&,
-                                                 int,
-                                                 PE_MANAGER_INTERFACE*)
+void PE_MANAGER_PE::set_power_element_properties(const PE_TYPE_ID& pe_type_id,
+                                                 PE_GROUP& group,
+                                                 const std::string& config_type,
+                                                 ZAN_CONFIGURATION& config,
+                                                 int pe_index,
+                                                 PE_MANAGER_INTERFACE* rule_manager)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::set_power_element_properties", __FILE__, __LINE__);
+    const std::shared_ptr<PE>& pe = group.pe;
+    ZAN_ASSERT(pe != nullptr);
+    const PE_MAPPING_RULES& rules =
+        get_architecture().get_configuration_mapping_rules(config_type)->get_existing(pe_type_id);
+    // The element rules see the element's type, instance path and index,
+    // the configuration id 0 and no configuration type.
+    const unsigned config_id = 0;
+    const auto run = [&](TRANSLATION_RULE& rule, const std::string* attribute_name, const std::string* supply_name,
+                         const std::string* port_name, FIELD_VALUE& result) {
+        rule.execute(&config, rule_manager, nullptr, &config_id, nullptr, &pe_type_id, &group.instance_path, pe_index,
+                     attribute_name, supply_name, nullptr, port_name, result);
+    };
+
+    if (rules.bank_id_translation != nullptr)
+    {
+        FIELD_VALUE_INT bank_id;
+        run(*rules.bank_id_translation, nullptr, nullptr, nullptr, bank_id);
+        pe->set_bank_id(bank_id.get_value_int());
+    }
+    if (rules.local_heat_source_translation != nullptr)
+    {
+        FIELD_VALUE_STRING heat_source;
+        run(*rules.local_heat_source_translation, nullptr, nullptr, nullptr, heat_source);
+        pe->set_local_heat_source(PE_LOCAL_HEAT_SOURCE(heat_source.get_value_string()));
+    }
+    if (rules.global_heat_source_translation != nullptr)
+    {
+        FIELD_VALUE_STRING heat_source;
+        run(*rules.global_heat_source_translation, nullptr, nullptr, nullptr, heat_source);
+        pe->set_global_heat_source(PE_GLOBAL_HEAT_SOURCE(heat_source.get_value_string()));
+    }
+    for (const auto& [attribute_name, rule] : rules.attribute_translations)
+    {
+        FIELD_VALUE_STRING value;
+        run(*rule, &attribute_name, nullptr, nullptr, value);
+        pe->add_attribute(attribute_name, value.get_value_string(), false);
+    }
+    for (const auto& [supply_name, rule] : rules.supply_translations)
+    {
+        FIELD_VALUE_INT voltage_mv;
+        run(*rule, nullptr, &supply_name, nullptr, voltage_mv);
+        pe->add_power_supply(engine_value(supply_name), voltage_mv.get_value_int());
+    }
+    std::unordered_set<UTN_MICRO_TNODES_ENUM> toggled_ports;
+    for (const auto& [port_name, rule] : rules.toggle_rate_translations)
+    {
+        const UTN_MICRO_TNODES_ENUM port = engine_value(port_name);
+        pe->add_bcm_port_name(port);
+        toggled_ports.insert(port);
+        FIELD_VALUE_LONG64 toggle_rate;
+        run(*rule, nullptr, nullptr, &port_name, toggle_rate);
+        pe->set_toggle_rate(port, static_cast<float>(toggle_rate.get_value_long64()));
+        pe->set_port_mapping_found(port, true);
+    }
+    for (const auto& [port_name, rule] : rules.static_probability_translations)
+    {
+        const UTN_MICRO_TNODES_ENUM port = engine_value(port_name);
+        if (toggled_ports.count(port) == 0)
+            pe->add_bcm_port_name(port);
+        FIELD_VALUE_DOUBLE probability;
+        run(*rule, nullptr, nullptr, &port_name, probability);
+        pe->set_static_probability(port, static_cast<float>(probability.get_value_double()));
+        pe->set_port_mapping_found(port, true);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +38,15 @@ public:
     // the scope (every element for PE_SCOPE_ALL), each element once however
     // many instances its group stands for.
     void annotate_power(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
+    // Creates the elements of the configuration for the element types of
+    // its mapping rules whose scope is `scope` (every type for
+    // PE_SCOPE_ALL): the top-level types first, then the types below them,
+    // so that parents exist before their children; then links them. A
+    // child type finds its parents only among the elements of the same
+    // call. Each type's COUNT rule says how many instances it stands for;
+    // the rules of a GLOBAL or LEAKAGE type see this manager, those of a
+    // per-configuration type see none. A failure leaves the groups made so
+    // far in place.
     void create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
     void dump_power_element_details() override;
     double get_dynamic_power_by_hier_categories(const std::string& config_type,
@@ -96,12 +106,39 @@ public:
                                           const PE_TYPE_FILTER& pe_type_filter,
                                           PE_COUNTS_PER_GLOBAL_HEAT_SOURCE& counts) override;
 
+    // The top-level elements that one create_power_elements call made, by
+    // element type, in creation order; the groups own them.
+    typedef std::unordered_map<PE_TYPE_ID, std::vector<PE*>> TOP_LEVEL_PES;
+
+    // Creates the elements of one type for `count` (at least 1) instances
+    // of it. An individual type ("CREATE_INDIVIDUAL", or two or more
+    // instance names) gets one element per instance, spread over its
+    // parents in creation order, at most the type's maximum per parent
+    // below each (all below the first when that maximum is 0); any other
+    // type gets one element that stands for all of them. Names come from
+    // the type's instance names, cycled through by the instance index.
+    void create_power_elements_for_type(const PE_TYPE_ID& pe_type_id,
+                                        unsigned count,
+                                        ZAN_CONFIGURATION& config,
+                                        const std::string& config_type,
+                                        unsigned config_id,
+                                        TOP_LEVEL_PES& top_level_pes,
+                                        PE_MANAGER_INTERFACE* rule_manager);
+    // Adds the links that the LINK rules of the configuration type ask for
+    // between the elements of one configuration whose type's scope is
+    // `scope` (all for PE_SCOPE_ALL) and the elements of that configuration
+    // that match a rule's destination, the source itself included.
+    void link_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope);
+
     // Operations that the first-generation manager adds, in their fixed
     // order.
 
     // Applies the element translation rules of the type to the element of a
-    // new group; rule_manager is the manager the rules see (null for
-    // per-configuration types).
+    // new group, in this order: bank id, local and global heat source,
+    // attributes, supplies (in mV), toggle rates and static probabilities
+    // of ports (a port named by both is added once). rule_manager is the
+    // manager the rules see (null for per-configuration types); pe_index is
+    // the instance index of the element within its type.
     virtual void set_power_element_properties(const PE_TYPE_ID& pe_type_id,
                                               PE_GROUP& group,
                                               const std::string& config_type,

@@ -2,15 +2,22 @@
 
 #include "pe_test_trees.h"
 
+#include "configuration_mapping_rules.h"
 #include "pe_manager_pe.h"
+#include "pe_type_description.h"
+#include "resource_count.h"
+#include "zan_architecture.h"
 #include "zan_configuration.h"
+#include "zan_configuration_description.h"
 #include "zan_exception.h"
 
 #include "hrx_utn/utn_dag_node.h"
 #include "pwx_pe/pe.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A first-generation element that counts its annotations and the live
@@ -172,3 +179,38 @@ private:
     PE_TEST_TREES m_trees;
     const UTN_MICRO_TNODES_DAG& m_power_database;
 };
+
+// Architecture entries that element creation reads, for tests that build
+// their element types by hand.
+
+// A configuration type with an empty description and empty mapping rules;
+// the rules, for the test to fill.
+inline CONFIGURATION_MAPPING_RULES& add_mapped_configuration_type(ZAN_ARCHITECTURE& architecture,
+                                                                  const std::string& config_type)
+{
+    auto rules = std::make_unique<CONFIGURATION_MAPPING_RULES>();
+    CONFIGURATION_MAPPING_RULES& added = *rules;
+    architecture.add_configuration_description(config_type, std::make_unique<ZAN_CONFIGURATION_DESCRIPTION>());
+    architecture.add_configuration_mapping_rules(config_type, std::move(rules));
+    return added;
+}
+
+// Describes an element type with its instance names; the description, for
+// the test to adjust.
+inline PE_TYPE_DESCRIPTION& describe_pe_type(ZAN_ARCHITECTURE& architecture,
+                                             const PE_TYPE_ID& pe_type,
+                                             std::vector<std::string> instance_names = {})
+{
+    auto description = std::make_unique<PE_TYPE_DESCRIPTION>();
+    PE_TYPE_DESCRIPTION& added = *description;
+    added.instance_names = std::move(instance_names);
+    architecture.add_pe_type_description(pe_type, std::move(description));
+    return added;
+}
+
+// Maps an element type into the rules with the scope and a constant COUNT.
+inline void map_pe_type(CONFIGURATION_MAPPING_RULES& rules, const PE_TYPE_ID& pe_type, PE_SCOPE scope, uint32_t count)
+{
+    rules.set_scope(pe_type, scope);
+    rules.add_instance_count(pe_type, std::make_unique<RESOURCE_COUNT>(count));
+}
