@@ -97,6 +97,24 @@ double read_freq_multiplier(const NAMED_RULE_PARAMETERS& parameters)
     return clk_freq_multiplier;
 }
 
+// Runs the per-line routine over the lines of the block that the determiner
+// set of the positional parameters keeps, with the single keys "tr" and
+// "clk_freq"; the routine gets the line and the two keys.
+template <typename PER_LINE>
+void for_each_clock_line_in_set(const IMPORT_LINES& block,
+                                const RULE_PARAMETER_LIST& translation_parameters,
+                                const NAMED_RULE_PARAMETERS& named_translation_parameters,
+                                const IMPORT_OUTPUT& output,
+                                PER_LINE per_line)
+{
+    const DETERMINER_SET determiner(translation_parameters);
+    const std::string& tr_key = named_text(named_translation_parameters, "tr");
+    const std::string& clk_key = named_text(named_translation_parameters, "clk_freq");
+    for (const IMPORT_LINE* line : block)
+        if (determiner.keeps(*line, output))
+            per_line(*line, tr_key, clk_key);
+}
+
 // Runs the per-line routine over the lines of the block that the named filter
 // keeps; the routine gets the line.
 template <typename PER_LINE>
@@ -395,16 +413,14 @@ void IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr_if_field_in_set(IMPORT_DATA* imp
     const IMPORT_LINES* block = find_import_block(import_data, block_type);
     if (block == nullptr)
         return;
-    const DETERMINER_SET determiner(translation_parameters);
-    const std::string& tr_key = named_text(named_translation_parameters, "tr");
-    const std::string& clk_key = named_text(named_translation_parameters, "clk_freq");
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     const double tr_multiplier = read_tr_multiplier(named_translation_parameters);
     const double freq_multiplier = read_freq_multiplier(named_translation_parameters);
-    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    for (const IMPORT_LINE* line : *block)
-        if (determiner.keeps(*line, output))
-            clock_frequency_from_line(*line, import_format, target, *block_type, tr_key, clk_key, tr_multiplier,
-                                      freq_multiplier, values, messages);
+    for_each_clock_line_in_set(*block, translation_parameters, named_translation_parameters, output,
+                               [&](const IMPORT_LINE& line, const std::string& tr_key, const std::string& clk_key) {
+                                   clock_frequency_from_line(line, import_format, target, *block_type, tr_key, clk_key,
+                                                             tr_multiplier, freq_multiplier, values, messages);
+                               });
 }
 
 void IMPORT_FUNCTIONS::toggle_percent_from_tr_and_clk(IMPORT_DATA* import_data,
@@ -444,15 +460,13 @@ void IMPORT_FUNCTIONS::toggle_percent_from_tr_and_clk_if_field_in_set(
     const IMPORT_LINES* block = find_import_block(import_data, block_type);
     if (block == nullptr)
         return;
-    const DETERMINER_SET determiner(translation_parameters);
-    const std::string& tr_key = named_text(named_translation_parameters, "tr");
-    const std::string& clk_key = named_text(named_translation_parameters, "clk_freq");
-    const double tr_multiplier = read_tr_multiplier(named_translation_parameters);
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    for (const IMPORT_LINE* line : *block)
-        if (determiner.keeps(*line, output))
-            toggle_percent_from_line(*line, import_format, target, *block_type, tr_key, clk_key, tr_multiplier, values,
-                                     messages);
+    const double tr_multiplier = read_tr_multiplier(named_translation_parameters);
+    for_each_clock_line_in_set(*block, translation_parameters, named_translation_parameters, output,
+                               [&](const IMPORT_LINE& line, const std::string& tr_key, const std::string& clk_key) {
+                                   toggle_percent_from_line(line, import_format, target, *block_type, tr_key, clk_key,
+                                                            tr_multiplier, values, messages);
+                               });
 }
 
 void IMPORT_FUNCTIONS::comment_if_no_clk_domain_if_field_in_set(IMPORT_DATA* import_data,
@@ -468,11 +482,9 @@ void IMPORT_FUNCTIONS::comment_if_no_clk_domain_if_field_in_set(IMPORT_DATA* imp
     const IMPORT_LINES* block = find_import_block(import_data, block_type);
     if (block == nullptr)
         return;
-    const DETERMINER_SET determiner(translation_parameters);
-    const std::string& tr_key = named_text(named_translation_parameters, "tr");
-    const std::string& clk_key = named_text(named_translation_parameters, "clk_freq");
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    for (const IMPORT_LINE* line : *block)
-        if (determiner.keeps(*line, output))
-            clock_domain_comment_for_line(*line, tr_key, clk_key, values);
+    for_each_clock_line_in_set(*block, translation_parameters, named_translation_parameters, output,
+                               [&](const IMPORT_LINE& line, const std::string& tr_key, const std::string& clk_key) {
+                                   clock_domain_comment_for_line(line, tr_key, clk_key, values);
+                               });
 }
