@@ -2,11 +2,8 @@
 
 #include "field_value.h"
 #include "helpers.h"
-#include "import_rule_routines.h"
+#include "import_rule_support.h"
 #include "zan_exception.h"
-
-#include <boost/algorithm/string/classification.hpp>
-#include <boost/algorithm/string/split.hpp>
 
 const IMPORT_LINES* find_import_block(const IMPORT_DATA* import_data, const std::string* block_type)
 {
@@ -19,13 +16,6 @@ const std::string* find_line_value(const IMPORT_LINE& line, const std::string& k
 {
     const auto iter = line.find(key);
     return iter == line.end() ? nullptr : &iter->second;
-}
-
-std::vector<std::string> split_at_commas(const std::string& text)
-{
-    std::vector<std::string> pieces;
-    boost::algorithm::split(pieces, text, boost::algorithm::is_any_of(","));
-    return pieces;
 }
 
 const std::string& parameter_text(const RULE_PARAMETER_LIST& parameters, std::size_t index)
@@ -121,11 +111,9 @@ DETERMINER_SET::DETERMINER_SET(const RULE_PARAMETER_LIST& parameters) : m_active
         return;
     ZAN_ASSERT_MSG(parameters.size() >= 2,
                    "ERROR: Function expects either 0, or " + std::to_string(2) + " or more parameters.");
-    auto key_and_set = read_field_and_value_set(parameters);
-    const std::string& determiner_field_name = key_and_set.first;
+    read_field_and_value_set(parameters, m_key, m_values);
+    const std::string& determiner_field_name = m_key;
     ZAN_ASSERT(!determiner_field_name.empty());
-    m_key = std::move(key_and_set.first);
-    m_values = std::move(key_and_set.second);
 }
 
 bool DETERMINER_SET::keeps(const IMPORT_LINE& line, const IMPORT_OUTPUT& output) const

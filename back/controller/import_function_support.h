@@ -5,8 +5,8 @@
 #include "rule_parameters.h"
 
 #include <cstddef>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class FIELD_TYPE_DESCRIPTION;
@@ -24,10 +24,6 @@ const IMPORT_LINES* find_import_block(const IMPORT_DATA* import_data, const std:
 
 // The line's value of the key, or null when the line does not hold the key.
 const std::string* find_line_value(const IMPORT_LINE& line, const std::string& key);
-
-// The text of every "," piece of the text, empty pieces kept (the empty text
-// is one empty piece).
-std::vector<std::string> split_at_commas(const std::string& text);
 
 // The text of the positional parameter (string parameters only).
 const std::string& parameter_text(const RULE_PARAMETER_LIST& parameters, std::size_t index);
@@ -112,5 +108,5 @@ public:
 private:
     bool m_active;
     std::string m_key;
-    std::set<std::string> m_values;
+    std::unordered_set<std::string> m_values;
 };

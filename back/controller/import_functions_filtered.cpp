@@ -3,7 +3,7 @@
 #include "field_value.h"
 #include "helpers.h"
 #include "import_function_support.h"
-#include "import_rule_routines.h"
+#include "import_rule_support.h"
 #include "zan_exception.h"
 
 #include <set>
