@@ -1,6 +1,10 @@
 #pragma once
 
+#include "etl_hash.h"
 #include "function_maps_auto.h"
+
+#include <string>
+#include <vector>
 
 // The family-independent import functions that FUNCTION import rules name:
 // each reads one field from a block of an import file, line by line.
@@ -34,4 +38,40 @@ IMPORT_FUNCTION_SIGNATURE import_const_if_not_filtered;
 IMPORT_FUNCTION_SIGNATURE import_field_value_or_const_if_other_field_in_set;
 IMPORT_FUNCTION_SIGNATURE toggle_percent_from_tr_and_clk;
 IMPORT_FUNCTION_SIGNATURE toggle_percent_from_tr_and_clk_if_field_in_set;
+
+// The routines of one line behind the clock and toggle functions; each
+// appends exactly one text to values. Numbers of the line are read strictly;
+// a text that is not a number, or a negative number, gives the empty text and
+// the unexpected-value message of its key (the comment just the empty text).
+
+// The clock frequency: the clock key's value times freq_multiplier when it is
+// positive; without a clock, half the toggle rate times tr_multiplier (the
+// rate is read only then), "0" when neither is given.
+void clock_frequency_from_line(const ETL_HASH<std::string>& line,
+                               IMPORT_DATA::IMPORT_FORMAT import_format,
+                               const FIELD_TYPE_DESCRIPTION* target,
+                               const std::string& block_type,
+                               const std::string& tr_key,
+                               const std::string& clk_key,
+                               double tr_multiplier,
+                               double freq_multiplier,
+                               std::vector<std::string>& values,
+                               std::vector<std::string>* messages);
+// The toggle percentage of the toggle rate at the clock (absent keys read 0);
+// the clock is read only when the rate is good.
+void toggle_percent_from_line(const ETL_HASH<std::string>& line,
+                              IMPORT_DATA::IMPORT_FORMAT import_format,
+                              const FIELD_TYPE_DESCRIPTION* target,
+                              const std::string& block_type,
+                              const std::string& tr_key,
+                              const std::string& clk_key,
+                              double tr_multiplier,
+                              std::vector<std::string>& values,
+                              std::vector<std::string>* messages);
+// The comment that the clock domain is unknown, for a line that toggles
+// without a clock; else the empty text.
+void clock_domain_comment_for_line(const ETL_HASH<std::string>& line,
+                                   const std::string& tr_key,
+                                   const std::string& clk_key,
+                                   std::vector<std::string>& values);
 } // namespace IMPORT_FUNCTIONS

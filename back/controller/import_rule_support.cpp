@@ -32,14 +32,6 @@ const std::string& display_name_of(const FIELD_TYPE_DESCRIPTION* target)
     return target->get_display_name();
 }
 
-// A list of the texts between the commas; the empty text is one empty piece.
-std::vector<std::string> split_at_commas(const std::string& text)
-{
-    std::vector<std::string> pieces;
-    boost::algorithm::split(pieces, text, boost::algorithm::is_any_of(","));
-    return pieces;
-}
-
 void add_message(std::vector<std::string>* messages, std::string text)
 {
     if (messages != nullptr)
@@ -58,6 +50,13 @@ void append_missing_key(const std::string& key,
     add_message(messages, make_row_missing_keys_message(values.size(), target, block_type, key, format));
 }
 } // namespace
+
+std::vector<std::string> split_at_commas(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    boost::algorithm::split(pieces, text, boost::algorithm::is_any_of(","));
+    return pieces;
+}
 
 std::string make_import_error_message(const std::string& display_name)
 {

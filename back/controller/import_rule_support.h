@@ -51,6 +51,10 @@ std::string make_row_missing_keys_message(std::size_t row,
                                           const std::string& keys,
                                           int format);
 
+// The texts between the commas, every "," splitting, empty pieces kept and
+// nothing trimmed; the empty text is one empty piece.
+std::vector<std::string> split_at_commas(const std::string& text);
+
 // Keys and settings are lists split at every "," (empty pieces kept, nothing
 // trimmed) and must be of the same length. True when the line holds some key
 // with exactly its setting as value.

@@ -2,15 +2,20 @@
 
 #include "make_field_value.h"
 
+#include "block_import_rule.h"
+#include "etl_hash.h"
 #include "field_data_type.h"
+#include "field_type_description.h"
 #include "field_type_id.h"
 #include "field_value.h"
 #include "function_maps_auto.h"
+#include "import_data.h"
 #include "mdev_data_branch_path_cfg_based.h"
 #include "rule_parameters.h"
 #include "translation_rule.h"
 #include "zan_configuration.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -153,4 +158,74 @@ public:
 
 private:
     TRANSLATION_RULE m_rule;
+};
+
+// One line of an import block: key to value.
+typedef ETL_HASH<std::string> IMPORT_LINE_TEXT;
+
+// Appends the lines to the block of the import data, in order.
+inline void add_block_lines(IMPORT_DATA& data, const std::string& block, const std::vector<IMPORT_LINE_TEXT>& lines)
+{
+    for (const IMPORT_LINE_TEXT& line : lines)
+        data.add_block_data_line(block, new IMPORT_LINE_TEXT(line));
+}
+
+// What an import function appended.
+struct IMPORT_RESULT
+{
+    std::vector<std::string> values;
+    std::vector<std::string> messages;
+};
+
+// A FUNCTION block-import rule of a registered import function, built up
+// parameter by parameter and called for one block the way the rule calls it,
+// for a target field of the display name "Target".
+class IMPORT_CALL
+{
+public:
+    explicit IMPORT_CALL(const std::string& function_name, const std::vector<std::string>& texts = {})
+        : m_rule(new BLOCK_IMPORT_RULE(get_import_function(function_name)))
+    {
+        m_target.set_display_name("Target");
+        for (const std::string& text : texts)
+            add(FIELD_DATA_TYPE::STRING, text);
+    }
+
+    // Appends a positional parameter of the kind, read from the text.
+    IMPORT_CALL& add(FIELD_DATA_TYPE type, const std::string& text)
+    {
+        m_rule->add_parameter(make_value(type, text));
+        return *this;
+    }
+    IMPORT_CALL& add(const std::string& text) { return add(FIELD_DATA_TYPE::STRING, text); }
+    IMPORT_CALL& add(const std::vector<PARAMETER_TEXT>& parameters)
+    {
+        add_parameters(*m_rule, parameters);
+        return *this;
+    }
+    // Adds a named parameter of the kind, read from the text.
+    IMPORT_CALL& named(const std::string& name, const std::string& text, FIELD_DATA_TYPE type = FIELD_DATA_TYPE::STRING)
+    {
+        m_rule->add_named_parameter(name, make_value(type, text));
+        return *this;
+    }
+
+    const FIELD_TYPE_DESCRIPTION& target() const { return m_target; }
+
+    // Runs the function on the block; the values start as given.
+    IMPORT_RESULT run(IMPORT_DATA& data,
+                      const std::string& block_type,
+                      IMPORT_DATA::IMPORT_FORMAT format = IMPORT_DATA::ZAN_FORMAT,
+                      std::vector<std::string> values_before = {})
+    {
+        IMPORT_RESULT result;
+        result.values = std::move(values_before);
+        m_rule->get_function()(&data, format, &m_target, nullptr, m_rule->get_named_translation_parameters(),
+                               &block_type, m_rule->get_translation_parameters(), &result.messages, result.values);
+        return result;
+    }
+
+private:
+    FIELD_TYPE_DESCRIPTION m_target;
+    BLOCK_IMPORT_RULE::REFERENCE m_rule;
 };

@@ -1,0 +1,3 @@
+#include "lutram_import_info.h"
+
+LUTRAM_IMPORT_INFOS lutram_import_infos;
