@@ -148,8 +148,10 @@ QVariant GRV_COLUMN_TABLE::headerData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags GRV_COLUMN_TABLE::flags(const QModelIndex& index) const
 {
+    // The root index (and any other index outside the table) has no flags,
+    // as Qt's item models expect of it.
     if (index.row() < 0 || index.column() < 0 || index.model() == nullptr)
-        return Qt::ItemIsEnabled;
+        return Qt::NoItemFlags;
     const int col = index.column();
     GRV_ASSERT(col >= 0 && col < m_columns.size());
     const GRV_NAMED_RANGE_COLUMN* column = m_columns[col];
@@ -339,12 +341,20 @@ void GRV_COLUMN_TABLE::set_vertical_hierarchical_headers(VFCQ_GRID_TABLE_HEADER_
 void GRV_COLUMN_TABLE::pull_update(int row, int col, const QVector<int>& roles)
 {
     GRV_ASSERT(col >= 0 && col < m_columns.size());
+    // A range reports an edit after its answers have been applied, which may
+    // have taken the row away.
+    if (row < 0 || row >= m_num_display_rows)
+        return;
     const QModelIndex cell = index(row, col);
     emit dataChanged(cell, cell, roles);
 }
 
 void GRV_COLUMN_TABLE::pull_begin_resize(int col, int rows)
 {
+    GRV_ASSERT(col >= 0 && col < m_columns.size());
+    m_resizing_column = col;
+    m_resizing_column_rows = m_columns[col]->get_num_rows();
+    m_resizing_table_rows = m_num_display_rows;
     if (m_num_display_rows < rows)
     {
         beginInsertRows(QModelIndex(), m_num_display_rows, rows - 1);
@@ -371,6 +381,20 @@ void GRV_COLUMN_TABLE::pull_end_resize()
         m_num_display_rows = highest;
         endRemoveRows();
     }
+
+    const int col = m_resizing_column;
+    m_resizing_column = -1;
+    if (col < 0)
+        return;
+    // Rows inserted or removed above are new or gone; the column's cells
+    // between its old and new end in the rows that stayed have changed.
+    const int rows_before = m_resizing_column_rows;
+    const int rows_after = m_columns[col]->get_num_rows();
+    const int stayed = std::min(m_resizing_table_rows, m_num_display_rows);
+    const int first = std::min(rows_before, rows_after);
+    const int last = std::min(std::max(rows_before, rows_after), stayed) - 1;
+    if (first <= last)
+        emit dataChanged(index(first, col), index(last, col));
 }
 
 double GRV_COLUMN_TABLE::get_scientific_notation_threshold() const

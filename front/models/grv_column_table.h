@@ -61,7 +61,8 @@ public:
     // Horizontal: the column's header text (or its number) and its user tip;
     // vertical: the row number. Centred.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Editable where the cell exists, is not locked and takes input.
+    // Editable where the cell exists, is not locked and takes input; none for
+    // the root index.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Creates a column range from its description; a range that the back end
@@ -100,7 +101,10 @@ protected:
     // Column `col` is about to take `rows` rows: begins the insertion or
     // removal of the rows by which the tallest column changes.
     virtual void pull_begin_resize(int col, int rows);
-    // Ends what pull_begin_resize began and takes the new row count.
+    // Ends what pull_begin_resize began and takes the new row count; then
+    // reports the cells of the resized column that stay in the table but
+    // appeared or vanished (a column shorter than the table shows empty
+    // cells below its end).
     virtual void pull_end_resize();
     // The smallest magnitude shown without exponent (not used by the
     // formatting of the cells).
@@ -124,4 +128,10 @@ private:
     void append_column_to_table(GRV_NAMED_RANGE_COLUMN* column);
     // The largest row count of the columns; 0 with none.
     int highest_num_rows() const;
+
+    // The column being resized, its height and the table's row count before,
+    // from pull_begin_resize to pull_end_resize; column -1 when none is.
+    int m_resizing_column = -1;
+    int m_resizing_column_rows = 0;
+    int m_resizing_table_rows = 0;
 };
