@@ -301,19 +301,7 @@ void GRV_COLUMN_TABLE::set_horizontal_hierarchical_headers(VFCQ_GRID_TABLE_HEADE
 {
     GRV_ASSERT_REPORTED(horizontal_header);
     GRV_ASSERT_REPORTED(horizontal_header->orientation() == Qt::Horizontal);
-    int section = first_section;
-    for (const HEADER_DATA* node : nodes)
-    {
-        int row_span = 1;
-        if (!node->children.isEmpty())
-            set_horizontal_hierarchical_headers(horizontal_header, node->children, level + 1, section);
-        else
-            row_span = horizontal_header->model()->rowCount() - level;
-        horizontal_header->set_cell_span(level, section, row_span, node->span);
-        horizontal_header->set_cell_data(level, section, node->text, Qt::DisplayRole);
-        horizontal_header->set_cell_data(level, section, node->tip, Qt::ToolTipRole);
-        section += node->span;
-    }
+    set_hierarchical_header_cells(*horizontal_header, nodes, level, first_section);
 }
 
 void GRV_COLUMN_TABLE::set_vertical_hierarchical_headers(VFCQ_GRID_TABLE_HEADER_VIEW* vertical_header,
@@ -323,17 +311,34 @@ void GRV_COLUMN_TABLE::set_vertical_hierarchical_headers(VFCQ_GRID_TABLE_HEADER_
 {
     GRV_ASSERT_REPORTED(vertical_header);
     GRV_ASSERT_REPORTED(vertical_header->orientation() == Qt::Vertical);
+    set_hierarchical_header_cells(*vertical_header, nodes, level, first_section);
+}
+
+void GRV_COLUMN_TABLE::set_hierarchical_header_cells(VFCQ_GRID_TABLE_HEADER_VIEW& header,
+                                                     const QVector<HEADER_DATA*>& nodes,
+                                                     int level,
+                                                     int first_section)
+{
+    // The grid has a row per level when horizontal, a column per level when
+    // vertical.
+    const bool horizontal = header.orientation() == Qt::Horizontal;
+    const int levels = horizontal ? header.model()->rowCount() : header.model()->columnCount();
     int section = first_section;
     for (const HEADER_DATA* node : nodes)
     {
-        int column_span = 1;
+        int level_span = 1;
         if (!node->children.isEmpty())
-            set_vertical_hierarchical_headers(vertical_header, node->children, section, level + 1);
+            set_hierarchical_header_cells(header, node->children, level + 1, section);
         else
-            column_span = vertical_header->model()->columnCount() - level;
-        vertical_header->set_cell_span(section, level, node->span, column_span);
-        vertical_header->set_cell_data(section, level, node->text, Qt::DisplayRole);
-        vertical_header->set_cell_data(section, level, node->tip, Qt::ToolTipRole);
+            level_span = levels - level;
+        const int row = horizontal ? level : section;
+        const int column = horizontal ? section : level;
+        if (horizontal)
+            header.set_cell_span(row, column, level_span, node->span);
+        else
+            header.set_cell_span(row, column, node->span, level_span);
+        header.set_cell_data(row, column, node->text, Qt::DisplayRole);
+        header.set_cell_data(row, column, node->tip, Qt::ToolTipRole);
         section += node->span;
     }
 }

@@ -126,6 +126,12 @@ protected:
 private:
     // Adds the range as the last model column and follows its signals.
     void append_column_to_table(GRV_NAMED_RANGE_COLUMN* column);
+    // Writes the nodes and their subtrees into the grid header of either
+    // side from that level and section on.
+    static void set_hierarchical_header_cells(VFCQ_GRID_TABLE_HEADER_VIEW& header,
+                                              const QVector<HEADER_DATA*>& nodes,
+                                              int level,
+                                              int first_section);
     // The largest row count of the columns; 0 with none.
     int highest_num_rows() const;
 
