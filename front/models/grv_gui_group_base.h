@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 class GRV_ZAN_INSTANCE;
 class QTextStream;
@@ -13,13 +14,16 @@ class QWidget;
 
 // One GUI group that the back end describes in an init_gui message: it
 // creates its named ranges from their descriptions, binds itself to the
-// widgets below the root widget and writes its ranges into test dumps. The
-// instance owns its groups; table groups are also Qt item models.
+// widgets below the root widget and writes its ranges into test dumps. It
+// also offers the text and colour functions that all groups and the bound
+// editors share. The instance owns its groups; table groups are also Qt item
+// models.
 class GRV_GUI_GROUP_BASE
 {
 public:
-    GRV_GUI_GROUP_BASE(GRV_ZAN_INSTANCE& instance, const QString& name) : m_instance(&instance), m_name(name) {}
-    virtual ~GRV_GUI_GROUP_BASE() = default;
+    // Reads the host switch ALTERNATE_CELL_STYLE once.
+    GRV_GUI_GROUP_BASE(GRV_ZAN_INSTANCE& instance, const QString& name);
+    virtual ~GRV_GUI_GROUP_BASE();
     GRV_GUI_GROUP_BASE(const GRV_GUI_GROUP_BASE&) = delete;
     GRV_GUI_GROUP_BASE& operator=(const GRV_GUI_GROUP_BASE&) = delete;
 
@@ -33,10 +37,49 @@ public:
     virtual bool attach_to_gui(QWidget* root) = 0;
     // Writes the cells of the group's ranges whose purpose is in the set.
     virtual void dump_ranges(QTextStream& stream, const QSet<GRV_NAMED_RANGE_BASE::GUI_PURPOSE>& purposes) const = 0;
-
-    const QString& get_name() const { return m_name; }
+    // Writes one dump line for cell (row, 0) of the range: the row, the name
+    // and the cell's text (formatted for an output range), the text's
+    // newlines, commas and double quotes replaced by the design file's
+    // escape tokens.
+    virtual void dump_row(QTextStream& stream, const GRV_NAMED_RANGE_BASE* range, int row, const QString& name) const;
+    // Whether the group's table is shown transposed.
+    virtual bool requires_transpose_proxy() const;
 
 protected:
+    // The header text of a column as shown: in the row groups (names ending
+    // in "_row_group") and in "dovriant", "power_supply_currents" and
+    // "xcvr_row", one word per line, except that a single letter or digit
+    // stays with the word before it and "#" with the word after it; elsewhere
+    // unchanged.
+    virtual QString preformat_header_text(const QString& text) const;
+
+public:
+    const QString& get_name() const { return m_name; }
+
+    // Writes a, b and c separated by the delimiter, and ends the line.
+    void dump_cell(QTextStream& stream,
+                   const QString& a,
+                   const QString& b,
+                   const QString& c,
+                   const QString& delimiter) const;
+
+    // Makes a description's user tip a rich-text tool tip, in place: trimmed,
+    // each line trimmed, lines joined by "<br>", the whole in "<qt>...</qt>";
+    // a tip of blanks only becomes empty.
+    static void format_user_tip(QString& tip);
+    // The background of a cell: light grey for output cells, none (an empty
+    // QVariant) for all others. The lock does not change it.
+    static QVariant get_background_brush(GRV_NAMED_RANGE_BASE::GUI_PURPOSE purpose, bool locked);
+
+protected:
+    // The background of cell (row, 0) of the range.
+    static QVariant get_background_brush(const GRV_NAMED_RANGE_BASE& range, int row);
+    // The description's "header_text" when it is a string, else its
+    // "display_name" as text (empty when not a string). A description with
+    // neither key stops the program.
+    static QString make_header_text(const QJsonObject& desc);
+
     GRV_ZAN_INSTANCE* m_instance;
     QString m_name;
+    bool m_alternate_cell_style;
 };
