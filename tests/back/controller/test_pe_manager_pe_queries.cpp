@@ -8,6 +8,7 @@
 #include "field_type_world.h"
 #include "fixture_pe_manager.h"
 #include "make_field_value.h"
+#include "read_file.h"
 #include "scoped_ini_settings.h"
 #include "zan_failure.h"
 
@@ -160,14 +161,6 @@ private:
     std::vector<std::unique_ptr<FIELD_VALUE>> m_values;
     RULE_PARAMETER_LIST m_list;
 };
-
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class PeManagerPeQueries : public ::testing::Test
 {
