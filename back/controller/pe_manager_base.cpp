@@ -1027,16 +1027,22 @@ void PE_MANAGER_BASE::read_thermal_results(THERMAL_RESULT& result)
 
 // Thermal developer output.
 
+bool PE_MANAGER_BASE::fill_working_directory()
+{
+    if (!m_working_directory.empty())
+        return true;
+    std::error_code error;
+    std::filesystem::path current = std::filesystem::current_path(error);
+    if (error || current.empty())
+        return false;
+    m_working_directory = std::move(current);
+    return true;
+}
+
 void PE_MANAGER_BASE::write_detailed_thermal_info()
 {
-    if (m_working_directory.empty())
-    {
-        std::error_code error;
-        std::filesystem::path current = std::filesystem::current_path(error);
-        if (error || current.empty())
-            return;
-        m_working_directory = std::move(current);
-    }
+    if (!fill_working_directory())
+        return;
     std::ofstream out(m_working_directory / "detailed_thermal_info.dump", std::ios::out | std::ios::trunc);
     if (!out)
         return;

@@ -289,6 +289,9 @@ protected:
 
     // Copies the solver's last solution into the record (its validity aside).
     void read_thermal_results(THERMAL_RESULT& result);
+    // Reads the current directory into m_working_directory unless it holds
+    // one already; false (and nothing kept) when it cannot be read.
+    bool fill_working_directory();
 
 private:
     // The type's configurations; a type without entry is refused with the

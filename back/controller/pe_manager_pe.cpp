@@ -5,7 +5,7 @@
 #include "field_value_int.h"
 #include "field_value_long64.h"
 #include "field_value_string.h"
-#include "not_implemented_yet.h"
+#include "ini_settings.h"
 #include "pe_instance_key.h"
 #include "pe_mapping_rules.h"
 #include "pe_type_description.h"
@@ -15,6 +15,12 @@
 #include "zan_configuration.h"
 #include "zan_exception.h"
 
+#include "pwx_pe/pe_categories.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ios>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,6 +39,89 @@ PE_TYPE_ID linked_type(const PE& pe)
     const PE_BASE* parent = pe.get_parent();
     return PE_TYPE_ID(parent != nullptr ? parent->get_type() : pe.get_type(), pe.get_type());
 }
+
+typedef PE_MANAGER_PE::PE_GROUP PE_GROUP;
+
+// The group's element; a group without one is refused.
+PE& element_of(const PE_GROUP& group)
+{
+    const std::shared_ptr<PE>& pe = group.pe;
+    ZAN_ASSERT(pe != nullptr);
+    return *pe;
+}
+
+// The sum over the groups of one configuration of the element's term times
+// the group's instance count.
+template <typename TERM>
+double sum_over_groups(PE_MANAGER_PE& manager, const std::string& config_type, unsigned config_id, TERM term)
+{
+    double sum = 0.0;
+    for_each_pe_group(manager, config_type, config_id,
+                      [&](PE_GROUP& group) { sum += term(element_of(group)) * group.instances; });
+    return sum;
+}
+
+// Visits every group of the configuration types that `selected` accepts, in
+// store order.
+template <typename SELECTED, typename VISITOR>
+void for_each_group_of_types(const PE_MANAGER_PE::PE_GROUPS_BY_TYPE& store, SELECTED selected, VISITOR visitor)
+{
+    for (const auto& [config_type, type_groups] : store)
+    {
+        if (!selected(config_type))
+            continue;
+        for (const auto& id_groups : type_groups)
+        {
+            for (const PE_GROUP& group : id_groups.second)
+                visitor(group);
+        }
+    }
+}
+
+typedef std::unordered_set<PE_DETAILED_POWER_CATEGORY_ENUM> DETAILED_CATEGORIES;
+
+// The detailed power category of a name; a name the engine does not know is
+// refused.
+PE_DETAILED_POWER_CATEGORY_ENUM detailed_category(const std::string& name)
+{
+    ZAN_ASSERT_MSG(pe_exists_pe_detailed_power_category_enum_by_string(name.c_str()),
+                   "Unknown detailed power category " + name);
+    return pe_get_pe_detailed_power_category_enum_by_string(name.c_str());
+}
+
+// The categories that the parameter values name, each checked in order
+// before any is used.
+DETAILED_CATEGORIES detailed_categories(RULE_PARAMETER_LIST::const_iterator first,
+                                        RULE_PARAMETER_LIST::const_iterator last)
+{
+    DETAILED_CATEGORIES categories;
+    for (; first != last; ++first)
+    {
+        const FIELD_VALUE* parameter = *first;
+        ZAN_ASSERT(parameter != nullptr);
+        categories.insert(detailed_category(parameter->get_value_string()));
+    }
+    return categories;
+}
+
+// The voltage (mV) at which the element has the supply; an element without
+// it is refused.
+int supply_voltage_of(const PE& pe, UTN_MICRO_TNODES_ENUM supply, const std::string& supply_name)
+{
+    const PE_RAIL_VOLTAGES& supplies = pe.get_power_supplies();
+    const auto found = supplies.find(supply);
+    ZAN_ASSERT_MSG(found != supplies.end(), "PE type" +
+                                                PE_BASE::utn_get_micro_tnode_enum_string(pe.get_top_level_type()) +
+                                                ":" + PE_BASE::utn_get_micro_tnode_enum_string(pe.get_type()) +
+                                                " does not have supply named " + supply_name);
+    return found->second;
+}
+
+// The attribute that names an element's I/O bank type.
+const std::string s_bank_type_attribute = "bank_type";
+// The file of the element dump and the filter that lets every element pass.
+const char* const s_pe_dump_file = "pe_details.dump";
+const char* const s_pe_dump_filter_all = "all";
 } // namespace
 
 template class PE_MANAGER<PE, PE_IMPL_DATA_NONE>;
@@ -207,7 +296,32 @@ void PE_MANAGER_PE::link_power_elements(const std::string& config_type, unsigned
 
 void PE_MANAGER_PE::dump_power_element_details()
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::dump_power_element_details", __FILE__, __LINE__);
+    const INI_SETTINGS& settings = INI_SETTINGS::get();
+    if (!settings.ini_is_on(INI_SETTINGS::s_dump_power_element_details))
+        return;
+    std::string filter = settings.get_setting(INI_SETTINGS::s_dump_power_element_filter);
+    if (filter.empty())
+        filter = s_pe_dump_filter_all;
+    const bool exclude_zero_power = settings.ini_is_on(INI_SETTINGS::s_pe_dump_exclude_zero_power);
+    const std::string config_filter = settings.get_setting(INI_SETTINGS::s_dump_power_element_config_filter);
+
+    const bool directory_known = fill_working_directory();
+    ZAN_ASSERT_MSG(directory_known, "getcwd failed. Likely reason is that was run from a path that is too long.");
+    std::ofstream out(m_working_directory / s_pe_dump_file, std::ios::out | std::ios::trunc);
+    if (!out)
+        return;
+    const auto selected = [&](const std::string& config_type) {
+        return config_filter.empty() || config_type == config_filter;
+    };
+    for_each_group_of_types(m_power_elements, selected, [&](const PE_GROUP& group) {
+        const PE& pe = element_of(group);
+        // The engine writes nothing for an element that its filters skip;
+        // such an element gets no count either.
+        const std::streampos before = out.tellp();
+        pe.dump_power_element_details(out, filter, exclude_zero_power);
+        if (out.tellp() != before)
+            out << "PE_COUNT = " << group.instances << std::endl << std::endl << std::endl;
+    });
 }
 
 double PE_MANAGER_PE::get_dynamic_power_by_hier_categories(const std::string&,
@@ -217,9 +331,17 @@ double PE_MANAGER_PE::get_dynamic_power_by_hier_categories(const std::string&,
     throw ZAN_EXCEPTION("Unsupported function", __FILE__, __LINE__);
 }
 
-double PE_MANAGER_PE::get_dynamic_power(const std::string&, unsigned)
+double PE_MANAGER_PE::get_dynamic_power(const std::string& config_type, unsigned config_id)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_dynamic_power", __FILE__, __LINE__);
+    return sum_over_groups(*this, config_type, config_id, [](const PE& pe) {
+        double power = 0.0;
+        for (const auto& [supply, voltage_mv] : pe.get_power_supplies())
+        {
+            if (voltage_mv > 0)
+                power += pe.get_dynamic_power(supply, true);
+        }
+        return power;
+    });
 }
 
 DOUBLE_TRIPLE PE_MANAGER_PE::get_per_rail_currents_for_categories(const std::unordered_set<std::string>&,
@@ -229,58 +351,137 @@ DOUBLE_TRIPLE PE_MANAGER_PE::get_per_rail_currents_for_categories(const std::uno
     throw ZAN_EXCEPTION("Unsupported function", __FILE__, __LINE__);
 }
 
-unsigned PE_MANAGER_PE::get_pe_count_with_attribute(const std::string&,
-                                                    const PE_TYPE_FILTER&,
-                                                    const std::string&,
-                                                    const std::string&)
+unsigned PE_MANAGER_PE::get_pe_count_with_attribute(const std::string& config_type,
+                                                    const PE_TYPE_FILTER& pe_type_filter,
+                                                    const std::string& attribute_name,
+                                                    const std::string& attribute_value)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_pe_count_with_attribute", __FILE__, __LINE__);
+    unsigned count = 0;
+    for_each_pe_group(*this, config_type, pe_type_filter, [&](PE_GROUP& group) {
+        if (group.pe->get_attribute_value(attribute_name) == attribute_value)
+            count += group.instances;
+    });
+    return count;
 }
 
-void PE_MANAGER_PE::get_pe_count_per_supply(const std::string&,
-                                            const PE_TYPE_FILTER&,
-                                            const std::string&,
-                                            PE_COUNTS_PER_VOLTAGE&)
+void PE_MANAGER_PE::get_pe_count_per_supply(const std::string& config_type,
+                                            const PE_TYPE_FILTER& pe_type_filter,
+                                            const std::string& supply_name,
+                                            PE_COUNTS_PER_VOLTAGE& counts)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_pe_count_per_supply", __FILE__, __LINE__);
+    const UTN_MICRO_TNODES_ENUM supply = engine_value(supply_name);
+    for_each_pe_group(*this, config_type, pe_type_filter, [&](PE_GROUP& group) {
+        counts[supply_voltage_of(*group.pe, supply, supply_name)] += static_cast<int>(group.instances);
+    });
 }
 
-void PE_MANAGER_PE::get_supply_toggle_rates(const std::string&,
-                                            UTN_MICRO_TNODES_ENUM,
-                                            const std::string&,
-                                            TOGGLE_RATE_COUNTS_PER_VOLTAGE&)
+void PE_MANAGER_PE::get_supply_toggle_rates(const std::string& config_type,
+                                            UTN_MICRO_TNODES_ENUM pe_type,
+                                            const std::string& supply_name,
+                                            TOGGLE_RATE_COUNTS_PER_VOLTAGE& rates)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_supply_toggle_rates", __FILE__, __LINE__);
+    const UTN_MICRO_TNODES_ENUM supply = engine_value(supply_name);
+    for_each_pe_group(*this, config_type, PE_TYPE_FILTER{pe_type}, [&](PE_GROUP& group) {
+        const PE& pe = *group.pe;
+        const std::vector<UTN_MICRO_TNODES_ENUM>& port_names = pe.get_bcm_port_names();
+        ZAN_ASSERT(port_names.size() == 1);
+        const double toggle_rate = pe.get_toggle_rate(port_names.front());
+        rates[supply_voltage_of(pe, supply, supply_name)][toggle_rate] += group.instances;
+    });
 }
 
-void PE_MANAGER_PE::get_io_offchip_power(const CONFIG_TYPE_SET&,
-                                         const PE_TYPE_FILTER&,
-                                         const std::string&,
-                                         double*,
-                                         double*,
-                                         double*,
-                                         double*,
-                                         int)
+void PE_MANAGER_PE::get_io_offchip_power(const CONFIG_TYPE_SET& config_types,
+                                         const PE_TYPE_FILTER& pe_type_filter,
+                                         const std::string& rail_name,
+                                         double* leakage_static_power,
+                                         double* other_static_power,
+                                         double* dynamic_power,
+                                         double* total_power,
+                                         int powered_only)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_io_offchip_power", __FILE__, __LINE__);
+    set_outputs_to_zero(leakage_static_power, other_static_power, dynamic_power, total_power);
+    const UTN_MICRO_TNODES_ENUM rail = engine_value(rail_name);
+    // The routing power belongs to the core rail alone.
+    const bool core_rail = rail_name == get_core_rail_name();
+    double leakage_static = 0.0;
+    double other_static = 0.0;
+    double dynamic = 0.0;
+    double total = 0.0;
+    const auto selected = [&](const std::string& config_type) {
+        return config_types.empty() || config_types.count(config_type) != 0;
+    };
+    for_each_group_of_types(m_power_elements, selected, [&](const PE_GROUP& group) {
+        const PE& pe = element_of(group);
+        if (!pe_type_filter.empty() && pe_type_filter.count(pe.get_type()) == 0)
+            return;
+        if (powered_only != 0)
+        {
+            // Only an element that has the rail switched off is left out.
+            const PE_RAIL_VOLTAGES& supplies = pe.get_power_supplies();
+            const auto supply = supplies.find(rail);
+            if (supply != supplies.end() && supply->second == 0)
+                return;
+        }
+        const double instances = group.instances;
+        const double static_power = pe.get_static_power(rail, true) * instances;
+        (is_top_level_leakage_pe(pe) ? leakage_static : other_static) += static_power;
+        total += static_power;
+        for (const UTN_MICRO_TNODES_ENUM port : pe.get_bcm_port_names())
+        {
+            const double port_power = pe.get_dynamic_power(rail, port, true) * instances;
+            dynamic += port_power;
+            total += port_power;
+        }
+        if (core_rail)
+        {
+            const double routing_power = pe.get_routing_power(true) * instances;
+            dynamic += routing_power;
+            total += routing_power;
+        }
+    });
+    for (const auto& [output, value] : {std::pair<double*, double>{leakage_static_power, leakage_static},
+                                        {other_static_power, other_static},
+                                        {dynamic_power, dynamic},
+                                        {total_power, total}})
+    {
+        if (output != nullptr)
+            *output = value;
+    }
 }
 
-double PE_MANAGER_PE::get_routing_power(const std::string&, unsigned)
+double PE_MANAGER_PE::get_routing_power(const std::string& config_type, unsigned config_id)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_routing_power", __FILE__, __LINE__);
+    const std::string message = "Could not find any power elements for configuration type \"" + config_type + "\"";
+    const PE_GROUPS_BY_ID* type_groups = find_type_groups(config_type);
+    ZAN_ASSERT_MSG(type_groups != nullptr, message);
+    ZAN_ASSERT_MSG(type_groups->count(config_id) != 0,
+                   message + " and config ID \"" + std::to_string(config_id) + "\"");
+    return sum_over_groups(*this, config_type, config_id, [](const PE& pe) { return pe.get_routing_power(true); });
 }
 
-double PE_MANAGER_PE::get_total_power_by_filter(RULE_PARAMETER_LIST::const_iterator,
-                                                RULE_PARAMETER_LIST::const_iterator)
+double PE_MANAGER_PE::get_total_power_by_filter(RULE_PARAMETER_LIST::const_iterator first_category,
+                                                RULE_PARAMETER_LIST::const_iterator last_category)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_total_power_by_filter", __FILE__, __LINE__);
+    return get_total_power_by_config_and_detailed_category(first_category, last_category, {});
 }
 
-double PE_MANAGER_PE::get_total_power_by_config_and_detailed_category(RULE_PARAMETER_LIST::const_iterator,
-                                                                      RULE_PARAMETER_LIST::const_iterator,
-                                                                      const std::vector<std::string>&)
+double PE_MANAGER_PE::get_total_power_by_config_and_detailed_category(
+    RULE_PARAMETER_LIST::const_iterator first_category,
+    RULE_PARAMETER_LIST::const_iterator last_category,
+    const std::vector<std::string>& config_types)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_total_power_by_config_and_detailed_category", __FILE__, __LINE__);
+    const DETAILED_CATEGORIES categories = detailed_categories(first_category, last_category);
+    const auto selected = [&](const std::string& config_type) {
+        return config_types.empty() ||
+               std::find(config_types.begin(), config_types.end(), config_type) != config_types.end();
+    };
+    double power = 0.0;
+    for_each_group_of_types(m_power_elements, selected, [&](const PE_GROUP& group) {
+        const PE& pe = element_of(group);
+        if (categories.count(pe.get_detailed_power_category()) != 0)
+            power += pe.calculate_total_power() * group.instances;
+    });
+    return power;
 }
 
 double PE_MANAGER_PE::get_dynamic_power_by_hier_category(std::unordered_set<std::string>,
@@ -289,27 +490,42 @@ double PE_MANAGER_PE::get_dynamic_power_by_hier_category(std::unordered_set<std:
     throw ZAN_EXCEPTION("This method is meaningful only for PE2 objects!", __FILE__, __LINE__);
 }
 
-double PE_MANAGER_PE::get_power_by_detailed_categories(const std::string&,
-                                                       unsigned,
-                                                       RULE_PARAMETER_LIST::const_iterator,
-                                                       RULE_PARAMETER_LIST::const_iterator)
+double PE_MANAGER_PE::get_power_by_detailed_categories(const std::string& config_type,
+                                                       unsigned config_id,
+                                                       RULE_PARAMETER_LIST::const_iterator first_category,
+                                                       RULE_PARAMETER_LIST::const_iterator last_category)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_power_by_detailed_categories", __FILE__, __LINE__);
+    const DETAILED_CATEGORIES categories = detailed_categories(first_category, last_category);
+    return sum_over_groups(*this, config_type, config_id, [&](const PE& pe) {
+        return categories.count(pe.get_detailed_power_category()) != 0 ? pe.calculate_total_power() : 0.0;
+    });
 }
 
-double PE_MANAGER_PE::get_power_by_detailed_category(const std::string&, unsigned, const std::string&)
+double PE_MANAGER_PE::get_power_by_detailed_category(const std::string& config_type,
+                                                     unsigned config_id,
+                                                     const std::string& category)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_power_by_detailed_category", __FILE__, __LINE__);
+    const PE_DETAILED_POWER_CATEGORY_ENUM wanted = detailed_category(category);
+    return sum_over_groups(*this, config_type, config_id, [&](const PE& pe) {
+        return pe.get_detailed_power_category() == wanted ? pe.calculate_total_power() : 0.0;
+    });
 }
 
-unsigned PE_MANAGER_PE::get_pe_count_by_name(const std::string&, const std::string&, const PE_TYPE_FILTER&)
+unsigned PE_MANAGER_PE::get_pe_count_by_name(const std::string& config_type,
+                                             const std::string& pe_name,
+                                             const PE_TYPE_FILTER& pe_type_filter)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_pe_count_by_name", __FILE__, __LINE__);
+    if (pe_name == "all")
+        return get_pe_count(config_type, pe_type_filter);
+    return get_pe_count_with_attribute(config_type, pe_type_filter, s_bank_type_attribute, pe_name);
 }
 
-double PE_MANAGER_PE::get_config_power_filtered(const std::string&, unsigned, const RAIL_MAP&)
+double PE_MANAGER_PE::get_config_power_filtered(const std::string& config_type,
+                                                unsigned config_id,
+                                                const RAIL_MAP& rail_map)
 {
-    throw_not_implemented_yet("PE_MANAGER_PE::get_config_power_filtered", __FILE__, __LINE__);
+    return sum_over_groups(*this, config_type, config_id,
+                           [&](const PE& pe) { return pe.calculate_total_power(rail_map); });
 }
 
 double PE_MANAGER_PE::get_config_dynamic_power_filtered(const std::string&, unsigned, const RAIL_MAP&)

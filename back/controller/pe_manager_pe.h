@@ -25,6 +25,11 @@ extern template class PE_MANAGER<PE, PE_IMPL_DATA_NONE>;
 // configuration types). So get_config_type_dynamic_power is 0 for a type
 // without any group list and fails as soon as the type has one, even an
 // emptied one.
+//
+// The power and count queries walk the groups in store order and multiply
+// each element's engine value by its group's instance count; nothing is
+// cached. Detailed power categories are checked by name before
+// any sum. Maps given for results are added to, never cleared.
 class PE_MANAGER_PE : public PE_MANAGER<PE, PE_IMPL_DATA_NONE>
 {
 public:
@@ -48,6 +53,11 @@ public:
     // per-configuration type see none. A failure leaves the groups made so
     // far in place.
     void create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
+    // When switched on in the settings, writes the engine's description of
+    // every element (of the configuration type the settings name, if any),
+    // each followed by its group's instance count, to "pe_details.dump" in
+    // the manager's dump directory. A directory that cannot be read is
+    // refused; a file that cannot be opened is skipped without a word.
     void dump_power_element_details() override;
     double get_dynamic_power_by_hier_categories(const std::string& config_type,
                                                 unsigned config_id,

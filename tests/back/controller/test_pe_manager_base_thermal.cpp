@@ -13,6 +13,7 @@
 #include "field_type_world.h"
 #include "fixture_pe_manager.h"
 #include "make_field_value.h"
+#include "read_file.h"
 #include "scoped_debug_level.h"
 #include "scoped_env.h"
 #include "scoped_ini_settings.h"
@@ -133,14 +134,6 @@ double query(const std::function<void(FIELD_VALUE&)>& action)
     std::unique_ptr<FIELD_VALUE> out = make_value(FIELD_DATA_TYPE::DOUBLE, "-7");
     action(*out);
     return out->get_value_double();
-}
-
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A design with the thermal configurations on the bundled model: the
