@@ -1,14 +1,18 @@
 #pragma once
 
 #include "function_maps_auto.h"
+#include "import_data.h"
 #include "rule_parameters.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+class FIELD_TYPE_DESCRIPTION;
 class FIELD_VALUE;
+struct FIELD_TYPE_ID;
 
 // The import rule of one field for one block type of an import file: read a
 // key of each line, map the key's text through a table, call a registered
@@ -50,6 +54,22 @@ public:
     // Maps one imported text; each imported text may be mapped once.
     void add_direct_mapping(const std::string& import_value, const std::string& field_value);
 
+    // Appends the values of the block type's lines of the file to values and
+    // the rule's warnings to messages (when given). A line without the
+    // import key (FIELD and DIRECT_MAPPING) is reported with report_missing
+    // and gives an empty value with push_empty. A missing block gives no
+    // value, except that the block "HEADER" stands for the file's header. A
+    // FUNCTION rule appends what its function does.
+    void execute(const std::string& block_type,
+                 IMPORT_DATA* data,
+                 IMPORT_DATA::IMPORT_FORMAT format,
+                 const FIELD_TYPE_DESCRIPTION* target,
+                 const FIELD_TYPE_ID* target_id,
+                 bool push_empty,
+                 bool report_missing,
+                 std::vector<std::string>* messages,
+                 std::vector<std::string>& values);
+
     // One more holder.
     void retain() { ++m_reference_count; }
     // One holder less; a count below 0 is refused.
@@ -73,6 +93,25 @@ public:
     int32_t get_reference_count() const { return m_reference_count; }
 
 private:
+    // The FIELD step: the import key's value of each line of the block.
+    void import_field_values(const std::string& block_type,
+                             const IMPORT_DATA& data,
+                             IMPORT_DATA::IMPORT_FORMAT format,
+                             const FIELD_TYPE_DESCRIPTION* target,
+                             bool push_empty,
+                             bool report_missing,
+                             std::vector<std::string>* messages,
+                             std::vector<std::string>& values) const;
+    // The DIRECT_MAPPING step over the values of the FIELD step.
+    void import_mapped_values(const std::string& block_type,
+                              const IMPORT_DATA& data,
+                              IMPORT_DATA::IMPORT_FORMAT format,
+                              const FIELD_TYPE_DESCRIPTION* target,
+                              bool push_empty,
+                              bool report_missing,
+                              std::vector<std::string>* messages,
+                              std::vector<std::string>& values) const;
+
     BLOCK_IMPORT_RULE_TYPE m_mapping_type;
     std::unique_ptr<FIELD_VALUE> m_constant_value;
     std::string m_import_key;

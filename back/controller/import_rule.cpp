@@ -32,6 +32,23 @@ void IMPORT_RULE::sort_block_types()
     std::sort(m_block_types.begin(), m_block_types.end());
 }
 
+void IMPORT_RULE::execute(IMPORT_DATA* data,
+                          IMPORT_DATA::IMPORT_FORMAT format,
+                          const FIELD_TYPE_DESCRIPTION* target,
+                          const FIELD_TYPE_ID* target_id,
+                          bool push_empty,
+                          bool report_missing,
+                          std::vector<std::string>* messages,
+                          std::vector<std::string>& values) const
+{
+    for (const std::string& block_type : m_block_types)
+    {
+        BLOCK_IMPORT_RULE* rule = find_block_import_rule(block_type);
+        ZAN_ASSERT_MSG(rule != nullptr, "ERROR: No rule found for block type of " + block_type);
+        rule->execute(block_type, data, format, target, target_id, push_empty, report_missing, messages, values);
+    }
+}
+
 BLOCK_IMPORT_RULE* IMPORT_RULE::find_block_import_rule(const std::string& block_type) const
 {
     const auto iter = m_block_import_rules.find(block_type);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "block_import_rule.h"
+#include "import_data.h"
 
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,9 @@
 // version: the block types in the order they run, each with its rule. The
 // import rule holds one reference to each block rule and releases it when it
 // is destroyed.
+class FIELD_TYPE_DESCRIPTION;
+struct FIELD_TYPE_ID;
+
 class IMPORT_RULE
 {
 public:
@@ -26,6 +30,19 @@ public:
     void get_block_types(std::unordered_set<std::string>& block_types) const;
     // Puts the block types into ascending byte order, the order they run in.
     void sort_block_types();
+
+    // Runs the rule of every block type in order into the same values and
+    // messages (see BLOCK_IMPORT_RULE::execute): the field's values are those
+    // of the block types one after the other. A block type without rule is
+    // refused.
+    void execute(IMPORT_DATA* data,
+                 IMPORT_DATA::IMPORT_FORMAT format,
+                 const FIELD_TYPE_DESCRIPTION* target,
+                 const FIELD_TYPE_ID* target_id,
+                 bool push_empty,
+                 bool report_missing,
+                 std::vector<std::string>* messages,
+                 std::vector<std::string>& values) const;
 
     const std::vector<std::string>& get_block_type_list() const { return m_block_types; }
     // The rule of a block type, or null.

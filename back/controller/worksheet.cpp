@@ -6,7 +6,6 @@
 #include "gui_group_description.h"
 #include "lock_range_message.h"
 #include "model.h"
-#include "not_implemented_yet.h"
 #include "pe_manager_interface.h"
 #include "range.h"
 #include "xml_parser_zan.h"
@@ -138,29 +137,6 @@ void WORKSHEET::reset_ranges()
     }
 
     m_prev_values.clear();
-}
-
-void WORKSHEET::import_data(IMPORT_DATA& /*data*/,
-                            const std::string& /*version*/,
-                            IMPORT_DATA::IMPORT_FORMAT /*format*/,
-                            const std::vector<std::string>& /*warnings*/)
-{
-    throw_not_implemented_yet("WORKSHEET::import_data", __FILE__, __LINE__);
-}
-
-bool WORKSHEET::is_supported_version(const std::string& /*version*/) const
-{
-    throw_not_implemented_yet("WORKSHEET::is_supported_version", __FILE__, __LINE__);
-}
-
-void WORKSHEET::export_data(IMPORT_DATA& /*data*/)
-{
-    throw_not_implemented_yet("WORKSHEET::export_data", __FILE__, __LINE__);
-}
-
-void WORKSHEET::dump(std::ostream& /*output*/)
-{
-    throw_not_implemented_yet("WORKSHEET::dump", __FILE__, __LINE__);
 }
 
 void WORKSHEET::resize_range(const std::string& range_name, unsigned rows, unsigned columns)

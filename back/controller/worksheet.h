@@ -38,6 +38,9 @@ public:
     typedef std::set<std::pair<int, unsigned>> CONFIGURATION_ROWS;
 
     static constexpr const char* s_hidden_worksheet_name = "Hidden";
+    // The text the import stores into a cell for which the file gave no
+    // value; the next validation puts the field's value in its place.
+    static constexpr const char* s_set_to_default_marker = "__SET_TO_DEFAULT_VALUE_AT_IMPORT__";
 
     // The page of the model as the architecture reader gives it: its GUI
     // groups, each knowing the configuration types of its fields. The model
@@ -59,15 +62,37 @@ public:
     // ranges found again, and every configuration whose master group is on
     // this page created anew, ids from 0 in row order.
     virtual void reset_ranges();
-    // Reading and writing design files; each fails with "... is not
-    // implemented yet" until it is written.
+    // Fills the input fields of every group from the file through their
+    // import rules for the format and version, and keeps the warnings given
+    // (the pre-import hook's) and those of the rules as import warnings.
+    // Row and row_related groups grow to keep five rows beyond the imported
+    // ones. An own file of a supported older version is read leniently
+    // (lines without a key are skipped, fields may give different numbers of
+    // values); any other file strictly, where fields of one group that give
+    // different numbers of values fail the import. An empty value stores
+    // s_set_to_default_marker; fields without rule keep their reset values
+    // with their changed flags lowered over the imported rows. Stops at the
+    // first failure, keeping what was written.
     virtual void import_data(IMPORT_DATA& data,
                              const std::string& version,
                              IMPORT_DATA::IMPORT_FORMAT format,
                              const std::vector<std::string>& warnings);
+    // The older versions of own files that the import reads leniently.
     virtual bool is_supported_version(const std::string& version) const;
+    // Adds one line per row to write to the block of each group, named by
+    // the group id: the one row of a group that does not expand, every row
+    // of a supply group unless all are default rows, and the rows up to the
+    // last non-default one of other groups.
     virtual void export_data(IMPORT_DATA& data);
+    // Writes the output lines of every group ("row id,range name,text"),
+    // with the text escaped as in design files; INI switches add input
+    // fields, unchanged rows and the purpose, leave out backend fields and
+    // name supply rows by their rails.
     virtual void dump(std::ostream& output);
+    // Fills the line with range name and cell text of each input field of
+    // the group in the row that is not a backend field or is exported
+    // anyway; whether the line holds any key.
+    bool collect_export_line(ETL_HASH<std::string>& line, const GUI_GROUP_DESCRIPTION& group, unsigned row) const;
     // An unknown range is refused.
     virtual void resize_range(const std::string& range_name, unsigned rows, unsigned columns);
     // Sends the lock state of a cell (mode 0 for input, 3 for output cells)
@@ -244,6 +269,21 @@ private:
     // Copies into the type's configuration of a new row the inputs of the
     // type that are entered in groups of one row, from configuration 0.
     void copy_single_row_values(const std::string& config_type, unsigned row);
+    // Imports the input fields of one group (see import_data).
+    void import_group(IMPORT_DATA& data,
+                      const std::string& group_id,
+                      const std::string& version,
+                      IMPORT_DATA::IMPORT_FORMAT format,
+                      bool lenient);
+    // Writes the values of one field into the rows of its range.
+    void store_imported_values(const FIELD_TYPE_DESCRIPTION& description,
+                               RANGE& range,
+                               const std::vector<std::string>& values);
+    // The dump lines of one row of a group under the row id.
+    void dump_row(std::ostream& output,
+                  const std::string& row_id,
+                  const GUI_GROUP_DESCRIPTION& group,
+                  unsigned row) const;
     // lock_input_cell and lock_output_cell, with the mode of their messages.
     void lock_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force, int32_t mode);
 

@@ -26,8 +26,6 @@
 
 namespace
 {
-// The text the import stores into a cell for which the file gave no value.
-const char* const s_set_to_default_marker = "__SET_TO_DEFAULT_VALUE_AT_IMPORT__";
 // Rounds of translation of a row_related type before it counts as never
 // settling.
 constexpr int s_row_related_translation_limit = 60;

@@ -1,0 +1,287 @@
+#include "worksheet.h"
+
+#include "field_type_description.h"
+#include "field_value.h"
+#include "gui_group_description.h"
+#include "import_rule.h"
+#include "ini_settings.h"
+#include "range.h"
+#include "zan_architecture.h"
+#include "zan_exception.h"
+
+#include <boost/algorithm/string/replace.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Own files of these versions are read leniently.
+const char* const s_supported_versions[] = {"1", "1.1", "1.2", "2.0", "2.1"};
+// The rows a row or row_related group keeps beyond the imported ones.
+constexpr int64_t s_spare_rows = 5;
+} // namespace
+
+void WORKSHEET::import_data(IMPORT_DATA& data,
+                            const std::string& version,
+                            IMPORT_DATA::IMPORT_FORMAT format,
+                            const std::vector<std::string>& warnings)
+{
+    m_import_warnings.insert(m_import_warnings.end(), warnings.begin(), warnings.end());
+    const bool lenient = format == IMPORT_DATA::ZAN_FORMAT && is_supported_version(version);
+    for (const auto& entry : m_gui_group_descriptions)
+        import_group(data, entry.first, version, format, lenient);
+    m_imported = true;
+}
+
+bool WORKSHEET::is_supported_version(const std::string& version) const
+{
+    return std::find(std::begin(s_supported_versions), std::end(s_supported_versions), version) !=
+           std::end(s_supported_versions);
+}
+
+void WORKSHEET::import_group(IMPORT_DATA& data,
+                             const std::string& group_id,
+                             const std::string& version,
+                             IMPORT_DATA::IMPORT_FORMAT format,
+                             bool lenient)
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    const GUI_GROUP_DESCRIPTION* group = get_group_description(group_id);
+    const bool grows = group->is_row_expandable() || group->is_row_related_expandable();
+
+    bool first_seen = false;
+    std::size_t first_row_count = 0;
+    std::string first_field_name;
+    std::vector<RANGE*> fields_without_rule;
+    for (const FIELD_TYPE_ID& field : group->get_fields())
+    {
+        const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+        if (!is_input(*description))
+            continue;
+        const std::string& range_name = group->get_range_name(field);
+        const IMPORT_RULE* rule = format == IMPORT_DATA::ZANO_FORMAT ? description->get_zano_import_rule(version)
+                                                                     : description->get_zan_import_rule(version);
+        if (rule == nullptr)
+        {
+            fields_without_rule.push_back(get_range(range_name));
+            continue;
+        }
+
+        std::vector<std::string> messages;
+        std::vector<std::string> values;
+        rule->execute(&data, format, description, &field, /*push_empty=*/!lenient, /*report_missing=*/!lenient,
+                      &messages, values);
+
+        const std::size_t count = values.size();
+        if (!first_seen)
+        {
+            first_seen = true;
+            first_row_count = count;
+            first_field_name = range_name;
+        }
+        else if (!lenient && count != first_row_count)
+        {
+            throw ZAN_EXCEPTION("Import rule discrepancies - field " + first_field_name + " produced " +
+                                    std::to_string(first_row_count) + " rows, but field " + range_name + " produced " +
+                                    std::to_string(count) + " rows. Please contact Ombrix support.",
+                                __FILE__, __LINE__);
+        }
+
+        const int64_t row_count = group->get_row_count();
+        if (grows && static_cast<uint64_t>(count) >= static_cast<uint64_t>(row_count))
+        {
+            const int64_t rows_to_add = static_cast<int64_t>(count) - row_count + s_spare_rows;
+            ZAN_ASSERT_MSG(rows_to_add <= std::numeric_limits<int32_t>::max(),
+                           "Cannot import " + std::to_string(count) + " rows into group \"" + group_id + "\"");
+            resize_group(group_id, static_cast<int>(rows_to_add));
+        }
+
+        store_imported_values(*description, *get_range(range_name), values);
+        m_import_warnings.insert(m_import_warnings.end(), messages.begin(), messages.end());
+    }
+
+    // Fields without rule keep their reset values, which are no change.
+    for (RANGE* range : fields_without_rule)
+    {
+        for (std::size_t row = 0; row < first_row_count; ++row)
+            range->set_changed(false, static_cast<unsigned>(row), 0);
+    }
+}
+
+void WORKSHEET::store_imported_values(const FIELD_TYPE_DESCRIPTION& description,
+                                      RANGE& range,
+                                      const std::vector<std::string>& values)
+{
+    for (std::size_t index = 0; index < values.size(); ++index)
+    {
+        const auto row = static_cast<unsigned>(index);
+        const std::string& value = values[index];
+        if (value.empty())
+        {
+            range.set(s_set_to_default_marker, row, 0, /*set_flag=*/false);
+            continue;
+        }
+        // The text the field shows for the value: its user string when it has
+        // one, in the form its kind prints. A text that does not parse is
+        // kept as it came; the next validation judges it.
+        std::string text;
+        const std::unique_ptr<FIELD_VALUE> parsed = FIELD_VALUE::create(description.get_data_type());
+        if (parsed->set_value_from_string(value, /*throw_on_error=*/false))
+            text = description.get_user_string_for_value(*parsed);
+        if (text.empty())
+            text = value;
+        const std::unique_ptr<FIELD_VALUE> shown = FIELD_VALUE::create(description.get_data_type());
+        if (shown->set_value_from_string(text, /*throw_on_error=*/false))
+            text = shown->get_user_string_or_value();
+        range.set(text, row, 0, /*set_flag=*/false);
+        range.set_changed(true, row, 0);
+    }
+}
+
+void WORKSHEET::export_data(IMPORT_DATA& data)
+{
+    for (const auto& entry : m_gui_group_descriptions)
+    {
+        const GUI_GROUP_DESCRIPTION& group = *entry.second;
+        if (group.get_fields().empty())
+            continue;
+        const auto row_count = static_cast<unsigned>(std::max<int32_t>(group.get_row_count(), 0));
+
+        unsigned rows = 0;
+        switch (group.get_expand_type())
+        {
+        case GUI_GROUP_EXPAND_TYPE_NONE:
+            rows = row_count;
+            break;
+        case GUI_GROUP_EXPAND_TYPE_SUPPLY:
+            for (unsigned row = 0; row < row_count && rows == 0; ++row)
+            {
+                if (!is_default_row(group, row))
+                    rows = row_count;
+            }
+            break;
+        default:
+            // Up to and including the last row that is not a default row.
+            for (unsigned row = row_count; row > 0 && rows == 0; --row)
+            {
+                if (!is_default_row(group, row - 1))
+                    rows = row;
+            }
+            break;
+        }
+
+        const std::string block_name = get_group_of_range(group.get_range_name(group.get_fields().front()));
+        for (unsigned row = 0; row < rows; ++row)
+        {
+            auto line = std::make_unique<ETL_HASH<std::string>>();
+            if (collect_export_line(*line, group, row))
+                data.add_block_data_line(block_name, line.release());
+        }
+    }
+}
+
+bool WORKSHEET::collect_export_line(ETL_HASH<std::string>& line, const GUI_GROUP_DESCRIPTION& group, unsigned row) const
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const FIELD_TYPE_ID& field : group.get_fields())
+    {
+        if (!is_input(*architecture->get_field_type_description(field)))
+            continue;
+        const FIELD_PROPERTIES& properties = group.get_field_properties(field, "export properties");
+        if (properties.backend && !properties.backend_export)
+            continue;
+        line[properties.range_name] = get_range(properties.range_name)->get(row, 0);
+    }
+    return !line.empty();
+}
+
+void WORKSHEET::dump(std::ostream& output)
+{
+    const INI_SETTINGS& settings = INI_SETTINGS::get();
+    const bool dump_unchanged_fields = settings.ini_is_on(INI_SETTINGS::s_dump_unchanged_fields);
+    const bool dump_external_rail_name = settings.ini_is_on(INI_SETTINGS::s_dump_external_rail_name);
+
+    for (const auto& entry : m_gui_group_descriptions)
+    {
+        const GUI_GROUP_DESCRIPTION& group = *entry.second;
+        const auto row_count = static_cast<unsigned>(std::max<int32_t>(group.get_row_count(), 0));
+        switch (group.get_expand_type())
+        {
+        case GUI_GROUP_EXPAND_TYPE_NONE:
+            dump_row(output, "0", group, 0);
+            break;
+        case GUI_GROUP_EXPAND_TYPE_ROW:
+        case GUI_GROUP_EXPAND_TYPE_ROW_RELATED:
+            for (unsigned row = 0; row < row_count; ++row)
+            {
+                if (dump_unchanged_fields || !is_default_row(group, row))
+                    dump_row(output, std::to_string(row), group, row);
+            }
+            break;
+        case GUI_GROUP_EXPAND_TYPE_SUPPLY:
+        {
+            unsigned row = 0;
+            for (auto supply = group.supplies_begin(); supply != group.supplies_end(); ++supply, ++row)
+            {
+                std::string row_id;
+                if (!dump_external_rail_name)
+                    row_id = supply->name + "_" + std::to_string(supply->value);
+                else if (supply->voltage_text.empty())
+                    row_id = supply->display_name + "_" + std::to_string(supply->value);
+                else
+                    row_id = supply->display_name + "_" + supply->voltage_text;
+                dump_row(output, row_id, group, row);
+            }
+            break;
+        }
+        case GUI_GROUP_EXPAND_TYPE_ROW_GLOBAL:
+            for (unsigned row = 0; row < row_count; ++row)
+                dump_row(output, std::to_string(row), group, row);
+            break;
+        default:
+            throw ZAN_EXCEPTION("Unhandled expandability type for a GUI group.", __FILE__, __LINE__);
+        }
+    }
+}
+
+void WORKSHEET::dump_row(std::ostream& output,
+                         const std::string& row_id,
+                         const GUI_GROUP_DESCRIPTION& group,
+                         unsigned row) const
+{
+    const INI_SETTINGS& settings = INI_SETTINGS::get();
+    const bool dont_dump_backend_fields = settings.ini_is_on(INI_SETTINGS::s_dont_dump_backend_fields);
+    const bool export_input_fields_on_dump = settings.ini_is_on(INI_SETTINGS::s_export_input_fields_on_dump);
+    const bool dump_field_purpose = settings.ini_is_on(INI_SETTINGS::s_dump_field_purpose);
+
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const FIELD_TYPE_ID& field : group.get_fields())
+    {
+        if (dont_dump_backend_fields && group.is_backend_field(field))
+            continue;
+        const FIELD_PURPOSE purpose = architecture->get_field_type_description(field)->get_purpose();
+        const bool written = purpose == FIELD_PURPOSE_OUTPUT || purpose == FIELD_PURPOSE_INPUT_OUTPUT ||
+                             purpose == FIELD_PURPOSE_ERROR || purpose == FIELD_PURPOSE_WARNING ||
+                             (purpose == FIELD_PURPOSE_INPUT && export_input_fields_on_dump);
+        if (!written)
+            continue;
+
+        const std::string& range_name = group.get_range_name(field);
+        std::string text = get_range(range_name)->get(row, 0);
+        boost::algorithm::replace_all(text, ",", IMPORT_DATA::s_comma_replacement);
+        boost::algorithm::replace_all(text, "\n", IMPORT_DATA::s_newline_replacement);
+        boost::algorithm::replace_all(text, "\"", IMPORT_DATA::s_double_quote_replacement);
+
+        output << row_id << IMPORT_DATA::s_delimiter << range_name << IMPORT_DATA::s_delimiter << text;
+        if (dump_field_purpose)
+            output << IMPORT_DATA::s_delimiter << FIELD_TYPE_DESCRIPTION::get_purpose_name(purpose);
+        output << std::endl;
+    }
+}
