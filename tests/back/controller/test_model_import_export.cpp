@@ -1,5 +1,12 @@
+#include "field_type_description.h"
+#include "gui_group_description.h"
+#include "helpers.h"
 #include "import_data.h"
+#include "message.h"
 #include "model.h"
+#include "range.h"
+#include "worksheet.h"
+#include "zan_architecture.h"
 
 #include "architecture_file.h"
 #include "controller_model_test.h"
@@ -13,8 +20,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -213,10 +224,23 @@ TEST_F(ModelImportExport, ExportOfOutputFields)
 
 namespace
 {
-// Page Main: a single-row group with the input a (x or y) and its output
-// copy; page Logic: a row group of three rows with an input count and its
-// output copy.
-ARCHITECTURE_TEXT page_architecture()
+// An own-file import rule of version 2.13 reading the key from the blocks.
+std::string own_rule(const std::string& key, const std::vector<std::string>& blocks)
+{
+    std::string rule = "<ZAN_IMPORT_RULE TYPE=\"FIELD\" NAME=\"" + key + "\">";
+    for (const std::string& block : blocks)
+        rule += "<BLOCK NAME=\"" + block + "\"/>";
+    return rule + "<VERSION VALUE=\"2.13\"/></ZAN_IMPORT_RULE>";
+}
+
+// A group of every kind, each input read back from own files under its range
+// name in the block of its group. Main: a single-row group (a dropdown a of
+// x or y, its output copy, a free text). Logic: a row group of three rows (a
+// count of 1 to 99, which files may also give in a block "more", its output
+// copy, a note). Loop: a row_related group of two rows (a weight). Report: a
+// supply group of two rails (a load). Global: a row_global group of two rows
+// (a share of 0 to 9).
+ARCHITECTURE_TEXT design_architecture()
 {
     ARCHITECTURE_TEXT text;
     text.translation_rules = "<TRANSLATION_RULES>"
@@ -230,32 +254,221 @@ ARCHITECTURE_TEXT page_architecture()
         "<F NAME=\"a\" DATA_TYPE=\"string\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"x\" DEFAULT=\"1\"/>"
         "<FIELD_VALUE NAME=\"y\"/></F>"
         "<F NAME=\"a_copy\" DATA_TYPE=\"string\" PURPOSE=\"output\"><FIELD_VALUE NAME=\"\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"name\" DATA_TYPE=\"string\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"top\" DEFAULT=\"1\"/></F>"
         "</CATEGORY><CATEGORY NAME=\"logic\">"
-        "<F NAME=\"count\" DATA_TYPE=\"int\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"1\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"count\" DATA_TYPE=\"int\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"1\" DEFAULT=\"1\"/>"
+        "<VALIDATION_RULE><FIELD_VALUE_MIN_INCLUSIVE NAME=\"1\" DEFAULT=\"1\"/>"
+        "<FIELD_VALUE_MAX_EXCLUSIVE NAME=\"100\"/></VALIDATION_RULE></F>"
         "<F NAME=\"power\" DATA_TYPE=\"int\" PURPOSE=\"output\"><FIELD_VALUE NAME=\"0\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"note\" DATA_TYPE=\"string\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"-\" DEFAULT=\"1\"/></F>"
+        "</CATEGORY><CATEGORY NAME=\"loop\">"
+        "<F NAME=\"weight\" DATA_TYPE=\"double\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"1\" DEFAULT=\"1\"/></F>"
+        "</CATEGORY><CATEGORY NAME=\"report\">"
+        "<F NAME=\"load\" DATA_TYPE=\"double\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"2\" DEFAULT=\"1\"/></F>"
+        "</CATEGORY><CATEGORY NAME=\"global\">"
+        "<F NAME=\"share\" DATA_TYPE=\"int\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"1\" DEFAULT=\"1\"/>"
+        "<VALIDATION_RULE><FIELD_VALUE_MIN_INCLUSIVE NAME=\"0\" DEFAULT=\"1\"/>"
+        "<FIELD_VALUE_MAX_EXCLUSIVE NAME=\"10\"/></VALIDATION_RULE></F>"
         "</CATEGORY></FIELDS>";
+    text.import_rules = "<IMPORT_RULES><CATEGORY NAME=\"main\">"
+                        "<F NAME=\"a\" DATA_TYPE=\"string\">" +
+                        own_rule("MAIN_A", {"chain"}) + "</F><F NAME=\"name\" DATA_TYPE=\"string\">" +
+                        own_rule("MAIN_NAME", {"chain"}) +
+                        "</F></CATEGORY><CATEGORY NAME=\"logic\"><F NAME=\"count\" DATA_TYPE=\"int\">" +
+                        own_rule("LOGIC_COUNT", {"rows", "more"}) + "</F><F NAME=\"note\" DATA_TYPE=\"string\">" +
+                        own_rule("LOGIC_NOTE", {"rows"}) + "</F></CATEGORY><CATEGORY NAME=\"loop\">" +
+                        "<F NAME=\"weight\" DATA_TYPE=\"double\">" + own_rule("LOOP_WEIGHT", {"related"}) +
+                        "</F></CATEGORY><CATEGORY NAME=\"report\"><F NAME=\"load\" DATA_TYPE=\"double\">" +
+                        own_rule("REPORT_LOAD", {"rails"}) + "</F></CATEGORY><CATEGORY NAME=\"global\">" +
+                        "<F NAME=\"share\" DATA_TYPE=\"int\">" + own_rule("GLOBAL_SHARE", {"shares"}) +
+                        "</F></CATEGORY></IMPORT_RULES>";
     text.configurations = "<CONFIGURATIONS>"
                           "<C NAME=\"main\"><FIELD CATEGORY=\"main\" NAME=\"a\"/>"
                           "<FIELD CATEGORY=\"main\" NAME=\"a_copy\"/><MASTER_GROUP NAME=\"chain\" PAGE=\"Main\"/></C>"
                           "<C NAME=\"logic\"><FIELD CATEGORY=\"logic\" NAME=\"count\"/>"
                           "<FIELD CATEGORY=\"logic\" NAME=\"power\"/><MASTER_GROUP NAME=\"rows\" PAGE=\"Logic\"/></C>"
+                          "<C NAME=\"related\"><FIELD CATEGORY=\"loop\" NAME=\"weight\"/>"
+                          "<MASTER_GROUP NAME=\"related\" PAGE=\"Loop\"/></C>"
+                          "<C NAME=\"rail\"><FIELD CATEGORY=\"report\" NAME=\"load\"/>"
+                          "<MASTER_GROUP NAME=\"rails\" PAGE=\"Report\"/></C>"
                           "</CONFIGURATIONS>";
     text.gui = "<GUI>"
                "<PAGE NAME=\"Main\"><GROUP NAME=\"chain\">"
                "<FIELD CATEGORY=\"main\" NAME=\"a\" RANGE_NAME=\"MAIN_A\"/>"
-               "<FIELD CATEGORY=\"main\" NAME=\"a_copy\" RANGE_NAME=\"MAIN_A_COPY\"/></GROUP></PAGE>"
+               "<FIELD CATEGORY=\"main\" NAME=\"a_copy\" RANGE_NAME=\"MAIN_A_COPY\"/>"
+               "<FIELD CATEGORY=\"main\" NAME=\"name\" RANGE_NAME=\"MAIN_NAME\" AFFECTS_CONFIGURATION=\"0\"/>"
+               "</GROUP></PAGE>"
                "<PAGE NAME=\"Logic\"><GROUP NAME=\"rows\" EXPAND_TYPE=\"row\" DEFAULT_ROWS=\"3\">"
                "<FIELD CATEGORY=\"logic\" NAME=\"count\" RANGE_NAME=\"LOGIC_COUNT\"/>"
-               "<FIELD CATEGORY=\"logic\" NAME=\"power\" RANGE_NAME=\"LOGIC_POWER\"/></GROUP></PAGE>"
+               "<FIELD CATEGORY=\"logic\" NAME=\"power\" RANGE_NAME=\"LOGIC_POWER\"/>"
+               "<FIELD CATEGORY=\"logic\" NAME=\"note\" RANGE_NAME=\"LOGIC_NOTE\" AFFECTS_CONFIGURATION=\"0\"/>"
+               "</GROUP></PAGE>"
+               "<PAGE NAME=\"Loop\"><GROUP NAME=\"related\" EXPAND_TYPE=\"row_related\" DEFAULT_ROWS=\"2\">"
+               "<FIELD CATEGORY=\"loop\" NAME=\"weight\" RANGE_NAME=\"LOOP_WEIGHT\"/></GROUP></PAGE>"
+               "<PAGE NAME=\"Report\"><GROUP NAME=\"rails\" EXPAND_TYPE=\"supply\">"
+               "<FIELD CATEGORY=\"report\" NAME=\"load\" RANGE_NAME=\"REPORT_LOAD\"/>"
+               "<SUPPLY NAME=\"vcc\" USER_NAME=\"VCC\"><V NAME=\"900\"/></SUPPLY>"
+               "<SUPPLY NAME=\"vccio\" USER_NAME=\"VCCIO\"><V NAME=\"1800\"/></SUPPLY>"
+               "</GROUP></PAGE>"
+               "<PAGE NAME=\"Global\"><GROUP NAME=\"shares\" EXPAND_TYPE=\"row_global\" DEFAULT_ROWS=\"2\">"
+               "<FIELD CATEGORY=\"global\" NAME=\"share\" RANGE_NAME=\"GLOBAL_SHARE\"/></GROUP></PAGE>"
                "<PAGE NAME=\"Hidden\"/>"
                "</GUI>";
     return text;
 }
+
+// The text of every input cell of every page, by page, range and row.
+std::map<std::string, std::vector<std::string>> input_cells(MODEL& model)
+{
+    std::map<std::string, std::vector<std::string>> cells;
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(model.get_family());
+    for (const WORKSHEET* worksheet : model.get_worksheets())
+    {
+        for (const auto& group : worksheet->get_gui_group_descriptions())
+        {
+            for (const FIELD_TYPE_ID& field : group.second->get_fields())
+            {
+                if (architecture.get_field_type_description(field)->get_purpose() != FIELD_PURPOSE_INPUT)
+                    continue;
+                const std::string& range_name = group.second->get_range_name(field);
+                const RANGE* range = worksheet->get_range(range_name);
+                std::vector<std::string>& column = cells[worksheet->get_name() + "/" + range_name];
+                for (unsigned row = 0; row < range->get_height(); ++row)
+                    column.push_back(range->get(row, 0));
+            }
+        }
+    }
+    return cells;
+}
+
+// The entries of a design in every kind of group.
+const std::vector<std::tuple<std::string, unsigned, std::string>> s_entries = {
+    {"MAIN_A", 0, "y"},        {"MAIN_NAME", 0, "cpu, \"fast\""}, {"LOGIC_COUNT", 1, "7"},  {"LOGIC_NOTE", 1, "spare"},
+    {"LOOP_WEIGHT", 0, "0.5"}, {"REPORT_LOAD", 1, "3.5"},         {"GLOBAL_SHARE", 1, "4"},
+};
 } // namespace
+
+TEST_F(ModelImportExport, ADesignSavedAndOpenedAgainKeepsEveryEntry)
+{
+    start(design_architecture());
+    for (const auto& entry : s_entries)
+        edit(std::get<0>(entry), std::get<1>(entry), std::get<2>(entry));
+    pull();
+    const std::map<std::string, std::vector<std::string>> entered = input_cells(model());
+    // Every entry took.
+    for (const auto& entry : s_entries)
+    {
+        const std::string& range = std::get<0>(entry);
+        const std::string page = range.substr(0, 1) + HELPERS::to_lower(range.substr(1, range.find('_') - 1));
+        ASSERT_EQ(entered.at(page + "/" + range).at(std::get<1>(entry)), std::get<2>(entry)) << range;
+    }
+    ASSERT_EQ(cell("Main", "MAIN_A_COPY"), "y");
+
+    const std::string saved = (m_work.path() / "design.wtr").string();
+    EXPECT_EQ(press("export_zan", saved), (std::vector<QStringList>{{"data_exported", QString::fromStdString(saved)}}));
+    EXPECT_EQ(first_line(saved), "ZAN_IMPORT_VERSION,2.13");
+
+    push({"button_push", "reset"});
+    pull();
+    ASSERT_EQ(cell("Main", "MAIN_A"), "x");
+    ASSERT_NE(input_cells(model()), entered);
+
+    const std::vector<QStringList> opened = press("import", saved);
+    EXPECT_EQ(messages_named(opened, "display_message").size(), 0u);
+    EXPECT_EQ(messages_named(opened, "display_custom_message").size(), 0u);
+    EXPECT_EQ(input_cells(model()), entered);
+    EXPECT_EQ(cell("Main", "MAIN_A_COPY"), "y");
+    EXPECT_EQ(cell("Logic", "LOGIC_POWER", 1), "7");
+}
+
+TEST_F(ModelImportExport, AnOpenReportsItsWarningsAfterTheUpdate)
+{
+    start(design_architecture());
+    const std::string file = m_work.write("warnings.wtr", "ZAN_IMPORT_VERSION,2.13\n"
+                                                          "BLOCK,rows,LOGIC_COUNT,500,LOGIC_NOTE,a\n"
+                                                          "BLOCK,rows,LOGIC_COUNT,200,LOGIC_NOTE,b\n"
+                                                          "BLOCK,rows,LOGIC_COUNT,5,LOGIC_NOTE,c\n"
+                                                          "BLOCK,rows,LOGIC_COUNT,0,LOGIC_NOTE,d\n"
+                                                          "BLOCK,shares,GLOBAL_SHARE,12\n"
+                                                          "BLOCK,chain,MAIN_A,z,MAIN_NAME,n\n");
+    push({"button_push", "import", QString::fromStdString(file)});
+
+    // Before the next pull: the reset's messages, the pages' import, then
+    // "data_imported".
+    std::vector<QStringList> queued;
+    while (const std::unique_ptr<MESSAGE> message = model().pop_message())
+        queued.push_back(message_texts(message->to_qvariant()));
+    ASSERT_FALSE(queued.empty());
+    EXPECT_EQ(queued.back(), (QStringList{"data_imported", QString::fromStdString(file), "2"}));
+    EXPECT_EQ(messages_named(queued, "data_imported").size(), 1u);
+    EXPECT_TRUE(messages_named(queued, "display_custom_message").empty());
+    EXPECT_TRUE(model().is_dirty());
+
+    // The pull updates and ends with one report, its pages in byte order.
+    const std::vector<QStringList> updated = pull();
+    ASSERT_FALSE(updated.empty());
+    EXPECT_EQ(messages_named(updated, "display_custom_message").size(), 1u);
+    EXPECT_EQ(updated.back().value(0), "display_custom_message");
+    EXPECT_EQ(updated.back().value(2), "WTR Import Warnings");
+    const std::string report = updated.back().value(1).toStdString();
+    const size_t global = report.find("Import Warnings on Global worksheet.\n" + std::string(48, '-') + "\n\n1. ");
+    const size_t logic = report.find("Import Warnings on Logic worksheet.\n");
+    const size_t main = report.find("Import Warnings on Main worksheet.\n");
+    EXPECT_EQ(global, 0u) << report;
+    EXPECT_LT(global, logic) << report;
+    EXPECT_LT(logic, main) << report;
+    // Three counts out of range on Logic, numbered from 1.
+    EXPECT_NE(report.find("3. ", logic), std::string::npos) << report;
+    EXPECT_EQ(report.substr(logic, main - logic).find("4. "), std::string::npos) << report;
+    // Reported once.
+    edit("MAIN_NAME", 0, "other");
+    EXPECT_TRUE(messages_named(pull(), "display_custom_message").empty());
+}
+
+TEST_F(ModelImportExport, AFailedOpenKeepsTheOpenDesign)
+{
+    start(design_architecture());
+    for (const auto& entry : s_entries)
+        edit(std::get<0>(entry), std::get<1>(entry), std::get<2>(entry));
+    pull();
+    const std::map<std::string, std::vector<std::string>> entered = input_cells(model());
+
+    // The file passes the checks, but its count gives a row more than its
+    // note: the import of the Logic page fails.
+    const std::string file = m_work.write("broken.wtr", "ZAN_IMPORT_VERSION,2.13\n"
+                                                        "BLOCK,chain,MAIN_A,x,MAIN_NAME,other\n"
+                                                        "BLOCK,rows,LOGIC_COUNT,9,LOGIC_NOTE,n\n"
+                                                        "BLOCK,more,LOGIC_COUNT,8\n"
+                                                        "BLOCK,shares,GLOBAL_SHARE,9\n");
+    const std::vector<QStringList> messages = press("import", file);
+    const std::vector<QStringList> failures = messages_named(messages, "display_message");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(display_text(failures[0]),
+              "Import rule discrepancies - field LOGIC_COUNT produced 2 rows, but field LOGIC_NOTE produced 1 rows. "
+              "Please contact Ombrix support.");
+    EXPECT_TRUE(messages_named(messages, "data_imported").empty());
+    EXPECT_TRUE(messages_named(messages, "display_custom_message").empty());
+
+    EXPECT_EQ(input_cells(model()), entered);
+    EXPECT_EQ(cell("Main", "MAIN_A_COPY"), "y");
+    EXPECT_EQ(cell("Logic", "LOGIC_POWER", 1), "7");
+}
+
+TEST_F(ModelImportExport, ExportOfOutputFieldsWritesEveryPage)
+{
+    start(design_architecture());
+    edit("MAIN_A", 0, "y");
+    pull();
+    const std::string exported = (m_work.path() / "outputs.txt").string();
+    EXPECT_TRUE(press("export_output_fields", exported).empty());
+    std::ifstream in(exported);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("0,MAIN_A_COPY,y\n"), std::string::npos) << text;
+}
 
 TEST_F(ModelImportExport, ResetBringsEveryPageBackToItsDefaults)
 {
-    start(page_architecture());
+    start(design_architecture());
     edit("MAIN_A", 0, "y");
     edit("LOGIC_COUNT", 1, "7");
     pull();
@@ -273,7 +486,7 @@ TEST_F(ModelImportExport, ResetBringsEveryPageBackToItsDefaults)
 
 TEST_F(ModelImportExport, LockingTheOutputsLocksEveryOutputCell)
 {
-    start(page_architecture());
+    start(design_architecture());
     push({"lock_output_ranges"});
     std::set<QStringList> locks;
     for (const QStringList& message : pull())

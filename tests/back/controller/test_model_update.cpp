@@ -336,6 +336,33 @@ TEST_F(ModelUpdate, ErrorAndWarningRanges)
     EXPECT_EQ(cell("Main", "MAIN_WARNINGS"), "Warnings (0)");
 }
 
+TEST_F(ModelUpdate, DesignChecksFileTheirFindingsOnTheirPages)
+{
+    ARCHITECTURE_TEXT text = update_architecture();
+    // An error on Main while a is not x; the operator in any letter case.
+    text.global_rules = "<GLOBAL_RULES><RULE NAME=\"GLOBAL_VALIDATION_FUNCTIONS::compare\">"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"Main\" NAME=\"page\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"main\" NAME=\"lhs_config\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"unsigned_int\" VALUE=\"0\" NAME=\"lhs_config_id\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"main\" NAME=\"lhs_category\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"a\" NAME=\"lhs_field\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"x\" NAME=\"rhs_constant\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"Eq\" NAME=\"op\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"a is %lhs, not %rhs\" NAME=\"message\"/>"
+                        "</RULE></GLOBAL_RULES>";
+    start(text);
+    EXPECT_EQ(cell("Main", "MAIN_ERRORS"), "Errors (0)");
+
+    edit("MAIN_A", 0, "y");
+    pull();
+    EXPECT_EQ(cell("Main", "MAIN_ERRORS"), "Errors (1):\n\na is y, not x\n");
+    EXPECT_EQ(cell("Main", "MAIN_WARNINGS"), "Warnings (0)");
+
+    edit("MAIN_A", 0, "x");
+    pull();
+    EXPECT_EQ(cell("Main", "MAIN_ERRORS"), "Errors (0)");
+}
+
 TEST_F(ModelUpdate, RecalculateRunsTheWholePipelineAndAPullOnACleanModelNothing)
 {
     start();
