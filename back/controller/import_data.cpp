@@ -97,6 +97,35 @@ void append_encoded(std::string& text, const std::string& value)
         }
     }
 }
+
+// Keys and block names are written as they are. A comma, a line break or a
+// double quote in one would split or change it when the file is read again,
+// and an empty key makes its line unreadable, so a design holding such a name
+// is refused before anything is written.
+void check_written_name(const std::string& file_name, const char* kind, const std::string& name, bool may_be_empty)
+{
+    ZAN_ASSERT_MSG(name.find_first_of(",\r\n\"") == std::string::npos && (may_be_empty || !name.empty()),
+                   "Failed to save " + file_name + ": the " + kind + " \"" + name +
+                       "\" cannot be written to a design file (it must not " + (may_be_empty ? "" : "be empty or ") +
+                       "hold a comma, a line break or a double quote).");
+}
+
+void check_written_names(const std::string& file_name,
+                         const ETL_HASH<std::string>& header,
+                         const std::unordered_map<std::string, IMPORT_DATA_BLOCK>& blocks)
+{
+    for (const auto& entry : header)
+        check_written_name(file_name, "key", entry.first, /*may_be_empty=*/false);
+    for (const auto& block : blocks)
+    {
+        check_written_name(file_name, "block name", block.first, /*may_be_empty=*/true);
+        for (const ETL_HASH<std::string>* line : block.second.get_lines())
+        {
+            for (const auto& pair : *line)
+                check_written_name(file_name, "key", pair.first, /*may_be_empty=*/false);
+        }
+    }
+}
 } // namespace
 
 IMPORT_DATA::IMPORT_DATA() = default;
@@ -246,6 +275,7 @@ void IMPORT_DATA::load_data_line(const std::string& line, const int& line_number
 
 void IMPORT_DATA::export_zan(const std::string& file_name) const
 {
+    check_written_names(file_name, m_header_data, m_block_data);
     QSaveFile file(QString::fromStdString(file_name));
     ZAN_ASSERT_MSG(file.open(QIODevice::WriteOnly | QIODevice::Text),
                    "Failed to save " + file_name +

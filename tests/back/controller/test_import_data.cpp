@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-
 namespace
 {
 typedef ETL_HASH<std::string> LINE;
@@ -290,4 +289,45 @@ TEST(ImportData, UnwritableFolderKeepsTheExistingFile)
 
     const std::string in_missing_folder = (dir.path() / "missing" / "design.wtr").string();
     expect_failure([&] { data.export_zan(in_missing_folder); }, "Failed to save " + in_missing_folder + not_open);
+}
+
+// A key or block name that the file cannot carry is refused, naming it,
+// before anything is written: an existing file stays as it was.
+TEST(ImportData, WriterRefusesKeysAndBlockNamesThatWouldNotReadBack)
+{
+    const TEMP_DIR dir;
+    const std::string path = dir.write("design.wtr", "ZAN_IMPORT_VERSION,1\n");
+    const std::string reason = "\" cannot be written to a design file (it must not ";
+    const std::string characters = "hold a comma, a line break or a double quote).";
+    const struct
+    {
+        std::string header_key;
+        std::string block;
+        std::string line_key;
+        std::string message;
+    } cases[] = {
+        {"A,B", "b", "k", "the key \"A,B" + reason + "be empty or " + characters},
+        {"A", "b,c", "k", "the block name \"b,c" + reason + characters},
+        {"A", "b\nc", "k", "the block name \"b\nc" + reason + characters},
+        {"A", "b", "k\"", "the key \"k\"" + reason + "be empty or " + characters},
+        {"A", "b", "k\rl", "the key \"k\rl" + reason + "be empty or " + characters},
+        {"A", "b", "", "the key \"" + reason + "be empty or " + characters},
+        {"", "b", "k", "the key \"" + reason + "be empty or " + characters},
+    };
+    for (const auto& c : cases)
+    {
+        IMPORT_DATA data;
+        data.add_header_data(IMPORT_DATA::s_zan_version_string, "2.13");
+        data.add_header_data(c.header_key, "v");
+        data.add_block_data_line(c.block, new LINE{{c.line_key, "v"}, {"other", "v"}});
+        expect_failure([&] { data.export_zan(path); }, "Failed to save " + path + ": " + c.message);
+        EXPECT_EQ(read_file(path), "ZAN_IMPORT_VERSION,1\n");
+    }
+
+    // An empty block name reads back.
+    IMPORT_DATA data;
+    data.add_header_data(IMPORT_DATA::s_zan_version_string, "2.13");
+    data.add_block_data_line("", new LINE{{"k", "v"}});
+    data.export_zan(path);
+    EXPECT_EQ(IMPORT_DATA(path).get_value_for_key("", "k", 0), "v");
 }
