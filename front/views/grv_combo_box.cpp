@@ -56,6 +56,8 @@ void GRV_COMBO_BOX::paintEvent(QPaintEvent* event)
 void GRV_COMBO_BOX::pull_data_changed(int row, int col)
 {
     const GRV_NAMED_RANGE_BASE* range = GRV_NAMED_RANGE_BASE::get_single_cell_sender(sender(), row, col);
+    // The value is looked up in the list the range has announced.
+    refill_items();
     const QString text = range->get_value(row, col);
     setCurrentText(text);
     const int index = findData(text, Qt::DisplayRole, Qt::MatchCaseSensitive);
@@ -76,12 +78,26 @@ void GRV_COMBO_BOX::pull_lock_changed(int row, int col)
 
 void GRV_COMBO_BOX::dropdown_data_changed(int row, int col)
 {
-    const GRV_NAMED_RANGE_BASE* range = GRV_NAMED_RANGE_BASE::get_single_cell_sender(sender(), row, col);
+    m_dropdown_source = GRV_NAMED_RANGE_BASE::get_single_cell_sender(sender(), row, col);
+    if (m_refill_due)
+        return;
+    m_refill_due = true;
+    QMetaObject::invokeMethod(this, &GRV_COMBO_BOX::refill_items, Qt::QueuedConnection);
+}
+
+void GRV_COMBO_BOX::refill_items()
+{
+    if (!m_refill_due)
+        return;
+    m_refill_due = false;
+    // The range goes only with the instance, after its last message.
+    if (m_dropdown_source.isNull())
+        return;
     // The present choice survives the refill.
     if (m_pending_text.isNull())
         m_pending_text = currentText();
     // Anything but a string list leaves the box empty.
-    const QVariant dropdown_values = range->get_dropdown_values(row, col);
+    const QVariant dropdown_values = m_dropdown_source->get_dropdown_values(0, 0);
     const QStringList values =
         dropdown_values.userType() == QMetaType::QStringList ? dropdown_values.toStringList() : QStringList();
     clear();
@@ -93,6 +109,7 @@ void GRV_COMBO_BOX::dropdown_data_changed(int row, int col)
 
 void GRV_COMBO_BOX::combo_box_edited(const QString& text)
 {
+    refill_items();
     m_pending_text = QString();
     emit push_data_changed(0, 0, text);
 }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
 #include <QString>
 
 class QPaintEvent;
@@ -43,16 +44,27 @@ private slots:
     void pull_data_changed(int row, int col);
     // The range's lock changed: disabled while locked.
     void pull_lock_changed(int row, int col);
-    // The range's allowed values changed: refills the items, keeping the
-    // pending value or else the current one.
+    // The range's allowed values changed: the items are refilled once
+    // control returns to the event loop, or before the next value pulled or
+    // choice pushed, whichever comes first. A hidden range rewritten cell by
+    // cell in one drain announces a new list per cell; one refill serves
+    // them all and ends in the state the refills one by one would reach.
     void dropdown_data_changed(int row, int col);
     // The user chose an item (the current one again included): pushes it.
     void combo_box_edited(const QString& text);
 
 private:
+    // Runs the refill that dropdown_data_changed left, if any: the items
+    // become the range's allowed values, keeping the pending value or else
+    // the current one.
+    void refill_items();
+
     // Null when nothing is pending; else a value pulled from the range that
     // the items do not hold (yet).
     QString m_pending_text;
     // The palette of the text while disabled.
     QPalette m_disabled_palette;
+    // Whether a refill is due, and the range whose allowed values it takes.
+    bool m_refill_due = false;
+    QPointer<const GRV_NAMED_RANGE_BASE> m_dropdown_source;
 };

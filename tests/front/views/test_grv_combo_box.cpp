@@ -35,16 +35,21 @@ protected:
         pushes.reset(new QSignalSpy(combo, &GRV_COMBO_BOX::push_data_changed));
     }
 
-    // The back end sends a new list of allowed values, cell by cell.
+    // The back end sends a new list of allowed values, cell by cell, in one
+    // drain; then control returns to the event loop.
     void send_list(const QStringList& values)
+    {
+        queue_list(values);
+        world.world.instance->pull_messages();
+        QCoreApplication::processEvents();
+    }
+    void queue_list(const QStringList& values)
     {
         world.world.back_end.queue(world.world.id(),
                                    {"resize", "Speed_values", static_cast<unsigned>(values.size()), 1u});
         for (int column = 0; column < values.size(); ++column)
             world.world.back_end.queue(world.world.id(),
                                        {"set_cell", "Speed_values", 0u, static_cast<unsigned>(column), values[column]});
-        world.world.instance->pull_messages();
-        QCoreApplication::processEvents();
     }
     void pull(const char* text)
     {
@@ -159,6 +164,34 @@ TEST_F(GrvComboBox, ARefillKeepsTheCurrentChoice)
     send_list({"Y", "B"});
     EXPECT_EQ(combo->currentText(), "B");
     EXPECT_EQ(pushes->count(), 1);
+}
+
+TEST_F(GrvComboBox, TheListsOfOneDrainAreFilledInOnce)
+{
+    send_list({"A", "B", "C"});
+    pull("B");
+    QSignalSpy fills(combo->model(), &QAbstractItemModel::rowsInserted);
+    queue_list({"C", "D", "E", "B"});
+    world.world.instance->pull_messages();
+    EXPECT_EQ(fills.count(), 0) << "not before control returns to the event loop";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fills.count(), 1);
+    EXPECT_EQ(items(), QStringList({"C", "D", "E", "B"}));
+    EXPECT_EQ(combo->currentText(), "B");
+    EXPECT_EQ(pushes->count(), 0);
+}
+
+TEST_F(GrvComboBox, AValueOfTheSameDrainIsLookedUpInTheNewList)
+{
+    send_list({"A", "B"});
+    pull("A");
+    queue_list({"A", "B", "Z"});
+    world.world.back_end.queue(world.world.id(), {"set_cell", "Speed", 0u, 0u, "Z"});
+    world.world.instance->pull_messages();
+    EXPECT_EQ(combo->currentText(), "Z") << "the list is filled in before the value is looked up";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo->currentText(), "Z");
+    EXPECT_EQ(pushes->count(), 0);
 }
 
 TEST_F(GrvComboBox, WithoutAStringListTheBoxIsEmpty)
