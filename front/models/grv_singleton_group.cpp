@@ -113,6 +113,7 @@ bool GRV_SINGLETON_GROUP::attach_to_gui(QWidget* root)
 {
     if (m_ranges.isEmpty())
         return true;
+    GRV_ASSERT(root != nullptr);
     bool result = true;
     for (GRV_NAMED_RANGE_BASE* range : qAsConst(m_ranges))
     {

@@ -314,4 +314,5 @@ TEST_F(GrvSingletonGroup, MalformedDescriptionsAndAMissingListStopTheProgram)
 
     add(single("MainErrors", "error"));
     EXPECT_DEATH(group.attach_to_gui(&world.root), "model");
+    EXPECT_DEATH(group.attach_to_gui(nullptr), "root != nullptr");
 }
