@@ -55,6 +55,14 @@ int GRV_NAMED_RANGE_BASE::get_multi_column_width(const QString& range_name)
     return s_multi_column_widths.value(range_name, 1);
 }
 
+const GRV_NAMED_RANGE_BASE* GRV_NAMED_RANGE_BASE::get_single_cell_sender(const QObject* sender, int row, int col)
+{
+    const auto* range = qobject_cast<const GRV_NAMED_RANGE_BASE*>(sender);
+    GRV_ASSERT(range);
+    GRV_ASSERT(row == 0 && col == 0);
+    return range;
+}
+
 GRV_NAMED_RANGE_BASE::GRV_NAMED_RANGE_BASE(GRV_ZAN_INSTANCE* instance,
                                            const QString& name,
                                            GUI_PURPOSE purpose,

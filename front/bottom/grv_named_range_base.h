@@ -64,6 +64,10 @@ public:
     // accepts ("DSPUSERINPUT_CONFIG" 3, "IOUSERINPUT_IO_STANDARD" 2,
     // "PowerRailConfig" 2); 1 for every other range.
     static int get_multi_column_width(const QString& range_name);
+    // The range whose signal about cell (row, col) an editor of one cell is
+    // handling: the sender must be a range and the cell (0, 0), or the
+    // program stops.
+    static const GRV_NAMED_RANGE_BASE* get_single_cell_sender(const QObject* sender, int row, int col);
 
     // A range of no cells whose edits go to the instance. An INVALID purpose
     // stops the program.

@@ -1,7 +1,6 @@
 #include "grv_table_widget_item.h"
 
 #include "front_component.h"
-#include "grv_assert.h"
 #include "grv_format.h"
 #include "grv_named_range_base.h"
 
@@ -34,9 +33,7 @@ void GRV_TABLE_WIDGET_ITEM::setData(int role, const QVariant& value)
 
 void GRV_TABLE_WIDGET_ITEM::pull_update_data(int row, int col)
 {
-    const auto* range = qobject_cast<const GRV_NAMED_RANGE_BASE*>(sender());
-    GRV_ASSERT(range);
-    GRV_ASSERT(row == 0 && col == 0);
+    const GRV_NAMED_RANGE_BASE* range = GRV_NAMED_RANGE_BASE::get_single_cell_sender(sender(), row, col);
     // The display role: text shown here is not pushed back.
     setText(grv_format_number(range->get_value(row, col)));
 }

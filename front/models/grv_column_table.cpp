@@ -170,36 +170,19 @@ GRV_NAMED_RANGE_BASE* GRV_COLUMN_TABLE::add_named_range(
     const QString& worksheet_name,
     const QList<GRV_NAMED_RANGE_BASE::HEADER_STACK_ENTRY>& header_stack)
 {
-    GRV_ASSERT(desc.contains(KEY_RANGE_NAME) && desc[KEY_RANGE_NAME].isString());
-    GRV_ASSERT(desc.contains(KEY_IS_BACKEND) && desc[KEY_IS_BACKEND].isBool());
-    GRV_ASSERT(desc.contains(KEY_PURPOSE) && desc[KEY_PURPOSE].isString());
-    GRV_ASSERT(desc.contains(KEY_USER_TIP) && desc[KEY_USER_TIP].isString());
-    GRV_ASSERT(desc.contains(KEY_DATA_TYPE) && desc[KEY_DATA_TYPE].isString());
-
-    const QString header_text = preformat_header_text(make_header_text(desc));
-    const bool is_backend = desc[KEY_IS_BACKEND].toBool();
-    QString display_name;
-    if (!is_backend)
-    {
-        GRV_ASSERT(desc.contains(KEY_DISPLAY_NAME) && desc[KEY_DISPLAY_NAME].isString());
-        display_name = desc[KEY_DISPLAY_NAME].toString();
-    }
-    QString user_tip = desc[KEY_USER_TIP].toString();
-    format_user_tip(user_tip);
-
-    auto* new_col =
-        new GRV_NAMED_RANGE_COLUMN(m_instance, desc[KEY_RANGE_NAME].toString(), desc[KEY_PURPOSE].toString(), this);
+    const RANGE_DESCRIPTION range = read_range_description(desc);
+    auto* new_col = new GRV_NAMED_RANGE_COLUMN(m_instance, range.range_name, range.purpose_text, this);
     GRV_ASSERT(new_col != nullptr);
     new_col->set_worksheet_name(worksheet_name);
-    new_col->set_header_text(header_text);
+    new_col->set_header_text(preformat_header_text(range.header_text));
     const bool resized = new_col->resize(m_num_display_rows, 1);
     GRV_ASSERT(resized);
-    new_col->set_user_tip(user_tip);
-    new_col->set_data_type(desc[KEY_DATA_TYPE].toString());
+    new_col->set_user_tip(range.user_tip);
+    new_col->set_data_type(range.data_type_text);
     new_col->set_header_stack(header_stack);
-    new_col->set_display_name(display_name);
+    new_col->set_display_name(range.display_name);
 
-    if (!is_backend)
+    if (!range.is_backend)
         append_column_to_table(new_col);
     return new_col;
 }

@@ -149,3 +149,27 @@ QString GRV_GUI_GROUP_BASE::make_header_text(const QJsonObject& desc)
         return json_header_text.toString();
     return json_display_name.toString();
 }
+
+GRV_GUI_GROUP_BASE::RANGE_DESCRIPTION GRV_GUI_GROUP_BASE::read_range_description(const QJsonObject& desc)
+{
+    GRV_ASSERT(desc.contains(KEY_RANGE_NAME) && desc[KEY_RANGE_NAME].isString());
+    GRV_ASSERT(desc.contains(KEY_IS_BACKEND) && desc[KEY_IS_BACKEND].isBool());
+    GRV_ASSERT(desc.contains(KEY_PURPOSE) && desc[KEY_PURPOSE].isString());
+    GRV_ASSERT(desc.contains(KEY_USER_TIP) && desc[KEY_USER_TIP].isString());
+    GRV_ASSERT(desc.contains(KEY_DATA_TYPE) && desc[KEY_DATA_TYPE].isString());
+
+    RANGE_DESCRIPTION result;
+    result.range_name = desc[KEY_RANGE_NAME].toString();
+    result.is_backend = desc[KEY_IS_BACKEND].toBool();
+    result.purpose_text = desc[KEY_PURPOSE].toString();
+    result.header_text = make_header_text(desc);
+    if (!result.is_backend)
+    {
+        GRV_ASSERT(desc.contains(KEY_DISPLAY_NAME) && desc[KEY_DISPLAY_NAME].isString());
+        result.display_name = desc[KEY_DISPLAY_NAME].toString();
+    }
+    result.user_tip = desc[KEY_USER_TIP].toString();
+    format_user_tip(result.user_tip);
+    result.data_type_text = desc[KEY_DATA_TYPE].toString();
+    return result;
+}

@@ -24,7 +24,6 @@ public:
     // Reads the host switch ALTERNATE_CELL_STYLE once.
     GRV_GUI_GROUP_BASE(GRV_ZAN_INSTANCE& instance, const QString& name);
     virtual ~GRV_GUI_GROUP_BASE();
-    GRV_GUI_GROUP_BASE(const GRV_GUI_GROUP_BASE&) = delete;
     GRV_GUI_GROUP_BASE& operator=(const GRV_GUI_GROUP_BASE&) = delete;
 
     // A new range of the group from one range description, below the given
@@ -46,6 +45,9 @@ public:
     virtual bool requires_transpose_proxy() const;
 
 protected:
+    // Copies name, instance and style switch, for groups that can be copied.
+    GRV_GUI_GROUP_BASE(const GRV_GUI_GROUP_BASE&) = default;
+
     // The header text of a column as shown: in the row groups (names ending
     // in "_row_group") and in "dovriant", "power_supply_currents" and
     // "xcvr_row", one word per line, except that a single letter or digit
@@ -78,6 +80,24 @@ protected:
     // "display_name" as text (empty when not a string). A description with
     // neither key stops the program.
     static QString make_header_text(const QJsonObject& desc);
+
+    // What a group reads of one range description.
+    struct RANGE_DESCRIPTION
+    {
+        QString range_name;
+        bool is_backend = false;
+        QString purpose_text;
+        QString header_text;  // make_header_text, not preformatted
+        QString display_name; // empty for a back-end range
+        QString user_tip;     // formatted for a tool tip
+        QString data_type_text;
+    };
+    // Reads a range description. "range_name", "is_backend", "purpose",
+    // "user_tip" and "data_type" must be there, with a boolean "is_backend"
+    // and texts for the others, checked in that order; then the header text
+    // is made, and a range that is not a back-end range must have a text
+    // "display_name". A description that breaks a rule stops the program.
+    static RANGE_DESCRIPTION read_range_description(const QJsonObject& desc);
 
     GRV_ZAN_INSTANCE* m_instance;
     QString m_name;

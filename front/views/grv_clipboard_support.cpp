@@ -47,3 +47,17 @@ int GRV_CLIPBOARD_SUPPORT::metatype_id()
     static const int s_metatype_id = qRegisterMetaType<GRV_CLIPBOARD_SUPPORT*>("GRV_CLIPBOARD_SUPPORT*");
     return s_metatype_id;
 }
+
+void GRV_CLIPBOARD_SUPPORT::exec_context_menu(QWidget* widget, const QPoint& global_position) const
+{
+    GRV_ACTION_MANAGER* manager = GRV_ACTION_MANAGER::get(widget);
+    QMenu menu;
+    if (manager != nullptr)
+        for (GRV_ACTION_MANAGER::ACTION id : {GRV_ACTION_MANAGER::UNDO, GRV_ACTION_MANAGER::REDO})
+            if (QAction* action = manager->action(id))
+                menu.addAction(action);
+    menu.addSeparator();
+    add_edit_actions(&menu, manager);
+    if (!menu.isEmpty())
+        menu.exec(global_position);
+}

@@ -4,6 +4,8 @@
 
 class GRV_ACTION_MANAGER;
 class QMenu;
+class QPoint;
+class QWidget;
 
 // What an editable widget offers to its window's Edit menu and to its own
 // context menu. Every widget with clipboard support implements it and sets
@@ -33,6 +35,12 @@ public:
     // for the menu is used. The actions are the window's own: their enabled
     // state changes in the window's menus as well.
     void add_edit_actions(QMenu* menu, GRV_ACTION_MANAGER* manager = nullptr) const;
+
+    // The context menu of the widget that offers this support: the window's
+    // Undo and Redo as they are, a separator and the edit actions, run at the
+    // global position unless it has nothing to show. The window is the one
+    // responsible for the widget.
+    void exec_context_menu(QWidget* widget, const QPoint& global_position) const;
 
     // The pointer metatype "GRV_CLIPBOARD_SUPPORT*", registered on first use.
     static int metatype_id();

@@ -1,15 +1,12 @@
 #include "grv_table_clipboard_support.h"
 
 #include "front_component.h"
-#include "grv_action_manager.h"
 #include "grv_html.h"
 
 #include "ksb_mem/mem_initializer.h"
 
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMimeData>
 #include <QVariant>
 #include <QVector>
@@ -69,7 +66,8 @@ void GRV_TABLE_CLIPBOARD_SUPPORT<T>::copy()
     QString text;
     QString html = QStringLiteral("<html>\n<head>\n");
     const auto meta = [&html](const QString& name, const QString& content) {
-        html += QStringLiteral("\t<meta name='com-ombrix-zanm-%1' content='%2'>\n").arg(name, grv_html_escaped(content));
+        html +=
+            QStringLiteral("\t<meta name='com-ombrix-zanm-%1' content='%2'>\n").arg(name, grv_html_escaped(content));
     };
     meta(QStringLiteral("table"), this->objectName());
     meta(QStringLiteral("start-row"), QString::number(start.row()));
@@ -196,21 +194,6 @@ template <typename T>
 bool GRV_TABLE_CLIPBOARD_SUPPORT<T>::can_select_all() const
 {
     return true;
-}
-
-template <typename T>
-void GRV_TABLE_CLIPBOARD_SUPPORT<T>::exec_context_menu(QContextMenuEvent* event)
-{
-    GRV_ACTION_MANAGER* manager = GRV_ACTION_MANAGER::get(this);
-    QMenu menu(this);
-    if (manager != nullptr)
-        for (GRV_ACTION_MANAGER::ACTION id : {GRV_ACTION_MANAGER::UNDO, GRV_ACTION_MANAGER::REDO})
-            if (QAction* action = manager->action(id))
-                menu.addAction(action);
-    menu.addSeparator();
-    add_edit_actions(&menu, manager);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
 }
 
 template class GRV_TABLE_CLIPBOARD_SUPPORT<VFCQ_GRID_TABLE_VIEW>;

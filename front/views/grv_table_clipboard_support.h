@@ -6,8 +6,6 @@
 
 #include <QTableWidget>
 
-class QContextMenuEvent;
-
 // The clipboard behaviour of a table view T, for the window's Edit actions
 // and the table's context menu. Copy writes the selection as tab-separated
 // text and as an HTML table that names the table and its start cell; paste
@@ -37,12 +35,6 @@ public:
     bool can_paste() const override;
     bool can_delete() const override;
     bool can_select_all() const override;
-
-protected:
-    // The context menu of both table views: the window's Undo and Redo, a
-    // separator and the edit actions for this table, at the event's position
-    // unless it has nothing to show.
-    void exec_context_menu(QContextMenuEvent* event);
 };
 
 extern template class GRV_TABLE_CLIPBOARD_SUPPORT<VFCQ_GRID_TABLE_VIEW>;

@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
-GRV_TABLE_VIEW::GRV_TABLE_VIEW(QWidget* parent) : GRV_TABLE_CLIPBOARD_SUPPORT<VFCQ_GRID_TABLE_VIEW>(parent) {}
+GRV_TABLE_VIEW::GRV_TABLE_VIEW(QWidget* parent) : GRV_TABLE_CLIPBOARD_SUPPORT<VFCQ_GRID_TABLE_VIEW>(parent)
+{
+}
 
 void GRV_TABLE_VIEW::keyPressEvent(QKeyEvent* event)
 {
@@ -25,7 +28,7 @@ void GRV_TABLE_VIEW::keyPressEvent(QKeyEvent* event)
 
 void GRV_TABLE_VIEW::contextMenuEvent(QContextMenuEvent* event)
 {
-    exec_context_menu(event);
+    exec_context_menu(this, event->globalPos());
 }
 
 bool GRV_TABLE_VIEW::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

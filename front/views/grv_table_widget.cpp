@@ -4,9 +4,13 @@
 
 #include "ksb_mem/mem_initializer.h"
 
+#include <QContextMenuEvent>
+
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
-GRV_TABLE_WIDGET::GRV_TABLE_WIDGET(QWidget* parent) : GRV_TABLE_CLIPBOARD_SUPPORT<QTableWidget>(parent) {}
+GRV_TABLE_WIDGET::GRV_TABLE_WIDGET(QWidget* parent) : GRV_TABLE_CLIPBOARD_SUPPORT<QTableWidget>(parent)
+{
+}
 
 bool GRV_TABLE_WIDGET::can_paste() const
 {
@@ -15,5 +19,5 @@ bool GRV_TABLE_WIDGET::can_paste() const
 
 void GRV_TABLE_WIDGET::contextMenuEvent(QContextMenuEvent* event)
 {
-    exec_context_menu(event);
+    exec_context_menu(this, event->globalPos());
 }

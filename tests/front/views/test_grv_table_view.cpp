@@ -2,7 +2,7 @@
 #include "grv_table_view.h"
 #include "grv_table_widget.h"
 
-#include "modal_answer.h"
+#include "context_menu_entries.h"
 #include "qt_printers.h"
 #include "service_window.h"
 
@@ -68,7 +68,8 @@ protected:
     // The editors open in the view (they are children of its viewport).
     int open_editors() const
     {
-        return static_cast<int>(m_view->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size());
+        return static_cast<int>(
+            m_view->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size());
     }
 
     SERVICE_WINDOW m_window;
@@ -76,23 +77,6 @@ protected:
     QStandardItemModel* m_model = nullptr;
 };
 
-// Opens the table's context menu and returns its entries ("-" for a
-// separator, a trailing "!" for a disabled action); the harness closes it.
-QStringList context_menu_of(QAbstractScrollArea& table)
-{
-    QStringList entries;
-    const auto seen = answer_next_modal([&entries](QWidget* widget) {
-        for (QAction* action : widget->actions())
-            if (action->isVisible())
-                entries << (action->isSeparator() ? QString("-") : action->text() + (action->isEnabled() ? "" : "!"));
-    });
-    const QPoint position(5, 5);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, position, table.viewport()->mapToGlobal(position));
-    QApplication::sendEvent(table.viewport(), &event);
-    EXPECT_TRUE(seen->seen);
-    EXPECT_EQ(seen->class_name, "QMenu");
-    return entries;
-}
 } // namespace
 
 TEST_F(GrvTableView, ReturnOnAnEditableCellOpensItsLineEditor)
@@ -163,9 +147,8 @@ TEST_F(GrvTableView, EditorCoversTheCellAndAnArrowsWidthToItsRight)
     combo_box->hidePopup();
     QStyleOptionComboBox option;
     option.initFrom(combo_box);
-    const int arrow = combo_box->style()
-                          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo_box)
-                          .width();
+    const int arrow =
+        combo_box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo_box).width();
     const QRect cell = m_view->visualRect(m_model->index(0, 1));
     EXPECT_GT(arrow, 0);
     EXPECT_EQ(combo_box->geometry(), QRect(cell.topLeft(), QSize(cell.width() + arrow, cell.height())));
@@ -185,11 +168,11 @@ TEST(GrvComboDelegate, CellWithoutValuesGetsTheStandardEditor)
 TEST_F(GrvTableView, ContextMenuHasUndoRedoAndTheEditActionsWithCutAndDeleteDisabled)
 {
     m_view->selectionModel()->select(m_model->index(0, 0), QItemSelectionModel::Select);
-    EXPECT_EQ(context_menu_of(*m_view),
+    EXPECT_EQ(context_menu_of(*m_view->viewport()),
               QStringList({"Undo", "Redo", "-", "Cut!", "Copy", "Paste", "Delete!", "-", "Select All"}));
 
     m_view->selectionModel()->clearSelection();
-    EXPECT_EQ(context_menu_of(*m_view),
+    EXPECT_EQ(context_menu_of(*m_view->viewport()),
               QStringList({"Undo", "Redo", "-", "Cut!", "Copy!", "Paste", "Delete!", "-", "Select All"}));
 }
 
@@ -201,5 +184,5 @@ TEST(GrvTableWidget, ContextMenuOfASummaryTableHasPasteDisabledAndLeavesOutMissi
     table->setRowCount(1);
     table->setColumnCount(1);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(context_menu_of(*table), QStringList({"-", "Cut!", "Copy!", "Paste!", "-", "Select All"}));
+    EXPECT_EQ(context_menu_of(*table->viewport()), QStringList({"-", "Cut!", "Copy!", "Paste!", "-", "Select All"}));
 }
