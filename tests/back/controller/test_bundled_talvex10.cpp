@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -134,20 +136,199 @@ protected:
     std::vector<std::string> m_displays;
 };
 
-TEST_F(BundledTalvex10, InitialisesWithValidationIntoValidGuiDescriptions)
+// Every range description of a GUI description, header levels walked.
+void collect_ranges(const QJsonObject& node, std::vector<QJsonObject>& ranges)
+{
+    for (const QJsonValue& item : node["ranges"].toArray())
+    {
+        const QJsonObject object = item.toObject();
+        if (object.contains("ranges"))
+            collect_ranges(object, ranges);
+        else
+            ranges.push_back(object);
+    }
+}
+
+TEST_F(BundledTalvex10, InitialisesWithValidationIntoTheGroupsAndRangesTheFrontEndBinds)
 {
     EXPECT_EQ(take_displays(), std::vector<std::string>());
-    ASSERT_FALSE(m_gui.empty());
-    std::set<QString> groups;
+    std::map<QString, QString> expand_of;                  // group -> expand type
+    std::map<QString, QString> group_of;                   // range -> group
+    std::map<QString, std::map<QString, int>> purposes_of; // page -> purpose -> count
+    std::vector<QString> singletons;
     for (const QString& text : m_gui)
     {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
         ASSERT_TRUE(document.isObject());
-        groups.insert(document.object()["group_name"].toString());
+        const QJsonObject group = document.object();
+        const QString name = group["group_name"].toString();
+        expand_of[name] = group["expand_type"].toString();
+        std::vector<QJsonObject> ranges;
+        collect_ranges(group, ranges);
+        for (const QJsonObject& range : ranges)
+        {
+            const QString range_name = range["range_name"].toString();
+            EXPECT_TRUE(group_of.emplace(range_name, name).second) << range_name.toStdString();
+            ++purposes_of[group["worksheet_name"].toString()][range["purpose"].toString()];
+            if (!group.contains("expand_type"))
+                singletons.push_back(range_name);
+        }
     }
+
+    // The row, supply and table groups the views receive by name.
+    const std::map<QString, QString> tables = {{"logic_row_group", "row"},
+                                               {"ram_row_group", "row"},
+                                               {"dsp_row_group", "row"},
+                                               {"clock_row_group", "row"},
+                                               {"pll_row_group", "row"},
+                                               {"io_row_group", "row"},
+                                               {"ip_row_group", "row"},
+                                               {"xcvr_row", "row"},
+                                               {"adc_row", "row"},
+                                               {"hbm_row_group", "row"},
+                                               {"thermal_row_group", "row"},
+                                               {"dovriant", "row"},
+                                               {"power_supply_currents", "supply"},
+                                               {"rail_currents", "supply"},
+                                               {"logic_power_supply_currents", "supply"},
+                                               {"ram_power_supply_currents", "supply"},
+                                               {"dsp_power_supply_currents", "supply"},
+                                               {"clock_power_supply_currents", "supply"},
+                                               {"pll_power_supply_currents", "supply"},
+                                               {"io_power_supply_currents", "supply"},
+                                               {"xcvr_power_supply_currents", "supply"},
+                                               {"adc_power_supply_currents", "supply"},
+                                               {"hbm_power_supply_currents", "supply"}};
+    for (const auto& table : tables)
+        EXPECT_EQ(expand_of[table.first], table.second) << table.first.toStdString();
+
+    // The single cells of the device selection, thermal inputs, page totals
+    // and the HPS form, each in a group without expand type.
+    for (const char* range : {"Family",
+                              "Device",
+                              "Package",
+                              "TempGrade",
+                              "PowerChar",
+                              "XCVRGrade",
+                              "Main_VCCLVoltage",
+                              "Main_PowerModelStatus",
+                              "Main_User_Tj",
+                              "ThermalCalcMode",
+                              "ThermalTA",
+                              "ThermalTJMAX",
+                              "ThermalPsiCAInput",
+                              "ThermalApplyMargin",
+                              "ThermalTsdMethod",
+                              "ThermalRecalcMode",
+                              "Main_TotalPower",
+                              "Main_StaticPower",
+                              "LogicTotalPower",
+                              "RAMTotalPower",
+                              "DSPTotalPower",
+                              "ClockTotalPower",
+                              "PLLTotalPower",
+                              "IOTotalPower",
+                              "HSSITotalXCVRPower",
+                              "ADCTotalPower",
+                              "HBMTotalPower",
+                              "HPS_TOTAL_THERMAL_POWER",
+                              "HPS_SWITCH",
+                              "HPS_VCCL_HPSVoltage",
+                              "HPSUSERINPUT_CPU_FREQUENCY",
+                              "HPSUSERINPUT_CPU_APP",
+                              "HPSUSERINPUT_CPU_NCORES",
+                              "HBMUSERINPUT_HBM0_FREQUENCY",
+                              "HBMUSERINPUT_HBM1_FREQUENCY",
+                              "HSSIUSERINPUT_UNUSED_HSSI_BANKS",
+                              "PowerRailConfig"})
+    {
+        ASSERT_TRUE(group_of.count(range)) << range;
+        EXPECT_EQ(expand_of[group_of[range]], "") << range;
+    }
+    EXPECT_EQ(group_of["Family"], "family_definition");
+    EXPECT_EQ(group_of["ThermalPsiJCMax"], "thermal_row_group");
+
+    // One error and one warning range on every page the user sees.
+    for (const char* page : {"Main", "Logic", "RAM", "DSP", "Clock", "PLL", "IO", "IO-IP", "XCVR", "ADC", "HPS", "HBM",
+                             "Thermal", "Report", "Dovriant"})
+    {
+        EXPECT_EQ(purposes_of[page]["error"], 1) << page;
+        EXPECT_EQ(purposes_of[page]["warning"], 1) << page;
+    }
+
+    // Labels are found by "<range>_Label" anywhere in a label's name, so no
+    // single cell's name may end another range's name.
+    for (const QString& shorter : singletons)
+    {
+        for (const auto& other : group_of)
+        {
+            EXPECT_FALSE(other.first != shorter && other.first.endsWith(shorter))
+                << shorter.toStdString() << " ends " << other.first.toStdString();
+        }
+    }
+}
+
+TEST_F(BundledTalvex10, DeviceSelectionStartsAtTheFirstDeviceAndItsDefaults)
+{
     EXPECT_EQ(cell("Family"), "Talvex 10");
     EXPECT_EQ(cell("Device"), "T10M016");
+    EXPECT_EQ(cell("XCVRGrade"), "Grade 2");
+    EXPECT_EQ(cell("Package"), "PK35A (35 mm, 1152 balls)");
+    EXPECT_EQ(cell("TempGrade"), "Extended");
+    EXPECT_EQ(cell("PowerChar"), "Typical");
+    EXPECT_EQ(cell("Main_VCCLVoltage"), "0.80 V");
+    EXPECT_EQ(cell("Main_PowerModelStatus"), "Final");
+    EXPECT_EQ(cell("Main_BaseDeviceName"), "T10M016");
+    EXPECT_EQ(cell("Main_DeviceZnum"), "Z10M016A");
+    // Power stays 0 while the engines build no elements.
+    EXPECT_EQ(cell("Main_TotalPower"), "0");
+    EXPECT_EQ(cell("LogicRowPower"), "0");
+}
+
+TEST_F(BundledTalvex10, DependentDropdownsFollowTheDevice)
+{
+    edit("XCVRGrade", 0, "Grade 3");
+    EXPECT_EQ(cell("XCVRGrade"), "Grade 3");
+
+    // The largest device has no grade 3 and only the larger package: both
+    // fall back to its first entries, and its device facts follow.
+    edit("Device", 0, "T10X040");
+    EXPECT_EQ(cell("Device"), "T10X040");
+    EXPECT_EQ(cell("XCVRGrade"), "Grade 1");
+    EXPECT_EQ(cell("Package"), "PK45B (45 mm, 1760 balls)");
+    EXPECT_EQ(cell("TempGrade"), "Extended");
+    EXPECT_EQ(cell("Main_PowerModelStatus"), "Preliminary");
+    EXPECT_EQ(cell("Main_BaseDeviceName"), "T10X040");
+    EXPECT_EQ(cell("Main_DeviceZnum"), "Z10X040A");
+
+    // A choice the new device offers stays.
+    edit("TempGrade", 0, "Industrial");
+    edit("Device", 0, "T10M027");
+    EXPECT_EQ(cell("Package"), "PK45B (45 mm, 1760 balls)");
+    EXPECT_EQ(cell("TempGrade"), "Industrial");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+}
+
+TEST_F(BundledTalvex10, EditsEchoAndGenericOutputsFollowTheirInputs)
+{
+    push({"set_cell", "XCVRDataRate", "0", "0", "12500"});
+    const std::vector<QStringList> answers = pull_all();
+    EXPECT_NE(std::find(answers.begin(), answers.end(), QStringList{"set_cell", "XCVRDataRate", "0", "0", "12500"}),
+              answers.end());
+    EXPECT_EQ(cell("XCVRDataRateGbps"), "12.5");
+
+    // The regulator part follows its type within the row, and the part's
+    // current limit comes from the power-module catalogue.
+    EXPECT_EQ(cell("DovriantPart", 1), "WR-SW06");
+    EXPECT_EQ(cell("DovriantMaxCurrent", 1), "6");
+    edit("DovriantRegulatorType", 1, "Linear regulator");
+    EXPECT_EQ(cell("DovriantPart", 1), "WR-LD01");
+    EXPECT_EQ(cell("DovriantMaxCurrent", 1), "1");
+    edit("DovriantPart", 1, "WR-LD03");
+    EXPECT_EQ(cell("DovriantMaxCurrent", 1), "3");
+    EXPECT_EQ(cell("DovriantPart", 0), "WR-SW06");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
 } // namespace
