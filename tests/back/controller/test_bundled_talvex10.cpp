@@ -7,6 +7,7 @@
 #include "zan_exception.h"
 
 #include "current_dir.h"
+#include "qt_printers.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -330,5 +331,155 @@ TEST_F(BundledTalvex10, EditsEchoAndGenericOutputsFollowTheirInputs)
     EXPECT_EQ(cell("DovriantMaxCurrent", 1), "3");
     EXPECT_EQ(cell("DovriantPart", 0), "WR-SW06");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
+}
+// One entry of a design: a cell and the text typed into it.
+struct ENTRY
+{
+    const char* range;
+    int row;
+    const char* text;
+};
+
+// Entries on every page that has inputs; the device selection first, so
+// that the later choices are those the chosen device offers.
+const std::vector<ENTRY> s_design = {
+    {"Device", 0, "T10M027"},
+    {"XCVRGrade", 0, "Grade 3"},
+    {"Package", 0, "PK45B (45 mm, 1760 balls)"},
+    {"TempGrade", 0, "Industrial"},
+    {"PowerChar", 0, "Maximum"},
+    {"Main_VCCLVoltage", 0, "0.85 V"},
+    {"Main_User_Tj", 0, "90"},
+    {"Main_TjMode", 0, "Computed"},
+    {"LogicModule", 0, "top|alu"},
+    {"LogicALMs", 0, "1200"},
+    {"LogicToggle", 1, "25%"},
+    {"RAMMode", 1, "True Dual Port"},
+    {"RAMBlocks", 1, "40"},
+    {"DSPBlocks", 0, "16"},
+    {"DSPMode", 0, "27 x 27"},
+    {"ClockFrequency", 0, "250"},
+    {"PLLCount", 2, "2"},
+    {"IOStandard", 0, "1.8 V"},
+    {"IOPins", 0, "24"},
+    {"IOIPIPType", 0, "LPDDR4"},
+    {"XCVRChannels", 0, "4"},
+    {"XCVRProtocol", 0, "PCI Express"},
+    {"HSSIUSERINPUT_UNUSED_HSSI_BANKS", 0, "Powered up"},
+    {"ADCChannels", 3, "2"},
+    {"HPS_SWITCH", 0, "On"},
+    {"HPSUSERINPUT_CPU_NCORES", 0, "2"},
+    {"HBMChannels", 0, "8"},
+    {"HBMUSERINPUT_HBM0_FREQUENCY", 0, "800"},
+    {"ThermalCalcMode", 0, "Find TJ from TA and Psi CA"},
+    {"ThermalTA", 0, "40"},
+    {"ThermalApplyMargin", 0, "No"},
+    {"PowerRailConfig", 0, "Separate rail for each supply"},
+    {"DovriantRailGroup", 0, "core"},
+    {"DovriantRegulatorType", 0, "Power module"},
+    {"DovriantPart", 0, "WR-PM20"},
+    {"DovriantOutputVoltage", 0, "0.9"},
+};
+
+TEST_F(BundledTalvex10, ASavedDesignComesBackWhole)
+{
+    for (const ENTRY& entry : s_design)
+    {
+        edit(entry.range, entry.row, entry.text);
+        EXPECT_EQ(cell(entry.range, entry.row), entry.text) << entry.range;
+    }
+    const std::map<QString, CELLS> entered = m_cells;
+    EXPECT_EQ(cell("DovriantMaxCurrent"), "20");
+
+    const QString file = QString::fromStdString((m_work.path() / "design.wtr").string());
+    push({"button_push", "export_zan", file});
+    const std::vector<QStringList> saved = pull_all();
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.front().value(0), "data_exported");
+
+    push({"button_push", "reset"});
+    pull_all();
+    EXPECT_EQ(cell("Device"), "T10M016");
+    EXPECT_EQ(cell("LogicALMs"), "0");
+    EXPECT_EQ(cell("DovriantPart"), "WR-SW06");
+
+    push({"button_push", "import", file});
+    const std::vector<QStringList> opened = pull_all();
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                            [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    for (const ENTRY& entry : s_design)
+        EXPECT_EQ(cell(entry.range, entry.row), entry.text) << entry.range;
+    // Every other cell is back as it was too, outputs included.
+    for (const auto& range : entered)
+    {
+        for (const auto& row : range.second)
+            EXPECT_EQ(cell(range.first, row.first), row.second) << range.first.toStdString() << " " << row.first;
+    }
+}
+TEST_F(BundledTalvex10, TheSampleDesignOpensWithoutWarnings)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    const std::vector<QStringList> opened = pull_all();
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                            [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(cell("Device"), "T10M027");
+    EXPECT_EQ(cell("Package"), "PK45B (45 mm, 1760 balls)");
+    EXPECT_EQ(cell("LogicModule", 1), "top|dma_engine");
+    EXPECT_EQ(cell("ClockFanout", 1), "58500");
+    EXPECT_EQ(cell("XCVRDataRateGbps"), "25");
+    EXPECT_EQ(cell("DovriantMaxCurrent"), "25");
+}
+
+// A small export file of the host tool for Talvex 10: the second logic line
+// lacks its toggle rate and the RAM line names a mode the family does not
+// have.
+const char* const s_host_export = "ZANTHEM_FILE_FORMAT_VERSION,10\n"
+                                  "FAMILY,Talvex 10\n"
+                                  "DEVICE,T10M027\n"
+                                  "XCVR_GRADE,3\n"
+                                  "PACKAGE,PK45B\n"
+                                  "TEMPERATURE_GRADE,INDUSTRIAL\n"
+                                  "POWER_CHARACTERISTICS,MAXIMUM\n"
+                                  "CORE_VOLTAGE,850\n"
+                                  "JUNCTION_TEMP,90\n"
+                                  "AMBIENT_TEMP,35\n"
+                                  "BLOCK,LOGIC,Entity,top|alu,ALMs,1500,FFs,3000,Clock Freq,300,Toggle,20%\n"
+                                  "BLOCK,LOGIC,Entity,top|fifo,ALMs,200,FFs,400,Clock Freq,300\n"
+                                  "BLOCK,RAM,Entity,top|cache,Blocks,12,Mode,QUAD_PORT,Clock Freq,300\n"
+                                  "BLOCK,DSP,Entity,top|fir,Blocks,8,Mode,M27X27,Clock Freq,400\n"
+                                  "BLOCK,IO,Entity,top|leds,Pins,8,Standard,1.8V,Toggle Freq,1\n";
+
+TEST_F(BundledTalvex10, AHostExportOpensWithItsImportWarnings)
+{
+    const std::string file = m_work.write("design.mwtr", s_host_export);
+    push({"button_push", "import", QString::fromStdString(file)});
+    const std::vector<QStringList> opened = pull_all();
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                            [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].rfind("display_custom_message", 0), 0u) << displays[0];
+    EXPECT_NE(displays[0].find("Toggle"), std::string::npos) << displays[0];
+    EXPECT_NE(displays[0].find("QUAD_PORT"), std::string::npos) << displays[0];
+
+    EXPECT_EQ(cell("Device"), "T10M027");
+    EXPECT_EQ(cell("XCVRGrade"), "Grade 3");
+    EXPECT_EQ(cell("Package"), "PK45B (45 mm, 1760 balls)");
+    EXPECT_EQ(cell("TempGrade"), "Industrial");
+    EXPECT_EQ(cell("PowerChar"), "Maximum");
+    EXPECT_EQ(cell("Main_VCCLVoltage"), "0.85 V");
+    EXPECT_EQ(cell("Main_User_Tj"), "90");
+    EXPECT_EQ(cell("ThermalTA"), "35");
+    EXPECT_EQ(cell("LogicALMs", 0), "1500");
+    EXPECT_EQ(cell("LogicALMs", 1), "200");
+    EXPECT_EQ(cell("LogicToggle", 0), "20%");
+    EXPECT_EQ(cell("LogicToggle", 1), "12.5%");
+    EXPECT_EQ(cell("RAMMode", 0), "Single Port");
+    EXPECT_EQ(cell("DSPMode", 0), "27 x 27");
+    EXPECT_EQ(cell("IOStandard", 0), "1.8 V");
+    // Entries the export file does not carry keep their defaults.
+    EXPECT_EQ(cell("XCVRChannels", 0), "0");
 }
 } // namespace
