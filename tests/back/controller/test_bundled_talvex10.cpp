@@ -435,21 +435,22 @@ TEST_F(BundledTalvex10, TheSampleDesignOpensWithoutWarnings)
 // A small export file of the host tool for Talvex 10: the second logic line
 // lacks its toggle rate and the RAM line names a mode the family does not
 // have.
-const char* const s_host_export = "ZANTHEM_FILE_FORMAT_VERSION,10\n"
-                                  "FAMILY,Talvex 10\n"
-                                  "DEVICE,T10M027\n"
-                                  "XCVR_GRADE,3\n"
-                                  "PACKAGE,PK45B\n"
-                                  "TEMPERATURE_GRADE,INDUSTRIAL\n"
-                                  "POWER_CHARACTERISTICS,MAXIMUM\n"
-                                  "CORE_VOLTAGE,850\n"
-                                  "JUNCTION_TEMP,90\n"
-                                  "AMBIENT_TEMP,35\n"
-                                  "BLOCK,LOGIC,Entity,top|alu,ALMs,1500,FFs,3000,Clock Freq,300,Toggle,20%\n"
-                                  "BLOCK,LOGIC,Entity,top|fifo,ALMs,200,FFs,400,Clock Freq,300\n"
-                                  "BLOCK,RAM,Entity,top|cache,Blocks,12,Mode,QUAD_PORT,Clock Freq,300\n"
-                                  "BLOCK,DSP,Entity,top|fir,Blocks,8,Mode,M27X27,Clock Freq,400\n"
-                                  "BLOCK,IO,Entity,top|leds,Pins,8,Standard,1.8V,Toggle Freq,1\n";
+const char* const s_host_export =
+    "ZANTHEM_FILE_FORMAT_VERSION,10\n"
+    "FAMILY,Talvex 10\n"
+    "DEVICE,T10M027\n"
+    "XCVR_GRADE,3\n"
+    "PACKAGE,PK45B\n"
+    "TEMPERATURE_GRADE,INDUSTRIAL\n"
+    "POWER_CHARACTERISTICS,MAXIMUM\n"
+    "CORE_VOLTAGE,850\n"
+    "JUNCTION_TEMP,90\n"
+    "AMBIENT_TEMP,35\n"
+    "BLOCK,LOGIC,Entity,top|alu,Half ALMs,1500,FFs,3000,Clock Freq,300,Toggle,20%\n"
+    "BLOCK,LOGIC,Entity,top|fifo,Half ALMs,200,FFs,400,Clock Freq,300\n"
+    "BLOCK,RAM,Entity,top|cache,Type,RAM20K,Blocks,12,Mode,QUAD_PORT,Width,20,Depth,1024,Clock Freq,300\n"
+    "BLOCK,DSP,Entity,top|fir,Blocks,8,Mode,ONE_27X27,Clock Freq,400\n"
+    "BLOCK,IO,Entity,top|leds,Pins,8,Standard,1.8V,Toggle Freq,1\n";
 
 TEST_F(BundledTalvex10, AHostExportOpensWithItsImportWarnings)
 {
