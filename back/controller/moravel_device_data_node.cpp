@@ -18,7 +18,8 @@ void index_child(std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA
 }
 
 MORAVEL_DEVICE_DATA_NODE* first_listed(
-    const std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>>& index, const std::string& key)
+    const std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>>& index,
+    const std::string& key)
 {
     const auto found = index.find(key);
     return found == index.end() || found->second.empty() ? nullptr : found->second.front();
@@ -32,7 +33,9 @@ bool values_equal(const FIELD_VALUE* a, const FIELD_VALUE* b)
 }
 } // namespace
 
-MORAVEL_DEVICE_DATA_NODE::MORAVEL_DEVICE_DATA_NODE() : m_line(0) {}
+MORAVEL_DEVICE_DATA_NODE::MORAVEL_DEVICE_DATA_NODE() : m_line(0)
+{
+}
 
 MORAVEL_DEVICE_DATA_NODE::~MORAVEL_DEVICE_DATA_NODE() = default;
 
@@ -96,26 +99,44 @@ bool MORAVEL_DEVICE_DATA_NODE::merge(const std::shared_ptr<MORAVEL_DEVICE_DATA_N
 
 bool MORAVEL_DEVICE_DATA_NODE::resolve_links(const MORAVEL_DEVICE_DATA_NODE* root)
 {
-    bool resolved = !m_links.empty();
+    // Depth first in document order, as a recursion would go, but each node
+    // once: a node shared through links is reached on many paths (their number
+    // can grow exponentially with the depth), and the tree can be deep.
+    bool resolved = false;
+    std::unordered_set<const MORAVEL_DEVICE_DATA_NODE*> visited;
+    std::vector<MORAVEL_DEVICE_DATA_NODE*> pending{this};
+    while (!pending.empty())
+    {
+        MORAVEL_DEVICE_DATA_NODE* node = pending.back();
+        pending.pop_back();
+        if (!visited.insert(node).second)
+            continue;
+        resolved = node->resolve_own_links(root) || resolved;
+        for (auto child = node->m_children.rbegin(); child != node->m_children.rend(); ++child)
+        {
+            if (visited.count(child->get()) == 0)
+                pending.push_back(child->get());
+        }
+    }
+    return resolved;
+}
+
+bool MORAVEL_DEVICE_DATA_NODE::resolve_own_links(const MORAVEL_DEVICE_DATA_NODE* root)
+{
+    const bool resolved = !m_links.empty();
     for (const std::string& path_text : m_links)
     {
         const MORAVEL_DEVICE_DATA_NODE* target = MORAVEL_DEVICE_DATA::find_node(
             root, MORAVEL_DEVICE_DATA::split_path(path_text), MORAVEL_DEVICE_DATA::FIND_THROW);
         // Adopting the children of a node that this node is, or lies below,
         // would make the tree cyclic.
-        ZAN_ASSERT_MSG(!is_reachable_from(target),
-                       "LINK '" + path_text + "' of data node '" + m_tag + "' on line " + std::to_string(m_line) +
-                           " leads back to the node itself or to one of its ancestors");
+        ZAN_ASSERT_MSG(!is_reachable_from(target), "LINK '" + path_text + "' of data node '" + m_tag + "' on line " +
+                                                       std::to_string(m_line) +
+                                                       " leads back to the node itself or to one of its ancestors");
         for (const auto& child : target->m_children)
             add_child(child);
     }
     m_links.clear();
-
-    for (const auto& child : m_children)
-    {
-        if (child->resolve_links(root))
-            resolved = true;
-    }
     return resolved;
 }
 

@@ -32,10 +32,7 @@ const std::string s_device_outline = "ROOT(RAILS(RAIL=VCC))";
 class XmlLoading : public ::testing::Test
 {
 protected:
-    XmlLoading()
-        : m_working_dir(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string())
-    {
-    }
+    XmlLoading() : m_working_dir(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string()) {}
 
     std::string working_file(const std::string& name) const { return (fs::canonical(m_work.path()) / name).string(); }
     std::string common_file(const std::string& name) const
@@ -74,8 +71,7 @@ TEST_F(XmlLoading, WorkingFolderCopyWinsOverTheCommonDataFolder)
 TEST_F(XmlLoading, MissingFileIsReportedWithItsAbsolutePath)
 {
     XML_PARSER_MDDB parser;
-    expect_failure([&] { parser.load(ZAN_FAMILY::KAZRIN); },
-                   "Unable to locate file: " + working_file("devices.wtrdb"));
+    expect_failure([&] { parser.load(ZAN_FAMILY::KAZRIN); }, "Unable to locate file: " + working_file("devices.wtrdb"));
     EXPECT_EQ(parser.get_root(), nullptr);
 }
 
@@ -120,6 +116,8 @@ TEST(XmlParser, FamilyKeysOnlyForTheSupportedFamilies)
 
 TEST(XmlParser, LibraryComplaintsFailTheLoad)
 {
+    const std::string s_doctype_refused = "The XML document DEVICE has a document type declaration (<!DOCTYPE>), "
+                                          "which data files and override data must not have";
     struct CASE
     {
         const char* label;
@@ -127,19 +125,32 @@ TEST(XmlParser, LibraryComplaintsFailTheLoad)
         std::string message;
     };
     const CASE cases[] = {
-        // A redeclared notation is only a warning of the XML library.
-        {"warning", "<!DOCTYPE ROOT [<!NOTATION n SYSTEM \"a\"><!NOTATION n SYSTEM \"b\">]><ROOT/>",
-         "notation 'n' has already been declared"},
         {"unclosed element", "<ROOT>", ""},
         {"empty stream", "", ""},
-        // External entities are never read, whatever they name.
+        // A document type declaration is refused before anything it declares
+        // is read: no notation, no external entity, no entity expansion.
+        {"notation", "<!DOCTYPE ROOT [<!NOTATION n SYSTEM \"a\"><!NOTATION n SYSTEM \"b\">]><ROOT/>",
+         s_doctype_refused},
         {"external entity", "<!DOCTYPE ROOT [<!ENTITY secret SYSTEM \"secret.txt\">]><ROOT>&secret;</ROOT>",
-         "unable to open external entity 'secret.txt'"},
-        {"entity expansion", "<!DOCTYPE ROOT [<!ENTITY a \"xxxxxxxxxx\">"
-                             "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                             "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
-                             "<ROOT>&e;</ROOT>",
-         ""},
+         s_doctype_refused},
+        {"entity expansion",
+         "<!DOCTYPE ROOT [<!ENTITY a \"xxxxxxxxxx\">"
+         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+         "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+         "<ROOT>&e;</ROOT>",
+         s_doctype_refused},
+        {"external DTD", "<!DOCTYPE ROOT SYSTEM \"/nonexistent/device.dtd\"><ROOT><RAILS/></ROOT>", s_doctype_refused},
+        // A big internal entity used many times in one attribute.
+        {"entity in an attribute",
+         "<!DOCTYPE ROOT [<!ENTITY big \"" + std::string(50000, 'x') + "\">]><ROOT A=\"" +
+             [] {
+                 std::string refs;
+                 for (int i = 0; i < 9000; ++i)
+                     refs += "&big;";
+                 return refs;
+             }() +
+             "\"/>",
+         s_doctype_refused},
     };
     const TEMP_DIR folder;
     folder.write("secret.txt", "SECRET");
@@ -166,14 +177,6 @@ TEST(XmlParser, StreamInAFailedStateGivesNoDocument)
     stream.setstate(std::ios::failbit);
     EXPECT_FALSE(failure_message([&] { parser.load_stream(stream); }).empty());
     EXPECT_EQ(parser.get_root(), nullptr);
-}
-
-TEST(XmlParser, ExternalDtdIsNotLoaded)
-{
-    XML_PARSER_MDDB parser;
-    std::istringstream stream("<!DOCTYPE ROOT SYSTEM \"/nonexistent/device.dtd\"><ROOT><RAILS/></ROOT>");
-    parser.load_stream(stream);
-    EXPECT_EQ(dom_outline(parser, parser.get_root()), "ROOT(RAILS)");
 }
 
 TEST_F(XmlLoading, LocationTextsNameTheFileOfTheLastFileParse)
