@@ -171,9 +171,9 @@ std::istream& IMPORT_DATA::get_line_safe(std::istream& stream, std::string& line
     return stream;
 }
 
-void IMPORT_DATA::load_data(const std::string& file_name)
+void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_size)
 {
-    MTL_ZIFSTREAM stream(file_name.c_str(), 1, s_file_key, sizeof(s_file_key));
+    MTL_ZIFSTREAM stream(file_name.c_str(), 1, s_file_key, sizeof(s_file_key), max_text_size);
     ZAN_ASSERT_MSG(!stream.is_too_large(), too_large_prefix(file_name) + "its text exceeds " +
                                                std::to_string(stream.get_max_text_size()) + " bytes. Aborting import.");
     ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");

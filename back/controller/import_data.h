@@ -21,8 +21,8 @@
 // escape tokens below stand for a comma, a line feed and a double quote.
 //
 // Lines are held compactly (IMPORT_DATA_STORE): a file of many short lines
-// costs about twice its text. A file whose text exceeds
-// MTL_ZIFSTREAM::s_max_text_size (256 MiB), or that holds more than
+// costs about twice its text. A file whose text exceeds s_max_text_size
+// (256 MiB), or that holds more than
 // s_max_names different keys, block names and header keys, is refused as too
 // large. get_data_for_block makes a block's lines into hash maps the first
 // time it is asked for that block, which costs far more memory per line.
@@ -44,6 +44,8 @@ public:
     static const std::string s_import_key_rail_voltages;
     // The most different keys, block names and header keys a file may hold.
     static constexpr std::size_t s_max_names = 2000000;
+    // The largest text (after inflating) of a file that is read.
+    static constexpr std::size_t s_max_text_size = std::size_t(256) * 1024 * 1024;
 
     // Empty tables, to be filled and saved.
     IMPORT_DATA();
@@ -55,8 +57,9 @@ public:
     IMPORT_DATA& operator=(const IMPORT_DATA& other);
     ~IMPORT_DATA();
 
-    // Reads a file into the tables, adding to what they hold.
-    void load_data(const std::string& file_name);
+    // Reads a file into the tables, adding to what they hold; a text larger
+    // than max_text_size bytes is refused as too large.
+    void load_data(const std::string& file_name, std::size_t max_text_size = s_max_text_size);
     // Writes the tables as a design file; an existing file of that name is
     // replaced only when the whole file has been written.
     void export_zan(const std::string& file_name) const;

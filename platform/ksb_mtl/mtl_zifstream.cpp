@@ -13,6 +13,17 @@ MTL_ZIFSTREAM::MTL_ZIFSTREAM(const char* path, std::size_t max_text_size) : std:
     open(path, max_text_size);
 }
 
+MTL_ZIFSTREAM::MTL_ZIFSTREAM(const char* path,
+                             int /*mode*/,
+                             const unsigned char* /*key*/,
+                             std::size_t /*key_length*/,
+                             std::size_t max_text_size)
+    : std::istream(nullptr)
+{
+    rdbuf(&m_buffer);
+    open(path, max_text_size);
+}
+
 MTL_ZIFSTREAM::~MTL_ZIFSTREAM() = default;
 
 void MTL_ZIFSTREAM::open(const char* path, std::size_t max_text_size)

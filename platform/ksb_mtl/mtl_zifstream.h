@@ -27,6 +27,11 @@ public:
     MTL_ZIFSTREAM(const char* path, int mode, const unsigned char* key, std::size_t key_length);
     // Same as the constructor above, but with a caller-chosen size limit.
     MTL_ZIFSTREAM(const char* path, std::size_t max_text_size);
+    MTL_ZIFSTREAM(const char* path,
+                  int mode,
+                  const unsigned char* key,
+                  std::size_t key_length,
+                  std::size_t max_text_size);
     MTL_ZIFSTREAM(const MTL_ZIFSTREAM&) = delete;
     MTL_ZIFSTREAM& operator=(const MTL_ZIFSTREAM&) = delete;
     ~MTL_ZIFSTREAM() override;
