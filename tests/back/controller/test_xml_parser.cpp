@@ -223,3 +223,67 @@ TEST(XmlParser, TextToUnsigned)
     for (const std::string text : {"42 ", "", "4x", "-1"})
         expect_failure([&] { xml_text_to_unsigned(text); }, "Error converting value \"" + text + "\" to unsigned int");
 }
+
+TEST(XmlParser, LineNumbersOfALargeDocument)
+{
+    // One element per line after the root's line.
+    const int elements = 100000;
+    std::string text = "<ROOT>\n";
+    for (int i = 0; i < elements; ++i)
+        text += "<E VALUE=\"" + std::to_string(i) + "\"/>\n";
+    text += "</ROOT>\n";
+    XML_PARSER_MDDB parser;
+    std::istringstream stream(text);
+    parser.load_stream(stream);
+    const xercesc::DOMElement* last = parser.get_root()->getLastElementChild();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(last), static_cast<uint64_t>(elements + 1));
+    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(last->getPreviousElementSibling()), static_cast<uint64_t>(elements));
+    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(parser.get_root()), 1u);
+}
+
+TEST(XmlParser, ElementsOfEmptyAndFullFormsCountTheirDepthAlike)
+{
+    // Many empty siblings do not add up to depth; nesting does.
+    std::string siblings = "<ROOT>";
+    for (int i = 0; i < 2000; ++i)
+        siblings += i % 2 == 0 ? "<E/>" : "<E></E>";
+    siblings += "</ROOT>";
+    XML_PARSER_MDDB parser;
+    std::istringstream wide(siblings);
+    parser.load_stream(wide);
+    EXPECT_EQ(parser.get_root()->getChildElementCount(), 2000u);
+
+    std::string deep;
+    for (unsigned int i = 0; i < TAGGED_DOM_PARSER::s_max_depth; ++i)
+        deep += "<E>";
+    deep += "<LAST/>";
+    for (unsigned int i = 0; i < TAGGED_DOM_PARSER::s_max_depth; ++i)
+        deep += "</E>";
+    std::istringstream too_deep(deep);
+    expect_failure([&] { parser.load_stream(too_deep); },
+                   "The XML document DEVICE nests elements deeper than 1000 levels");
+
+    // The parser is ready for the next document.
+    std::istringstream again(siblings);
+    parser.load_stream(again);
+    EXPECT_EQ(parser.get_root()->getChildElementCount(), 2000u);
+}
+
+TEST(XmlParser, DeeplyNestedArchitectureFileIsRefusedNamingTheFile)
+{
+    // Nested SUBGROUPs, which the GUI group reader follows recursively.
+    std::string text = "<ARCHITECTURE><PAGES><PAGE NAME=\"p\"><GUI_GROUPS><GUI_GROUP NAME=\"g\">";
+    for (int i = 0; i < 5000; ++i)
+        text += "<SUBGROUP NAME=\"s\">";
+    for (int i = 0; i < 5000; ++i)
+        text += "</SUBGROUP>";
+    text += "</GUI_GROUP></GUI_GROUPS></PAGE></PAGES></ARCHITECTURE>";
+    const TEMP_DIR dir;
+    const std::string path = dir.write("arch_deep.wtrdb", gzip(text));
+    XML_PARSER_ZAN parser;
+    const auto key = XML_PARSER_ZAN::get_family_key(ZAN_FAMILY::KAZRIN);
+    const std::string message = failure_message([&] { parser.load_file(path, key.first, key.second); });
+    EXPECT_EQ(message, "The XML document " + parser.get_file_name() + " nests elements deeper than 1000 levels");
+    EXPECT_NE(parser.get_file_name().find("arch_deep.wtrdb"), std::string::npos);
+}
