@@ -45,8 +45,7 @@ class BENCH_FILE
 {
 public:
     BENCH_FILE()
-        : m_path((std::filesystem::temp_directory_path() / ("wtr_bench_" + std::to_string(getpid()) + ".wtr"))
-                     .string())
+        : m_path((std::filesystem::temp_directory_path() / ("wtr_bench_" + std::to_string(getpid()) + ".wtr")).string())
     {
     }
     ~BENCH_FILE()

@@ -1,13 +1,13 @@
 #include "import_data.h"
 
+#include "import_data_line_reader.h"
+
 #include "zan_exception.h"
 
 #include "ksb_mtl/mtl_zifstream.h"
 
 #include <QSaveFile>
 #include <QString>
-
-#include <boost/algorithm/string/replace.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -65,16 +65,40 @@ void append_without_quotes(std::string& text, std::string_view value)
     text.append(value.data() + at, value.size() - at);
 }
 
-// Turns the tokens back into the characters they stand for. No token holds a
-// comma, a line feed or a double quote, so one pass per token from left to
-// right replaces every occurrence and never makes a new one.
+// Turns the tokens back into the characters they stand for, in one pass. No
+// token holds a comma, a line feed, a double quote or a second "<", so this
+// gives what replacing every token of one kind after the other would.
 void decode_tokens(std::string& value)
 {
-    if (value.find('<') == std::string::npos)
+    std::size_t at = value.find('<');
+    if (at == std::string::npos)
         return;
-    boost::algorithm::replace_all(value, IMPORT_DATA::s_comma_replacement, ",");
-    boost::algorithm::replace_all(value, IMPORT_DATA::s_newline_replacement, "\n");
-    boost::algorithm::replace_all(value, IMPORT_DATA::s_double_quote_replacement, "\"");
+    static const std::pair<const std::string*, char> s_tokens[] = {
+        {&IMPORT_DATA::s_comma_replacement, ','},
+        {&IMPORT_DATA::s_newline_replacement, '\n'},
+        {&IMPORT_DATA::s_double_quote_replacement, '"'},
+    };
+    std::size_t out = at;
+    while (at < value.size())
+    {
+        bool replaced = false;
+        if (value[at] == '<')
+        {
+            for (const auto& token : s_tokens)
+            {
+                if (value.compare(at, token.first->size(), *token.first) == 0)
+                {
+                    value[out++] = token.second;
+                    at += token.first->size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            value[out++] = value[at++];
+    }
+    value.resize(out);
 }
 
 // A raw value as the tables hold it: quotes removed, tokens decoded.
@@ -182,12 +206,14 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     bool version_seen = false;
     int line_number = 0;
     std::string line;
+    IMPORT_DATA_LINE_READER reader(stream.rdbuf());
     for (;;)
     {
         ++line_number;
-        get_line_safe(stream, line);
-        if (stream.bad())
+        if (!reader.next_line(line))
         {
+            if (!reader.failed())
+                break;
             // The stream ends early when the text grows past its limit or the
             // compressed data turns out damaged.
             ZAN_ASSERT_MSG(!stream.is_too_large(), too_large_prefix(file_name) + "its text exceeds " +
@@ -199,8 +225,6 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
             ZAN_ASSERT_MSG(false, "File " + file_name + " contained an invalid character on line " +
                                       std::to_string(line_number) + ". Aborting import.");
         }
-        if (stream.fail())
-            break;
         if (line.empty())
             continue;
         if (!version_seen)
@@ -217,11 +241,24 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     }
     m_key_line.clear();
     m_key_line.shrink_to_fit();
+    m_recent_keys.clear();
 }
 
-uint32_t IMPORT_DATA::claim_line_key(std::string_view key, const std::string& line, int line_number)
+uint32_t IMPORT_DATA::claim_line_key(std::string_view key,
+                                     const std::string& line,
+                                     int line_number,
+                                     std::size_t position)
 {
-    const uint32_t key_id = m_store.intern(key);
+    // Lines of a block mostly repeat the keys of the line before in the same
+    // order: a key equal to the one at its place there needs no hash lookup.
+    uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
+    if (position < m_recent_keys.size() && m_store.name(m_recent_keys[position]) == key)
+        key_id = m_recent_keys[position];
+    else
+        key_id = m_store.intern(key);
+    if (position >= m_recent_keys.size())
+        m_recent_keys.resize(position + 1);
+    m_recent_keys[position] = key_id;
     if (key_id >= m_key_line.size())
         m_key_line.resize(std::max<std::size_t>(key_id + 1, m_key_line.size() * 2), 0);
     ZAN_ASSERT_MSG(m_key_line[key_id] != line_number, line_error_prefix(line_number) + "Key \"" + std::string(key) +
@@ -257,12 +294,12 @@ void IMPORT_DATA::load_data_line(const std::string& line, const int& line_number
         block = &get_or_add_block(m_store.intern(first_value));
         // The block name under "BLOCK" is known from the block itself.
         line_data.holds_block_name = 1;
-        claim_line_key(s_block_key, line, line_number);
+        claim_line_key(s_block_key, line, line_number, 0);
     }
     else if (first_key == s_regulator_key)
     {
         block = &get_or_add_block(m_store.intern(first_key));
-        m_store.add_pair(claim_line_key(first_key, line, line_number), first_value);
+        m_store.add_pair(claim_line_key(first_key, line, line_number, 0), first_value);
     }
     else if (is_one_line_block(std::string(first_key)))
     {
@@ -284,6 +321,7 @@ void IMPORT_DATA::load_data_line(const std::string& line, const int& line_number
     // Key and value pairs follow field 2; a pair counts only when a comma
     // follows its key.
     std::string value;
+    std::size_t position = 1;
     size_t pair_comma = value_end;
     while (pair_comma != std::string::npos)
     {
@@ -303,7 +341,7 @@ void IMPORT_DATA::load_data_line(const std::string& line, const int& line_number
         ZAN_ASSERT_MSG(!key.empty(), s_spreadsheet_message);
         if (block != nullptr)
         {
-            m_store.add_pair(claim_line_key(key, line, line_number), value);
+            m_store.add_pair(claim_line_key(key, line, line_number, position++), value);
         }
         else
         {

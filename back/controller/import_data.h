@@ -111,7 +111,8 @@ private:
     IMPORT_DATA_BLOCK& get_or_add_block(uint32_t name_id);
     // The name number of a key of a block line, refusing a key that the line
     // holds already (m_key_line holds the line's number for it then).
-    uint32_t claim_line_key(std::string_view key, const std::string& line, int line_number);
+    // position is the key's place on the line (0 for the first key).
+    uint32_t claim_line_key(std::string_view key, const std::string& line, int line_number, std::size_t position);
 
     IMPORT_DATA_STORE m_store;
     // Blocks in the order they were made; m_block_of_name maps a name number
@@ -123,4 +124,7 @@ private:
     // While a file is read: per name number, the number of the line that
     // holds it last, to find a key repeated on a line.
     std::vector<int> m_key_line;
+    // While a file is read: the name numbers of the keys of the line before,
+    // by their place on the line.
+    std::vector<uint32_t> m_recent_keys;
 };
