@@ -44,10 +44,9 @@ esac
 corpus="$build_dir/corpus/$name"
 findings="$build_dir/findings/$name"
 mkdir -p "$corpus" "$findings"
+# The saved findings are replayed by CTest; they are left out here, as some
+# are large on purpose and would slow every run down.
 seeds=(tests/fuzz/corpus/"$name")
-if [ -d "tests/fuzz/findings/$name" ]; then
-  seeds+=("tests/fuzz/findings/$name")
-fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

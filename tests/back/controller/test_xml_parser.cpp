@@ -3,6 +3,7 @@
 #include "current_dir.h"
 #include "dom_outline.h"
 #include "gzip.h"
+#include "ksb_mtl/mtl_zifstream.h"
 #include "scoped_env.h"
 #include "tagged_dom_parser.h"
 #include "temp_dir.h"
@@ -83,6 +84,20 @@ TEST_F(XmlLoading, GzipCopyLoadsLikeThePlainFile)
     EXPECT_EQ(dom_outline(parser, parser.get_root()), s_device_outline);
     const xercesc::DOMElement* rail = first_child(first_child(parser.get_root()));
     EXPECT_EQ(parser.get_location_text(rail), " in " + working_file("devices.wtrdb") + ":3");
+}
+
+TEST_F(XmlLoading, GzipCutShortPastItsFirstChunkIsReportedAsUnreadable)
+{
+    std::string text = "<ROOT>\n";
+    while (text.size() < 3 * MTL_ZIFSTREAM::s_chunk_size)
+        text += "<RAIL VALUE=\"VCC" + std::to_string(text.size()) + "\" DATA_TYPE=\"string\"/>\n";
+    text += "</ROOT>\n";
+    std::string packed = gzip(text);
+    packed.resize(packed.size() * 3 / 4);
+    m_work.write("devices.wtrdb", packed);
+    XML_PARSER_MDDB parser;
+    expect_failure([&] { parser.load(ZAN_FAMILY::KAZRIN); }, "Unable to read file: " + working_file("devices.wtrdb"));
+    EXPECT_EQ(parser.get_root(), nullptr);
 }
 
 TEST_F(XmlLoading, ArchitectureFileIsReadFromTheCommonDataFolderOnly)
