@@ -198,8 +198,13 @@ std::istream& IMPORT_DATA::get_line_safe(std::istream& stream, std::string& line
 void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_size)
 {
     MTL_ZIFSTREAM stream(file_name.c_str(), 1, s_file_key, sizeof(s_file_key), max_text_size);
-    ZAN_ASSERT_MSG(!stream.is_too_large(), too_large_prefix(file_name) + "its text exceeds " +
-                                               std::to_string(stream.get_max_text_size()) + " bytes. Aborting import.");
+    // The stream refuses a text past its limit at opening or while it is read.
+    const auto check_size = [&stream, &file_name] {
+        ZAN_ASSERT_MSG(!stream.is_too_large(), too_large_prefix(file_name) + "its text exceeds " +
+                                                   std::to_string(stream.get_max_text_size()) +
+                                                   " bytes. Aborting import.");
+    };
+    check_size();
     ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
 
     m_key_line.assign(m_store.name_count(), 0);
@@ -216,14 +221,13 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
                 break;
             // The stream ends early when the text grows past its limit or the
             // compressed data turns out damaged.
-            ZAN_ASSERT_MSG(!stream.is_too_large(), too_large_prefix(file_name) + "its text exceeds " +
-                                                       std::to_string(stream.get_max_text_size()) +
-                                                       " bytes. Aborting import.");
+            check_size();
             ZAN_ASSERT_MSG(stream.failure() == MTL_ZIF_STREAMBUF::NO_FAILURE,
                            "File " + file_name + " could not be read to its end (line " + std::to_string(line_number) +
                                "). Aborting import.");
-            ZAN_ASSERT_MSG(false, "File " + file_name + " contained an invalid character on line " +
-                                      std::to_string(line_number) + ". Aborting import.");
+            throw ZAN_EXCEPTION("File " + file_name + " contained an invalid character on line " +
+                                    std::to_string(line_number) + ". Aborting import.",
+                                __FILE__, __LINE__);
         }
         if (line.empty())
             continue;
