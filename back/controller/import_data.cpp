@@ -564,7 +564,8 @@ IMPORT_DATA::IMPORT_FORMAT IMPORT_DATA::get_import_format() const
 
 const std::string& IMPORT_DATA::get_import_version() const
 {
-    return m_header_data.find(get_import_format() == ZAN_FORMAT ? s_zan_version_string : s_zano_version_string)->second;
+    return m_header_data.find(get_import_format() == ZAN_FORMAT ? s_zan_version_string : s_zano_version_string)
+        ->second;
 }
 
 unsigned int IMPORT_DATA::add_error(const std::string& text)

@@ -54,8 +54,7 @@ void search(const MORAVEL_DEVICE_DATA_NODE& node,
         search(*child, elements, first + 1, callback);
 }
 
-void search(const MORAVEL_DEVICE_DATA_NODE* start,
-            const std::vector<std::string>& elements,
+void search(const MORAVEL_DEVICE_DATA_NODE* start, const std::vector<std::string>& elements,
             const SEARCH_CALLBACK& callback)
 {
     ZAN_ASSERT_MSG(!elements.empty(), "Cannot use an empty string as the path to search through device database");

@@ -18,8 +18,7 @@ void index_child(std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA
 }
 
 MORAVEL_DEVICE_DATA_NODE* first_listed(
-    const std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>>& index,
-    const std::string& key)
+    const std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>>& index, const std::string& key)
 {
     const auto found = index.find(key);
     return found == index.end() || found->second.empty() ? nullptr : found->second.front();
@@ -33,9 +32,7 @@ bool values_equal(const FIELD_VALUE* a, const FIELD_VALUE* b)
 }
 } // namespace
 
-MORAVEL_DEVICE_DATA_NODE::MORAVEL_DEVICE_DATA_NODE() : m_line(0)
-{
-}
+MORAVEL_DEVICE_DATA_NODE::MORAVEL_DEVICE_DATA_NODE() : m_line(0) {}
 
 MORAVEL_DEVICE_DATA_NODE::~MORAVEL_DEVICE_DATA_NODE() = default;
 
@@ -130,9 +127,9 @@ bool MORAVEL_DEVICE_DATA_NODE::resolve_own_links(const MORAVEL_DEVICE_DATA_NODE*
             root, MORAVEL_DEVICE_DATA::split_path(path_text), MORAVEL_DEVICE_DATA::FIND_THROW);
         // Adopting the children of a node that this node is, or lies below,
         // would make the tree cyclic.
-        ZAN_ASSERT_MSG(!is_reachable_from(target), "LINK '" + path_text + "' of data node '" + m_tag + "' on line " +
-                                                       std::to_string(m_line) +
-                                                       " leads back to the node itself or to one of its ancestors");
+        ZAN_ASSERT_MSG(!is_reachable_from(target),
+                       "LINK '" + path_text + "' of data node '" + m_tag + "' on line " + std::to_string(m_line) +
+                           " leads back to the node itself or to one of its ancestors");
         for (const auto& child : target->m_children)
             add_child(child);
     }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+
 namespace
 {
 typedef ETL_HASH<std::string> LINE;

@@ -183,9 +183,7 @@ TEST(XmlOverrideRecords, RecordsReadBeforeAFormatErrorAreKept)
 {
     OVERRIDE_TEST_PARSER parser;
     expect_failure(
-        [&] {
-            parser.parse_override_records({"DEVICE$$DELETE$$ROOT|G1", "DEVICE$$DELETE$$ROOT|G2&&DEVICE$$ADD$$ROOT"});
-        },
+        [&] { parser.parse_override_records({"DEVICE$$DELETE$$ROOT|G1", "DEVICE$$DELETE$$ROOT|G2&&DEVICE$$ADD$$ROOT"}); },
         s_invalid_format);
     parser.parse_text(s_document, "DEVICE", "VALUE");
     EXPECT_EQ(dom_outline(parser, parser.get_root()), "ROOT(ABC X=ABC Y=ABC)");

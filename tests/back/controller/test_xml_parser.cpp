@@ -33,7 +33,10 @@ const std::string s_device_outline = "ROOT(RAILS(RAIL=VCC))";
 class XmlLoading : public ::testing::Test
 {
 protected:
-    XmlLoading() : m_working_dir(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string()) {}
+    XmlLoading()
+        : m_working_dir(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string())
+    {
+    }
 
     std::string working_file(const std::string& name) const { return (fs::canonical(m_work.path()) / name).string(); }
     std::string common_file(const std::string& name) const
@@ -72,7 +75,8 @@ TEST_F(XmlLoading, WorkingFolderCopyWinsOverTheCommonDataFolder)
 TEST_F(XmlLoading, MissingFileIsReportedWithItsAbsolutePath)
 {
     XML_PARSER_MDDB parser;
-    expect_failure([&] { parser.load(ZAN_FAMILY::KAZRIN); }, "Unable to locate file: " + working_file("devices.wtrdb"));
+    expect_failure([&] { parser.load(ZAN_FAMILY::KAZRIN); },
+                   "Unable to locate file: " + working_file("devices.wtrdb"));
     EXPECT_EQ(parser.get_root(), nullptr);
 }
 
