@@ -41,12 +41,12 @@ case "$name" in
   device_data|architecture) dict=tests/fuzz/xml.dict ;;
 esac
 
-corpus="$build_dir/corpus/$name"
-findings="$build_dir/findings/$name"
+corpus="$PWD/$build_dir/corpus/$name"
+findings="$PWD/$build_dir/findings/$name"
 mkdir -p "$corpus" "$findings"
 # The saved findings are replayed by CTest; they are left out here, as some
 # are large on purpose and would slow every run down.
-seeds=(tests/fuzz/corpus/"$name")
+seeds=("$PWD/tests/fuzz/corpus/$name")
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -57,7 +57,7 @@ exec "$build_dir/bin/fuzz_${name}" \
   -timeout=20 \
   -rss_limit_mb=2048 \
   -max_len=65536 \
-  -dict="$dict" \
+  -dict="$PWD/$dict" \
   -artifact_prefix="$findings/" \
   -print_final_stats=1 \
   "$corpus" "${seeds[@]}"

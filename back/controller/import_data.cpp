@@ -538,19 +538,36 @@ std::string IMPORT_DATA::get_value_for_key(const std::string& block_name, const 
     const IMPORT_DATA_BLOCK* block = find_block(block_name);
     if (block == nullptr)
         return block_name == s_header_block_name ? get_header_data(key) : std::string();
-    const uint32_t key_id = m_store.find(key);
     std::string value;
-    if (static_cast<size_t>(line_index) < block->size() && key_id != IMPORT_DATA_STORE::s_no_name)
-        block->find_value(m_store, static_cast<size_t>(line_index), key_id, &value);
+    if (static_cast<size_t>(line_index) < block->size())
+        find_line_value(*block, static_cast<size_t>(line_index), key, &value);
     return value;
 }
 
 bool IMPORT_DATA::key_exists_in_data(const std::string& block_name, const std::string& key) const
 {
     const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    return block != nullptr && block->size() != 0 && find_line_value(*block, 0, key, nullptr);
+}
+
+bool IMPORT_DATA::find_line_value(const IMPORT_DATA_BLOCK& block,
+                                  std::size_t index,
+                                  const std::string& key,
+                                  std::string* value) const
+{
+    // Lines changed through their hash maps may hold keys the store never saw.
+    if (block.has_hashes())
+    {
+        const ETL_HASH<std::string>& line = *block.get_lines(m_store)[index];
+        const auto found = line.find(key);
+        if (found == line.end())
+            return false;
+        if (value != nullptr)
+            *value = found->second;
+        return true;
+    }
     const uint32_t key_id = m_store.find(key);
-    return block != nullptr && block->size() != 0 && key_id != IMPORT_DATA_STORE::s_no_name &&
-           block->find_value(m_store, 0, key_id, nullptr);
+    return key_id != IMPORT_DATA_STORE::s_no_name && block.find_value(m_store, index, key_id, value);
 }
 
 IMPORT_DATA::IMPORT_FORMAT IMPORT_DATA::get_import_format() const

@@ -107,6 +107,11 @@ private:
     void load_data_line(const std::string& line, const int& line_number);
     // The block of a name, or null.
     const IMPORT_DATA_BLOCK* find_block(const std::string& block_name) const;
+    // The value of the key in a line of the block; false when it lacks the key.
+    bool find_line_value(const IMPORT_DATA_BLOCK& block,
+                         std::size_t index,
+                         const std::string& key,
+                         std::string* value) const;
     // The block of a name number, created when absent.
     IMPORT_DATA_BLOCK& get_or_add_block(uint32_t name_id);
     // The name number of a key of a block line, refusing a key that the line

@@ -75,16 +75,6 @@ bool IMPORT_DATA_BLOCK::find_value(const IMPORT_DATA_STORE& store,
                                    uint32_t key,
                                    std::string* value) const
 {
-    if (m_hashes != nullptr)
-    {
-        const ETL_HASH<std::string>& hash = *(*m_hashes)[index];
-        const auto found = hash.find(store.name(key));
-        if (found == hash.end())
-            return false;
-        if (value != nullptr)
-            *value = found->second;
-        return true;
-    }
     const LINE& line = m_lines[index];
     const uint32_t end = line.first_pair + line.pair_count;
     for (uint32_t at = line.first_pair; at < end; ++at)

@@ -43,8 +43,9 @@ public:
     const LINE& get_line(std::size_t index) const { return m_lines[index]; }
 
     void add_line(const LINE& line, const IMPORT_DATA_STORE& store);
-    // The value of the key (a name number of the store) in the line; false
-    // when the line lacks the key.
+    // The value of the key (a name number of the store) in a compact line;
+    // false when the line lacks the key. Only while the block has no hash
+    // maps.
     bool find_value(const IMPORT_DATA_STORE& store, std::size_t index, uint32_t key, std::string* value) const;
     // The lines as hash maps of key to value.
     const LINES& get_lines(const IMPORT_DATA_STORE& store) const;

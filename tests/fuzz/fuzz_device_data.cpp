@@ -5,19 +5,24 @@
 #include "moravel_device_data_node.h"
 #include "zan_family.h"
 
+#include <stdlib.h>
+
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static const bool s_in_work_dir = [] {
-        std::filesystem::current_path(FUZZ::work_dir());
-        FUZZ::write_file("dovriant.wtrdb",
+    // The data files are looked up in the folder "wtr" of the common data
+    // folder (the current folder, which libFuzzer's corpus paths need, has
+    // none).
+    static const bool s_common_dir = [] {
+        setenv("WTR_COMMON_DIR", FUZZ::work_dir().c_str(), 1);
+        FUZZ::write_file("wtr/dovriant.wtrdb",
                          "<ROOT><ZAN_DATA><FAMILIES><VARIANT VALUE=\"V\" DATA_TYPE=\"string\"/></FAMILIES>"
                          "</ZAN_DATA></ROOT>");
         return true;
     }();
-    (void)s_in_work_dir;
-    FUZZ::write_file("devices.wtrdb", data, size);
+    (void)s_common_dir;
+    FUZZ::write_file("wtr/devices.wtrdb", data, size);
     FUZZ::refused_cleanly([] {
         const auto root = MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
         std::vector<std::string> texts;

@@ -408,15 +408,18 @@ TEST(ImportData, BlocksMadeIntoHashMapsStayInStepWithQueriesAndWriting)
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines, data.get_data_for_block("B"));
     (*lines)[1]->at("j") = "y";
+    (*lines)[0]->emplace("new_key", "n");
     data.add_block_data_line("B", new LINE{{"k", "3"}});
     EXPECT_EQ(lines->size(), 3u);
     EXPECT_EQ(data.get_value_for_key("B", "j", 1), "y");
+    EXPECT_EQ(data.get_value_for_key("B", "new_key", 0), "n");
+    EXPECT_TRUE(data.key_exists_in_data("B", "new_key"));
     EXPECT_EQ(data.get_value_for_key("B", "k", 2), "3");
     EXPECT_TRUE(data.key_exists_in_data("B", "BLOCK"));
 
     data.export_zan(path);
     const IMPORT_DATA read(path);
-    EXPECT_EQ(block_lines(read, "B"), (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "1"}},
+    EXPECT_EQ(block_lines(read, "B"), (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "1"}, {"new_key", "n"}},
                                                          {{"BLOCK", "B"}, {"k", "2"}, {"j", "y"}},
                                                          {{"BLOCK", "B"}, {"k", "3"}}}));
 }
