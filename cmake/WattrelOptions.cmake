@@ -10,6 +10,11 @@ function(wtr_target_warnings target)
   endif()
 endfunction()
 
+# libFuzzer needs every library it runs through instrumented for coverage.
+if(WTR_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(WTR_SANITIZE)
   set(WTR_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${WTR_SANITIZER_FLAGS})

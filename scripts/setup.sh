@@ -16,6 +16,11 @@ packages+=(
   libqt5svg5 fonts-dejavu-core
 )
 
+# Fuzzing (scripts/fuzz.sh) builds with clang and its libFuzzer.
+if [ "${WTR_SETUP_FUZZ:-0}" = 1 ]; then
+  packages+=(clang libclang-rt-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,5 +1,7 @@
 #include "import_data.h"
 
+#include "import_data_line_reader.h"
+
 #include "zan_exception.h"
 
 #include "ksb_mtl/mtl_zifstream.h"
@@ -7,11 +9,10 @@
 #include <QSaveFile>
 #include <QString>
 
-#include <boost/algorithm/string/replace.hpp>
-
 #include <algorithm>
 #include <memory>
 #include <streambuf>
+#include <unordered_set>
 
 const std::string IMPORT_DATA::s_comma_replacement = "<_VESSIK_COMMA_>";
 const std::string IMPORT_DATA::s_newline_replacement = "<_VESSIK_NEWLINE_>";
@@ -52,21 +53,65 @@ std::string line_error_prefix(int line_number)
     return "Error reading line " + std::to_string(line_number) + " of import file. ";
 }
 
-void remove_double_quotes(std::string& value)
+// Appends the value with its double quotes removed.
+void append_without_quotes(std::string& text, std::string_view value)
 {
-    value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+    std::size_t at = 0;
+    for (std::size_t quote = value.find('"'); quote != std::string_view::npos; quote = value.find('"', at))
+    {
+        text.append(value.data() + at, quote - at);
+        at = quote + 1;
+    }
+    text.append(value.data() + at, value.size() - at);
 }
 
-// Turns the tokens back into the characters they stand for. No token holds a
-// comma, a line feed or a double quote, so one pass per token from left to
-// right replaces every occurrence and never makes a new one.
+// Turns the tokens back into the characters they stand for, in one pass. No
+// token holds a comma, a line feed, a double quote or a second "<", so this
+// gives what replacing every token of one kind after the other would.
 void decode_tokens(std::string& value)
 {
-    if (value.find('<') == std::string::npos)
+    std::size_t at = value.find('<');
+    if (at == std::string::npos)
         return;
-    boost::algorithm::replace_all(value, IMPORT_DATA::s_comma_replacement, ",");
-    boost::algorithm::replace_all(value, IMPORT_DATA::s_newline_replacement, "\n");
-    boost::algorithm::replace_all(value, IMPORT_DATA::s_double_quote_replacement, "\"");
+    static const std::pair<const std::string*, char> s_tokens[] = {
+        {&IMPORT_DATA::s_comma_replacement, ','},
+        {&IMPORT_DATA::s_newline_replacement, '\n'},
+        {&IMPORT_DATA::s_double_quote_replacement, '"'},
+    };
+    std::size_t out = at;
+    while (at < value.size())
+    {
+        bool replaced = false;
+        if (value[at] == '<')
+        {
+            for (const auto& token : s_tokens)
+            {
+                if (value.compare(at, token.first->size(), *token.first) == 0)
+                {
+                    value[out++] = token.second;
+                    at += token.first->size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            value[out++] = value[at++];
+    }
+    value.resize(out);
+}
+
+// A raw value as the tables hold it: quotes removed, tokens decoded.
+void decode_value(std::string_view raw, std::string& value)
+{
+    value.clear();
+    append_without_quotes(value, raw);
+    decode_tokens(value);
+}
+
+std::string too_large_prefix(const std::string& file_name)
+{
+    return "File " + file_name + " is too large to import: ";
 }
 
 // Appends a value with ",", line breaks and double quotes as their tokens. A
@@ -179,98 +224,189 @@ std::istream& IMPORT_DATA::get_line_safe(std::istream& stream, std::string& line
     return stream;
 }
 
-void IMPORT_DATA::load_data(const std::string& file_name)
+void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_size)
 {
-    MTL_ZIFSTREAM stream(file_name.c_str(), 1, s_file_key, sizeof(s_file_key));
+    MTL_ZIFSTREAM stream(file_name.c_str(), 1, s_file_key, sizeof(s_file_key), max_text_size);
+    // The stream refuses a text past its limit at opening or while it is read.
+    const auto check_size = [&stream, &file_name] {
+        ZAN_ASSERT_MSG(!stream.is_too_large(), too_large_prefix(file_name) + "its text exceeds " +
+                                                   std::to_string(stream.get_max_text_size()) +
+                                                   " bytes. Aborting import.");
+    };
+    check_size();
     ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
 
+    m_key_line.assign(m_store.name_count(), 0);
     bool version_seen = false;
     int line_number = 0;
     std::string line;
+    IMPORT_DATA_LINE_READER reader(stream.rdbuf());
     for (;;)
     {
         ++line_number;
-        get_line_safe(stream, line);
-        ZAN_ASSERT_MSG(!stream.bad(), "File " + file_name + " contained an invalid character on line " +
-                                          std::to_string(line_number) + ". Aborting import.");
-        if (stream.fail())
-            break;
+        if (!reader.next_line(line))
+        {
+            if (!reader.failed())
+                break;
+            // The stream ends early when the text grows past its limit or the
+            // compressed data turns out damaged.
+            check_size();
+            ZAN_ASSERT_MSG(stream.failure() == MTL_ZIF_STREAMBUF::NO_FAILURE,
+                           "File " + file_name + " could not be read to its end (line " + std::to_string(line_number) +
+                               "). Aborting import.");
+            throw ZAN_EXCEPTION("File " + file_name + " contained an invalid character on line " +
+                                    std::to_string(line_number) + ". Aborting import.",
+                                __FILE__, __LINE__);
+        }
         if (line.empty())
             continue;
         if (!version_seen)
         {
-            const std::string first_key = line.substr(0, line.find(s_delimiter));
+            const std::string_view first_key = std::string_view(line).substr(0, line.find(s_delimiter));
             ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
                            "File " + file_name + " is not a valid import file. Aborting import.");
             version_seen = true;
         }
         load_data_line(line, line_number);
+        ZAN_ASSERT_MSG(m_store.name_count() + m_header_data.size() <= s_max_names,
+                       too_large_prefix(file_name) + "it holds more than " + std::to_string(s_max_names) +
+                           " different keys and block names. Aborting import.");
     }
+    m_key_line.clear();
+    m_key_line.shrink_to_fit();
+    m_recent_keys.clear();
+}
+
+uint32_t IMPORT_DATA::claim_line_key(std::string_view key,
+                                     const std::string& line,
+                                     int line_number,
+                                     std::size_t position)
+{
+    // Lines of a block mostly repeat the keys of the line before in the same
+    // order: a key equal to the one at its place there needs no hash lookup.
+    uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
+    if (position < m_recent_keys.size() && m_store.name(m_recent_keys[position]) == key)
+        key_id = m_recent_keys[position];
+    else
+        key_id = m_store.intern(key);
+    if (position >= m_recent_keys.size())
+        m_recent_keys.resize(position + 1);
+    m_recent_keys[position] = key_id;
+    if (key_id >= m_key_line.size())
+        m_key_line.resize(std::max<std::size_t>(key_id + 1, m_key_line.size() * 2), 0);
+    ZAN_ASSERT_MSG(m_key_line[key_id] != line_number, line_error_prefix(line_number) + "Key \"" + std::string(key) +
+                                                          "\" is repeated on the line:\n\t" + line);
+    m_key_line[key_id] = line_number;
+    return key_id;
 }
 
 void IMPORT_DATA::load_data_line(const std::string& line, const int& line_number)
 {
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
-    const size_t first_key_end = line.find(s_delimiter);
-    const std::string first_key = line.substr(0, first_key_end);
+    const std::string_view text(line);
+    const size_t first_key_end = text.find(s_delimiter);
+    const std::string_view first_key = text.substr(0, first_key_end);
     size_t value_end = std::string::npos;
-    std::string first_value = line;
+    std::string_view raw_first_value = text;
     if (first_key_end != std::string::npos)
     {
-        value_end = line.find(s_delimiter, first_key_end + 1);
-        first_value = line.substr(first_key_end + 1, value_end - (first_key_end + 1));
+        value_end = text.find(s_delimiter, first_key_end + 1);
+        raw_first_value = text.substr(first_key_end + 1, value_end - (first_key_end + 1));
     }
-    remove_double_quotes(first_value);
-    decode_tokens(first_value);
+    std::string first_value;
+    decode_value(raw_first_value, first_value);
 
-    auto line_data = std::make_unique<ETL_HASH<std::string>>();
+    // Blocks take the line's pairs; a header line's pairs are checked against
+    // each other and dropped.
     IMPORT_DATA_BLOCK* block = nullptr;
-    if (first_key == s_block_key || first_key == s_regulator_key)
+    IMPORT_DATA_BLOCK::LINE line_data{m_store.pair_count(), 0, 0};
+    std::unordered_set<std::string_view> header_keys;
+    if (first_key == s_block_key)
     {
-        block = &m_block_data[first_key == s_block_key ? first_value : first_key];
-        line_data->emplace(first_key, first_value);
+        block = &get_or_add_block(m_store.intern(first_value));
+        // The block name under "BLOCK" is known from the block itself.
+        line_data.holds_block_name = 1;
+        claim_line_key(s_block_key, line, line_number, 0);
     }
-    else if (is_one_line_block(first_key))
+    else if (first_key == s_regulator_key)
     {
-        ZAN_ASSERT_MSG(!block_exists(first_key), line_error_prefix(line_number) + "There can only be one line of " +
-                                                     first_key + " in the import file: \n\t" + line);
-        block = &m_block_data[first_key];
+        block = &get_or_add_block(m_store.intern(first_key));
+        m_store.add_pair(claim_line_key(first_key, line, line_number, 0), first_value);
+    }
+    else if (is_one_line_block(std::string(first_key)))
+    {
+        ZAN_ASSERT_MSG(find_block(std::string(first_key)) == nullptr,
+                       line_error_prefix(line_number) + "There can only be one line of " + std::string(first_key) +
+                           " in the import file: \n\t" + line);
+        block = &get_or_add_block(m_store.intern(first_key));
     }
     else
     {
         ZAN_ASSERT_MSG(!first_key.empty(), s_spreadsheet_message);
-        ZAN_ASSERT_MSG(!key_exists_in_header(first_key),
-                       line_error_prefix(line_number) + "There can only be one line with key " + first_key);
-        m_header_data.emplace(first_key, first_value);
+        const std::string key(first_key);
+        ZAN_ASSERT_MSG(!key_exists_in_header(key),
+                       line_error_prefix(line_number) + "There can only be one line with key " + key);
+        m_header_data.emplace(key, first_value);
+        header_keys.insert(first_key);
     }
 
     // Key and value pairs follow field 2; a pair counts only when a comma
     // follows its key.
+    std::string value;
+    std::size_t position = 1;
     size_t pair_comma = value_end;
     while (pair_comma != std::string::npos)
     {
         const size_t key_begin = pair_comma + 1;
-        const size_t key_end = line.find(s_delimiter, key_begin);
+        const size_t key_end = text.find(s_delimiter, key_begin);
         if (key_end == std::string::npos)
             break;
-        pair_comma = line.find(s_delimiter, key_end + 1);
-        std::string key = line.substr(key_begin, key_end - key_begin);
-        std::string value = line.substr(key_end + 1, pair_comma - (key_end + 1));
+        pair_comma = text.find(s_delimiter, key_end + 1);
+        const std::string_view key = text.substr(key_begin, key_end - key_begin);
+        const std::string_view raw_value = text.substr(key_end + 1, pair_comma - (key_end + 1));
 
-        remove_double_quotes(value);
+        value.clear();
+        append_without_quotes(value, raw_value);
         ZAN_ASSERT_MSG(!key.empty() || value.empty(),
                        line_error_prefix(line_number) + "The line contains data in unexpected format.");
         decode_tokens(value);
         ZAN_ASSERT_MSG(!key.empty(), s_spreadsheet_message);
-        const bool added = line_data->emplace(key, std::move(value)).second;
-        ZAN_ASSERT_MSG(added,
-                       line_error_prefix(line_number) + "Key \"" + key + "\" is repeated on the line:\n\t" + line);
+        if (block != nullptr)
+        {
+            m_store.add_pair(claim_line_key(key, line, line_number, position++), value);
+        }
+        else
+        {
+            ZAN_ASSERT_MSG(header_keys.insert(key).second, line_error_prefix(line_number) + "Key \"" +
+                                                               std::string(key) + "\" is repeated on the line:\n\t" +
+                                                               line);
+        }
     }
 
-    // The pairs of a header line are checked and dropped.
-    if (block != nullptr && !line_data->empty())
-        block->add_line(std::move(line_data));
+    line_data.pair_count = m_store.pair_count() - line_data.first_pair;
+    if (block != nullptr && (line_data.pair_count > 0 || line_data.holds_block_name))
+        block->add_line(line_data, m_store);
+}
+
+const IMPORT_DATA_BLOCK* IMPORT_DATA::find_block(const std::string& block_name) const
+{
+    const uint32_t id = m_store.find(block_name);
+    if (id >= m_block_of_name.size() || m_block_of_name[id] == 0)
+        return nullptr;
+    return &m_blocks[m_block_of_name[id] - 1];
+}
+
+IMPORT_DATA_BLOCK& IMPORT_DATA::get_or_add_block(uint32_t name_id)
+{
+    if (name_id >= m_block_of_name.size())
+        m_block_of_name.resize(name_id + 1, 0);
+    if (m_block_of_name[name_id] == 0)
+    {
+        m_blocks.emplace_back(name_id);
+        m_block_of_name[name_id] = static_cast<uint32_t>(m_blocks.size());
+    }
+    return m_blocks[m_block_of_name[name_id] - 1];
 }
 
 void IMPORT_DATA::export_zan(const std::string& file_name) const
@@ -291,33 +427,81 @@ void IMPORT_DATA::export_zan(const std::string& file_name) const
             text.clear();
         }
     };
-
-    for (const auto& header : m_header_data)
-    {
-        text += header.first;
+    const auto write_header = [&text](const std::string& key, const std::string& value) {
+        text += key;
         text += s_delimiter;
-        append_encoded(text, header.second);
+        append_encoded(text, value);
         text += '\n';
+    };
+
+    // The version line must come first for the file to be read again; the
+    // other header entries follow in the order of their keys.
+    const std::string* version_key = nullptr;
+    for (const std::string* key : {&s_zan_version_string, &s_zano_version_string})
+    {
+        if (version_key == nullptr && key_exists_in_header(*key))
+            version_key = key;
     }
+    if (version_key != nullptr)
+        write_header(*version_key, m_header_data.at(*version_key));
+    std::vector<const std::pair<const std::string, std::string>*> header;
+    for (const auto& entry : m_header_data)
+    {
+        if (version_key == nullptr || entry.first != *version_key)
+            header.push_back(&entry);
+    }
+    std::sort(header.begin(), header.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* entry : header)
+        write_header(entry->first, entry->second);
     text += "\n\n";
 
-    for (const auto& block : m_block_data)
+    const uint32_t block_key_id = m_store.find(s_block_key);
+    std::string value;
+    for (const IMPORT_DATA_BLOCK& block : m_blocks)
     {
-        for (const ETL_HASH<std::string>* line_data : block.second.get_lines())
+        const std::string& block_name = m_store.name(block.get_name_id());
+        if (block.has_hashes())
         {
+            for (const ETL_HASH<std::string>* line_data : block.get_lines(m_store))
+            {
+                ZAN_ASSERT(line_data != nullptr);
+                text += s_block_key;
+                text += s_delimiter;
+                text += block_name;
+                for (const auto& pair : *line_data)
+                {
+                    if (pair.first == s_block_key)
+                        continue;
+                    text += s_delimiter;
+                    text += pair.first;
+                    text += s_delimiter;
+                    append_encoded(text, pair.second);
+                }
+                text += '\n';
+                flush(s_write_chunk_size);
+            }
+            continue;
+        }
+        for (std::size_t index = 0; index < block.size(); ++index)
+        {
+            const IMPORT_DATA_BLOCK::LINE& line_data = block.get_line(index);
             text += s_block_key;
             text += s_delimiter;
-            text += block.first;
-            for (const auto& pair : *line_data)
+            text += block_name;
+            const uint32_t end = line_data.first_pair + line_data.pair_count;
+            for (uint32_t at = line_data.first_pair; at < end; ++at)
             {
-                // A line read from a file holds its block name under "BLOCK",
-                // which the line's start already gives.
-                if (pair.first == s_block_key)
+                const IMPORT_DATA_STORE::PAIR& pair = m_store.pair(at);
+                // A line handed in with its block name under "BLOCK" (taken
+                // from a file read) needs no second copy of it.
+                if (pair.key == block_key_id)
                     continue;
                 text += s_delimiter;
-                text += pair.first;
+                text += m_store.name(pair.key);
                 text += s_delimiter;
-                append_encoded(text, pair.second);
+                value.clear();
+                m_store.append_value(value, pair);
+                append_encoded(text, value);
             }
             text += '\n';
             flush(s_write_chunk_size);
@@ -339,8 +523,13 @@ void IMPORT_DATA::add_header_data(const std::string& key, const std::string& val
 void IMPORT_DATA::add_block_data_line(const std::string& block_name, ETL_HASH<std::string>* line_data)
 {
     ZAN_ASSERT(line_data != nullptr);
-    std::unique_ptr<ETL_HASH<std::string>> line(line_data);
-    m_block_data[block_name].add_line(std::move(line));
+    const std::unique_ptr<ETL_HASH<std::string>> line(line_data);
+    IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
+    IMPORT_DATA_BLOCK::LINE compact{m_store.pair_count(), 0, 0};
+    for (const auto& pair : *line)
+        m_store.add_pair(m_store.intern(pair.first), pair.second);
+    compact.pair_count = m_store.pair_count() - compact.first_pair;
+    block.add_line(compact, m_store);
 }
 
 std::string IMPORT_DATA::get_header_data(const std::string& key) const
@@ -356,40 +545,59 @@ bool IMPORT_DATA::key_exists_in_header(const std::string& key) const
 
 bool IMPORT_DATA::block_exists(const std::string& block_name) const
 {
-    return m_block_data.find(block_name) != m_block_data.end();
+    return find_block(block_name) != nullptr;
 }
 
 const std::vector<ETL_HASH<std::string>*>* IMPORT_DATA::get_data_for_block(const std::string& block_name) const
 {
-    const auto block = m_block_data.find(block_name);
-    return block == m_block_data.end() ? nullptr : &block->second.get_lines();
+    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    return block == nullptr ? nullptr : &block->get_lines(m_store);
 }
 
 unsigned int IMPORT_DATA::get_num_lines_for_block(const std::string& block_name) const
 {
-    const auto* lines = get_data_for_block(block_name);
-    if (lines == nullptr)
+    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    if (block == nullptr)
         return block_name == s_header_block_name ? 1 : 0;
-    return static_cast<unsigned int>(lines->size());
+    return static_cast<unsigned int>(block->size());
 }
 
 std::string IMPORT_DATA::get_value_for_key(const std::string& block_name, const std::string& key, int line_index) const
 {
     ZAN_ASSERT(line_index >= 0);
-    const auto* lines = get_data_for_block(block_name);
-    if (lines == nullptr)
+    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    if (block == nullptr)
         return block_name == s_header_block_name ? get_header_data(key) : std::string();
-    if (static_cast<size_t>(line_index) >= lines->size())
-        return std::string();
-    const ETL_HASH<std::string>& line = *(*lines)[line_index];
-    const auto value = line.find(key);
-    return value == line.end() ? std::string() : value->second;
+    std::string value;
+    if (static_cast<size_t>(line_index) < block->size())
+        find_line_value(*block, static_cast<size_t>(line_index), key, &value);
+    return value;
 }
 
 bool IMPORT_DATA::key_exists_in_data(const std::string& block_name, const std::string& key) const
 {
-    const auto* lines = get_data_for_block(block_name);
-    return lines != nullptr && !lines->empty() && lines->front()->count(key) != 0;
+    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    return block != nullptr && block->size() != 0 && find_line_value(*block, 0, key, nullptr);
+}
+
+bool IMPORT_DATA::find_line_value(const IMPORT_DATA_BLOCK& block,
+                                  std::size_t index,
+                                  const std::string& key,
+                                  std::string* value) const
+{
+    // Lines changed through their hash maps may hold keys the store never saw.
+    if (block.has_hashes())
+    {
+        const ETL_HASH<std::string>& line = *block.get_lines(m_store)[index];
+        const auto found = line.find(key);
+        if (found == line.end())
+            return false;
+        if (value != nullptr)
+            *value = found->second;
+        return true;
+    }
+    const uint32_t key_id = m_store.find(key);
+    return key_id != IMPORT_DATA_STORE::s_no_name && block.find_value(m_store, index, key_id, value);
 }
 
 IMPORT_DATA::IMPORT_FORMAT IMPORT_DATA::get_import_format() const

@@ -2,10 +2,13 @@
 
 #include "etl_hash.h"
 #include "import_data_block.h"
+#include "import_data_store.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 // A design file of our own (format 2) or an export file of the host design
@@ -16,6 +19,13 @@
 // header lines "key,value", block lines "BLOCK,name,key,value,...", one-line
 // blocks named by their first key, and regulator lines. Inside values the
 // escape tokens below stand for a comma, a line feed and a double quote.
+//
+// Lines are held compactly (IMPORT_DATA_STORE): a file of many short lines
+// costs about twice its text. A file whose text exceeds s_max_text_size
+// (256 MiB), or that holds more than
+// s_max_names different keys, block names and header keys, is refused as too
+// large. get_data_for_block makes a block's lines into hash maps the first
+// time it is asked for that block, which costs far more memory per line.
 class IMPORT_DATA
 {
 public:
@@ -32,6 +42,10 @@ public:
     static const std::string s_zan_version_string;
     static const std::string s_zano_version_string;
     static const std::string s_import_key_rail_voltages;
+    // The most different keys, block names and header keys a file may hold.
+    static constexpr std::size_t s_max_names = 2000000;
+    // The largest text (after inflating) of a file that is read.
+    static constexpr std::size_t s_max_text_size = std::size_t(256) * 1024 * 1024;
 
     // Empty tables, to be filled and saved.
     IMPORT_DATA();
@@ -43,8 +57,9 @@ public:
     IMPORT_DATA& operator=(const IMPORT_DATA& other);
     ~IMPORT_DATA();
 
-    // Reads a file into the tables, adding to what they hold.
-    void load_data(const std::string& file_name);
+    // Reads a file into the tables, adding to what they hold; a text larger
+    // than max_text_size bytes is refused as too large.
+    void load_data(const std::string& file_name, std::size_t max_text_size = s_max_text_size);
     // Writes the tables as a design file; an existing file of that name is
     // replaced only when the whole file has been written.
     void export_zan(const std::string& file_name) const;
@@ -90,8 +105,31 @@ protected:
 private:
     // Files one non-empty line of a file.
     void load_data_line(const std::string& line, const int& line_number);
+    // The block of a name, or null.
+    const IMPORT_DATA_BLOCK* find_block(const std::string& block_name) const;
+    // The value of the key in a line of the block; false when it lacks the key.
+    bool find_line_value(const IMPORT_DATA_BLOCK& block,
+                         std::size_t index,
+                         const std::string& key,
+                         std::string* value) const;
+    // The block of a name number, created when absent.
+    IMPORT_DATA_BLOCK& get_or_add_block(uint32_t name_id);
+    // The name number of a key of a block line, refusing a key that the line
+    // holds already (m_key_line holds the line's number for it then).
+    // position is the key's place on the line (0 for the first key).
+    uint32_t claim_line_key(std::string_view key, const std::string& line, int line_number, std::size_t position);
 
-    std::unordered_map<std::string, IMPORT_DATA_BLOCK> m_block_data;
+    IMPORT_DATA_STORE m_store;
+    // Blocks in the order they were made; m_block_of_name maps a name number
+    // to its block's index + 1 (0: no block of that name).
+    std::vector<IMPORT_DATA_BLOCK> m_blocks;
+    std::vector<uint32_t> m_block_of_name;
     ETL_HASH<std::string> m_header_data;
     std::vector<std::string> m_errors;
+    // While a file is read: per name number, the number of the line that
+    // holds it last, to find a key repeated on a line.
+    std::vector<int> m_key_line;
+    // While a file is read: the name numbers of the keys of the line before,
+    // by their place on the line.
+    std::vector<uint32_t> m_recent_keys;
 };

@@ -1,27 +1,59 @@
 #pragma once
 
 #include "etl_hash.h"
+#include "import_data_store.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The lines of one block of a design or import file, in order. The block owns
-// its lines; a copy duplicates them.
+// The lines of one block of a design or import file, in order, each a run of
+// pairs in the IMPORT_DATA_STORE of its IMPORT_DATA. A line read from a file
+// also holds the key "BLOCK" with the block name, which is not stored.
+//
+// The lines as hash maps (LINES) are made only when asked for, once. Callers
+// may change lines through them, so from then on the hash maps are the
+// block's lines: queries, copies and writing use them, and lines added later
+// are added as hash maps.
 class IMPORT_DATA_BLOCK
 {
 public:
     typedef std::vector<ETL_HASH<std::string>*> LINES;
 
-    IMPORT_DATA_BLOCK() = default;
+    struct LINE
+    {
+        uint32_t first_pair;
+        uint32_t pair_count : 31;
+        uint32_t holds_block_name : 1; // the line also holds "BLOCK" = block name
+    };
+
+    explicit IMPORT_DATA_BLOCK(uint32_t name_id);
+    // A copy holds the same lines; its hash maps are made anew when asked for.
     IMPORT_DATA_BLOCK(const IMPORT_DATA_BLOCK& other);
     IMPORT_DATA_BLOCK(IMPORT_DATA_BLOCK&& other) noexcept;
     IMPORT_DATA_BLOCK& operator=(IMPORT_DATA_BLOCK other) noexcept;
     ~IMPORT_DATA_BLOCK();
 
-    void add_line(std::unique_ptr<ETL_HASH<std::string>> line);
-    const LINES& get_lines() const { return m_lines; }
+    uint32_t get_name_id() const { return m_name_id; }
+    std::size_t size() const { return m_hashes != nullptr ? m_hashes->size() : m_lines.size(); }
+    // Whether the lines are held as hash maps (see above).
+    bool has_hashes() const { return m_hashes != nullptr; }
+    // A compact line; only while the block has no hash maps.
+    const LINE& get_line(std::size_t index) const { return m_lines[index]; }
+
+    void add_line(const LINE& line, const IMPORT_DATA_STORE& store);
+    // The value of the key (a name number of the store) in a compact line;
+    // false when the line lacks the key. Only while the block has no hash
+    // maps.
+    bool find_value(const IMPORT_DATA_STORE& store, std::size_t index, uint32_t key, std::string* value) const;
+    // The lines as hash maps of key to value.
+    const LINES& get_lines(const IMPORT_DATA_STORE& store) const;
 
 private:
-    LINES m_lines;
+    std::unique_ptr<ETL_HASH<std::string>> make_hash(const IMPORT_DATA_STORE& store, const LINE& line) const;
+
+    uint32_t m_name_id;
+    mutable std::vector<LINE> m_lines; // emptied once the hash maps are made
+    mutable std::unique_ptr<LINES> m_hashes;
 };

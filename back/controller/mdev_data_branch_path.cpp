@@ -260,6 +260,9 @@ void MDEV_DATA_BRANCH_PATH::to_user_string_mapping_path(const std::vector<std::s
 
 std::string MDEV_DATA_BRANCH_PATH::find_value_text(const FIELD_VALUE& value, const PATH_LIST& paths)
 {
+    // No path gives no text, whether or not any device data is loaded.
+    if (paths.empty())
+        return std::string();
     const std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> root = MORAVEL_DEVICE_DATA::get_root();
     for (const auto& path : paths)
     {

@@ -25,10 +25,20 @@ enum FIND_MODE : int
     FIND_NULL = 2                  // null
 };
 
+// Limits of a tree once its links are resolved, counted as the readers walk
+// it (a node reached on two paths counts twice): far above any real data, low
+// enough that a search through the whole tree ends in seconds and that the
+// readers and the release of the tree, which recurse, stay within the stack.
+constexpr uint64_t s_max_tree_nodes = 20000000;
+constexpr unsigned int s_max_tree_depth = 1000;
+
 // Loads both data files, merges them and resolves the links; the new tree
 // replaces the previous one only when all of that succeeded. The family does
 // not change what is loaded.
 std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> load(ZAN_FAMILY family);
+// Fails when the tree below root, as the readers walk it, has more than
+// s_max_tree_nodes nodes or is deeper than s_max_tree_depth levels.
+void check_tree_size(const MORAVEL_DEVICE_DATA_NODE* root);
 // The tree of the last load; none fails with "s_mddb_root != nullptr".
 std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> get_root();
 

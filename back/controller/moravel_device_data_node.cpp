@@ -96,7 +96,31 @@ bool MORAVEL_DEVICE_DATA_NODE::merge(const std::shared_ptr<MORAVEL_DEVICE_DATA_N
 
 bool MORAVEL_DEVICE_DATA_NODE::resolve_links(const MORAVEL_DEVICE_DATA_NODE* root)
 {
-    bool resolved = !m_links.empty();
+    // Depth first in document order, as a recursion would go, but each node
+    // once: a node shared through links is reached on many paths (their number
+    // can grow exponentially with the depth), and the tree can be deep.
+    bool resolved = false;
+    std::unordered_set<const MORAVEL_DEVICE_DATA_NODE*> visited;
+    std::vector<MORAVEL_DEVICE_DATA_NODE*> pending{this};
+    while (!pending.empty())
+    {
+        MORAVEL_DEVICE_DATA_NODE* node = pending.back();
+        pending.pop_back();
+        if (!visited.insert(node).second)
+            continue;
+        resolved = node->resolve_own_links(root) || resolved;
+        for (auto child = node->m_children.rbegin(); child != node->m_children.rend(); ++child)
+        {
+            if (visited.count(child->get()) == 0)
+                pending.push_back(child->get());
+        }
+    }
+    return resolved;
+}
+
+bool MORAVEL_DEVICE_DATA_NODE::resolve_own_links(const MORAVEL_DEVICE_DATA_NODE* root)
+{
+    const bool resolved = !m_links.empty();
     for (const std::string& path_text : m_links)
     {
         const MORAVEL_DEVICE_DATA_NODE* target = MORAVEL_DEVICE_DATA::find_node(
@@ -110,12 +134,6 @@ bool MORAVEL_DEVICE_DATA_NODE::resolve_links(const MORAVEL_DEVICE_DATA_NODE* roo
             add_child(child);
     }
     m_links.clear();
-
-    for (const auto& child : m_children)
-    {
-        if (child->resolve_links(root))
-            resolved = true;
-    }
     return resolved;
 }
 

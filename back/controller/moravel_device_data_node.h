@@ -57,6 +57,8 @@ private:
     typedef std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>> CHILD_INDEX;
 
     MORAVEL_DEVICE_DATA_NODE* find_child(const std::string& key) const;
+    // Adopts the children of this node's own LINK targets; true when it had any.
+    bool resolve_own_links(const MORAVEL_DEVICE_DATA_NODE* root);
     // True when this node is node itself or lies below it.
     bool is_reachable_from(const MORAVEL_DEVICE_DATA_NODE* node) const;
 

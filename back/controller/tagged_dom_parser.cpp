@@ -1,18 +1,24 @@
 #include "tagged_dom_parser.h"
 
-#include "tagged_dom_cleanup_handler.h"
 #include "zan_exception.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/Locator.hpp>
 
-#include <new>
-
 namespace
 {
-// The user-data key of an element's line number: "location".
-const XMLCh s_location_key[] = {u'l', u'o', u'c', u'a', u't', u'i', u'o', u'n', 0};
+// The parser that holds the lines of each live document. There is one thread.
+std::unordered_map<const xercesc::DOMDocument*, const TAGGED_DOM_PARSER*>& document_parsers()
+{
+    static std::unordered_map<const xercesc::DOMDocument*, const TAGGED_DOM_PARSER*> s_parsers;
+    return s_parsers;
+}
+
+std::string source_text(const std::string& name)
+{
+    return name.empty() ? std::string("The XML document") : "The XML document " + name;
+}
 } // namespace
 
 TAGGED_DOM_PARSER::TAGGED_DOM_PARSER()
@@ -26,16 +32,9 @@ TAGGED_DOM_PARSER::TAGGED_DOM_PARSER()
 
 TAGGED_DOM_PARSER::~TAGGED_DOM_PARSER()
 {
-    for (xercesc::DOMDocument* document : m_documents)
-        free_node_locations(document);
-}
-
-void TAGGED_DOM_PARSER::free_node_locations(xercesc::DOMNode* node)
-{
-    for (xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
-        free_node_locations(child);
-    if (void* location = node->setUserData(s_location_key, nullptr, nullptr))
-        delete static_cast<uint64_t*>(location);
+    auto& parsers = document_parsers();
+    for (const xercesc::DOMDocument* document : m_documents)
+        parsers.erase(document);
 }
 
 uint64_t TAGGED_DOM_PARSER::get_node_location(const xercesc::DOMNode* node)
@@ -47,7 +46,33 @@ uint64_t TAGGED_DOM_PARSER::get_node_location(const xercesc::DOMNode* node)
 
 const uint64_t* TAGGED_DOM_PARSER::find_node_location(const xercesc::DOMNode* node)
 {
-    return static_cast<const uint64_t*>(node->getUserData(s_location_key));
+    if (node == nullptr)
+        return nullptr;
+    const auto& parsers = document_parsers();
+    const auto parser = parsers.find(node->getOwnerDocument());
+    if (parser == parsers.end())
+        return nullptr;
+    const auto line = parser->second->m_lines.find(node);
+    return line == parser->second->m_lines.end() ? nullptr : &line->second;
+}
+
+void TAGGED_DOM_PARSER::forget_node_locations(const xercesc::DOMNode* subtree)
+{
+    std::vector<const xercesc::DOMNode*> pending{subtree};
+    while (!pending.empty())
+    {
+        const xercesc::DOMNode* node = pending.back();
+        pending.pop_back();
+        m_lines.erase(node);
+        for (const xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+            pending.push_back(child);
+    }
+}
+
+void TAGGED_DOM_PARSER::startDocument()
+{
+    m_depth = 0;
+    xercesc::XercesDOMParser::startDocument();
 }
 
 void TAGGED_DOM_PARSER::startElement(const xercesc::XMLElementDecl& element_declaration,
@@ -58,14 +83,42 @@ void TAGGED_DOM_PARSER::startElement(const xercesc::XMLElementDecl& element_decl
                                      const bool is_empty,
                                      const bool is_root)
 {
-    xercesc::XercesDOMParser::startElement(
-        element_declaration, url_id, element_prefix, attributes, attribute_count, is_empty, is_root);
+    ZAN_ASSERT_MSG(m_depth < s_max_depth, source_text(m_source_name) + " nests elements deeper than " +
+                                              std::to_string(s_max_depth) + " levels");
+    // The base class ends an empty element itself, through endElement.
+    ++m_depth;
+    xercesc::XercesDOMParser::startElement(element_declaration, url_id, element_prefix, attributes, attribute_count,
+                                           is_empty, is_root);
 
     // The reader stands at the end of the start tag.
-    uint64_t* node_loc = new (std::nothrow) uint64_t(getScanner()->getLocator()->getLineNumber());
-    ZAN_ASSERT(node_loc != nullptr);
-    xercesc::DOMNode* element = getCurrentNode();
-    element->setUserData(s_location_key, node_loc, &TAGGED_DOM_CLEANUP_HANDLER::instance());
+    const xercesc::DOMNode* element = getCurrentNode();
+    m_lines[element] = getScanner()->getLocator()->getLineNumber();
     if (is_root)
-        m_documents.push_back(element->getOwnerDocument());
+    {
+        const xercesc::DOMDocument* document = element->getOwnerDocument();
+        m_documents.push_back(document);
+        document_parsers()[document] = this;
+    }
+}
+
+void TAGGED_DOM_PARSER::endElement(const xercesc::XMLElementDecl& element_declaration,
+                                   const unsigned int uri_id,
+                                   const bool is_root,
+                                   const XMLCh* const element_prefix)
+{
+    if (m_depth > 0)
+        --m_depth;
+    xercesc::XercesDOMParser::endElement(element_declaration, uri_id, is_root, element_prefix);
+}
+
+void TAGGED_DOM_PARSER::doctypeDecl(const xercesc::DTDElementDecl& /*element_declaration*/,
+                                    const XMLCh* const /*public_id*/,
+                                    const XMLCh* const /*system_id*/,
+                                    const bool /*has_internal_subset*/,
+                                    const bool /*has_external_subset*/)
+{
+    throw ZAN_EXCEPTION(source_text(m_source_name) +
+                            " has a document type declaration (<!DOCTYPE>), which data files and override data "
+                            "must not have",
+                        __FILE__, __LINE__);
 }

@@ -4,27 +4,37 @@
 #include <xercesc/util/SecurityManager.hpp>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // DOM parser whose elements know the line of the data file they came from.
-// Every element it creates carries its line number as DOM user data; copies
-// made by importing or cloning carry none.
+// The parser keeps the line of every element it creates in a table of its
+// own, released with the parser; copies made by importing or cloning have
+// none.
 //
 // The parser keeps every document it parsed until it is deleted itself, so an
 // element of an earlier document stays valid while later texts are parsed.
 //
-// The data files need neither external entities nor external DTDs: neither is
-// resolved, and the expansion of internal entities is limited, so that a file
-// cannot make the parser read other files or grow without bound.
+// Data files and override data are plain element trees. A document with a
+// document type declaration (and with it every entity declaration) is refused,
+// and so is one nested deeper than s_max_depth elements, so that a file can
+// neither make the parser read other files, nor grow without bound through
+// entities, nor exhaust the stack of the readers that walk the tree.
 class TAGGED_DOM_PARSER : public xercesc::XercesDOMParser
 {
 public:
     static constexpr XMLSize_t s_entity_expansion_limit = 10000;
+    // The deepest element nesting accepted; real files nest about ten deep.
+    static constexpr unsigned int s_max_depth = 1000;
 
     TAGGED_DOM_PARSER();
     TAGGED_DOM_PARSER(const TAGGED_DOM_PARSER&) = delete;
     TAGGED_DOM_PARSER& operator=(const TAGGED_DOM_PARSER&) = delete;
     ~TAGGED_DOM_PARSER() override;
+
+    // The name by which messages of the next parse call the document.
+    void set_source_name(const std::string& name) { m_source_name = name; }
 
     // The stored line of an element; an element without one fails with
     // "node_loc != nullptr".
@@ -32,7 +42,11 @@ public:
     // The stored line of an element, or null when it has none (an element
     // inserted by an override record).
     static const uint64_t* find_node_location(const xercesc::DOMNode* node);
+    // Drops the lines of a subtree that is about to be released, so that a
+    // node made later at the same address does not inherit one.
+    void forget_node_locations(const xercesc::DOMNode* subtree);
 
+    void startDocument() override;
     void startElement(const xercesc::XMLElementDecl& element_declaration,
                       const unsigned int url_id,
                       const XMLCh* const element_prefix,
@@ -40,14 +54,23 @@ public:
                       const XMLSize_t attribute_count,
                       const bool is_empty,
                       const bool is_root) override;
+    void endElement(const xercesc::XMLElementDecl& element_declaration,
+                    const unsigned int uri_id,
+                    const bool is_root,
+                    const XMLCh* const element_prefix) override;
+    void doctypeDecl(const xercesc::DTDElementDecl& element_declaration,
+                     const XMLCh* const public_id,
+                     const XMLCh* const system_id,
+                     const bool has_internal_subset,
+                     const bool has_external_subset) override;
 
 private:
-    // Frees the line numbers below a node and detaches them from it.
-    static void free_node_locations(xercesc::DOMNode* node);
-
     xercesc::SecurityManager m_security_manager;
-    // Every document whose elements received line numbers. The library
-    // deletes earlier documents without telling the cleanup handler, so the
-    // parser frees their line numbers itself.
-    std::vector<xercesc::DOMDocument*> m_documents;
+    std::string m_source_name;
+    unsigned int m_depth = 0;
+    // Line of every element created by a parse.
+    std::unordered_map<const xercesc::DOMNode*, uint64_t> m_lines;
+    // Documents whose elements have lines, each registered with its parser
+    // so that the static lookups find the table.
+    std::vector<const xercesc::DOMDocument*> m_documents;
 };

@@ -141,6 +141,7 @@ void XML_PARSER::parse_stream(std::istream& stream,
                               int /*key_length*/)
 {
     m_root = nullptr;
+    m_parser->set_source_name(document_name);
     m_root = parse_document(stream);
     ZAN_ASSERT(m_root != nullptr);
     apply_overrides_keeping_document(document_name, id_attribute);
@@ -160,7 +161,19 @@ void XML_PARSER::parse_file(const std::string& file_name,
     MTL_ZIFSTREAM stream(m_file_name.c_str(), 1, key, static_cast<std::size_t>(key_length));
     ZAN_ASSERT_MSG(stream.is_open(), "Unable to open file: " + m_file_name);
 
-    m_root = parse_document(stream);
+    m_parser->set_source_name(m_file_name);
+    try
+    {
+        m_root = parse_document(stream);
+    }
+    catch (const ZAN_EXCEPTION&)
+    {
+        // A text cut short by the stream reads as malformed XML; say why.
+        ZAN_ASSERT_MSG(!stream.is_too_large(), "Unable to read file: " + m_file_name + " (its text exceeds " +
+                                                   std::to_string(stream.get_max_text_size()) + " bytes)");
+        ZAN_ASSERT_MSG(!stream.bad(), "Unable to read file: " + m_file_name);
+        throw;
+    }
     ZAN_ASSERT_MSG(m_root != nullptr, "Failed to load: " + m_file_name);
     print_debug_message(1, "Loaded data file %s", m_file_name.c_str());
     apply_overrides_keeping_document(document_name, id_attribute);
@@ -260,6 +273,7 @@ xercesc::DOMElement* XML_PARSER::parse_buffer(const std::string& text, const cha
 {
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), buffer_id,
                                             false);
+    m_parser->set_source_name("of override data");
     return parse_input_source(*m_parser, source);
 }
 
@@ -457,6 +471,7 @@ xercesc::DOMNode* XML_PARSER::import_override_data(xercesc::DOMNode* target, con
 
     // The parsed element is not needed any more; its document stays with the
     // parser, empty.
+    m_parser->forget_node_locations(temp_doc_root);
     temp_doc_root->getOwnerDocument()->removeChild(temp_doc_root);
     temp_doc_root->release();
     return cloned_node;
@@ -468,6 +483,7 @@ xercesc::DOMNode* XML_PARSER::delete_node(xercesc::DOMNode* target, const std::s
     ZAN_ASSERT(parent != nullptr);
     check_not_document_root(target);
     parent->removeChild(target);
+    m_parser->forget_node_locations(target);
     target->release();
     return parent;
 }
@@ -504,6 +520,7 @@ xercesc::DOMNode* XML_PARSER::replace_node(xercesc::DOMNode* target, const std::
             replacement->appendChild(target->removeChild(child));
         child = next;
     }
+    m_parser->forget_node_locations(target);
     target->release();
     return replacement;
 }

@@ -3,6 +3,7 @@
 #include "zan_exception.h"
 
 #include "gzip.h"
+#include "ksb_mtl/mtl_zifstream.h"
 #include "temp_dir.h"
 #include "zan_failure.h"
 
@@ -330,4 +331,135 @@ TEST(ImportData, WriterRefusesKeysAndBlockNamesThatWouldNotReadBack)
     data.add_block_data_line("", new LINE{{"k", "v"}});
     data.export_zan(path);
     EXPECT_EQ(IMPORT_DATA(path).get_value_for_key("", "k", 0), "v");
+}
+
+TEST(ImportData, HeaderVersionIsWrittenFirst)
+{
+    // Keys on both sides of the version key in any order a hash map may give.
+    for (const std::string& version_key : {IMPORT_DATA::s_zan_version_string, IMPORT_DATA::s_zano_version_string})
+    {
+        IMPORT_DATA saved;
+        for (const char* key : {"AAA", "FAMILY", "zzz", "DEVICE", "B", "Y", "ZAN", "_x"})
+            saved.add_header_data(key, std::string("v_") + key);
+        saved.add_header_data(version_key, "2.13");
+        saved.add_block_data_line("B", new LINE{{"k", "1"}});
+
+        const TEMP_DIR dir;
+        const std::string path = (dir.path() / "header.wtr").string();
+        saved.export_zan(path);
+        const std::string text = read_file(path);
+        EXPECT_EQ(text.rfind(version_key + ",2.13\n", 0), 0u) << text;
+        EXPECT_NE(text.find("AAA,v_AAA\nB,v_B\nDEVICE,v_DEVICE\n"), std::string::npos) << text;
+
+        const IMPORT_DATA read(path);
+        EXPECT_EQ(read.get_import_version(), "2.13");
+        EXPECT_EQ(read.get_header_data("zzz"), "v_zzz");
+        EXPECT_EQ(read.get_value_for_key("B", "k", 0), "1");
+    }
+}
+
+TEST(ImportData, ManyShortLinesOfFewBlocksAndKeys)
+{
+    // The shape of a file that costs little to send and much to hold: many
+    // lines of the same few block names and keys.
+    const int lines = 200000;
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    for (int i = 0; i < lines; ++i)
+        text += "BLOCK,b" + std::to_string(i % 3) + ",k,v" + std::to_string(i) + (i % 2 == 0 ? ",q,\"x\"\n" : "\n");
+    const TEMP_DIR dir;
+    const IMPORT_DATA data(dir.write("short.wtr.gz", gzip(text)));
+    EXPECT_EQ(data.get_num_lines_for_block("b0") + data.get_num_lines_for_block("b1") +
+                  data.get_num_lines_for_block("b2"),
+              static_cast<unsigned int>(lines));
+    EXPECT_EQ(data.get_value_for_key("b1", "k", 5), "v16");
+    EXPECT_EQ(data.get_value_for_key("b1", "BLOCK", 5), "b1");
+    EXPECT_EQ(data.get_value_for_key("b0", "q", 2), "x");
+    EXPECT_EQ(data.get_value_for_key("b1", "q", 0), "");
+    EXPECT_EQ(data.get_value_for_key("b2", "none", 0), "");
+    EXPECT_TRUE(data.key_exists_in_data("b0", "BLOCK"));
+    EXPECT_TRUE(data.key_exists_in_data("b0", "q"));
+    EXPECT_FALSE(data.key_exists_in_data("b1", "q"));
+    EXPECT_EQ(*data.get_data_for_block("b2")->back(), (LINE{{"BLOCK", "b2"}, {"k", "v199997"}}));
+    EXPECT_EQ(*data.get_data_for_block("b2")->at(1), (LINE{{"BLOCK", "b2"}, {"k", "v5"}}));
+    EXPECT_EQ(*data.get_data_for_block("b0")->at(1), (LINE{{"BLOCK", "b0"}, {"k", "v3"}}));
+    EXPECT_EQ(*data.get_data_for_block("b0")->at(2), (LINE{{"BLOCK", "b0"}, {"k", "v6"}, {"q", "x"}}));
+}
+
+TEST(ImportData, OversizedFilesAreRefusedAsTooLarge)
+{
+    const TEMP_DIR dir;
+    // A small archive of many members, each inflating to one MiB of lines.
+    std::string megabyte;
+    while (megabyte.size() < (1u << 20))
+        megabyte += "BLOCK,b,k,v\n";
+    const std::string member = gzip(megabyte);
+    std::string archive;
+    for (int i = 0; i < 5; ++i)
+        archive += member;
+    const std::string path = dir.write("bomb.wtr.gz", gzip("ZAN_IMPORT_VERSION,2\n") + archive);
+    const std::string too_large = "File " + path + " is too large to import: its text exceeds ";
+
+    // Crossing the limit at opening or while reading gives the same message.
+    for (const std::size_t limit : {std::size_t(1) << 16, std::size_t(3) << 20})
+    {
+        SCOPED_TRACE(limit);
+        IMPORT_DATA data;
+        expect_failure([&] { data.load_data(path, limit); },
+                       too_large + std::to_string(limit) + " bytes. Aborting import.");
+    }
+    IMPORT_DATA within;
+    within.load_data(path, std::size_t(8) << 20);
+    EXPECT_EQ(within.get_num_lines_for_block("b"), 5u * (megabyte.size() / 12));
+
+    // Too many different names: each line brings a new key.
+    std::string names = "ZAN_IMPORT_VERSION,2\n";
+    for (std::size_t i = 0; i <= IMPORT_DATA::s_max_names; i += 8)
+    {
+        names += "BLOCK,b";
+        for (std::size_t k = i; k < i + 8; ++k)
+            names += ",k" + std::to_string(k) + ",";
+        names += '\n';
+    }
+    const std::string names_path = dir.write("names.wtr", names);
+    expect_failure([&] { IMPORT_DATA data(names_path); },
+                   "File " + names_path + " is too large to import: it holds more than " +
+                       std::to_string(IMPORT_DATA::s_max_names) + " different keys and block names. Aborting import.");
+}
+
+TEST(ImportData, DamagedCompressedDataPastTheFirstChunk)
+{
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    for (int i = 0; text.size() < 3 * MTL_ZIFSTREAM::s_chunk_size; ++i)
+        text += "BLOCK,b,k," + std::to_string(i * 7919) + "\n";
+    std::string packed = gzip(text);
+    packed.resize(packed.size() - packed.size() / 4);
+    const TEMP_DIR dir;
+    const std::string path = dir.write("cut.wtr.gz", packed);
+    const std::string message = failure_message([&] { IMPORT_DATA data(path); });
+    EXPECT_EQ(message.rfind("File " + path + " could not be read to its end (line ", 0), 0u) << message;
+}
+
+TEST(ImportData, BlocksMadeIntoHashMapsStayInStepWithQueriesAndWriting)
+{
+    const TEMP_DIR dir;
+    const std::string path = dir.write("d.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,B,k,1\nBLOCK,B,k,2,j,x\n");
+    IMPORT_DATA data(path);
+    const auto* lines = data.get_data_for_block("B");
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines, data.get_data_for_block("B"));
+    (*lines)[1]->at("j") = "y";
+    (*lines)[0]->emplace("new_key", "n");
+    data.add_block_data_line("B", new LINE{{"k", "3"}});
+    EXPECT_EQ(lines->size(), 3u);
+    EXPECT_EQ(data.get_value_for_key("B", "j", 1), "y");
+    EXPECT_EQ(data.get_value_for_key("B", "new_key", 0), "n");
+    EXPECT_TRUE(data.key_exists_in_data("B", "new_key"));
+    EXPECT_EQ(data.get_value_for_key("B", "k", 2), "3");
+    EXPECT_TRUE(data.key_exists_in_data("B", "BLOCK"));
+
+    data.export_zan(path);
+    const IMPORT_DATA read(path);
+    EXPECT_EQ(block_lines(read, "B"), (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "1"}, {"new_key", "n"}},
+                                                         {{"BLOCK", "B"}, {"k", "2"}, {"j", "y"}},
+                                                         {{"BLOCK", "B"}, {"k", "3"}}}));
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -250,4 +252,17 @@ TEST_F(DevicePaths, FindValueTextThroughTheMappingBranch)
         [&] { MDEV_DATA_BRANCH_PATH::find_value_text(*make_value(FIELD_DATA_TYPE::INT, "2"), unmapped); },
         "Cannot find data node 'USER_STRING_MAPPINGS_NOPE' while searching for "
         "ROOT|ZAN_DATA|FAMILIES|Talvex 10|USER_STRING_MAPPINGS_DEVICES|USER_STRING_MAPPINGS_NOPE");
+}
+
+TEST(DevicePathsDeathTest, NoPathsGiveNoTextWithoutDeviceData)
+{
+    // A fresh process, in which no device data has been loaded.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::unique_ptr<FIELD_VALUE> value = make_value(FIELD_DATA_TYPE::INT, "2");
+            const bool empty = MDEV_DATA_BRANCH_PATH::find_value_text(*value, {}).empty();
+            _exit(empty ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -391,3 +391,101 @@ TEST_F(DeviceData, ElementsAddedByOverrideRecordsLoadWithLineZero)
     EXPECT_EQ(tags_of(*find_node(root.get(), split_path("ROOT|ZAN_DATA|FAMILIES"), FIND_THROW)),
               (std::vector<std::string>{"FAMILY"}));
 }
+
+namespace
+{
+// Elements nested depth deep below ROOT, each with the same tag.
+std::string nested(int depth, const std::string& tag)
+{
+    std::string text = "<ROOT>";
+    for (int i = 0; i < depth; ++i)
+        text += "<" + tag + ">";
+    for (int i = 0; i < depth; ++i)
+        text += "</" + tag + ">";
+    return text + "</ROOT>";
+}
+
+// levels levels of two siblings A and B under L<i>, both linking to the next
+// level, so that each adopts both children of the next level: walked as a
+// tree, level i is reached on 2^i paths.
+std::string doubling_links(int levels)
+{
+    std::string text = "<ROOT>\n";
+    for (int i = 0; i < levels; ++i)
+    {
+        const std::string next = i + 1 < levels ? " LINK=\"ROOT|L" + std::to_string(i + 1) + "\"" : "";
+        text += "<L" + std::to_string(i) + "><A" + next + "/><B" + next + "/></L" + std::to_string(i) + ">\n";
+    }
+    return text + "</ROOT>\n";
+}
+} // namespace
+
+TEST_F(DeviceData, HostileShapesAreRefusedAndKeepThePreviousTree)
+{
+    const std::string devices_file = (std::filesystem::canonical(m_work.path()) / "devices.wtrdb").string();
+    // A chain of LINKs, each adopting the next element's child: 1,100 levels
+    // deep once resolved, from a file three levels deep.
+    std::string chain = "<ROOT>";
+    for (int i = 0; i < 1100; ++i)
+    {
+        const std::string link = i + 1 < 1100 ? " LINK=\"ROOT|E" + std::to_string(i + 1) + "\"" : "";
+        chain += "<E" + std::to_string(i) + "><C" + link + "/></E" + std::to_string(i) + ">";
+    }
+    chain += "</ROOT>";
+
+    struct CASE
+    {
+        std::string devices;
+        std::string failure;
+    };
+    const CASE cases[] = {
+        {nested(30000, "N"), "The XML document " + devices_file + " nests elements deeper than 1000 levels"},
+        {nested(1000, "N"), "The XML document " + devices_file + " nests elements deeper than 1000 levels"},
+        {doubling_links(40), "The device data has more than 20000000 nodes once its LINKs are resolved"},
+        {chain, "The device data nests deeper than 1000 levels once its LINKs are resolved"},
+        {"<!DOCTYPE ROOT [<!ENTITY big \"" + std::string(1000, 'x') +
+             "\">]><ROOT><A VALUE=\"&big;&big;\" "
+             "DATA_TYPE=\"string\"/></ROOT>",
+         "The XML document " + devices_file +
+             " has a document type declaration (<!DOCTYPE>), which data files and override data must not have"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.failure);
+        write_files(c.devices, "<ROOT/>");
+        expect_failure([] { load(ZAN_FAMILY::KAZRIN); }, c.failure);
+        EXPECT_EQ(get_root(), m_root);
+    }
+}
+
+TEST_F(DeviceData, DeepAndWidelySharedTreesWithinTheLimitsLoad)
+{
+    // The deepest nesting accepted: ROOT and 999 levels below it.
+    write_files(nested(999, "N"), "<ROOT/>");
+    auto root = load(ZAN_FAMILY::KAZRIN);
+    std::vector<std::string> texts;
+    collect_value_texts(root.get(), std::vector<std::string>(1000, "N"), texts);
+    EXPECT_TRUE(texts.empty());
+    collect_value_texts(
+        root.get(),
+        [] {
+            std::vector<std::string> path(1000, "N");
+            path[0] = "ROOT";
+            return path;
+        }(),
+        texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"N"});
+
+    // Shared nodes are resolved once but reached on every path.
+    write_files(doubling_links(12), "<ROOT/>");
+    root = load(ZAN_FAMILY::KAZRIN);
+    texts.clear();
+    collect_value_texts(root.get(), split_path("ROOT|L0|A|A|B|A|B|A|B|A|B|A|B|A"), texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"A"});
+    texts.clear();
+    collect_value_texts(root.get(), split_path("ROOT|L0|A|A|A|A|A|A|A|A|A|A|A|B"), texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"B"});
+    const MORAVEL_DEVICE_DATA_NODE* last = find_node(root.get(), split_path("ROOT|L11|B"), FIND_THROW);
+    EXPECT_EQ(find_node(root.get(), split_path("ROOT|L0|A|B|A|B|A|B|A|B|A|B|A|B"), FIND_THROW), last);
+    EXPECT_EQ(last->get_line(), 13u);
+}

@@ -121,6 +121,20 @@ TEST(XmlOverrideRecords, FailuresWhileApplying)
         {"DEVICE$$DELETE$$NOPE|%", "Path hop '%' is not valid."},
         {"DEVICE$$DELETE$$ROOT",
          "The root element ROOT of a document cannot be replaced or deleted by an INI override!"},
+        // Override data is a plain element tree like the data files.
+        {"DEVICE$$ADD$$ROOT$$<!DOCTYPE X [<!ENTITY e \"boom\">]><X>&e;</X>",
+         "The XML document of override data has a document type declaration (<!DOCTYPE>), which data files and "
+         "override data must not have"},
+        {"DEVICE$$ADD$$ROOT$$" +
+             [] {
+                 std::string deep;
+                 for (int i = 0; i < 1001; ++i)
+                     deep += "<D>";
+                 for (int i = 0; i < 1001; ++i)
+                     deep += "</D>";
+                 return deep;
+             }(),
+         "The XML document of override data nests elements deeper than 1000 levels"},
     };
     for (const CASE& c : cases)
     {
@@ -199,4 +213,24 @@ TEST(XmlOverrideRecords, InsertedElementsHaveNoLineMovedOnesKeepTheirs)
     expect_failure([&] { TAGGED_DOM_PARSER::get_node_location(inserted); }, "node_loc != nullptr");
     EXPECT_EQ(parser.get_location_text(inserted), " in :0");
     EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(inserted->getFirstElementChild()), 2u);
+}
+
+TEST(XmlOverrideRecords, ReleasedElementsLeaveNoLineBehind)
+{
+    // Released elements may be recycled by the document for elements that
+    // records insert later; those must not show an old line.
+    OVERRIDE_TEST_PARSER parser;
+    parser.parse_override_records({"DEVICE$$DELETE$$ROOT|G1&&DEVICE$$DELETE$$ROOT|G2&&DEVICE$$ADD$$ROOT$$"
+                                   "<NEW><ITEM/><ITEM/><ITEM/></NEW>&&DEVICE$$REPLACE_BRANCH$$ROOT|ABC$$<R><Q/></R>"});
+    parser.parse_text(s_document, "DEVICE", "VALUE");
+    ASSERT_EQ(dom_outline(parser, parser.get_root()), "ROOT(X=ABC Y=ABC NEW(ITEM ITEM ITEM) R(Q))");
+    for (const xercesc::DOMElement* element = parser.get_root()->getFirstElementChild(); element != nullptr;
+         element = element->getNextElementSibling())
+    {
+        const bool inserted = XML_PARSER::get_node_name(element) == "NEW" || XML_PARSER::get_node_name(element) == "R";
+        EXPECT_EQ(TAGGED_DOM_PARSER::find_node_location(element) == nullptr, inserted);
+        for (const xercesc::DOMElement* child = element->getFirstElementChild(); child != nullptr;
+             child = child->getNextElementSibling())
+            EXPECT_EQ(TAGGED_DOM_PARSER::find_node_location(child), nullptr);
+    }
 }

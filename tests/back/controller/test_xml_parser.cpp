@@ -3,6 +3,7 @@
 #include "current_dir.h"
 #include "dom_outline.h"
 #include "gzip.h"
+#include "ksb_mtl/mtl_zifstream.h"
 #include "scoped_env.h"
 #include "tagged_dom_parser.h"
 #include "temp_dir.h"
@@ -89,6 +90,20 @@ TEST_F(XmlLoading, GzipCopyLoadsLikeThePlainFile)
     EXPECT_EQ(parser.get_location_text(rail), " in " + working_file("devices.wtrdb") + ":3");
 }
 
+TEST_F(XmlLoading, GzipCutShortPastItsFirstChunkIsReportedAsUnreadable)
+{
+    std::string text = "<ROOT>\n";
+    while (text.size() < 3 * MTL_ZIFSTREAM::s_chunk_size)
+        text += "<RAIL VALUE=\"VCC" + std::to_string(text.size()) + "\" DATA_TYPE=\"string\"/>\n";
+    text += "</ROOT>\n";
+    std::string packed = gzip(text);
+    packed.resize(packed.size() * 3 / 4);
+    m_work.write("devices.wtrdb", packed);
+    XML_PARSER_MDDB parser;
+    expect_failure([&] { parser.load(ZAN_FAMILY::KAZRIN); }, "Unable to read file: " + working_file("devices.wtrdb"));
+    EXPECT_EQ(parser.get_root(), nullptr);
+}
+
 TEST_F(XmlLoading, ArchitectureFileIsReadFromTheCommonDataFolderOnly)
 {
     m_work.write("arch_kazrin.wtrdb", "<ARCHITECTURE/>");
@@ -120,6 +135,8 @@ TEST(XmlParser, FamilyKeysOnlyForTheSupportedFamilies)
 
 TEST(XmlParser, LibraryComplaintsFailTheLoad)
 {
+    const std::string s_doctype_refused = "The XML document DEVICE has a document type declaration (<!DOCTYPE>), "
+                                          "which data files and override data must not have";
     struct CASE
     {
         const char* label;
@@ -127,19 +144,32 @@ TEST(XmlParser, LibraryComplaintsFailTheLoad)
         std::string message;
     };
     const CASE cases[] = {
-        // A redeclared notation is only a warning of the XML library.
-        {"warning", "<!DOCTYPE ROOT [<!NOTATION n SYSTEM \"a\"><!NOTATION n SYSTEM \"b\">]><ROOT/>",
-         "notation 'n' has already been declared"},
         {"unclosed element", "<ROOT>", ""},
         {"empty stream", "", ""},
-        // External entities are never read, whatever they name.
+        // A document type declaration is refused before anything it declares
+        // is read: no notation, no external entity, no entity expansion.
+        {"notation", "<!DOCTYPE ROOT [<!NOTATION n SYSTEM \"a\"><!NOTATION n SYSTEM \"b\">]><ROOT/>",
+         s_doctype_refused},
         {"external entity", "<!DOCTYPE ROOT [<!ENTITY secret SYSTEM \"secret.txt\">]><ROOT>&secret;</ROOT>",
-         "unable to open external entity 'secret.txt'"},
-        {"entity expansion", "<!DOCTYPE ROOT [<!ENTITY a \"xxxxxxxxxx\">"
-                             "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                             "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
-                             "<ROOT>&e;</ROOT>",
-         ""},
+         s_doctype_refused},
+        {"entity expansion",
+         "<!DOCTYPE ROOT [<!ENTITY a \"xxxxxxxxxx\">"
+         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+         "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+         "<ROOT>&e;</ROOT>",
+         s_doctype_refused},
+        {"external DTD", "<!DOCTYPE ROOT SYSTEM \"/nonexistent/device.dtd\"><ROOT><RAILS/></ROOT>", s_doctype_refused},
+        // A big internal entity used many times in one attribute.
+        {"entity in an attribute",
+         "<!DOCTYPE ROOT [<!ENTITY big \"" + std::string(50000, 'x') + "\">]><ROOT A=\"" +
+             [] {
+                 std::string refs;
+                 for (int i = 0; i < 9000; ++i)
+                     refs += "&big;";
+                 return refs;
+             }() +
+             "\"/>",
+         s_doctype_refused},
     };
     const TEMP_DIR folder;
     folder.write("secret.txt", "SECRET");
@@ -166,14 +196,6 @@ TEST(XmlParser, StreamInAFailedStateGivesNoDocument)
     stream.setstate(std::ios::failbit);
     EXPECT_FALSE(failure_message([&] { parser.load_stream(stream); }).empty());
     EXPECT_EQ(parser.get_root(), nullptr);
-}
-
-TEST(XmlParser, ExternalDtdIsNotLoaded)
-{
-    XML_PARSER_MDDB parser;
-    std::istringstream stream("<!DOCTYPE ROOT SYSTEM \"/nonexistent/device.dtd\"><ROOT><RAILS/></ROOT>");
-    parser.load_stream(stream);
-    EXPECT_EQ(dom_outline(parser, parser.get_root()), "ROOT(RAILS)");
 }
 
 TEST_F(XmlLoading, LocationTextsNameTheFileOfTheLastFileParse)
@@ -219,4 +241,68 @@ TEST(XmlParser, TextToUnsigned)
     EXPECT_EQ(xml_text_to_unsigned(" 42"), 42u);
     for (const std::string text : {"42 ", "", "4x", "-1"})
         expect_failure([&] { xml_text_to_unsigned(text); }, "Error converting value \"" + text + "\" to unsigned int");
+}
+
+TEST(XmlParser, LineNumbersOfALargeDocument)
+{
+    // One element per line after the root's line.
+    const int elements = 100000;
+    std::string text = "<ROOT>\n";
+    for (int i = 0; i < elements; ++i)
+        text += "<E VALUE=\"" + std::to_string(i) + "\"/>\n";
+    text += "</ROOT>\n";
+    XML_PARSER_MDDB parser;
+    std::istringstream stream(text);
+    parser.load_stream(stream);
+    const xercesc::DOMElement* last = parser.get_root()->getLastElementChild();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(last), static_cast<uint64_t>(elements + 1));
+    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(last->getPreviousElementSibling()), static_cast<uint64_t>(elements));
+    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(parser.get_root()), 1u);
+}
+
+TEST(XmlParser, ElementsOfEmptyAndFullFormsCountTheirDepthAlike)
+{
+    // Many empty siblings do not add up to depth; nesting does.
+    std::string siblings = "<ROOT>";
+    for (int i = 0; i < 2000; ++i)
+        siblings += i % 2 == 0 ? "<E/>" : "<E></E>";
+    siblings += "</ROOT>";
+    XML_PARSER_MDDB parser;
+    std::istringstream wide(siblings);
+    parser.load_stream(wide);
+    EXPECT_EQ(parser.get_root()->getChildElementCount(), 2000u);
+
+    std::string deep;
+    for (unsigned int i = 0; i < TAGGED_DOM_PARSER::s_max_depth; ++i)
+        deep += "<E>";
+    deep += "<LAST/>";
+    for (unsigned int i = 0; i < TAGGED_DOM_PARSER::s_max_depth; ++i)
+        deep += "</E>";
+    std::istringstream too_deep(deep);
+    expect_failure([&] { parser.load_stream(too_deep); },
+                   "The XML document DEVICE nests elements deeper than 1000 levels");
+
+    // The parser is ready for the next document.
+    std::istringstream again(siblings);
+    parser.load_stream(again);
+    EXPECT_EQ(parser.get_root()->getChildElementCount(), 2000u);
+}
+
+TEST(XmlParser, DeeplyNestedArchitectureFileIsRefusedNamingTheFile)
+{
+    // Nested SUBGROUPs, which the GUI group reader follows recursively.
+    std::string text = "<ARCHITECTURE><PAGES><PAGE NAME=\"p\"><GUI_GROUPS><GUI_GROUP NAME=\"g\">";
+    for (int i = 0; i < 5000; ++i)
+        text += "<SUBGROUP NAME=\"s\">";
+    for (int i = 0; i < 5000; ++i)
+        text += "</SUBGROUP>";
+    text += "</GUI_GROUP></GUI_GROUPS></PAGE></PAGES></ARCHITECTURE>";
+    const TEMP_DIR dir;
+    const std::string path = dir.write("arch_deep.wtrdb", gzip(text));
+    XML_PARSER_ZAN parser;
+    const auto key = XML_PARSER_ZAN::get_family_key(ZAN_FAMILY::KAZRIN);
+    const std::string message = failure_message([&] { parser.load_file(path, key.first, key.second); });
+    EXPECT_EQ(message, "The XML document " + parser.get_file_name() + " nests elements deeper than 1000 levels");
+    EXPECT_NE(parser.get_file_name().find("arch_deep.wtrdb"), std::string::npos);
 }

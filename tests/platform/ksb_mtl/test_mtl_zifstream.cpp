@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -66,4 +67,81 @@ TEST(MtlZifstream, RefusesBrokenGzipAndOversizedText)
 
     MTL_ZIFSTREAM plain_too_big(dir.write("big.xml", std::string(1 << 17, 'b')).c_str(), std::size_t(1) << 16);
     EXPECT_TRUE(plain_too_big.fail());
+}
+
+namespace
+{
+// Text of many numbered lines, about size bytes long.
+std::string numbered_lines(std::size_t size)
+{
+    std::string text;
+    for (int i = 0; text.size() < size; ++i)
+        text += "BLOCK,b,k," + std::to_string(i) + "\n";
+    return text;
+}
+} // namespace
+
+TEST(MtlZifstream, StreamsLongTextsInBothForms)
+{
+    TEMP_DIR dir;
+    const std::string text = numbered_lines(5 * MTL_ZIFSTREAM::s_chunk_size + 12345);
+    for (const std::string& path : {dir.write("long.wtr", text), dir.write("long.wtr.gz", gzip(text))})
+    {
+        MTL_ZIFSTREAM stream(path.c_str(), 1, s_key, 32);
+        ASSERT_TRUE(stream.is_open()) << path;
+        std::string line;
+        std::size_t lines = 0;
+        std::string last;
+        while (std::getline(stream, line))
+        {
+            ++lines;
+            last = line;
+        }
+        EXPECT_FALSE(stream.bad()) << path;
+        EXPECT_EQ(lines, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'))) << path;
+        EXPECT_EQ(last + "\n", text.substr(text.rfind('\n', text.size() - 2) + 1)) << path;
+        EXPECT_EQ(stream.failure(), MTL_ZIF_STREAMBUF::NO_FAILURE);
+    }
+}
+
+TEST(MtlZifstream, LimitCrossedInTheMiddleOfAChunkEndsTheTextBadly)
+{
+    TEMP_DIR dir;
+    const std::string text = numbered_lines(4 * MTL_ZIFSTREAM::s_chunk_size);
+    // Past the first chunk, inside the second one.
+    const std::size_t limit = MTL_ZIFSTREAM::s_chunk_size + MTL_ZIFSTREAM::s_chunk_size / 3;
+    for (const std::string& path : {dir.write("big.wtr", text), dir.write("big.wtr.gz", gzip(text))})
+    {
+        MTL_ZIFSTREAM stream(path.c_str(), limit);
+        ASSERT_TRUE(stream.is_open()) << path;
+        EXPECT_FALSE(stream.fail()) << path;
+        std::string delivered(text.size(), '\0');
+        stream.read(delivered.data(), static_cast<std::streamsize>(delivered.size()));
+        delivered.resize(static_cast<std::size_t>(stream.gcount()));
+        EXPECT_TRUE(stream.bad()) << path;
+        EXPECT_TRUE(stream.is_too_large()) << path;
+        EXPECT_LE(delivered.size(), limit) << path;
+        EXPECT_EQ(delivered, text.substr(0, delivered.size())) << path;
+    }
+
+    // Exactly at the limit is still accepted.
+    MTL_ZIFSTREAM exact(dir.write("exact.gz", gzip(text)).c_str(), text.size());
+    EXPECT_EQ(read_all(exact), text);
+    EXPECT_FALSE(exact.bad());
+}
+
+TEST(MtlZifstream, DamageFoundWhileReadingEndsTheTextBadly)
+{
+    TEMP_DIR dir;
+    const std::string text = numbered_lines(4 * MTL_ZIFSTREAM::s_chunk_size);
+    std::string packed = gzip(text);
+    packed.resize(packed.size() * 3 / 4);
+    MTL_ZIFSTREAM stream(dir.write("cut.gz", packed).c_str(), 1, s_key, 32);
+    EXPECT_FALSE(stream.fail());
+    std::string line;
+    while (std::getline(stream, line))
+    {
+    }
+    EXPECT_TRUE(stream.bad());
+    EXPECT_EQ(stream.failure(), MTL_ZIF_STREAMBUF::DAMAGED_GZIP);
 }

@@ -1,0 +1,194 @@
+#include "ksb_mtl/mtl_zif_streambuf.h"
+
+#include <cstring>
+#include <ios>
+
+namespace
+{
+// Size of the chunks read from the file.
+constexpr std::size_t s_input_chunk_size = std::size_t(64) * 1024;
+
+bool has_gzip_magic(const char* data, std::size_t size)
+{
+    return size >= 2 && static_cast<unsigned char>(data[0]) == 0x1f && static_cast<unsigned char>(data[1]) == 0x8b;
+}
+} // namespace
+
+MTL_ZIF_STREAMBUF::MTL_ZIF_STREAMBUF() : m_zs()
+{
+    setg(nullptr, nullptr, nullptr);
+}
+
+MTL_ZIF_STREAMBUF::~MTL_ZIF_STREAMBUF()
+{
+    close();
+}
+
+bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
+{
+    close();
+    m_failure = NO_FAILURE;
+    m_at_end = false;
+    m_text_size = 0;
+    m_max_text_size = max_text_size;
+
+    m_file.open(path != nullptr ? path : "", std::ios::binary);
+    if (!m_file.is_open())
+        return fail(NOT_OPENED);
+
+    m_input.resize(s_input_chunk_size);
+    m_text.resize(s_chunk_size);
+    m_zs = z_stream();
+    m_zs.next_in = reinterpret_cast<Bytef*>(m_input.data());
+    m_zs.avail_in = 0;
+    if (!refill_input())
+    {
+        // An empty file has an empty text.
+        m_at_end = m_failure == NO_FAILURE;
+        return m_failure == NO_FAILURE;
+    }
+    m_gzip = has_gzip_magic(m_input.data(), m_zs.avail_in);
+    if (m_gzip)
+    {
+        if (inflateInit2(&m_zs, 16 + MAX_WBITS) != Z_OK)
+            return fail(DAMAGED_GZIP);
+        m_inflating = true;
+    }
+    return produce() || m_failure == NO_FAILURE;
+}
+
+void MTL_ZIF_STREAMBUF::close()
+{
+    end_inflate();
+    if (m_file.is_open())
+        m_file.close();
+    m_at_end = true;
+    setg(nullptr, nullptr, nullptr);
+}
+
+void MTL_ZIF_STREAMBUF::end_inflate()
+{
+    if (m_inflating)
+    {
+        inflateEnd(&m_zs);
+        m_inflating = false;
+    }
+}
+
+bool MTL_ZIF_STREAMBUF::fail(FAILURE failure)
+{
+    m_failure = failure;
+    m_at_end = true;
+    end_inflate();
+    setg(nullptr, nullptr, nullptr);
+    return false;
+}
+
+MTL_ZIF_STREAMBUF::int_type MTL_ZIF_STREAMBUF::underflow()
+{
+    if (gptr() < egptr())
+        return traits_type::to_int_type(*gptr());
+    // A failure at opening has already been reported through the stream's
+    // state; one found now ends the text with an exception.
+    const bool failed_before = m_failure != NO_FAILURE;
+    if (!produce())
+    {
+        if (!failed_before && m_failure != NO_FAILURE)
+            throw std::ios_base::failure("The data file could not be read to its end");
+        return traits_type::eof();
+    }
+    return traits_type::to_int_type(*gptr());
+}
+
+bool MTL_ZIF_STREAMBUF::produce()
+{
+    if (m_at_end)
+        return false;
+    return m_gzip ? inflate_chunk() : read_plain();
+}
+
+bool MTL_ZIF_STREAMBUF::refill_input()
+{
+    if (m_zs.avail_in > 0)
+        return true;
+    if (!m_file.is_open() || m_file.eof())
+        return false;
+    m_file.read(m_input.data(), static_cast<std::streamsize>(m_input.size()));
+    const auto got = static_cast<std::size_t>(m_file.gcount());
+    if (m_file.bad())
+        return fail(READ_FAILED);
+    m_zs.next_in = reinterpret_cast<Bytef*>(m_input.data());
+    m_zs.avail_in = static_cast<uInt>(got);
+    return got > 0;
+}
+
+bool MTL_ZIF_STREAMBUF::read_plain()
+{
+    // The input chunk read at opening is handed out first.
+    std::size_t produced = 0;
+    while (produced < m_text.size())
+    {
+        if (!refill_input())
+            break;
+        const std::size_t take = std::min<std::size_t>(m_zs.avail_in, m_text.size() - produced);
+        std::memcpy(m_text.data() + produced, m_zs.next_in, take);
+        m_zs.next_in += take;
+        m_zs.avail_in -= static_cast<uInt>(take);
+        produced += take;
+    }
+    if (m_failure != NO_FAILURE)
+        return false;
+    if (produced == 0)
+    {
+        m_at_end = true;
+        return false;
+    }
+    if (produced > m_max_text_size - m_text_size)
+        return fail(TOO_LARGE);
+    m_text_size += produced;
+    setg(m_text.data(), m_text.data(), m_text.data() + produced);
+    return true;
+}
+
+bool MTL_ZIF_STREAMBUF::inflate_chunk()
+{
+    m_zs.next_out = reinterpret_cast<Bytef*>(m_text.data());
+    m_zs.avail_out = static_cast<uInt>(m_text.size());
+    while (m_zs.avail_out > 0)
+    {
+        if (!refill_input())
+        {
+            if (m_failure != NO_FAILURE)
+                return false;
+            // The file ended inside a member.
+            return fail(DAMAGED_GZIP);
+        }
+        const int rc = inflate(&m_zs, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END)
+        {
+            // A further member may follow; anything else ends the text.
+            refill_input();
+            if (m_failure != NO_FAILURE)
+                return false;
+            if (m_zs.avail_in >= 2 && m_zs.next_in[0] == 0x1f && m_zs.next_in[1] == 0x8b)
+            {
+                if (inflateReset(&m_zs) != Z_OK)
+                    return fail(DAMAGED_GZIP);
+                continue;
+            }
+            m_at_end = true;
+            end_inflate();
+            break;
+        }
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            return fail(DAMAGED_GZIP);
+    }
+    const std::size_t produced = m_text.size() - m_zs.avail_out;
+    if (produced > m_max_text_size - m_text_size)
+        return fail(TOO_LARGE);
+    m_text_size += produced;
+    if (produced == 0)
+        return false;
+    setg(m_text.data(), m_text.data(), m_text.data() + produced);
+    return true;
+}

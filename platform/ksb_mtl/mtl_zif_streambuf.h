@@ -1,0 +1,73 @@
+#pragma once
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <fstream>
+#include <streambuf>
+#include <vector>
+
+// Read-only stream buffer over a data file that hands out the file's text in
+// chunks as the reader asks for them: a plain file as it is, a gzip file (one
+// or more members) inflated. Nothing but one chunk of the file and one chunk
+// of text is held at a time.
+//
+// The text is counted as it is produced; a chunk that would take it past the
+// size limit is not handed out. A damaged gzip file or an oversized text ends
+// the text with an exception from underflow(), which an std::istream turns
+// into its bad state; failure() then tells why.
+class MTL_ZIF_STREAMBUF : public std::streambuf
+{
+public:
+    enum FAILURE
+    {
+        NO_FAILURE,
+        NOT_OPENED,   // the file could not be opened
+        READ_FAILED,  // reading the file failed
+        DAMAGED_GZIP, // not valid gzip after its magic, or cut short
+        TOO_LARGE,    // the text exceeds the size limit
+    };
+
+    // Size of the chunks of text handed out.
+    static constexpr std::size_t s_chunk_size = std::size_t(256) * 1024;
+
+    MTL_ZIF_STREAMBUF();
+    MTL_ZIF_STREAMBUF(const MTL_ZIF_STREAMBUF&) = delete;
+    MTL_ZIF_STREAMBUF& operator=(const MTL_ZIF_STREAMBUF&) = delete;
+    ~MTL_ZIF_STREAMBUF() override;
+
+    // Opens the file and produces the first chunk of text, so that a file
+    // that fails within it fails here; false on any failure.
+    bool open(const char* path, std::size_t max_text_size);
+    // Releases the file; the text ends.
+    void close();
+
+    FAILURE failure() const { return m_failure; }
+    // Bytes of text produced so far.
+    std::size_t text_size() const { return m_text_size; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    // Produces the next chunk of text into the get area; false at the end of
+    // the text or on a failure (then m_failure is set).
+    bool produce();
+    bool read_plain();
+    bool inflate_chunk();
+    // Refills the input chunk when it is used up; false at the end of the file.
+    bool refill_input();
+    bool fail(FAILURE failure);
+    void end_inflate();
+
+    std::ifstream m_file;
+    std::vector<char> m_input;
+    std::vector<char> m_text;
+    z_stream m_zs;
+    bool m_gzip = false;
+    bool m_inflating = false;
+    bool m_at_end = false;
+    std::size_t m_max_text_size = 0;
+    std::size_t m_text_size = 0;
+    FAILURE m_failure = NO_FAILURE;
+};

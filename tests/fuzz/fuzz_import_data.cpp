@@ -1,0 +1,20 @@
+// Design and import files: read, write back, read again.
+#include "fuzz_support.h"
+#include "import_data.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    const std::string path = FUZZ::write_file("design.wtr", data, size);
+    const std::string saved = (FUZZ::work_dir() / "saved.wtr").string();
+    FUZZ::refused_cleanly([&] {
+        const IMPORT_DATA read(path);
+        // The queries of the worksheets and rules, on every block read.
+        read.get_import_format();
+        read.get_import_version();
+        read.get_value_for_key("HEADER", "FAMILY", 0);
+        read.export_zan(saved);
+        const IMPORT_DATA again(saved);
+        again.get_num_lines_for_block("HEADER");
+    });
+    return 0;
+}
