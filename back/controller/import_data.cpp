@@ -157,17 +157,31 @@ void check_written_name(const std::string& file_name, const char* kind, const st
 
 void check_written_names(const std::string& file_name,
                          const ETL_HASH<std::string>& header,
-                         const std::unordered_map<std::string, IMPORT_DATA_BLOCK>& blocks)
+                         const IMPORT_DATA_STORE& store,
+                         const std::vector<IMPORT_DATA_BLOCK>& blocks)
 {
     for (const auto& entry : header)
         check_written_name(file_name, "key", entry.first, /*may_be_empty=*/false);
-    for (const auto& block : blocks)
+    for (const IMPORT_DATA_BLOCK& block : blocks)
     {
-        check_written_name(file_name, "block name", block.first, /*may_be_empty=*/true);
-        for (const ETL_HASH<std::string>* line : block.second.get_lines())
+        check_written_name(file_name, "block name", store.name(block.get_name_id()), /*may_be_empty=*/true);
+        if (block.has_hashes())
         {
-            for (const auto& pair : *line)
-                check_written_name(file_name, "key", pair.first, /*may_be_empty=*/false);
+            for (const ETL_HASH<std::string>* line : block.get_lines(store))
+            {
+                for (const auto& pair : *line)
+                    check_written_name(file_name, "key", pair.first, /*may_be_empty=*/false);
+            }
+            continue;
+        }
+        // Compact lines are checked in place, so that saving does not build
+        // the hash maps of every block.
+        for (std::size_t index = 0; index < block.size(); ++index)
+        {
+            const IMPORT_DATA_BLOCK::LINE& line = block.get_line(index);
+            const uint32_t end = line.first_pair + line.pair_count;
+            for (uint32_t at = line.first_pair; at < end; ++at)
+                check_written_name(file_name, "key", store.name(store.pair(at).key), /*may_be_empty=*/false);
         }
     }
 }
@@ -411,7 +425,7 @@ IMPORT_DATA_BLOCK& IMPORT_DATA::get_or_add_block(uint32_t name_id)
 
 void IMPORT_DATA::export_zan(const std::string& file_name) const
 {
-    check_written_names(file_name, m_header_data, m_block_data);
+    check_written_names(file_name, m_header_data, m_store, m_blocks);
     QSaveFile file(QString::fromStdString(file_name));
     ZAN_ASSERT_MSG(file.open(QIODevice::WriteOnly | QIODevice::Text),
                    "Failed to save " + file_name +
@@ -611,8 +625,7 @@ IMPORT_DATA::IMPORT_FORMAT IMPORT_DATA::get_import_format() const
 
 const std::string& IMPORT_DATA::get_import_version() const
 {
-    return m_header_data.find(get_import_format() == ZAN_FORMAT ? s_zan_version_string : s_zano_version_string)
-        ->second;
+    return m_header_data.find(get_import_format() == ZAN_FORMAT ? s_zan_version_string : s_zano_version_string)->second;
 }
 
 unsigned int IMPORT_DATA::add_error(const std::string& text)
