@@ -49,20 +49,12 @@ bool visit_key_values(const IMPORT_DATA* data,
                       const std::string& key,
                       READ read)
 {
-    ZAN_ASSERT(data != nullptr);
     bool found = false;
-    for (const std::string& block_name : block_names)
-    {
-        const IMPORT_LINES* lines = data->get_data_for_block(block_name);
-        if (lines == nullptr)
-            continue;
-        for (const IMPORT_LINE* line : *lines)
-        {
-            const std::string* value = find_line_value(*line, key);
-            found = found || value != nullptr;
-            read(value);
-        }
-    }
+    ZANO_IMPORT_FUNCTIONS_JX::for_each_block_line(data, block_names, [&](const IMPORT_LINE& line) {
+        const std::string* value = find_line_value(line, key);
+        found = found || value != nullptr;
+        read(value);
+    });
     return found;
 }
 
@@ -309,10 +301,9 @@ bool collect_block_values_as_double(const IMPORT_DATA* data,
     });
 }
 
-void collect_routing_energy_per_line(const IMPORT_DATA* data,
-                                     const std::vector<std::string>& block_names,
-                                     const std::vector<std::string>& output_names,
-                                     std::vector<double>& energies)
+void for_each_block_line(const IMPORT_DATA* data,
+                         const std::vector<std::string>& block_names,
+                         const std::function<void(const IMPORT_LINE&)>& visit)
 {
     ZAN_ASSERT(data != nullptr);
     for (const std::string& block_name : block_names)
@@ -321,8 +312,18 @@ void collect_routing_energy_per_line(const IMPORT_DATA* data,
         if (lines == nullptr)
             continue;
         for (const IMPORT_LINE* line : *lines)
-            energies.push_back(routing_energy_of_line(*line, output_names));
+            visit(*line);
     }
+}
+
+void collect_routing_energy_per_line(const IMPORT_DATA* data,
+                                     const std::vector<std::string>& block_names,
+                                     const std::vector<std::string>& output_names,
+                                     std::vector<double>& energies)
+{
+    for_each_block_line(data, block_names, [&](const IMPORT_LINE& line) {
+        energies.push_back(routing_energy_of_line(line, output_names));
+    });
 }
 
 void report_unsupported_import_blocks(const IMPORT_DATA* data,
@@ -433,35 +434,26 @@ void collect_paired_attribute_values(std::string suffix,
                                      std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs,
                                      std::string default_value)
 {
-    ZAN_ASSERT(data != nullptr);
-    for (const std::string& block_name : block_names)
-    {
-        const IMPORT_LINES* lines = data->get_data_for_block(block_name);
-        if (lines == nullptr)
-            continue;
-        for (const IMPORT_LINE* line : *lines)
-        {
-            const IMPORT_LINE& line_hash = *line;
-            const auto count_iter = line_hash.find(s_count_key);
-            ZAN_ASSERT(count_iter != line_hash.end());
-            const unsigned count = parse_unsigned(count_iter->second);
+    for_each_block_line(data, block_names, [&](const IMPORT_LINE& line_hash) {
+        const auto count_iter = line_hash.find(s_count_key);
+        ZAN_ASSERT(count_iter != line_hash.end());
+        const unsigned count = parse_unsigned(count_iter->second);
 
-            const std::map<std::string, std::string> ordered_line_hash(line_hash.begin(), line_hash.end());
-            for (const auto& key_value : ordered_line_hash)
+        const std::map<std::string, std::string> ordered_line_hash(line_hash.begin(), line_hash.end());
+        for (const auto& key_value : ordered_line_hash)
+        {
+            if (!boost::algorithm::ends_with(key_value.first, suffix))
+                continue;
+            const std::string prefix = key_value.first.substr(0, key_value.first.size() - suffix.size());
+            const auto match_iter = ordered_line_hash.find(prefix + other_suffix);
+            if (match_iter == ordered_line_hash.end() && !default_value.empty())
             {
-                if (!boost::algorithm::ends_with(key_value.first, suffix))
-                    continue;
-                const std::string prefix = key_value.first.substr(0, key_value.first.size() - suffix.size());
-                const auto match_iter = ordered_line_hash.find(prefix + other_suffix);
-                if (match_iter == ordered_line_hash.end() && !default_value.empty())
-                {
-                    pairs.emplace_back(default_value, count);
-                    continue;
-                }
-                ZAN_ASSERT(match_iter != ordered_line_hash.end());
-                pairs.emplace_back(match_iter->second, count);
+                pairs.emplace_back(default_value, count);
+                continue;
             }
+            ZAN_ASSERT(match_iter != ordered_line_hash.end());
+            pairs.emplace_back(match_iter->second, count);
         }
-    }
+    });
 }
 } // namespace ZANO_IMPORT_FUNCTIONS_JX

@@ -98,6 +98,12 @@ int64_t truncate_to_int64(double value);
 // rows are imported.
 extern const std::vector<std::string> clock_cell_blocks;
 
+// Calls visit with each line of the named blocks that the file has, the
+// blocks in the given order and their lines in file order.
+void for_each_block_line(const IMPORT_DATA* data,
+                         const std::vector<std::string>& block_names,
+                         const std::function<void(const IMPORT_LINE&)>& visit);
+
 // For each named block present in the file, each line in order: the key's
 // value (0 for a line without the key) appended to values. True when at
 // least one line had the key.
