@@ -58,44 +58,54 @@ bool visit_key_values(const IMPORT_DATA* data,
     return found;
 }
 
+// The keys of one register output: its toggle rate and its clock rate.
+struct OUTPUT_KEYS
+{
+    std::string toggle_rate;
+    std::string clock_rate;
+};
+
 // The routing energy of one line (see collect_routing_energy_per_line).
-double routing_energy_of_line(const IMPORT_LINE& line_hash, const std::vector<std::string>& output_names)
+double routing_energy_of_line(const IMPORT_LINE& line_hash, const std::vector<OUTPUT_KEYS>& outputs)
 {
     auto routing_iter = line_hash.find("routing");
     if (routing_iter == line_hash.end())
         routing_iter = line_hash.find("average_value0");
     ZAN_ASSERT(routing_iter != line_hash.end());
 
-    const std::string* chosen = nullptr;
+    bool chosen = false;
+    double toggle_rate = 0.0;
     double best_ratio = 0.0;
-    for (const std::string& output : output_names)
+    for (const OUTPUT_KEYS& output : outputs)
     {
-        const std::string* toggle_text = find_line_value(line_hash, output + s_toggle_rate_suffix);
+        const std::string* toggle_text = find_line_value(line_hash, output.toggle_rate);
         if (toggle_text == nullptr)
             continue;
-        const double toggle_rate = ZANO_IMPORT_FUNCTIONS_JX::parse_double(*toggle_text);
+        const double output_toggle_rate = ZANO_IMPORT_FUNCTIONS_JX::parse_double(*toggle_text);
         double ratio = 0.0;
-        const std::string* clock_text = find_line_value(line_hash, output + s_clock_rate_suffix);
+        const std::string* clock_text = find_line_value(line_hash, output.clock_rate);
         if (clock_text != nullptr)
         {
             const int64_t clock_rate = ZANO_IMPORT_FUNCTIONS_JX::parse_long64(*clock_text);
             if (clock_rate != 0)
-                ratio = toggle_rate / static_cast<double>(clock_rate);
+                ratio = output_toggle_rate / static_cast<double>(clock_rate);
         }
         if (ratio > best_ratio)
         {
             best_ratio = ratio;
-            chosen = toggle_text;
+            toggle_rate = output_toggle_rate;
+            chosen = true;
         }
     }
-    if (chosen == nullptr)
-        chosen = find_line_value(line_hash, "toggle_rate");
+    if (!chosen)
+    {
+        const std::string* line_toggle_text = find_line_value(line_hash, "toggle_rate");
+        toggle_rate = line_toggle_text == nullptr ? 0.0 : ZANO_IMPORT_FUNCTIONS_JX::parse_double(*line_toggle_text);
+    }
 
     const double routing = ZANO_IMPORT_FUNCTIONS_JX::parse_double(routing_iter->second);
-    const double toggle_rate = chosen == nullptr ? 0.0 : ZANO_IMPORT_FUNCTIONS_JX::parse_double(*chosen);
     return toggle_rate == 0.0 ? 0.0 : routing / 1000.0 / toggle_rate;
 }
-
 } // namespace
 
 namespace ZANO_IMPORT_FUNCTIONS_JX
@@ -321,9 +331,11 @@ void collect_routing_energy_per_line(const IMPORT_DATA* data,
                                      const std::vector<std::string>& output_names,
                                      std::vector<double>& energies)
 {
-    for_each_block_line(data, block_names, [&](const IMPORT_LINE& line) {
-        energies.push_back(routing_energy_of_line(line, output_names));
-    });
+    std::vector<OUTPUT_KEYS> outputs;
+    for (const std::string& output : output_names)
+        outputs.push_back({output + s_toggle_rate_suffix, output + s_clock_rate_suffix});
+    for_each_block_line(data, block_names,
+                        [&](const IMPORT_LINE& line) { energies.push_back(routing_energy_of_line(line, outputs)); });
 }
 
 void report_unsupported_import_blocks(const IMPORT_DATA* data,
