@@ -380,7 +380,7 @@ std::vector<size_t> sorted_indices(const std::vector<int64_t>& values)
 {
     std::vector<size_t> indices(values.size());
     std::iota(indices.begin(), indices.end(), size_t{0});
-    std::sort(indices.begin(), indices.end(), [&values](size_t a, size_t b) { return values[a] < values[b]; });
+    std::stable_sort(indices.begin(), indices.end(), [&values](size_t a, size_t b) { return values[a] < values[b]; });
     return indices;
 }
 

@@ -74,6 +74,8 @@ std::string join_strings(const std::vector<std::string>& pieces, const std::stri
 std::string replace_all(const std::string& text, const std::string& from, const std::string& to);
 
 // Other helpers.
+// The indices of the values in ascending order of the values; equal values
+// keep the order of their indices.
 std::vector<size_t> sorted_indices(const std::vector<int64_t>& values);
 bool get_row_values(const ROW_DATA* row_data, const std::vector<std::string>& keys, std::vector<std::string>& values);
 unsigned int field_value_to_nonnegative_int(const FIELD_VALUE& value);
@@ -95,7 +97,8 @@ std::string get_ini_scramble_key();
 // The mapped value of a key that must be present (required named parameters);
 // a missing key throws "iter != container.end()".
 template <typename CONTAINER>
-const typename CONTAINER::mapped_type& find_or_throw(const CONTAINER& container, const typename CONTAINER::key_type& key)
+const typename CONTAINER::mapped_type& find_or_throw(const CONTAINER& container,
+                                                     const typename CONTAINER::key_type& key)
 {
     const auto iter = container.find(key);
     ZAN_ASSERT(iter != container.end());

@@ -1,0 +1,245 @@
+#pragma once
+
+#include "import_data.h"
+#include "import_function_support.h"
+#include "lutram_import_info.h"
+#include "pe_manager_interface.h"
+#include "rule_parameters.h"
+#include "zan_family.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct FIELD_TYPE_ID;
+
+// What the Jaxmoor import functions for host-tool export files share with one
+// another and with the import code of the other families: the conventions of
+// an import function, the per-line readers of an export file, the clock
+// utilisation thresholds of the power database, and the process-wide caches of
+// logic clock groups and LUTRAMs that the pre-import step fills.
+//
+// Conventions of every import function of this namespace:
+// - it appends one text per row it produces to the values (the empty text
+//   standing for the field's default) and never touches values already there;
+//   the values of one field rule are shared by its block types, so a row
+//   message names the number of values so far plus one (IMPORT_OUTPUT);
+// - it checks the count of its positional parameters first
+//   (check_parameter_count) and reads them with the typed getters;
+// - it parses line values with parse_long64, parse_double or parse_unsigned
+//   (or standard_stoi where its rule reads the leading number of a text) and
+//   prints doubles with format_fixed;
+// - it runs its body inside run_import_rule, so that a standard-library error
+//   reaches the user naming the function, the block type and the row.
+namespace ZANO_IMPORT_FUNCTIONS_JX
+{
+// ---------------------------------------------------------------------------
+// Conventions
+// ---------------------------------------------------------------------------
+
+// Exactly that many positional parameters, else "ERROR: Function expects " +
+// count + " parameters." (the plural also for one).
+void check_parameter_count(const RULE_PARAMETER_LIST& parameters, std::size_t expected);
+// At least that many, else "ERROR: Function expects " + count + " or more
+// parameters.".
+void check_minimum_parameter_count(const RULE_PARAMETER_LIST& parameters, std::size_t minimum);
+
+// Typed reads of a positional parameter; a parameter of another kind is
+// refused by its getter, an index beyond the list with "index <
+// parameters.size()".
+bool bool_parameter(const RULE_PARAMETER_LIST& parameters, std::size_t index);
+unsigned unsigned_parameter(const RULE_PARAMETER_LIST& parameters, std::size_t index);
+// (Text parameters: parameter_text of import_function_support.h.)
+
+// A line value read as a whole number of 64 bits, a double or an unsigned
+// int; a text that is not one fails with that kind's "Error converting value"
+// text.
+int64_t parse_long64(const std::string& text);
+double parse_double(const std::string& text);
+unsigned parse_unsigned(const std::string& text);
+// The leading int of a text, as the standard conversion reads it (leading
+// blanks skipped, the rest of the text ignored). A text without a leading
+// number throws std::invalid_argument "invalid stoi argument", a number
+// beyond the int range std::out_of_range "stoi argument out of range".
+int standard_stoi(const std::string& text);
+
+// A double as the C format "%f" prints it: six digits after the point.
+std::string format_fixed(double value);
+
+// Runs an import function's body. A ZAN_EXCEPTION passes as it is; any other
+// standard-library exception is thrown again as a ZAN_EXCEPTION
+// "<function> failed on block "<block type>" at row <n>: <its text>", nested
+// around the original, where the row is the number of values so far plus one.
+void run_import_rule(const char* function_name,
+                     const std::string* block_type,
+                     const std::vector<std::string>& values,
+                     const std::function<void()>& body);
+
+// Sums and products of counts read from a file, in 64 bits; a result beyond
+// the 64-bit range fails with a text saying so instead of wrapping. The
+// quotient refuses a zero divisor and the one quotient beyond the range.
+int64_t add_counts(int64_t a, int64_t b);
+int64_t subtract_counts(int64_t a, int64_t b);
+int64_t multiply_counts(int64_t a, int64_t b);
+int64_t divide_counts(int64_t dividend, int64_t divisor);
+// A rate or count read as a double, cut toward zero to a whole number; a
+// value that is not finite or lies beyond the 64-bit range is refused.
+int64_t truncate_to_int64(double value);
+
+// ---------------------------------------------------------------------------
+// Shared readers of export files
+// ---------------------------------------------------------------------------
+
+// The 37 blocks of the export file that hold clock cells, in the order their
+// rows are imported.
+extern const std::vector<std::string> clock_cell_blocks;
+
+// Calls visit with each line of the named blocks that the file has, the
+// blocks in the given order and their lines in file order.
+void for_each_block_line(const IMPORT_DATA* data,
+                         const std::vector<std::string>& block_names,
+                         const std::function<void(const IMPORT_LINE&)>& visit);
+
+// For each named block present in the file, each line in order: the key's
+// value (0 for a line without the key) appended to values. True when at
+// least one line had the key.
+bool collect_block_values_as_long64(const IMPORT_DATA* data,
+                                    const std::vector<std::string>& block_names,
+                                    const std::string& key,
+                                    std::vector<int64_t>& values);
+bool collect_block_values_as_double(const IMPORT_DATA* data,
+                                    const std::vector<std::string>& block_names,
+                                    const std::string& key,
+                                    std::vector<double>& values);
+
+// For each line of the named blocks: its routing energy per toggle, the line's
+// "routing" (else "average_value0") / 1000 / its toggle rate, or 0 when the
+// toggle rate is 0. The toggle rate is that of the output (name +
+// "#toggle_rate") with the strictly highest toggle rate over clock rate (name
+// + "#clock_rate"; a ratio of 0 without clock rate), else the line's
+// "toggle_rate", else 0. A line without a routing value fails with
+// "routing_iter != line_hash.end()".
+void collect_routing_energy_per_line(const IMPORT_DATA* data,
+                                     const std::vector<std::string>& block_names,
+                                     const std::vector<std::string>& output_names,
+                                     std::vector<double>& energies);
+
+// Worksheet name -> the block types that a family does not import.
+typedef std::map<std::string, std::vector<std::string>> UNSUPPORTED_IMPORT_BLOCKS;
+
+// One warning per listed block type that has lines in the file, appended to
+// the warnings of its worksheet (created when missing), naming the count of
+// lines that were not imported.
+void report_unsupported_import_blocks(const IMPORT_DATA* data,
+                                      const UNSUPPORTED_IMPORT_BLOCKS& unsupported,
+                                      IMPORT_WARNINGS_BY_PAGE& warnings);
+
+// The bin of a value among ascending thresholds: the 1-based index of the
+// first threshold at or above the value, the threshold count + 1 when there
+// is none (a NaN too).
+unsigned utilization_factor_bin(const std::vector<double>& thresholds, double value);
+
+// Appends the level_count - 1 midpoints between the neighbouring levels 1 to
+// level_count (at most 9) of the item in the family's power database, read at
+// the core voltage of the file: the "VCC" of the one line of the block
+// "RAIL_VOLTAGES" + "V", else the reset default of the voltage field + "MV".
+// The file must have that block ("rail_data != nullptr") with one line
+// ("rail_data->size() == 1") holding "VCC".
+void utilization_factor_thresholds_at_vcc(std::string database,
+                                          std::string item,
+                                          unsigned level_count,
+                                          const FIELD_TYPE_ID& voltage_field,
+                                          const IMPORT_DATA* data,
+                                          std::vector<double>& thresholds,
+                                          ZAN_FAMILY family);
+
+// One level of the family's power database: the value at power_db / database
+// / item / levels / level / vccl / voltage / value, or at the fallback voltage
+// when the first path leads nowhere. Fails with "utn_root != nullptr" without
+// the database's tree, "data != nullptr" when neither voltage leads to a node
+// and "data->is_leaf()" when the path ends inside the tree.
+double read_power_database_level(ZAN_FAMILY family,
+                                 const std::string& database,
+                                 const std::string& item,
+                                 const std::string& level,
+                                 const std::string& voltage,
+                                 const std::string& fallback_voltage);
+
+// The value of a line's paired key and the line's "COUNT".
+typedef std::pair<std::string, unsigned> PAIRED_ATTRIBUTE_VALUE;
+
+// For each line of the named blocks: one pair per key ending in the suffix,
+// the keys in byte order, holding the value of the key with the suffix
+// replaced by the other suffix, or the default when the line lacks it (an
+// empty default fails with "match_iter != ordered_line_hash.end()"). A line
+// without "COUNT" fails with "count_iter != line_hash.end()".
+void collect_paired_attribute_values(std::string suffix,
+                                     std::string other_suffix,
+                                     const IMPORT_DATA* data,
+                                     const std::vector<std::string>& block_names,
+                                     std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs,
+                                     std::string default_value);
+
+// ---------------------------------------------------------------------------
+// Logic and LUTRAM caches
+// ---------------------------------------------------------------------------
+
+// The count of one line of a logic clock group and its routing energy.
+typedef std::pair<int64_t, double> LOGIC_LINE_COUNT_AND_ENERGY;
+// Group key "freq<clock rate>perc<toggle percentage>" -> its lines in file
+// order; the keys in byte order are the order of the logic rows.
+typedef std::map<std::string, std::vector<LOGIC_LINE_COUNT_AND_ENERGY>> LOGIC_CLOCK_GROUPS;
+
+// The groups of the logic cells ("full_alm", half-cell counts) and of the
+// registers ("la_le_register", less the registers the LUTRAMs absorb). Filled
+// by the pre-import step and read by the logic import functions; process-wide
+// and unlocked, as only an import touches them.
+extern LOGIC_CLOCK_GROUPS full_alm_groups;
+extern LOGIC_CLOCK_GROUPS la_le_register_groups;
+
+// Empties both tables and fills them from "full_alm" (counts doubled) and
+// "la_le_register" (LUTRAM registers taken off). Run it after
+// build_lutram_cache, whose register counts it consumes.
+void build_logic_clock_cache(const IMPORT_DATA* data);
+// Adds every line of the block to the table (without clearing it): count =
+// multiplier x "COUNT", less the LUTRAM registers of its clock and toggle
+// rate still to be taken off when asked, grouped by the clock rate and toggle
+// percentage of its busier register output.
+void fill_logic_clock_groups(const IMPORT_DATA* data,
+                             LOGIC_CLOCK_GROUPS& table,
+                             const std::string& block_name,
+                             int64_t multiplier,
+                             bool take_off_lutram_registers);
+
+// Empties lutram_import_infos and fills it from the "lutram",
+// "full_lutram_alm" and "la_le_register" lines.
+void build_lutram_cache(const IMPORT_DATA* data);
+// Appends every "lutram" line's "COUNT" and "we#SP" to the record of its
+// clock toggle rate.
+void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos);
+// Per line of the named blocks: the largest of its four clock toggle rates
+// and 0. A line lacking one fails with "tr_iters[i] != line_hash.end()".
+void collect_lutram_clock_toggle_rates(const IMPORT_DATA* data,
+                                       const std::vector<std::string>& block_names,
+                                       std::vector<int64_t>& rates);
+// Fills the ALM and register lines of the records already there (lines of
+// other clocks are ignored) and each ALM line's share of the registers.
+void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos);
+// Pairs each record's LUTRAM lines with its ALM lines, smallest with
+// smallest, and derives per LUTRAM line its toggle ratio, logic cells and
+// depth registers, and the registers the LUTRAMs absorb. The data is not
+// read.
+void derive_lutram_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos);
+// One LUTRAM line with its ALM line and the ALMs spilled over from the pair
+// before; updates the spill-over for the next pair.
+void assign_alms_to_lutram(std::size_t lutram_index,
+                           std::size_t alm_index,
+                           int64_t lutram_count,
+                           int64_t& spill_over_alm_count,
+                           double& spill_over_ratio,
+                           LUTRAM_IMPORT_INFO& info);
+} // namespace ZANO_IMPORT_FUNCTIONS_JX

@@ -1,0 +1,363 @@
+#include "jaxmoor/zano_functions_jx.h"
+
+#include "helpers.h"
+#include "zan_exception.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+const std::string s_full_alm_block = "full_alm";
+const std::string s_la_le_register_block = "la_le_register";
+const std::string s_lutram_block = "lutram";
+const std::string s_full_lutram_alm_block = "full_lutram_alm";
+
+const std::string s_count_key = "COUNT";
+const std::string s_clock_rate_key = "clock_rate";
+const std::string s_toggle_rate_key = "toggle_rate";
+const std::string s_nregout0_clock_rate_key = "NREGOUT0#clock_rate";
+const std::string s_nregout0_toggle_rate_key = "NREGOUT0#toggle_rate";
+const std::string s_nregout1_clock_rate_key = "NREGOUT1#clock_rate";
+const std::string s_nregout1_toggle_rate_key = "NREGOUT1#toggle_rate";
+const std::string s_write_enable_key = "we#SP";
+
+// The keys of a LUTRAM line's four clock toggle rates.
+const std::string s_lutram_clock_keys[] = {"clkmx[0]#toggle_rate", "clkmx[1]#toggle_rate", "lsima#toggle_rate",
+                                           "lsimd#toggle_rate"};
+
+// At most this many logic cells serve one LUTRAM; the rest passes on.
+constexpr int64_t s_max_alms_per_lutram = 10;
+// The width of a LUTRAM that has all the logic cells it can use.
+constexpr int64_t s_full_lutram_width = 20;
+
+// The lines of a block: count, clock rate and toggle rate, in file order.
+struct RATE_LINES
+{
+    std::vector<int64_t> counts;
+    std::vector<int64_t> clock_rates;
+    std::vector<double> toggle_rates;
+};
+
+// A block's counts with the clock and toggle rates of its first register
+// output, or, when no line names that output, of the line itself.
+RATE_LINES read_rate_lines(const IMPORT_DATA* data, const std::string& block_name, bool use_busier_output)
+{
+    using namespace ZANO_IMPORT_FUNCTIONS_JX;
+    const std::vector<std::string> blocks = {block_name};
+    RATE_LINES lines;
+    collect_block_values_as_long64(data, blocks, s_count_key, lines.counts);
+    const bool has_clock = collect_block_values_as_long64(data, blocks, s_nregout0_clock_rate_key, lines.clock_rates);
+    const bool has_toggle =
+        collect_block_values_as_double(data, blocks, s_nregout0_toggle_rate_key, lines.toggle_rates);
+    if (has_clock || has_toggle)
+    {
+        if (!use_busier_output)
+            return lines;
+        std::vector<int64_t> clock_rates1;
+        std::vector<double> toggle_rates1;
+        collect_block_values_as_long64(data, blocks, s_nregout1_clock_rate_key, clock_rates1);
+        collect_block_values_as_double(data, blocks, s_nregout1_toggle_rate_key, toggle_rates1);
+        for (std::size_t i = 0; i < lines.counts.size(); ++i)
+        {
+            const auto ratio = [](double toggle_rate, int64_t clock_rate) {
+                return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
+            };
+            if (ratio(toggle_rates1[i], clock_rates1[i]) > ratio(lines.toggle_rates[i], lines.clock_rates[i]))
+            {
+                lines.clock_rates[i] = clock_rates1[i];
+                lines.toggle_rates[i] = toggle_rates1[i];
+            }
+        }
+    }
+    else if (!lines.counts.empty())
+    {
+        lines.clock_rates.clear();
+        lines.toggle_rates.clear();
+        collect_block_values_as_long64(data, blocks, s_clock_rate_key, lines.clock_rates);
+        collect_block_values_as_double(data, blocks, s_toggle_rate_key, lines.toggle_rates);
+    }
+    return lines;
+}
+
+// The LUTRAM record of a clock rate: the one keyed by its toggle rate, twice
+// the clock rate; null when no LUTRAM runs on that clock.
+LUTRAM_IMPORT_INFO* find_lutram_info(LUTRAM_IMPORT_INFOS& infos, int64_t clock_rate)
+{
+    const auto found = infos.find(ZANO_IMPORT_FUNCTIONS_JX::multiply_counts(2, clock_rate));
+    return found == infos.end() ? nullptr : &found->second;
+}
+
+double toggle_ratio(double toggle_rate, int64_t clock_rate)
+{
+    return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
+}
+
+void add_to_sum(std::map<int64_t, int64_t>& sums, int64_t key, int64_t count)
+{
+    int64_t& sum = sums[key];
+    sum = ZANO_IMPORT_FUNCTIONS_JX::add_counts(sum, count);
+}
+} // namespace
+
+namespace ZANO_IMPORT_FUNCTIONS_JX
+{
+LOGIC_CLOCK_GROUPS full_alm_groups;
+LOGIC_CLOCK_GROUPS la_le_register_groups;
+
+void build_logic_clock_cache(const IMPORT_DATA* data)
+{
+    full_alm_groups.clear();
+    la_le_register_groups.clear();
+    fill_logic_clock_groups(data, full_alm_groups, s_full_alm_block, 2, false);
+    fill_logic_clock_groups(data, la_le_register_groups, s_la_le_register_block, 1, true);
+}
+
+void fill_logic_clock_groups(const IMPORT_DATA* data,
+                             LOGIC_CLOCK_GROUPS& table,
+                             const std::string& block_name,
+                             int64_t multiplier,
+                             bool take_off_lutram_registers)
+{
+    ZAN_ASSERT(data != nullptr);
+    const RATE_LINES lines = read_rate_lines(data, block_name, true);
+    std::vector<double> routing_energies;
+    collect_routing_energy_per_line(data, {block_name}, {"NREGOUT0", "NREGOUT1"}, routing_energies);
+
+    for (std::size_t i = 0; i < lines.counts.size(); ++i)
+    {
+        const int64_t clock_rate = lines.clock_rates[i];
+        const int64_t toggle_rate = truncate_to_int64(lines.toggle_rates[i]);
+        int64_t count = multiply_counts(multiplier, lines.counts[i]);
+
+        if (take_off_lutram_registers)
+        {
+            LUTRAM_IMPORT_INFO* info = find_lutram_info(lutram_import_infos, clock_rate);
+            if (info != nullptr)
+            {
+                const auto left = info->lutram_ff_sum_by_toggle_rate.find(toggle_rate);
+                if (left != info->lutram_ff_sum_by_toggle_rate.end())
+                {
+                    const int64_t taken = std::min(count, left->second);
+                    left->second = subtract_counts(left->second, taken);
+                    count = subtract_counts(count, taken);
+                }
+            }
+        }
+
+        const int64_t integer_percentage =
+            clock_rate == 0
+                ? 0
+                : HELPERS::round_to_int64(static_cast<double>(toggle_rate) * 100.0 / static_cast<double>(clock_rate));
+        ZAN_ASSERT(integer_percentage >= 0);
+
+        const std::string key = "freq" + std::to_string(clock_rate) + "perc" + std::to_string(integer_percentage);
+        table[key].emplace_back(count, routing_energies[i]);
+    }
+}
+
+void build_lutram_cache(const IMPORT_DATA* data)
+{
+    lutram_import_infos.clear();
+    collect_lutram_lines(data, lutram_import_infos);
+    collect_lutram_alm_and_ff_info(data, lutram_import_infos);
+    derive_lutram_info(data, lutram_import_infos);
+}
+
+void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
+{
+    ZAN_ASSERT(data != nullptr);
+    const std::vector<std::string> blocks = {s_lutram_block};
+    std::vector<int64_t> keys;
+    std::vector<int64_t> counts;
+    std::vector<int64_t> write_enables;
+    collect_lutram_clock_toggle_rates(data, blocks, keys);
+    collect_block_values_as_long64(data, blocks, s_count_key, counts);
+    collect_block_values_as_long64(data, blocks, s_write_enable_key, write_enables);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+    {
+        LUTRAM_IMPORT_INFO& info = infos[keys[i]];
+        info.lutram_counts.push_back(counts[i]);
+        info.lutram_we_percentages.push_back(write_enables[i]);
+    }
+}
+
+void collect_lutram_clock_toggle_rates(const IMPORT_DATA* data,
+                                       const std::vector<std::string>& block_names,
+                                       std::vector<int64_t>& rates)
+{
+    for_each_block_line(data, block_names, [&rates](const IMPORT_LINE& line_hash) {
+        IMPORT_LINE::const_iterator tr_iters[std::size(s_lutram_clock_keys)];
+        for (std::size_t i = 0; i < std::size(s_lutram_clock_keys); ++i)
+            tr_iters[i] = line_hash.find(s_lutram_clock_keys[i]);
+        int64_t largest = 0;
+        for (std::size_t i = 0; i < std::size(s_lutram_clock_keys); ++i)
+        {
+            ZAN_ASSERT(tr_iters[i] != line_hash.end());
+            largest = std::max(largest, parse_long64(tr_iters[i]->second));
+        }
+        rates.push_back(largest);
+    });
+}
+
+void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
+{
+    ZAN_ASSERT(data != nullptr);
+
+    // The logic cells of the LUTRAMs, at their own clock and toggle rates.
+    const std::vector<std::string> alm_blocks = {s_full_lutram_alm_block};
+    std::vector<int64_t> alm_counts;
+    std::vector<int64_t> alm_clock_rates;
+    std::vector<double> alm_toggle_rates;
+    collect_block_values_as_long64(data, alm_blocks, s_clock_rate_key, alm_clock_rates);
+    collect_block_values_as_double(data, alm_blocks, s_toggle_rate_key, alm_toggle_rates);
+    collect_block_values_as_long64(data, alm_blocks, s_count_key, alm_counts);
+    for (std::size_t i = 0; i < alm_counts.size(); ++i)
+    {
+        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, alm_clock_rates[i]);
+        if (info == nullptr)
+            continue;
+        info->alm_counts.push_back(alm_counts[i]);
+        info->alm_toggle_rates.push_back(alm_toggle_rates[i]);
+        info->alm_tr_percentages.push_back(toggle_ratio(alm_toggle_rates[i], alm_clock_rates[i]));
+        add_to_sum(info->alm_sum_by_toggle_rate, truncate_to_int64(alm_toggle_rates[i]), alm_counts[i]);
+    }
+
+    // The registers, by their first register output.
+    const RATE_LINES registers = read_rate_lines(data, s_la_le_register_block, false);
+    for (std::size_t i = 0; i < registers.counts.size(); ++i)
+    {
+        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, registers.clock_rates[i]);
+        if (info == nullptr)
+            continue;
+        info->ff_counts.push_back(registers.counts[i]);
+        info->ff_tr_percentages.push_back(toggle_ratio(registers.toggle_rates[i], registers.clock_rates[i]));
+        add_to_sum(info->ff_sum_by_toggle_rate, truncate_to_int64(registers.toggle_rates[i]), registers.counts[i]);
+    }
+
+    // Each ALM line's share of the registers of its toggle rate.
+    for (auto& entry : infos)
+    {
+        LUTRAM_IMPORT_INFO& info = entry.second;
+        ZAN_ASSERT(info.alm_ff_counts.empty());
+        for (std::size_t j = 0; j < info.alm_counts.size(); ++j)
+        {
+            const int64_t toggle_rate = truncate_to_int64(info.alm_toggle_rates[j]);
+            const auto alm_sum = info.alm_sum_by_toggle_rate.find(toggle_rate);
+            ZAN_ASSERT(alm_sum != info.alm_sum_by_toggle_rate.end());
+            const auto ff_sum = info.ff_sum_by_toggle_rate.find(toggle_rate);
+            if (ff_sum == info.ff_sum_by_toggle_rate.end())
+            {
+                info.alm_ff_counts.push_back(0.0);
+                continue;
+            }
+            ZAN_ASSERT(alm_sum->second > 0);
+            info.alm_ff_counts.push_back(static_cast<double>(
+                divide_counts(multiply_counts(info.alm_counts[j], ff_sum->second), alm_sum->second)));
+        }
+    }
+}
+
+void derive_lutram_info(const IMPORT_DATA*, LUTRAM_IMPORT_INFOS& infos)
+{
+    for (auto& entry : infos)
+    {
+        LUTRAM_IMPORT_INFO& info = entry.second;
+        ZAN_ASSERT(info.lutram_tr_percentages.empty());
+        ZAN_ASSERT(info.lutram_alm_count_per_lutram.empty());
+        ZAN_ASSERT(info.lutram_depth_ff_count_per_lutram.empty());
+        const std::size_t lutram_lines = info.lutram_counts.size();
+        const std::size_t alm_lines = info.alm_counts.size();
+        info.lutram_tr_percentages.assign(lutram_lines, 0.0);
+        info.lutram_alm_count_per_lutram.assign(lutram_lines, 0);
+        info.lutram_depth_ff_count_per_lutram.assign(lutram_lines, 0);
+
+        // Smallest LUTRAM line with smallest ALM line; lines of equal counts
+        // keep their file order.
+        const std::vector<std::size_t> lutram_order = HELPERS::sorted_indices(info.lutram_counts);
+        const std::vector<std::size_t> alm_order = HELPERS::sorted_indices(info.alm_counts);
+        int64_t spill_over_alm_count = 0;
+        double spill_over_ratio = 0.0;
+
+        if (lutram_lines > alm_lines)
+        {
+            // The smallest LUTRAM lines get no logic cells of their own: the
+            // first pair's logic cells serve them too, so its count is theirs
+            // together with its own.
+            const std::size_t surplus = lutram_lines - alm_lines;
+            int64_t first_count = 0;
+            for (std::size_t j = 0; j <= surplus && alm_lines > 0; ++j)
+                first_count = add_counts(first_count, info.lutram_counts[lutram_order[j]]);
+            for (std::size_t j = 0; j < alm_lines; ++j)
+            {
+                const std::size_t lutram_index = lutram_order[surplus + j];
+                const int64_t count = j == 0 ? first_count : info.lutram_counts[lutram_index];
+                assign_alms_to_lutram(lutram_index, alm_order[j], count, spill_over_alm_count, spill_over_ratio, info);
+            }
+        }
+        else
+        {
+            // The smallest ALM lines spill over into the first pair.
+            const std::size_t surplus = alm_lines - lutram_lines;
+            double weighted_ratio = 0.0;
+            for (std::size_t j = 0; j < surplus; ++j)
+            {
+                const std::size_t alm_index = alm_order[j];
+                spill_over_alm_count = add_counts(spill_over_alm_count, info.alm_counts[alm_index]);
+                weighted_ratio += static_cast<double>(info.alm_counts[alm_index]) * info.alm_tr_percentages[alm_index];
+            }
+            if (spill_over_alm_count != 0)
+                spill_over_ratio = weighted_ratio / static_cast<double>(spill_over_alm_count);
+            for (std::size_t j = 0; j < lutram_lines; ++j)
+            {
+                const std::size_t lutram_index = lutram_order[j];
+                assign_alms_to_lutram(lutram_index, alm_order[surplus + j], info.lutram_counts[lutram_index],
+                                      spill_over_alm_count, spill_over_ratio, info);
+            }
+        }
+    }
+}
+
+void assign_alms_to_lutram(std::size_t lutram_index,
+                           std::size_t alm_index,
+                           int64_t lutram_count,
+                           int64_t& spill_over_alm_count,
+                           double& spill_over_ratio,
+                           LUTRAM_IMPORT_INFO& info)
+{
+    ZAN_ASSERT(lutram_index < info.lutram_counts.size());
+    ZAN_ASSERT(alm_index < info.alm_counts.size());
+    ZAN_ASSERT(lutram_count != 0);
+
+    int64_t alm_count = info.alm_counts[alm_index];
+    double ratio = info.alm_tr_percentages[alm_index];
+    if (spill_over_alm_count > 0)
+    {
+        const int64_t total = add_counts(alm_count, spill_over_alm_count);
+        ZAN_ASSERT((alm_count + spill_over_alm_count) != 0);
+        ratio =
+            (static_cast<double>(spill_over_alm_count) * spill_over_ratio + static_cast<double>(alm_count) * ratio) /
+            static_cast<double>(total);
+        alm_count = total;
+    }
+
+    info.lutram_tr_percentages[lutram_index] = ratio;
+    const int64_t alms_per_lutram = divide_counts(alm_count, lutram_count);
+    info.lutram_alm_count_per_lutram[lutram_index] = alms_per_lutram;
+
+    // At most ten logic cells per LUTRAM are used; the rest passes on.
+    spill_over_ratio = ratio;
+    const int64_t usable = multiply_counts(s_max_alms_per_lutram, lutram_count);
+    spill_over_alm_count = alm_count > usable ? subtract_counts(alm_count, usable) : 0;
+
+    const int64_t ffs = divide_counts(truncate_to_int64(info.alm_ff_counts[alm_index]), lutram_count);
+    const int64_t width = alms_per_lutram >= s_max_alms_per_lutram ? s_full_lutram_width : alms_per_lutram;
+    const int64_t depth_ffs =
+        std::clamp(subtract_counts(ffs, width), int64_t{0}, LUTRAM_IMPORT_INFO::MAX_FF_PER_LUTRAM);
+    info.lutram_depth_ff_count_per_lutram[lutram_index] = depth_ffs;
+
+    const int64_t absorbed = multiply_counts(lutram_count, add_counts(std::min(ffs, width), depth_ffs));
+    add_to_sum(info.lutram_ff_sum_by_toggle_rate, truncate_to_int64(info.alm_toggle_rates[alm_index]), absorbed);
+    info.lutram_ff_total = add_counts(info.lutram_ff_total, absorbed);
+}
+} // namespace ZANO_IMPORT_FUNCTIONS_JX

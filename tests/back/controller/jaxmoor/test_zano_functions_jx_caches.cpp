@@ -1,0 +1,507 @@
+#include "jaxmoor/zano_functions_jx.h"
+
+#include "rule_function_calls.h"
+#include "zan_failure.h"
+
+#include "import_data.h"
+#include "lutram_import_info.h"
+#include "zan_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace ZANO_IMPORT_FUNCTIONS_JX;
+
+namespace
+{
+const std::string s_sample_export = std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/talvex10_export_sample.mwtr";
+
+// The process-wide caches start and end every test empty.
+class JxImportCaches : public ::testing::Test
+{
+protected:
+    JxImportCaches() { clear(); }
+    ~JxImportCaches() override { clear(); }
+
+    static void clear()
+    {
+        full_alm_groups.clear();
+        la_le_register_groups.clear();
+        lutram_import_infos.clear();
+    }
+};
+
+// A logic line of one register output with its routing value.
+IMPORT_LINE_TEXT logic_line(const std::string& count,
+                            const std::string& clock_rate,
+                            const std::string& toggle_rate,
+                            const std::string& routing)
+{
+    return {{"COUNT", count},
+            {"NREGOUT0#clock_rate", clock_rate},
+            {"NREGOUT0#toggle_rate", toggle_rate},
+            {"routing", routing}};
+}
+
+// A LUTRAM line whose clock toggles at the rate on its first clock input.
+IMPORT_LINE_TEXT lutram_line(const std::string& count, const std::string& clock_toggle_rate, const std::string& we)
+{
+    return {{"COUNT", count},
+            {"we#SP", we},
+            {"clkmx[0]#toggle_rate", clock_toggle_rate},
+            {"clkmx[1]#toggle_rate", "0"},
+            {"lsima#toggle_rate", "0"},
+            {"lsimd#toggle_rate", "0"}};
+}
+
+IMPORT_LINE_TEXT alm_line(const std::string& count, const std::string& clock_rate, const std::string& toggle_rate)
+{
+    return {{"COUNT", count}, {"clock_rate", clock_rate}, {"toggle_rate", toggle_rate}};
+}
+
+LOGIC_CLOCK_GROUPS groups_of(const IMPORT_DATA& data, const std::string& block, int64_t multiplier = 1)
+{
+    LOGIC_CLOCK_GROUPS table;
+    fill_logic_clock_groups(&data, table, block, multiplier, false);
+    return table;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Logic clock groups
+// ---------------------------------------------------------------------------
+
+TEST_F(JxImportCaches, LogicLineLandsInItsClockGroup)
+{
+    IMPORT_DATA data;
+    add_block_lines(data, "full_alm", {logic_line("10", "800", "100", "5")});
+    build_logic_clock_cache(&data);
+    // 12.5 % rounds half away from zero; logic-cell counts are doubled.
+    EXPECT_EQ(full_alm_groups, (LOGIC_CLOCK_GROUPS{{"freq800perc13", {{20, 5.0 / 1000 / 100}}}}));
+    EXPECT_TRUE(la_le_register_groups.empty());
+}
+
+TEST_F(JxImportCaches, BusierSecondOutputDecidesClockAndEnergy)
+{
+    IMPORT_LINE_TEXT line = logic_line("10", "800", "100", "5");
+    line["NREGOUT1#clock_rate"] = "800";
+    line["NREGOUT1#toggle_rate"] = "200";
+    IMPORT_DATA data;
+    add_block_lines(data, "full_alm", {line});
+    EXPECT_EQ(groups_of(data, "full_alm", 2), (LOGIC_CLOCK_GROUPS{{"freq800perc25", {{20, 5.0 / 1000 / 200}}}}));
+
+    // An equally busy second output leaves the first.
+    line["NREGOUT1#clock_rate"] = "1600";
+    IMPORT_DATA equal;
+    add_block_lines(equal, "full_alm", {line});
+    EXPECT_EQ(groups_of(equal, "full_alm", 2), (LOGIC_CLOCK_GROUPS{{"freq800perc13", {{20, 5.0 / 1000 / 100}}}}));
+}
+
+TEST_F(JxImportCaches, LinesWithoutRegisterOutputsUseTheirOwnRates)
+{
+    IMPORT_DATA data;
+    add_block_lines(data, "la_le_register",
+                    {{{"COUNT", "3"}, {"clock_rate", "100"}, {"toggle_rate", "12.9"}, {"routing", "1"}},
+                     {{"COUNT", "4"}, {"routing", "1"}}});
+    // The toggle rate is cut to 12 before the percentage is taken.
+    EXPECT_EQ(groups_of(data, "la_le_register"),
+              (LOGIC_CLOCK_GROUPS{{"freq0perc0", {{4, 0.0}}}, {"freq100perc12", {{3, 1.0 / 1000 / 12.9}}}}));
+}
+
+TEST_F(JxImportCaches, GroupKeysInByteOrderAndLinesInFileOrder)
+{
+    IMPORT_DATA data;
+    add_block_lines(data, "la_le_register",
+                    {logic_line("1", "50000000", "5000000", "1"), logic_line("2", "200000000", "10000000", "1"),
+                     logic_line("3", "50000000", "5000000", "2")});
+    const LOGIC_CLOCK_GROUPS groups = groups_of(data, "la_le_register");
+    std::vector<std::string> keys;
+    for (const auto& group : groups)
+        keys.push_back(group.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"freq200000000perc5", "freq50000000perc10"}));
+    EXPECT_EQ(groups.at("freq50000000perc10"),
+              (std::vector<LOGIC_LINE_COUNT_AND_ENERGY>{{1, 1.0 / 1000 / 5000000}, {3, 2.0 / 1000 / 5000000}}));
+}
+
+TEST_F(JxImportCaches, LogicGroupFailures)
+{
+    // (A negative rate of NREGOUT0 loses to the absent NREGOUT1, whose ratio
+    // is 0; the line's own rates have no rival.)
+    IMPORT_DATA negative;
+    add_block_lines(negative, "full_alm",
+                    {{{"COUNT", "1"}, {"clock_rate", "100"}, {"toggle_rate", "-50"}, {"routing", "1"}}});
+    expect_failure([&] { groups_of(negative, "full_alm"); }, "integer_percentage >= 0");
+
+    IMPORT_DATA unrouted;
+    add_block_lines(unrouted, "full_alm", {{{"COUNT", "1"}}});
+    expect_failure([&] { groups_of(unrouted, "full_alm"); }, "routing_iter != line_hash.end()");
+
+    // Doubling a count beyond the 64-bit range fails instead of wrapping.
+    IMPORT_DATA huge;
+    add_block_lines(huge, "full_alm", {logic_line("4611686018427387904", "100", "10", "1")});
+    EXPECT_THROW(build_logic_clock_cache(&huge), ZAN_EXCEPTION);
+
+    // So does a toggle rate no whole number of 64 bits holds.
+    IMPORT_DATA fast;
+    add_block_lines(fast, "full_alm", {logic_line("1", "100", "1e300", "1")});
+    EXPECT_THROW(groups_of(fast, "full_alm"), ZAN_EXCEPTION);
+}
+
+// Registers are taken off by the LUTRAM registers of their clock and
+// truncated toggle rate; later lines get only what is left.
+TEST_F(JxImportCaches, RegistersLoseWhatTheLutramsAbsorb)
+{
+    lutram_import_infos[200].lutram_ff_sum_by_toggle_rate[10] = 30;
+    lutram_import_infos[400].lutram_ff_sum_by_toggle_rate[10] = 1000;
+
+    IMPORT_DATA data;
+    add_block_lines(data, "la_le_register",
+                    {logic_line("20", "100", "10.5", "1"), logic_line("20", "100", "10", "1"),
+                     logic_line("20", "100", "10", "1"), logic_line("20", "100", "20", "1")});
+    add_block_lines(data, "full_alm", {logic_line("20", "100", "10", "1")});
+    build_logic_clock_cache(&data);
+
+    EXPECT_EQ(
+        la_le_register_groups,
+        (LOGIC_CLOCK_GROUPS{{"freq100perc10", {{0, 1.0 / 1000 / 10.5}, {10, 1.0 / 1000 / 10}, {20, 1.0 / 1000 / 10}}},
+                            {"freq100perc20", {{20, 1.0 / 1000 / 20}}}}));
+    EXPECT_EQ(lutram_import_infos.at(200).lutram_ff_sum_by_toggle_rate.at(10), 0);
+    // Logic cells keep their counts; another clock's LUTRAMs take nothing.
+    EXPECT_EQ(full_alm_groups, (LOGIC_CLOCK_GROUPS{{"freq100perc10", {{40, 1.0 / 1000 / 10}}}}));
+    EXPECT_EQ(lutram_import_infos.at(400).lutram_ff_sum_by_toggle_rate.at(10), 1000);
+}
+
+TEST_F(JxImportCaches, RebuildingStartsFromEmptyTables)
+{
+    IMPORT_DATA first;
+    add_block_lines(first, "full_alm", {logic_line("1", "100", "10", "1")});
+    add_block_lines(first, "la_le_register", {logic_line("1", "100", "10", "1")});
+    build_logic_clock_cache(&first);
+    build_logic_clock_cache(&first);
+    EXPECT_EQ(full_alm_groups.at("freq100perc10").size(), 1u);
+
+    const IMPORT_DATA empty;
+    build_logic_clock_cache(&empty);
+    EXPECT_TRUE(full_alm_groups.empty());
+    EXPECT_TRUE(la_le_register_groups.empty());
+}
+
+// ---------------------------------------------------------------------------
+// LUTRAM cache
+// ---------------------------------------------------------------------------
+
+TEST_F(JxImportCaches, LutramLinesGoToTheirClock)
+{
+    IMPORT_DATA data;
+    IMPORT_LINE_TEXT fastest_on_lsimd = lutram_line("3", "100", "40");
+    fastest_on_lsimd["lsimd#toggle_rate"] = "400";
+    add_block_lines(data, "lutram", {lutram_line("2", "200", "25"), fastest_on_lsimd, lutram_line("5", "200", "75")});
+
+    std::vector<int64_t> rates = {7};
+    collect_lutram_clock_toggle_rates(&data, {"lutram"}, rates);
+    EXPECT_EQ(rates, (std::vector<int64_t>{7, 200, 400, 200}));
+
+    LUTRAM_IMPORT_INFOS infos;
+    collect_lutram_lines(&data, infos);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos.at(200).lutram_counts, (std::vector<int64_t>{2, 5}));
+    EXPECT_EQ(infos.at(200).lutram_we_percentages, (std::vector<int64_t>{25, 75}));
+    EXPECT_EQ(infos.at(400).lutram_counts, (std::vector<int64_t>{3}));
+
+    // Negative rates count as no clock.
+    IMPORT_DATA slow;
+    add_block_lines(slow, "lutram", {lutram_line("1", "-5", "0")});
+    rates.clear();
+    collect_lutram_clock_toggle_rates(&slow, {"lutram"}, rates);
+    EXPECT_EQ(rates, (std::vector<int64_t>{0}));
+}
+
+TEST_F(JxImportCaches, LutramLineNeedsAllFourClocks)
+{
+    for (const char* key : {"clkmx[0]#toggle_rate", "clkmx[1]#toggle_rate", "lsima#toggle_rate", "lsimd#toggle_rate"})
+    {
+        IMPORT_LINE_TEXT line = lutram_line("1", "200", "0");
+        line.erase(key);
+        IMPORT_DATA data;
+        add_block_lines(data, "lutram", {line});
+        expect_failure([&] { build_lutram_cache(&data); }, "tr_iters[i] != line_hash.end()");
+    }
+}
+
+// ALM and register lines join the record of twice their clock rate; those of
+// other clocks are ignored. Registers are shared among the ALM lines of their
+// toggle rate in proportion to the ALM counts.
+TEST_F(JxImportCaches, AlmAndRegisterLinesOfKnownClocks)
+{
+    IMPORT_DATA data;
+    add_block_lines(data, "full_lutram_alm",
+                    {alm_line("30", "100", "20"), alm_line("10", "100", "20.7"), alm_line("5", "100", "40"),
+                     alm_line("99", "300", "20"), alm_line("1", "0", "20")});
+    add_block_lines(
+        data, "la_le_register",
+        {logic_line("7", "100", "20", "1"), logic_line("6", "100", "20.2", "1"), logic_line("50", "300", "20", "1")});
+
+    LUTRAM_IMPORT_INFOS infos;
+    infos[200].lutram_counts = {1};
+    infos[0].lutram_counts = {1};
+    collect_lutram_alm_and_ff_info(&data, infos);
+
+    const LUTRAM_IMPORT_INFO& info = infos.at(200);
+    EXPECT_EQ(info.alm_counts, (std::vector<int64_t>{30, 10, 5}));
+    EXPECT_EQ(info.alm_toggle_rates, (std::vector<double>{20, 20.7, 40}));
+    EXPECT_EQ(info.alm_tr_percentages, (std::vector<double>{0.2, 20.7 / 100, 0.4}));
+    EXPECT_EQ(info.alm_sum_by_toggle_rate, (std::map<int64_t, int64_t>{{20, 40}, {40, 5}}));
+    EXPECT_EQ(info.ff_counts, (std::vector<int64_t>{7, 6}));
+    EXPECT_EQ(info.ff_tr_percentages, (std::vector<double>{0.2, 20.2 / 100}));
+    EXPECT_EQ(info.ff_sum_by_toggle_rate, (std::map<int64_t, int64_t>{{20, 13}}));
+    // 30 x 13 / 40 = 9 and 10 x 13 / 40 = 3 in whole numbers; none at 40.
+    EXPECT_EQ(info.alm_ff_counts, (std::vector<double>{9, 3, 0}));
+
+    // A clock rate of 0 joins the record of key 0 with a ratio of 0.
+    EXPECT_EQ(infos.at(0).alm_tr_percentages, (std::vector<double>{0.0}));
+    EXPECT_FALSE(infos.count(600));
+}
+
+TEST_F(JxImportCaches, AlmAndRegisterFailures)
+{
+    const IMPORT_DATA empty;
+
+    // The records must not hold register shares yet.
+    LUTRAM_IMPORT_INFOS filled;
+    filled[200].alm_ff_counts = {1.0};
+    expect_failure([&] { collect_lutram_alm_and_ff_info(&empty, filled); }, "info.alm_ff_counts.empty()");
+
+    // An ALM line whose toggle rate has no ALM sum.
+    LUTRAM_IMPORT_INFOS unsummed;
+    unsummed[200].alm_counts = {1};
+    unsummed[200].alm_toggle_rates = {20};
+    expect_failure([&] { collect_lutram_alm_and_ff_info(&empty, unsummed); },
+                   "alm_sum != info.alm_sum_by_toggle_rate.end()");
+
+    // ALM lines of no logic cells cannot share the registers of their rate.
+    IMPORT_DATA zero_alms;
+    add_block_lines(zero_alms, "full_lutram_alm", {alm_line("0", "100", "20")});
+    add_block_lines(zero_alms, "la_le_register", {logic_line("7", "100", "20", "1")});
+    LUTRAM_IMPORT_INFOS infos;
+    infos[200].lutram_counts = {1};
+    expect_failure([&] { collect_lutram_alm_and_ff_info(&zero_alms, infos); }, "alm_sum->second > 0");
+
+    // Register sums beyond the 64-bit range fail instead of wrapping.
+    IMPORT_DATA huge;
+    add_block_lines(huge, "la_le_register",
+                    {logic_line("9223372036854775807", "100", "20", "1"), logic_line("1", "100", "20", "1")});
+    LUTRAM_IMPORT_INFOS huge_infos;
+    huge_infos[200].lutram_counts = {1};
+    EXPECT_THROW(collect_lutram_alm_and_ff_info(&huge, huge_infos), ZAN_EXCEPTION);
+}
+
+// One LUTRAM line of 2 with one ALM line of 30 logic cells (ratio 0.2) and 40
+// registers: 15 cells per LUTRAM, full width 20, 20 registers per LUTRAM of
+// which none for depth, 40 absorbed, 10 cells left over for the next pair.
+TEST_F(JxImportCaches, WorkedLutramPair)
+{
+    LUTRAM_IMPORT_INFO info;
+    info.lutram_counts = {2};
+    info.alm_counts = {30};
+    info.alm_toggle_rates = {20.9};
+    info.alm_tr_percentages = {0.2};
+    info.alm_ff_counts = {40};
+    info.lutram_tr_percentages = {0};
+    info.lutram_alm_count_per_lutram = {0};
+    info.lutram_depth_ff_count_per_lutram = {0};
+
+    int64_t spill_over = 0;
+    double spill_over_ratio = 0.0;
+    assign_alms_to_lutram(0, 0, 2, spill_over, spill_over_ratio, info);
+    EXPECT_EQ(info.lutram_alm_count_per_lutram, (std::vector<int64_t>{15}));
+    EXPECT_EQ(info.lutram_depth_ff_count_per_lutram, (std::vector<int64_t>{0}));
+    EXPECT_EQ(info.lutram_tr_percentages, (std::vector<double>{0.2}));
+    EXPECT_EQ(info.lutram_ff_sum_by_toggle_rate, (std::map<int64_t, int64_t>{{20, 40}}));
+    EXPECT_EQ(info.lutram_ff_total, 40);
+    EXPECT_EQ(spill_over, 10);
+    EXPECT_DOUBLE_EQ(spill_over_ratio, 0.2);
+
+    // The same pair through the whole derivation.
+    LUTRAM_IMPORT_INFOS infos;
+    infos[40] = info;
+    infos[40].lutram_tr_percentages.clear();
+    infos[40].lutram_alm_count_per_lutram.clear();
+    infos[40].lutram_depth_ff_count_per_lutram.clear();
+    infos[40].lutram_ff_sum_by_toggle_rate.clear();
+    infos[40].lutram_ff_total = 0;
+    derive_lutram_info(nullptr, infos);
+    EXPECT_EQ(infos[40].lutram_alm_count_per_lutram, (std::vector<int64_t>{15}));
+    EXPECT_EQ(infos[40].lutram_ff_total, 40);
+}
+
+// Fewer logic cells per LUTRAM leave room for depth registers: 8 cells and
+// 18 registers per LUTRAM give width 8 and 5 depth registers at most.
+TEST_F(JxImportCaches, DepthRegistersAreLimitedToFive)
+{
+    LUTRAM_IMPORT_INFOS infos;
+    LUTRAM_IMPORT_INFO& info = infos[100];
+    info.lutram_counts = {3};
+    info.alm_counts = {24};
+    info.alm_toggle_rates = {5};
+    info.alm_tr_percentages = {0.1};
+    info.alm_ff_counts = {54.9};
+    derive_lutram_info(nullptr, infos);
+    EXPECT_EQ(info.lutram_alm_count_per_lutram, (std::vector<int64_t>{8}));
+    EXPECT_EQ(info.lutram_depth_ff_count_per_lutram, (std::vector<int64_t>{5}));
+    // 3 x (min(18, 8) + 5)
+    EXPECT_EQ(info.lutram_ff_total, 39);
+}
+
+// The smaller ALM lines spill over into the pair of the larger ones, their
+// toggle ratios weighted by count.
+TEST_F(JxImportCaches, SmallerAlmLinesSpillOver)
+{
+    LUTRAM_IMPORT_INFOS infos;
+    LUTRAM_IMPORT_INFO& info = infos[200];
+    info.lutram_counts = {2};
+    info.alm_counts = {12, 6};
+    info.alm_toggle_rates = {25, 10};
+    info.alm_tr_percentages = {0.25, 0.1};
+    info.alm_ff_counts = {0, 0};
+    derive_lutram_info(nullptr, infos);
+    EXPECT_EQ(info.lutram_alm_count_per_lutram, (std::vector<int64_t>{9}));
+    ASSERT_EQ(info.lutram_tr_percentages.size(), 1u);
+    EXPECT_DOUBLE_EQ(info.lutram_tr_percentages[0], (6 * 0.1 + 12 * 0.25) / 18);
+
+    // Cells beyond ten per LUTRAM pass on to the next, larger pair.
+    LUTRAM_IMPORT_INFOS two;
+    LUTRAM_IMPORT_INFO& pairs = two[200];
+    pairs.lutram_counts = {4, 1};
+    pairs.alm_counts = {50, 30};
+    pairs.alm_toggle_rates = {10, 30};
+    pairs.alm_tr_percentages = {0.1, 0.3};
+    pairs.alm_ff_counts = {0, 0};
+    derive_lutram_info(nullptr, two);
+    // LUTRAM 1 (count 1) takes ALM 1 (30): 30 cells, 20 spill over into
+    // LUTRAM 0 (count 4) with ALM 0 (50): 70 / 4 = 17.
+    EXPECT_EQ(pairs.lutram_alm_count_per_lutram, (std::vector<int64_t>{17, 30}));
+    EXPECT_DOUBLE_EQ(pairs.lutram_tr_percentages[1], 0.3);
+    EXPECT_DOUBLE_EQ(pairs.lutram_tr_percentages[0], (20 * 0.3 + 50 * 0.1) / 70);
+}
+
+// More LUTRAM lines than ALM lines: the smallest stay without logic cells and
+// the first pair's count is theirs together with its own.
+TEST_F(JxImportCaches, SurplusLutramLinesShareTheFirstPair)
+{
+    LUTRAM_IMPORT_INFOS infos;
+    LUTRAM_IMPORT_INFO& info = infos[400];
+    info.lutram_counts = {4, 1, 2};
+    info.alm_counts = {30, 60};
+    info.alm_toggle_rates = {40, 40};
+    info.alm_tr_percentages = {0.2, 0.2};
+    info.alm_ff_counts = {0, 0};
+    derive_lutram_info(nullptr, infos);
+    // Order 1, 2, 4: line 1 gets nothing; line 2 pairs with ALM 30 at count
+    // 1 + 2 = 3 (10 per LUTRAM); line 0 with ALM 60 at count 4 (15).
+    EXPECT_EQ(info.lutram_alm_count_per_lutram, (std::vector<int64_t>{15, 0, 10}));
+    EXPECT_EQ(info.lutram_tr_percentages, (std::vector<double>{0.2, 0.0, 0.2}));
+
+    // Without ALM lines every LUTRAM line keeps zeros.
+    LUTRAM_IMPORT_INFOS bare;
+    bare[200].lutram_counts = {3, 1};
+    derive_lutram_info(nullptr, bare);
+    EXPECT_EQ(bare[200].lutram_alm_count_per_lutram, (std::vector<int64_t>{0, 0}));
+    EXPECT_EQ(bare[200].lutram_ff_total, 0);
+}
+
+TEST_F(JxImportCaches, DerivationFailures)
+{
+    for (const int which : {0, 1, 2})
+    {
+        LUTRAM_IMPORT_INFOS infos;
+        LUTRAM_IMPORT_INFO& info = infos[200];
+        info.lutram_counts = {1};
+        if (which == 0)
+            info.lutram_tr_percentages = {0.0};
+        if (which == 1)
+            info.lutram_alm_count_per_lutram = {0};
+        if (which == 2)
+            info.lutram_depth_ff_count_per_lutram = {0};
+        const char* texts[] = {"info.lutram_tr_percentages.empty()", "info.lutram_alm_count_per_lutram.empty()",
+                               "info.lutram_depth_ff_count_per_lutram.empty()"};
+        expect_failure([&] { derive_lutram_info(nullptr, infos); }, texts[which]);
+    }
+
+    LUTRAM_IMPORT_INFO info;
+    info.lutram_counts = {0};
+    info.alm_counts = {-5};
+    info.alm_toggle_rates = {1};
+    info.alm_tr_percentages = {0.1};
+    info.alm_ff_counts = {0};
+    info.lutram_tr_percentages = {0};
+    info.lutram_alm_count_per_lutram = {0};
+    info.lutram_depth_ff_count_per_lutram = {0};
+    int64_t spill_over = 5;
+    double ratio = 0.5;
+    expect_failure([&] { assign_alms_to_lutram(0, 0, 0, spill_over, ratio, info); }, "lutram_count != 0");
+    expect_failure([&] { assign_alms_to_lutram(0, 0, 1, spill_over, ratio, info); },
+                   "(alm_count + spill_over_alm_count) != 0");
+}
+
+TEST_F(JxImportCaches, LutramCacheReplacesTheLastImport)
+{
+    IMPORT_DATA first;
+    add_block_lines(first, "lutram", {lutram_line("1", "200", "10")});
+    build_lutram_cache(&first);
+    ASSERT_EQ(lutram_import_infos.size(), 1u);
+
+    IMPORT_DATA second;
+    add_block_lines(second, "lutram", {lutram_line("2", "600", "10")});
+    build_lutram_cache(&second);
+    ASSERT_EQ(lutram_import_infos.size(), 1u);
+    EXPECT_EQ(lutram_import_infos.begin()->first, 600);
+
+    const IMPORT_DATA empty;
+    build_lutram_cache(&empty);
+    EXPECT_TRUE(lutram_import_infos.empty());
+}
+
+// The bundled sample export file, prepared as the pre-import step does:
+// the LUTRAM cache first, then the logic clock groups.
+TEST_F(JxImportCaches, BundledSampleExport)
+{
+    const IMPORT_DATA data(s_sample_export);
+    EXPECT_EQ(data.get_import_format(), IMPORT_DATA::ZANO_FORMAT);
+    build_lutram_cache(&data);
+    build_logic_clock_cache(&data);
+
+    EXPECT_EQ(full_alm_groups, (LOGIC_CLOCK_GROUPS{{"freq100000000perc13", {{500, 2.5 / 1000 / 12500000}}},
+                                                   {"freq200000000perc15",
+                                                    {{1000, 6.0 / 1000 / 30000000}, {200, 3.0 / 1000 / 30000000}}}}));
+    EXPECT_EQ(la_le_register_groups,
+              (LOGIC_CLOCK_GROUPS{{"freq100000000perc25", {{12, 1.0 / 1000 / 25000000}}},
+                                  {"freq200000000perc20", {{45, 2.0 / 1000 / 40000000}, {60, 3.0 / 1000 / 40000000}}},
+                                  {"freq50000000perc20", {{8, 0.5 / 1000 / 10000000}}}}));
+
+    ASSERT_EQ(lutram_import_infos.size(), 2u);
+    const LUTRAM_IMPORT_INFO& slow = lutram_import_infos.at(200000000);
+    EXPECT_EQ(slow.lutram_counts, (std::vector<int64_t>{2}));
+    EXPECT_EQ(slow.lutram_we_percentages, (std::vector<int64_t>{50}));
+    EXPECT_EQ(slow.lutram_alm_count_per_lutram, (std::vector<int64_t>{9}));
+    EXPECT_EQ(slow.lutram_depth_ff_count_per_lutram, (std::vector<int64_t>{5}));
+    ASSERT_EQ(slow.lutram_tr_percentages.size(), 1u);
+    EXPECT_DOUBLE_EQ(slow.lutram_tr_percentages[0], 0.2);
+    EXPECT_EQ(slow.lutram_ff_total, 28);
+    // All 28 were taken off the registers of that clock.
+    EXPECT_EQ(slow.lutram_ff_sum_by_toggle_rate, (std::map<int64_t, int64_t>{{25000000, 0}}));
+
+    const LUTRAM_IMPORT_INFO& fast = lutram_import_infos.at(400000000);
+    EXPECT_EQ(fast.lutram_counts, (std::vector<int64_t>{4, 1}));
+    EXPECT_EQ(fast.lutram_we_percentages, (std::vector<int64_t>{25, 10}));
+    EXPECT_EQ(fast.lutram_alm_count_per_lutram, (std::vector<int64_t>{6, 0}));
+    EXPECT_EQ(fast.lutram_depth_ff_count_per_lutram, (std::vector<int64_t>{5, 0}));
+    EXPECT_EQ(fast.lutram_tr_percentages, (std::vector<double>{0.2, 0.0}));
+    EXPECT_EQ(fast.alm_counts, (std::vector<int64_t>{30}));
+    EXPECT_EQ(fast.ff_counts, (std::vector<int64_t>{100, 60}));
+    EXPECT_EQ(fast.lutram_ff_total, 55);
+    EXPECT_EQ(fast.lutram_ff_sum_by_toggle_rate, (std::map<int64_t, int64_t>{{40000000, 0}}));
+}
