@@ -160,9 +160,11 @@ double get_vout_max(const FIELD_VALUE& value,
 }
 
 // The regulator type and the power-good setting: the choices found in the
-// device data; the present choice stays while it is not the inactive text
-// (regulator type) or while it is one of the choices (power-good setting).
-void update_regulator_choice(RULE_PARAMETER_LIST& parameters,
+// device data. The power-good setting keeps its present choice only while it
+// is listed. The regulator type keeps any present choice but the inactive
+// text; one that the device data no longer lists is kept among the allowed
+// values, since a value outside its own list cannot be stored.
+void update_regulator_choice(RULE_PARAMETER_LIST& translation_parameters,
                              MDEV_DATA_PATH_LIST& mdev_data_paths,
                              const ZAN_CONFIGURATION* configuration,
                              const unsigned* config_id,
@@ -170,11 +172,12 @@ void update_regulator_choice(RULE_PARAMETER_LIST& parameters,
                              bool keep_any_present,
                              FIELD_VALUE& result)
 {
-    ZAN_ASSERT(parameters.size() == 11);
+    const RULE_PARAMETER_LIST& p = translation_parameters;
+    ZAN_ASSERT(translation_parameters.size() == 11);
     ZAN_ASSERT(mdev_data_paths.size() == 1);
     const REGULATOR_ROW row = get_row(configuration, config_id);
-    const std::string& inactive_text = text_of(parameters, 10);
-    if (!is_regulator_row_active(parameters, row.configuration, row.config_id, required_configurations, false))
+    const std::string& inactive_text = text_of(p, 10);
+    if (!is_regulator_row_active(p, row.configuration, row.config_id, required_configurations, false))
     {
         set_dropdown(result, inactive_text, {inactive_text});
         return;
@@ -183,21 +186,28 @@ void update_regulator_choice(RULE_PARAMETER_LIST& parameters,
     for (const FIELD_VALUE* value : find_values(get_mdev_path(mdev_data_paths, configuration, 0)))
         allowed.push_back(value->get_user_string_or_value());
     const std::string present = result.value_to_string();
-    const bool keep = keep_any_present ? present != inactive_text
-                                       : std::find(allowed.begin(), allowed.end(), present) != allowed.end();
-    set_dropdown(result, keep ? present : text_of(parameters, 9), std::move(allowed));
+    const bool listed = std::find(allowed.begin(), allowed.end(), present) != allowed.end();
+    if (keep_any_present && present != inactive_text)
+    {
+        if (!listed)
+            allowed.push_back(present);
+        set_dropdown(result, present, std::move(allowed));
+        return;
+    }
+    set_dropdown(result, listed && !keep_any_present ? present : text_of(p, 9), std::move(allowed));
 }
 
 // The compatible part and the note: the one text found at the rule's path
 // followed by p[13], the row's field p[15] and p[14]; "" for none or several.
-void update_part_text(RULE_PARAMETER_LIST& parameters,
+void update_part_text(RULE_PARAMETER_LIST& translation_parameters,
                       MDEV_DATA_PATH_LIST& mdev_data_paths,
                       const ZAN_CONFIGURATION* configuration,
                       const unsigned* config_id,
                       const REQUIRED_CONFIGURATIONS* required_configurations,
                       FIELD_VALUE& result)
 {
-    ZAN_ASSERT(parameters.size() == 16);
+    const RULE_PARAMETER_LIST& parameters = translation_parameters;
+    ZAN_ASSERT(translation_parameters.size() == 16);
     ZAN_ASSERT(mdev_data_paths.size() == 1);
     const REGULATOR_ROW row = get_row(configuration, config_id);
     std::string value = text_of(parameters, 12);
@@ -557,8 +567,11 @@ void TRANSLATION_FUNCTIONS::dovriant_update_margin_entry(RULE_PARAMETER_LIST& tr
         set_dropdown(result, inactive_text, {inactive_text});
         return;
     }
+    // The present choice stays while it is one of the two; anything else,
+    // the inactive text among them, becomes the first.
     const std::string present = result.value_to_string();
-    set_dropdown(result, present == inactive_text ? text_of(p, 9) : present, {text_of(p, 9), text_of(p, 10)});
+    const bool listed = present == text_of(p, 9) || present == text_of(p, 10);
+    set_dropdown(result, listed ? present : text_of(p, 9), {text_of(p, 9), text_of(p, 10)});
 }
 
 void TRANSLATION_FUNCTIONS::dovriant_update_regulator_type(RULE_PARAMETER_LIST& translation_parameters,
