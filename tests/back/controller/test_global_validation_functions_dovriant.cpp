@@ -1,34 +1,21 @@
-#include "controller.h"
 #include "global_validation_functions.h"
 #include "global_validation_rule.h"
-#include "ini_settings.h"
 #include "model.h"
-#include "range.h"
-#include "worksheet.h"
-#include "zan_architecture.h"
 
-#include "architecture_file.h"
-#include "controller_test_access.h"
-#include "current_dir.h"
+#include "controller_model_test.h"
 #include "make_field_value.h"
 #include "model_world.h"
 #include "recording_pe_manager.h"
 #include "rule_function_calls.h"
-#include "temp_dir.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
-
-#include <QStringList>
-#include <QVariant>
 
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr ZAN_FAMILY s_family = ZAN_FAMILY::KAZRIN;
-
 const std::string s_typical =
     "Warning: Typical power characteristics should not be used for regulator sizing or thermal analysis. Use maximum "
     "power characteristics for these activities.";
@@ -163,75 +150,27 @@ enum RAIL : unsigned
 };
 
 // A model of the power-module pages driven through the controller.
-class PowerModuleChecks : public ::testing::Test
+class PowerModuleChecks : public CONTROLLER_MODEL_TEST
 {
 protected:
-    PowerModuleChecks()
-    {
-        m_folder.write_data("wtr/devices.wtrdb", "<ROOT/>");
-        m_folder.write_data("wtr/dovriant.wtrdb", "<ROOT/>");
-    }
-    ~PowerModuleChecks() override
-    {
-        if (m_id >= 0)
-            CONTROLLER::destroy_model_instance(m_id);
-        const TEMP_DIR no_settings;
-        INI_SETTINGS::get().parse_ini(no_settings.path().string());
-        ZAN_ARCHITECTURE::install(s_family, nullptr);
-    }
+    void start() { CONTROLLER_MODEL_TEST::start(power_module_architecture()); }
 
-    void start(const ARCHITECTURE_TEXT& text = power_module_architecture())
-    {
-        m_folder.write(s_family, text.text());
-        m_id = CONTROLLER::create_model_instance();
-        CONTROLLER::push_message(m_id, QVariant(QStringList{"initialize_controller", "0", "Talvex 10"}));
-        pull();
-    }
-
-    // Pulls every message; the display messages are returned.
-    std::vector<QStringList> pull()
-    {
-        std::vector<QStringList> messages;
-        while (true)
-        {
-            const QVariant message = CONTROLLER::pull_message(m_id);
-            if (!message.isValid())
-                return messages_named(messages, "display_message");
-            messages.push_back(message_texts(message));
-        }
-    }
-
-    void edit(const std::string& range, unsigned row, const std::string& text)
-    {
-        CONTROLLER::push_message(m_id, QVariant(QStringList{"set_cell", QString::fromStdString(range),
-                                                            QString::number(row), "0", QString::fromStdString(text)}));
-    }
     void rail(RAIL row, const std::string& group, const std::string& current)
     {
         edit("RAIL_GROUP", row, group);
         edit("RAIL_CURRENT", row, current);
     }
 
-    const std::string& cell(const std::string& page, const std::string& range)
-    {
-        return CONTROLLER_TEST_ACCESS::get_model(m_id)->get_worksheet(page)->get_range(range)->get(0, 0);
-    }
-
     // After a pull without display messages, both pages show the same
     // findings.
     void expect_on_both_pages(const std::vector<std::string>& errors, const std::vector<std::string>& warnings)
     {
-        EXPECT_TRUE(pull().empty());
+        EXPECT_TRUE(messages_named(pull(), "display_message").empty());
         EXPECT_EQ(cell("Power", "POWER_ERRORS"), findings("Errors", errors));
         EXPECT_EQ(cell("Dovriant", "DVR_ERRORS"), findings("Errors", errors));
         EXPECT_EQ(cell("Power", "POWER_WARNINGS"), findings("Warnings", warnings));
         EXPECT_EQ(cell("Dovriant", "DVR_WARNINGS"), findings("Warnings", warnings));
     }
-
-    ARCHITECTURE_FOLDER m_folder;
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
-    long m_id = -1;
 };
 } // namespace
 
@@ -347,12 +286,12 @@ TEST(PowerModuleCheckFailures, ParameterCountsAndLookups)
 TEST_F(PowerModuleChecks, UnknownPagesAndGroupsStopTheRun)
 {
     start();
-    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    MODEL* checked = &model();
     const auto run = [&](const std::string& check, const std::vector<std::string>& parameters) {
         GLOBAL_VALIDATION_RULE rule(get_global_validation_function("GLOBAL_VALIDATION_FUNCTIONS::" + check));
         for (const std::string& parameter : parameters)
             rule.add_parameter(make_value(FIELD_DATA_TYPE::STRING, parameter));
-        rule.execute(model, model->get_pe_manager());
+        rule.execute(checked, checked->get_pe_manager());
     };
     expect_failure(
         [&] {

@@ -907,26 +907,16 @@ TEST_F(RegulatorFunctions, MissingConfigurationTypesAndRowsAreNamed)
     first_only[s_regulator].pop_back();
     set(1, "forced", "1");
     set(1, "parent", "1");
-    expect_failure(
-        [&] {
-            TRANSLATION_CONTEXT context;
-            unsigned row = 1;
-            context.configuration = m_regulators[row].get();
-            context.config_id = &row;
-            context.required_configurations = &first_only;
-            make_call("dovriant_update_parent_group", parent_parameters())
-                ->run(context, *make_value(FIELD_DATA_TYPE::INT, "1"));
-        },
-        "Regulator group 2 is not one of the 1 rows of configuration type \"regulator\"");
-    expect_failure(
-        [&] {
-            TRANSLATION_CONTEXT context;
-            unsigned row = 1;
-            context.configuration = m_regulators[row].get();
-            context.config_id = &row;
-            context.required_configurations = &first_only;
-            make_call("dovriant_update_pcg_id", pcg_id_parameters())
-                ->run(context, *make_value(FIELD_DATA_TYPE::INT, "1"));
-        },
-        "*config_id < new_pcg_ids.size()");
+    const auto run_on_second = [&](const std::string& function, const std::vector<PARAMETER_TEXT>& parameters) {
+        TRANSLATION_CONTEXT context;
+        unsigned row = 1;
+        context.configuration = m_regulators[row].get();
+        context.config_id = &row;
+        context.required_configurations = &first_only;
+        make_call(function, parameters)->run(context, *make_value(FIELD_DATA_TYPE::INT, "1"));
+    };
+    expect_failure([&] { run_on_second("dovriant_update_parent_group", parent_parameters()); },
+                   "Regulator group 2 is not one of the 1 rows of configuration type \"regulator\"");
+    expect_failure([&] { run_on_second("dovriant_update_pcg_id", pcg_id_parameters()); },
+                   "*config_id < new_pcg_ids.size()");
 }
