@@ -8,7 +8,6 @@
 #include "helpers.h"
 #include "mdev_data_branch_path.h"
 #include "model.h"
-#include "not_implemented_yet.h"
 #include "pe_manager_interface.h"
 #include "rule_function_support.h"
 #include "zan_architecture.h"
@@ -439,9 +438,3 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::auto_comp
         "feature.",
         thermal_page_name, s_error)};
 }
-
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS, dovriant_power_char_check)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS, dovriant_regulator_group_connection_check)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS, dovriant_valid_intermediate_supply)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS, report_regulator_group_voltage_check)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS, typical_power_char_check)

@@ -35,12 +35,13 @@ public:
     static constexpr ZAN_FAMILY s_family = ZAN_FAMILY::KAZRIN;
 
     // The model is initialised on an architecture without pages, fields or
-    // configurations; the test adds those it needs.
-    explicit FIELD_TYPE_WORLD(const std::string& devices_xml = "<ROOT/>")
+    // configurations; the test adds those it needs. The power-module
+    // database is merged into the device data at the root.
+    explicit FIELD_TYPE_WORLD(const std::string& devices_xml = "<ROOT/>", const std::string& dovriant_xml = "<ROOT/>")
         : m_inside(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string())
     {
         m_work.write("devices.wtrdb", devices_xml);
-        m_work.write("dovriant.wtrdb", "<ROOT/>");
+        m_work.write("dovriant.wtrdb", dovriant_xml);
         m_common.write("wtr/arch_" + CONTROLLER::get_debug_family_name(s_family) + ".wtrdb",
                        ARCHITECTURE_TEXT().text());
         m_model.initialize(s_family, false);
@@ -84,8 +85,7 @@ public:
             gui += "<GROUP NAME=\"" + entry.name + "\"";
             if (!entry.expand_type.empty())
             {
-                gui += " EXPAND_TYPE=\"" + entry.expand_type + "\" DEFAULT_ROWS=\"" + std::to_string(entry.rows) +
-                       "\"";
+                gui += " EXPAND_TYPE=\"" + entry.expand_type + "\" DEFAULT_ROWS=\"" + std::to_string(entry.rows) + "\"";
             }
             gui += ">";
             for (const FIELD_TYPE_ID& field : entry.fields)
@@ -124,7 +124,8 @@ public:
         for (const GROUP& entry : groups)
         {
             for (const FIELD_TYPE_ID& field : entry.fields)
-                worksheet->add_range(range_name(field), /*is_backend=*/false, entry.rows, /*columns=*/1, /*unique=*/true);
+                worksheet->add_range(range_name(field), /*is_backend=*/false, entry.rows, /*columns=*/1,
+                                     /*unique=*/true);
         }
         for (const auto& range_texts : texts)
         {

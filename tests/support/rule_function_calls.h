@@ -100,6 +100,7 @@ struct TRANSLATION_CONTEXT
     int pe_index = -1;
     const std::string* supply_name = nullptr;
     const unsigned* supply_voltage_mv = nullptr;
+    const REQUIRED_CONFIGURATIONS* required_configurations = nullptr;
 };
 
 // A FUNCTION translation rule of a registered translation function, built up
@@ -144,9 +145,9 @@ public:
 
     void run(const TRANSLATION_CONTEXT& context, FIELD_VALUE& result)
     {
-        m_rule.execute(context.configuration, context.pe_manager, context.config_type, context.config_id, nullptr,
-                       nullptr, nullptr, context.pe_index, nullptr, context.supply_name, context.supply_voltage_mv,
-                       nullptr, result);
+        m_rule.execute(context.configuration, context.pe_manager, context.config_type, context.config_id,
+                       context.required_configurations, nullptr, nullptr, context.pe_index, nullptr,
+                       context.supply_name, context.supply_voltage_mv, nullptr, result);
     }
     // The result of a fresh value of the kind.
     std::unique_ptr<FIELD_VALUE> run(const TRANSLATION_CONTEXT& context, FIELD_DATA_TYPE result_type)
