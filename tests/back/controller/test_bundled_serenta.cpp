@@ -1,6 +1,7 @@
 // The bundled Serenta device: its device data and the engine data read
 // together, as the second-generation manager reads them.
 
+#include "controller.h"
 #include "current_dir.h"
 #include "field_value.h"
 #include "ini_settings.h"
@@ -9,6 +10,8 @@
 #include "pdev_zanm_manager.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+#include "zan_architecture.h"
+#include "zan_exception.h"
 
 #include "hrx_utn/utn_micro_tnodes_dag.h"
 #include "pwx_pe/pe2.h"
@@ -18,7 +21,14 @@
 #include "pwx_pe/pe_model_nodes.h"
 #include "pwx_thermal_calc/thermal_calc_icm.h"
 
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 #include <set>
 #include <string>
@@ -334,8 +344,7 @@ TEST_F(BundledSerenta, PackageRailsResolve)
                 const std::string ball =
                     m_pdev.get_package_ball(s_package_path, node_type(die), instance, bump->value_to_string(), info);
                 EXPECT_EQ(info.package_ball, node_type(ball));
-                EXPECT_NE(node(extended(s_package_path, {"TEMPERATURE_GRADES", "EXTENDED", "RAILS", ball})),
-                          nullptr)
+                EXPECT_NE(node(extended(s_package_path, {"TEMPERATURE_GRADES", "EXTENDED", "RAILS", ball})), nullptr)
                     << info.user_string;
                 ++bumps;
             }
@@ -374,4 +383,121 @@ TEST_F(BundledSerenta, DeviceLeaksSensiblyAt85C)
     EXPECT_GT(leakage_85, 1.0);
     EXPECT_LT(leakage_85, 5.0);
     EXPECT_GT(leakage_85, leakage_45);
+}
+
+namespace
+{
+// A front end's view of one Serenta model on the bundled files: it pushes
+// what a front end pushes and keeps the cells and the messages shown.
+class BundledSerentaModel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_id = CONTROLLER::create_model_instance();
+        push({"initialize_controller", "1", "Serenta"});
+        pull_all();
+    }
+
+    void TearDown() override
+    {
+        CONTROLLER::destroy_model_instance(m_id);
+        ZAN_ARCHITECTURE::install(ZAN_FAMILY::WAVENHOLT, nullptr);
+    }
+
+    void push(const QStringList& items)
+    {
+        QVariantList list;
+        for (const QString& item : items)
+            list.push_back(item);
+        CONTROLLER::push_message(m_id, list);
+    }
+
+    // Pulls every queued message, keeps cell texts and shown messages, and
+    // gives the kinds of the messages pulled.
+    std::vector<QString> pull_all()
+    {
+        std::vector<QString> kinds;
+        while (true)
+        {
+            const QVariant next = CONTROLLER::pull_message(m_id);
+            if (!next.isValid())
+                return kinds;
+            QStringList texts;
+            for (const QVariant& element : next.toList())
+                texts.push_back(element.toString());
+            kinds.push_back(texts.value(0));
+            if (texts.value(0) == "set_cell")
+                m_cells[texts.value(1)][texts.value(2).toInt()] = texts.value(4);
+            else if (texts.value(0) == "display_message" || texts.value(0) == "display_custom_message")
+                m_displays.push_back(texts.join(" | ").toStdString());
+        }
+    }
+
+    QString cell(const QString& range, int row = 0) const
+    {
+        const auto found = m_cells.find(range);
+        if (found == m_cells.end())
+            return "<no range " + range + ">";
+        const auto text = found->second.find(row);
+        return text == found->second.end() ? "<no row>" : text->second;
+    }
+
+    bool open(const QString& file)
+    {
+        push({"button_push", "import", file});
+        const std::vector<QString> kinds = pull_all();
+        return std::find(kinds.begin(), kinds.end(), "data_imported") != kinds.end();
+    }
+
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
+    long m_id = -1;
+    std::map<QString, std::map<int, QString>> m_cells;
+    std::vector<std::string> m_displays;
+};
+} // namespace
+
+// The architecture passes validation at start-up (a failing pass would show
+// its message), and the device fields follow the device data.
+TEST_F(BundledSerentaModel, InitialisesOnTheBundledDevice)
+{
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    EXPECT_EQ(cell("Family"), "Serenta");
+    EXPECT_EQ(cell("Device"), "S5M050");
+    EXPECT_EQ(cell("Package"), "SP42A (42 mm, 1517 balls)");
+    EXPECT_EQ(cell("TempGrade"), "Extended");
+    EXPECT_EQ(cell("Main_DeviceZnum"), "Z5M050A");
+    EXPECT_EQ(cell("Main_PowerModelStatus"), "Final");
+}
+
+// The sample design opens without warnings; saved, reset and opened again
+// it gives back every cell.
+TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    EXPECT_EQ(cell("TempGrade"), "Extended (engineering sample)");
+    EXPECT_EQ(cell("LogicModule", 2), "top|dsp_ctrl");
+    EXPECT_EQ(cell("LogicClockFreq", 1), "350");
+    EXPECT_EQ(cell("Main_TjMode"), "Computed");
+    const auto entered = m_cells;
+
+    const QString file = QString::fromStdString((m_work.path() / "again.wtr").string());
+    push({"button_push", "export_zan", file});
+    const std::vector<QString> saved = pull_all();
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.front(), "data_exported");
+    push({"button_push", "reset"});
+    pull_all();
+    EXPECT_EQ(cell("LogicALMs"), "0");
+
+    ASSERT_TRUE(open(file));
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    for (const auto& range : entered)
+    {
+        for (const auto& row : range.second)
+            EXPECT_EQ(cell(range.first, row.first), row.second) << range.first.toStdString() << " " << row.first;
+    }
 }
