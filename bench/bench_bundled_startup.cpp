@@ -128,5 +128,7 @@ void bare_dom_parse(benchmark::State& state)
 } // namespace
 
 BENCHMARK(create_and_initialize_with_validation)->Unit(benchmark::kMillisecond);
-BENCHMARK(drain_start_up_messages)->Unit(benchmark::kMillisecond);
+// A fixed count: each iteration builds a model outside the timing, which
+// costs far more than the drain itself.
+BENCHMARK(drain_start_up_messages)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(bare_dom_parse)->Unit(benchmark::kMillisecond);
