@@ -1,0 +1,503 @@
+// The bundled Serenta device: its device data and the engine data read
+// together, as the second-generation manager reads them.
+
+#include "controller.h"
+#include "current_dir.h"
+#include "field_value.h"
+#include "ini_settings.h"
+#include "moravel_device_data.h"
+#include "moravel_device_data_node.h"
+#include "pdev_zanm_manager.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+#include "zan_architecture.h"
+#include "zan_exception.h"
+
+#include "hrx_utn/utn_micro_tnodes_dag.h"
+#include "pwx_pe/pe2.h"
+#include "pwx_pe/pe_leakage_parameters.h"
+#include "pwx_pe/pe_micro_tnodes.h"
+#include "pwx_pe/pe_model_data.h"
+#include "pwx_pe/pe_model_nodes.h"
+#include "pwx_thermal_calc/thermal_calc_icm.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+const std::string s_family = "Serenta";
+const std::string s_device = "S5M050";
+const std::string s_core_instance = "u0";
+const UTN_MICRO_TNODES_ENUM s_block = 3639;
+
+const PDEV_ZANM_MANAGER::PATH s_device_path = {"ROOT", "ZAN_DATA", "FAMILIES", s_family, "DEVICES", s_device};
+const PDEV_ZANM_MANAGER::PATH s_package_path = {"ROOT",   "ZAN_DATA",    "FAMILIES", s_family,   "DEVICES",
+                                                s_device, "XCVR_GRADES", "1",        "PACKAGES", "SP42A"};
+
+UTN_MICRO_TNODES_ENUM node_type(const std::string& name)
+{
+    return utn_get_utn_micro_tnodes_enum_by_string(name.c_str());
+}
+
+PDEV_ZANM_MANAGER::PATH extended(PDEV_ZANM_MANAGER::PATH path, std::initializer_list<std::string> elements)
+{
+    path.insert(path.end(), elements);
+    return path;
+}
+
+std::string text_of(const MORAVEL_DEVICE_DATA_NODE& node)
+{
+    return node.get_value() != nullptr ? node.get_value()->value_to_string() : node.get_tag();
+}
+
+// One molecule of the device as its data lists it, with what the walk found.
+struct MOLECULE
+{
+    std::string die;
+    std::string instance;
+    std::string topcell;
+    std::string name;
+    int count = 0;
+    std::shared_ptr<PE2> element;
+    std::vector<PDEV_RAIL_INFO> rails;
+};
+
+// The bundled device data and engine data, the settings as they were before
+// the test when it ends.
+class BundledSerenta : public ::testing::Test
+{
+protected:
+    BundledSerenta() { m_root = MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::WAVENHOLT); }
+    ~BundledSerenta() override { INI_SETTINGS::get() = m_saved_settings; }
+
+    const MORAVEL_DEVICE_DATA_NODE* node(const PDEV_ZANM_MANAGER::PATH& path) const
+    {
+        return MORAVEL_DEVICE_DATA::find_node(m_root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    }
+
+    std::string revision() const
+    {
+        const FIELD_VALUE* value = MORAVEL_DEVICE_DATA::get_value(
+            m_root.get(), extended(s_device_path, {"DEVICE_REVISION"}), MORAVEL_DEVICE_DATA::FIND_THROW);
+        return value->get_value_string();
+    }
+
+    // Walks package, dice, topcells and molecules as the device hierarchy
+    // does, checking each step against the engine data, and gives the
+    // molecules found with their elements at the temperature grade's rails.
+    std::vector<MOLECULE> walk(const std::string& grade)
+    {
+        std::vector<MOLECULE> molecules;
+        const MORAVEL_DEVICE_DATA_NODE* device = node(s_device_path);
+        const MORAVEL_DEVICE_DATA_NODE* package = node(s_package_path);
+        EXPECT_NE(device, nullptr);
+        EXPECT_NE(package, nullptr);
+        if (device == nullptr || package == nullptr)
+            return molecules;
+
+        for (const FIELD_VALUE* die_value : m_pdev.get_die_types_in_package(package))
+        {
+            const std::string die = die_value->value_to_string();
+            SCOPED_TRACE(die);
+            const UTN_MICRO_TNODES_ENUM die_type = node_type(die);
+            EXPECT_NE(die_type, UTN_MICRO_TNODES_INVALID);
+            const std::string& model_id = m_pdev.get_model_id_for_die(die_type, s_block, revision());
+            EXPECT_NE(node_type(model_id), UTN_MICRO_TNODES_INVALID) << "model id " << model_id;
+            const UTN_DAG_NODE* die_root = m_models.fetch_micro_tnodes_dag(die, model_id, "", true).get_root();
+            EXPECT_NE(die_root, nullptr);
+            const UTN_DAG_NODE* block = die_root != nullptr ? die_root->get_child(s_block) : nullptr;
+            EXPECT_NE(block, nullptr);
+
+            const MORAVEL_DEVICE_DATA_NODE* elements = MORAVEL_DEVICE_DATA::find_node(
+                device, {s_device, die, "POWER_ELEMENTS"}, MORAVEL_DEVICE_DATA::FIND_NULL);
+            EXPECT_NE(elements, nullptr);
+            if (block == nullptr || elements == nullptr)
+                continue;
+
+            for (const std::string& instance : m_pdev.get_die_instances(die, package))
+            {
+                for (const auto& topcell_node : elements->get_children())
+                {
+                    const std::string topcell = text_of(*topcell_node);
+                    const UTN_MICRO_TNODES_ENUM topcell_type = node_type(topcell);
+                    const PDEV_TOPCELL_MODELS names =
+                        m_pdev.retrieve_model_name_for_topcell(revision(), die_type, topcell_type);
+                    const UTN_DAG_NODE* model =
+                        m_models.fetch_micro_tnodes_dag(topcell, names.topcell_model, "", true).get_root();
+                    const UTN_DAG_NODE* dynamic =
+                        m_models.fetch_micro_tnodes_dag(topcell, names.dynamic_model, "dynamic", true).get_root();
+                    const UTN_DAG_NODE* supply_map =
+                        m_models.fetch_micro_tnodes_dag(topcell, names.supply_model, "supply_map", true).get_root();
+                    EXPECT_NE(model, nullptr) << topcell;
+                    EXPECT_NE(supply_map, nullptr) << topcell;
+                    if (model == nullptr || supply_map == nullptr)
+                        continue;
+
+                    for (const auto& molecule_node : topcell_node->get_children())
+                        molecules.push_back(check_molecule(*molecule_node, die, instance, topcell, *block, *model,
+                                                           dynamic, *supply_map, grade));
+                }
+            }
+        }
+        return molecules;
+    }
+
+    MOLECULE check_molecule(const MORAVEL_DEVICE_DATA_NODE& details,
+                            const std::string& die,
+                            const std::string& instance,
+                            const std::string& topcell,
+                            const UTN_DAG_NODE& block,
+                            const UTN_DAG_NODE& model,
+                            const UTN_DAG_NODE* dynamic,
+                            const UTN_DAG_NODE& supply_map,
+                            const std::string& grade)
+    {
+        MOLECULE molecule;
+        molecule.die = die;
+        molecule.instance = instance;
+        molecule.topcell = topcell;
+        molecule.name = text_of(details);
+        SCOPED_TRACE(topcell + ":" + molecule.name);
+        const UTN_MICRO_TNODES_ENUM type = node_type(molecule.name);
+        EXPECT_NE(type, UTN_MICRO_TNODES_INVALID);
+
+        const FIELD_VALUE* count =
+            MORAVEL_DEVICE_DATA::get_value(&details, {molecule.name, "COUNT"}, MORAVEL_DEVICE_DATA::FIND_NULL);
+        EXPECT_NE(count, nullptr);
+        molecule.count = count != nullptr ? count->get_value_int() : 0;
+        EXPECT_GE(molecule.count, 0);
+
+        // Boxes: only off the core die, each one in the die's box table.
+        const MORAVEL_DEVICE_DATA_NODE* boxes =
+            MORAVEL_DEVICE_DATA::find_node(&details, {molecule.name, "BOXES"}, MORAVEL_DEVICE_DATA::FIND_NULL);
+        if (boxes != nullptr)
+        {
+            EXPECT_NE(instance, s_core_instance) << "boxes on a core-die molecule";
+            EXPECT_LE(static_cast<int>(boxes->get_children().size()), molecule.count);
+            for (const auto& box : boxes->get_children())
+            {
+                const WTR_BOX element_box = MORAVEL_DEVICE_DATA::get_box(
+                    node({"ROOT", "ZAN_DATA", "DICE", die, "POWER_ELEMENTS", topcell, molecule.name, "BOXES"}),
+                    text_of(*box).c_str());
+                EXPECT_LT(element_box.left, element_box.right) << text_of(*box);
+                EXPECT_LT(element_box.bottom, element_box.top) << text_of(*box);
+            }
+        }
+
+        // The die's block: 0 no model, 1 static only, 2 static and dynamic.
+        const UTN_DAG_NODE* block_entry = block.get_child(type);
+        EXPECT_TRUE(block_entry != nullptr && block_entry->has_stored_value()) << "no block entry";
+        const float kind = block_entry != nullptr ? block.get_data(type).to_float() : 0.0F;
+        EXPECT_TRUE(kind == 0.0F || kind == 1.0F || kind == 2.0F) << kind;
+        const UTN_DAG_NODE* molecule_model = model.get_child(type);
+        const UTN_DAG_NODE* molecule_dynamic = dynamic != nullptr ? dynamic->get_child(type) : nullptr;
+        const UTN_DAG_NODE* molecule_supply_map = supply_map.get_child(type);
+        EXPECT_NE(molecule_model, nullptr);
+        EXPECT_NE(molecule_supply_map, nullptr);
+        if (kind == 2.0F)
+        {
+            EXPECT_NE(molecule_dynamic, nullptr);
+        }
+        if (molecule_model == nullptr || molecule_supply_map == nullptr || kind == 0.0F)
+            return molecule;
+
+        molecule.element = PE2::create(type, node_type(topcell), molecule_model, molecule_dynamic, false);
+        EXPECT_NE(molecule.element, nullptr);
+        if (molecule.element == nullptr)
+            return molecule;
+
+        // Every declared variable has its setting below the unconfigured
+        // attributes, named "<signal>__<variable type>".
+        const MORAVEL_DEVICE_DATA_NODE* unconfigured = MORAVEL_DEVICE_DATA::find_node(
+            &details, {molecule.name, "UNCONFIGURED_ATTRIBUTES"}, MORAVEL_DEVICE_DATA::FIND_NULL);
+        EXPECT_NE(unconfigured, nullptr);
+        for (const PE2_VARIABLE& variable : molecule.element->get_variables())
+        {
+            const std::string setting =
+                std::string(utn_get_debug_string(variable.second)) + "__" + utn_get_debug_string(variable.first);
+            const FIELD_VALUE* value =
+                unconfigured == nullptr
+                    ? nullptr
+                    : MORAVEL_DEVICE_DATA::get_value(unconfigured, {"UNCONFIGURED_ATTRIBUTES", setting, "SETTING"},
+                                                     MORAVEL_DEVICE_DATA::FIND_NULL);
+            EXPECT_NE(value, nullptr) << setting;
+            if (value != nullptr)
+                molecule.element->set_variable(variable.second, variable.first,
+                                               static_cast<float>(value->get_value_double()));
+        }
+
+        const PDEV_PE_CATEGORY category = m_pdev.get_molecule_category(*molecule.element, node_type(die), revision());
+        EXPECT_TRUE(category.listed) << "no category";
+
+        // Every rail reaches a package ball, an external rail and a voltage.
+        for (const auto& [rail, parameters] : PE_LEAKAGE_PARAMETERS::read_supplies(*molecule_model))
+        {
+            const PDEV_RAIL_INFO info = m_pdev.get_rail_info(rail, *molecule_supply_map, node_type(die), instance,
+                                                             "Z5M050A", s_package_path, grade, {});
+            EXPECT_NE(info.package_ball, UTN_MICRO_TNODES_INVALID) << utn_get_debug_string(rail);
+            EXPECT_FALSE(info.user_string.empty()) << utn_get_debug_string(rail);
+            EXPECT_GT(info.voltage_mv, 0) << utn_get_debug_string(rail);
+            molecule.element->set_rail(rail, info.voltage_mv, info.fixed_voltage, info.first_bump_rail,
+                                       info.tt_to_max_ratio, info.package_ball);
+            molecule.rails.push_back(info);
+        }
+        return molecule;
+    }
+
+    const INI_SETTINGS m_saved_settings = INI_SETTINGS::get();
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
+    std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root;
+    PDEV_ZANM_MANAGER m_pdev{"wavenholt"};
+    PE_MICRO_TNODES m_models{"wavenholt"};
+};
+} // namespace
+
+// Every molecule the device lists has its die block entry, its topcell,
+// dynamic and supply-map nodes, its category, its variables' settings, and
+// for every rail a package ball, an external rail and a voltage; both
+// temperature grades resolve alike.
+TEST_F(BundledSerenta, DeviceAndEngineDataAgree)
+{
+    for (const std::string grade : {"EXTENDED", "EXTENDED_ES"})
+    {
+        SCOPED_TRACE(grade);
+        const std::vector<MOLECULE> molecules = walk(grade);
+        std::set<std::string> dice;
+        for (const MOLECULE& molecule : molecules)
+            dice.insert(molecule.instance);
+        EXPECT_EQ(dice, (std::set<std::string>{"u0", "u1"}));
+        EXPECT_EQ(molecules.size(), 5U);
+    }
+}
+
+// The sector table holds every die instance off the core die, each under
+// its own name, and the thermal model found by the part number has a die of
+// that name with a grid.
+TEST_F(BundledSerenta, SectorsMatchTheThermalModel)
+{
+    const MORAVEL_DEVICE_DATA_NODE* sectors = node(extended(s_package_path, {"SECTORS"}));
+    ASSERT_NE(sectors, nullptr);
+    const std::string znum =
+        MORAVEL_DEVICE_DATA::get_value(m_root.get(), extended(s_device_path, {"DEVICE_ZNUM"}), 0)->get_value_string();
+    const std::string model_id = THERMAL_CALC_ICM::get_icm_id_for_znum(znum);
+    ASSERT_FALSE(model_id.empty()) << znum;
+    const THERMAL_CALC_ICM model = THERMAL_CALC_ICM::load(model_id);
+
+    std::set<std::string> off_core;
+    const MORAVEL_DEVICE_DATA_NODE* package = node(s_package_path);
+    for (const FIELD_VALUE* die : m_pdev.get_die_types_in_package(package))
+        for (const std::string& instance : m_pdev.get_die_instances(die->value_to_string(), package))
+            if (instance != s_core_instance)
+                off_core.insert(instance);
+
+    std::set<std::string> listed;
+    for (const auto& sector : sectors->get_children())
+    {
+        const std::string name = sector->get_tag();
+        SCOPED_TRACE(name);
+        EXPECT_NE(name, s_core_instance);
+        EXPECT_EQ(MORAVEL_DEVICE_DATA::get_value(sector.get(), {name, "INSTANCE"}, 0)->get_value_string(), name);
+        const WTR_BOX box = MORAVEL_DEVICE_DATA::get_box(sector.get(), "BOX");
+        EXPECT_LT(box.left, box.right);
+        EXPECT_LT(box.bottom, box.top);
+        const THERMAL_CALC_ICM::DIE& die = model.get_die(PE_GLOBAL_HEAT_SOURCE(name));
+        EXPECT_GT(die.grid_x * die.grid_y, 1);
+        listed.insert(name);
+    }
+    EXPECT_EQ(listed, off_core);
+    EXPECT_GT(model.get_die(PE_GLOBAL_HEAT_SOURCE(s_core_instance)).psi_jc, 0.0);
+}
+
+// Every die bump of the package reaches a package ball with an external
+// rail name, and the VID rail gives its range and step.
+TEST_F(BundledSerenta, PackageRailsResolve)
+{
+    const MORAVEL_DEVICE_DATA_NODE* package = node(s_package_path);
+    int bumps = 0;
+    for (const FIELD_VALUE* die_value : m_pdev.get_die_types_in_package(package))
+    {
+        const std::string die = die_value->value_to_string();
+        for (const std::string& instance : m_pdev.get_die_instances(die, package))
+        {
+            std::vector<const FIELD_VALUE*> names;
+            get_device_data_values(
+                m_root.get(),
+                extended(s_package_path, {"PKG_BALL_TO_DIE_BUMPS", die, "DIE_INSTANCES", instance, "DIE_BUMPS"}), names,
+                nullptr);
+            for (const FIELD_VALUE* bump : names)
+            {
+                PDEV_RAIL_INFO info;
+                const std::string ball =
+                    m_pdev.get_package_ball(s_package_path, node_type(die), instance, bump->value_to_string(), info);
+                EXPECT_EQ(info.package_ball, node_type(ball));
+                EXPECT_NE(node(extended(s_package_path, {"TEMPERATURE_GRADES", "EXTENDED", "RAILS", ball})), nullptr)
+                    << info.user_string;
+                ++bumps;
+            }
+        }
+    }
+    EXPECT_EQ(bumps, 4);
+
+    std::vector<MOLECULE> molecules = walk("EXTENDED");
+    ASSERT_FALSE(molecules.empty());
+    const PDEV_RAIL_INFO& core = molecules.front().rails.at(0);
+    EXPECT_EQ(core.user_string, "VCC");
+    EXPECT_EQ(core.voltage_mv, 850);
+    EXPECT_EQ(core.vid_information.min_voltage_mv, 800);
+    EXPECT_EQ(core.vid_information.max_voltage_mv, 900);
+    EXPECT_EQ(core.vid_information.step_voltage_mv, 10);
+    EXPECT_GT(core.tt_to_max_ratio, 1.0F);
+}
+
+// At the device data's counts, the default core voltage and the rails'
+// maximum-process ratios, the device leaks between 1 and 5 W at 85 °C, and
+// more when hotter.
+TEST_F(BundledSerenta, DeviceLeaksSensiblyAt85C)
+{
+    double leakage_45 = 0.0;
+    double leakage_85 = 0.0;
+    for (const MOLECULE& molecule : walk("EXTENDED"))
+    {
+        ASSERT_NE(molecule.element, nullptr) << molecule.name;
+        for (auto [t, total] : {std::pair<double, double*>{45.0, &leakage_45}, {85.0, &leakage_85}})
+        {
+            molecule.element->set_temperature(t);
+            for (const auto& [rail, watts] : molecule.element->get_static_power_list(PE_EVALUATION_MODE_MAXIMUM))
+                *total += watts * molecule.count;
+        }
+    }
+    EXPECT_GT(leakage_85, 1.0);
+    EXPECT_LT(leakage_85, 5.0);
+    EXPECT_GT(leakage_85, leakage_45);
+}
+
+namespace
+{
+// A front end's view of one Serenta model on the bundled files: it pushes
+// what a front end pushes and keeps the cells and the messages shown.
+class BundledSerentaModel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_id = CONTROLLER::create_model_instance();
+        push({"initialize_controller", "1", "Serenta"});
+        pull_all();
+    }
+
+    void TearDown() override
+    {
+        CONTROLLER::destroy_model_instance(m_id);
+        ZAN_ARCHITECTURE::install(ZAN_FAMILY::WAVENHOLT, nullptr);
+    }
+
+    void push(const QStringList& items)
+    {
+        QVariantList list;
+        for (const QString& item : items)
+            list.push_back(item);
+        CONTROLLER::push_message(m_id, list);
+    }
+
+    // Pulls every queued message, keeps cell texts and shown messages, and
+    // gives the kinds of the messages pulled.
+    std::vector<QString> pull_all()
+    {
+        std::vector<QString> kinds;
+        while (true)
+        {
+            const QVariant next = CONTROLLER::pull_message(m_id);
+            if (!next.isValid())
+                return kinds;
+            QStringList texts;
+            for (const QVariant& element : next.toList())
+                texts.push_back(element.toString());
+            kinds.push_back(texts.value(0));
+            if (texts.value(0) == "set_cell")
+                m_cells[texts.value(1)][texts.value(2).toInt()] = texts.value(4);
+            else if (texts.value(0) == "display_message" || texts.value(0) == "display_custom_message")
+                m_displays.push_back(texts.join(" | ").toStdString());
+        }
+    }
+
+    QString cell(const QString& range, int row = 0) const
+    {
+        const auto found = m_cells.find(range);
+        if (found == m_cells.end())
+            return "<no range " + range + ">";
+        const auto text = found->second.find(row);
+        return text == found->second.end() ? "<no row>" : text->second;
+    }
+
+    bool open(const QString& file)
+    {
+        push({"button_push", "import", file});
+        const std::vector<QString> kinds = pull_all();
+        return std::find(kinds.begin(), kinds.end(), "data_imported") != kinds.end();
+    }
+
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
+    long m_id = -1;
+    std::map<QString, std::map<int, QString>> m_cells;
+    std::vector<std::string> m_displays;
+};
+} // namespace
+
+// The architecture passes validation at start-up (a failing pass would show
+// its message), and the device fields follow the device data.
+TEST_F(BundledSerentaModel, InitialisesOnTheBundledDevice)
+{
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    EXPECT_EQ(cell("Family"), "Serenta");
+    EXPECT_EQ(cell("Device"), "S5M050");
+    EXPECT_EQ(cell("Package"), "SP42A (42 mm, 1517 balls)");
+    EXPECT_EQ(cell("TempGrade"), "Extended");
+    EXPECT_EQ(cell("Main_DeviceZnum"), "Z5M050A");
+    EXPECT_EQ(cell("Main_PowerModelStatus"), "Final");
+}
+
+// The sample design opens without warnings; saved, reset and opened again
+// it gives back every cell.
+TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    EXPECT_EQ(cell("TempGrade"), "Extended (engineering sample)");
+    EXPECT_EQ(cell("LogicModule", 2), "top|dsp_ctrl");
+    EXPECT_EQ(cell("LogicClockFreq", 1), "350");
+    EXPECT_EQ(cell("Main_TjMode"), "Computed");
+    const auto entered = m_cells;
+
+    const QString file = QString::fromStdString((m_work.path() / "again.wtr").string());
+    push({"button_push", "export_zan", file});
+    const std::vector<QString> saved = pull_all();
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.front(), "data_exported");
+    push({"button_push", "reset"});
+    pull_all();
+    EXPECT_EQ(cell("LogicALMs"), "0");
+
+    ASSERT_TRUE(open(file));
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    for (const auto& range : entered)
+    {
+        for (const auto& row : range.second)
+            EXPECT_EQ(cell(range.first, row.first), row.second) << range.first.toStdString() << " " << row.first;
+    }
+}
