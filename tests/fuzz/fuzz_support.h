@@ -1,51 +1,14 @@
 #pragma once
 
+#include "fuzz_files.h"
 #include "zan_exception.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <string>
 
-#include <stdlib.h>
-#include <unistd.h>
-
-// Shared by the fuzz harnesses: a working folder for the whole run and the
-// rule that the readers may fail only with ZAN_EXCEPTION. Any other
-// exception escapes the harness and ends the run as a finding, as do crashes,
-// sanitizer reports, hangs and memory blow-ups.
+// The readers of the back end may fail only with ZAN_EXCEPTION; any other
+// exception escapes the harness and ends the run as a finding.
 namespace FUZZ
 {
-// A private folder, made on first use and kept for the process.
-inline const std::filesystem::path& work_dir()
-{
-    static const std::filesystem::path s_dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wtr_fuzz_XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        if (made == nullptr)
-            abort();
-        return std::filesystem::path(made);
-    }();
-    return s_dir;
-}
-
-// Writes bytes to a file of the working folder; returns its path.
-inline std::string write_file(const std::string& name, const uint8_t* data, std::size_t size)
-{
-    const std::filesystem::path path = work_dir() / name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return path.string();
-}
-
-inline std::string write_file(const std::string& name, const std::string& text)
-{
-    return write_file(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
-
 // Runs the reader; a ZAN_EXCEPTION is a clean refusal of the input.
 inline bool refused_cleanly(const std::function<void()>& reader)
 {
