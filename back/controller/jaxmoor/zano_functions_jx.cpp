@@ -19,6 +19,7 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -451,19 +452,24 @@ void collect_paired_attribute_values(std::string suffix,
         ZAN_ASSERT(count_iter != line_hash.end());
         const unsigned count = parse_unsigned(count_iter->second);
 
-        const std::map<std::string, std::string> ordered_line_hash(line_hash.begin(), line_hash.end());
-        for (const auto& key_value : ordered_line_hash)
+        // Only the keys with the suffix are put in byte order; their partners
+        // are found in the line itself.
+        std::vector<const std::string*> suffixed_keys;
+        for (const auto& key_value : line_hash)
+            if (boost::algorithm::ends_with(key_value.first, suffix))
+                suffixed_keys.push_back(&key_value.first);
+        std::sort(suffixed_keys.begin(), suffixed_keys.end(),
+                  [](const std::string* a, const std::string* b) { return *a < *b; });
+        for (const std::string* key : suffixed_keys)
         {
-            if (!boost::algorithm::ends_with(key_value.first, suffix))
-                continue;
-            const std::string prefix = key_value.first.substr(0, key_value.first.size() - suffix.size());
-            const auto match_iter = ordered_line_hash.find(prefix + other_suffix);
-            if (match_iter == ordered_line_hash.end() && !default_value.empty())
+            const std::string partner = key->substr(0, key->size() - suffix.size()) + other_suffix;
+            const auto match_iter = line_hash.find(partner);
+            if (match_iter == line_hash.end() && !default_value.empty())
             {
                 pairs.emplace_back(default_value, count);
                 continue;
             }
-            ZAN_ASSERT(match_iter != ordered_line_hash.end());
+            ZAN_ASSERT_MSG(match_iter != line_hash.end(), "match_iter != ordered_line_hash.end()");
             pairs.emplace_back(match_iter->second, count);
         }
     });

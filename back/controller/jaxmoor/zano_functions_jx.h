@@ -242,4 +242,16 @@ void assign_alms_to_lutram(std::size_t lutram_index,
                            int64_t& spill_over_alm_count,
                            double& spill_over_ratio,
                            LUTRAM_IMPORT_INFO& info);
+
+// ---------------------------------------------------------------------------
+// Clock rows
+// ---------------------------------------------------------------------------
+
+// The most clock rows that the clock cells of one file may describe: a row
+// is made per unit of a line's "COUNT", so one line could otherwise make
+// billions.
+constexpr uint64_t s_max_clock_rows = 100000;
+// Fails, naming the count, when the pairs' counts add up to more than
+// s_max_clock_rows rows.
+void check_clock_row_count(const std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs);
 } // namespace ZANO_IMPORT_FUNCTIONS_JX

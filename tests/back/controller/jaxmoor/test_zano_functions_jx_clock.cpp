@@ -1,0 +1,268 @@
+#include "jaxmoor/zano_functions_jx.h"
+
+#include "current_dir.h"
+#include "kazrin_voltage_field.h"
+#include "rule_function_calls.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+#include "zan_failure.h"
+
+#include "import_data.h"
+#include "lutram_import_info.h"
+#include "moravel_device_data.h"
+#include "moravel_device_data_node.h"
+#include "zan_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ZANO_IMPORT_FUNCTIONS_JX;
+
+namespace
+{
+typedef std::vector<std::string> TEXTS;
+
+// The LUTRAM cache starts and ends every test empty.
+class JxClockImport : public ::testing::Test
+{
+protected:
+    JxClockImport() { lutram_import_infos.clear(); }
+    ~JxClockImport() override { lutram_import_infos.clear(); }
+};
+
+// A clock-cell line with one clock output "a".
+IMPORT_LINE_TEXT clock_line(const std::string& count, const std::string& fanout, const std::string& toggle_rate)
+{
+    return {{"COUNT", count}, {"a#fanout", fanout}, {"a#toggle_rate", toggle_rate}, {"a#power", "0.5"}};
+}
+
+IMPORT_RESULT run_rule(const std::string& name, IMPORT_DATA& data, const std::string& block = "clock")
+{
+    return IMPORT_CALL("ZANO_IMPORT_FUNCTIONS_JX::" + name).run(data, block);
+}
+
+const std::vector<std::string> s_version7_rules = {"default_values_for_clocks_v7", "jx_clock_fanout_import",
+                                                   "jx_clock_frequency_import", "jx_clock_global_enable_import",
+                                                   "jx_clock_local_enable_import"};
+} // namespace
+
+TEST_F(JxClockImport, OneRowPerUnitOfCount)
+{
+    IMPORT_DATA data;
+    add_block_lines(data, "clock", {clock_line("3", "10", "200000000")});
+    EXPECT_EQ(run_rule("default_values_for_clocks_v7", data).values, TEXTS(3, ""));
+    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, TEXTS(3, "10"));
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, TEXTS(3, "100.000000"));
+    EXPECT_EQ(run_rule("jx_clock_global_enable_import", data).values, TEXTS(3, "1.0"));
+    EXPECT_EQ(run_rule("jx_clock_local_enable_import", data).values, TEXTS(3, "1.0"));
+}
+
+TEST_F(JxClockImport, RowsFollowBlockListFileAndKeyOrder)
+{
+    IMPORT_DATA data;
+    IMPORT_LINE_TEXT two_outputs = clock_line("1", "2", "2000000");
+    two_outputs["b#fanout"] = "1";
+    two_outputs["b#toggle_rate"] = "4000000";
+    // "clock" is last in the block list, so the cell block comes first.
+    add_block_lines(data, "clock", {two_outputs, clock_line("0", "9", "2000000"), clock_line("2", "3", "6000000")});
+    add_block_lines(data, "cc_dcm_h_b_1", {clock_line("1", "4", "8000000")});
+    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, (TEXTS{"4", "2", "1", "3", "3"}));
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values,
+              (TEXTS{"4.000000", "1.000000", "2.000000", "3.000000", "3.000000"}));
+}
+
+TEST_F(JxClockImport, LutramRegistersComeOffTheFirstRowsOfTheirClock)
+{
+    lutram_import_infos[200000000].lutram_ff_total = 25;
+    IMPORT_DATA data;
+    add_block_lines(
+        data, "clock",
+        {clock_line("2", "10", "200000000"), clock_line("1", "7", "100000000"), clock_line("2", "10", "200000000")});
+    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, (TEXTS{"0", "0", "7", "5", "10"}));
+    EXPECT_EQ(lutram_import_infos[200000000].lutram_ff_total, 0);
+    // The cache stays consumed for the rest of the import.
+    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, (TEXTS{"10", "10", "7", "10", "10"}));
+}
+
+TEST_F(JxClockImport, MissingPartnersStopEveryVersion7Rule)
+{
+    IMPORT_DATA no_toggle;
+    add_block_lines(no_toggle, "clock", {{{"COUNT", "1"}, {"a#fanout", "3"}}});
+    IMPORT_DATA no_count;
+    add_block_lines(no_count, "clock", {{{"a#fanout", "3"}, {"a#toggle_rate", "1"}}});
+    for (const std::string& rule : s_version7_rules)
+    {
+        expect_failure([&] { run_rule(rule, no_toggle); }, "match_iter != ordered_line_hash.end()");
+        expect_failure([&] { run_rule(rule, no_count); }, "count_iter != line_hash.end()");
+    }
+    IMPORT_DATA text_fanout;
+    add_block_lines(text_fanout, "clock", {clock_line("1", "many", "1")});
+    EXPECT_NE(failure_message([&] { run_rule("jx_clock_fanout_import", text_fanout); }).find("Error converting value"),
+              std::string::npos);
+}
+
+TEST_F(JxClockImport, TooManyRowsFailBeforeAnythingIsAppended)
+{
+    IMPORT_DATA data;
+    add_block_lines(data, "clock", {clock_line("60000", "1", "2"), clock_line("40001", "1", "2")});
+    for (const std::string& rule : s_version7_rules)
+    {
+        IMPORT_CALL call("ZANO_IMPORT_FUNCTIONS_JX::" + rule);
+        expect_failure([&] { call.run(data, "clock"); },
+                       "The clock-cell blocks of the import file describe 100001 clock rows, more than the 100000 "
+                       "rows one page can hold; the clocks were not imported.");
+    }
+    // Exactly the bound is imported.
+    IMPORT_DATA at_bound;
+    add_block_lines(at_bound, "clock", {clock_line("100000", "1", "2")});
+    EXPECT_EQ(run_rule("jx_clock_global_enable_import", at_bound).values.size(), 100000u);
+}
+
+TEST_F(JxClockImport, Version6Clocks)
+{
+    IMPORT_DATA data;
+    add_block_lines(data, "global_clock",
+                    {{{"avg_fanout", "2.5"}, {"fmax", "100"}, {"avg_toggle_rate", "50000000"}},
+                     {{"avg_fanout", "7.2"}, {"fmax", "0"}, {"avg_toggle_rate", "1"}},
+                     {{"avg_fanout", "0.4"}, {"fmax", "200"}, {"avg_toggle_rate", "0"}}});
+    EXPECT_EQ(run_rule("jx_version6_avg_fanout_import", data, "global_clock").values, (TEXTS{"3", "6", "0"}));
+    EXPECT_EQ(run_rule("jx_version6_global_clock_import", data, "global_clock").values,
+              (TEXTS{"0.250000", "", "0.000000"}));
+    EXPECT_TRUE(run_rule("jx_version6_avg_fanout_import", data, "absent").values.empty());
+
+    IMPORT_DATA missing;
+    add_block_lines(missing, "g", {{{"avg_toggle_rate", "1"}}});
+    expect_failure([&] { run_rule("jx_version6_avg_fanout_import", missing, "g"); }, "fanout_iter != line_hash.end()");
+    expect_failure([&] { run_rule("jx_version6_global_clock_import", missing, "g"); }, "fmax_iter != line_hash.end()");
+    IMPORT_DATA no_rate;
+    add_block_lines(no_rate, "g", {{{"fmax", "1"}}});
+    expect_failure([&] { run_rule("jx_version6_global_clock_import", no_rate, "g"); }, "tr_iter != line_hash.end()");
+}
+
+// ---------------------------------------------------------------------------
+// Utilisation factor
+// ---------------------------------------------------------------------------
+
+namespace
+{
+// Device data with one Talvex 10 device "T4" whose base device is KZ4, the
+// bundled power database and a core-voltage field of 900 mV.
+class JxClockUtilization : public JxClockImport
+{
+protected:
+    JxClockUtilization()
+        : m_inside(m_work.path()),
+          m_common("WTR_COMMON_DIR", std::string(WTR_TEST_SOURCE_DIR) + "/../data"),
+          m_voltage("900")
+    {
+        m_work.write("devices.wtrdb",
+                     "<ROOT><ZAN_DATA><FAMILIES><KAZRIN VALUE=\"Talvex 10\" DATA_TYPE=\"string\"><DEVICES>"
+                     "<DEVICE VALUE=\"T4\" DATA_TYPE=\"string\"><BASE_DEVICE VALUE=\"KZ4\" DATA_TYPE=\"string\"/>"
+                     "</DEVICE></DEVICES></KAZRIN></FAMILIES></ZAN_DATA></ROOT>\n");
+        m_work.write("dovriant.wtrdb", "<ROOT><ZAN_DATA/></ROOT>\n");
+        m_root = MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
+    }
+
+    // One clock output (fanout 4, toggle rate 1e8, power 2e-3) of a file for
+    // the device at a core voltage of 0.85 V.
+    static IMPORT_DATA design(const std::string& device)
+    {
+        IMPORT_DATA data;
+        data.add_header_data("FAMILY", "Talvex 10");
+        data.add_header_data("DEVICE", device);
+        add_block_lines(data, IMPORT_DATA::s_import_key_rail_voltages, {{{"VCC", "0.85"}}});
+        add_block_lines(data, "clock",
+                        {{{"COUNT", "2"}, {"a#fanout", "4"}, {"a#toggle_rate", "100000000"}, {"a#power", "2e-3"}}});
+        return data;
+    }
+
+    static IMPORT_RESULT run(IMPORT_DATA& data, const std::string& write_energy)
+    {
+        return IMPORT_CALL("ZANO_IMPORT_FUNCTIONS_JX::jx_clock_utilization_factor_import")
+            .add({p_bool(write_energy), p_unsigned("3"), p_string("main"), p_string("vccl"), p_string("Talvex 10")})
+            .run(data, "clock");
+    }
+
+    static std::string bin_of(double energy)
+    {
+        std::vector<double> thresholds;
+        IMPORT_DATA data = design("T4");
+        utilization_factor_thresholds_at_vcc("clock", "KZ4", 3, KAZRIN_VOLTAGE_FIELD::s_field, &data, thresholds,
+                                             ZAN_FAMILY::KAZRIN);
+        return std::to_string(utilization_factor_bin(thresholds, energy));
+    }
+
+private:
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside;
+    SCOPED_ENV m_common;
+    KAZRIN_VOLTAGE_FIELD m_voltage;
+    std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root;
+};
+} // namespace
+
+TEST_F(JxClockUtilization, EnergyOfTheClockWithItsShareOfLabAndLutramClocks)
+{
+    IMPORT_DATA alone = design("T4");
+    EXPECT_EQ(run(alone, "true").values, TEXTS(2, "5.000000e-12"));
+    EXPECT_EQ(run(alone, "false").values, TEXTS(2, bin_of(5e-12)));
+
+    // LAB clock energy 2 x 1e-3 / 1e8 / 1000 and LUTRAM clock energy
+    // 4e-3 / 1e8 / 1000 - 1e-12 / 1e12, shared over the total fanout 8.
+    IMPORT_DATA shared = design("T4ES2");
+    add_block_lines(shared, "lab", {{{"COUNT", "2"}, {"x#clock_power", "1e-3"}, {"x#toggle_rate", "100000000"}}});
+    add_block_lines(
+        shared, "lutram",
+        {{{"COUNT", "1"}, {"y#clock_power", "4e-3"}, {"y#toggle_rate", "100000000"}, {"y#clock_energy#wpg", "1e-12"}}});
+    const double energy = 5e-12 + (4.0 / 8.0) * (2e-14 + (4e-14 - 1e-24)) / 4.0;
+    std::ostringstream expected;
+    expected << std::scientific << std::setprecision(6) << energy;
+    EXPECT_EQ(run(shared, "true").values, TEXTS(2, expected.str()));
+}
+
+TEST_F(JxClockUtilization, UnknownDeviceLeavesTheDefaults)
+{
+    IMPORT_DATA data = design("T5ES");
+    const IMPORT_RESULT result = run(data, "false");
+    EXPECT_EQ(result.values, TEXTS(2, ""));
+    EXPECT_EQ(result.messages, (TEXTS{"Device being imported could not be determined. This is needed to determine "
+                                      "clock utilization factors. Therefore, the factors have not been imported "
+                                      "properly."}));
+}
+
+TEST_F(JxClockUtilization, Failures)
+{
+    IMPORT_DATA half = design("T4");
+    add_block_lines(half, "clock", {{{"COUNT", "1"}, {"b#fanout", "0.5"}, {"b#toggle_rate", "7"}, {"b#power", "1"}}});
+    expect_failure([&] { run(half, "true"); }, "total_fanouts != 0");
+
+    IMPORT_DATA negative = design("T4");
+    add_block_lines(
+        negative, "lutram",
+        {{{"COUNT", "1"}, {"y#clock_power", "1e-3"}, {"y#toggle_rate", "100000000"}, {"y#clock_energy#wpg", "1"}}});
+    expect_failure([&] { run(negative, "true"); }, "clock_energy >= 0.0");
+
+    IMPORT_DATA no_power;
+    add_block_lines(no_power, "clock", {{{"COUNT", "1"}, {"a#fanout", "1"}, {"a#toggle_rate", "1"}}});
+    expect_failure([&] { run(no_power, "true"); }, "match_iter != ordered_line_hash.end()");
+
+    IMPORT_DATA no_device;
+    add_block_lines(no_device, "clock",
+                    {{{"COUNT", "1"}, {"a#fanout", "1"}, {"a#toggle_rate", "1"}, {"a#power", "1"}}});
+    no_device.add_header_data("FAMILY", "Talvex 10");
+    expect_failure([&] { run(no_device, "true"); }, "data.key_exists_in_header(ZANO_KEY_DEVICE)");
+
+    IMPORT_DATA zero_rate = design("T4");
+    add_block_lines(zero_rate, "clock",
+                    {{{"COUNT", "1"}, {"b#fanout", "3"}, {"b#toggle_rate", "0"}, {"b#power", "1"}}});
+    expect_failure([&] { run(zero_rate, "true"); }, "(fanout * toggle_rate) != 0");
+
+    expect_failure(
+        [&] { IMPORT_CALL("ZANO_IMPORT_FUNCTIONS_JX::jx_clock_utilization_factor_import").run(half, "clock"); },
+        "translation_parameters.size() == 5");
+}
