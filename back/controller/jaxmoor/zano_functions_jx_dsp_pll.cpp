@@ -34,6 +34,17 @@ struct JX_DSP_ZANO_IMPORT_CONSTANTS
     static inline const std::string ver7_dsp_block_name = "ds_dsp";
 };
 
+// A DSP rule runs only for the block of its own layout.
+void check_ver6_dsp_block(const std::string& block_type)
+{
+    ZAN_ASSERT(block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver6_dsp_block_name);
+}
+
+void check_ver7_dsp_block(const std::string& block_type)
+{
+    ZAN_ASSERT(block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_dsp_block_name);
+}
+
 const std::array<std::string, 6> s_input_ports = {"ax", "ay", "az", "bx", "by", "bz"};
 const std::string s_mode_two_18x19 = "TWO_18X19";
 const std::string s_mode_key = "ds_dsp#dsp_mode";
@@ -203,9 +214,9 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_count_from_ver6(IMPORT_DATA* import_data,
                                                       std::vector<std::string>* messages,
                                                       std::vector<std::string>& values)
 {
-    ZAN_ASSERT(*block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver6_dsp_block_name);
+    check_ver6_dsp_block(*block_type);
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_dsp_count_from_ver6", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_count_from_ver6", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
             if (!has_required_keys(line, row, {"count"}, output))
                 return output.append(std::string());
@@ -231,9 +242,9 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_registered_stages_from_ver6(IMPORT_DATA* i
                                                                   std::vector<std::string>* messages,
                                                                   std::vector<std::string>& values)
 {
-    ZAN_ASSERT(*block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver6_dsp_block_name);
+    check_ver6_dsp_block(*block_type);
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_dsp_registered_stages_from_ver6", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_registered_stages_from_ver6", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
             if (!has_required_keys(line, row, {"input_reg_used", "output_reg_used"}, output))
                 return output.append(std::string());
@@ -257,7 +268,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_mode_from_ver6(IMPORT_DATA* import_data,
                                                      std::vector<std::string>* messages,
                                                      std::vector<std::string>& values)
 {
-    ZAN_ASSERT(*block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver6_dsp_block_name);
+    check_ver6_dsp_block(*block_type);
     ZAN_ASSERT(translation_parameters.size() >= 1);
     const std::string mode_key = parameter_text(translation_parameters, 0);
     std::unordered_map<std::string, std::string> modes;
@@ -276,7 +287,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_mode_from_ver6(IMPORT_DATA* import_data,
     }
 
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_dsp_mode_from_ver6", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_mode_from_ver6", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
             if (!has_required_keys(line, row, {mode_key}, output))
                 return output.append(std::string());
@@ -304,9 +315,9 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_clock_freq_from_ver7(IMPORT_DATA* import_d
                                                            std::vector<std::string>* messages,
                                                            std::vector<std::string>& values)
 {
-    ZAN_ASSERT(*block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_dsp_block_name);
+    check_ver7_dsp_block(*block_type);
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_dsp_clock_freq_from_ver7", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_clock_freq_from_ver7", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
             double sum = 0;
             unsigned present = 0;
@@ -338,9 +349,9 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_count_from_ver7(IMPORT_DATA* import_data,
                                                       std::vector<std::string>* messages,
                                                       std::vector<std::string>& values)
 {
-    ZAN_ASSERT(*block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_dsp_block_name);
+    check_ver7_dsp_block(*block_type);
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_dsp_count_from_ver7", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_count_from_ver7", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
             if (!has_required_keys(line, row, {s_mode_key, "COUNT"}, output))
                 return output.append(std::string());
@@ -381,9 +392,9 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_mode_from_ver7_kz(IMPORT_DATA* import_data
 {
     static const std::vector<std::string> s_floating_point_modes = {
         "FLOAT_ADD", "FLOAT_MULT", "FLOAT_MULTCHAIN", "FLOAT_MULTADD", "FLOAT_MULTACC", "FLOAT_VECONE", "FLOAT_VECTWO"};
-    ZAN_ASSERT(*block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_dsp_block_name);
+    check_ver7_dsp_block(*block_type);
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_dsp_mode_from_ver7_kz", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_mode_from_ver7_kz", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
             if (!has_required_keys(line, row,
                                    {s_mode_key, "ds_dsp#dsp_chain", "ds_dsp#dsp_double_acc_en", "ds_dsp#dsp_fp_sub_en",
@@ -416,9 +427,9 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_registered_stages_from_ver7(IMPORT_DATA* i
                                                                   std::vector<std::string>* messages,
                                                                   std::vector<std::string>& values)
 {
-    ZAN_ASSERT(*block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_dsp_block_name);
+    check_ver7_dsp_block(*block_type);
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_dsp_registered_stages_from_ver7", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_registered_stages_from_ver7", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned) {
             unsigned stages = 0;
             if (line_value_is(line, "ds_dsp#dsp_fpaddireg_ctrl", "REGISTERED_FPADDIREG"))
@@ -446,7 +457,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_toggle_rate_from_ver7(IMPORT_DATA* import_
                                                             std::vector<std::string>& values)
 {
     typedef std::tuple<std::string, std::string, std::string, std::string> MODE_TEXTS;
-    ZAN_ASSERT(*block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_dsp_block_name);
+    check_ver7_dsp_block(*block_type);
     // The size check alone would pass three parameters: the difference wraps.
     ZAN_ASSERT(translation_parameters.size() >= 4);
     ZAN_ASSERT((translation_parameters.size() - 4) % 5 == 0);
@@ -463,7 +474,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_toggle_rate_from_ver7(IMPORT_DATA* import_
     }
 
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_dsp_toggle_rate_from_ver7", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_toggle_rate_from_ver7", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
             const auto port_complete = [&](const std::string& port) {
                 return find_line_value(line, port + "#avg_tr") != nullptr &&
@@ -563,7 +574,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_pll_count_import_function(IMPORT_DATA* import_
                                                             std::vector<std::string>*,
                                                             std::vector<std::string>& values)
 {
-    run_import_rule("jx_pll_count_import_function", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_pll_count_import_function", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line_hash, unsigned) {
             const auto count_iter = line_hash.find("COUNT");
             ZAN_ASSERT(count_iter != line_hash.end());
@@ -582,7 +593,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_pll_frequency_import_function(IMPORT_DATA* imp
                                                                 std::vector<std::string>*,
                                                                 std::vector<std::string>& values)
 {
-    run_import_rule("jx_pll_frequency_import_function", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_pll_frequency_import_function", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line_hash, unsigned) {
             const auto vco_iter = line_hash.find("vco");
             ZAN_ASSERT(vco_iter != line_hash.end());
@@ -603,7 +614,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_iopll_counter_import_function(IMPORT_DATA* imp
                                                                 std::vector<std::string>*,
                                                                 std::vector<std::string>& values)
 {
-    run_import_rule("jx_iopll_counter_import_function", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_iopll_counter_import_function", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line_hash, unsigned) {
             unsigned enabled = 0;
             for (unsigned digit = 0; digit <= 8; ++digit)
@@ -633,7 +644,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_package_name_from_version6(IMPORT_DATA*
                                                                     std::vector<std::string>*,
                                                                     std::vector<std::string>& values)
 {
-    run_import_rule("jx_import_package_name_from_version6", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_import_package_name_from_version6", block_type, values, [&] {
         std::string package;
         if (import_data->key_exists_in_header(s_part_key))
         {
@@ -657,7 +668,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_temp_grade_from_version6(IMPORT_DATA* i
                                                                   std::vector<std::string>& values)
 {
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_import_temp_grade_from_version6", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_import_temp_grade_from_version6", block_type, values, [&] {
         if (!import_data->key_exists_in_header(s_part_key))
             return output.append(std::string());
         const std::string part = import_data->get_header_data(s_part_key);
@@ -697,7 +708,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_string_from_version7_opn(IMPORT_DATA* i
     const unsigned length = translation_parameters[4]->get_value_unsigned_int();
 
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_import_string_from_version7_opn", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_import_string_from_version7_opn", block_type, values, [&] {
         if (!import_data->key_exists_in_header(key))
             return;
         const std::string part = import_data->get_header_data(key);
@@ -737,7 +748,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_temp_grade_from_version7(IMPORT_DATA* i
             translation_parameters[index + 1]->get_value_string();
 
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_import_temp_grade_from_version7", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_import_temp_grade_from_version7", block_type, values, [&] {
         if (!import_data->key_exists_in_header(key))
             return;
         const std::string part = import_data->get_header_data(key);
@@ -769,7 +780,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_voltage_from_version6(IMPORT_DATA*
                                                                     std::vector<std::string>* messages,
                                                                     std::vector<std::string>& values)
 {
-    run_import_rule("jx_import_vccl_voltage_from_version6", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_voltage_from_version6", block_type, values, [&] {
         if (!rail_has_key(import_data, "VCC"))
             return;
         const std::string text = rail_value(import_data, "VCC");
@@ -799,7 +810,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_voltage_from_version7(IMPORT_DATA*
                                                                     std::vector<std::string>& values)
 {
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_import_vccl_voltage_from_version7", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_voltage_from_version7", block_type, values, [&] {
         if (!rail_has_key(import_data, "VCC"))
         {
             output.add_message(make_missing_keys_message(target, *block_type, "VCC", import_format));
@@ -826,7 +837,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_hps_voltage_from_version7(IMPORT_D
     const std::string rail_key = parameter_text(translation_parameters, 2);
 
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
-    run_import_rule("jx_import_vccl_hps_voltage_from_version7", block_type, values, [&] {
+    run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_hps_voltage_from_version7", block_type, values, [&] {
         const bool has_processor = import_data->key_exists_in_header(part_key) &&
                                    import_data->get_header_data(part_key).find(marker) != std::string::npos;
         if (!rail_has_key(import_data, rail_key))
