@@ -1,4 +1,5 @@
 #include "rule_function_calls.h"
+#include "temp_dir.h"
 #include "zan_failure.h"
 
 #include "import_data.h"
@@ -638,4 +639,39 @@ TEST(JxDeviceImport, ProcessorVoltageOnlyForPartsWithTheMarker)
 
     IMPORT_CALL two("ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_hps_voltage_from_version7", {"OPN", "HPS"});
     expect_failure([&] { two.run(plain, s_header); }, "ERROR: Function expects 3 parameters.");
+}
+
+// ---------------------------------------------------------------------------
+// Read from an export file
+// ---------------------------------------------------------------------------
+
+TEST(JxDspPllImport, RulesReadAWrittenExportFile)
+{
+    const TEMP_DIR folder;
+    const std::string file =
+        folder.write("design.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,10.1\n"
+                                    "FAMILY,Talvex 10\n"
+                                    "PART,T10M016__F34E1L\n"
+                                    "RAIL_VOLTAGES,VALUES,VCC,0.8996\n"
+                                    "BLOCK,DSP BLOCK,count,3.7,input_reg_used,1,output_reg_used,1\n"
+                                    "BLOCK,DSP BLOCK,count,2,input_reg_used,0,output_reg_used,0\n"
+                                    "BLOCK,pll,COUNT,2,ctrl_mode,PLL_DISABLED,vco,1.6e9\n"
+                                    "BLOCK,pll,COUNT,1,vco,1.6e9\n");
+    IMPORT_DATA data;
+    data.load_data(file);
+
+    IMPORT_CALL count("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_count_from_ver6");
+    EXPECT_EQ(count.run(data, s_ver6_dsp, IMPORT_DATA::ZANO_FORMAT).values, (std::vector<std::string>{"3", "2"}));
+    IMPORT_CALL stages("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_registered_stages_from_ver6");
+    EXPECT_EQ(stages.run(data, s_ver6_dsp, IMPORT_DATA::ZANO_FORMAT).values, (std::vector<std::string>{"3", "0"}));
+    IMPORT_CALL frequency("ZANO_IMPORT_FUNCTIONS_JX::jx_pll_frequency_import_function");
+    EXPECT_EQ(frequency.run(data, s_pll, IMPORT_DATA::ZANO_FORMAT).values,
+              (std::vector<std::string>{"", "800.000000"}));
+    IMPORT_CALL package("ZANO_IMPORT_FUNCTIONS_JX::jx_import_package_name_from_version6");
+    EXPECT_EQ(package.run(data, s_header, IMPORT_DATA::ZANO_FORMAT).values, (std::vector<std::string>{"F34"}));
+    IMPORT_CALL grade("ZANO_IMPORT_FUNCTIONS_JX::jx_import_temp_grade_from_version6");
+    EXPECT_EQ(grade.run(data, s_header, IMPORT_DATA::ZANO_FORMAT).values,
+              (std::vector<std::string>{"Extended -1 Low"}));
+    IMPORT_CALL vccl("ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_voltage_from_version6");
+    EXPECT_EQ(vccl.run(data, s_header, IMPORT_DATA::ZANO_FORMAT).values, (std::vector<std::string>{"899"}));
 }
