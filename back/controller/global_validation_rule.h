@@ -3,6 +3,10 @@
 #include "function_maps_auto.h"
 #include "rule_parameters.h"
 
+#include <string>
+
+class FIELD_VALUE;
+
 // One design-wide check of the architecture's GLOBAL_RULES: a registered
 // global-validation function with the rule's parameters and device-data
 // paths. The architecture owns its rules in file order.
@@ -21,3 +25,15 @@ public:
 private:
     GLOBAL_VALIDATION_FUNCTION m_function;
 };
+
+// Compares two field values with one of the operators "eq", "ne", "lt",
+// "le", "gt" and "ge" (matched exactly) through the values' own operators:
+// equality is false between kinds, ordering refuses different kinds. Any
+// other operator text is refused with "Invalid global validation operator:
+// '<op>'".
+bool apply_compare_operator(const FIELD_VALUE& lhs, const std::string& op, const FIELD_VALUE& rhs);
+
+// The text and the unsigned value of a required named parameter of a check;
+// a missing name fails with "iter != container.end()".
+const std::string& get_named_string_parameter(const NAMED_RULE_PARAMETERS& named_parameters, const std::string& name);
+unsigned get_named_unsigned_parameter(const NAMED_RULE_PARAMETERS& named_parameters, const std::string& name);

@@ -8,7 +8,6 @@
 #include "init_gui_message.h"
 #include "message.h"
 #include "moravel_device_data.h"
-#include "not_implemented_yet.h"
 #include "pe_manager_factory.h"
 #include "pe_manager_interface.h"
 #include "worksheet.h"
@@ -206,25 +205,11 @@ void MODEL::set_dirty(bool dirty)
 
 void MODEL::reset()
 {
-    throw_not_implemented_yet("MODEL::reset", __FILE__, __LINE__);
-}
-
-bool MODEL::import_file(const std::string& /*file_name*/)
-{
-    throw_not_implemented_yet("MODEL::import_file", __FILE__, __LINE__);
-}
-
-void MODEL::save_file(const std::string& /*file_name*/)
-{
-    throw_not_implemented_yet("MODEL::save_file", __FILE__, __LINE__);
-}
-
-void MODEL::export_output_fields(const std::string& /*file_name*/)
-{
-    throw_not_implemented_yet("MODEL::export_output_fields", __FILE__, __LINE__);
+    create_all_ranges();
 }
 
 void MODEL::lock_output_ranges()
 {
-    throw_not_implemented_yet("MODEL::lock_output_ranges", __FILE__, __LINE__);
+    for (WORKSHEET* worksheet : get_worksheets())
+        worksheet->lock_output_ranges();
 }

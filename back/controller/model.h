@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field_type_id.h"
+#include "import_data.h"
 #include "zan_family.h"
 
 #include <deque>
@@ -129,13 +130,36 @@ public:
     // The fields that depend on the field; null when none does.
     const GROUP_FIELD_KEY_SET* get_dependent_fields(const GROUP_FIELD_KEY& place) const;
 
-    // The operations behind the front end's actions; each fails with
-    // "MODEL::<name> is not implemented yet" until it is written.
+    // The operations behind the front end's actions.
+
+    // Every worksheet back to its default rows and values, in worksheet table
+    // order; the model is dirty afterwards.
     void reset();
-    bool import_file(const std::string& file_name);
-    void save_file(const std::string& file_name);
-    void export_output_fields(const std::string& file_name);
+    // Locks the cells of every output field of every worksheet.
     void lock_output_ranges();
+    // Opens a design file or a host-tool export file: reads and checks it,
+    // resets every page and imports the file's rows into them, then queues
+    // "data_imported". A failure before the reset changes nothing; a later
+    // failure puts the entries that were open back before it is passed on.
+    bool import_file(const std::string& file_name);
+    // Refuses a file of another family or of a version that no field type of
+    // the architecture imports in that format, with a text for the user.
+    void check_import_compatibility(const IMPORT_DATA& data,
+                                    const std::string& version,
+                                    IMPORT_DATA::IMPORT_FORMAT format) const;
+    // Writes the design file (the family's version first, then every page),
+    // then the output dump when the settings ask for it, and queues
+    // "data_exported".
+    void save_file(const std::string& file_name);
+    // Writes every page's output dump and the manager's into the file, and
+    // the power summary into "power_hierarchy.csv" of the current folder
+    // when the host's "pan_category_level" is set. A file that cannot be
+    // opened or written is refused with a text naming it.
+    void export_output_fields(const std::string& file_name);
+
+    // The file version that a save writes for the manager's family name:
+    // "1.6", "3.2", "2.13" or "4.2"; any other name is refused.
+    static std::string get_save_version(const std::string& debug_family_name);
 
 private:
     std::unordered_map<std::string, std::unique_ptr<WORKSHEET>> m_worksheets;

@@ -2,9 +2,13 @@
 
 #include "field_value.h"
 #include "kazrin/pe_manager_kz.h"
+#include "zan_configuration.h"
+
+#include "hrx_utn/utn_micro_tnodes.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -14,13 +18,56 @@
 // functions make, one text per call such as "config_power(logic,2)", and
 // answers each with the number set for that text (0 when none is set).
 // Lists of names are written comma-separated in the order given, sets in
-// byte order; the two lists of one query are separated by "|".
+// byte order; the two lists of one query are separated by "|". Element
+// types are written by name. The design checks' questions on pins and on the
+// thermal solution are answered from the members below.
 class RECORDING_PE_MANAGER : public PE_MANAGER_KZ
 {
 public:
     std::vector<std::string> calls;
     std::map<std::string, double> answers;
     bool thermal_model = true;
+    bool thermal_solution_current = true;
+    std::set<THERMAL_LEVEL> invalid_thermal_levels;
+    // The messages of pins that do not fit in the banks.
+    std::vector<std::string> pin_messages;
+
+    // Appends a configuration of the type (ids from 0 in order of adding).
+    ZAN_CONFIGURATION& add_row(const std::string& config_type)
+    {
+        m_configurations[config_type].push_back(std::make_unique<ZAN_CONFIGURATION>());
+        return *m_configurations[config_type].back();
+    }
+
+    unsigned get_pe_count(const std::string& config_type, const PE_TYPE_FILTER& pe_type_filter) override
+    {
+        return static_cast<unsigned>(answer("pe_count(" + config_type + "|" + type_names(pe_type_filter) + ")"));
+    }
+    unsigned get_pe_count_with_attribute(const std::string& config_type,
+                                         const PE_TYPE_FILTER& pe_type_filter,
+                                         const std::string& attribute_name,
+                                         const std::string& attribute_value) override
+    {
+        return static_cast<unsigned>(answer("pe_count_with_attribute(" + config_type + "|" +
+                                            type_names(pe_type_filter) + "|" + attribute_name + "=" + attribute_value +
+                                            ")"));
+    }
+    bool pins_fit_in_banks(std::vector<std::string>& messages,
+                           const std::string& supply_name,
+                           const std::string& rail_name,
+                           const PE_TYPE_FILTER& pe_type_filter,
+                           const CONFIG_TYPE_SET& config_types,
+                           const std::string& attribute_name,
+                           const std::string& attribute_value) override
+    {
+        calls.push_back("pins_fit_in_banks(" + std::to_string(messages.size()) + "|" + supply_name + "|" + rail_name +
+                        "|" + type_names(pe_type_filter) + "|" + sorted(config_types) + "|" + attribute_name + "|" +
+                        attribute_value + ")");
+        messages.insert(messages.end(), pin_messages.begin(), pin_messages.end());
+        return messages.empty();
+    }
+    bool is_thermal_solution_current() override { return thermal_solution_current; }
+    bool is_thermal_solution_valid(THERMAL_LEVEL level) override { return invalid_thermal_levels.count(level) == 0; }
 
     double get_total_power_by_filter(RULE_PARAMETER_LIST::const_iterator first,
                                      RULE_PARAMETER_LIST::const_iterator last) override
@@ -93,9 +140,8 @@ public:
                                             FIELD_VALUE& out) override
     {
         heat_sources.push_back(heat_source);
-        out.set_value_double(answer("thermal_result_per_heat_source(" + std::to_string(static_cast<int>(level)) +
-                                    "," + std::to_string(static_cast<int>(parameter)) + "," +
-                                    heat_source.to_string() + ")"));
+        out.set_value_double(answer("thermal_result_per_heat_source(" + std::to_string(static_cast<int>(level)) + "," +
+                                    std::to_string(static_cast<int>(parameter)) + "," + heat_source.to_string() + ")"));
     }
     // The keys of the per-heat-source queries, in call order.
     std::vector<PE_HS_ID> heat_sources;
@@ -121,6 +167,13 @@ private:
         for (; first != last; ++first)
             names.push_back((*first)->get_value_string());
         return join(names.begin(), names.end());
+    }
+    static std::string type_names(const PE_TYPE_FILTER& pe_types)
+    {
+        std::unordered_set<std::string> names;
+        for (const UTN_MICRO_TNODES_ENUM pe_type : pe_types)
+            names.insert(utn_get_debug_string(pe_type));
+        return sorted(names);
     }
     static std::string sorted(const std::unordered_set<std::string>& names)
     {

@@ -10,6 +10,7 @@
 #include "zan_exception.h"
 
 #include "architecture_file.h"
+#include "controller_model_test.h"
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "model_world.h"
@@ -29,8 +30,6 @@
 
 namespace
 {
-constexpr ZAN_FAMILY s_family = ZAN_FAMILY::KAZRIN;
-
 // A dropdown field whose only choice follows a source field: "<name>x" while
 // the source holds "x" (or the first value given), "<name>y" otherwise.
 std::string following_field(const std::string& name,
@@ -154,65 +153,13 @@ std::set<std::pair<std::string, std::string>> cells_set(const std::vector<QStrin
     return cells;
 }
 
-// Models made and driven through the controller, in a current folder of
-// their own, from the architecture the test gives.
-class ModelUpdate : public ::testing::Test
+// Models driven through the controller, by default from the architecture
+// above.
+class ModelUpdate : public CONTROLLER_MODEL_TEST
 {
 protected:
-    ModelUpdate()
-    {
-        m_folder.write_data("wtr/devices.wtrdb", "<ROOT/>");
-        m_folder.write_data("wtr/dovriant.wtrdb", "<ROOT/>");
-    }
-
-    ~ModelUpdate() override
-    {
-        if (m_id >= 0)
-            CONTROLLER::destroy_model_instance(m_id);
-        const TEMP_DIR no_settings;
-        INI_SETTINGS::get().parse_ini(no_settings.path().string());
-        ZAN_ARCHITECTURE::install(s_family, nullptr);
-    }
-
-    // Initialises a model from the architecture and pulls its start-up
-    // messages, which it returns.
-    std::vector<QStringList> start(const ARCHITECTURE_TEXT& text = update_architecture())
-    {
-        m_folder.write(s_family, text.text());
-        m_id = CONTROLLER::create_model_instance();
-        CONTROLLER::push_message(m_id, QVariant(QStringList{"initialize_controller", "0", "Talvex 10"}));
-        return pull();
-    }
-
-    // Every message up to the first invalid answer.
-    std::vector<QStringList> pull()
-    {
-        std::vector<QStringList> messages;
-        while (true)
-        {
-            const QVariant message = CONTROLLER::pull_message(m_id);
-            if (!message.isValid())
-                return messages;
-            messages.push_back(message_texts(message));
-        }
-    }
-
-    void push(const QStringList& message) { CONTROLLER::push_message(m_id, QVariant(message)); }
-    void edit(const std::string& range, unsigned row, const std::string& text)
-    {
-        push({"set_cell", QString::fromStdString(range), QString::number(row), "0", QString::fromStdString(text)});
-    }
-
-    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
-    const std::string& cell(const std::string& page, const std::string& range, unsigned row = 0)
-    {
-        return model().get_worksheet(page)->get_range(range)->get(row, 0);
-    }
-
-    ARCHITECTURE_FOLDER m_folder;
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
-    long m_id = -1;
+    using CONTROLLER_MODEL_TEST::start;
+    std::vector<QStringList> start() { return start(update_architecture()); }
 };
 } // namespace
 
@@ -387,6 +334,33 @@ TEST_F(ModelUpdate, ErrorAndWarningRanges)
     main->update_error_warning_ranges();
     EXPECT_EQ(cell("Main", "MAIN_ERRORS"), "Errors (0)");
     EXPECT_EQ(cell("Main", "MAIN_WARNINGS"), "Warnings (0)");
+}
+
+TEST_F(ModelUpdate, DesignChecksFileTheirFindingsOnTheirPages)
+{
+    ARCHITECTURE_TEXT text = update_architecture();
+    // An error on Main while a is not x; the operator in any letter case.
+    text.global_rules = "<GLOBAL_RULES><RULE NAME=\"GLOBAL_VALIDATION_FUNCTIONS::compare\">"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"Main\" NAME=\"page\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"main\" NAME=\"lhs_config\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"unsigned_int\" VALUE=\"0\" NAME=\"lhs_config_id\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"main\" NAME=\"lhs_category\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"a\" NAME=\"lhs_field\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"x\" NAME=\"rhs_constant\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"Eq\" NAME=\"op\"/>"
+                        "<TRANSLATION_PARAMETER DATA_TYPE=\"string\" VALUE=\"a is %lhs, not %rhs\" NAME=\"message\"/>"
+                        "</RULE></GLOBAL_RULES>";
+    start(text);
+    EXPECT_EQ(cell("Main", "MAIN_ERRORS"), "Errors (0)");
+
+    edit("MAIN_A", 0, "y");
+    pull();
+    EXPECT_EQ(cell("Main", "MAIN_ERRORS"), "Errors (1):\n\na is y, not x\n");
+    EXPECT_EQ(cell("Main", "MAIN_WARNINGS"), "Warnings (0)");
+
+    edit("MAIN_A", 0, "x");
+    pull();
+    EXPECT_EQ(cell("Main", "MAIN_ERRORS"), "Errors (0)");
 }
 
 TEST_F(ModelUpdate, RecalculateRunsTheWholePipelineAndAPullOnACleanModelNothing)

@@ -1,0 +1,230 @@
+#include "model.h"
+
+#include "controller.h"
+#include "data_exported_message.h"
+#include "data_imported_message.h"
+#include "field_type_description.h"
+#include "import_rule_table.h"
+#include "ini_settings.h"
+#include "pe_manager_interface.h"
+#include "worksheet.h"
+#include "zan_architecture.h"
+#include "zan_exception.h"
+
+#include "ksb_cfg_ini/cfg_ini.h"
+
+#include <climits>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// The design as a save writes it, into empty data: the version first, then
+// every worksheet's rows in worksheet table order.
+void export_design(const MODEL& model, IMPORT_DATA& data)
+{
+    data.add_header_data(IMPORT_DATA::s_zan_version_string,
+                         MODEL::get_save_version(model.get_pe_manager()->get_debug_family_name()));
+    for (WORKSHEET* worksheet : model.get_worksheets())
+        worksheet->export_data(data);
+}
+
+// Every worksheet imports its rows, in worksheet table order, each with the
+// warnings given for its page.
+void import_worksheets(const MODEL& model,
+                       IMPORT_DATA& data,
+                       const std::string& version,
+                       IMPORT_DATA::IMPORT_FORMAT format,
+                       const IMPORT_WARNINGS_BY_PAGE& warnings)
+{
+    static const std::vector<std::string> s_no_warnings;
+    for (WORKSHEET* worksheet : model.get_worksheets())
+    {
+        const auto page = warnings.find(worksheet->get_name());
+        worksheet->import_data(data, version, format, page != warnings.end() ? page->second : s_no_warnings);
+    }
+}
+
+// Writes a file through the writer, replacing an existing one; a file that
+// cannot be opened or written is refused, naming it.
+void write_output_file(const std::string& file_name, const std::function<void(std::ostream&)>& writer)
+{
+    std::ofstream stream(file_name, std::ios::out | std::ios::trunc);
+    ZAN_ASSERT_MSG(stream.is_open(), "Cannot open the file \"" + file_name + "\" to export the output fields.");
+    writer(stream);
+    stream.close();
+    ZAN_ASSERT_MSG(!stream.fail(), "Cannot write the output fields to the file \"" + file_name + "\".");
+}
+
+// The versions of the format that some field type of the architecture
+// imports with rules of its own; a version whose only block type is the
+// empty text imports nothing and does not count.
+std::unordered_set<std::string> get_accepted_versions(const ZAN_ARCHITECTURE& architecture,
+                                                      IMPORT_DATA::IMPORT_FORMAT format)
+{
+    std::unordered_set<std::string> accepted;
+    for (const auto& entry : architecture.get_field_type_descriptions())
+    {
+        const IMPORT_RULE_TABLE& rules = entry.second->get_import_rules(format);
+        std::unordered_set<std::string> versions;
+        rules.get_versions(versions);
+        for (const std::string& version : versions)
+        {
+            if (rules.find(version) != nullptr)
+                accepted.insert(version);
+        }
+    }
+    return accepted;
+}
+} // namespace
+
+std::string MODEL::get_save_version(const std::string& debug_family_name)
+{
+    static const std::vector<std::pair<std::string, std::string>> s_versions = {
+        {"jaxmoor", "1.6"}, {"ondrel10gx", "3.2"}, {"kazrin", "2.13"}, {"wavenholt", "4.2"}};
+    for (const auto& entry : s_versions)
+    {
+        if (entry.first == debug_family_name)
+            return entry.second;
+    }
+    throw ZAN_EXCEPTION("The current family does not support saving!", __FILE__, __LINE__);
+}
+
+bool MODEL::import_file(const std::string& file_name)
+{
+    ZAN_ASSERT(m_pe_manager != nullptr);
+    IMPORT_DATA data(file_name);
+    const IMPORT_DATA::IMPORT_FORMAT format = data.get_import_format();
+    const std::string version = data.get_import_version();
+    check_import_compatibility(data, version, format);
+
+    // The entries open now, kept as a save would write them, so that a
+    // failure of the import does not lose them.
+    IMPORT_DATA previous;
+    export_design(*this, previous);
+    try
+    {
+        reset();
+        IMPORT_WARNINGS_BY_PAGE warnings;
+        m_pe_manager->prepare_import_data(data, warnings);
+        import_worksheets(*this, data, version, format, warnings);
+    }
+    catch (...)
+    {
+        const std::exception_ptr failure = std::current_exception();
+        // The failed file's warnings are dropped with its rows.
+        std::vector<std::string> dropped;
+        for (WORKSHEET* worksheet : get_worksheets())
+            worksheet->take_import_warnings(dropped);
+        try
+        {
+            reset();
+            import_worksheets(*this, previous, previous.get_import_version(), IMPORT_DATA::ZAN_FORMAT, {});
+        }
+        catch (...)
+        {
+            // The import's own failure is the one to report; the pages are
+            // left at their defaults where that is still possible.
+            try
+            {
+                reset();
+            }
+            catch (...)
+            {
+            }
+        }
+        std::rethrow_exception(failure);
+    }
+    push_message(std::make_unique<DATA_IMPORTED_MESSAGE>(file_name, static_cast<int32_t>(format)));
+    return true;
+}
+
+void MODEL::check_import_compatibility(const IMPORT_DATA& data,
+                                       const std::string& version,
+                                       IMPORT_DATA::IMPORT_FORMAT format) const
+{
+    if (format == IMPORT_DATA::ZANO_FORMAT || format == IMPORT_DATA::ZAN_FORMAT)
+    {
+        if (get_accepted_versions(*ZAN_ARCHITECTURE::get_architecture(m_family), format).count(version) != 0)
+            return;
+    }
+
+    const std::string model_family = CONTROLLER::get_family_name(m_family);
+    std::string text;
+    if (format == IMPORT_DATA::ZANO_FORMAT)
+    {
+        const std::string file_family = data.get_header_data("FAMILY");
+        const bool supported = CONTROLLER::is_family_supported(CONTROLLER::get_family(file_family));
+        const std::string w1 = supported ? "WTR" : "ZAN";
+        const std::string w2 = supported ? "WTR" : "CSV";
+        const std::string w3 = supported ? "Save" : "Export";
+        if (file_family != model_family)
+        {
+            text = "The file you are trying to open was exported from Moravel Power Analyzer for " + file_family +
+                   ", but the Wattrel is currently modeling " + model_family +
+                   ", and cross-family import is not supported between these two families. If you want to model "
+                   "this design for " +
+                   model_family + ", use the following steps:\n\n1. Import the MPA export file into a new " + w1 +
+                   " design for " + file_family + ";\n2. " + w3 + " the design as a " + w2 +
+                   " file; and\n3. Import the " + w2 + " file from step 2 into a new Wattrel design for " +
+                   model_family + ".\n\nImport canceled.\n";
+        }
+        else
+        {
+            text = "The file you are trying to open was exported from Moravel Power Analyzer " +
+                   data.get_header_data("MORAVEL_II_VERSION") + " for " + file_family +
+                   " and is not supported by this version of the Wattrel. Please try a newer version of WTR. Import "
+                   "canceled.";
+        }
+    }
+    else if (format == IMPORT_DATA::ZAN_FORMAT && m_family == ZAN_FAMILY::KAZRIN && version.rfind("4.", 0) == 0)
+    {
+        text = "The " + model_family + " Wattrel" + " does not currently support opening files created by the " +
+               data.get_value_for_key("family_definition", "Family", 0) + " WTR. Import canceled.";
+    }
+    else if (format == IMPORT_DATA::ZAN_FORMAT)
+    {
+        text = "The file you are trying to open is a version " + version +
+               " file that is not supported by this version of the Wattrel. Please try a newer version of WTR. "
+               "Import canceled.";
+    }
+    else
+    {
+        text = "The file you are trying to open is not recognized by the Wattrel as a valid file of any version. "
+               "Please make sure that you are trying to open the correct file and that it is not corrupted. Import "
+               "canceled.";
+    }
+    throw ZAN_EXCEPTION(text, __FILE__, __LINE__);
+}
+
+void MODEL::save_file(const std::string& file_name)
+{
+    ZAN_ASSERT(m_pe_manager != nullptr);
+    IMPORT_DATA data;
+    export_design(*this, data);
+    data.export_zan(file_name);
+    if (INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_dump_output_fields_on_export))
+        export_output_fields("output_dump.out");
+    push_message(std::make_unique<DATA_EXPORTED_MESSAGE>(file_name));
+}
+
+void MODEL::export_output_fields(const std::string& file_name)
+{
+    ZAN_ASSERT(m_pe_manager != nullptr);
+    write_output_file(file_name, [this](std::ostream& stream) {
+        for (WORKSHEET* worksheet : get_worksheets())
+            worksheet->dump(stream);
+        m_pe_manager->dump(stream);
+    });
+    const int level = cfg_get_int_value("pan_category_level", INT_MAX);
+    if (level != INT_MAX)
+    {
+        write_output_file("power_hierarchy.csv",
+                          [this, level](std::ostream& stream) { m_pe_manager->export_power_summary(level, stream); });
+    }
+}
