@@ -58,6 +58,14 @@ std::vector<std::string> child_value_texts(const MORAVEL_DEVICE_DATA_NODE* node,
     return texts;
 }
 
+// A branch path of one level whose value is the text of a field.
+std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> field_branch(const std::string& level, const FIELD_TYPE_ID& field)
+{
+    auto branch = std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>();
+    branch->add_section_by_field(level, field);
+    return branch;
+}
+
 // The block-side net of a destination below its DEST_UIDS node.
 const FIELD_VALUE* block_side_net(const MORAVEL_DEVICE_DATA_NODE* dest_uids, const std::string& destination)
 {
@@ -314,22 +322,14 @@ void PE_MANAGER_JX::append_device_path_to_family(std::vector<std::string>& path)
 
 void PE_MANAGER_JX::append_device_path_to_device(std::vector<std::string>& path)
 {
-    static const auto s_branch = [] {
-        auto branch = std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>();
-        branch->add_section_by_field(MORAVEL_DEVICE_DATA::s_tag_xcvr_grades, s_field_xcvr_grade);
-        return branch;
-    }();
+    static const auto s_branch = field_branch(MORAVEL_DEVICE_DATA::s_tag_xcvr_grades, s_field_xcvr_grade);
     append_device_path_to_family(path);
     s_branch->get_path(*get_main_configuration(), path);
 }
 
 void PE_MANAGER_JX::append_device_path_to_package(std::vector<std::string>& path)
 {
-    static const auto s_branch = [] {
-        auto branch = std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>();
-        branch->add_section_by_field(MORAVEL_DEVICE_DATA::s_tag_packages, s_field_package);
-        return branch;
-    }();
+    static const auto s_branch = field_branch(MORAVEL_DEVICE_DATA::s_tag_packages, s_field_package);
     append_device_path_to_device(path);
     s_branch->get_path(*get_main_configuration(), path);
 }
