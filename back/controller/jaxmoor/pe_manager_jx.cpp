@@ -221,9 +221,10 @@ unsigned PE_MANAGER_JX::get_high_speed_tile_usage(const ZAN_CONFIGURATION&)
 }
 
 void PE_MANAGER_JX::get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES&,
-                                                     std::vector<std::string>&,
+                                                     std::vector<std::string>& names,
                                                      GLOBAL_HEAT_SOURCE_SET&)
 {
+    names.clear();
 }
 
 void PE_MANAGER_JX::export_power_summary(int, std::ostream&)

@@ -90,8 +90,8 @@ public:
     void get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES& dies, std::vector<std::string>& names) override;
     void check_fpll_only_banks(bool* banks_span_both_sides, bool* has_fpll_only_banks) override;
     unsigned get_high_speed_tile_usage(const ZAN_CONFIGURATION& configuration) override;
-    // No transceiver die of this family has global heat sources: the outputs
-    // stay as they are.
+    // No transceiver die of this family has global heat sources: nothing is
+    // added, and names is emptied as the interface promises.
     void get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES& dies,
                                           std::vector<std::string>& names,
                                           GLOBAL_HEAT_SOURCE_SET& global_heat_sources) override;

@@ -170,7 +170,7 @@ TEST(PeManagerJx, OperationsThatDoNothingLeaveEverythingAsItWas)
     GLOBAL_HEAT_SOURCE_SET heat_sources = {PE_GLOBAL_HEAT_SOURCE("u1")};
     manager.get_xcvr_die_global_heat_sources(dies, names, heat_sources);
     EXPECT_EQ(dies.size(), 1U);
-    EXPECT_EQ(names.size(), 1U);
+    EXPECT_TRUE(names.empty());
     EXPECT_EQ(heat_sources.size(), 1U);
 }
 
