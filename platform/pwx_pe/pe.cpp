@@ -246,6 +246,14 @@ double PE::total_power_at(const PE_RAIL_VOLTAGES& rail_voltages) const
     return power + compute_routing_power(core_voltage_mv);
 }
 
+double PE::get_total_leakage_power() const
+{
+    double power = 0.0;
+    for (const auto& [rail, voltage_mv] : m_supplies)
+        power += compute_static_power(rail, voltage_mv);
+    return power;
+}
+
 std::vector<PE_LEAKAGE_TERM> PE::get_leakage_terms() const
 {
     std::vector<PE_LEAKAGE_TERM> terms;

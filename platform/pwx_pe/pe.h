@@ -93,6 +93,9 @@ public:
     // The same computed now at the given voltages: a supply the map names is
     // evaluated at the map's voltage, any other at its own.
     double calculate_total_power(const PE_RAIL_VOLTAGES& rail_voltages) const;
+    // The static power of every supply, computed now at the element's own
+    // voltages and junction temperature.
+    double get_total_leakage_power() const override;
     // The leakage of each supply above 0 V that has leakage data, as the
     // terms of the thermal solver, in supply order.
     std::vector<PE_LEAKAGE_TERM> get_leakage_terms() const;

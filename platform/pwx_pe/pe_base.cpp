@@ -49,3 +49,8 @@ void PE_BASE::add_linked_power_element(PE_BASE* element, bool flag)
         throw std::runtime_error("An element cannot be linked to a missing element");
     m_links.push_back({element, flag});
 }
+
+double PE_BASE::get_total_leakage_power() const
+{
+    return 0.0;
+}

@@ -65,6 +65,20 @@ public:
     PE_DETAILED_POWER_CATEGORY_ENUM get_detailed_power_category() const { return m_detailed_power_category; }
     void set_detailed_power_category(PE_DETAILED_POWER_CATEGORY_ENUM category) { m_detailed_power_category = category; }
 
+    // PE_POWER_CATEGORY_CORE unless the element's class or its creator sets
+    // another.
+    PE_POWER_CATEGORY_ENUM get_power_category() const { return m_power_category; }
+    void set_power_category(PE_POWER_CATEGORY_ENUM category) { m_power_category = category; }
+
+    // Whether the element carries the identity of the selected part (device,
+    // binning, thermal model); false unless set.
+    bool get_contains_zano_info() const { return m_contains_zano_info; }
+    void set_contains_zano_info(bool contains) { m_contains_zano_info = contains; }
+
+    // The static power of one instance over all its supplies, computed from
+    // the present inputs; 0 for an element without leakage.
+    virtual double get_total_leakage_power() const;
+
 protected:
     // The type starts as the top-level type.
     PE_BASE(UTN_MICRO_TNODES_ENUM top_level_type, PE_BASE* parent);
@@ -78,4 +92,6 @@ private:
     std::vector<LINK> m_links;
     int m_bank_id = -1;
     PE_DETAILED_POWER_CATEGORY_ENUM m_detailed_power_category = PE_DETAILED_POWER_CATEGORY_OTHER;
+    PE_POWER_CATEGORY_ENUM m_power_category = PE_POWER_CATEGORY_CORE;
+    bool m_contains_zano_info = false;
 };

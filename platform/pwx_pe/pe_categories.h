@@ -27,6 +27,18 @@ enum PE_DETAILED_POWER_CATEGORY_ENUM : int32_t
     PE_DETAILED_POWER_CATEGORY_HPS = 16,
 };
 
+// The power category of a first-generation element: the part of the device
+// its power is reported under.
+enum PE_POWER_CATEGORY_ENUM : int32_t
+{
+    PE_POWER_CATEGORY_INVALID = -1,
+    PE_POWER_CATEGORY_TRANSCEIVER = 0,
+    PE_POWER_CATEGORY_IO = 1,
+    PE_POWER_CATEGORY_CORE = 2,
+    PE_POWER_CATEGORY_PROCESSOR = 3,
+    PE_POWER_CATEGORY_LEAKAGE = 4,
+};
+
 // The power-report category of a second-generation element. The power-device
 // data arranges them in a tree (core and periphery above the others).
 enum PE_HIER_CATEGORY_ENUM : int32_t

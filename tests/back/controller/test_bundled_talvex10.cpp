@@ -281,7 +281,7 @@ TEST_F(BundledTalvex10, DeviceSelectionStartsAtTheFirstDeviceAndItsDefaults)
     EXPECT_EQ(cell("PowerChar"), "Typical");
     EXPECT_EQ(cell("Main_VCCLVoltage"), "0.80 V");
     EXPECT_EQ(cell("Main_PowerModelStatus"), "Final");
-    EXPECT_EQ(cell("Main_BaseDeviceName"), "T10M016");
+    EXPECT_EQ(cell("Main_BaseDeviceName"), "KZ4");
     EXPECT_EQ(cell("Main_DeviceZnum"), "Z10M016A");
     // Power stays 0 while the engines build no elements.
     EXPECT_EQ(cell("Main_TotalPower"), "0");
@@ -301,7 +301,7 @@ TEST_F(BundledTalvex10, DependentDropdownsFollowTheDevice)
     EXPECT_EQ(cell("Package"), "PK45B (45 mm, 1760 balls)");
     EXPECT_EQ(cell("TempGrade"), "Extended");
     EXPECT_EQ(cell("Main_PowerModelStatus"), "Preliminary");
-    EXPECT_EQ(cell("Main_BaseDeviceName"), "T10X040");
+    EXPECT_EQ(cell("Main_BaseDeviceName"), "KZ4P");
     EXPECT_EQ(cell("Main_DeviceZnum"), "Z10X040A");
 
     // A choice the new device offers stays.

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "pe_manager_pe.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class MORAVEL_DEVICE_DATA_NODE;
+class PE_JX_LEAKAGE;
+
+// The power-element manager of the Jaxmoor architecture, on which the Kazrin
+// manager is built. To the first-generation manager it adds the Jaxmoor model
+// of static power and temperature: a tree of engine leakage elements built
+// from the device data of the selected part, whose root, the top-level
+// leakage element, carries the device's thermal model, and the readers of the
+// selected part's device data (device-data paths, package nets, base device,
+// transceiver channels).
+//
+// The class is abstract: the thermal power function, the heat-source
+// temperatures and the thermal model id come with the family that builds on
+// it.
+class PE_MANAGER_JX : public PE_MANAGER_PE
+{
+public:
+    // Destination id (as the device data writes it) to the lower-case names
+    // of the package nets that feed it, in device-data order.
+    typedef std::unordered_map<std::string, std::vector<std::string>> PKG_NET_DESTINATIONS;
+    // Destination id to the name of the net on the block's side.
+    typedef std::unordered_map<std::string, std::string> PKG_NET_BLOCK_NETS;
+    // Part key to lower-case package-net name to its destinations.
+    typedef std::unordered_map<std::string, std::unordered_map<std::string, PKG_NET_DESTINATIONS>> PKG_NETS_CACHE;
+
+    // The invalid family is refused. No top-level leakage element, zero
+    // thermal inputs and results, the instance counter at 0.
+    explicit PE_MANAGER_JX(ZAN_FAMILY family);
+    // The package-net cache goes first, then the first-generation manager
+    // with the groups that own every element, the leakage tree included.
+    ~PE_MANAGER_JX() override;
+
+    // Operations with a Jaxmoor body, in the order of the operation table.
+    void update_device_data() override;
+    // Does nothing.
+    void calculate_per_rail_currents() override;
+    // Forgets the top-level leakage element (its group still owns it).
+    void reset_top_level_leakage_pe() override;
+    // Does nothing.
+    void dump(std::ostream& out) override;
+    double get_junction_temperature() override;
+    double get_calculated_leakage_power() override;
+    bool pins_fit_in_banks(std::vector<std::string>& messages,
+                           const std::string& io_config_type,
+                           const std::string& pin_count_field,
+                           const PE_TYPE_FILTER& pe_type_filter,
+                           const CONFIG_TYPE_SET& config_types,
+                           const std::string& bank_type_field,
+                           const std::string& page) override;
+    bool junction_temperature_is_given() override;
+    bool thermal_solution_is_stable() override;
+    void get_rail_currents(const CONFIG_TYPE_SET& config_types,
+                           const std::string& rail_name,
+                           int voltage_mv,
+                           double* leakage_current,
+                           double* standby_current,
+                           double* dynamic_current,
+                           double* total_current) override;
+    // Refused: "This function call is not supported for this family."
+    void get_per_rail_currents_after_vid(const CONFIG_TYPE_SET& config_types,
+                                         const std::string& rail_name,
+                                         int voltage_mv,
+                                         double* leakage_current,
+                                         double* standby_current,
+                                         double* dynamic_current,
+                                         double* total_current) override;
+    // Refused: "This function call is not supported for this family."
+    void get_per_rail_currents(const CONFIG_TYPE_SET& config_types,
+                               const std::string& rail_name,
+                               int voltage_mv,
+                               double* leakage_current,
+                               double* standby_current,
+                               double* dynamic_current,
+                               double* total_current) override;
+    // The results of the last thermal rebuild (0, false before one).
+    double get_max_ambient_temperature() override;
+    bool thermal_limit_exceeded() override;
+    double get_thermal_limit_theta() override;
+    double get_vid_power_savings() override;
+    void prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PAGE& warnings) override;
+    void get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES& dies, std::vector<std::string>& names) override;
+    void check_fpll_only_banks(bool* banks_span_both_sides, bool* has_fpll_only_banks) override;
+    unsigned get_high_speed_tile_usage(const ZAN_CONFIGURATION& configuration) override;
+    // No transceiver die of this family has global heat sources: nothing is
+    // added, and names is emptied as the interface promises.
+    void get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES& dies,
+                                          std::vector<std::string>& names,
+                                          GLOBAL_HEAT_SOURCE_SET& global_heat_sources) override;
+    void export_power_summary(int selector, std::ostream& out) override;
+    // Refused: "This function call is not supported for this family."
+    double get_leakage_power_filtered(const RAIL_MAP& rail_map) override;
+    // The total power at the maximum junction temperature of the last
+    // thermal rebuild (0 before one).
+    double get_total_power_at_junction_temperature() override;
+    // "vccl".
+    std::string get_core_rail_name() override;
+    double get_total_dynamic_power() override;
+    double get_dynamic_power_filtered(const RAIL_MAP& rail_map) override;
+    // The texts of main:package, main:xcvr_grade, main:device and
+    // main:family joined by "_", in that order.
+    std::string get_part_key() override;
+    // Refused: "VID_CALC not supported for current family\n".
+    void setup_vid_rails() override;
+    void setup_vid_calculator() override;
+    std::unique_ptr<PE> create_top_level_pe(const PE_TYPE_ID& pe_type_id,
+                                            UTN_MICRO_TNODES_ENUM type,
+                                            PE* parent) override;
+    // Does nothing.
+    void configure_new_pe(PE& element, ZAN_CONFIGURATION& config) override;
+    // Whether the element's type is the node type of the top-level leakage
+    // element.
+    bool is_top_level_leakage_pe(const PE& element) override;
+
+    // Operations that the Jaxmoor manager adds.
+
+    // The leakage power at the maximum junction temperature of the last
+    // thermal rebuild (0 before one).
+    virtual double get_leakage_power_at_junction_temperature();
+    // The number of the next engine element: 0 first, one more on every
+    // call, never reset.
+    virtual unsigned next_instance_number();
+
+    // Registers the root of the leakage tree; one that is registered already
+    // is kept, and the call fails with "m_top_level_leakage_pe == nullptr".
+    void set_top_level_leakage_pe(PE_JX_LEAKAGE* element);
+
+    // Device-data paths of the selected part, appended to path (never
+    // cleared). The levels and the fixed root value are the tags of the
+    // device data; the values are the texts of the main configuration's
+    // fields. An empty value of the last level of each step (device,
+    // transceiver grade, package) leaves its level name without a value.
+    using PE_MANAGER_BASE::append_device_path_to_family;
+    using PE_MANAGER_BASE::append_device_path_to_package;
+    using PE_MANAGER_BASE::append_device_path_to_temperature_grade;
+    // ROOT, ZAN_DATA, FAMILIES, family, DEVICES, device.
+    void append_device_path_to_family(std::vector<std::string>& path);
+    // ... then XCVR_GRADES, transceiver grade.
+    void append_device_path_to_device(std::vector<std::string>& path);
+    // ... then PACKAGES, package.
+    void append_device_path_to_package(std::vector<std::string>& path);
+    // ... then TEMPERATURE_GRADES, the temperature grade (a text field, kept
+    // even when empty), RAILS, the rail name in upper case, VOLTAGES.
+    void append_device_path_to_temperature_grade(std::string rail_name, std::vector<std::string>& path);
+
+    // The base device of the selected device (its BASE_DEVICE text); the
+    // text lives as long as the device-data tree.
+    const std::string& get_base_device();
+    // For every package net of the selected part whose lower-case name is
+    // pkg_net_name, sets the block-side net of each of its destinations,
+    // overwriting earlier entries; the map is not cleared.
+    void get_pkg_nets_device_node(PKG_NET_BLOCK_NETS& block_nets, const std::string& pkg_net_name);
+    // The package nets of the selected part that feed a block whose
+    // block-side net matches specified_net (pkg_net_matches), per
+    // destination: taken whole from the package-net cache when it holds the
+    // part and the net, else appended from the device data.
+    void get_pkg_net_destinations(PKG_NET_DESTINATIONS& destinations, const std::string& specified_net);
+    // Whether a block-side net is fed by the specified net: equal names,
+    // equal names without underscores, or the specified net followed by a
+    // short suffix (at most four characters, starting with one of
+    // "_0123456789lr"; with underscores kept, not one ending in "_hps" or
+    // "_sdm"). Both names must begin with "vcc" unless they are equal.
+    static bool pkg_net_matches(const std::string& pkg_net, const std::string& specified_net);
+    static bool ends_with(const std::string& text, const std::string& suffix);
+    // The transceiver channels of the selected package (0 or more).
+    int get_package_hssi_channel_count();
+
+protected:
+    // Thermal inputs, as the last top-level leakage element was given them.
+    double m_input_temperature;
+    double m_max_junction_temperature;
+    double m_ambient_temperature;
+    double m_board_temperature;
+    double m_theta_jc;
+    double m_theta_cs;
+    double m_theta_sa;
+    double m_theta_jb;
+    bool m_use_theta_jb;
+    bool m_auto_compute_tj;
+    // Package-net destinations per part key; only grows.
+    PKG_NETS_CACHE m_pkg_nets_cache;
+    // The root of the leakage tree, owned by its group; null without one.
+    PE_JX_LEAKAGE* m_top_level_leakage_pe;
+    // Results of the last thermal rebuild.
+    double m_total_power_at_max_tj;
+    double m_leakage_power_at_max_tj;
+    bool m_thermal_limit_exceeded;
+    double m_thermal_limit_theta;
+    double m_max_ambient_temperature;
+    unsigned m_next_instance_number;
+
+private:
+    // The PKG_NETS node of the selected package.
+    const MORAVEL_DEVICE_DATA_NODE* find_pkg_nets_node();
+};
