@@ -2,12 +2,15 @@
 // together, as the second-generation manager reads them.
 
 #include "controller.h"
+#include "controller_test_access.h"
 #include "current_dir.h"
 #include "field_value.h"
 #include "ini_settings.h"
 #include "moravel_device_data.h"
+#include "model.h"
 #include "moravel_device_data_node.h"
 #include "pdev_zanm_manager.h"
+#include "pe_manager_wv.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "zan_architecture.h"
@@ -500,4 +503,60 @@ TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
         for (const auto& row : range.second)
             EXPECT_EQ(cell(range.first, row.first), row.second) << range.first.toStdString() << " " << row.first;
     }
+}
+
+// The model's manager is the Wavenholt manager on the second generation; it
+// finds every off-core die of the package in the sector table, with its die
+// box, and maps the die's name to the sector's instance.
+TEST_F(BundledSerentaModel, TheManagerFindsEveryOffCoreDieInTheSectorTable)
+{
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    ASSERT_NE(model, nullptr);
+    auto* manager = dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->get_family(), ZAN_FAMILY::WAVENHOLT);
+    EXPECT_EQ(manager->get_device_znum(), "Z5M050A");
+
+    const PDEV_ZANM_MANAGER::PATH package_path = manager->get_main_package_path();
+    EXPECT_EQ(package_path, s_package_path);
+    const MORAVEL_DEVICE_DATA_NODE* package =
+        MORAVEL_DEVICE_DATA::find_node(MORAVEL_DEVICE_DATA::get_root().get(), package_path, 0);
+    PDEV_ZANM_MANAGER pdev("wavenholt");
+    int off_core = 0;
+    for (const FIELD_VALUE* die : pdev.get_die_types_in_package(package))
+    {
+        for (const std::string& instance : pdev.get_die_instances(die->value_to_string(), package))
+        {
+            if (instance == s_core_instance)
+                continue;
+            SCOPED_TRACE(instance);
+            ++off_core;
+            const SECTOR_INFO sector = manager->get_sector(instance);
+            EXPECT_TRUE(sector.found);
+            EXPECT_EQ(sector.instance, instance);
+            EXPECT_TRUE(sector.box.is_valid());
+            EXPECT_EQ(manager->map_global_heat_source(PE_GLOBAL_HEAT_SOURCE(instance)).str(), instance);
+
+            PE_MANAGER_PE2::PE_GROUP group(nullptr, 1, "");
+            manager->set_global_heat_source(group, instance);
+            EXPECT_EQ(group.data.global_hs.str(), instance);
+            EXPECT_EQ(group.data.die_bounding_box.left, sector.box.left);
+            EXPECT_EQ(group.data.die_bounding_box.top, sector.box.top);
+            EXPECT_EQ(group.data.die_bounding_box.orientation, sector.box.orientation);
+        }
+    }
+    EXPECT_GT(off_core, 0);
+
+    // A name outside the table maps to itself and leaves the die box alone.
+    const SECTOR_INFO missing = manager->get_sector("u9");
+    EXPECT_FALSE(missing.found);
+    EXPECT_TRUE(missing.instance.empty());
+    EXPECT_FALSE(missing.box.is_valid());
+    EXPECT_EQ(manager->map_global_heat_source(PE_GLOBAL_HEAT_SOURCE("u9")).str(), "u9");
+    PE_MANAGER_PE2::PE_GROUP group(nullptr, 1, "");
+    manager->set_global_heat_source(group, "u9");
+    EXPECT_EQ(group.data.global_hs.str(), "u9");
+    EXPECT_FALSE(group.data.die_bounding_box.is_valid());
+    manager->set_global_heat_source(group, "");
+    EXPECT_EQ(group.data.global_hs, PE_MANAGER_PE2::make_global_heat_source("u0"));
 }
