@@ -6,8 +6,8 @@
 #include "current_dir.h"
 #include "field_value.h"
 #include "ini_settings.h"
-#include "moravel_device_data.h"
 #include "model.h"
+#include "moravel_device_data.h"
 #include "moravel_device_data_node.h"
 #include "pdev_zanm_manager.h"
 #include "pe_manager_wv.h"
@@ -323,6 +323,49 @@ TEST_F(BundledSerenta, SectorsMatchTheThermalModel)
     }
     EXPECT_EQ(listed, off_core);
     EXPECT_GT(model.get_die(PE_GLOBAL_HEAT_SOURCE(s_core_instance)).psi_jc, 0.0);
+}
+
+// A named I/O lane of the periphery die takes its box from the die's box
+// table; a name missing there gives the missing box, which the coverage then
+// refuses; an empty name clears both.
+TEST_F(BundledSerenta, LocalHeatSourcesTakeTheirBoxFromTheDie)
+{
+    PE_MANAGER_WV manager;
+    int lanes = 0;
+    for (const MOLECULE& molecule : walk("EXTENDED"))
+    {
+        if (molecule.name != "wv_io_lane" || molecule.element == nullptr)
+            continue;
+        ++lanes;
+        PE_MANAGER_PE2::PE_GROUP group(nullptr, 1, "");
+        group.pe = molecule.element;
+        group.data.die_type = node_type(molecule.die);
+        group.data.global_hs = PE_GLOBAL_HEAT_SOURCE(molecule.instance);
+        group.data.die_bounding_box =
+            MORAVEL_DEVICE_DATA::get_box(node(extended(s_package_path, {"SECTORS", molecule.instance})), "BOX");
+
+        manager.set_local_heat_source(group, "io_lane_0");
+        EXPECT_EQ(group.instance_path, "io_lane_0");
+        EXPECT_EQ(group.data.pe_bounding_box.left, 0);
+        EXPECT_EQ(group.data.pe_bounding_box.right, 2000);
+        EXPECT_EQ(group.data.pe_bounding_box.top, 1000);
+        THERMAL_CALC_ICM::COVERAGE coverage;
+        manager.get_heat_source_coverage(group, coverage);
+        double sum = 0.0;
+        for (const auto& cell : coverage)
+            sum += cell.second;
+        EXPECT_NEAR(sum, 1.0, 1e-12);
+
+        manager.set_local_heat_source(group, "io_lane_9");
+        EXPECT_EQ(group.instance_path, "io_lane_9");
+        EXPECT_FALSE(group.data.pe_bounding_box.is_valid());
+        EXPECT_THROW(manager.get_heat_source_coverage(group, coverage), ZAN_EXCEPTION);
+
+        manager.set_local_heat_source(group, "");
+        EXPECT_TRUE(group.instance_path.empty());
+        EXPECT_FALSE(group.data.pe_bounding_box.is_valid());
+    }
+    EXPECT_EQ(lanes, 1);
 }
 
 // Every die bump of the package reaches a package ball with an external
