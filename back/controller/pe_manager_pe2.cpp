@@ -19,19 +19,6 @@ namespace
 const char* const s_no_detailed_category = "Detailed category is meaningless for PE2 objects!";
 const char* const s_core_heat_source = "u0";
 
-// The box in metres (the device data gives micrometres).
-THERMAL_CALC_ICM::BOX in_metres(const WTR_BOX& box)
-{
-    constexpr double s_metres_per_micrometre = 1e-6;
-    THERMAL_CALC_ICM::BOX metres;
-    metres.left = box.left * s_metres_per_micrometre;
-    metres.bottom = box.bottom * s_metres_per_micrometre;
-    metres.right = box.right * s_metres_per_micrometre;
-    metres.top = box.top * s_metres_per_micrometre;
-    metres.orientation = box.orientation;
-    return metres;
-}
-
 std::ostream& operator<<(std::ostream& out, const WTR_BOX& box)
 {
     return out << "(" << box.left << "," << box.bottom << "," << box.right << "," << box.top << "," << box.orientation
@@ -201,6 +188,18 @@ void PE_MANAGER_PE2::set_local_heat_source(PE_GROUP& group, const std::string& n
     trace() << "set_local: " << name << " : pe_bbox:rel=" << group.data.pe_bounding_box << "\n";
 }
 
+THERMAL_CALC_ICM::BOX PE_MANAGER_PE2::to_metres(const WTR_BOX& box)
+{
+    constexpr double s_metres_per_micrometre = 1e-6;
+    THERMAL_CALC_ICM::BOX metres;
+    metres.left = box.left * s_metres_per_micrometre;
+    metres.bottom = box.bottom * s_metres_per_micrometre;
+    metres.right = box.right * s_metres_per_micrometre;
+    metres.top = box.top * s_metres_per_micrometre;
+    metres.orientation = box.orientation;
+    return metres;
+}
+
 WTR_BOX PE_MANAGER_PE2::get_absolute_pe_box(const WTR_BOX& pe_box, const WTR_BOX& die_box)
 {
     // The die's corner in the element's frame, then the element moved there
@@ -230,8 +229,8 @@ void PE_MANAGER_PE2::get_heat_source_coverage(const PE_GROUP& pe_group, THERMAL_
         const WTR_BOX abs_pe_box = get_absolute_pe_box(pe_box, die_box);
         trace() << " : die=" << die_box << ", pe:abs=" << abs_pe_box;
         ZAN_ASSERT(pe_group.data.die_bounding_box.contains(abs_pe_box));
-        const THERMAL_CALC_ICM::BOX die_metres = in_metres(die_box);
-        const THERMAL_CALC_ICM::BOX pe_metres = in_metres(abs_pe_box);
+        const THERMAL_CALC_ICM::BOX die_metres = PE_MANAGER_PE2::to_metres(die_box);
+        const THERMAL_CALC_ICM::BOX pe_metres = PE_MANAGER_PE2::to_metres(abs_pe_box);
         trace() << " | die:TC=(" << die_metres.left << "," << die_metres.bottom << "," << die_metres.right << ","
                 << die_metres.top << "), pe:TC=(" << pe_metres.left << "," << pe_metres.bottom << "," << pe_metres.right
                 << "," << pe_metres.top << ")\n";

@@ -230,6 +230,8 @@ public:
     // The element box of two valid boxes in the package's frame, with the
     // die's orientation.
     static WTR_BOX get_absolute_pe_box(const WTR_BOX& pe_box, const WTR_BOX& die_box);
+    // A box in micrometres as the thermal engine takes it, in metres.
+    static THERMAL_CALC_ICM::BOX to_metres(const WTR_BOX& box);
 
     // The stream the manager traces its progress to; everything written
     // there is discarded.

@@ -40,6 +40,14 @@ void expect_edges(const WTR_BOX& box, const EDGES& e)
     EXPECT_EQ(box.top, e.top);
 }
 
+void expect_metres(const THERMAL_CALC_ICM::BOX& box, const std::vector<double>& edges)
+{
+    EXPECT_DOUBLE_EQ(box.left, edges[0]);
+    EXPECT_DOUBLE_EQ(box.bottom, edges[1]);
+    EXPECT_DOUBLE_EQ(box.right, edges[2]);
+    EXPECT_DOUBLE_EQ(box.top, edges[3]);
+}
+
 typedef PE_MANAGER_PE2::PE_GROUP PE_GROUP;
 
 PE_GROUP group_with_boxes(const WTR_BOX& pe_box, const WTR_BOX& die_box, const std::string& path)
@@ -60,6 +68,9 @@ double sum_of(const THERMAL_CALC_ICM::COVERAGE& coverage)
 
 // Each code moves the box (L, B, R, T) = (1, 2, 3, 5) as its row says, keeps
 // the orientation field, gives a valid box, and its inverse restores it.
+// The anti-transpose '-' maps (x, y) to (-y, -x), so its left edge is -top
+// and its right edge -bottom; taking the corners in the order (-B, -L, -T,
+// -R) would give a box with left > right.
 TEST(WtrBox, EachOrientationTurnsTheBoxAndItsInverseRestoresIt)
 {
     const EDGES start{1, 2, 3, 5};
@@ -108,12 +119,15 @@ TEST(PeManagerPe2, AbsoluteElementBoxFollowsTheDieOrientation)
     const WTR_BOX north = PE_MANAGER_PE2::get_absolute_pe_box(element, box_of({1000, 2000, 5000, 9000}, 'N'));
     expect_edges(north, {1010, 2020, 1110, 2220});
     EXPECT_EQ(north.orientation, 'N');
+    expect_metres(PE_MANAGER_PE2::to_metres(north), {0.00101, 0.00202, 0.00111, 0.00222});
 
     const WTR_BOX east_die = box_of({1000, 2000, 5000, 9000}, 'E');
     const WTR_BOX east = PE_MANAGER_PE2::get_absolute_pe_box(element, east_die);
     expect_edges(east, {1020, 8890, 1220, 8990});
     EXPECT_EQ(east.orientation, 'E');
     EXPECT_TRUE(east_die.contains(east));
+    expect_metres(PE_MANAGER_PE2::to_metres(east), {0.00102, 0.00889, 0.00122, 0.00899});
+    EXPECT_EQ(PE_MANAGER_PE2::to_metres(east).orientation, 'E');
 }
 
 TEST(PeManagerPe2, CoverageOfBoxesAndUniformCoverage)
