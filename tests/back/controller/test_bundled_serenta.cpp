@@ -2,12 +2,15 @@
 // together, as the second-generation manager reads them.
 
 #include "controller.h"
+#include "controller_test_access.h"
 #include "current_dir.h"
 #include "field_value.h"
 #include "ini_settings.h"
+#include "model.h"
 #include "moravel_device_data.h"
 #include "moravel_device_data_node.h"
 #include "pdev_zanm_manager.h"
+#include "pe_manager_wv.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "zan_architecture.h"
@@ -322,6 +325,49 @@ TEST_F(BundledSerenta, SectorsMatchTheThermalModel)
     EXPECT_GT(model.get_die(PE_GLOBAL_HEAT_SOURCE(s_core_instance)).psi_jc, 0.0);
 }
 
+// A named I/O lane of the periphery die takes its box from the die's box
+// table; a name missing there gives the missing box, which the coverage then
+// refuses; an empty name clears both.
+TEST_F(BundledSerenta, LocalHeatSourcesTakeTheirBoxFromTheDie)
+{
+    PE_MANAGER_WV manager;
+    int lanes = 0;
+    for (const MOLECULE& molecule : walk("EXTENDED"))
+    {
+        if (molecule.name != "wv_io_lane" || molecule.element == nullptr)
+            continue;
+        ++lanes;
+        PE_MANAGER_PE2::PE_GROUP group(nullptr, 1, "");
+        group.pe = molecule.element;
+        group.data.die_type = node_type(molecule.die);
+        group.data.global_hs = PE_GLOBAL_HEAT_SOURCE(molecule.instance);
+        group.data.die_bounding_box =
+            MORAVEL_DEVICE_DATA::get_box(node(extended(s_package_path, {"SECTORS", molecule.instance})), "BOX");
+
+        manager.set_local_heat_source(group, "io_lane_0");
+        EXPECT_EQ(group.instance_path, "io_lane_0");
+        EXPECT_EQ(group.data.pe_bounding_box.left, 0);
+        EXPECT_EQ(group.data.pe_bounding_box.right, 2000);
+        EXPECT_EQ(group.data.pe_bounding_box.top, 1000);
+        THERMAL_CALC_ICM::COVERAGE coverage;
+        manager.get_heat_source_coverage(group, coverage);
+        double sum = 0.0;
+        for (const auto& cell : coverage)
+            sum += cell.second;
+        EXPECT_NEAR(sum, 1.0, 1e-12);
+
+        manager.set_local_heat_source(group, "io_lane_9");
+        EXPECT_EQ(group.instance_path, "io_lane_9");
+        EXPECT_FALSE(group.data.pe_bounding_box.is_valid());
+        EXPECT_THROW(manager.get_heat_source_coverage(group, coverage), ZAN_EXCEPTION);
+
+        manager.set_local_heat_source(group, "");
+        EXPECT_TRUE(group.instance_path.empty());
+        EXPECT_FALSE(group.data.pe_bounding_box.is_valid());
+    }
+    EXPECT_EQ(lanes, 1);
+}
+
 // Every die bump of the package reaches a package ball with an external
 // rail name, and the VID rail gives its range and step.
 TEST_F(BundledSerenta, PackageRailsResolve)
@@ -500,4 +546,60 @@ TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
         for (const auto& row : range.second)
             EXPECT_EQ(cell(range.first, row.first), row.second) << range.first.toStdString() << " " << row.first;
     }
+}
+
+// The model's manager is the Wavenholt manager on the second generation; it
+// finds every off-core die of the package in the sector table, with its die
+// box, and maps the die's name to the sector's instance.
+TEST_F(BundledSerentaModel, TheManagerFindsEveryOffCoreDieInTheSectorTable)
+{
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    ASSERT_NE(model, nullptr);
+    auto* manager = dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->get_family(), ZAN_FAMILY::WAVENHOLT);
+    EXPECT_EQ(manager->get_device_znum(), "Z5M050A");
+
+    const PDEV_ZANM_MANAGER::PATH package_path = manager->get_main_package_path();
+    EXPECT_EQ(package_path, s_package_path);
+    const MORAVEL_DEVICE_DATA_NODE* package =
+        MORAVEL_DEVICE_DATA::find_node(MORAVEL_DEVICE_DATA::get_root().get(), package_path, 0);
+    PDEV_ZANM_MANAGER pdev("wavenholt");
+    int off_core = 0;
+    for (const FIELD_VALUE* die : pdev.get_die_types_in_package(package))
+    {
+        for (const std::string& instance : pdev.get_die_instances(die->value_to_string(), package))
+        {
+            if (instance == s_core_instance)
+                continue;
+            SCOPED_TRACE(instance);
+            ++off_core;
+            const SECTOR_INFO sector = manager->get_sector(instance);
+            EXPECT_TRUE(sector.found);
+            EXPECT_EQ(sector.instance, instance);
+            EXPECT_TRUE(sector.box.is_valid());
+            EXPECT_EQ(manager->map_global_heat_source(PE_GLOBAL_HEAT_SOURCE(instance)).str(), instance);
+
+            PE_MANAGER_PE2::PE_GROUP group(nullptr, 1, "");
+            manager->set_global_heat_source(group, instance);
+            EXPECT_EQ(group.data.global_hs.str(), instance);
+            EXPECT_EQ(group.data.die_bounding_box.left, sector.box.left);
+            EXPECT_EQ(group.data.die_bounding_box.top, sector.box.top);
+            EXPECT_EQ(group.data.die_bounding_box.orientation, sector.box.orientation);
+        }
+    }
+    EXPECT_GT(off_core, 0);
+
+    // A name outside the table maps to itself and leaves the die box alone.
+    const SECTOR_INFO missing = manager->get_sector("u9");
+    EXPECT_FALSE(missing.found);
+    EXPECT_TRUE(missing.instance.empty());
+    EXPECT_FALSE(missing.box.is_valid());
+    EXPECT_EQ(manager->map_global_heat_source(PE_GLOBAL_HEAT_SOURCE("u9")).str(), "u9");
+    PE_MANAGER_PE2::PE_GROUP group(nullptr, 1, "");
+    manager->set_global_heat_source(group, "u9");
+    EXPECT_EQ(group.data.global_hs.str(), "u9");
+    EXPECT_FALSE(group.data.die_bounding_box.is_valid());
+    manager->set_global_heat_source(group, "");
+    EXPECT_EQ(group.data.global_hs, PE_MANAGER_PE2::make_global_heat_source("u0"));
 }

@@ -802,7 +802,8 @@ TEST(PeManagerThermalResults, WholeDeviceResults)
 
 TEST(PeManagerThermalResults, ResultsPerHeatSource)
 {
-    PE_MANAGER_WV manager;
+    // The Kazrin manager keeps heat-source names as they are.
+    PE_MANAGER_KZ manager;
     fill_nominal(manager);
     const auto result = [&](PARAMETER parameter, const PE_HS_ID& id)
     {

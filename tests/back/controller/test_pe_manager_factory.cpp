@@ -110,7 +110,7 @@ TEST(PeManagerFactory, NewManagersAnswerAsADesignWithoutPowerElements)
 
 TEST(PeManagerFactory, SmallAnswersOfTheBase)
 {
-    PE_MANAGER_WV manager;
+    PE_MANAGER_KZ manager;
     EXPECT_EQ(manager.get_xcvy_tile_name(3), "XHSSI_TILE_3");
     EXPECT_EQ(manager.get_xcvy_tile_name(-2), "XHSSI_TILE_-2");
     const std::string vccer = "vccer";
