@@ -3,7 +3,6 @@
 #include "front_component.h"
 #include "grv_assert.h"
 #include "grv_combo_delegate.h"
-#include "grv_debug.h"
 #include "grv_json_keys.h"
 
 #include "import_data.h"
@@ -111,13 +110,9 @@ Qt::ItemFlags GRV_SUPPLY_TABLE::flags(const QModelIndex& index) const
 
 bool GRV_SUPPLY_TABLE::attach_to_gui(QWidget* root)
 {
-    GRV_ASSERT(root != nullptr);
-    auto* view = root->findChild<VFCQ_GRID_TABLE_VIEW*>(m_name, Qt::FindChildrenRecursively);
+    VFCQ_GRID_TABLE_VIEW* view = find_table_view(root);
     if (view == nullptr)
-    {
-        GRV_DEBUG(2, "no matching table found for GUI group '%s'", qPrintable(m_name));
         return false;
-    }
     if (requires_transpose_proxy())
     {
         auto* proxy = new QTransposeProxyModel(this);
