@@ -2,20 +2,26 @@
 
 #include "front_component.h"
 #include "grv_assert.h"
+#include "grv_column_table_dovriant.h"
 #include "grv_controller.h"
 #include "grv_debug.h"
 #include "grv_gui_group_base.h"
 #include "grv_html.h"
+#include "grv_json_keys.h"
 #include "grv_named_range_row.h"
 #include "grv_scrollable_dialog.h"
+#include "grv_singleton_group.h"
+#include "grv_supply_table_report.h"
+#include "grv_thermal_table.h"
 
 #include "ini_settings.h"
-#include "not_implemented_yet.h"
 
 #include "ksb_cfg_ini/cfg_ini.h"
 #include "ksb_mem/mem_initializer.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -487,7 +493,97 @@ void GRV_ZAN_INSTANCE::dump_ranges(QTextStream& stream, const QSet<GRV_NAMED_RAN
         group->dump_ranges(stream, purposes);
 }
 
-void GRV_ZAN_INSTANCE::add_gui_group(const QJsonObject&)
+void GRV_ZAN_INSTANCE::add_gui_group(const QJsonObject& description)
 {
-    throw_not_implemented_yet("GRV_ZAN_INSTANCE::add_gui_group", __FILE__, __LINE__);
+    const QJsonValue json_group_name = description.value(KEY_GROUP_NAME);
+    GRV_ASSERT(json_group_name.isString());
+    const QString group_name = json_group_name.toString();
+    GRV_ASSERT(m_gui_group_map.contains(group_name) == false);
+    GRV_GUI_GROUP_BASE* new_gui_group = make_gui_group(group_name, description);
+    GRV_ASSERT(new_gui_group != nullptr);
+    m_gui_group_map.insert(group_name, new_gui_group);
+    add_named_ranges(description, *new_gui_group);
+    // A group without widgets is not an error here; the group reports it.
+    new_gui_group->attach_to_gui(m_lua);
+}
+
+GRV_GUI_GROUP_BASE* GRV_ZAN_INSTANCE::make_gui_group(const QString& group_name, const QJsonObject& description)
+{
+    const QJsonValue json_expand_type = description.value(KEY_EXPAND_TYPE);
+    if (json_expand_type.isUndefined())
+        return new GRV_SINGLETON_GROUP(*this, group_name);
+    GRV_ASSERT(json_expand_type.isString());
+    const QString expand_type = json_expand_type.toString();
+    GRV_ASSERT(!expand_type.isEmpty());
+
+    if (expand_type.compare(QLatin1String("row"), Qt::CaseInsensitive) == 0 ||
+        expand_type.compare(QLatin1String("row_related"), Qt::CaseInsensitive) == 0)
+    {
+        if (group_name == QLatin1String("dovriant"))
+            return new GRV_COLUMN_TABLE_DOVRIANT(*this, group_name, description, nullptr);
+        if (group_name == QLatin1String("thermal_row_group"))
+            return new GRV_THERMAL_TABLE(*this, group_name, description, nullptr);
+        return new GRV_COLUMN_TABLE(*this, group_name, description, nullptr);
+    }
+    if (expand_type.compare(QLatin1String("supply"), Qt::CaseInsensitive) == 0)
+    {
+        if (group_name == QLatin1String("power_supply_currents"))
+            return new GRV_SUPPLY_TABLE_REPORT(*this, group_name, description, nullptr);
+        return new GRV_SUPPLY_TABLE(*this, group_name, description, nullptr);
+    }
+    GRV_FATAL("Can't initialize GUI group '%s' with unknown type '%s'", qPrintable(group_name),
+              qPrintable(expand_type));
+}
+
+void GRV_ZAN_INSTANCE::add_named_ranges(const QJsonObject& description, GRV_GUI_GROUP_BASE& group)
+{
+    QString worksheet_name;
+    if (description.contains(KEY_WORKSHEET_NAME))
+    {
+        const QJsonValue json_wks_name = description.value(KEY_WORKSHEET_NAME);
+        GRV_ASSERT(json_wks_name.isString());
+        worksheet_name = json_wks_name.toString();
+    }
+
+    // Innermost level first.
+    QList<GRV_NAMED_RANGE_BASE::HEADER_STACK_ENTRY> header_stack;
+    traverse_ranges(
+        description,
+        [&header_stack](const GRV_NAMED_RANGE_BASE::HEADER_STACK_ENTRY& entry) { header_stack.prepend(entry); },
+        [&header_stack]() { header_stack.removeFirst(); },
+        [&](const QJsonObject& range_description) {
+            GRV_NAMED_RANGE_BASE* range = group.add_named_range(range_description, worksheet_name, header_stack);
+            GRV_ASSERT(range != nullptr);
+            add_named_range(range);
+        });
+}
+
+void GRV_ZAN_INSTANCE::traverse_ranges(const QJsonObject& node,
+                                       const PUSH_HEADER& push_header,
+                                       const POP_HEADER& pop_header,
+                                       const ON_RANGE& on_range)
+{
+    const QJsonValue ranges = node.value(KEY_RANGES);
+    if (!ranges.isArray())
+        return;
+    for (const QJsonValue& value : ranges.toArray())
+    {
+        GRV_ASSERT(value.isObject());
+        const QJsonObject object = value.toObject();
+        if (!object.contains(KEY_RANGES))
+        {
+            on_range(object);
+            continue;
+        }
+        GRV_NAMED_RANGE_BASE::HEADER_STACK_ENTRY entry;
+        entry.display_name = object.value(KEY_DISPLAY_NAME).toString();
+        if (object.contains(KEY_USER_TIP))
+        {
+            entry.user_tip = object.value(KEY_USER_TIP).toString();
+            GRV_GUI_GROUP_BASE::format_user_tip(entry.user_tip);
+        }
+        push_header(entry);
+        traverse_ranges(object, push_header, pop_header, on_range);
+        pop_header();
+    }
 }

@@ -17,6 +17,8 @@
 #include <QTextStream>
 #include <QVariant>
 
+#include <functional>
+
 class GRV_GUI_GROUP_BASE;
 class QWidget;
 
@@ -100,8 +102,27 @@ public:
     // group in name order.
     void dump_ranges(QTextStream& stream, const QSet<GRV_NAMED_RANGE_BASE::GUI_PURPOSE>& purposes) const;
 
-    // Builds a GUI group from an init_gui description.
+    // Builds a GUI group from an init_gui description: the group model of
+    // the class its expand type and name call for, registered under its
+    // name, with its ranges created and registered, then bound to the widgets
+    // below the root widget. A description that breaks the rules stops the
+    // program.
     void add_gui_group(const QJsonObject& description);
+
+    // What the walk over a description's ranges calls: at the start of a
+    // header level, at its end, and for each range description.
+    using PUSH_HEADER = std::function<void(const GRV_NAMED_RANGE_BASE::HEADER_STACK_ENTRY& entry)>;
+    using POP_HEADER = std::function<void()>;
+    using ON_RANGE = std::function<void(const QJsonObject& range_description)>;
+    // Walks the node's "ranges" array in order: an element with "ranges" of
+    // its own is a header level (its display name and formatted user tip),
+    // walked between push and pop; any other element is a range
+    // description. A "ranges" that is not an array holds nothing; an element
+    // that is not an object stops the program.
+    static void traverse_ranges(const QJsonObject& node,
+                                const PUSH_HEADER& push_header,
+                                const POP_HEADER& pop_header,
+                                const ON_RANGE& on_range);
 
     // The integer of a message argument; throws std::invalid_argument when
     // the text is not a decimal integer.
@@ -159,6 +180,14 @@ private:
     void handle_create_backend_range(const QStringList& msg);
     void handle_data_imported(const QStringList& msg);
     void handle_data_exported(const QStringList& msg);
+
+    // The group model for the description: a singleton group without expand
+    // type, else the table class of the expand type (any letter case) and
+    // the group name (exact).
+    GRV_GUI_GROUP_BASE* make_gui_group(const QString& group_name, const QJsonObject& description);
+    // Creates the group's ranges, each below the header levels that enclose
+    // it (innermost first), and registers them.
+    void add_named_ranges(const QJsonObject& description, GRV_GUI_GROUP_BASE& group);
 
     // What the handlers do to the ranges.
     void pull_update_named_range(const QString& name, int row, int col, const QString& text);

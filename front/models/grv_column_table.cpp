@@ -187,15 +187,20 @@ GRV_NAMED_RANGE_BASE* GRV_COLUMN_TABLE::add_named_range(
     return new_col;
 }
 
-bool GRV_COLUMN_TABLE::attach_to_gui(QWidget* root)
+VFCQ_GRID_TABLE_VIEW* GRV_COLUMN_TABLE::find_table_view(QWidget* root) const
 {
     GRV_ASSERT(root != nullptr);
     auto* view = root->findChild<VFCQ_GRID_TABLE_VIEW*>(m_name, Qt::FindChildrenRecursively);
     if (view == nullptr)
-    {
         GRV_DEBUG(2, "no matching table found for GUI group '%s'", qPrintable(m_name));
+    return view;
+}
+
+bool GRV_COLUMN_TABLE::attach_to_gui(QWidget* root)
+{
+    VFCQ_GRID_TABLE_VIEW* view = find_table_view(root);
+    if (view == nullptr)
         return false;
-    }
 
     const QScopedPointer<HEADER_DATA> header_data(build_hierarchical_headers());
     GRV_ASSERT_REPORTED(!header_data.isNull());

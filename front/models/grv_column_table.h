@@ -10,6 +10,7 @@
 #include <functional>
 
 class VFCQ_GRID_TABLE_HEADER_VIEW;
+class VFCQ_GRID_TABLE_VIEW;
 
 // The group of an expandable table: an item model whose columns are column
 // ranges, in the order the description gives them, shown in the grid table
@@ -113,6 +114,10 @@ protected:
     virtual QVariant get_data(const GRV_NAMED_RANGE_COLUMN& column, int row, int role) const;
     // The range column that the index's model column shows.
     virtual int get_adjusted_column(const QModelIndex& index) const;
+
+    // The first grid table view below the root that is named after the
+    // group; null, after a debug line, when there is none.
+    VFCQ_GRID_TABLE_VIEW* find_table_view(QWidget* root) const;
 
     using CELL_FUNCTION = std::function<QVariant(const GRV_NAMED_RANGE_COLUMN& column, int row)>;
     // f(column, row) for an index of an existing cell; an empty QVariant

@@ -46,6 +46,12 @@ void GRV_GUI_GROUP_BASE::dump_row(QTextStream& stream,
                                   int row,
                                   const QString& name) const
 {
+    dump_cell(stream, QString::number(row), name, get_dump_value(range, row),
+              QString(QLatin1Char(IMPORT_DATA::s_delimiter)));
+}
+
+QString GRV_GUI_GROUP_BASE::get_dump_value(const GRV_NAMED_RANGE_BASE* range, int row)
+{
     GRV_ASSERT(range != nullptr);
     QString value = range->get_value(row, 0);
     if (range->get_purpose() == GRV_NAMED_RANGE_BASE::GUI_PURPOSE::OUTPUT)
@@ -53,7 +59,7 @@ void GRV_GUI_GROUP_BASE::dump_row(QTextStream& stream,
     value.replace(QLatin1Char('\n'), QString::fromStdString(IMPORT_DATA::s_newline_replacement));
     value.replace(QLatin1Char(','), QString::fromStdString(IMPORT_DATA::s_comma_replacement));
     value.replace(QLatin1Char('"'), QString::fromStdString(IMPORT_DATA::s_double_quote_replacement));
-    dump_cell(stream, QString::number(row), name, value, QString(QLatin1Char(IMPORT_DATA::s_delimiter)));
+    return value;
 }
 
 bool GRV_GUI_GROUP_BASE::requires_transpose_proxy() const

@@ -76,6 +76,10 @@ public:
 protected:
     // The background of cell (row, 0) of the range.
     static QVariant get_background_brush(const GRV_NAMED_RANGE_BASE& range, int row);
+    // The text of cell (row, 0) of the range as a dump line shows it:
+    // formatted for an output range, its newlines, commas and double quotes
+    // replaced by the design file's escape tokens.
+    static QString get_dump_value(const GRV_NAMED_RANGE_BASE* range, int row);
     // The description's "header_text" when it is a string, else its
     // "display_name" as text (empty when not a string). A description with
     // neither key stops the program.

@@ -5,6 +5,8 @@
 #include "zan_exception.h"
 #include "zan_failure.h"
 
+#include "fake_field_types.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,43 +21,6 @@
 
 namespace
 {
-// Stands in for the architecture: writes the five members of a field type
-// from a table; an unknown field fails as the architecture's lookup does.
-class FAKE_FIELD_TYPES final : public FIELD_TYPE_DESCRIPTION_GUI_SERIALIZER
-{
-public:
-    struct DESCRIPTION
-    {
-        std::string display_name;
-        bool is_dropdown;
-        std::string purpose;
-        std::string user_tip;
-        std::string data_type;
-    };
-
-    void add(const FIELD_TYPE_ID& field, const DESCRIPTION& description) { m_descriptions[field] = description; }
-
-    void serialize_field_type(const FIELD_TYPE_ID& field, JSON_WRITER& writer) override
-    {
-        const auto found = m_descriptions.find(field);
-        ZAN_ASSERT_MSG(found != m_descriptions.end(), "unknown field " + field_id_to_string(field));
-        const DESCRIPTION& description = found->second;
-        writer.write_key("display_name");
-        writer.write_string(description.display_name.c_str());
-        writer.write_key("is_dropdown");
-        writer.write_bool(description.is_dropdown);
-        writer.write_key("purpose");
-        writer.write_string(description.purpose.c_str());
-        writer.write_key("user_tip");
-        writer.write_string(description.user_tip.c_str());
-        writer.write_key("data_type");
-        writer.write_string(description.data_type.c_str());
-    }
-
-private:
-    std::unordered_map<FIELD_TYPE_ID, DESCRIPTION, field_id_hash> m_descriptions;
-};
-
 // Lines given as (tabs, text), joined by line feeds with no final one.
 std::string lines(const std::vector<std::pair<int, std::string>>& indented_lines)
 {

@@ -8,6 +8,7 @@
 #include "qt_printers.h"
 #include "scoped_cfg_value.h"
 #include "scoped_debug_level.h"
+#include "zan_instance_test_access.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -17,16 +18,6 @@
 
 #include <string>
 #include <vector>
-
-// Reaches the instance's group map, which only the init_gui handler fills.
-class GRV_ZAN_INSTANCE_TEST_ACCESS
-{
-public:
-    static void add_group(GRV_ZAN_INSTANCE& instance, GRV_GUI_GROUP_BASE* group)
-    {
-        instance.m_gui_group_map.insert(group->get_name(), group);
-    }
-};
 
 namespace
 {
