@@ -7,6 +7,7 @@
 #include "hrx_utn/utn_micro_tnodes.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -143,10 +144,65 @@ public:
         out.set_value_double(answer("thermal_result_per_heat_source(" + std::to_string(static_cast<int>(level)) + "," +
                                     std::to_string(static_cast<int>(parameter)) + "," + heat_source.to_string() + ")"));
     }
+    // The four figures of a rail query (leakage, standby, dynamic, total) by
+    // its text, e.g. "per_rail_currents_after_vid(io,logic|VCCL,800)"; a query
+    // without figures gets zeros.
+    std::map<std::string, std::array<double, 4>> rail_answers;
+    void get_per_rail_currents_after_vid(const CONFIG_TYPE_SET& config_types,
+                                         const std::string& rail_name,
+                                         int voltage_mv,
+                                         double* leakage_current,
+                                         double* standby_current,
+                                         double* dynamic_current,
+                                         double* total_current) override
+    {
+        rail_figures("per_rail_currents_after_vid(" + sorted(config_types) + "|" + rail_name + "," +
+                         std::to_string(voltage_mv) + ")",
+                     leakage_current, standby_current, dynamic_current, total_current);
+    }
+    void get_per_rail_currents(const CONFIG_TYPE_SET& config_types,
+                               const std::string& rail_name,
+                               int voltage_mv,
+                               double* leakage_current,
+                               double* standby_current,
+                               double* dynamic_current,
+                               double* total_current) override
+    {
+        rail_figures("per_rail_currents(" + sorted(config_types) + "|" + rail_name + "," + std::to_string(voltage_mv) +
+                         ")",
+                     leakage_current, standby_current, dynamic_current, total_current);
+    }
+    // Answers the total power of the rail; the other three figures are 0.
+    void get_io_offchip_power(const CONFIG_TYPE_SET& config_types,
+                              const PE_TYPE_FILTER& pe_type_filter,
+                              const std::string& rail_name,
+                              double* leakage_static_power,
+                              double* other_static_power,
+                              double* dynamic_power,
+                              double* total_power,
+                              int powered_only) override
+    {
+        *leakage_static_power = *other_static_power = *dynamic_power = 0.0;
+        *total_power = answer("io_offchip_power(" + sorted(config_types) + "|" + type_names(pe_type_filter) + "|" +
+                              rail_name + "," + std::to_string(powered_only) + ")");
+    }
+    double get_total_power_before_vid_savings() override { return answer("total_power_before_vid_savings()"); }
+    double get_vid_power_savings() override { return answer("vid_power_savings()"); }
+
     // The keys of the per-heat-source queries, in call order.
     std::vector<PE_HS_ID> heat_sources;
 
 private:
+    void rail_figures(const std::string& call, double* leakage, double* standby, double* dynamic, double* total)
+    {
+        calls.push_back(call);
+        const auto found = rail_answers.find(call);
+        const std::array<double, 4> figures = found == rail_answers.end() ? std::array<double, 4>{} : found->second;
+        *leakage = figures[0];
+        *standby = figures[1];
+        *dynamic = figures[2];
+        *total = figures[3];
+    }
     double answer(const std::string& call)
     {
         calls.push_back(call);
