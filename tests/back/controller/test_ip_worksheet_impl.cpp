@@ -35,13 +35,12 @@ protected:
     }
 
     // The message of the failure of the builder registered for the id.
-    std::string builder_failure(const IP_WORKSHEET_IMPL& impl, int32_t id)
+    std::string builder_failure(IP_WORKSHEET_IMPL& impl, int32_t id)
     {
-        IP_WORKSHEET_IMPL& target = const_cast<IP_WORKSHEET_IMPL&>(impl);
         const ROW_BUILDER builder = impl.get_row_builder(id);
         IP_GENERATED_ROW record;
         record.m_pin_group_id = id;
-        return failure_message([&] { (target.*builder)(*m_page, 0, record, id); });
+        return failure_message([&] { (impl.*builder)(*m_page, 0, record, id); });
     }
 
     FIELD_TYPE_WORLD m_world;
