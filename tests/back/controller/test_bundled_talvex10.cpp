@@ -351,18 +351,18 @@ const std::vector<ENTRY> s_design = {
     {"Main_VCCLVoltage", 0, "0.85 V"},
     {"Main_User_Tj", 0, "90"},
     {"Main_TjMode", 0, "Computed"},
-    {"LogicModule", 0, "top|alu"},
-    {"LogicALMs", 0, "1200"},
-    {"LogicToggle", 1, "25%"},
+    {"LOGICUSERINPUT_MODULE", 0, "top|alu"},
+    {"LOGICUSERINPUT_NUM_HALF_ALM", 0, "1200"},
+    {"LOGICUSERINPUT_TOGGLE_RATE", 1, "25%"},
     {"RAMMode", 1, "True Dual Port"},
     {"RAMBlocks", 1, "40"},
     {"DSPBlocks", 0, "16"},
     {"DSPMode", 0, "27 x 27"},
     {"ClockFrequency", 0, "250"},
-    {"PLLCount", 2, "2"},
-    {"IOStandard", 0, "1.8 V"},
-    {"IOPins", 0, "24"},
-    {"IOIPIPType", 0, "LPDDR4"},
+    {"PLLUSERINPUT_NUM_BLOCKS", 2, "2"},
+    {"IOUSERINPUT_IO_STANDARD", 0, "1.8 V"},
+    {"IOUSERINPUT_BIDIR_PINS", 0, "24"},
+    {"IPUSERINPUT_IP_TYPE", 0, "LPDDR4"},
     {"XCVRChannels", 0, "4"},
     {"XCVRProtocol", 0, "PCI Express"},
     {"HSSIUSERINPUT_UNUSED_HSSI_BANKS", 0, "Powered up"},
@@ -400,7 +400,7 @@ TEST_F(BundledTalvex10, ASavedDesignComesBackWhole)
     push({"button_push", "reset"});
     pull_all();
     EXPECT_EQ(cell("Device"), "T10M016");
-    EXPECT_EQ(cell("LogicALMs"), "0");
+    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM"), "0");
     EXPECT_EQ(cell("DovriantPart"), "WR-SW06");
 
     push({"button_push", "import", file});
@@ -426,7 +426,7 @@ TEST_F(BundledTalvex10, TheSampleDesignOpensWithoutWarnings)
     EXPECT_EQ(take_displays(), std::vector<std::string>());
     EXPECT_EQ(cell("Device"), "T10M027");
     EXPECT_EQ(cell("Package"), "PK45B (45 mm, 1760 balls)");
-    EXPECT_EQ(cell("LogicModule", 1), "top|dma_engine");
+    EXPECT_EQ(cell("LOGICUSERINPUT_MODULE", 1), "top|dma_engine");
     EXPECT_EQ(cell("ClockFanout", 1), "58500");
     EXPECT_EQ(cell("XCVRDataRateGbps"), "25");
     EXPECT_EQ(cell("DovriantMaxCurrent"), "25");
@@ -473,13 +473,13 @@ TEST_F(BundledTalvex10, AHostExportOpensWithItsImportWarnings)
     EXPECT_EQ(cell("Main_VCCLVoltage"), "0.85 V");
     EXPECT_EQ(cell("Main_User_Tj"), "90");
     EXPECT_EQ(cell("ThermalTA"), "35");
-    EXPECT_EQ(cell("LogicALMs", 0), "1500");
-    EXPECT_EQ(cell("LogicALMs", 1), "200");
-    EXPECT_EQ(cell("LogicToggle", 0), "20%");
-    EXPECT_EQ(cell("LogicToggle", 1), "12.5%");
+    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", 0), "1500");
+    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", 1), "200");
+    EXPECT_EQ(cell("LOGICUSERINPUT_TOGGLE_RATE", 0), "20%");
+    EXPECT_EQ(cell("LOGICUSERINPUT_TOGGLE_RATE", 1), "12.5%");
     EXPECT_EQ(cell("RAMMode", 0), "Single Port");
     EXPECT_EQ(cell("DSPMode", 0), "27 x 27");
-    EXPECT_EQ(cell("IOStandard", 0), "1.8 V");
+    EXPECT_EQ(cell("IOUSERINPUT_IO_STANDARD", 0), "1.8 V");
     // Entries the export file does not carry keep their defaults.
     EXPECT_EQ(cell("XCVRChannels", 0), "0");
 }
