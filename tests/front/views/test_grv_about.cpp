@@ -4,6 +4,7 @@
 
 #include "modal_answer.h"
 #include "qt_printers.h"
+#include "recording_translator.h"
 #include "scripted_back_end.h"
 
 #include <QDesktopServices>
@@ -54,7 +55,10 @@ private:
 
 TEST(GrvAbout, FormSettingsAndTheBundledPages)
 {
+    RECORDING_TRANSLATOR texts;
     GRV_ABOUT about;
+    for (const char* text : {"About", "&Terms and Conditions", "&Known Issues"})
+        EXPECT_TRUE(texts.m_texts.contains(QString("GRV_ABOUT|") + text)) << text;
     EXPECT_EQ(about.objectName(), "GRV_ABOUT");
     EXPECT_EQ(about.size(), QSize(992, 529));
     EXPECT_EQ(about.windowTitle(), "About");

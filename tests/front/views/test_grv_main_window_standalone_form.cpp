@@ -3,6 +3,7 @@
 
 #include "power_zanm_resources/power_zanm_resources.h"
 #include "qt_printers.h"
+#include "recording_translator.h"
 
 #include <QtTest>
 
@@ -193,6 +194,24 @@ TEST(GrvMainWindowStandaloneForm, ConnectionByNameReachesTheMostDerivedWindowsSl
              << "on_m_edit_menu_aboutToShow"
              << "on_m_recalculate_clicked";
     EXPECT_EQ(window.m_called, expected);
+}
+
+TEST(GrvMainWindowStandaloneForm, EachFormTranslatesItsTextsInItsOwnContext)
+{
+    QMainWindow body_window;
+    Ui::GRV_MAIN_WINDOW body;
+    RECORDING_TRANSLATOR body_texts;
+    body.setupUi(&body_window);
+    for (const char* text : {"Ombrix FPGA Wattrel", "Thermal", "Warnings and Errors", "Reca&lculate", "ALMs",
+                             "LogicFFUtilization", "Logic Utilization", "HPS Selection", "PowerRailConfig_Label"})
+        EXPECT_TRUE(body_texts.m_texts.contains(QString("GRV_MAIN_WINDOW|") + text)) << text;
+
+    QMainWindow standalone_window;
+    Ui::GRV_MAIN_WINDOW_STANDALONE standalone;
+    RECORDING_TRANSLATOR standalone_texts;
+    standalone.setupUi(&standalone_window);
+    for (const char* text : {"MainWindow", "&New...", "F5", "F9", "&Help"})
+        EXPECT_TRUE(standalone_texts.m_texts.contains(QString("GRV_MAIN_WINDOW_STANDALONE|") + text)) << text;
 }
 
 #include "test_grv_main_window_standalone_form.moc"
