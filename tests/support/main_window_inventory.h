@@ -1,5 +1,21 @@
 #pragma once
 
+#include "grv_combo_box.h"
+#include "grv_device_parameters.h"
+#include "grv_line_edit.h"
+#include "grv_table_view.h"
+#include "grv_table_widget.h"
+#include "grv_thermal_analysis.h"
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 // The objects of the tabbed main window's body form that code finds by
@@ -201,4 +217,55 @@ inline const std::vector<MAIN_WINDOW_OBJECT>& main_window_objects()
         {"error_warning_view", "GRV_TABLE_VIEW", "m_dock_warnings_and_errors"},
     };
     return s_objects;
+}
+
+// Whether the widget lies inside one of the device-parameter and
+// thermal-analysis forms that the Main page and the docks embed; they repeat
+// some editors and labels of the pages under the same names.
+inline bool inside_embedded_form(const QWidget* widget)
+{
+    for (const QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget())
+    {
+        if (dynamic_cast<const GRV_DEVICE_PARAMETERS*>(parent) != nullptr ||
+            dynamic_cast<const GRV_THERMAL_ANALYSIS*>(parent) != nullptr)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The one widget of that name and class below the window outside the
+// embedded forms; null when there is none or more than one.
+template <typename T = QWidget>
+T* find_main_window_object(const QWidget& window, const QString& name)
+{
+    QList<T*> found = window.findChildren<T*>(name);
+    found.erase(std::remove_if(found.begin(), found.end(), inside_embedded_form), found.end());
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+// Whether the object is of the class an inventory entry names: exactly, for
+// Qt's classes; the class or one derived from it, for the front end's.
+inline bool is_main_window_class(const QObject* object, const char* class_name)
+{
+    const auto exactly = [&](const QMetaObject& meta) { return object->metaObject() == &meta; };
+    const std::pair<const char*, bool> classes[] = {
+        {"QWidget", exactly(QWidget::staticMetaObject)},
+        {"QLabel", exactly(QLabel::staticMetaObject)},
+        {"QPushButton", exactly(QPushButton::staticMetaObject)},
+        {"QSplitter", exactly(QSplitter::staticMetaObject)},
+        {"QTabWidget", exactly(QTabWidget::staticMetaObject)},
+        {"QDockWidget", exactly(QDockWidget::staticMetaObject)},
+        {"GRV_LINE_EDIT", dynamic_cast<const GRV_LINE_EDIT*>(object) != nullptr},
+        {"GRV_COMBO_BOX", dynamic_cast<const GRV_COMBO_BOX*>(object) != nullptr},
+        {"GRV_TABLE_VIEW", dynamic_cast<const GRV_TABLE_VIEW*>(object) != nullptr},
+        {"GRV_TABLE_WIDGET", dynamic_cast<const GRV_TABLE_WIDGET*>(object) != nullptr},
+        {"GRV_DEVICE_PARAMETERS", dynamic_cast<const GRV_DEVICE_PARAMETERS*>(object) != nullptr},
+        {"GRV_THERMAL_ANALYSIS", dynamic_cast<const GRV_THERMAL_ANALYSIS*>(object) != nullptr},
+    };
+    for (const auto& [name, matches] : classes)
+        if (std::strcmp(name, class_name) == 0)
+            return matches;
+    return false;
 }

@@ -12,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -29,56 +26,12 @@ struct BODY_WINDOW
 
     BODY_WINDOW() { ui.setupUi(&window); }
 
-    // The one object of that name outside the embedded forms (which repeat
-    // some editors and labels of the pages), else null.
     template <typename T>
-    T* find(const char* name) const;
-};
-
-bool is_class(const QObject* object, const std::string& name)
-{
-    static const std::map<std::string, std::function<bool(const QObject*)>> s_checks = {
-        {"QWidget", [](const QObject* o) { return o->metaObject() == &QWidget::staticMetaObject; }},
-        {"QLabel", [](const QObject* o) { return o->metaObject() == &QLabel::staticMetaObject; }},
-        {"QPushButton", [](const QObject* o) { return o->metaObject() == &QPushButton::staticMetaObject; }},
-        {"QSplitter", [](const QObject* o) { return o->metaObject() == &QSplitter::staticMetaObject; }},
-        {"QTabWidget", [](const QObject* o) { return o->metaObject() == &QTabWidget::staticMetaObject; }},
-        {"QDockWidget", [](const QObject* o) { return o->metaObject() == &QDockWidget::staticMetaObject; }},
-        {"GRV_LINE_EDIT", [](const QObject* o) { return dynamic_cast<const GRV_LINE_EDIT*>(o) != nullptr; }},
-        {"GRV_COMBO_BOX", [](const QObject* o) { return dynamic_cast<const GRV_COMBO_BOX*>(o) != nullptr; }},
-        {"GRV_TABLE_VIEW", [](const QObject* o) { return dynamic_cast<const GRV_TABLE_VIEW*>(o) != nullptr; }},
-        {"GRV_TABLE_WIDGET", [](const QObject* o) { return dynamic_cast<const GRV_TABLE_WIDGET*>(o) != nullptr; }},
-        {"GRV_DEVICE_PARAMETERS",
-         [](const QObject* o) { return dynamic_cast<const GRV_DEVICE_PARAMETERS*>(o) != nullptr; }},
-        {"GRV_THERMAL_ANALYSIS",
-         [](const QObject* o) { return dynamic_cast<const GRV_THERMAL_ANALYSIS*>(o) != nullptr; }},
-    };
-    const auto check = s_checks.find(name);
-    return check != s_checks.end() && check->second(object);
-}
-
-// Whether the widget lies inside one of the four forms that the body form
-// places (they are tested on their own and bind their own editors).
-bool inside_embedded_form(const QWidget* widget)
-{
-    for (const QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget())
+    T* find(const char* name) const
     {
-        if (dynamic_cast<const GRV_DEVICE_PARAMETERS*>(parent) != nullptr ||
-            dynamic_cast<const GRV_THERMAL_ANALYSIS*>(parent) != nullptr)
-        {
-            return true;
-        }
+        return find_main_window_object<T>(window, name);
     }
-    return false;
-}
-
-template <typename T>
-T* BODY_WINDOW::find(const char* name) const
-{
-    QList<T*> found = window.findChildren<T*>(name);
-    found.erase(std::remove_if(found.begin(), found.end(), inside_embedded_form), found.end());
-    return found.size() == 1 ? found.front() : nullptr;
-}
+};
 
 // The field a label names: its own name without "_Label".
 QString field_of(const QLabel* label)
@@ -100,7 +53,7 @@ TEST(GrvMainWindowForm, EveryObjectOfTheInventoryExistsOnceWithItsClassOnItsPage
         names.insert(expected.name);
         auto* widget = body.find<QWidget>(expected.name);
         ASSERT_NE(widget, nullptr) << "missing or not unique";
-        EXPECT_TRUE(is_class(widget, expected.class_name)) << widget->metaObject()->className();
+        EXPECT_TRUE(is_main_window_class(widget, expected.class_name)) << widget->metaObject()->className();
         if (*expected.page == '\0')
         {
             EXPECT_EQ(widget->parentWidget(), body.ui.centralwidget);

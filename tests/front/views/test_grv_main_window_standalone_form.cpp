@@ -1,6 +1,7 @@
 #include "ui_grv_main_window.h"
 #include "ui_grv_main_window_standalone.h"
 
+#include "main_window_inventory.h"
 #include "power_zanm_resources/power_zanm_resources.h"
 #include "qt_printers.h"
 #include "recording_translator.h"
@@ -35,6 +36,9 @@ public:
     {
         power_zanm_init_resources();
         Ui::GRV_MAIN_WINDOW_STANDALONE::setupUi(this);
+        // As the standalone window does: the tab container becomes the
+        // central widget before the replaced central widgets are discarded.
+        setCentralWidget(m_tab_container);
     }
 
     QStringList m_called;
@@ -113,7 +117,7 @@ TEST(GrvMainWindowStandaloneForm, AppliedAfterTheBodyItKeepsTheNameAndTakesSizeA
     EXPECT_EQ(window.size(), QSize(800, 600));
     EXPECT_EQ(window.windowTitle(), "MainWindow");
     EXPECT_FALSE(window.windowIcon().isNull());
-    EXPECT_EQ(window.centralWidget(), window.Ui::GRV_MAIN_WINDOW_STANDALONE::centralwidget);
+    EXPECT_EQ(window.centralWidget(), window.m_tab_container);
     EXPECT_EQ(window.menuBar(), window.m_menubar);
     EXPECT_EQ(window.statusBar(), window.m_statusbar);
     EXPECT_EQ(window.m_menubar->geometry(), QRect(0, 0, 800, 22));
@@ -122,6 +126,24 @@ TEST(GrvMainWindowStandaloneForm, AppliedAfterTheBodyItKeepsTheNameAndTakesSizeA
     Ui::GRV_MAIN_WINDOW_STANDALONE form;
     form.setupUi(&plain);
     EXPECT_EQ(plain.objectName(), "GRV_MAIN_WINDOW_STANDALONE");
+}
+
+TEST(GrvMainWindowStandaloneForm, TheBodysObjectsOutliveTheReplacedCentralWidgets)
+{
+    STANDALONE_WINDOW window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const MAIN_WINDOW_OBJECT& expected : main_window_objects())
+    {
+        SCOPED_TRACE(expected.name);
+        QWidget* widget = find_main_window_object(window, expected.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(is_main_window_class(widget, expected.class_name));
+        QWidget* page = *expected.page == '\0' ? &window : find_main_window_object(window, expected.page);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page == widget || page->isAncestorOf(widget));
+    }
+    EXPECT_EQ(window.findChild<QWidget*>("centralwidget"), nullptr);
+    EXPECT_EQ(window.m_tab_container->count(), 15);
 }
 
 TEST(GrvMainWindowStandaloneForm, ActionsCarryTheirTextsIconsShortcutsAndStates)
