@@ -91,6 +91,8 @@ const FIELD_VALUE* block_side_net(const MORAVEL_DEVICE_DATA_NODE* dest_uids, con
 
 // The element factory, the leakage and bandgap elements and the thermal
 // inputs of the top-level leakage element.
+namespace
+{
 namespace jx_elements
 {
 typedef std::function<std::unique_ptr<PE>(int, UTN_MICRO_TNODES_ENUM, const UTN_DAG_NODE*, PE*)> MAKER;
@@ -208,6 +210,7 @@ double resistance(const std::vector<std::string>& path, std::initializer_list<st
     return std::atof(device_value(path, more).value_to_string().c_str());
 }
 } // namespace jx_elements
+} // namespace
 
 PE_MANAGER_JX::PE_MANAGER_JX(ZAN_FAMILY family)
     : PE_MANAGER_PE(family),
