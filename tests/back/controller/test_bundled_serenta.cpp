@@ -651,8 +651,8 @@ TEST_F(BundledSerentaModel, ACoreMoleculeGetsEveryRailOfItsSupplies)
     for (const auto& [rail, info] : group.data.map_to_pkg_ball)
     {
         EXPECT_EQ(group.pe->get_package_ball(rail), info.package_ball);
-        found[utn_get_debug_string(rail)] = {group.pe->get_rail_voltage(rail),
-                                             utn_get_debug_string(info.package_ball), info.user_string};
+        found[utn_get_debug_string(rail)] = {group.pe->get_rail_voltage(rail), utn_get_debug_string(info.package_ball),
+                                             info.user_string};
     }
     ASSERT_EQ(found.size(), expected.size());
     for (const auto& [rail, want] : expected)
