@@ -243,6 +243,8 @@ std::string PE_MANAGER_PE2::get_device_revision(const PE_TYPE_ID& pe_type,
 
 const UTN_DAG_NODE* PE_MANAGER_PE2::fetch_topcell_root(const PE_TYPE_ID& pe_type, const std::string& revision, int kind)
 {
+    ZAN_ASSERT_MSG(kind == TOPCELL_MODEL_DYNAMIC || kind == TOPCELL_MODEL_TOPCELL || kind == TOPCELL_MODEL_SUPPLY_MAP,
+                   "Unknown topcell model kind " + std::to_string(kind));
     if (kind == TOPCELL_MODEL_DYNAMIC && !molecule_has_dynamic_model(pe_type, revision))
         return nullptr;
     const PDEV_TOPCELL_MODELS models =

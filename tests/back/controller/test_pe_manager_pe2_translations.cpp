@@ -612,4 +612,5 @@ TEST_F(PeManagerPe2Translations, TopcellModelsByKind)
     expect_failure([&] { m_manager->fetch_topcell_root(s_ram, "B", PE_MANAGER_PE2::TOPCELL_MODEL_TOPCELL); },
                    "topcell_root != nullptr");
     expect_failure([&] { m_manager->get_die_block_root(s_logic.die_type, "WV5EB"); }, "die_root != nullptr");
+    expect_failure([&] { m_manager->fetch_topcell_root(s_logic, "A", 3); }, "Unknown topcell model kind 3");
 }
