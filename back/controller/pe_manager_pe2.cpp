@@ -178,7 +178,16 @@ std::string PE_MANAGER_PE2::get_main_device_revision()
 
 ZAN_CONFIGURATION* PE_MANAGER_PE2::get_configuration_checked(const std::string& config_type, unsigned config_id)
 {
-    ZAN_CONFIGURATION* config_ptr = &find_configuration(config_type, config_id, "");
+    // Read through the list itself: an empty entry must fail its own check
+    // rather than be bound to a reference.
+    const auto found = m_configurations.find(config_type);
+    ZAN_ASSERT_MSG(found != m_configurations.end(),
+                   "No configuration found for configuration type \"" + config_type + "\"");
+    const CONFIGURATION_LIST& configurations = found->second;
+    ZAN_ASSERT_MSG(config_id < configurations.size(), "Element with configuration ID \"" + std::to_string(config_id) +
+                                                          "\" doesn't exist for configuration type \"" + config_type +
+                                                          "\"");
+    ZAN_CONFIGURATION* config_ptr = configurations[config_id].get();
     ZAN_ASSERT(config_ptr != nullptr);
     return config_ptr;
 }
