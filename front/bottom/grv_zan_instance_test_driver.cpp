@@ -127,7 +127,8 @@ void GRV_ZAN_INSTANCE_TEST_DRIVER::run()
     const bool failed =
         !succeeded || grv_report_error_count() != error_lines || m_instance.get_error_count() != back_end_errors;
     const int exit_code = failed ? 1 : 0;
-    QTimer::singleShot(SHUTDOWN_DELAY_MS, QCoreApplication::instance(), [exit_code] { shut_down(exit_code); });
+    QTimer::singleShot(SHUTDOWN_DELAY_MS, Qt::PreciseTimer, QCoreApplication::instance(),
+                       [exit_code] { shut_down(exit_code); });
 }
 
 void GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(int exit_code)
