@@ -2,6 +2,7 @@
 
 #include "grv_named_range_row.h"
 
+#include "captured_stdout.h"
 #include "instance_world.h"
 #include "qt_printers.h"
 #include "temp_dir.h"
@@ -15,14 +16,7 @@
 
 namespace
 {
-// What the action wrote to standard output.
-std::string captured_stdout(const std::function<void()>& action)
-{
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
-
+// Sign, name and 0-based cell of each term.
 std::string describe_terms(const QList<GRV_TEST_PROFILE::TERM>& terms)
 {
     std::string text;

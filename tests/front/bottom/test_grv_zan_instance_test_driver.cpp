@@ -2,6 +2,7 @@
 
 #include "grv_zan_instance.h"
 
+#include "captured_stdout.h"
 #include "instance_world.h"
 #include "qt_printers.h"
 #include "scoped_cfg_value.h"
@@ -29,13 +30,6 @@ using testing::HasSubstr;
 
 namespace
 {
-// What the action wrote to standard output.
-std::string captured_stdout(const std::function<void()>& action)
-{
-    testing::internal::CaptureStdout();
-    action();
-    return testing::internal::GetCapturedStdout();
-}
 
 // Sets command-line options for the lifetime of the object.
 class SCOPED_CMDLINE
