@@ -15,9 +15,10 @@
 // The top-level element receives the thermal inputs of the design
 // (set_thermal_values) and the power of everything that is not leakage
 // (accumulate_non_leakage_power, set_total_non_leakage_power). The thermal
-// results it offers are neutral for now: the junction temperature is the
-// given one (25 °C before any thermal values), never limited, always
-// stable, and voltage scaling saves nothing. Its leakage is evaluated at
+// results it offers are simple for now: the junction temperature is the
+// given one (25 °C before any thermal values), limited only when it is
+// computed and the given one lies above the maximum, always stable, and
+// voltage scaling saves nothing. Its leakage is evaluated at
 // that junction temperature.
 class PE_JX_LEAKAGE : public PE
 {
@@ -90,7 +91,12 @@ public:
 
     // Thermal results.
     double get_junction_temperature() const { return m_temperature_c; }
-    bool is_junction_temperature_limited() const { return false; }
+    // Limited when the junction temperature is computed and the one given
+    // lies above the maximum junction temperature.
+    bool is_junction_temperature_limited() const
+    {
+        return m_thermal_values.auto_compute_tj && m_temperature_c > m_thermal_values.max_junction_temperature;
+    }
     bool is_thermal_solution_stable() const { return true; }
     double get_vid_power_savings() const { return 0.0; }
 

@@ -205,6 +205,13 @@ TEST(PeJxLeakage, StoresItsInputsAndGivesNeutralThermalResults)
     EXPECT_EQ(element.get_vid_power_savings(), 0.0);
     // Hotter silicon leaks more.
     EXPECT_GT(element.get_total_leakage_power(), leakage_at_25);
+
+    // Above the maximum, a computed junction temperature is limited; a
+    // given one is not.
+    element.set_thermal_values(true, 100.5, 100.0, false, 40.0, 35.0, 0.1, 0.2, 1.5, 3.0, false);
+    EXPECT_TRUE(element.is_junction_temperature_limited());
+    element.set_thermal_values(false, 100.5, 100.0, false, 40.0, 35.0, 0.1, 0.2, 1.5, 3.0, false);
+    EXPECT_FALSE(element.is_junction_temperature_limited());
 }
 
 TEST(PeJxLeakage, NonLeakagePowerAddsUpPerSupplyAndVoltage)
