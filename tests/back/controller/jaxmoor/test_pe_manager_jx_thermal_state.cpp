@@ -19,17 +19,22 @@ namespace
 {
 const std::string s_unknown_pdl_type = "Unknow PE type for pattern-dependent leakage";
 
-// A manager whose top-level leakage element was given the junction
+// A manager whose top-level leakage element was solved to a junction
 // temperature, with the maximum at 100 °C.
 class PeManagerJxThermalState : public ::testing::Test
 {
 protected:
+    // The element leaks nothing (no power database) and sits at 25 °C
+    // ambient behind 1 °C/W, so a computed junction settles at 25 °C plus
+    // its non-leakage watts; a given one is the input temperature.
     PE_JX_LEAKAGE& add_top_level(bool auto_compute_tj, double junction_temperature)
     {
         PE_JX_LEAKAGE* element =
             m_manager.add_leakage_element(JX_GROUP_TEST_MANAGER::node_type(PE_JX_LEAKAGE::s_top_level_type));
-        element->set_thermal_values(auto_compute_tj, junction_temperature, 100.0, false, 25.0, 25.0, 0.1, 0.2, 1.5, 3.0,
-                                    false);
+        element->set_thermal_values(auto_compute_tj, junction_temperature, 100.0, false, 25.0, 25.0, 0.5, 0.25, 0.25,
+                                    3.0, false);
+        element->set_total_non_leakage_power(junction_temperature - 25.0);
+        element->annotate_power();
         m_manager.set_top_level_leakage_pe(element);
         return *element;
     }
@@ -79,7 +84,8 @@ TEST_F(PeManagerJxThermalState, AGivenTemperatureIsNeverLimitedAndAlwaysStable)
     const PE_JX_LEAKAGE& element = add_top_level(true, 120.0);
     ASSERT_TRUE(element.is_junction_temperature_limited());
     EXPECT_FALSE(m_manager.junction_temperature_is_given());
-    EXPECT_EQ(m_manager.get_junction_temperature(), 120.0);
+    // The element's own answer: a limited element reports the maximum.
+    EXPECT_EQ(m_manager.get_junction_temperature(), 100.0);
     EXPECT_EQ(m_manager.get_calculated_leakage_power(), element.get_total_leakage_power());
     EXPECT_TRUE(m_manager.thermal_solution_is_stable());
 }
