@@ -83,6 +83,11 @@ const PE_JX_LEAKAGE& PE_JX_LEAKAGE::top_level() const
     return *element;
 }
 
+std::vector<UTN_MICRO_TNODES_ENUM> PE_JX_LEAKAGE::element_path() const
+{
+    return {get_type()};
+}
+
 const std::string& PE_JX_LEAKAGE::tree_attribute(const std::string& name) const
 {
     const std::string& own = get_attribute_value(name);
@@ -101,7 +106,8 @@ const UTN_DAG_NODE* PE_JX_LEAKAGE::base_device_node() const
 std::optional<PE_LEAKAGE_PARAMETERS> PE_JX_LEAKAGE::find_leakage_parameters(UTN_MICRO_TNODES_ENUM rail) const
 {
     const PE_JX_LEAKAGE& top = top_level();
-    std::vector<UTN_MICRO_TNODES_ENUM> path = {get_type(), node_type_of(tree_attribute(s_binning))};
+    std::vector<UTN_MICRO_TNODES_ENUM> path = element_path();
+    path.push_back(node_type_of(tree_attribute(s_binning)));
     if (top.is_binned_by_speed_grade())
         path.push_back(node_type_of(tree_attribute(s_mktg_speed_grade)));
     path.push_back(rail);

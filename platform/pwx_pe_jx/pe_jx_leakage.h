@@ -157,6 +157,9 @@ protected:
     const PE_JX_LEAKAGE& top_level() const;
     // Every element linked below this one, each once, in link order.
     std::vector<const PE_BASE*> linked_descendants() const;
+    // The steps of the element's own part of the parameter path, below the
+    // base device: its element type.
+    virtual std::vector<UTN_MICRO_TNODES_ENUM> element_path() const;
     // The element's own value of a tree attribute (base device, binning,
     // speed grade) when it has one, else that of the top-level element.
     const std::string& tree_attribute(const std::string& name) const;

@@ -3,12 +3,14 @@
 #include "pwx_pe_kz/pe_kz_leakage.h"
 
 #include <string>
+#include <vector>
 
-// A leakage element of a block of a transceiver or memory die whose supply
-// follows the block's power mode. It leaks as PE_KZ_LEAKAGE does, with the
-// parameters at the path of that class (the die's type id standing as its
-// base device attribute); the attribute s_powermode_dc names the block's
-// power-down setting, and is kept and read back.
+// A leakage element of a power-mode block of a transceiver die. It leaks as
+// PE_KZ_LEAKAGE does, with the parameters of the supply at
+//     <die type> / <block type> / <power-down setting> / <binning> /
+//     <speed grade> / <supply>
+// the die type being its own base-device attribute and the power-down
+// setting its attribute s_powermode_dc (a node-type name).
 class PE_KZ_PM_LEAKAGE : public PE_KZ_LEAKAGE
 {
 public:
@@ -16,4 +18,8 @@ public:
     static const std::string s_powermode_dc; // "powermode_dc"
 
     using PE_KZ_LEAKAGE::PE_KZ_LEAKAGE;
+
+protected:
+    // The block type, then the power-down setting.
+    std::vector<UTN_MICRO_TNODES_ENUM> element_path() const override;
 };
