@@ -636,7 +636,6 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsDspPllAndPartRows)
     EXPECT_EQ(cell("PLLUSERINPUT_NUM_BLOCKS", 1), "0");
 }
 
-
 TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
 {
     push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
@@ -657,6 +656,7 @@ TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
     EXPECT_EQ(cell("IOTotalPower"), "0");
     // The savings are stored negated, so no savings show as -0.
     EXPECT_EQ(cell("Main_VIDPowerSavings"), "-0");
+}
 
 // The export sample's RAM lines of both layouts and its I/O pad and memory
 // lane lines fill the RAM and I/O rows; the rows the rules could not fill are
