@@ -90,21 +90,6 @@ RESULT parse_binary(const std::string& text, CONVERT convert)
     return result;
 }
 
-// What the C library's atof reads from the front of the text (0 when there is
-// no number), read in the "C" locale whatever locale the process runs in: the
-// C library's own conversion, with its hexadecimal forms, infinities and NaN,
-// overflow to an infinity and underflow towards zero.
-double leading_double(const std::string& text)
-{
-    static const locale_t s_c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    ZAN_ASSERT(s_c_locale != locale_t{});
-    // The switch is of this thread only.
-    const locale_t previous = uselocale(s_c_locale);
-    const double value = std::strtod(text.c_str(), nullptr);
-    uselocale(previous);
-    return value;
-}
-
 void remove_white_space(std::string& text)
 {
     text.erase(std::remove_if(text.begin(), text.end(), boost::algorithm::is_space(std::locale::classic())),
@@ -125,6 +110,21 @@ public:
 
 namespace HELPERS
 {
+// What the C library's atof reads from the front of the text (0 when there is
+// no number), read in the "C" locale whatever locale the process runs in: the
+// C library's own conversion, with its hexadecimal forms, infinities and NaN,
+// overflow to an infinity and underflow towards zero.
+double leading_double(const std::string& text)
+{
+    static const locale_t s_c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    ZAN_ASSERT(s_c_locale != locale_t{});
+    // The switch is of this thread only.
+    const locale_t previous = uselocale(s_c_locale);
+    const double value = std::strtod(text.c_str(), nullptr);
+    uselocale(previous);
+    return value;
+}
+
 bool string_to_double(const std::string& text, double& value)
 {
     return extract_whole(text, value);
