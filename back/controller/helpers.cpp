@@ -12,6 +12,8 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -20,11 +22,38 @@
 #include <numeric>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <type_traits>
 
 namespace
 {
 // The built-in key of the settings value's scrambler.
 constexpr const char* s_builtin_ini_scramble_key = "kR4v!q8Z";
+
+// The common case of extract_whole without a stream: after leading white
+// space, a plain decimal number ('-', a digit or a decimal point first) that
+// from_chars reads to the end of the text and in range. The classic-locale
+// extraction reads such a text to the same, correctly rounded value, so only
+// the other texts (a '+', words, hexadecimal, out of range, trailing
+// characters) need the stream, which gives them its own outcome.
+template <typename T>
+bool read_plain_number(const std::string& text, T& value)
+{
+    const char* first = text.data();
+    const char* const last = first + text.size();
+    const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (first != last && is_space(*first))
+        ++first;
+    const char* const digits = first != last && *first == '-' ? first + 1 : first;
+    if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))
+        return false;
+    T parsed{};
+    const std::from_chars_result result = std::from_chars(first, last, parsed);
+    if (result.ec != std::errc() || result.ptr != last)
+        return false;
+    value = parsed;
+    return true;
+}
 
 // Reads a T from the whole text with a classic-locale stream. The output is
 // zero when nothing could be read, else what the extraction stored; true when
@@ -32,6 +61,11 @@ constexpr const char* s_builtin_ini_scramble_key = "kR4v!q8Z";
 template <typename T>
 bool extract_whole(const std::string& text, T& value, std::ios_base::fmtflags extra_flags = {})
 {
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+    {
+        if (extra_flags == std::ios_base::fmtflags{} && read_plain_number(text, value))
+            return true;
+    }
     std::istringstream stream(text);
     stream.imbue(std::locale::classic());
     stream.setf(extra_flags);

@@ -594,6 +594,46 @@ bool IMPORT_DATA::key_exists_in_data(const std::string& block_name, const std::s
     return block != nullptr && block->size() != 0 && find_line_value(*block, 0, key, nullptr);
 }
 
+bool IMPORT_DATA::visit_key_values(const std::string& block_name,
+                                   const std::vector<std::string>& keys,
+                                   const std::function<void(const std::vector<const std::string*>&)>& visit) const
+{
+    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    if (block == nullptr)
+        return false;
+    std::vector<const std::string*> values(keys.size());
+    if (block->has_hashes())
+    {
+        for (const ETL_HASH<std::string>* line : block->get_lines(m_store))
+        {
+            for (std::size_t k = 0; k < keys.size(); ++k)
+            {
+                const auto found = line->find(keys[k]);
+                values[k] = found == line->end() ? nullptr : &found->second;
+            }
+            visit(values);
+        }
+        return true;
+    }
+    // The compact lines are searched by name number, each key looked up once.
+    std::vector<uint32_t> key_ids;
+    key_ids.reserve(keys.size());
+    for (const std::string& key : keys)
+        key_ids.push_back(m_store.find(key));
+    std::vector<std::string> texts(keys.size());
+    for (std::size_t index = 0; index < block->size(); ++index)
+    {
+        for (std::size_t k = 0; k < keys.size(); ++k)
+        {
+            const bool found =
+                key_ids[k] != IMPORT_DATA_STORE::s_no_name && block->find_value(m_store, index, key_ids[k], &texts[k]);
+            values[k] = found ? &texts[k] : nullptr;
+        }
+        visit(values);
+    }
+    return true;
+}
+
 bool IMPORT_DATA::find_line_value(const IMPORT_DATA_BLOCK& block,
                                   std::size_t index,
                                   const std::string& key,

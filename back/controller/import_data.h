@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -85,6 +86,13 @@ public:
     std::string get_value_for_key(const std::string& block_name, const std::string& key, int line_index) const;
     // Whether the block's first line holds the key.
     bool key_exists_in_data(const std::string& block_name, const std::string& key) const;
+    // Calls visit once per line of the block, in order, with the values of the
+    // keys in that line (null where the line lacks a key), without making the
+    // block's lines into hash maps; false when there is no such block. The
+    // values live until the next call of visit.
+    bool visit_key_values(const std::string& block_name,
+                          const std::vector<std::string>& keys,
+                          const std::function<void(const std::vector<const std::string*>&)>& visit) const;
 
     // Format 2 when the header holds its version key, else format 1 when it
     // holds the host tool's; a header with neither is refused.

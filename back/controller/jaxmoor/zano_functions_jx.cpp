@@ -50,41 +50,49 @@ bool visit_key_values(const IMPORT_DATA* data,
                       const std::string& key,
                       READ read)
 {
+    ZAN_ASSERT(data != nullptr);
     bool found = false;
-    ZANO_IMPORT_FUNCTIONS_JX::for_each_block_line(data, block_names, [&](const IMPORT_LINE& line) {
-        const std::string* value = find_line_value(line, key);
-        found = found || value != nullptr;
-        read(value);
-    });
+    const std::vector<std::string> keys = {key};
+    for (const std::string& block_name : block_names)
+        data->visit_key_values(block_name, keys, [&](const std::vector<const std::string*>& values) {
+            found = found || values[0] != nullptr;
+            read(values[0]);
+        });
     return found;
 }
 
-// The keys of one register output: its toggle rate and its clock rate.
-struct OUTPUT_KEYS
+// The keys that the routing energy of a line reads: the routing value and its
+// older name, the line's own toggle rate, then the toggle and clock rate of
+// each register output.
+std::vector<std::string> routing_energy_keys(const std::vector<std::string>& output_names)
 {
-    std::string toggle_rate;
-    std::string clock_rate;
-};
+    std::vector<std::string> keys = {"routing", "average_value0", "toggle_rate"};
+    for (const std::string& output : output_names)
+    {
+        keys.push_back(output + s_toggle_rate_suffix);
+        keys.push_back(output + s_clock_rate_suffix);
+    }
+    return keys;
+}
 
-// The routing energy of one line (see collect_routing_energy_per_line).
-double routing_energy_of_line(const IMPORT_LINE& line_hash, const std::vector<OUTPUT_KEYS>& outputs)
+// The routing energy of one line from the values of routing_energy_keys (see
+// collect_routing_energy_per_line).
+double routing_energy_of_line(const std::vector<const std::string*>& values)
 {
-    auto routing_iter = line_hash.find("routing");
-    if (routing_iter == line_hash.end())
-        routing_iter = line_hash.find("average_value0");
-    ZAN_ASSERT(routing_iter != line_hash.end());
+    const std::string* routing_text = values[0] != nullptr ? values[0] : values[1];
+    ZAN_ASSERT(routing_text != nullptr);
 
     bool chosen = false;
     double toggle_rate = 0.0;
     double best_ratio = 0.0;
-    for (const OUTPUT_KEYS& output : outputs)
+    for (std::size_t output = 3; output + 1 < values.size(); output += 2)
     {
-        const std::string* toggle_text = find_line_value(line_hash, output.toggle_rate);
+        const std::string* toggle_text = values[output];
         if (toggle_text == nullptr)
             continue;
         const double output_toggle_rate = ZANO_IMPORT_FUNCTIONS_JX::parse_double(*toggle_text);
         double ratio = 0.0;
-        const std::string* clock_text = find_line_value(line_hash, output.clock_rate);
+        const std::string* clock_text = values[output + 1];
         if (clock_text != nullptr)
         {
             const int64_t clock_rate = ZANO_IMPORT_FUNCTIONS_JX::parse_long64(*clock_text);
@@ -100,11 +108,11 @@ double routing_energy_of_line(const IMPORT_LINE& line_hash, const std::vector<OU
     }
     if (!chosen)
     {
-        const std::string* line_toggle_text = find_line_value(line_hash, "toggle_rate");
+        const std::string* line_toggle_text = values[2];
         toggle_rate = line_toggle_text == nullptr ? 0.0 : ZANO_IMPORT_FUNCTIONS_JX::parse_double(*line_toggle_text);
     }
 
-    const double routing = ZANO_IMPORT_FUNCTIONS_JX::parse_double(routing_iter->second);
+    const double routing = ZANO_IMPORT_FUNCTIONS_JX::parse_double(*routing_text);
     return toggle_rate == 0.0 ? 0.0 : routing / 1000.0 / toggle_rate;
 }
 } // namespace
@@ -332,11 +340,12 @@ void collect_routing_energy_per_line(const IMPORT_DATA* data,
                                      const std::vector<std::string>& output_names,
                                      std::vector<double>& energies)
 {
-    std::vector<OUTPUT_KEYS> outputs;
-    for (const std::string& output : output_names)
-        outputs.push_back({output + s_toggle_rate_suffix, output + s_clock_rate_suffix});
-    for_each_block_line(data, block_names,
-                        [&](const IMPORT_LINE& line) { energies.push_back(routing_energy_of_line(line, outputs)); });
+    ZAN_ASSERT(data != nullptr);
+    const std::vector<std::string> keys = routing_energy_keys(output_names);
+    for (const std::string& block_name : block_names)
+        data->visit_key_values(block_name, keys, [&energies](const std::vector<const std::string*>& values) {
+            energies.push_back(routing_energy_of_line(values));
+        });
 }
 
 void report_unsupported_import_blocks(const IMPORT_DATA* data,

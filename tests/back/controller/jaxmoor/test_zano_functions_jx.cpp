@@ -283,7 +283,7 @@ TEST(JxRoutingEnergy, OneEnergyPerLineAndTheRoutingKeyIsRequired)
 
     add_block_lines(data, "z", {{{"toggle_rate", "1"}}});
     expect_failure([&] { collect_routing_energy_per_line(&data, {"z"}, {}, energies); },
-                   "routing_iter != line_hash.end()");
+                   "routing_text != nullptr");
 }
 
 // ---------------------------------------------------------------------------
