@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <locale.h>
 #include <locale>
@@ -220,6 +221,16 @@ uint64_t binary_string_to_unsigned(const std::string& text)
 
 std::string double_to_string(double value)
 {
+    // A finite value as the classic-locale stream prints it by default (six
+    // significant digits, "%g"), without the stream.
+    if (std::isfinite(value))
+    {
+        char text[32];
+        const std::to_chars_result result =
+            std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 6);
+        if (result.ec == std::errc())
+            return std::string(text, result.ptr);
+    }
     return print_classic(value);
 }
 

@@ -456,31 +456,40 @@ void collect_paired_attribute_values(std::string suffix,
                                      std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs,
                                      std::string default_value)
 {
-    for_each_block_line(data, block_names, [&](const IMPORT_LINE& line_hash) {
-        const auto count_iter = line_hash.find(s_count_key);
-        ZAN_ASSERT(count_iter != line_hash.end());
-        const unsigned count = parse_unsigned(count_iter->second);
+    ZAN_ASSERT(data != nullptr);
+    const auto key_less = [](const auto& a, const auto& b) { return *a.first < *b.first; };
+    // The pair of a key in a line sorted by key, or null.
+    const auto find_pair = [&key_less](const IMPORT_DATA::LINE_PAIRS& line, const std::string& key) {
+        const IMPORT_DATA::LINE_PAIRS::value_type wanted(&key, nullptr);
+        const auto found = std::lower_bound(line.begin(), line.end(), wanted, key_less);
+        return found != line.end() && *found->first == key ? &*found : nullptr;
+    };
+    IMPORT_DATA::LINE_PAIRS sorted;
+    for (const std::string& block_name : block_names)
+        data->visit_line_pairs(block_name, [&](const IMPORT_DATA::LINE_PAIRS& line) {
+            // The keys in byte order: the suffixed keys are taken in that
+            // order and their partners are found by search.
+            sorted.assign(line.begin(), line.end());
+            std::sort(sorted.begin(), sorted.end(), key_less);
+            const auto* count_pair = find_pair(sorted, s_count_key);
+            ZAN_ASSERT(count_pair != nullptr);
+            const unsigned count = parse_unsigned(*count_pair->second);
 
-        // Only the keys with the suffix are put in byte order; their partners
-        // are found in the line itself.
-        std::vector<const std::string*> suffixed_keys;
-        for (const auto& key_value : line_hash)
-            if (boost::algorithm::ends_with(key_value.first, suffix))
-                suffixed_keys.push_back(&key_value.first);
-        std::sort(suffixed_keys.begin(), suffixed_keys.end(),
-                  [](const std::string* a, const std::string* b) { return *a < *b; });
-        for (const std::string* key : suffixed_keys)
-        {
-            const std::string partner = key->substr(0, key->size() - suffix.size()) + other_suffix;
-            const auto match_iter = line_hash.find(partner);
-            if (match_iter == line_hash.end() && !default_value.empty())
+            for (const auto& key_value : sorted)
             {
-                pairs.emplace_back(default_value, count);
-                continue;
+                const std::string& key = *key_value.first;
+                if (!boost::algorithm::ends_with(key, suffix))
+                    continue;
+                const std::string partner = key.substr(0, key.size() - suffix.size()) + other_suffix;
+                const auto* match = find_pair(sorted, partner);
+                if (match == nullptr && !default_value.empty())
+                {
+                    pairs.emplace_back(default_value, count);
+                    continue;
+                }
+                ZAN_ASSERT_MSG(match != nullptr, "match_iter != ordered_line_hash.end()");
+                pairs.emplace_back(*match->second, count);
             }
-            ZAN_ASSERT_MSG(match_iter != line_hash.end(), "match_iter != ordered_line_hash.end()");
-            pairs.emplace_back(match_iter->second, count);
-        }
-    });
+        });
 }
 } // namespace ZANO_IMPORT_FUNCTIONS_JX

@@ -133,6 +133,22 @@ TEST(Helpers, NumberParsersAgreeWithTheClassicStream)
     }
 }
 
+// Doubles are printed without a stream; the text must be the classic-locale
+// stream's own.
+TEST(Helpers, DoublePrinterAgreesWithTheClassicStream)
+{
+    for (const double value :
+         {0.0, -0.0, 0.1, 1.0 / 3.0, 2.5, 999999.5, 1234567.0, 1e-5, 0.0001, -123.456789, 1e300, 4.9e-324,
+          2.2250738585072014e-308, 1.7976931348623157e308, std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    {
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        stream << value;
+        EXPECT_EQ(HELPERS::double_to_string(value), stream.str());
+    }
+}
+
 TEST(Helpers, IntegerParsersReadTheWholeText)
 {
     check_parser<int>(HELPERS::stoi,
@@ -222,7 +238,7 @@ TEST(Helpers, BinaryParsers)
 TEST(Helpers, Printers)
 {
     const std::pair<double, const char*> doubles[] = {
-        {0.1, "0.1"},     {2.0, "2"},         {123.4567, "123.457"}, {1234567.0, "1.23457e+06"},
+        {0.1, "0.1"},       {2.0, "2"},         {123.4567, "123.457"}, {1234567.0, "1.23457e+06"},
         {0.0001, "0.0001"}, {0.00001, "1e-05"}, {-12.5, "-12.5"},      {0.0, "0"}};
     for (const auto& [value, text] : doubles)
         EXPECT_EQ(HELPERS::double_to_string(value), text);

@@ -475,7 +475,7 @@ TEST(JxPairedAttributes, MissingPartnerTakesTheDefaultOrFails)
     IMPORT_DATA uncounted;
     add_block_lines(uncounted, "clock", {{{"a#fanout", "20"}}});
     expect_failure([&] { collect_paired_attribute_values("fanout", "toggle_rate", &uncounted, {"clock"}, pairs, "1"); },
-                   "count_iter != line_hash.end()");
+                   "count_pair != nullptr");
 }
 
 // With an empty suffix every key pairs with the key + the other suffix.
