@@ -20,11 +20,14 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 
 namespace
 {
@@ -186,6 +189,16 @@ int standard_stoi(const std::string& text)
 
 std::string format_fixed(double value)
 {
+    // Finite values through to_chars, which prints exactly what "%f" prints
+    // (a value up to 1e308 needs 316 characters with its sign and decimals).
+    if (std::isfinite(value))
+    {
+        char text[320];
+        const std::to_chars_result result =
+            std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, 6);
+        if (result.ec == std::errc())
+            return std::string(text, result.ptr);
+    }
     const int length = std::snprintf(nullptr, 0, "%f", value);
     ZAN_ASSERT(length >= 0);
     std::string text(static_cast<std::size_t>(length) + 1, '\0');

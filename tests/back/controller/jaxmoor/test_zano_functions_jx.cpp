@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -136,6 +137,16 @@ TEST(JxConventions, DoublesPrintWithSixDigits)
     EXPECT_EQ(format_fixed(0.25), "0.250000");
     EXPECT_EQ(format_fixed(-1.0 / 3.0), "-0.333333");
     EXPECT_EQ(format_fixed(1e20), "100000000000000000000.000000");
+    // Printed without printf, but always what "%f" prints, to the largest
+    // values and half-way cases.
+    for (const double value :
+         {-0.0, 0.0000005, 0.0000015, 2.5e-7, 1e-320, 123456.7890125, 1.7976931348623157e308, -1e308,
+          std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    {
+        std::vector<char> expected(400);
+        std::snprintf(expected.data(), expected.size(), "%f", value);
+        EXPECT_EQ(format_fixed(value), expected.data()) << value;
+    }
 }
 
 // A standard-library failure of a rule body reaches the user with the
@@ -282,8 +293,7 @@ TEST(JxRoutingEnergy, OneEnergyPerLineAndTheRoutingKeyIsRequired)
     EXPECT_EQ(energies, (std::vector<double>{-1.0, 0.003, 0.001, 0.002}));
 
     add_block_lines(data, "z", {{{"toggle_rate", "1"}}});
-    expect_failure([&] { collect_routing_energy_per_line(&data, {"z"}, {}, energies); },
-                   "routing_text != nullptr");
+    expect_failure([&] { collect_routing_energy_per_line(&data, {"z"}, {}, energies); }, "routing_text != nullptr");
 }
 
 // ---------------------------------------------------------------------------
