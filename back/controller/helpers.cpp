@@ -1,15 +1,14 @@
 #include "helpers.h"
 
 #include "field_value.h"
+#include "xml_library_scope.h"
 
 #include "ksb_mem/mem_strings.h"
 
-#include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/join.hpp>
 #include <boost/crc.hpp>
 #include <xercesc/util/Base64.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -145,17 +144,6 @@ void remove_white_space(std::string& text)
     text.erase(std::remove_if(text.begin(), text.end(), boost::algorithm::is_space(std::locale::classic())),
                text.end());
 }
-
-// Keeps the XML library initialised while it lives; the library counts its
-// initialisations, so this nests with every other user.
-class XML_LIBRARY_SCOPE
-{
-public:
-    XML_LIBRARY_SCOPE() { xercesc::XMLPlatformUtils::Initialize(); }
-    ~XML_LIBRARY_SCOPE() { xercesc::XMLPlatformUtils::Terminate(); }
-    XML_LIBRARY_SCOPE(const XML_LIBRARY_SCOPE&) = delete;
-    XML_LIBRARY_SCOPE& operator=(const XML_LIBRARY_SCOPE&) = delete;
-};
 } // namespace
 
 namespace HELPERS
@@ -361,15 +349,19 @@ unsigned int div_round_up_unsigned(unsigned int value, unsigned int divisor)
     return divisor * quotient < value ? quotient + 1 : quotient;
 }
 
+// The classic locale changes the case of the ASCII letters only; done here
+// without looking the locale's facet up for every character.
 std::string to_lower(std::string text)
 {
-    boost::algorithm::to_lower(text, std::locale::classic());
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return text;
 }
 
 std::string to_upper(std::string text)
 {
-    boost::algorithm::to_upper(text, std::locale::classic());
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     return text;
 }
 
