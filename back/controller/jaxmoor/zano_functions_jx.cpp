@@ -477,24 +477,44 @@ void collect_paired_attribute_values(std::string suffix,
         const auto found = std::lower_bound(line.begin(), line.end(), wanted, key_less);
         return found != line.end() && *found->first == key ? &*found : nullptr;
     };
+    // A short line is searched in place; a longer one is sorted once, so that
+    // a line of many keys costs n log n and not n squared.
+    constexpr std::size_t s_linear_search_limit = 16;
     IMPORT_DATA::LINE_PAIRS sorted;
+    IMPORT_DATA::LINE_PAIRS suffixed;
+    std::string partner;
     for (const std::string& block_name : block_names)
         data->visit_line_pairs(block_name, [&](const IMPORT_DATA::LINE_PAIRS& line) {
-            // The keys in byte order: the suffixed keys are taken in that
-            // order and their partners are found by search.
-            sorted.assign(line.begin(), line.end());
-            std::sort(sorted.begin(), sorted.end(), key_less);
-            const auto* count_pair = find_pair(sorted, s_count_key);
+            const bool use_sorted = line.size() > s_linear_search_limit;
+            if (use_sorted)
+            {
+                sorted.assign(line.begin(), line.end());
+                std::sort(sorted.begin(), sorted.end(), key_less);
+            }
+            const auto find = [&](const std::string& key) -> const IMPORT_DATA::LINE_PAIRS::value_type* {
+                if (use_sorted)
+                    return find_pair(sorted, key);
+                const auto found = std::find_if(line.begin(), line.end(),
+                                                [&key](const auto& key_value) { return *key_value.first == key; });
+                return found == line.end() ? nullptr : &*found;
+            };
+            const auto* count_pair = find(s_count_key);
             ZAN_ASSERT(count_pair != nullptr);
             const unsigned count = parse_unsigned(*count_pair->second);
 
-            for (const auto& key_value : sorted)
+            // The keys with the suffix are taken in byte order; their partners
+            // are found in the line itself.
+            suffixed.clear();
+            for (const auto& key_value : line)
+                if (boost::algorithm::ends_with(*key_value.first, suffix))
+                    suffixed.push_back(key_value);
+            std::sort(suffixed.begin(), suffixed.end(), key_less);
+            for (const auto& key_value : suffixed)
             {
                 const std::string& key = *key_value.first;
-                if (!boost::algorithm::ends_with(key, suffix))
-                    continue;
-                const std::string partner = key.substr(0, key.size() - suffix.size()) + other_suffix;
-                const auto* match = find_pair(sorted, partner);
+                partner.assign(key, 0, key.size() - suffix.size());
+                partner += other_suffix;
+                const auto* match = find(partner);
                 if (match == nullptr && !default_value.empty())
                 {
                     pairs.emplace_back(default_value, count);

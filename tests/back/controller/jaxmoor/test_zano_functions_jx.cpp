@@ -488,6 +488,40 @@ TEST(JxPairedAttributes, MissingPartnerTakesTheDefaultOrFails)
                    "count_pair != nullptr");
 }
 
+// Lines read from a file (compact lines) and lines of many keys (sorted once
+// before the search) give the pairs in the same byte order as short lines.
+TEST(JxPairedAttributes, FileLinesAndLongLinesKeepTheByteOrder)
+{
+    std::string long_line = "BLOCK,clock,COUNT,3";
+    std::vector<PAIRED_ATTRIBUTE_VALUE> expected;
+    // Twenty outputs written in reverse order: o00 .. o19 in byte order.
+    for (int i = 19; i >= 0; --i)
+    {
+        const std::string name = (i < 10 ? "o0" : "o") + std::to_string(i);
+        long_line += "," + name + "#fanout," + std::to_string(i) + "," + name + "#toggle_rate,t" + std::to_string(i);
+    }
+    for (int i = 0; i < 20; ++i)
+        expected.emplace_back("t" + std::to_string(i), 3);
+    expected.emplace_back("1e8", 2);
+    expected.emplace_back("2e8", 2);
+
+    const TEMP_DIR folder;
+    const std::string path = folder.write("paired.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,10.1\n" + long_line +
+                                                             "\nBLOCK,clock,COUNT,2,b#toggle_rate,2e8,b#fanout,1,"
+                                                             "a#fanout,5,a#toggle_rate,1e8\n");
+    const IMPORT_DATA from_file(path);
+    std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
+    collect_paired_attribute_values("fanout", "toggle_rate", &from_file, {"clock"}, pairs, "");
+    EXPECT_EQ(pairs, expected);
+
+    // The same lines once made into hash maps.
+    IMPORT_DATA as_maps(path);
+    ASSERT_NE(as_maps.get_data_for_block("clock"), nullptr);
+    pairs.clear();
+    collect_paired_attribute_values("fanout", "toggle_rate", &as_maps, {"clock"}, pairs, "");
+    EXPECT_EQ(pairs, expected);
+}
+
 // With an empty suffix every key pairs with the key + the other suffix.
 TEST(JxPairedAttributes, EmptySuffixVisitsEveryKey)
 {
