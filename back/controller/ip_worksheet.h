@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ip_worksheet_impl.h"
 #include "worksheet.h"
 #include "zan_family.h"
+
+#include <memory>
 
 // The page "IO-IP": general-purpose I/O and hard IP entries that generate
 // rows on other pages. For now it regenerates nothing: an update of its
@@ -16,6 +19,10 @@ public:
     ~IP_WORKSHEET() override;
 
     void update_ips() override;
+
+    // The family's implementation of the page: Serenta (WAVENHOLT) and
+    // Talvex 10 (KAZRIN) have one, every other family none (null).
+    static std::unique_ptr<IP_WORKSHEET_IMPL> create_impl(ZAN_FAMILY family);
 
     ZAN_FAMILY get_family() const { return m_family; }
 

@@ -46,6 +46,12 @@ const UTN_DAG_NODE* POWER_DAG_CACHE::get_power_dag(const char* model_name, const
     return iter->second->get_root();
 }
 
+void POWER_DAG_CACHE::clear()
+{
+    THR_SCOPED_MUTEX lock(m_mutex);
+    m_trees.clear();
+}
+
 bool POWER_DAG_CACHE::contains(const std::string& key) const
 {
     THR_SCOPED_MUTEX lock(m_mutex);

@@ -35,6 +35,11 @@ public:
     // behind. Both names must be given.
     const UTN_DAG_NODE* get_power_dag(const char* model_name, const char* family_name);
 
+    // Frees every tree: the roots handed out so far are no longer valid, and
+    // the next call for a key reads its tree again. For tests that change
+    // the engine data between cases.
+    void clear();
+
     // Whether the tree of the key has been read.
     bool contains(const std::string& key) const;
     std::size_t size() const;

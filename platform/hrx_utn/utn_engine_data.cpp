@@ -3,6 +3,7 @@
 #include "ksb_gen/gen_paths.h"
 #include "ksb_msg/msg_debug.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -15,6 +16,10 @@ bool is_stem_char(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == '.';
+}
+bool is_key_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 } // namespace
 
@@ -50,10 +55,21 @@ std::string utn_find_tree_file(const std::string& folder, const std::string& ste
     return std::string();
 }
 
+bool utn_is_power_database_key(const std::string& key)
+{
+    return !key.empty() && std::all_of(key.begin(), key.end(), is_key_char);
+}
+
 std::unique_ptr<UTN_MICRO_TNODES_DAG> read_dag_from_pdb(const char* key, const char* family_name)
 {
+    // Keys are made of names that settings and data files can change:
+    // anything but a plain name is refused before a path is made of it.
+    const std::string key_text = key != nullptr ? key : "";
+    if (!utn_is_power_database_key(key_text))
+        throw std::runtime_error("\"" + key_text +
+                                 "\" cannot name a power database: only letters, digits and \"_\" are allowed");
     const std::string folder = (std::filesystem::path(utn_get_engine_data_folder()) / "pdb").string();
-    const std::string path = utn_find_tree_file(folder, key != nullptr ? key : "");
+    const std::string path = utn_find_tree_file(folder, key_text);
     if (path.empty())
         return nullptr;
 

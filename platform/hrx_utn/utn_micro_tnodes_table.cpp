@@ -207,6 +207,10 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"WV5E", 20031},
     {"WV5A", 20032},
     {"WV5EA", 20033},
+    // Power models of a temperature grade, which name the binning of the
+    // leakage tree.
+    {"Final", 20050},
+    {"Preliminary", 20051},
 
     // Leakage blocks of a third-generation transceiver die.
     {"aibvl3_avmm1", 20100},
@@ -278,6 +282,13 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"vccplldig_hps", 21028},
     {"vccplldig1_hps", 21029},
     {"vccplldig2_hps", 21030},
+    {"vccp", 21031},
+    {"vccpt", 21032},
+    {"vccio", 21033},
+    {"vcch", 21034},
+    {"vccbat", 21035},
+    {"vccadc", 21036},
+    {"vcchbm", 21037},
 
     // DC power modes of I/O transmitters and receivers.
     {"POWERDOWN_TX", 22000},

@@ -3,8 +3,10 @@
 #include "pwx_pe/pe.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // A leakage element of the Jaxmoor leakage tree: the top-level leakage
 // element of the device, or one of the supply, pattern-dependent and
@@ -12,13 +14,23 @@
 // power category leakage unless its element data names one; a null
 // power-database root gives an element that draws nothing.
 //
-// The top-level element receives the thermal inputs of the design
-// (set_thermal_values) and the power of everything that is not leakage
-// (accumulate_non_leakage_power, set_total_non_leakage_power). The thermal
-// results it offers are neutral for now: the junction temperature is the
-// given one (25 °C before any thermal values), never limited, always
-// stable, and voltage scaling saves nothing. Its leakage is evaluated at
-// that junction temperature.
+// Leakage (README.md of this folder): on each supply, the element's count
+// times the first-generation leakage law, whose parameters for the supply
+// lie in the power database at
+//     <binning revision> / <base device> / <element type> / <binning> / <supply>
+// (revision, base device and binning being the attributes of the top-level
+// element, the element type its own); no parameters, no leakage. Every
+// element of a tree is evaluated at the junction temperature of its
+// top-level element.
+//
+// The top-level element (the one without a parent) receives the thermal
+// inputs of the design (set_thermal_values) and the power of everything that
+// is not leakage (accumulate_non_leakage_power,
+// set_total_non_leakage_power). Annotating it solves the self-heating of the
+// device: the junction temperature at which the heat of the non-leakage
+// power and of the tree's leakage leaves through the package (and the board,
+// when that path is in use). Its total leakage is that of every element
+// linked below it; its voltage-scaling savings are those of the core rail.
 class PE_JX_LEAKAGE : public PE
 {
 public:
@@ -58,6 +70,16 @@ public:
     static const std::string s_power_model;
     static const std::string s_pkg_net;
 
+    // The self-heating solve: the fixed-point iteration stops when a step
+    // moves the junction less than this (°C) ...
+    static constexpr double s_convergence_c = 1e-6;
+    // ... and is unstable past this temperature (°C) or this many steps.
+    static constexpr double s_runaway_temperature_c = 250.0;
+    static constexpr int s_max_steps = 200;
+    // The core-rail voltage, as a share of the nominal one, at which voltage
+    // scaling runs the part.
+    static constexpr double s_vid_voltage_ratio = 0.95;
+
     PE_JX_LEAKAGE(int instance_number, UTN_MICRO_TNODES_ENUM node_type, const UTN_DAG_NODE* pdb_root, PE* parent);
 
     // How many leakage blocks the element stands for; 1 until set.
@@ -65,7 +87,8 @@ public:
     unsigned get_count() const { return m_count; }
 
     // Stores the thermal inputs; the leakage is evaluated at the input
-    // temperature from now on.
+    // temperature until the next annotation solves the junction temperature
+    // (with the automatic flag off, it stays the input temperature).
     void set_thermal_values(bool auto_compute_tj,
                             double input_temperature,
                             double max_junction_temperature,
@@ -88,13 +111,51 @@ public:
     // The non-leakage watts per supply and voltage, as accumulated.
     const std::map<SUPPLY_AT_VOLTAGE, double>& get_non_leakage_power() const { return m_non_leakage_power; }
 
-    // Thermal results.
-    double get_junction_temperature() const { return m_temperature_c; }
-    bool is_junction_temperature_limited() const { return false; }
-    bool is_thermal_solution_stable() const { return true; }
-    double get_vid_power_savings() const { return 0.0; }
+    // Annotating the top-level element solves its junction temperature
+    // first; every element then keeps the power of its supplies at the
+    // junction temperature of its top-level element.
+    void annotate_power() override;
+
+    // Thermal results of the top-level element, as of its last annotation
+    // (or thermal values). The junction temperature is the one the tree's
+    // leakage is evaluated at: the solved one, or the maximum junction
+    // temperature when the solved one lies above it (limited). With the
+    // junction temperature given, never limited and always stable.
+    double get_junction_temperature() const { return top_level().m_temperature_c; }
+    bool is_junction_temperature_limited() const { return m_limited; }
+    bool is_thermal_solution_stable() const { return m_stable; }
+    // For the top-level element: 0 unless its attributes say that the part
+    // supports voltage scaling and that it is on; then what running the core
+    // rail at s_vid_voltage_ratio of its voltage saves: the core rail's
+    // non-leakage power times (1 - ratio^2) plus the leakage of the tree's
+    // core-rail supplies at their voltage less that at the lower one. Never
+    // negative. 0 for any other element.
+    double get_vid_power_savings() const;
+
+    // The top-level element: its own count times the law on each of its own
+    // supplies plus that of every element linked below it (each once). Any
+    // other element: its own supplies only.
+    double get_total_leakage_power() const override;
+
+protected:
+    // The count times the leakage law of the supply (README.md), at the
+    // junction temperature of the top-level element.
+    double compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const override;
 
 private:
+    // The element at the top of the parent chain (this one without a
+    // parent); a parent of another class ends the chain.
+    const PE_JX_LEAKAGE& top_level() const;
+    // The leakage parameters of the supply, or none.
+    std::optional<PE_LEAKAGE_PARAMETERS> find_leakage_parameters(UTN_MICRO_TNODES_ENUM rail) const;
+    // Every element linked below this one, each once, in link order.
+    std::vector<const PE_BASE*> linked_descendants() const;
+    // The self-heating solve of the top-level element.
+    void solve_junction_temperature();
+
+    const UTN_DAG_NODE* m_pdb_root;
+    bool m_limited = false;
+    bool m_stable = true;
     unsigned m_count = 1;
     THERMAL_VALUES m_thermal_values;
     std::map<SUPPLY_AT_VOLTAGE, double> m_non_leakage_power;

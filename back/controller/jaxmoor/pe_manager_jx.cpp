@@ -9,9 +9,24 @@
 #include "zan_configuration.h"
 #include "zan_exception.h"
 
+#include "power_dag_cache.h"
+
+#include "pwx_pe_jx/pe_jx_clock.h"
+#include "pwx_pe_jx/pe_jx_dsp.h"
+#include "pwx_pe_jx/pe_jx_hps.h"
+#include "pwx_pe_jx/pe_jx_hssi.h"
+#include "pwx_pe_jx/pe_jx_io.h"
+#include "pwx_pe_jx/pe_jx_io_buffer.h"
+#include "pwx_pe_jx/pe_jx_lab.h"
 #include "pwx_pe_jx/pe_jx_leakage.h"
+#include "pwx_pe_jx/pe_jx_mlab.h"
+#include "pwx_pe_jx/pe_jx_ram.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <new>
 
 // Operations whose Jaxmoor bodies are still to be written.
 #define PE_MANAGER_JX_NOT_IMPLEMENTED_YET(NAME) throw_not_implemented_yet("PE_MANAGER_JX::" NAME, __FILE__, __LINE__)
@@ -72,6 +87,129 @@ const FIELD_VALUE* block_side_net(const MORAVEL_DEVICE_DATA_NODE* dest_uids, con
     return MORAVEL_DEVICE_DATA::get_value(dest_uids, {destination, MORAVEL_DEVICE_DATA::s_tag_pkg_net},
                                           MORAVEL_DEVICE_DATA::FIND_THROW);
 }
+} // namespace
+
+// The element factory, the leakage and bandgap elements and the thermal
+// inputs of the top-level leakage element.
+namespace
+{
+namespace jx_elements
+{
+typedef std::function<std::unique_ptr<PE>(int, UTN_MICRO_TNODES_ENUM, const UTN_DAG_NODE*, PE*)> MAKER;
+
+template <typename ELEMENT>
+MAKER maker()
+{
+    return [](int instance, UTN_MICRO_TNODES_ENUM type, const UTN_DAG_NODE* root, PE* parent) {
+        return std::make_unique<ELEMENT>(instance, type, root, parent);
+    };
+}
+
+// One row of the factory: the first node types it takes (a range), the
+// second node types it needs (none: any), the class and its categories (an
+// invalid detailed category leaves the class's own).
+struct FACTORY_ROW
+{
+    UTN_MICRO_TNODES_ENUM first;
+    UTN_MICRO_TNODES_ENUM last;
+    std::vector<UTN_MICRO_TNODES_ENUM> second_types;
+    bool uses_buffer_model;
+    MAKER make;
+    PE_POWER_CATEGORY_ENUM power_category;
+    PE_DETAILED_POWER_CATEGORY_ENUM detailed_category;
+
+    bool matches(UTN_MICRO_TNODES_ENUM type, UTN_MICRO_TNODES_ENUM second) const
+    {
+        return type >= first && type <= last &&
+               (second_types.empty() ||
+                std::find(second_types.begin(), second_types.end(), second) != second_types.end());
+    }
+};
+
+const std::string s_io_buffer_model = "io_buffer_model";
+
+// Earlier rows win: the I/O buffer sub-types come before the other I/O
+// elements.
+const FACTORY_ROW s_factory[] = {
+    {185,
+     185,
+     {5849, 5850, 5851},
+     true,
+     [](int instance, UTN_MICRO_TNODES_ENUM type, const UTN_DAG_NODE* root, PE* parent) -> std::unique_ptr<PE> {
+         return std::make_unique<PE_JX_IO_BUFFER>(instance, type, root, parent, true);
+     },
+     PE_POWER_CATEGORY_IO,
+     PE_DETAILED_POWER_CATEGORY_IO_BUFFER},
+    {185, 185, {}, false, maker<PE_JX_IO>(), PE_POWER_CATEGORY_IO, PE_DETAILED_POWER_CATEGORY_IO},
+    {3905, 3905, {}, false, maker<PE_JX_HSSI>(), PE_POWER_CATEGORY_TRANSCEIVER, PE_DETAILED_POWER_CATEGORY_INVALID},
+    {3982, 3982, {}, false, maker<PE_JX_HSSI>(), PE_POWER_CATEGORY_TRANSCEIVER, PE_DETAILED_POWER_CATEGORY_INVALID},
+    {3992, 3992, {}, false, maker<PE_JX_MLAB>(), PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_INVALID},
+    {4000, 4000, {}, false, maker<PE_JX_LAB>(), PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_INVALID},
+    {4086, 4086, {}, false, maker<PE_JX_DSP>(), PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_DSP},
+    {4744, 4744, {}, false, maker<PE_JX_RAM>(), PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_RAM},
+    {5261, 5282, {}, false, maker<PE_JX_CLOCK>(), PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_CLOCK},
+    {5808, 5808, {}, false, maker<PE_JX_HPS>(), PE_POWER_CATEGORY_PROCESSOR, PE_DETAILED_POWER_CATEGORY_HPS},
+};
+
+const UTN_MICRO_TNODES_ENUM s_pll_type = 4023;
+const UTN_MICRO_TNODES_ENUM s_bandgap_child_type = 5933;
+const UTN_MICRO_TNODES_ENUM s_binning_plan_new = 8778;
+const UTN_MICRO_TNODES_ENUM s_binning_plan_legacy = 8779;
+const std::string s_bandgap_child_name = "xbandgap_top";
+const std::string s_attribute_base_device = "base_device";
+const std::string s_pll_config_type = "pll_row_configuration";
+const std::string s_bandgap_rail = "vcceht";
+
+// Main-configuration fields read for the thermal inputs and the binning.
+const std::string s_main = "main";
+const FIELD_TYPE_ID s_field_power_char(s_main, "power_char");
+const FIELD_TYPE_ID s_field_board_temperature(s_main, "board_temperature");
+const FIELD_TYPE_ID s_field_cooling_solution(s_main, "cooling_solution");
+const FIELD_TYPE_ID s_field_board_model(s_main, "board_model");
+const FIELD_TYPE_ID s_field_theta_ja(s_main, "theta_ja");
+const FIELD_TYPE_ID s_field_theta_jb(s_main, "theta_jb");
+const FIELD_TYPE_ID s_field_vid_supported(s_main, "vid_supported");
+const FIELD_TYPE_ID s_field_vid_setting(s_main, "vid_setting");
+const std::string s_yes = "YES";
+const std::string s_custom = "CUSTOM";
+const std::string s_none = "NONE";
+const std::string s_na = "NA";
+const std::string s_vid_on = "on";
+
+// Device-data levels of the thermal model and of the binning.
+const std::string s_tag_power_model = "POWER_MODEL";
+const std::string s_tag_max_junction_temp = "MAX_JUNCTION_TEMP";
+const std::string s_tag_mktg_speed_grade = "MKTG_SPEED_GRADE";
+const std::string s_tag_thermal_model = "THERMAL_MODEL";
+const std::string s_tag_thermal_data = "THERMAL_DATA";
+const std::string s_tag_jc_thermal_resistance = "JC_THERMAL_RESISTANCE";
+const std::string s_tag_thermal_resistance_types = "THERMAL_RESISTANCE_TYPES";
+const std::string s_tag_theta_cs = "THETA_CS";
+const std::string s_tag_theta_sa = "THETA_SA";
+const std::string s_tag_use_theta_jb = "USE_THETA_JB";
+const std::string s_tag_board_thermal_types = "BOARD_THERMAL_TYPES";
+const std::string s_tag_theta_jb = "THETA_JB";
+
+// The step below the maximum junction temperature at which the thermal
+// limit compares the total power, a single-precision 0.01 as the engine
+// takes it.
+const double s_limit_step = static_cast<double>(0.01F);
+
+// The value at the end of the path below the start; a missing level fails.
+const FIELD_VALUE& device_value(std::vector<std::string> path, std::initializer_list<std::string> more)
+{
+    path.insert(path.end(), more);
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    return *MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_THROW);
+}
+
+// A thermal resistance of the device data: its text read as a number (0
+// when it does not start with one).
+double resistance(const std::vector<std::string>& path, std::initializer_list<std::string> more)
+{
+    return std::atof(device_value(path, more).value_to_string().c_str());
+}
+} // namespace jx_elements
 } // namespace
 
 PE_MANAGER_JX::PE_MANAGER_JX(ZAN_FAMILY family)
@@ -273,9 +411,37 @@ void PE_MANAGER_JX::setup_vid_calculator()
     throw ZAN_EXCEPTION(s_vid_not_supported, __FILE__, __LINE__);
 }
 
-std::unique_ptr<PE> PE_MANAGER_JX::create_top_level_pe(const PE_TYPE_ID&, UTN_MICRO_TNODES_ENUM, PE*)
+std::unique_ptr<PE> PE_MANAGER_JX::create_top_level_pe(const PE_TYPE_ID& pe_type_id,
+                                                       UTN_MICRO_TNODES_ENUM type,
+                                                       PE* parent)
 {
-    PE_MANAGER_JX_NOT_IMPLEMENTED_YET("create_top_level_pe");
+    const int instance = static_cast<int>(next_instance_number());
+    const UTN_MICRO_TNODES_ENUM top_level_type = pe_type_id.top_level_type;
+    const std::string family = get_debug_family_name();
+    // Fetched for every node type, also one that is refused below.
+    const UTN_DAG_NODE* root = get_power_dag(utn_get_debug_string(top_level_type), family.c_str());
+
+    const auto* row = std::find_if(
+        std::begin(jx_elements::s_factory), std::end(jx_elements::s_factory),
+        [&](const jx_elements::FACTORY_ROW& candidate) { return candidate.matches(top_level_type, type); });
+    if (row == std::end(jx_elements::s_factory))
+        throw ZAN_EXCEPTION("Unhandled top-level PE type!", __FILE__, __LINE__);
+    if (row->uses_buffer_model)
+        root = get_power_dag(jx_elements::s_io_buffer_model.c_str(), family.c_str());
+
+    std::unique_ptr<PE> element;
+    try
+    {
+        element = row->make(instance, top_level_type, root, parent);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ZAN_EXCEPTION("Out of memory", __FILE__, __LINE__);
+    }
+    element->set_power_category(row->power_category);
+    if (row->detailed_category != PE_DETAILED_POWER_CATEGORY_INVALID)
+        element->set_detailed_power_category(row->detailed_category);
+    return element;
 }
 
 void PE_MANAGER_JX::configure_new_pe(PE&, ZAN_CONFIGURATION&)
@@ -452,4 +618,277 @@ int PE_MANAGER_JX::get_package_hssi_channel_count()
         MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_THROW)->get_value_int();
     ZAN_ASSERT(hssi_channels >= 0);
     return hssi_channels;
+}
+
+// Elements of the leakage tree, transceiver bandgaps and thermal results.
+
+PE_JX_LEAKAGE* PE_MANAGER_JX::create_leakage_pe(const std::string& config_type,
+                                                int config_id,
+                                                ZAN_CONFIGURATION*,
+                                                const std::string& name,
+                                                UTN_MICRO_TNODES_ENUM type,
+                                                PE* parent,
+                                                bool link)
+{
+    // The shared power-database cache keeps the root for the process.
+    const UTN_DAG_NODE* utn_root =
+        get_power_dag(PE_JX_LEAKAGE::s_top_level_type.c_str(), get_debug_family_name().c_str());
+    ZAN_ASSERT(utn_root != nullptr);
+
+    const int instance = static_cast<int>(next_instance_number());
+    auto element = std::make_unique<PE_JX_LEAKAGE>(
+        instance, PE_BASE::utn_get_micro_tnode_enum_from_string(PE_JX_LEAKAGE::s_top_level_type), utn_root, parent);
+    PE_JX_LEAKAGE* new_pe = element.get();
+    ZAN_ASSERT(new_pe != nullptr);
+    new_pe->set_power_category(PE_POWER_CATEGORY_LEAKAGE);
+    new_pe->set_detailed_power_category(PE_DETAILED_POWER_CATEGORY_LEAKAGE);
+    new_pe->set_name(name);
+    new_pe->set_type(type);
+    new_pe->set_count(1);
+    if (parent != nullptr)
+        parent->add_linked_power_element(new_pe, link);
+    m_power_elements[config_type][static_cast<uint32_t>(config_id)].push_back(PE_GROUP(std::move(element), 1, ""));
+    return new_pe;
+}
+
+void PE_MANAGER_JX::create_bandgap_pes(const std::string& config_type,
+                                       int config_id,
+                                       const UTN_MICRO_TNODES_ENUM& bandgap_type,
+                                       int instances)
+{
+    const std::string family = get_debug_family_name();
+    const UTN_DAG_NODE* utn_root =
+        get_power_dag(PE_BASE::utn_get_micro_tnode_enum_string(bandgap_type).c_str(), family.c_str());
+    ZAN_ASSERT(utn_root != nullptr);
+    PE_GROUPS& groups = m_power_elements[config_type][static_cast<uint32_t>(config_id)];
+
+    auto bandgap =
+        std::make_unique<PE_JX_HSSI>(static_cast<int>(next_instance_number()), bandgap_type, utn_root, nullptr);
+    PE_JX_HSSI* bandgap_pe = bandgap.get();
+    ZAN_ASSERT(bandgap_pe != nullptr);
+    bandgap_pe->set_type(jx_elements::s_bandgap_child_type);
+    bandgap_pe->set_name(jx_elements::s_bandgap_child_name);
+    groups.push_back(PE_GROUP(std::move(bandgap), 1, ""));
+
+    auto parent =
+        std::make_unique<PE_JX_HSSI>(static_cast<int>(next_instance_number()), bandgap_type, utn_root, nullptr);
+    PE_JX_HSSI* parent_pe = parent.get();
+    ZAN_ASSERT(parent_pe != nullptr);
+    parent_pe->set_type(bandgap_type);
+
+    std::vector<std::string> path;
+    append_device_path_to_temperature_grade(jx_elements::s_bandgap_rail, path);
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    std::vector<const FIELD_VALUE*> vcceht_voltages;
+    get_device_data_values(root.get(), path, vcceht_voltages, nullptr);
+    ZAN_ASSERT(vcceht_voltages.size() == 1);
+    parent_pe->add_power_supply(PE_BASE::utn_get_micro_tnode_enum_from_string(jx_elements::s_bandgap_rail),
+                                vcceht_voltages.front()->get_value_int());
+
+    // The family level is the architecture's name here, not main:family.
+    const std::vector<std::string> base_device_path = {
+        MORAVEL_DEVICE_DATA::s_tag_root,        MORAVEL_DEVICE_DATA::s_tag_zan_data,
+        MORAVEL_DEVICE_DATA::s_tag_families,    family,
+        MORAVEL_DEVICE_DATA::s_tag_devices,     get_main_field_device(),
+        MORAVEL_DEVICE_DATA::s_tag_base_device, MORAVEL_DEVICE_DATA::s_tag_base_device};
+    parent_pe->add_attribute(
+        jx_elements::s_attribute_base_device,
+        MORAVEL_DEVICE_DATA::get_value(root.get(), base_device_path, MORAVEL_DEVICE_DATA::FIND_THROW)
+            ->value_to_string(),
+        false);
+    parent_pe->set_power_category(PE_POWER_CATEGORY_TRANSCEIVER);
+    parent_pe->add_linked_power_element(bandgap_pe, false);
+    groups.push_back(PE_GROUP(std::move(parent), static_cast<uint32_t>(instances), ""));
+}
+
+bool PE_MANAGER_JX::get_pll_power_elements()
+{
+    const auto type_groups = m_power_elements.find(jx_elements::s_pll_config_type);
+    if (type_groups == m_power_elements.end())
+        throw ZAN_EXCEPTION("No configuration found for configuration type \"" + jx_elements::s_pll_config_type + "\"",
+                            __FILE__, __LINE__);
+    for (const auto& [config_id, groups] : type_groups->second)
+    {
+        for (const PE_GROUP& group : groups)
+        {
+            if (group.pe != nullptr && group.pe->get_type() == jx_elements::s_pll_type)
+                return true;
+        }
+    }
+    return false;
+}
+
+void PE_MANAGER_JX::set_top_level_leakage_attributes(const std::string& config_type,
+                                                     int config_id,
+                                                     ZAN_CONFIGURATION* main_config)
+{
+    using namespace jx_elements;
+    ZAN_ASSERT(main_config != nullptr);
+    const ZAN_CONFIGURATION& main = *main_config;
+    PE_JX_LEAKAGE* element = create_leakage_pe(
+        config_type, config_id, main_config, PE_JX_LEAKAGE::s_top_level_name,
+        PE_BASE::utn_get_micro_tnode_enum_from_string(PE_JX_LEAKAGE::s_top_level_type), nullptr, false);
+    set_top_level_leakage_pe(element);
+
+    std::vector<std::string> device_path;
+    append_device_path_to_family(device_path);
+    std::vector<std::string> package_path;
+    append_device_path_to_package(package_path);
+    std::vector<std::string> grade_path = package_path;
+    grade_path.push_back(MORAVEL_DEVICE_DATA::s_tag_temperature_grades);
+    grade_path.push_back(main.get_field_value(s_field_temp_grade)->value_to_string());
+    const std::string power_model = device_value(grade_path, {s_tag_power_model, s_tag_power_model}).value_to_string();
+
+    element->add_attribute(PE_JX_LEAKAGE::s_device, main.get_field_value(s_field_device)->value_to_string(), false);
+    element->add_attribute(PE_JX_LEAKAGE::s_base_device, get_base_device(), false);
+    element->add_attribute(PE_JX_LEAKAGE::s_binning_revision, utn_get_debug_string(s_binning_plan_legacy), false);
+    element->add_attribute(PE_JX_LEAKAGE::s_binning, power_model, false);
+    const std::string& power_char = main.get_field_value(s_field_power_char)->get_value_string();
+    if (power_char == "NOM")
+        element->add_attribute(PE_JX_LEAKAGE::s_power_characteristics, "TYPICAL", false);
+    else if (power_char == "MAX")
+        element->add_attribute(PE_JX_LEAKAGE::s_power_characteristics, "MAXIMUM", false);
+    const bool new_binning_plan =
+        device_value(device_path, {MORAVEL_DEVICE_DATA::s_tag_supports_new_binning_plan}).get_value_bool();
+    element->add_attribute(PE_JX_LEAKAGE::s_binning_revision,
+                           utn_get_debug_string(new_binning_plan ? s_binning_plan_new : s_binning_plan_legacy), false);
+    element->set_contains_zano_info(true);
+
+    const double input_temperature = main.get_field_value(s_field_input_temperature)->get_value_double();
+    const bool auto_compute_tj = main.get_field_value(s_field_auto_compute_tj)->get_value_string() == s_yes;
+    const double max_junction_temperature =
+        device_value(grade_path, {s_tag_max_junction_temp, s_tag_max_junction_temp}).get_value_double();
+    const double board_temperature = main.get_field_value(s_field_board_temperature)->get_value_double();
+    const std::string cooling = HELPERS::to_upper(main.get_field_value(s_field_cooling_solution)->get_value_string());
+    const std::string board = HELPERS::to_upper(main.get_field_value(s_field_board_model)->get_value_string());
+
+    std::vector<std::string> thermal_path = package_path;
+    thermal_path.push_back(s_tag_thermal_model);
+    thermal_path.push_back(s_tag_thermal_data);
+    double theta_jc = 0.0;
+    double theta_cs = 0.0;
+    double theta_sa = 0.0;
+    bool board_path = false;
+    if (cooling == s_custom)
+    {
+        theta_sa = main.get_field_value(s_field_theta_ja)->get_value_double();
+        board_path = true;
+    }
+    else if (cooling != s_na)
+    {
+        theta_jc = resistance(thermal_path, {s_tag_jc_thermal_resistance, s_tag_jc_thermal_resistance});
+        theta_cs = resistance(thermal_path, {s_tag_thermal_resistance_types, cooling, s_tag_theta_cs, s_tag_theta_cs});
+        theta_sa = resistance(thermal_path, {s_tag_thermal_resistance_types, cooling, s_tag_theta_sa, s_tag_theta_sa});
+        board_path = !device_value(thermal_path,
+                                   {s_tag_thermal_resistance_types, cooling, s_tag_use_theta_jb, s_tag_use_theta_jb})
+                          .get_value_bool();
+    }
+    double theta_jb = 0.0;
+    if (board == s_custom)
+        theta_jb = main.get_field_value(s_field_theta_jb)->get_value_double();
+    else if (board != s_na)
+        theta_jb = resistance(thermal_path, {s_tag_board_thermal_types, board, s_tag_theta_jb, s_tag_theta_jb});
+
+    m_auto_compute_tj = auto_compute_tj;
+    m_input_temperature = input_temperature;
+    m_max_junction_temperature = max_junction_temperature;
+    m_ambient_temperature = input_temperature;
+    m_board_temperature = board_temperature;
+    m_theta_jc = theta_jc;
+    m_theta_cs = theta_cs;
+    m_theta_sa = theta_sa;
+    m_theta_jb = theta_jb;
+    m_use_theta_jb = board == s_none ? false : board_path;
+    element->set_thermal_values(m_auto_compute_tj, m_input_temperature, m_max_junction_temperature, false,
+                                m_ambient_temperature, m_board_temperature, m_theta_jc, m_theta_cs, m_theta_sa,
+                                m_theta_jb, m_use_theta_jb);
+
+    if (main.get_field_value(s_field_vid_supported)->get_value_bool())
+    {
+        element->add_attribute(PE_JX_LEAKAGE::s_supports_vid, PE_JX_LEAKAGE::s_yes, false);
+        element->add_attribute(PE_JX_LEAKAGE::s_vid_setting,
+                               main.get_field_value(s_field_vid_setting)->get_value_string() == s_vid_on
+                                   ? PE_JX_LEAKAGE::s_on
+                                   : PE_JX_LEAKAGE::s_off,
+                               false);
+        element->add_attribute(
+            PE_JX_LEAKAGE::s_mktg_speed_grade,
+            std::to_string(device_value(grade_path, {s_tag_mktg_speed_grade, s_tag_mktg_speed_grade}).get_value_int()),
+            false);
+        element->add_attribute(PE_JX_LEAKAGE::s_power_model, power_model, false);
+    }
+}
+
+void PE_MANAGER_JX::update_thermal_results(const std::string& config_type)
+{
+    ZAN_ASSERT(m_top_level_leakage_pe != nullptr);
+    m_top_level_leakage_pe->set_thermal_values(false, m_max_junction_temperature, m_max_junction_temperature, false,
+                                               m_ambient_temperature, m_board_temperature, m_theta_jc, m_theta_cs,
+                                               m_theta_sa, m_theta_jb, m_use_theta_jb);
+    annotate_power_all(config_type, PE_SCOPE_ALL);
+    m_leakage_power_at_max_tj = m_top_level_leakage_pe->get_total_leakage_power();
+    m_total_power_at_max_tj = get_total_power();
+    restore_thermal_values();
+}
+
+void PE_MANAGER_JX::update_thermal_limit_results(const std::string& config_type)
+{
+    ZAN_ASSERT(m_top_level_leakage_pe != nullptr);
+    const double max_tj = m_max_junction_temperature;
+    if (!m_auto_compute_tj)
+    {
+        m_thermal_limit_exceeded = false;
+        m_thermal_limit_theta = 0.0;
+        m_max_ambient_temperature = max_tj;
+        restore_thermal_values();
+        return;
+    }
+
+    m_top_level_leakage_pe->set_thermal_values(false, max_tj - jx_elements::s_limit_step, max_tj, false,
+                                               m_ambient_temperature, m_board_temperature, m_theta_jc, m_theta_cs,
+                                               m_theta_sa, m_theta_jb, m_use_theta_jb);
+    annotate_power_all(config_type, PE_SCOPE_ALL);
+    const double power_at_max = m_total_power_at_max_tj;
+    const double power_delta = power_at_max - get_total_power();
+    ZAN_ASSERT_MSG(power_delta > 0.0, "power_delta > 0.0f");
+    const double slope = jx_elements::s_limit_step / power_delta;
+    ZAN_ASSERT_MSG(slope > 0.0, "slope > 0.0f");
+    const double theta_ja = m_theta_jc + m_theta_cs + m_theta_sa;
+    ZAN_ASSERT_MSG(theta_ja >= 0.0, "theta_ja >= 0.0f");
+
+    double theta = theta_ja;
+    bool exceeded = false;
+    double limit_theta = 0.0;
+    if (m_use_theta_jb)
+    {
+        const double theta_jb = m_theta_jb;
+        ZAN_ASSERT_MSG(theta_jb >= 0.0, "theta_jb >= 0.0f");
+        if (theta_jb + theta_ja == 0.0)
+            theta = 0.0;
+        else
+        {
+            theta = theta_jb * theta_ja / (theta_jb + theta_ja);
+            if (slope < theta_jb)
+            {
+                limit_theta = theta_jb * slope / (theta_jb - slope);
+                exceeded = theta_ja >= limit_theta;
+            }
+        }
+    }
+    else if (theta_ja != 0.0)
+    {
+        limit_theta = slope;
+        exceeded = theta_ja >= slope;
+    }
+    m_thermal_limit_exceeded = exceeded;
+    m_thermal_limit_theta = limit_theta;
+    m_max_ambient_temperature = max_tj - power_at_max * theta;
+    restore_thermal_values();
+}
+
+void PE_MANAGER_JX::restore_thermal_values()
+{
+    m_top_level_leakage_pe->set_thermal_values(m_auto_compute_tj, m_input_temperature, m_max_junction_temperature,
+                                               false, m_ambient_temperature, m_board_temperature, m_theta_jc,
+                                               m_theta_cs, m_theta_sa, m_theta_jb, m_use_theta_jb);
 }

@@ -173,6 +173,51 @@ public:
     // The transceiver channels of the selected package (0 or more).
     int get_package_hssi_channel_count();
 
+    // Elements of the leakage tree and the transceiver bandgaps, and the
+    // thermal results of the top-level leakage element.
+
+    // A leakage element on the device-leakage database of the family (its
+    // node type the top-level one whatever the element type), of power
+    // category leakage and detailed category leakage, with the name, the
+    // element type and a count of 1; linked below the parent with the flag
+    // when there is one, and stored in a group of its own (1 instance) under
+    // the configuration type and id, which owns it. The configuration is not
+    // read.
+    PE_JX_LEAKAGE* create_leakage_pe(const std::string& config_type,
+                                     int config_id,
+                                     ZAN_CONFIGURATION* config,
+                                     const std::string& name,
+                                     UTN_MICRO_TNODES_ENUM type,
+                                     PE* parent,
+                                     bool link);
+    // The two elements of one transceiver bandgap node type, stored under
+    // the configuration type and id: the bandgap "xbandgap_top" (1
+    // instance), and its parent of the bandgap's own type on the part's
+    // single "vcceht" voltage, carrying the base device (instances given).
+    void create_bandgap_pes(const std::string& config_type,
+                            int config_id,
+                            const UTN_MICRO_TNODES_ENUM& bandgap_type,
+                            int instances);
+    // Whether a PLL row has a PLL element; the PLL rows' type must have
+    // power elements.
+    virtual bool get_pll_power_elements();
+    // Creates and registers the top-level leakage element under the
+    // configuration type and id, gives it the identity of the selected part
+    // and the thermal inputs of the main configuration and the device data,
+    // and keeps those inputs in the manager.
+    virtual void set_top_level_leakage_attributes(const std::string& config_type,
+                                                  int config_id,
+                                                  ZAN_CONFIGURATION* main_config);
+    // Evaluates the design with the junction at the maximum junction
+    // temperature and keeps its total and leakage power there; the thermal
+    // inputs are given back to the element afterwards.
+    void update_thermal_results(const std::string& config_type);
+    // From the power at the maximum junction temperature and just below it:
+    // whether the thermal resistance reaches the runaway limit, the
+    // resistance at that limit and the highest ambient temperature that keeps
+    // the junction at the maximum.
+    void update_thermal_limit_results(const std::string& config_type);
+
 protected:
     // Thermal inputs, as the last top-level leakage element was given them.
     double m_input_temperature;
@@ -200,4 +245,7 @@ protected:
 private:
     // The PKG_NETS node of the selected package.
     const MORAVEL_DEVICE_DATA_NODE* find_pkg_nets_node();
+    // Gives the top-level leakage element the thermal inputs the manager
+    // keeps.
+    void restore_thermal_values();
 };

@@ -525,8 +525,8 @@ TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
     ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
     EXPECT_EQ(m_displays, std::vector<std::string>());
     EXPECT_EQ(cell("TempGrade"), "Extended (engineering sample)");
-    EXPECT_EQ(cell("LogicModule", 2), "top|dsp_ctrl");
-    EXPECT_EQ(cell("LogicClockFreq", 1), "350");
+    EXPECT_EQ(cell("LOGICUSERINPUT_MODULE", 2), "top|dsp_ctrl");
+    EXPECT_EQ(cell("LOGICUSERINPUT_CLOCK_FREQ", 1), "350");
     EXPECT_EQ(cell("Main_TjMode"), "Computed");
     const auto entered = m_cells;
 
@@ -537,7 +537,7 @@ TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
     EXPECT_EQ(saved.front(), "data_exported");
     push({"button_push", "reset"});
     pull_all();
-    EXPECT_EQ(cell("LogicALMs"), "0");
+    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM"), "0");
 
     ASSERT_TRUE(open(file));
     EXPECT_EQ(m_displays, std::vector<std::string>());

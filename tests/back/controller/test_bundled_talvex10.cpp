@@ -1,13 +1,24 @@
 // The bundled Talvex 10 data files (data/wtr), driven end to end through
 // the exported controller only, as a front end drives them.
 
+#include "configuration_mapping_rules.h"
 #include "controller.h"
+#include "field_type_description.h"
+#include "gui_group_description.h"
 #include "ini_settings.h"
+#include "model.h"
+#include "pe_manager_interface.h"
+#include "translation_rule.h"
+#include "worksheet.h"
 #include "zan_architecture.h"
+#include "zan_configuration.h"
+#include "zan_configuration_description.h"
 #include "zan_exception.h"
 
+#include "controller_test_access.h"
 #include "current_dir.h"
 #include "qt_printers.h"
+#include "recording_pe_manager.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -351,18 +362,18 @@ const std::vector<ENTRY> s_design = {
     {"Main_VCCLVoltage", 0, "0.85 V"},
     {"Main_User_Tj", 0, "90"},
     {"Main_TjMode", 0, "Computed"},
-    {"LogicModule", 0, "top|alu"},
-    {"LogicALMs", 0, "1200"},
-    {"LogicToggle", 1, "25%"},
+    {"LOGICUSERINPUT_MODULE", 0, "top|alu"},
+    {"LOGICUSERINPUT_NUM_HALF_ALM", 0, "1200"},
+    {"LOGICUSERINPUT_TOGGLE_RATE", 1, "25%"},
     {"RAMMode", 1, "True Dual Port"},
     {"RAMBlocks", 1, "40"},
     {"DSPBlocks", 0, "16"},
     {"DSPMode", 0, "27 x 27"},
     {"ClockFrequency", 0, "250"},
-    {"PLLCount", 2, "2"},
-    {"IOStandard", 0, "1.8 V"},
-    {"IOPins", 0, "24"},
-    {"IOIPIPType", 0, "LPDDR4"},
+    {"PLLUSERINPUT_NUM_BLOCKS", 2, "2"},
+    {"IOUSERINPUT_IO_STANDARD", 0, "1.8 V"},
+    {"IOUSERINPUT_BIDIR_PINS", 0, "24"},
+    {"IPUSERINPUT_IP_TYPE", 0, "LPDDR4"},
     {"XCVRChannels", 0, "4"},
     {"XCVRProtocol", 0, "PCI Express"},
     {"HSSIUSERINPUT_UNUSED_HSSI_BANKS", 0, "Powered up"},
@@ -400,7 +411,7 @@ TEST_F(BundledTalvex10, ASavedDesignComesBackWhole)
     push({"button_push", "reset"});
     pull_all();
     EXPECT_EQ(cell("Device"), "T10M016");
-    EXPECT_EQ(cell("LogicALMs"), "0");
+    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM"), "0");
     EXPECT_EQ(cell("DovriantPart"), "WR-SW06");
 
     push({"button_push", "import", file});
@@ -426,7 +437,7 @@ TEST_F(BundledTalvex10, TheSampleDesignOpensWithoutWarnings)
     EXPECT_EQ(take_displays(), std::vector<std::string>());
     EXPECT_EQ(cell("Device"), "T10M027");
     EXPECT_EQ(cell("Package"), "PK45B (45 mm, 1760 balls)");
-    EXPECT_EQ(cell("LogicModule", 1), "top|dma_engine");
+    EXPECT_EQ(cell("LOGICUSERINPUT_MODULE", 1), "top|dma_engine");
     EXPECT_EQ(cell("ClockFanout", 1), "58500");
     EXPECT_EQ(cell("XCVRDataRateGbps"), "25");
     EXPECT_EQ(cell("DovriantMaxCurrent"), "25");
@@ -473,14 +484,177 @@ TEST_F(BundledTalvex10, AHostExportOpensWithItsImportWarnings)
     EXPECT_EQ(cell("Main_VCCLVoltage"), "0.85 V");
     EXPECT_EQ(cell("Main_User_Tj"), "90");
     EXPECT_EQ(cell("ThermalTA"), "35");
-    EXPECT_EQ(cell("LogicALMs", 0), "1500");
-    EXPECT_EQ(cell("LogicALMs", 1), "200");
-    EXPECT_EQ(cell("LogicToggle", 0), "20%");
-    EXPECT_EQ(cell("LogicToggle", 1), "12.5%");
+    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", 0), "1500");
+    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", 1), "200");
+    EXPECT_EQ(cell("LOGICUSERINPUT_TOGGLE_RATE", 0), "20%");
+    EXPECT_EQ(cell("LOGICUSERINPUT_TOGGLE_RATE", 1), "12.5%");
     EXPECT_EQ(cell("RAMMode", 0), "Single Port");
     EXPECT_EQ(cell("DSPMode", 0), "27 x 27");
-    EXPECT_EQ(cell("IOStandard", 0), "1.8 V");
+    EXPECT_EQ(cell("IOUSERINPUT_IO_STANDARD", 0), "1.8 V");
     // Entries the export file does not carry keep their defaults.
     EXPECT_EQ(cell("XCVRChannels", 0), "0");
+}
+
+// The rail rows of the Report page on the sample design: their current rules
+// ask the manager for every configuration type at the row's voltage, and the
+// regulator-group rule gives each rail the regulator row (Dovriant page) that
+// feeds its group in the device data. T10M027 groups VCCL and VCCP (1);
+// VCCPT, VCCBAT and VCCADC (2); VCCIO (3); VCCERT and VCCH (4); VCCEHT (5).
+// The sample's regulators "1", "2", "3" and "4" feed groups 1, 2, 3 and 5, so
+// group 4 takes the regulator of group 3; VCCHBM is in no group of the device.
+TEST_F(BundledTalvex10, RailRowsTakeTheirCurrentsAndTheRegulatorOfTheirGroup)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    PE_MANAGER_INTERFACE& design = *model->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string rails_type = "report_rail_currents";
+    const CONFIGURATION_MAPPING_RULES& rules = *architecture.get_configuration_mapping_rules(rails_type);
+
+    REQUIRED_CONFIGURATIONS required;
+    std::vector<ZAN_CONFIGURATION*>& regulators = required["dovriant"];
+    for (unsigned id = 0; id < design.get_configuration_count("dovriant"); ++id)
+        regulators.push_back(design.get_configuration("dovriant", id));
+    ASSERT_GE(regulators.size(), 4u);
+
+    // Every rail draws 0.5 A of leakage, 0.25 A standby and 1.25 A dynamic
+    // at every voltage, except VCCBAT, which draws nothing.
+    RECORDING_PE_MANAGER manager;
+    const GUI_GROUP_DESCRIPTION& rails =
+        *model->get_worksheet("Report")->get_group_description("power_supply_currents");
+    for (auto supply = rails.supplies_begin(); supply != rails.supplies_end(); ++supply)
+    {
+        if (supply->name != "vccbat")
+            manager.rail_answers["per_rail_currents_after_vid(|" + supply->name + "," + std::to_string(supply->value) +
+                                 ")"] = {0.5, 0.25, 1.25, 2.0};
+    }
+
+    const std::map<std::string, int> expected_groups = {{"vccl", 1},   {"vccp", 1},  {"vccpt", 2},  {"vccbat", -1},
+                                                        {"vccadc", 2}, {"vccio", 3}, {"vccert", 3}, {"vcch", 3},
+                                                        {"vcceht", 4}, {"vcchbm", 0}};
+    const FIELD_TYPE_ID group_field("report_rails", "regulator_group");
+    std::set<std::string> seen;
+    for (auto supply = rails.supplies_begin(); supply != rails.supplies_end(); ++supply)
+    {
+        SCOPED_TRACE(supply->name + " at " + std::to_string(supply->value) + " mV");
+        // The row as the design holds it: the device follows the Main page.
+        ZAN_CONFIGURATION row;
+        for (const FIELD_TYPE_ID& field : architecture.get_configuration_description(rails_type)->get_fields())
+            row.add_field(field, design.get_field_value_per_supply(field, rails_type, *supply)->clone());
+        EXPECT_EQ(row.get_field_value(FIELD_TYPE_ID("main", "device"))->value_to_string(), "T10M027");
+
+        const auto voltage = static_cast<unsigned>(supply->value);
+        for (const auto& mapping : rules.get_output_field_mappings())
+            mapping.second->execute(&row, &manager, &rails_type, nullptr, &required, nullptr, nullptr, 0, nullptr,
+                                    &supply->name, &voltage, nullptr, *row.get_field_value(mapping.first));
+
+        const bool draws = supply->name != "vccbat";
+        EXPECT_DOUBLE_EQ(row.get_field_value(FIELD_TYPE_ID("report_rails", "leakage_current"))->get_value_double(),
+                         draws ? 0.5 : 0.0);
+        EXPECT_DOUBLE_EQ(row.get_field_value(FIELD_TYPE_ID("report_rails", "standby_current"))->get_value_double(),
+                         draws ? 0.25 : 0.0);
+        EXPECT_DOUBLE_EQ(row.get_field_value(FIELD_TYPE_ID("report_rails", "dynamic_current"))->get_value_double(),
+                         draws ? 1.25 : 0.0);
+        EXPECT_DOUBLE_EQ(row.get_field_value(FIELD_TYPE_ID("report_rails", "current"))->get_value_double(),
+                         draws ? 2.0 : 0.0);
+        ASSERT_EQ(expected_groups.count(supply->name), 1u);
+        EXPECT_EQ(row.get_field_value(group_field)->get_value_int(), expected_groups.at(supply->name));
+        seen.insert(supply->name);
+    }
+    EXPECT_EQ(seen.size(), expected_groups.size());
+}
+
+// The power totals of the Report page and the off-chip power of the I/O page
+// through their own rules, with a manager double.
+TEST_F(BundledTalvex10, PowerTotalsAndOffChipPowerComeFromTheManager)
+{
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    RECORDING_PE_MANAGER manager;
+    manager.answers["total_power_before_vid_savings()"] = 9.5;
+    manager.answers["vid_power_savings()"] = 1.25;
+    manager.answers["io_offchip_power(io_row_configuration|io_buffer_bidir|vccio,1)"] = 0.75;
+    manager.answers["io_offchip_power(io_row_configuration|io_buffer_bidir|vccpt,0)"] = 0.25;
+    const auto evaluate = [&](const std::string& config_type, const FIELD_TYPE_ID& field) {
+        ZAN_CONFIGURATION row;
+        std::unique_ptr<FIELD_VALUE> value =
+            architecture.get_field_type_description(field)->get_reset_default_value()->clone();
+        FIELD_VALUE& result = *value;
+        row.add_field(field, std::move(value));
+        architecture.get_configuration_mapping_rules(config_type)
+            ->get_output_field_mapping(field)
+            ->execute(&row, &manager, &config_type, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                      nullptr, result);
+        return result.get_value_double();
+    };
+    EXPECT_DOUBLE_EQ(evaluate("report_summary", FIELD_TYPE_ID("report", "total_power_before_vid")), 9.5);
+    EXPECT_DOUBLE_EQ(evaluate("report_summary", FIELD_TYPE_ID("report", "total_power_after_vid")), 8.25);
+    EXPECT_DOUBLE_EQ(evaluate("io_summary", FIELD_TYPE_ID("io_category", "offchip_power")), 0.5);
+}
+
+// The bundled export sample of the host tool (version 10.1): the main page
+// from the header and the part number, the DSP and PLL rows from their
+// blocks, and one report of the rows the rules could not fill.
+TEST_F(BundledTalvex10, TheExportSampleOpensWithItsDspPllAndPartRows)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_sample.mwtr")});
+    const std::vector<QStringList> opened = pull_all();
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                            [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].rfind("display_custom_message", 0), 0u) << displays[0];
+    EXPECT_NE(displays[0].find("Row 3: Unable to determine clock frequency for DSP block."), std::string::npos)
+        << displays[0];
+    EXPECT_NE(displays[0].find("Row 3: Unable to determine toggle rate percentage for DSP block."), std::string::npos)
+        << displays[0];
+
+    EXPECT_EQ(cell("Device"), "T10M016");
+    EXPECT_EQ(cell("XCVRGrade"), "Grade 2");
+    EXPECT_EQ(cell("Package"), "PK35A (35 mm, 1152 balls)");
+    EXPECT_EQ(cell("TempGrade"), "Extended");
+    EXPECT_EQ(cell("Main_VCCLVoltage"), "0.85 V");
+
+    // Both halves of the first two-multiplier block are used: 4 lines count 8.
+    EXPECT_EQ(cell("DSPBlocks", 0), "8");
+    EXPECT_EQ(cell("DSPBlocks", 1), "2");
+    EXPECT_EQ(cell("DSPBlocks", 2), "1");
+    EXPECT_EQ(cell("DSPMode", 0), "18 x 19");
+    EXPECT_EQ(cell("DSPMode", 1), "27 x 27, chained");
+    EXPECT_EQ(cell("DSPMode", 2), "Floating-point multiply");
+    EXPECT_EQ(cell("DSPClockFreq", 0), "200");
+    EXPECT_EQ(cell("DSPClockFreq", 1), "300");
+    // 36 of the mode's 37 bits toggle at 0.15 on average; 54 of 54 at 0.15.
+    EXPECT_EQ(cell("DSPToggle", 0), "14.5946%");
+    EXPECT_EQ(cell("DSPToggle", 1), "15%");
+
+    // A VCO toggle rate of 5.6 GHz is a 2800 MHz VCO; a disabled PLL counts 0.
+    EXPECT_EQ(cell("PLLUSERINPUT_NUM_BLOCKS", 0), "2");
+    EXPECT_EQ(cell("PLLUSERINPUT_VCO_FREQ", 0), "2800");
+    EXPECT_EQ(cell("PLLUSERINPUT_NUM_BLOCKS", 1), "0");
+}
+
+TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    // The memory-interface row: eight lanes of eight DQ and two DQS pins.
+    EXPECT_EQ(cell("IOUSERINPUT_MODULE", 1), "top|ddr4_phy");
+    EXPECT_EQ(cell("IOEMIFLanes", 1), "8");
+    EXPECT_EQ(cell("IOUSERINPUT_DQ_PINS", 1), "8");
+    EXPECT_EQ(cell("IOUSERINPUT_DQS_PINS", 1), "2");
+    // The Kazrin manager has no power elements yet and answers 0 W, so the
+    // rules' outputs show 0 rather than the defaults of rules that failed.
+    for (int row : {0, 1})
+    {
+        EXPECT_EQ(cell("IOBlockPower", row), "0") << row;
+        EXPECT_EQ(cell("IORoutingPower", row), "0") << row;
+    }
+    EXPECT_EQ(cell("IOTotalPower"), "0");
+    // The savings are stored negated, so no savings show as -0.
+    EXPECT_EQ(cell("Main_VIDPowerSavings"), "-0");
 }
 } // namespace

@@ -61,6 +61,13 @@ TEST_F(PowerDagCache, SameKeyIsReadOnceAndKeepsItsRoot)
     EXPECT_EQ(cache.get_power_dag("io_buffer_model", "fam"), root);
     EXPECT_EQ(power_db_value(root), 1);
     EXPECT_EQ(cache.size(), 1u);
+
+    // Cleared, the cache reads the file as it is now.
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0u);
+    const UTN_DAG_NODE* reread = cache.get_power_dag("io_buffer_model", "fam");
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(power_db_value(reread), 2);
 }
 
 TEST_F(PowerDagCache, SameModelUnderTwoFamiliesGivesTwoTrees)

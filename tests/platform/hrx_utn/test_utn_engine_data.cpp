@@ -82,6 +82,24 @@ TEST_F(UtnEngineData, MalformedTreeAndKeysThatAreNoFileNamesAreRefused)
     for (const char* key : {"", "../outside", "pdb/../x", "a b", "/etc/passwd", "x\\y", "..", ".hidden"})
         EXPECT_THROW(read_dag_from_pdb(key, "fam"), std::runtime_error) << key;
     EXPECT_THROW(read_dag_from_pdb(nullptr, "fam"), std::runtime_error);
+    // A key is a plain name even where a file name could be more: a file
+    // that exists under such a name is not read.
+    for (const char* key : {"ddb_fam_a-b_pwr", "ddb_fam_0.9V_pwr"})
+    {
+        m_common.write(std::string("wtr/engine/pdb/") + key + ".pdb", "power_db\n");
+        try
+        {
+            read_dag_from_pdb(key, "fam");
+            ADD_FAILURE() << key << " was read";
+        }
+        catch (const std::runtime_error& e)
+        {
+            EXPECT_EQ(std::string(e.what()), std::string("\"") + key +
+                                                 "\" cannot name a power database: only letters, digits and "
+                                                 "\"_\" are allowed");
+        }
+    }
+    EXPECT_TRUE(utn_is_power_database_key("ddb_kazrin_io_buffer_model_pwr"));
 
     for (const char* name : {"ddb_kazrin_la_lab_pwr", "wavenholt", "wv_fabric_m-1.v2"})
         EXPECT_TRUE(utn_is_plain_file_name(name)) << name;

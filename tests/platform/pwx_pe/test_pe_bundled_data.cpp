@@ -80,6 +80,14 @@ TEST(PeBundledData, EveryBundledElementLeaksMoreWhenHotter)
             element.add_power_supply(rail, mv);
         for (const PE_LEAKAGE_TERM& term : element.get_leakage_terms())
         {
+            // A bandgap draws a fixed bias current, whatever the temperature.
+            if (element.get_detailed_power_category() == PE_DETAILED_POWER_CATEGORY_BANDGAP)
+            {
+                EXPECT_EQ(term.b, 0.0) << file;
+                EXPECT_GT(term.power_at(25.0), 0.0) << file;
+                EXPECT_EQ(term.power_at(85.0), term.power_at(25.0)) << file;
+                continue;
+            }
             EXPECT_GT(term.b, 0.0) << file << " " << term.rail;
             EXPECT_GT(term.power_at(25.0), 0.0) << file << " " << term.rail;
             EXPECT_GT(term.power_at(85.0), term.power_at(45.0)) << file << " " << term.rail;

@@ -266,3 +266,75 @@ TEST_F(JxClockUtilization, Failures)
         [&] { IMPORT_CALL("ZANO_IMPORT_FUNCTIONS_JX::jx_clock_utilization_factor_import").run(half, "clock"); },
         "translation_parameters.size() == 5");
 }
+
+// ---------------------------------------------------------------------------
+// The bundled export sample, end to end
+// ---------------------------------------------------------------------------
+
+namespace
+{
+// The bundled device data and clock power data, the sample's caches built as
+// the pre-import step builds them, and a core voltage of 850 mV.
+class JxClockBundledSample : public JxClockImport
+{
+protected:
+    JxClockBundledSample()
+        : m_inside(m_work.path()),
+          m_common("WTR_COMMON_DIR", std::string(WTR_TEST_SOURCE_DIR) + "/../data"),
+          m_voltage("850"),
+          m_data(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/talvex10_export_sample.mwtr")
+    {
+        m_root = MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
+        build_lutram_cache(&m_data);
+        build_logic_clock_cache(&m_data);
+    }
+    ~JxClockBundledSample() override
+    {
+        full_alm_groups.clear();
+        la_le_register_groups.clear();
+    }
+
+    IMPORT_RESULT run(const std::string& rule) { return run_rule(rule, m_data); }
+    IMPORT_RESULT utilization(const std::string& write_energy)
+    {
+        return IMPORT_CALL("ZANO_IMPORT_FUNCTIONS_JX::jx_clock_utilization_factor_import")
+            .add({p_bool(write_energy), p_unsigned("3"), p_string("main"), p_string("vccl"), p_string("Talvex 10")})
+            .run(m_data, "clock");
+    }
+
+private:
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside;
+    SCOPED_ENV m_common;
+    KAZRIN_VOLTAGE_FIELD m_voltage;
+    std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root;
+
+protected:
+    IMPORT_DATA m_data;
+};
+} // namespace
+
+TEST_F(JxClockBundledSample, GivesItsDocumentedClockRows)
+{
+    // Three clock lines, the second of COUNT 2: four rows in file order.
+    EXPECT_EQ(run("default_values_for_clocks_v7").values, TEXTS(4, ""));
+    EXPECT_EQ(run("jx_clock_frequency_import").values, (TEXTS{"200.000000", "100.000000", "100.000000", "50.000000"}));
+    EXPECT_EQ(run("jx_clock_global_enable_import").values, TEXTS(4, "1.0"));
+    EXPECT_EQ(run("jx_clock_local_enable_import").values, TEXTS(4, "1.0"));
+    // The LUTRAM registers of each clock come off its first rows: 55 at the
+    // 400 MHz toggle rate, 28 at 200 MHz.
+    EXPECT_EQ(run("jx_clock_fanout_import").values, (TEXTS{"1445", "372", "400", "90"}));
+
+    // T10M016 is a KZ4 device, so the bundled power data has its thresholds
+    // and every row gets a factor without a message. Each row's energy is its
+    // line's power over its fanout times its toggle rate: 1.2 / (1500 x 4e8)
+    // for the first.
+    const IMPORT_RESULT energies = utilization("true");
+    EXPECT_EQ(energies.values, (TEXTS{"2.000000e-12", "5.000000e-13", "5.000000e-13", "5.555556e-12"}));
+    EXPECT_TRUE(energies.messages.empty());
+    const IMPORT_RESULT bins = utilization("false");
+    // The nearest of the first three levels of KZ4 at 0.85 V (about 4.5e-13,
+    // 7.1e-13 and 1.1e-12 J): 5e-13 J is level 1, the others lie beyond 3.
+    EXPECT_EQ(bins.values, (TEXTS{"3", "1", "1", "3"}));
+    EXPECT_TRUE(bins.messages.empty());
+}

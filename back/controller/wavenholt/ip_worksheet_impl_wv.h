@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ip_worksheet_impl.h"
+
+// The IO-IP page of Serenta (architecture Wavenholt): one pin count and its
+// direction per generated IO row, and PLL rows with counters. Of the
+// processor peripherals only the trace port and the external oscillator
+// build rows; the others fail with "Not implemented".
+class IP_WORKSHEET_IMPL_WV : public IP_WORKSHEET_IMPL
+{
+public:
+    static constexpr const char* s_io_pins_key = "IOUSERINPUT_PINS";
+    static constexpr const char* s_io_pin_dir_key = "IOUSERINPUT_PIN_DIR";
+    static constexpr const char* s_pll_counters_key = "PLLUSERINPUT_COUNTERS";
+
+    // Directions of the pin count.
+    static constexpr const char* s_input = "Input";
+    static constexpr const char* s_output = "Output";
+    static constexpr const char* s_bidirectional = "Bi-directional";
+
+    // Fills the labels and the builder registry.
+    IP_WORKSHEET_IMPL_WV();
+    ~IP_WORKSHEET_IMPL_WV() override;
+
+    void register_pin_group_names() override;
+    // The shared builders, then this family's own for the processor
+    // peripherals (the USB row of the general-purpose banks, 33, has a
+    // builder of its own).
+    void register_row_builders() override;
+
+private:
+    void build_qspi_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+    void build_sdmmc_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+    void build_spim_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+    void build_spis_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+    void build_uart_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+    void build_i2c_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+    void build_nand_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+    void build_usb_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+    void build_usb_fabric_row(const WORKSHEET& ip_worksheet,
+                              uint32_t row,
+                              IP_GENERATED_ROW& record,
+                              int32_t pin_group_id);
+    void build_emac_hps_row(const WORKSHEET& ip_worksheet,
+                            uint32_t row,
+                            IP_GENERATED_ROW& record,
+                            int32_t pin_group_id);
+    void build_emac_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+};
