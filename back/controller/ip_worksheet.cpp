@@ -58,10 +58,9 @@ void IP_WORKSHEET::update_ips()
     // every later update.
     std::vector<uint32_t> rows;
     rows.swap(m_changed_ip_rows);
-    const unsigned height = get_range(s_ip_type_key)->get_height();
     for (auto next = rows.begin(); next != rows.end(); ++next)
     {
-        if (*next >= height)
+        if (*next >= get_range(s_ip_type_key)->get_height())
             continue;
         try
         {
