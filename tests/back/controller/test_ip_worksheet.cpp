@@ -16,12 +16,10 @@
 #include "zan_architecture.h"
 #include "zan_exception.h"
 
-#include "controller_test_access.h"
-#include "current_dir.h"
+#include "controller_model_test.h"
 #include "ip_worksheet_test_access.h"
 #include "model_world.h"
 #include "scoped_env.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -131,53 +129,32 @@ CALLS ddr4_calls(uint32_t row)
     return {{row, TEST_IMPL::s_dq}, {row, TEST_IMPL::s_dqs}, {row, TEST_IMPL::s_controller}, {row, TEST_IMPL::s_pll}};
 }
 
-QStringList set_cell(const std::string& range, unsigned row, const std::string& text)
-{
-    return {"set_cell", QString::fromStdString(range), QString::number(row), "0", QString::fromStdString(text)};
-}
-
 // A model on the bundled Talvex 10 data, driven through the controller.
-class IpWorksheetTest : public ::testing::Test
+class IpWorksheetTest : public CONTROLLER_MODEL_TEST
 {
 protected:
     void SetUp() override
     {
         m_id = CONTROLLER::create_model_instance();
         push({"initialize_controller", "0", "Talvex 10"});
-        pull();
+        answers();
         ASSERT_TRUE(m_displays.empty()) << m_displays.front();
     }
 
-    void TearDown() override
+    // The pulled messages; display messages are also kept apart.
+    std::vector<QStringList> answers()
     {
-        if (m_id >= 0)
-            CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
-    }
-
-    void push(const QStringList& message) { CONTROLLER::push_message(m_id, QVariant(message)); }
-
-    // Every message up to the first invalid answer; display messages are
-    // also kept apart.
-    std::vector<QStringList> pull()
-    {
-        std::vector<QStringList> messages;
-        while (true)
-        {
-            const QVariant message = CONTROLLER::pull_message(m_id);
-            if (!message.isValid())
-                return messages;
-            messages.push_back(message_texts(message));
-            if (messages.back().value(0) == "display_message")
-                m_displays.push_back(messages.back().join(" | ").toStdString());
-        }
+        std::vector<QStringList> messages = pull();
+        for (const QStringList& message : messages_named(messages, "display_message"))
+            m_displays.push_back(message.join(" | ").toStdString());
+        return messages;
     }
 
     // Edits one cell and pulls the answers.
-    std::vector<QStringList> edit(const std::string& range, unsigned row, const std::string& text)
+    std::vector<QStringList> enter(const std::string& range, unsigned row, const std::string& text)
     {
-        push(set_cell(range, row, text));
-        return pull();
+        edit(range, row, text);
+        return answers();
     }
 
     // Two edits of a cell before the next pull, the second putting the text
@@ -185,18 +162,13 @@ protected:
     std::vector<QStringList> touch(const std::string& range, unsigned row, const std::string& other)
     {
         const std::string text = ip_cell(range, row);
-        push(set_cell(range, row, other));
-        push(set_cell(range, row, text));
-        return pull();
+        edit(range, row, other);
+        edit(range, row, text);
+        return answers();
     }
 
-    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
     IP_WORKSHEET& ip_worksheet() { return dynamic_cast<IP_WORKSHEET&>(*model().get_worksheet(IP_WORKSHEET::s_name)); }
 
-    const std::string& cell(const std::string& page, const std::string& range, unsigned row)
-    {
-        return model().get_worksheet(page)->get_range(range)->get(row, 0);
-    }
     const std::string& ip_cell(const std::string& range, unsigned row)
     {
         return cell(IP_WORKSHEET::s_name, range, row);
@@ -248,10 +220,8 @@ protected:
         return displays;
     }
 
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
+    // Read after the base's folder of empty data.
     SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
-    long m_id = -1;
     std::vector<std::string> m_displays;
 };
 
@@ -268,7 +238,7 @@ protected:
         // The page starts with one IP row, and a group of fewer rows than
         // an edit's growth margin does not grow by edits.
         ip_worksheet().resize_group("ip_row_group", 5);
-        pull();
+        answers();
         ASSERT_TRUE(m_displays.empty()) << m_displays.front();
     }
 
@@ -276,7 +246,7 @@ protected:
     // pins.
     void generate_ddr4(unsigned row)
     {
-        edit(IP_WORKSHEET::s_dq_pins_key, row, "64");
+        enter(IP_WORKSHEET::s_dq_pins_key, row, "64");
         ASSERT_EQ(ip_cell(IP_WORKSHEET::s_module_key, row), "DDR4" + std::to_string(row + 1));
     }
 
@@ -285,7 +255,7 @@ protected:
 
 TEST_F(IpWorksheet, AFreshRowGetsItsModuleAndTagRegeneratesOnceMoreThenOnlyWhenTheTagChanges)
 {
-    edit(IP_WORKSHEET::s_dq_pins_key, 0, "64");
+    enter(IP_WORKSHEET::s_dq_pins_key, 0, "64");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "DDR41");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "_DDR4_dq_64" + s_fresh_tag_tail);
     EXPECT_EQ(m_impl->m_calls, ddr4_calls(0));
@@ -312,11 +282,11 @@ TEST_F(IpWorksheet, AFreshRowGetsItsModuleAndTagRegeneratesOnceMoreThenOnlyWhenT
     EXPECT_EQ(row_count("IO", "io_row_group"), io_rows);
 
     // From now on an edit that leaves the tag as it is writes nothing.
-    const std::vector<QStringList> answers = touch(IP_WORKSHEET::s_dq_pins_key, 0, "16");
+    const std::vector<QStringList> reply = touch(IP_WORKSHEET::s_dq_pins_key, 0, "16");
     EXPECT_EQ(m_impl->m_calls, twice);
-    EXPECT_TRUE(echoes_of(answers, IP_WORKSHEET::s_tag_key, 0).empty());
-    EXPECT_TRUE(echoes_of(answers, IP_WORKSHEET::s_module_key, 0).empty());
-    EXPECT_TRUE(echoes_of(answers, "IOUSERINPUT_MODULE").empty());
+    EXPECT_TRUE(echoes_of(reply, IP_WORKSHEET::s_tag_key, 0).empty());
+    EXPECT_TRUE(echoes_of(reply, IP_WORKSHEET::s_module_key, 0).empty());
+    EXPECT_TRUE(echoes_of(reply, "IOUSERINPUT_MODULE").empty());
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
 
@@ -346,7 +316,7 @@ TEST_F(IpWorksheet, EveryEntryThatTheBuildersReadRegeneratesTheRows)
     for (const auto& c : cases)
     {
         m_impl->m_calls.clear();
-        edit(c.key, 0, c.text);
+        enter(c.key, 0, c.text);
         EXPECT_EQ(m_impl->m_calls, ddr4_calls(0)) << c.key;
         EXPECT_NE(ip_cell(IP_WORKSHEET::s_tag_key, 0).find(c.text), std::string::npos) << c.key;
     }
@@ -359,7 +329,7 @@ TEST_F(IpWorksheet, EveryEntryThatTheBuildersReadRegeneratesTheRows)
 TEST_F(IpWorksheet, ABlankTypeResetsTheRowsAndClearsModuleAndTagAndDoesNothingOnAnEmptyModule)
 {
     generate_ddr4(0);
-    const std::vector<QStringList> answers = edit(IP_WORKSHEET::s_ip_type_key, 0, " ");
+    const std::vector<QStringList> reply = enter(IP_WORKSHEET::s_ip_type_key, 0, " ");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "");
     for (const char* page : {"IO", "Logic", "PLL"})
@@ -367,10 +337,10 @@ TEST_F(IpWorksheet, ABlankTypeResetsTheRowsAndClearsModuleAndTagAndDoesNothingOn
     EXPECT_EQ(cell("IO", "IOUSERINPUT_BIDIR_PINS", 0), "0");
     EXPECT_EQ(cell("Logic", "LOGICUSERINPUT_MODULE", 0), "");
     EXPECT_EQ(m_impl->m_calls, ddr4_calls(0));
-    EXPECT_FALSE(echoes_of(answers, "IOUSERINPUT_MODULE").empty());
+    EXPECT_FALSE(echoes_of(reply, "IOUSERINPUT_MODULE").empty());
 
     // Nothing to remove on a row that never generated.
-    const std::vector<QStringList> nothing = edit(IP_WORKSHEET::s_ip_type_key, 1, " ");
+    const std::vector<QStringList> nothing = enter(IP_WORKSHEET::s_ip_type_key, 1, " ");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 1), "");
     EXPECT_TRUE(echoes_of(nothing, IP_WORKSHEET::s_tag_key, 1).empty());
     EXPECT_TRUE(echoes_of(nothing, IP_WORKSHEET::s_module_key, 1).empty());
@@ -382,7 +352,7 @@ TEST_F(IpWorksheet, ABlankTypeResetsTheRowsAndClearsModuleAndTagAndDoesNothingOn
 TEST_F(IpWorksheet, AnUnregisteredTypeWritesModuleAndTagAndGeneratesNothing)
 {
     generate_ddr4(0);
-    edit(IP_WORKSHEET::s_ip_type_key, 0, "QDR");
+    enter(IP_WORKSHEET::s_ip_type_key, 0, "QDR");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "QDR1");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "DDR41_QDR_dq_64" + s_fresh_tag_tail);
     EXPECT_EQ(m_impl->m_calls, ddr4_calls(0));
@@ -403,9 +373,9 @@ TEST_F(IpWorksheet, RowsOfSeveralIpRowsShareTheGroupsAndOnlyTheirOwnAreReset)
     EXPECT_EQ(row_count("IO", "io_row_group"), 5);
 
     // The first IP row's rows are freed, then reused by its next rows.
-    edit(IP_WORKSHEET::s_ip_type_key, 0, " ");
+    enter(IP_WORKSHEET::s_ip_type_key, 0, " ");
     EXPECT_EQ(rows_of("IO", "DDR42"), (std::vector<uint32_t>{2, 3}));
-    edit(IP_WORKSHEET::s_ip_type_key, 0, "DDR4");
+    enter(IP_WORKSHEET::s_ip_type_key, 0, "DDR4");
     EXPECT_EQ(rows_of("IO", "DDR41"), (std::vector<uint32_t>{0, 1}));
     EXPECT_EQ(row_count("IO", "io_row_group"), 5);
     EXPECT_EQ(take_displays(), std::vector<std::string>());
@@ -416,11 +386,11 @@ TEST_F(IpWorksheet, EditsOfOneUpdateRegenerateEachRowOnceInPropagationOrder)
     generate_ddr4(0);
     m_impl->m_calls.clear();
     // DQS groups of row 2, then DQ pins of rows 2 and 1 and again of row 2.
-    push(set_cell(IP_WORKSHEET::s_dqs_groups_key, 2, "4"));
-    push(set_cell(IP_WORKSHEET::s_dq_pins_key, 2, "16"));
-    push(set_cell(IP_WORKSHEET::s_dq_pins_key, 1, "8"));
-    push(set_cell(IP_WORKSHEET::s_dq_pins_key, 2, "24"));
-    pull();
+    edit(IP_WORKSHEET::s_dqs_groups_key, 2, "4");
+    edit(IP_WORKSHEET::s_dq_pins_key, 2, "16");
+    edit(IP_WORKSHEET::s_dq_pins_key, 1, "8");
+    edit(IP_WORKSHEET::s_dq_pins_key, 2, "24");
+    answers();
 
     // Fields go in the model's order, rows of one field ascending.
     const std::vector<GROUP_FIELD_KEY>& order = model().get_field_order();
@@ -443,9 +413,9 @@ TEST_F(IpWorksheet, AFailingBuilderIsReportedAtEveryRegenerationAndTheRowsNotedA
 {
     generate_ddr4(0);
     // Row 0 fails; row 1, noted after it, waits for the next update.
-    push(set_cell(IP_WORKSHEET::s_ip_type_key, 0, "LPDDR4"));
-    push(set_cell(IP_WORKSHEET::s_ip_type_key, 1, "QDR"));
-    pull();
+    edit(IP_WORKSHEET::s_ip_type_key, 0, "LPDDR4");
+    edit(IP_WORKSHEET::s_ip_type_key, 1, "QDR");
+    answers();
     std::vector<std::string> displays = take_displays();
     ASSERT_EQ(displays.size(), 1u);
     EXPECT_NE(displays[0].find("The test builder fails"), std::string::npos) << displays[0];
@@ -462,7 +432,7 @@ TEST_F(IpWorksheet, AFailingBuilderIsReportedAtEveryRegenerationAndTheRowsNotedA
     for (const char* text : {"16", "8", "16"})
     {
         m_impl->m_calls.clear();
-        edit(IP_WORKSHEET::s_dq_pins_key, 0, text);
+        enter(IP_WORKSHEET::s_dq_pins_key, 0, text);
         displays = take_displays();
         ASSERT_EQ(displays.size(), 1u) << text;
         EXPECT_NE(displays[0].find("The test builder fails"), std::string::npos) << displays[0];
@@ -477,21 +447,21 @@ TEST_F(IpWorksheet, AFailingBuilderIsReportedAtEveryRegenerationAndTheRowsNotedA
 TEST_F(IpWorksheet, AResetAfterAFailureLeavesThePageWorking)
 {
     generate_ddr4(0);
-    push(set_cell(IP_WORKSHEET::s_ip_type_key, 0, "LPDDR4"));
-    push(set_cell(IP_WORKSHEET::s_ip_type_key, 3, "QDR"));
-    pull();
+    edit(IP_WORKSHEET::s_ip_type_key, 0, "LPDDR4");
+    edit(IP_WORKSHEET::s_ip_type_key, 3, "QDR");
+    answers();
     ASSERT_EQ(take_displays().size(), 1u);
     ASSERT_EQ(ip_worksheet().get_changed_ip_rows(), std::vector<uint32_t>{3});
 
     push({"button_push", "reset"});
-    pull();
+    answers();
     EXPECT_TRUE(ip_worksheet().get_changed_ip_rows().empty());
     EXPECT_EQ(row_count(IP_WORKSHEET::s_name, "ip_row_group"), 1);
 
     m_impl->m_calls.clear();
     generate_ddr4(0);
     EXPECT_EQ(m_impl->m_calls, ddr4_calls(0));
-    edit(IP_WORKSHEET::s_dq_pins_key, 0, "8");
+    enter(IP_WORKSHEET::s_dq_pins_key, 0, "8");
     EXPECT_EQ(cell("IO", "IOUSERINPUT_BIDIR_PINS", rows_of("IO", "DDR41").at(0)), "8");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
@@ -503,10 +473,10 @@ TEST_F(IpWorksheet, ValuesSetOtherThanByACellEditNoteNoRow)
     EXPECT_TRUE(ip_worksheet().get_changed_ip_rows().empty());
     const std::string file = (m_work.path() / "design.wtr").string();
     push({"button_push", "export_zan", QString::fromStdString(file)});
-    pull();
+    answers();
     m_impl->m_calls.clear();
     push({"button_push", "import", QString::fromStdString(file)});
-    pull();
+    answers();
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "DDR41");
     EXPECT_TRUE(m_impl->m_calls.empty());
     EXPECT_TRUE(ip_worksheet().get_changed_ip_rows().empty());
@@ -569,7 +539,7 @@ TEST_F(IpWorksheet, RowsAreFoundByTheirWholeModuleText)
 // update of the edit, before the power elements are rebuilt.
 TEST_F(IpWorksheetTest, SettingAndClearingAnIpTypeWritesAndClearsModuleAndTagWithinTheUpdate)
 {
-    const std::vector<QStringList> set = edit(IP_WORKSHEET::s_ip_type_key, 0, "LPDDR4");
+    const std::vector<QStringList> set = enter(IP_WORKSHEET::s_ip_type_key, 0, "LPDDR4");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "LPDDR41");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "_LPDDR4_dq_32" + s_fresh_tag_tail);
     const std::vector<QStringList> module_echoes = echoes_of(set, IP_WORKSHEET::s_module_key, 0);
@@ -580,7 +550,7 @@ TEST_F(IpWorksheetTest, SettingAndClearingAnIpTypeWritesAndClearsModuleAndTagWit
     EXPECT_EQ(configuration_text("module"), "LPDDR41");
     EXPECT_EQ(configuration_text("tag"), ip_cell(IP_WORKSHEET::s_tag_key, 0));
 
-    edit(IP_WORKSHEET::s_ip_type_key, 0, " ");
+    enter(IP_WORKSHEET::s_ip_type_key, 0, " ");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
