@@ -67,12 +67,13 @@ QString ini_key(const std::string& key)
 }
 } // namespace
 
-GRV_ZAN_INSTANCE* GRV_ZAN_INSTANCE::create_instance(QWidget* root, ZAN_FAMILY family)
+GRV_ZAN_INSTANCE* GRV_ZAN_INSTANCE::create_instance(QWidget* root, ZAN_FAMILY family, bool batch_mode)
 {
     const long id = GRV_CONTROLLER::create_model_instance();
     if (id == -1)
         return nullptr;
     auto* instance = new GRV_ZAN_INSTANCE(static_cast<int>(id), root);
+    instance->set_batch_mode(batch_mode);
     if (family == ZAN_FAMILY::INVALID)
         family = GRV_CONTROLLER::get_default_family();
     instance->initialize_controller(family, true);

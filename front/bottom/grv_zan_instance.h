@@ -37,8 +37,9 @@ public:
     // A new instance with a new, initialised model of the family (INVALID:
     // the default family), all of whose answers have been applied; null when
     // the back end gives no model. The root widget parents message boxes and
-    // is where groups look for their widgets; it must not be null.
-    static GRV_ZAN_INSTANCE* create_instance(QWidget* root, ZAN_FAMILY family);
+    // is where groups look for their widgets; it must not be null. In batch
+    // mode the start-up's messages already become debug lines.
+    static GRV_ZAN_INSTANCE* create_instance(QWidget* root, ZAN_FAMILY family, bool batch_mode = false);
     // Releases the groups and ranges, destroys the back-end model, and
     // flushes and closes the redirect and trace files.
     ~GRV_ZAN_INSTANCE() override;

@@ -85,7 +85,6 @@ void GRV_ZAN_INSTANCE_TEST_DRIVER::run()
 {
     const bool close_after_test = cfg_is_on("zanm_close_after_test", VESSIK_TRUE) != 0;
     const bool previous = m_instance.set_batch_mode(true);
-    const int back_end_errors = m_instance.get_error_count();
     const int error_lines = grv_report_error_count();
 
     bool succeeded = false;
@@ -124,8 +123,9 @@ void GRV_ZAN_INSTANCE_TEST_DRIVER::run()
         if (file.open(QIODevice::WriteOnly | QIODevice::Text))
             file.close();
     }
-    const bool failed =
-        !succeeded || grv_report_error_count() != error_lines || m_instance.get_error_count() != back_end_errors;
+    // Back-end errors count from the instance's start-up on: a model that
+    // came up with errors makes the run fail too.
+    const bool failed = !succeeded || grv_report_error_count() != error_lines || m_instance.get_error_count() != 0;
     const int exit_code = failed ? 1 : 0;
     QTimer::singleShot(SHUTDOWN_DELAY_MS, Qt::PreciseTimer, QCoreApplication::instance(),
                        [exit_code] { shut_down(exit_code); });

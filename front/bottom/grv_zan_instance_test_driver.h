@@ -54,6 +54,10 @@ public:
     // Presses a model button ("cmdReset", "recalculate").
     void click_button(const QString& button_name);
 
+    // Ends the process with the code: through the event loop when one runs,
+    // else at once.
+    static void shut_down(int exit_code);
+
 private:
     using TEST_COMMAND = bool (GRV_ZAN_INSTANCE_TEST_DRIVER::*)(const ZANM_CMDLINE& cmdline);
     using RUNSCRIPT_COMMAND = bool (GRV_ZAN_INSTANCE_TEST_DRIVER::*)(const QStringList& arguments);
@@ -62,9 +66,6 @@ private:
 
     // dispatch, also telling whether the command that ran succeeded.
     bool dispatch(bool& succeeded);
-    // Ends the process with the code: through the event loop when one runs,
-    // else at once.
-    static void shut_down(int exit_code);
     // Throws the argument-count error when fewer than `wanted` are given.
     static void require_arguments(const QStringList& arguments, int wanted);
     // Throws the error of a command this front end does not support.

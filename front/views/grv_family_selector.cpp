@@ -133,61 +133,78 @@ void GRV_FAMILY_SELECTOR::populate_recent_files()
     m_design_file->addItems(file_manager->get_recent_files());
 }
 
-void GRV_FAMILY_SELECTOR::populate_message(MESSAGE message)
+namespace
 {
-    struct SHOWN
-    {
-        VFCQ_ICON_ENUM icon;
-        const char* text;
-    };
-    static const QMap<int, SHOWN> s_messages = {
-        {BAD_DESIGN_FILE,
+// What the dialog shows for a message: its icon and its text.
+struct SHOWN_MESSAGE
+{
+    VFCQ_ICON_ENUM icon;
+    const char* text;
+};
+
+// The shown message of a code other than NO_MESSAGE; fatal for an unknown code.
+const SHOWN_MESSAGE& shown_message(GRV_FAMILY_SELECTOR::MESSAGE message)
+{
+    static const QMap<int, SHOWN_MESSAGE> s_messages = {
+        {GRV_FAMILY_SELECTOR::BAD_DESIGN_FILE,
          {VFCQ_ICON_DIALOG_ERROR,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
                             "The WTR design file specified on the command line could not be found or is not valid. "
                             "Make sure the filename is correct and you have permission to read the file.")}},
-        {UNSUPPORTED_CMDLINE_FAMILY,
+        {GRV_FAMILY_SELECTOR::UNSUPPORTED_CMDLINE_FAMILY,
          {VFCQ_ICON_DIALOG_WARNING,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
                             "The family requested on the command line (--family) is not supported by this version of "
                             "WTR. Please choose a supported family.")}},
-        {UNSUPPORTED_DESIGN_FAMILY,
+        {GRV_FAMILY_SELECTOR::UNSUPPORTED_DESIGN_FAMILY,
          {VFCQ_ICON_DIALOG_WARNING,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
                             "The WTR design file specified on the command line includes a family that is not "
                             "supported by this version of WTR. You can try to import the design using a different "
                             "family.")}},
-        {UNSUPPORTED_PROJECT_FAMILY,
+        {GRV_FAMILY_SELECTOR::UNSUPPORTED_PROJECT_FAMILY,
          {VFCQ_ICON_DIALOG_ERROR,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
                             "The family specified in your Moravel project is not supported by this version of WTR. "
                             "Please choose a supported family.")}},
-        {CMDLINE_FAMILY_MISMATCH,
+        {GRV_FAMILY_SELECTOR::CMDLINE_FAMILY_MISMATCH,
          {VFCQ_ICON_DIALOG_WARNING,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
                             "The family requested on the command line (--family) does not match the family in the "
                             "Moravel Power Analyzer export file. WTR does not support overriding families in MPA "
                             "export files.")}},
-        {PROJECT_FAMILY_MISMATCH,
+        {GRV_FAMILY_SELECTOR::PROJECT_FAMILY_MISMATCH,
          {VFCQ_ICON_DIALOG_ERROR,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
                             "The family specified in your Moravel project does not match the family in the Moravel "
                             "Power Analyzer export file. WTR does not support overriding families in MPA export "
                             "files. If this is unexpected, please try regenerating your MPA export file.")}},
     };
+    const auto found = s_messages.constFind(message);
+    if (found == s_messages.constEnd())
+        GRV_FATAL("Unknown warning/error message type (%d)", static_cast<int>(message));
+    return *found;
+}
+} // namespace
+
+QString GRV_FAMILY_SELECTOR::message_text(MESSAGE message)
+{
+    return message == NO_MESSAGE ? QString() : tr(shown_message(message).text);
+}
+
+void GRV_FAMILY_SELECTOR::populate_message(MESSAGE message)
+{
     if (message == NO_MESSAGE)
     {
         m_msg_icon->hide();
         m_msg_text->hide();
         return;
     }
-    const auto found = s_messages.constFind(message);
-    if (found == s_messages.constEnd())
-        GRV_FATAL("Unknown warning/error message type (%d)", static_cast<int>(message));
+    const SHOWN_MESSAGE& shown = shown_message(message);
     const int height = m_msg_icon->height();
-    m_msg_icon->setPixmap(vfcq_get_icon(found->icon).pixmap(height, height, QIcon::Normal, QIcon::Off));
+    m_msg_icon->setPixmap(vfcq_get_icon(shown.icon).pixmap(height, height, QIcon::Normal, QIcon::Off));
     m_msg_icon->setMaximumWidth(height);
-    m_msg_text->setText(tr(found->text));
+    m_msg_text->setText(message_text(message));
 }
 
 void GRV_FAMILY_SELECTOR::sync_family_list_selection(const QString& name)

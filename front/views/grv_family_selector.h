@@ -41,6 +41,10 @@ public:
     QString design_filename() const;
     void set_open_existing_design_file(bool open);
 
+    // The text the dialog shows for the message, translated; empty for
+    // NO_MESSAGE.
+    static QString message_text(MESSAGE message);
+
 protected slots:
     void on_m_open_existing_design_file_toggled(bool checked);
     void on_m_override_design_family_stateChanged(int state);

@@ -6,6 +6,7 @@
 #include "instance_world.h"
 #include "qt_printers.h"
 #include "scoped_cfg_value.h"
+#include "scoped_cmdline.h"
 #include "scoped_debug_level.h"
 #include "temp_dir.h"
 #include "test_cmdline.h"
@@ -30,22 +31,6 @@ using testing::HasSubstr;
 
 namespace
 {
-
-// Sets command-line options for the lifetime of the object.
-class SCOPED_CMDLINE
-{
-public:
-    SCOPED_CMDLINE(std::initializer_list<std::pair<ZANM_CMDLINE::OPTION_ID, const char*>> options, bool trace = false)
-    {
-        reset_test_cmdline();
-        for (const auto& option : options)
-            test_cmdline().set_option(option.first, option.second);
-        test_cmdline().set_trace_script(trace);
-    }
-    ~SCOPED_CMDLINE() { reset_test_cmdline(); }
-    SCOPED_CMDLINE(const SCOPED_CMDLINE&) = delete;
-    SCOPED_CMDLINE& operator=(const SCOPED_CMDLINE&) = delete;
-};
 
 // Answers file requests as the back end does when they succeed.
 void answer_file_requests(SCRIPTED_BACK_END& back_end)
