@@ -816,7 +816,7 @@ void PE_MANAGER_PE2::create_molecule_groups(HIERARCHY_WALK& walk, const MORAVEL_
         for (const auto& box : boxes_node->get_children())
             boxes.push_back(node_text(*box));
     }
-    ZAN_ASSERT(boxes.size() <= static_cast<size_t>(total_pe_count));
+    ZAN_ASSERT_MSG(boxes.size() <= static_cast<size_t>(total_pe_count), "boxes.size() <= total_pe_count");
     const std::string prefix = map_global_heat_source(PE_GLOBAL_HEAT_SOURCE(walk.instance)).str() + "/";
 
     std::set<std::string> deferred_named_pe_set;
