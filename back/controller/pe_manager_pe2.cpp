@@ -8,9 +8,12 @@
 #include "field_value_int.h"
 #include "field_value_string.h"
 #include "helpers.h"
+#include "ini_settings.h"
 #include "moravel_device_data.h"
+#include "moravel_device_data_node.h"
 #include "pe_mapping_rules.h"
 #include "pe_type_description.h"
+#include "resource_count.h"
 #include "translation_rule.h"
 #include "zan_architecture.h"
 #include "zan_configuration.h"
@@ -20,9 +23,15 @@
 #include "hrx_utn/utn_micro_tnodes.h"
 #include "pwx_pe/pe_model_nodes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
+#include <sstream>
 #include <utility>
+
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/container_hash/hash.hpp>
 
 #include <boost/iostreams/device/null.hpp>
 #include <boost/iostreams/stream.hpp>
@@ -46,9 +55,42 @@ constexpr UTN_MICRO_TNODES_ENUM s_rail_vccet = 3045;
 // The voltage of the fixed transceiver rails.
 constexpr int s_xcvr_fixed_rail_mv = 1800;
 
+// The topcell whose elements take their transceiver rail voltages from the
+// transceiver channel rows.
+constexpr UTN_MICRO_TNODES_ENUM s_topcell_xcvr = 8740;
+// The base device whose groups skip the die-box and sector-table checks.
+const char* const s_unchecked_base_device = "WV8REVA";
+const char* const s_temp_grade_hint =
+    "This often happens when a configuration that contains PEs doesn't have this field, but the field is needed to "
+    "populate generic information (e.g. voltages, whether die for a PE exists in a package, etc). Most likely "
+    "solution is to add this field to the configuration, which also ensures that WTR knows to update PEs when this "
+    "field changes.";
+
 // Whether the notice on the skipped VCCEDM_IN rail has been printed in this
 // process.
 bool s_vccedm_in_notice_printed = false;
+
+// Prints a developer notice the first time it is asked for in this process.
+void print_notice_once(bool& printed, const char* text)
+{
+    if (printed)
+        return;
+    printed = true;
+    print_debug_message(2, "Notice: %s", text);
+}
+bool s_create_pe2_notice_printed = false;
+bool s_xcvr_rails_notice_printed = false;
+bool s_unconfigured_variables_notice_printed = false;
+bool s_die_box_check_notice_printed = false;
+bool s_sector_check_notice_printed = false;
+
+// The text of a device-data node's value.
+std::string node_text(const MORAVEL_DEVICE_DATA_NODE& node)
+{
+    const FIELD_VALUE* value = node.get_value();
+    ZAN_ASSERT(value != nullptr);
+    return value->value_to_string();
+}
 
 // The rule evaluated into the result with the element's context: the
 // configuration, the rule manager, the type, the instance path and the
@@ -490,6 +532,537 @@ std::string PE_MANAGER_PE2::evaluate_translation_text(TRANSLATION_RULE& rule,
 void PE_MANAGER_PE2::check_new_pe(const PE2* pe)
 {
     ZAN_ASSERT(pe != nullptr);
+}
+
+size_t PE_MANAGER_PE2::EXISTING_INSTANCE_HASH::operator()(const EXISTING_INSTANCE_KEY& key) const
+{
+    size_t seed = std::hash<PE_TYPE_ID>()(key.first);
+    boost::hash_combine(seed, key.second);
+    return seed;
+}
+
+void PE_MANAGER_PE2::create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
+{
+    if (scope == PE_SCOPE_LEAKAGE && config_type == s_thermal_calculations_config_type)
+    {
+        create_device_hierarchy(config_type, config_id);
+        return;
+    }
+    // A configuration type without mapping rules names no type either.
+    const ZAN_ARCHITECTURE::MAPPING_RULES_MAP& all_rules = get_architecture().get_mapping_rules();
+    const auto found_rules = all_rules.find(config_type);
+    if (found_rules == all_rules.end() || found_rules->second->get_pe_mappings().empty())
+        return;
+    const CONFIGURATION_MAPPING_RULES& rules = *found_rules->second;
+    ZAN_CONFIGURATION& configuration = *get_configuration_checked(config_type, config_id);
+    const PDEV_ZANM_MANAGER::PATH package_path = get_configuration_package_path(configuration, config_type);
+    const std::vector<std::string> field_values =
+        configuration.get_field_texts({s_field_temp_grade}, config_type, s_temp_grade_hint);
+    ZAN_ASSERT(field_values.size() == 1);
+    const std::string& temperature_grade = field_values.front();
+
+    for (const auto& [pe_type, mapping] : rules.get_pe_mappings())
+    {
+        if (!m_pdev_manager.die_type_in_package(pe_type.die_type, package_path))
+            continue;
+        const PE_TYPE_DESCRIPTION* description = get_architecture().get_pe_type_description(pe_type);
+        if (description->abstract)
+            continue;
+        const PE_SCOPE type_scope = rules.get_scope(pe_type);
+        if (scope != PE_SCOPE_ALL && type_scope != scope)
+            continue;
+        const RESOURCE_COUNT* count_rule = find_count_rule(mapping);
+        if (count_rule == nullptr)
+        {
+            throw ZAN_EXCEPTION("No RESOURCE_COUNT rule found for PE type \"" +
+                                    std::string(utn_get_debug_string(pe_type.top_level_type)) + ":" +
+                                    utn_get_debug_string(pe_type.type) + "\" in configuration " + config_type +
+                                    "\". This means that there is no way to determine how many PEs of this type to "
+                                    "create.",
+                                __FILE__, __LINE__);
+        }
+        const bool use_rule_manager = type_scope < PE_SCOPE_CONFIGURATION;
+        const unsigned count =
+            count_rule->get_count(&configuration, description, &pe_type, use_rule_manager ? this : nullptr);
+        if (count != 0)
+        {
+            create_pe_group(pe_type, count, configuration, config_type, config_id, temperature_grade, package_path,
+                            use_rule_manager);
+        }
+    }
+}
+
+void PE_MANAGER_PE2::create_pe_group(const PE_TYPE_ID& pe_type,
+                                     unsigned count,
+                                     ZAN_CONFIGURATION& configuration,
+                                     const std::string& config_type,
+                                     unsigned config_id,
+                                     const std::string& temperature_grade,
+                                     const PDEV_ZANM_MANAGER::PATH& package_path,
+                                     bool use_rule_manager)
+{
+    const PE_TYPE_DESCRIPTION& description = *get_architecture().get_pe_type_description(pe_type);
+    const bool individual = description.create_individual || description.instance_names.size() >= 2;
+    const unsigned group_count = individual ? count : 1;
+    const uint32_t instances_per_group = individual ? 1 : count;
+
+    const PE_MAPPING_CHAIN chain = get_pe_mapping_chain(config_type, pe_type);
+    const std::string revision = get_device_revision(pe_type, config_type, configuration, chain, use_rule_manager);
+
+    const UTN_DAG_NODE* topcell_root = fetch_topcell_root(pe_type, revision, TOPCELL_MODEL_TOPCELL);
+    ZAN_ASSERT(topcell_root != nullptr);
+    const UTN_DAG_NODE* molecule_utn = topcell_root->get_child(pe_type.type);
+    ZAN_ASSERT(molecule_utn != nullptr);
+    const UTN_DAG_NODE* topcell_root_supply_map = fetch_topcell_root(pe_type, revision, TOPCELL_MODEL_SUPPLY_MAP);
+    ZAN_ASSERT(topcell_root_supply_map != nullptr);
+    const UTN_DAG_NODE* molecule_utn_supply_map = topcell_root_supply_map->get_child(pe_type.type);
+    ZAN_ASSERT(molecule_utn_supply_map != nullptr);
+    const UTN_DAG_NODE* topcell_root_dynamic = fetch_topcell_root(pe_type, revision, TOPCELL_MODEL_DYNAMIC);
+    const UTN_DAG_NODE* molecule_utn_dynamic =
+        topcell_root_dynamic == nullptr ? nullptr : topcell_root_dynamic->get_child(pe_type.type);
+
+    for (unsigned i = 0; i < group_count; ++i)
+    {
+        const int pe_index = static_cast<int>(i);
+        PE_GROUP new_pe_group = create_pe2(pe_type.type, pe_type.top_level_type, pe_type.die_type, molecule_utn,
+                                           molecule_utn_dynamic, instances_per_group);
+        ZAN_ASSERT(new_pe_group.pe != nullptr);
+        apply_pe_translations(pe_type, new_pe_group, config_type, configuration, pe_index, chain, use_rule_manager,
+                              false);
+        if (new_pe_group.data.global_hs.empty())
+        {
+            trace() << "[default] ";
+            set_global_heat_source(new_pe_group, get_core_heat_source_name());
+            ZAN_ASSERT(!new_pe_group.data.global_hs.empty());
+        }
+        set_power_element_rails(new_pe_group, *molecule_utn, *molecule_utn_supply_map, pe_type.die_type,
+                                new_pe_group.data.global_hs.str(), temperature_grade, package_path);
+        apply_rail_voltage_translations(pe_type, new_pe_group, configuration, pe_index, chain, use_rule_manager);
+        new_pe_group.data.hier_categories.push_back(
+            m_pdev_manager.get_molecule_category(*new_pe_group.pe, pe_type.die_type, revision).hier_category);
+        check_new_pe(new_pe_group.pe.get());
+        m_power_elements[config_type][config_id].push_back(std::move(new_pe_group));
+    }
+}
+
+PE_MANAGER_PE2::PE_GROUP PE_MANAGER_PE2::create_pe2(UTN_MICRO_TNODES_ENUM molecule_type,
+                                                    UTN_MICRO_TNODES_ENUM topcell_type,
+                                                    UTN_MICRO_TNODES_ENUM die_type,
+                                                    const UTN_DAG_NODE* molecule_node,
+                                                    const UTN_DAG_NODE* dynamic_node,
+                                                    uint32_t instances)
+{
+    print_notice_once(s_create_pe2_notice_printed,
+                      "second-generation elements are created without their engine options.");
+    std::shared_ptr<PE2> pe = PE2::create(molecule_type, topcell_type, molecule_node, dynamic_node, false);
+    ZAN_ASSERT(pe != nullptr);
+    PE_GROUP group(nullptr, instances, std::string());
+    group.pe = std::move(pe);
+    group.data.die_type = die_type;
+    return group;
+}
+
+PE_MANAGER_PE2::EXISTING_INSTANCES PE_MANAGER_PE2::collect_existing_instances() const
+{
+    EXISTING_INSTANCES existing;
+    for (const auto& type_groups : m_power_elements)
+    {
+        for (const auto& id_groups : type_groups.second)
+        {
+            for (const PE_GROUP& pe_group : id_groups.second)
+            {
+                const PE2* pe = pe_group.pe.get();
+                ZAN_ASSERT(pe != nullptr);
+                ZAN_ASSERT(pe_group.instance_path.empty() || pe_group.instances == 1);
+                PE_TYPE_ID pe_type(pe->get_top_level_type(), pe->get_type());
+                pe_type.die_type = pe_group.data.die_type;
+                existing[{pe_type, pe_group.data.global_hs.str() + "/" + pe_group.instance_path}] +=
+                    static_cast<int>(pe_group.instances);
+            }
+        }
+    }
+    return existing;
+}
+
+int PE_MANAGER_PE2::count_existing_instances(const EXISTING_INSTANCES& existing,
+                                             const PE_TYPE_ID& pe_type,
+                                             const std::string& prefix,
+                                             const std::string& name)
+{
+    const auto found = existing.find({pe_type, prefix + name});
+    return found == existing.end() ? 0 : found->second;
+}
+
+// Everything a device-hierarchy walk reads at each molecule: the main
+// configuration and its settings, the instances that exist already, the
+// position, and the topcell's models, fetched once per topcell.
+struct PE_MANAGER_PE2::HIERARCHY_WALK
+{
+    std::string config_type;
+    unsigned config_id = 0;
+    const CONFIGURATION_MAPPING_RULES* rules = nullptr;
+    ZAN_CONFIGURATION* configuration = nullptr;
+    double junction_temperature = 0.0;
+    std::string revision;
+    std::string temperature_grade;
+    PDEV_ZANM_MANAGER::PATH package_path;
+    EXISTING_INSTANCES existing;
+
+    UTN_MICRO_TNODES_ENUM die = UTN_MICRO_TNODES_INVALID;
+    const UTN_DAG_NODE* block_root = nullptr;
+    std::string instance;
+    PE_TYPE_ID pe_type;
+    const MORAVEL_DEVICE_DATA_NODE* details = nullptr;
+
+    const UTN_DAG_NODE* topcell_root = nullptr;
+    const UTN_DAG_NODE* topcell_root_supply_map = nullptr;
+    const UTN_DAG_NODE* topcell_root_dynamic = nullptr;
+
+    void forget_topcell_models()
+    {
+        topcell_root = nullptr;
+        topcell_root_supply_map = nullptr;
+        topcell_root_dynamic = nullptr;
+    }
+};
+
+void PE_MANAGER_PE2::create_device_hierarchy(const std::string& config_type, unsigned config_id)
+{
+    HIERARCHY_WALK walk;
+    walk.config_type = config_type;
+    walk.config_id = config_id;
+    walk.rules = get_architecture().get_configuration_mapping_rules(config_type);
+    walk.configuration = get_configuration_checked(config_type, config_id);
+    walk.junction_temperature = get_main_input_temperature();
+    walk.revision = get_main_device_revision();
+    walk.temperature_grade = get_main_field_temp_grade();
+    walk.package_path = get_main_package_path();
+    walk.existing = collect_existing_instances();
+
+    const MORAVEL_DEVICE_DATA_NODE* root = MORAVEL_DEVICE_DATA::get_root().get();
+    const MORAVEL_DEVICE_DATA_NODE* device_dd = MORAVEL_DEVICE_DATA::find_node(
+        root, {"ROOT", "ZAN_DATA", "FAMILIES", get_main_field_family(), "DEVICES", get_main_field_device()},
+        MORAVEL_DEVICE_DATA::FIND_THROW);
+    ZAN_ASSERT(device_dd != nullptr);
+    const MORAVEL_DEVICE_DATA_NODE* pkg_dd =
+        MORAVEL_DEVICE_DATA::find_node(root, walk.package_path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    ZAN_ASSERT(pkg_dd != nullptr);
+    const bool skip_missing_dice = INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_pe2_manager_ignore_missing_dice);
+
+    for (const FIELD_VALUE* die_value : m_pdev_manager.get_die_types_in_package(pkg_dd))
+    {
+        const std::string die_text = die_value->value_to_string();
+        walk.die = HELPERS::utn_enum_by_name(die_text);
+        const std::string& model_id = m_pdev_manager.get_model_id_for_die(walk.die, s_node_block, walk.revision);
+        walk.block_root = get_die_block_root(walk.die, model_id);
+        for (const std::string& instance_name : m_pdev_manager.get_die_instances(die_text, pkg_dd))
+        {
+            walk.instance = boost::algorithm::to_lower_copy(instance_name);
+            trace() << "die " << die_text << " instance " << walk.instance << "\n";
+            const MORAVEL_DEVICE_DATA_NODE* die_node = MORAVEL_DEVICE_DATA::find_node(
+                device_dd, {die_text, "POWER_ELEMENTS"},
+                skip_missing_dice ? MORAVEL_DEVICE_DATA::FIND_NULL : MORAVEL_DEVICE_DATA::FIND_THROW);
+            if (die_node == nullptr)
+            {
+                trace() << "skipping missing die\n";
+                continue;
+            }
+            for (const auto& topcell_node : die_node->get_children())
+            {
+                const UTN_MICRO_TNODES_ENUM topcell = HELPERS::utn_enum_by_name(node_text(*topcell_node));
+                walk.forget_topcell_models();
+                for (const auto& molecule_value : topcell_node->get_children())
+                {
+                    const std::string molecule_text = node_text(*molecule_value);
+                    walk.pe_type = PE_TYPE_ID(topcell, HELPERS::utn_enum_by_name(molecule_text));
+                    walk.pe_type.die_type = walk.die;
+                    const MORAVEL_DEVICE_DATA_NODE* pm_details_node = topcell_node->get_child(molecule_text);
+                    ZAN_ASSERT(pm_details_node != nullptr);
+                    walk.details = pm_details_node;
+                    trace() << "  " << walk.pe_type.to_string_with_die() << "\n";
+                    create_molecule_groups(walk, *pm_details_node);
+                }
+            }
+        }
+    }
+    get_validation_report();
+}
+
+void PE_MANAGER_PE2::create_molecule_groups(HIERARCHY_WALK& walk, const MORAVEL_DEVICE_DATA_NODE& details)
+{
+    if (walk.rules->has_pe_mappings(walk.pe_type))
+    {
+        const RESOURCE_COUNT* count_rule = find_count_rule(walk.rules->get_existing(walk.pe_type));
+        if (count_rule != nullptr)
+        {
+            const unsigned count = count_rule->get_count(
+                walk.configuration, get_architecture().get_pe_type_description(walk.pe_type), &walk.pe_type, this);
+            create_molecule_pe_group(
+                walk,
+                static_cast<int>(std::min<unsigned>(count, static_cast<unsigned>(std::numeric_limits<int>::max()))),
+                std::string());
+            return;
+        }
+    }
+
+    const FIELD_VALUE* value =
+        MORAVEL_DEVICE_DATA::get_value(&details, {"COUNT"}, MORAVEL_DEVICE_DATA::FIND_NULL_IF_LAST_MISSING);
+    ZAN_ASSERT(value != nullptr);
+    const int total_pe_count = value->get_value_int();
+    ZAN_ASSERT(total_pe_count >= 0);
+    std::vector<std::string> boxes;
+    if (const MORAVEL_DEVICE_DATA_NODE* boxes_node = details.get_child("BOXES"))
+    {
+        for (const auto& box : boxes_node->get_children())
+            boxes.push_back(node_text(*box));
+    }
+    ZAN_ASSERT_MSG(boxes.size() <= static_cast<size_t>(total_pe_count), "boxes.size() <= total_pe_count");
+    const std::string prefix = map_global_heat_source(PE_GLOBAL_HEAT_SOURCE(walk.instance)).str() + "/";
+
+    std::set<std::string> deferred_named_pe_set;
+    for (const std::string& box : boxes)
+    {
+        if (count_existing_instances(walk.existing, walk.pe_type, prefix, box) != 0)
+        {
+            trace() << "    " << box << " (already exists)\n";
+            continue;
+        }
+        const auto result = deferred_named_pe_set.insert(box);
+        ZAN_ASSERT(result.second);
+    }
+    // Signed throughout: more existing unnamed instances than deferred names
+    // leave no named group to make rather than a wrapped-around count.
+    const int deferred_named_pes = static_cast<int>(deferred_named_pe_set.size());
+    ZAN_ASSERT(deferred_named_pes >= 0);
+    const int existing_named_pes = static_cast<int>(boxes.size()) - deferred_named_pes;
+    const int existing_unnamed_pes = count_existing_instances(walk.existing, walk.pe_type, prefix, std::string());
+
+    create_molecule_pe_group(walk, total_pe_count - existing_unnamed_pes - existing_named_pes - deferred_named_pes,
+                             std::string());
+
+    const int named_to_create = std::max(0, deferred_named_pes - existing_unnamed_pes);
+    auto it = deferred_named_pe_set.begin();
+    for (int i = 0; i < named_to_create; ++i, ++it)
+    {
+        ZAN_ASSERT(it != deferred_named_pe_set.end());
+        create_molecule_pe_group(walk, 1, *it);
+    }
+}
+
+void PE_MANAGER_PE2::create_molecule_pe_group(HIERARCHY_WALK& walk, int count, const std::string& name)
+{
+    const PE_TYPE_ID& pe_type = walk.pe_type;
+    if (count <= 0)
+    {
+        trace() << "    all instances in use\n";
+        return;
+    }
+    if (walk.block_root->get_data(pe_type.type).to_float() == 0.0F)
+    {
+        trace() << "    no power model for this molecule\n";
+        return;
+    }
+
+    if (walk.topcell_root == nullptr)
+        walk.topcell_root = fetch_topcell_root(pe_type, walk.revision, TOPCELL_MODEL_TOPCELL);
+    const UTN_DAG_NODE* topcell_root = walk.topcell_root;
+    ZAN_ASSERT(topcell_root != nullptr);
+    const UTN_DAG_NODE* molecule_utn = topcell_root->get_child(pe_type.type);
+    ZAN_ASSERT(molecule_utn != nullptr);
+    if (walk.topcell_root_supply_map == nullptr)
+        walk.topcell_root_supply_map = fetch_topcell_root(pe_type, walk.revision, TOPCELL_MODEL_SUPPLY_MAP);
+    const UTN_DAG_NODE* topcell_root_supply_map = walk.topcell_root_supply_map;
+    ZAN_ASSERT(topcell_root_supply_map != nullptr);
+    const UTN_DAG_NODE* molecule_utn_supply_map = topcell_root_supply_map->get_child(pe_type.type);
+    ZAN_ASSERT(molecule_utn_supply_map != nullptr);
+    // The dynamic model exists for the topcell as soon as one of its
+    // molecules has one; it is fetched for the first molecule that needs it.
+    const UTN_DAG_NODE* molecule_utn_dynamic = nullptr;
+    if (molecule_has_dynamic_model(pe_type, walk.revision))
+    {
+        if (walk.topcell_root_dynamic == nullptr)
+            walk.topcell_root_dynamic = fetch_topcell_root(pe_type, walk.revision, TOPCELL_MODEL_DYNAMIC);
+        ZAN_ASSERT(walk.topcell_root_dynamic != nullptr);
+        molecule_utn_dynamic = walk.topcell_root_dynamic->get_child(pe_type.type);
+        ZAN_ASSERT(molecule_utn_dynamic != nullptr);
+    }
+
+    PE_GROUP pe_group = create_pe2(pe_type.type, pe_type.top_level_type, walk.die, molecule_utn, molecule_utn_dynamic,
+                                   static_cast<uint32_t>(count));
+    set_power_element_rails(pe_group, *molecule_utn, *molecule_utn_supply_map, walk.die, walk.instance,
+                            walk.temperature_grade, walk.package_path);
+    set_global_heat_source(pe_group, walk.instance);
+    if (!name.empty())
+        set_local_heat_source(pe_group, name);
+    PE2* pe = pe_group.pe.get();
+    ZAN_ASSERT(pe != nullptr);
+
+    if (pe_type.top_level_type == s_topcell_xcvr)
+    {
+        print_notice_once(s_xcvr_rails_notice_printed,
+                          "transceiver rail voltages come from the first powered transceiver channel row.");
+        set_xcvr_rail_voltages(*pe, *molecule_utn, *walk.configuration);
+    }
+
+    const MORAVEL_DEVICE_DATA_NODE* unconfigured =
+        MORAVEL_DEVICE_DATA::find_node(walk.details, {"UNCONFIGURED_ATTRIBUTES"}, MORAVEL_DEVICE_DATA::FIND_THROW);
+    ZAN_ASSERT(unconfigured != nullptr);
+    for (const auto& attribute : unconfigured->get_children())
+    {
+        const std::string attribute_name = node_text(*attribute);
+        const FIELD_VALUE* value = MORAVEL_DEVICE_DATA::get_value(attribute.get(), {"SETTING"},
+                                                                  MORAVEL_DEVICE_DATA::FIND_NULL_IF_LAST_MISSING);
+        ZAN_ASSERT(value != nullptr);
+        if (value->get_type() != FIELD_DATA_TYPE::STRING)
+        {
+            trace() << "    " << attribute_name << " [ignoring non-string attribute]\n";
+            continue;
+        }
+        set_pe_attribute(*pe, pe_type, boost::algorithm::to_lower_copy(attribute_name), value->get_value_string());
+    }
+
+    print_notice_once(s_unconfigured_variables_notice_printed,
+                      "variables without a translation take their setting from the device data.");
+    for (const PE2_VARIABLE& variable : pe->get_variables())
+    {
+        const std::string setting_name =
+            std::string(utn_get_debug_string(variable.second)) + "__" + utn_get_debug_string(variable.first);
+        const FIELD_VALUE* setting =
+            MORAVEL_DEVICE_DATA::get_value(unconfigured, {setting_name, "SETTING"}, MORAVEL_DEVICE_DATA::FIND_NULL);
+        const double var_value = setting == nullptr ? 0.0 : setting->get_value_double();
+        ZAN_ASSERT(var_value <= std::numeric_limits<float>::max());
+        ZAN_ASSERT(var_value >= std::numeric_limits<float>::lowest());
+        pe->set_variable(variable.second, variable.first, static_cast<float>(var_value));
+    }
+    pe->set_temperature(walk.junction_temperature);
+
+    if (walk.rules->has_pe_mappings(pe_type))
+    {
+        const PE_MAPPING_CHAIN chain = get_pe_mapping_chain(walk.config_type, pe_type);
+        apply_pe_translations(pe_type, pe_group, walk.config_type, *walk.configuration, 0, chain, true, false);
+        apply_rail_voltage_translations(pe_type, pe_group, *walk.configuration, 0, chain, true);
+    }
+
+    pe_group.data.hier_categories.push_back(
+        m_pdev_manager.get_molecule_category(*pe, walk.die, walk.revision).hier_category);
+    trace() << "    group of " << pe_group.instances << (name.empty() ? std::string() : " " + name) << "\n";
+    m_power_elements[walk.config_type][walk.config_id].push_back(std::move(pe_group));
+}
+
+void PE_MANAGER_PE2::get_die_bank_ids(DIE_BANK_IDS& result)
+{
+    const MORAVEL_DEVICE_DATA_NODE* root = MORAVEL_DEVICE_DATA::get_root().get();
+    const PDEV_ZANM_MANAGER::PATH package_path = get_main_package_path();
+    const MORAVEL_DEVICE_DATA_NODE* pkg_dd =
+        MORAVEL_DEVICE_DATA::find_node(root, package_path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    ZAN_ASSERT(pkg_dd != nullptr);
+    for (const FIELD_VALUE* die_value : m_pdev_manager.get_die_types_in_package(pkg_dd))
+    {
+        const MORAVEL_DEVICE_DATA_NODE* die_instances = MORAVEL_DEVICE_DATA::find_node(
+            pkg_dd, {"PKG_BALL_TO_DIE_BUMPS", die_value->value_to_string(), "DIE_INSTANCES"},
+            MORAVEL_DEVICE_DATA::FIND_NULL);
+        const size_t instance_count = die_instances == nullptr ? 0 : die_instances->get_children().size();
+        ZAN_ASSERT_MSG(instance_count > 0, "list_of_die_instances.size() > 0");
+        for (const auto& instance : die_instances->get_children())
+        {
+            const MORAVEL_DEVICE_DATA_NODE* bumps =
+                MORAVEL_DEVICE_DATA::find_node(instance.get(), {"DIE_BUMPS"}, MORAVEL_DEVICE_DATA::FIND_NULL);
+            if (bumps == nullptr)
+                continue;
+            for (const auto& bump : bumps->get_children())
+            {
+                const FIELD_VALUE* bank_id =
+                    MORAVEL_DEVICE_DATA::get_value(bump.get(), {"BANK_ID"}, MORAVEL_DEVICE_DATA::FIND_NULL);
+                if (bank_id != nullptr)
+                    result[node_text(*bump)].push_back(std::to_string(bank_id->get_value_int()));
+            }
+        }
+    }
+}
+
+void PE_MANAGER_PE2::validate_pe_group(const PE_GROUP& group, PE_VALIDATION& validation)
+{
+    ++validation.groups;
+    validation.instances += group.instances;
+    const PE2* pe = group.pe.get();
+    const std::string hs = group.data.global_hs.str();
+    std::vector<std::string> findings;
+    if (pe == nullptr)
+        findings.push_back(" : has null PE");
+    if (!group.instance_path.empty())
+    {
+        if (!group.data.pe_bounding_box.is_valid())
+            findings.push_back(" : has non-empty instance path but invalid PE box");
+        if (group.instances != 1)
+        {
+            findings.push_back(" : has non-empty instance path but num_instances=" + std::to_string(group.instances) +
+                               " (must be 1)");
+        }
+    }
+    else if (group.data.pe_bounding_box.is_valid())
+    {
+        findings.push_back(" : has empty instance path but valid PE box ");
+    }
+    const bool unchecked_base_device = validation.base_device == s_unchecked_base_device;
+    if (unchecked_base_device)
+        print_notice_once(s_die_box_check_notice_printed, "the die-box check is skipped for this base device.");
+    else if (hs != s_core_heat_source && !group.data.die_bounding_box.is_valid())
+        findings.push_back(" : is off the core die but has an invalid die box");
+    if (hs == s_core_heat_source && group.data.die_bounding_box.is_valid())
+        findings.push_back(" : is on the core die but has a valid die box ");
+    if (unchecked_base_device)
+    {
+        print_notice_once(s_sector_check_notice_printed, "the sector-table check is skipped for this base device.");
+    }
+    else if (hs != s_core_heat_source)
+    {
+        const MORAVEL_DEVICE_DATA_NODE* sectors_node = get_sectors_node();
+        ZAN_ASSERT(sectors_node != nullptr);
+        const MORAVEL_DEVICE_DATA_NODE* sector =
+            find_device_data_node_by_text(sectors_node, hs, MORAVEL_DEVICE_DATA::FIND_NULL);
+        if (sector == nullptr)
+            findings.push_back(" : global heat source '" + std::string("'") + " not found in sector table");
+        else if (node_text(*sector) != hs)
+            findings.push_back(" : global heat source '" + std::string("'") + " is not set to internal name");
+    }
+
+    const std::string type_text =
+        pe == nullptr ? std::string("<no element>") : PE_TYPE_ID(pe->get_top_level_type(), pe->get_type()).to_string();
+    for (const std::string& finding : findings)
+    {
+        trace() << finding << "\n";
+        validation.findings.push_back(type_text + " at " + hs + "/" + group.instance_path + finding);
+    }
+}
+
+void PE_MANAGER_PE2::get_validation_report()
+{
+    PE_VALIDATION validation;
+    validation.base_device = get_main_field_hidden_base_device();
+    for (const auto& type_groups : m_power_elements)
+    {
+        for (const auto& id_groups : type_groups.second)
+        {
+            for (const PE_GROUP& group : id_groups.second)
+                validate_pe_group(group, validation);
+        }
+    }
+    const bool validation_passed = validation.findings.empty();
+    if (!validation_passed)
+    {
+        std::ostringstream findings;
+        for (size_t i = 0; i < validation.findings.size(); ++i)
+            findings << (i == 0 ? "" : "\n") << validation.findings[i];
+        try
+        {
+            throw ZAN_EXCEPTION(findings.str(), __FILE__, __LINE__);
+        }
+        catch (const ZAN_EXCEPTION&)
+        {
+            std::throw_with_nested(ZAN_EXCEPTION("validation_passed", __FILE__, __LINE__));
+        }
+    }
+    trace() << "Validation PASSED: " << validation.groups << " PE_GROUPs covering " << validation.instances << " PEs\n";
 }
 
 void PE_MANAGER_PE2::set_power_element_rails(PE_GROUP& group,

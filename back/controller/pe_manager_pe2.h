@@ -63,7 +63,10 @@ public:
     void update_device_data() override {}
     void calculate_per_rail_currents() override {}
     void reset_top_level_leakage_pe() override {}
-    void create_power_elements(const std::string&, unsigned, const PE_SCOPE&) override {}
+    // The LEAKAGE scope of the main configuration walks the device
+    // hierarchy; every other configuration and scope makes the groups its
+    // mapping rules count.
+    void create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
     void dump(std::ostream&) override {}
     void dump_power_element_details() override {}
     double get_junction_temperature() override { return 0.0; }
@@ -317,6 +320,70 @@ public:
     // The last step for each new element: it must exist.
     static void check_new_pe(const PE2* pe);
 
+    // The groups of one configuration-driven type: count groups of one
+    // instance for an individual type, else one group of count instances.
+    void create_pe_group(const PE_TYPE_ID& pe_type,
+                         unsigned count,
+                         ZAN_CONFIGURATION& configuration,
+                         const std::string& config_type,
+                         unsigned config_id,
+                         const std::string& temperature_grade,
+                         const PDEV_ZANM_MANAGER::PATH& package_path,
+                         bool use_rule_manager);
+    // A group of instances of a new element of the molecule; its instance
+    // path is empty.
+    PE_GROUP create_pe2(UTN_MICRO_TNODES_ENUM molecule_type,
+                        UTN_MICRO_TNODES_ENUM topcell_type,
+                        UTN_MICRO_TNODES_ENUM die_type,
+                        const UTN_DAG_NODE* molecule_node,
+                        const UTN_DAG_NODE* dynamic_node,
+                        uint32_t instances);
+
+    // Instances of existing groups per type and heat-source path (the global
+    // heat source, "/" and the instance path).
+    typedef std::pair<PE_TYPE_ID, std::string> EXISTING_INSTANCE_KEY;
+    struct EXISTING_INSTANCE_HASH
+    {
+        size_t operator()(const EXISTING_INSTANCE_KEY& key) const;
+    };
+    typedef std::unordered_map<EXISTING_INSTANCE_KEY, int, EXISTING_INSTANCE_HASH> EXISTING_INSTANCES;
+    // The instances of every group that exists now.
+    EXISTING_INSTANCES collect_existing_instances() const;
+    // The instances of the type at prefix + name; 0 when there are none.
+    static int count_existing_instances(const EXISTING_INSTANCES& existing,
+                                        const PE_TYPE_ID& pe_type,
+                                        const std::string& prefix,
+                                        const std::string& name);
+
+    // The groups of the main configuration's LEAKAGE scope from the device
+    // data: per die instance, topcell and molecule, the counted instances
+    // that no group holds yet, unnamed ones first, then the named ones in
+    // name order. The validation report runs last.
+    void create_device_hierarchy(const std::string& config_type, unsigned config_id);
+
+    // Per die bump rail of the main package, the bank ids (decimal texts) of
+    // the die instances' bumps.
+    typedef std::unordered_map<std::string, std::vector<std::string>> DIE_BANK_IDS;
+    void get_die_bank_ids(DIE_BANK_IDS& result);
+
+    // What the validation visitor has counted and found.
+    struct PE_VALIDATION
+    {
+        std::string base_device;
+        unsigned groups = 0;
+        unsigned instances = 0;
+        // One entry per finding: the group's type, heat source and instance
+        // path, then the finding.
+        std::vector<std::string> findings;
+    };
+    // Counts the group and checks its element, instance path, boxes and
+    // global heat source; each finding is a line of the trace stream and an
+    // entry of the validation.
+    void validate_pe_group(const PE_GROUP& group, PE_VALIDATION& validation);
+    // Validates every group; any finding fails, with the findings nested in
+    // the failure.
+    void get_validation_report();
+
     // The SECTORS node of the main package; a package without one fails.
     const MORAVEL_DEVICE_DATA_NODE* get_sectors_node();
     // The row of a sector; a sector the table does not hold gives empty
@@ -356,6 +423,15 @@ protected:
     UTN_MICRO_TNODES_ENUM get_evaluation_mode() const { return m_evaluation_mode; }
 
 private:
+    // The position and the per-topcell model cache of a device-hierarchy
+    // walk.
+    struct HIERARCHY_WALK;
+    // One group of the molecule at the walk's position: count instances, or
+    // the named instance when a name is given.
+    void create_molecule_pe_group(HIERARCHY_WALK& walk, int count, const std::string& name);
+    // The groups of the molecule at the walk's position.
+    void create_molecule_groups(HIERARCHY_WALK& walk, const MORAVEL_DEVICE_DATA_NODE& details);
+
     // The variable of the element that the rule gives.
     void apply_variable_translation(TRANSLATION_RULE& rule,
                                     PE2& element,

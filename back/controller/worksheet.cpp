@@ -522,10 +522,16 @@ void WORKSHEET::update_output_row(const GUI_GROUP_DESCRIPTION& group, const std:
     const auto config_id = static_cast<unsigned>(ids[row]);
 
     const ZAN_ARCHITECTURE* architecture = get_architecture();
+    const ZAN_CONFIGURATION_DESCRIPTION* description = architecture->get_configuration_description(config_type);
     for (const FIELD_TYPE_ID& field : group.get_fields())
     {
         const FIELD_PURPOSE purpose = architecture->get_field_type_description(field)->get_purpose();
         if (purpose != FIELD_PURPOSE_OUTPUT && purpose != FIELD_PURPOSE_INPUT_OUTPUT)
+            continue;
+        // An output belongs to one configuration type; a type that shares
+        // only the group's inputs (such as a row holding the device fields)
+        // has none of its outputs.
+        if (!description->has_field(field))
             continue;
         const std::string& range_name = group.get_range_name(field);
         RANGE* range = get_range(range_name);

@@ -665,3 +665,57 @@ TEST_F(BundledSerentaModel, ACoreMoleculeGetsEveryRailOfItsSupplies)
     }
     EXPECT_EQ(group.pe->voltage_rails().size(), expected.size());
 }
+
+// Initialising builds the device hierarchy of the main configuration: every
+// die instance of the package has the groups of each of its die's molecules,
+// their instances add up to the molecule's COUNT, and the groups pass the
+// validation report.
+TEST_F(BundledSerentaModel, EveryDieInstanceHasTheGroupsOfItsMolecules)
+{
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    ASSERT_NE(model, nullptr);
+    auto* manager = dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+    ASSERT_NE(manager, nullptr);
+    const auto& all_groups = manager->get_power_elements();
+    const auto main_groups = all_groups.find("main_thermal_calculations");
+    ASSERT_NE(main_groups, all_groups.end());
+    const auto first = main_groups->second.find(0);
+    ASSERT_NE(first, main_groups->second.end());
+
+    // Instances per (die:topcell:molecule, heat source).
+    std::map<std::pair<std::string, std::string>, uint32_t> made;
+    for (const PE_MANAGER_PE2::PE_GROUP& group : first->second)
+    {
+        ASSERT_NE(group.pe, nullptr);
+        const std::string pe_type = std::string(utn_get_debug_string(group.data.die_type)) + ":" +
+                                    utn_get_debug_string(group.pe->get_top_level_type()) + ":" +
+                                    utn_get_debug_string(group.pe->get_type());
+        made[{pe_type, group.data.global_hs.str()}] += group.instances;
+    }
+
+    const MORAVEL_DEVICE_DATA_NODE* package =
+        MORAVEL_DEVICE_DATA::find_node(MORAVEL_DEVICE_DATA::get_root().get(), s_package_path, 0);
+    const PDEV_ZANM_MANAGER::PATH device_path(s_package_path.begin(), s_package_path.begin() + 6);
+    PDEV_ZANM_MANAGER pdev("wavenholt");
+    std::map<std::pair<std::string, std::string>, uint32_t> expected;
+    for (const FIELD_VALUE* die : pdev.get_die_types_in_package(package))
+    {
+        const std::string die_type = die->value_to_string();
+        const MORAVEL_DEVICE_DATA_NODE* elements = MORAVEL_DEVICE_DATA::find_node(
+            MORAVEL_DEVICE_DATA::get_root().get(), extended(device_path, {die_type, "POWER_ELEMENTS"}), 0);
+        for (const std::string& instance : pdev.get_die_instances(die_type, package))
+        {
+            for (const auto& topcell : elements->get_children())
+            {
+                for (const auto& molecule : topcell->get_children())
+                {
+                    const FIELD_VALUE* count = MORAVEL_DEVICE_DATA::get_value(molecule.get(), {"COUNT"}, 0);
+                    expected[{die_type + ":" + text_of(*topcell) + ":" + text_of(*molecule), instance}] =
+                        static_cast<uint32_t>(count->get_value_int());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(made, expected);
+    EXPECT_NO_THROW(manager->get_validation_report());
+}
