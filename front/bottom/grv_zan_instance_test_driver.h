@@ -11,7 +11,6 @@
 
 class GRV_NAMED_RANGE_BASE;
 class GRV_ZAN_INSTANCE;
-class QFile;
 
 // Runs the test command named on the command line against a model instance,
 // once a main window has bound every GUI group: "import" converts one design,
@@ -24,6 +23,10 @@ class QFile;
 // A script line is "command, argument, ...": the command word is looked up
 // in lower case, the arguments are trimmed, there is no quoting and no
 // comment syntax. A failing command writes an "E" line and ends the script.
+// Besides edits, files and buttons, scripts run sweeps over the dropdown
+// values of the device selection and the I/O and memory-interface pages,
+// evaluate test profiles over folders of designs, time imports and commands,
+// and dump what the front end shows.
 class GRV_ZAN_INSTANCE_TEST_DRIVER
 {
 public:
@@ -101,6 +104,7 @@ private:
     // The range of a reading of cell (0, 0); throws std::invalid_argument
     // for an unknown range or one without cells.
     const GRV_NAMED_RANGE_BASE& readable_range(const QString& range_name) const;
+    // The walk below the values already chosen.
     void walk(const QStringList& range_names,
               QStringList& chosen,
               const WALK_ACTION& action,
