@@ -2,8 +2,11 @@
 
 #include "grv_format.h"
 
+#include <QFile>
+
 #include <atomic>
 #include <iostream>
+#include <stdexcept>
 
 namespace
 {
@@ -20,4 +23,12 @@ void grv_write_report_line(const QString& line)
 int grv_report_error_count()
 {
     return s_error_lines.load();
+}
+
+void grv_open_file(QFile& file, QIODevice::OpenMode mode, const char* purpose)
+{
+    if (!file.open(mode))
+        throw std::runtime_error(QStringLiteral("Can't open '%1' for %2: %3")
+                                     .arg(file.fileName(), QString::fromUtf8(purpose), file.errorString())
+                                     .toStdString());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
+
+class QFile;
 
 // Report lines of unattended runs (the script driver and test profiles). A
 // line starts with its kind: "i" information, "w" or "W" warning, "E" error.
@@ -10,3 +13,8 @@ void grv_write_report_line(const QString& line);
 // How many error lines ("E" kind) this process has written so far; a run
 // compares the count before and after to tell whether it failed.
 int grv_report_error_count();
+
+// Opens the file in that mode; failure throws std::runtime_error with
+// "Can't open '<file>' for <purpose>: <reason>" (purpose: "read", "write",
+// "append").
+void grv_open_file(QFile& file, QIODevice::OpenMode mode, const char* purpose);

@@ -57,9 +57,7 @@ bool parse_number(QString text, double& number)
 GRV_TEST_PROFILE::GRV_TEST_PROFILE(const QString& file_name)
 {
     QFile file(file_name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw std::runtime_error(
-            QStringLiteral("Can't open '%1' for read: %2").arg(file.fileName(), file.errorString()).toStdString());
+    grv_open_file(file, QIODevice::ReadOnly | QIODevice::Text, "read");
     QTextStream stream(&file);
     int line_number = 0;
     while (!stream.atEnd())

@@ -2,16 +2,18 @@
 
 #include "grv_named_range_base.h"
 #include "grv_report_line.h"
+#include "grv_test_profile.h"
 #include "grv_zan_instance.h"
-
-#include "not_implemented_yet.h"
 
 #include "ksb_cfg_ini/cfg_ini.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -20,15 +22,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
-
-// A script command whose body is not written yet: it checks its argument
-// count, then fails with "<name> is not implemented yet".
-#define TEST_DRIVER_NOT_IMPLEMENTED_YET(NAME, WANTED)                                          \
-    bool GRV_ZAN_INSTANCE_TEST_DRIVER::NAME(const QStringList& arguments)                      \
-    {                                                                                          \
-        require_arguments(arguments, WANTED);                                                  \
-        throw_not_implemented_yet("GRV_ZAN_INSTANCE_TEST_DRIVER::" #NAME, __FILE__, __LINE__); \
-    }
 
 const QMap<QString, GRV_ZAN_INSTANCE_TEST_DRIVER::TEST_COMMAND> GRV_ZAN_INSTANCE_TEST_DRIVER::s_test_commands = {
     {QStringLiteral("import"), &GRV_ZAN_INSTANCE_TEST_DRIVER::test_import},
@@ -433,15 +426,481 @@ bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_input_timer(const QStringList&)
 }
 
 // The sweeps, dumps and timings.
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_testio, 1)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_testip, 1)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_testcombinations, 1)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_testprofiles, 2)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_test_view_controller_consistency, 1)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_test_device_defaults, 0)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_dump_display_names, 1)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_get_rows, 2)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_iter_device_package_powerchar, 1)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_iter_device_package_powerchar_devicegrade, 1)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_profile_timer, 2)
-TEST_DRIVER_NOT_IMPLEMENTED_YET(runscript_input_single_timer, 1)
+
+namespace
+{
+// A file opened for writing (truncated) with a stream on it; lines already
+// written stay in the file when a command ends with an exception.
+struct OUTPUT_FILE
+{
+    explicit OUTPUT_FILE(const QString& name) : file(name)
+    {
+        grv_open_file(file, QIODevice::WriteOnly | QIODevice::Text, "write");
+        stream.setDevice(&file);
+    }
+    QFile file;
+    QTextStream stream;
+};
+
+const QString s_non_monotonic_warning = QStringLiteral(
+    "Warning: Timer is not Monotonic. This may cause incorrect time measurement if the wall clock is adjusted.");
+
+// The text without its trailing "0" characters; a decimal point stays.
+QString without_trailing_zeros(QString text)
+{
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
+// A number of a report with three decimals at most, without trailing zeros
+// or a trailing point: 2.500 gives "2.5", 3.000 gives "3".
+QString short_decimal(double value)
+{
+    QString text = without_trailing_zeros(QString::asprintf("%.3f", value));
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+} // namespace
+
+void GRV_ZAN_INSTANCE_TEST_DRIVER::iterate_combinations(const QStringList& range_names,
+                                                        const WALK_ACTION& action,
+                                                        const WALK_FILTER& filter)
+{
+    QStringList chosen;
+    walk(range_names, chosen, action, filter);
+}
+
+void GRV_ZAN_INSTANCE_TEST_DRIVER::walk(const QStringList& range_names,
+                                        QStringList& chosen,
+                                        const WALK_ACTION& action,
+                                        const WALK_FILTER& filter)
+{
+    if (chosen.size() == range_names.size())
+    {
+        action(chosen);
+        return;
+    }
+    const QString& range_name = range_names[chosen.size()];
+    const QStringList values = get_range_dropdown_values(range_name, 0, 0);
+    for (const QString& value : values)
+    {
+        if (filter && filter(range_name, value))
+            continue;
+        set_value(range_name, value);
+        chosen.append(value);
+        walk(range_names, chosen, action, filter);
+        chosen.removeLast();
+    }
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::read_filter_file(QSet<QString>& set, const QString& file_name)
+{
+    if (!QFileInfo::exists(file_name))
+        return false;
+    QFile file(file_name);
+    grv_open_file(file, QIODevice::ReadOnly | QIODevice::Text, "read");
+    if (file.size() == 0)
+        return false;
+    QTextStream stream(&file);
+    while (!stream.atEnd())
+    {
+        const QString line = stream.readLine().trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            set.insert(line);
+    }
+    return true;
+}
+
+void GRV_ZAN_INSTANCE_TEST_DRIVER::write_combination_dump(const QStringList& values)
+{
+    static const QRegularExpression forbidden(QStringLiteral(R"([\\/:?"<>|])"));
+    const QString name = values.join(QStringLiteral("__")).remove(forbidden);
+    m_instance.export_output_fields(QStringLiteral("ADP__%1__.zan_dump").arg(name));
+}
+
+const GRV_NAMED_RANGE_BASE& GRV_ZAN_INSTANCE_TEST_DRIVER::readable_range(const QString& range_name) const
+{
+    const GRV_NAMED_RANGE_BASE* range = m_instance.find_range(range_name, __func__, __LINE__);
+    if (range == nullptr)
+        throw std::invalid_argument(QStringLiteral("Qt ZAN can't find named range '%1'").arg(range_name).toStdString());
+    // Reading a cell that does not exist would stop the program; a user's
+    // script naming such a range gets an error line instead.
+    if (range->get_primary_size() == 0)
+        throw std::invalid_argument(
+            QStringLiteral("Qt ZAN named range '%1' has no cell (0, 0)").arg(range_name).toStdString());
+    return *range;
+}
+
+double GRV_ZAN_INSTANCE_TEST_DRIVER::range_value(const QString& range_name) const
+{
+    return readable_range(range_name).get_value(0, 0).toDouble();
+}
+
+QString GRV_ZAN_INSTANCE_TEST_DRIVER::analog_power_text() const
+{
+    return QString::asprintf("%#.4E", range_value(QStringLiteral("IOUSERINPUT_ANALOG_POWER")));
+}
+
+void GRV_ZAN_INSTANCE_TEST_DRIVER::set_value(const QString& range_name, const QString& value)
+{
+    m_instance.push_set_cell(range_name, 0, 0, value);
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::range_exists(const QString& range_name) const
+{
+    return m_instance.find_range(range_name, __func__, __LINE__) != nullptr;
+}
+
+QStringList GRV_ZAN_INSTANCE_TEST_DRIVER::design_files(const QString& folder)
+{
+    QStringList paths;
+    const QDir dir(folder);
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.zan"), QStringLiteral("*.csv")}, QDir::Files, QDir::Unsorted))
+        paths.append(QFileInfo(dir, name).filePath());
+    return paths;
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_testcombinations(const QStringList& arguments)
+{
+    require_arguments(arguments, 1);
+    QStringList ranges;
+    for (const char* candidate :
+         {"Family", "Device", "TempGrade", "Package", "XCVRGrade", "Main_VCCLVoltage", "PowerChar"})
+        if (range_exists(QString::fromUtf8(candidate)))
+            ranges.append(QString::fromUtf8(candidate));
+    OUTPUT_FILE output(arguments[0]);
+    iterate_combinations(
+        ranges, [&output](const QStringList& values) { output.stream << values.join(QLatin1Char(' ')) << '\n'; },
+        WALK_FILTER());
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_test_device_defaults(const QStringList&)
+{
+    const QString device_range = QStringLiteral("Device");
+    const QStringList devices = get_range_dropdown_values(device_range, 0, 0);
+    for (int position = 0; position < devices.size(); ++position)
+    {
+        const QString& second = devices[position];
+        grv_write_report_line(QStringLiteral("Second device being set is '%1' (%2 / %3)")
+                                  .arg(second, QString::number(position + 1), QString::number(devices.size())));
+        for (const QString& first : devices)
+        {
+            if (first == second)
+                continue;
+            m_instance.reset();
+            grv_write_report_line(QStringLiteral("  Setting first device to '%1'").arg(first));
+            set_value(device_range, first);
+            set_value(device_range, second);
+        }
+    }
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_testio(const QStringList& arguments)
+{
+    require_arguments(arguments, 1);
+    const QString bank_type = QStringLiteral("IOUSERINPUT_BANK_TYPE");
+    const QString io_standard = QStringLiteral("IOUSERINPUT_IO_STANDARD");
+    const QString input_pins = QStringLiteral("IOUSERINPUT_INPUT_PINS");
+    const QString output_pins = QStringLiteral("IOUSERINPUT_OUTPUT_PINS");
+    const QString pin_dir = QStringLiteral("IOUSERINPUT_PIN_DIR");
+    const QString pins = QStringLiteral("IOUSERINPUT_PINS");
+    const QString input_termination = QStringLiteral("IOUSERINPUT_INPUT_TERMINATION");
+    const QString output_termination = QStringLiteral("IOUSERINPUT_OUTPUT_TERMINATION");
+    const QString slew_rate = QStringLiteral("IOUSERINPUT_SLEW_RATE");
+    const QString clock_freq = QStringLiteral("IOUSERINPUT_CLOCK_FREQ");
+    const QString not_applicable = QStringLiteral("N/A");
+
+    set_value(QStringLiteral("IOUSERINPUT_TOGGLE_RATE"), QStringLiteral("200%"));
+    set_value(QStringLiteral("IOUSERINPUT_OUTPUT_ENABLE"), QStringLiteral("100%"));
+    if (range_exists(QStringLiteral("IOUSERINPUT_BIDIR_PINS")))
+        set_value(QStringLiteral("IOUSERINPUT_BIDIR_PINS"), QStringLiteral("0"));
+
+    OUTPUT_FILE output(arguments[0]);
+    output.stream << "{Configuration} {DC Power} {AC Power}\n";
+    // The analog power without and with a clock.
+    const auto read_powers = [&](QString& dc, QString& ac) {
+        set_value(clock_freq, QStringLiteral("0"));
+        dc = analog_power_text();
+        set_value(clock_freq, QStringLiteral("100"));
+        ac = analog_power_text();
+    };
+    for (const QString& bank : get_range_dropdown_values(bank_type, 0, 0))
+    {
+        set_value(bank_type, bank);
+        for (const QString& standard : get_range_dropdown_values(io_standard, 0, 0))
+        {
+            if (standard == QLatin1String("Differential LVPECL"))
+                continue;
+            set_value(io_standard, standard);
+
+            if (range_exists(input_pins))
+            {
+                set_value(input_pins, QStringLiteral("100"));
+                set_value(output_pins, QStringLiteral("0"));
+            }
+            else
+            {
+                set_value(pin_dir, QStringLiteral("INPUT"));
+                set_value(pins, QStringLiteral("100"));
+            }
+            for (const QString& termination : get_range_dropdown_values(input_termination, 0, 0))
+            {
+                if (termination != not_applicable)
+                    set_value(input_termination, termination);
+                QString dc;
+                QString ac;
+                read_powers(dc, ac);
+                output.stream << QStringLiteral("{%1_input_%2:%3} {%4} {%5}").arg(bank, standard, termination, dc, ac)
+                              << '\n';
+            }
+
+            if (range_exists(output_pins))
+            {
+                set_value(input_pins, QStringLiteral("0"));
+                set_value(output_pins, QStringLiteral("100"));
+            }
+            else
+            {
+                set_value(pin_dir, QStringLiteral("OUTPUT"));
+                set_value(pins, QStringLiteral("100"));
+            }
+            for (const QString& termination : get_range_dropdown_values(output_termination, 0, 0))
+            {
+                if (termination != not_applicable)
+                    set_value(output_termination, termination);
+                for (const QString& rate : get_range_dropdown_values(slew_rate, 0, 0))
+                {
+                    if (rate != not_applicable)
+                        set_value(slew_rate, rate);
+                    QString dc;
+                    QString ac;
+                    read_powers(dc, ac);
+                    output.stream << QStringLiteral("{%1_output_%2:%3:%4} {%5} {%6}")
+                                         .arg(bank, standard, termination, rate, dc, ac)
+                                  << '\n';
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_testip(const QStringList& arguments)
+{
+    require_arguments(arguments, 1);
+    static const QMap<QString, int> precision = {
+        {QStringLiteral("ondrel10gx"), 3},
+        {QStringLiteral("kazrin"), 5},
+        {QStringLiteral("jaxmoor"), 7},
+    };
+    const QString ip_type = QStringLiteral("IPUSERINPUT_IP_TYPE");
+    const QStringList ranges = {ip_type,
+                                QStringLiteral("IPUSERINPUT_IO_VOLTAGE"),
+                                QStringLiteral("IPUSERINPUT_DQ_PINS"),
+                                QStringLiteral("IPUSERINPUT_DQS_GROUPS"),
+                                QStringLiteral("IPUSERINPUT_NUM_MEM_DEVICES"),
+                                QStringLiteral("IPUSERINPUT_DDR_RATE"),
+                                QStringLiteral("IPUSERINPUT_PHY_RATE")};
+
+    OUTPUT_FILE output(arguments[0]);
+    output.stream << "{Configuration} {Total Power}\n";
+    const int digits = precision.value(zanm_get_cmdline()->get_option(ZANM_CMDLINE::ZAN_TEST_FAMILY), 6);
+    iterate_combinations(
+        ranges,
+        [&](const QStringList& values) {
+            const double power =
+                range_value(QStringLiteral("Main_TotalPower")) - range_value(QStringLiteral("Main_StaticPower"));
+            // "2." for 2: the point stays.
+            const QString text = without_trailing_zeros(QString::asprintf("%#.*f", digits, power));
+            output.stream << QStringLiteral("{%1} {%2}").arg(values.join(QLatin1Char('_')), text) << '\n';
+        },
+        [&ip_type](const QString& range_name, const QString& value) {
+            return range_name == ip_type && value == QLatin1String(" ");
+        });
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_testprofiles(const QStringList& arguments)
+{
+    require_arguments(arguments, 2);
+    // Read before the output file is opened: a profile that does not parse
+    // leaves the file as it was.
+    const GRV_TEST_PROFILE profile(arguments[0]);
+    OUTPUT_FILE output(QStringLiteral("out.csv"));
+    output.stream << "Import File," << profile.get_headings().join(QLatin1Char(',')) << '\n';
+    const QStringList designs = design_files(arguments[1]);
+    for (int position = 0; position < designs.size(); ++position)
+    {
+        const QString& design = designs[position];
+        grv_write_report_line(
+            QStringLiteral("%1 / %2 : %3").arg(QString::number(position + 1), QString::number(designs.size()), design));
+        m_instance.import_file(design);
+        const GRV_TEST_PROFILE::GRV_TEST_REPORT report = profile.analyze(m_instance);
+        output.stream << QFileInfo(design).baseName() << ',';
+        for (const QString& heading : report.headings)
+        {
+            const QVariant value = report.values.value(heading);
+            output.stream << (value.userType() == QMetaType::Double ? short_decimal(value.toDouble())
+                                                                    : value.toString())
+                          << ',';
+        }
+        output.stream << '\n';
+    }
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_profile_timer(const QStringList& arguments)
+{
+    require_arguments(arguments, 2);
+    OUTPUT_FILE output(arguments[1]);
+    output.stream << "Import File,Import Time,Reset Time\n";
+    const QStringList designs = design_files(arguments[0]);
+    if (!QElapsedTimer::isMonotonic())
+        output.stream << s_non_monotonic_warning << '\n';
+    for (const QString& design : designs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        m_instance.import_file(design);
+        const qint64 import_ms = timer.restart();
+        m_instance.reset();
+        const qint64 reset_ms = timer.elapsed();
+        output.stream << QStringLiteral("%1,%2,%3")
+                             .arg(QFileInfo(design).baseName())
+                             .arg(static_cast<double>(import_ms) / 1000)
+                             .arg(static_cast<double>(reset_ms) / 1000)
+                      << '\n';
+    }
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_input_single_timer(const QStringList& arguments)
+{
+    require_arguments(arguments, 1);
+    const QString& script = arguments[0];
+    OUTPUT_FILE output(QFileInfo(script).baseName() + QStringLiteral(".csv"));
+    output.stream.setRealNumberNotation(QTextStream::FixedNotation);
+    output.stream.setRealNumberPrecision(6);
+    output.stream << "Action,Elapsed Time\n";
+    if (!QElapsedTimer::isMonotonic())
+        output.stream << s_non_monotonic_warning << '\n';
+
+    QElapsedTimer timer;
+    const SCRIPT_HOOK start = [&timer](int, const QString&, const QStringList&) { timer.restart(); };
+    const SCRIPT_HOOK stop = [&timer, &output](int, const QString& command, const QStringList& command_arguments) {
+        const double seconds = static_cast<double>(timer.elapsed()) / 1000;
+        QString action;
+        if (command == QLatin1String("import"))
+            action = QStringLiteral("Import %1,").arg(command_arguments.join(QLatin1Char(',')));
+        else if (command_arguments.size() == 1)
+            action = QStringLiteral("Set %1 to %2,").arg(command, command_arguments[0]);
+        else if (command_arguments.size() == 4 && command == QLatin1String("set_cell"))
+            action = QStringLiteral("Set %1%2 to %3,")
+                         .arg(command_arguments[0],
+                              QStringLiteral("(%1/%2)").arg(command_arguments[1], command_arguments[2]),
+                              command_arguments[3]);
+        else if (command_arguments.size() == 4)
+            throw std::runtime_error(
+                QStringLiteral("Invalid command %1, did you mean set_cell?").arg(command).toStdString());
+        else
+            throw std::runtime_error(
+                QStringLiteral("Invalid number of arguments, %1!").arg(command_arguments.size()).toStdString());
+        output.stream << action << seconds << '\n';
+    };
+    return runscript(script, start, stop);
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_dump_display_names(const QStringList& arguments)
+{
+    require_arguments(arguments, 1);
+    OUTPUT_FILE output(arguments[0]);
+    output.stream.setCodec("UTF-8");
+    for (const GRV_NAMED_RANGE_BASE* range : m_instance.get_named_ranges())
+    {
+        QString full = range->get_full_display_name();
+        if (!range->is_attached_to_gui() || full.isEmpty())
+            continue;
+        full.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        output.stream << range->get_worksheet_name() << ": Field - '" << range->get_name() << "'"
+                      << "; Field Username - '" << range->get_display_name() << "'"
+                      << "; Full Display Name - '" << full << "'" << '\n';
+    }
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_test_view_controller_consistency(const QStringList& arguments)
+{
+    require_arguments(arguments, 1);
+    OUTPUT_FILE output(arguments[0]);
+    using PURPOSE = GRV_NAMED_RANGE_BASE::GUI_PURPOSE;
+    m_instance.dump_ranges(output.stream,
+                           {PURPOSE::INPUT, PURPOSE::OUTPUT, PURPOSE::INPUT_OUTPUT, PURPOSE::ERROR, PURPOSE::WARNING});
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_get_rows(const QStringList& arguments)
+{
+    require_arguments(arguments, 2);
+    const GRV_NAMED_RANGE_BASE* range = m_instance.find_range(arguments[0], __func__, __LINE__);
+    if (range == nullptr)
+        throw std::invalid_argument(QStringLiteral("Unknown named range '%1'").arg(arguments[0]).toStdString());
+    QFile file(arguments[1]);
+    grv_open_file(file, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, "append");
+    QTextStream stream(&file);
+    stream << QStringLiteral("%1,%2").arg(range->get_name(), QString::number(range->get_num_rows())) << '\n';
+    return true;
+}
+
+void GRV_ZAN_INSTANCE_TEST_DRIVER::iterate_with_filter_files(const QString& prefix,
+                                                             const QStringList& range_names,
+                                                             const QStringList& file_suffixes,
+                                                             const QStringList& wildcards)
+{
+    QSet<QString> exclusion;
+    for (const QString& suffix : file_suffixes)
+        read_filter_file(exclusion, prefix + QStringLiteral(".%1_exclude").arg(suffix));
+    QSet<QString> inclusion;
+    if (exclusion.isEmpty())
+        for (int index = 0; index < file_suffixes.size(); ++index)
+            if (!read_filter_file(inclusion, prefix + QStringLiteral(".%1_include").arg(file_suffixes[index])))
+                inclusion.insert(wildcards[index]);
+    // One set for all ranges: a value listed for one range counts for all.
+    const bool inclusion_mode = exclusion.isEmpty() && !inclusion.isEmpty();
+    const WALK_FILTER filter = [&](const QString& range_name, const QString& value) {
+        if (!inclusion_mode)
+            return exclusion.contains(value);
+        if (inclusion.contains(wildcards[range_names.indexOf(range_name)]))
+            return false;
+        return !inclusion.contains(value);
+    };
+    iterate_combinations(
+        range_names, [this](const QStringList& values) { write_combination_dump(values); }, filter);
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_iter_device_package_powerchar(const QStringList& arguments)
+{
+    require_arguments(arguments, 1);
+    iterate_with_filter_files(
+        arguments[0], {QStringLiteral("Device"), QStringLiteral("Package"), QStringLiteral("PowerChar")},
+        {QStringLiteral("device"), QStringLiteral("package"), QStringLiteral("power_char")},
+        {QStringLiteral("all_device"), QStringLiteral("all_package"), QStringLiteral("all_power_char")});
+    return true;
+}
+
+bool GRV_ZAN_INSTANCE_TEST_DRIVER::runscript_iter_device_package_powerchar_devicegrade(const QStringList& arguments)
+{
+    require_arguments(arguments, 1);
+    iterate_with_filter_files(
+        arguments[0],
+        {QStringLiteral("Device"), QStringLiteral("Package"), QStringLiteral("PowerChar"), QStringLiteral("TempGrade")},
+        {QStringLiteral("device"), QStringLiteral("package"), QStringLiteral("power_char"),
+         QStringLiteral("device_grade")},
+        {QStringLiteral("all_device"), QStringLiteral("all_package"), QStringLiteral("all_power_char"),
+         QStringLiteral("all_device_grade")});
+    return true;
+}

@@ -3,11 +3,13 @@
 #include "zanm_cmdline.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class GRV_NAMED_RANGE_BASE;
 class GRV_ZAN_INSTANCE;
 
 // Runs the test command named on the command line against a model instance,
@@ -21,12 +23,21 @@ class GRV_ZAN_INSTANCE;
 // A script line is "command, argument, ...": the command word is looked up
 // in lower case, the arguments are trimmed, there is no quoting and no
 // comment syntax. A failing command writes an "E" line and ends the script.
+// Besides edits, files and buttons, scripts run sweeps over the dropdown
+// values of the device selection and the I/O and memory-interface pages,
+// evaluate test profiles over folders of designs, time imports and commands,
+// and dump what the front end shows.
 class GRV_ZAN_INSTANCE_TEST_DRIVER
 {
 public:
     // What runs before or after each command of a script: the line number,
     // the command word as written and the arguments.
     using SCRIPT_HOOK = std::function<void(int line, const QString& command, const QStringList& arguments)>;
+    // Whether a combination walk skips a value of a range.
+    using WALK_FILTER = std::function<bool(const QString& range_name, const QString& value)>;
+    // What a combination walk does with each full combination, the values in
+    // range order.
+    using WALK_ACTION = std::function<void(const QStringList& values)>;
 
     // The delay between the end of a run and the end of the process.
     static constexpr int SHUTDOWN_DELAY_MS = 5000;
@@ -57,6 +68,24 @@ public:
     // Ends the process with the code: through the event loop when one runs,
     // else at once.
     static void shut_down(int exit_code);
+    // Walks every combination of the ranges' dropdown values, depth first:
+    // each range's list is read after the ranges before it were set, since
+    // it may depend on them; a value the filter skips is not set, an empty
+    // list ends its branch. The model keeps the last values set.
+    void iterate_combinations(const QStringList& range_names, const WALK_ACTION& action, const WALK_FILTER& filter);
+    // Adds the lines of a filter file (trimmed; empty lines and lines
+    // starting with "#" left out) to the set. False when the file does not
+    // exist or is empty; throws std::runtime_error when it cannot be read.
+    static bool read_filter_file(QSet<QString>& set, const QString& file_name);
+    // Exports the output fields to "ADP__<values joined by __>__.zan_dump"
+    // in the current folder; characters that would make the name a path or
+    // an invalid file name are dropped.
+    void write_combination_dump(const QStringList& values);
+    // Cell (0, 0) of a range as a number (0 when it is none); throws
+    // std::invalid_argument for an unknown range or one without cells.
+    double range_value(const QString& range_name) const;
+    // The analog power of the I/O sweep in exponent notation.
+    QString analog_power_text() const;
 
 private:
     using TEST_COMMAND = bool (GRV_ZAN_INSTANCE_TEST_DRIVER::*)(const ZANM_CMDLINE& cmdline);
@@ -71,6 +100,26 @@ private:
     // Throws the error of a command this front end does not support.
     [[noreturn]] static void unsupported_test_command(const char* command);
     [[noreturn]] static void unsupported_script_command(const char* command);
+
+    // The range of a reading of cell (0, 0); throws std::invalid_argument
+    // for an unknown range or one without cells.
+    const GRV_NAMED_RANGE_BASE& readable_range(const QString& range_name) const;
+    // The walk below the values already chosen.
+    void walk(const QStringList& range_names,
+              QStringList& chosen,
+              const WALK_ACTION& action,
+              const WALK_FILTER& filter);
+    // Writes a value to cell (0, 0) of a range.
+    void set_value(const QString& range_name, const QString& value);
+    bool range_exists(const QString& range_name) const;
+    // The walk of the "iter_" commands over the ranges, with the filter
+    // files of the prefix (suffixes and wildcards in range order).
+    void iterate_with_filter_files(const QString& prefix,
+                                   const QStringList& range_names,
+                                   const QStringList& file_suffixes,
+                                   const QStringList& wildcards);
+    // The designs ("*.zan", "*.csv") of a folder, in the file system's order.
+    static QStringList design_files(const QString& folder);
 
     // The test commands.
     bool test_import(const ZANM_CMDLINE& cmdline);
