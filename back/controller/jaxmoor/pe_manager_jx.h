@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -278,6 +279,98 @@ public:
     // resistance at that limit and the highest ambient temperature that keeps
     // the junction at the maximum.
     void update_thermal_limit_results(const std::string& config_type);
+
+    // Transceiver banks and the treatment of unused ones.
+
+    // Transceiver banks as device-data values (their keys), in device-data
+    // order.
+    typedef std::vector<const FIELD_VALUE*> HSSI_BANKS;
+    // Supply voltage in mV to a number of banks, or of elements, ascending.
+    typedef std::map<int, unsigned> BANKS_PER_VOLTAGE;
+
+    // Works out the banks that the design's transceiver elements need per
+    // voltage, compares them with the selected package's banks (a shortage is
+    // reported in messages, which are emptied first) and gives every bank and
+    // auxiliary block its "vccer", "vccet" and "vcceht" voltages, as the main
+    // configuration's choice for unused banks says. two_bandgaps: banks on
+    // both sides stay powered; banks_powered: the design powers a bank.
+    virtual void apply_unused_hssi_bank_treatment(BANK_SUPPLY_VOLTAGES& bank_voltages,
+                                                  std::vector<std::string>& messages,
+                                                  bool& two_bandgaps,
+                                                  bool& banks_powered);
+    // The "HSSI" banks of the selected package; on a two-sided device, a bank
+    // alone on its side is moved to fpll_only_banks. Also the package's
+    // transceiver channels and PCIe hard IPs.
+    void get_hssi_banks(HSSI_BANKS& hssi_banks,
+                        HSSI_BANKS& fpll_only_banks,
+                        int& available_channels,
+                        int& pcie_hips,
+                        bool& banks_span_both_sides);
+    // The full and half banks the transceiver elements need per voltage and
+    // in total, the extra banks of paired elements that find no room in
+    // those, and the number of PCIe element groups.
+    void count_required_hssi_banks(unsigned full_banks_available,
+                                   unsigned half_banks_available,
+                                   BANKS_PER_VOLTAGE& full_banks,
+                                   BANKS_PER_VOLTAGE& half_banks,
+                                   BANKS_PER_VOLTAGE& extra_banks,
+                                   unsigned& full_banks_total,
+                                   unsigned& half_banks_total,
+                                   unsigned& pcie_elements);
+    // For every voltage of the set: the banks of the element type that needs
+    // the most, a part bank filled at most half counting as a half bank.
+    // The totals grow by what is counted.
+    static void count_banks_per_voltage(const std::set<int>& voltages,
+                                        const std::vector<BANKS_PER_VOLTAGE>& block_types_per_voltage,
+                                        const std::vector<unsigned>& bank_capacities,
+                                        BANKS_PER_VOLTAGE& full_banks,
+                                        BANKS_PER_VOLTAGE& half_banks,
+                                        unsigned& full_banks_total,
+                                        unsigned& half_banks_total);
+    // target[v] += source[v] for every voltage of the source.
+    static void add_bank_counts(const BANKS_PER_VOLTAGE& source, BANKS_PER_VOLTAGE& target);
+    // target[v] -= source[v] for every voltage of both, never below 0.
+    static void subtract_bank_counts(BANKS_PER_VOLTAGE& target, const BANKS_PER_VOLTAGE& source);
+    // Places up to need banks at the voltage in the full, then the half banks
+    // still spare; the counts used grow. Returns the banks placed.
+    static unsigned place_in_spare_banks(unsigned need,
+                                         int voltage,
+                                         unsigned& full_banks_used,
+                                         unsigned& half_banks_used,
+                                         unsigned full_banks_available,
+                                         unsigned half_banks_available,
+                                         BANKS_PER_VOLTAGE& full_banks,
+                                         BANKS_PER_VOLTAGE& half_banks);
+    // The smaller of need and room, added to banks[voltage].
+    static unsigned take_spare_banks(unsigned need, unsigned room, int voltage, BANKS_PER_VOLTAGE& banks);
+    // The message for banks required beyond those available.
+    static void format_hssi_bank_shortage(unsigned full_required,
+                                          unsigned half_required,
+                                          unsigned full_available,
+                                          unsigned half_available,
+                                          std::string& message);
+    // The HSSI_TILE_NAME of a bank of the selected package.
+    const FIELD_VALUE* get_hssi_tile_name(const FIELD_VALUE& bank);
+    // The banks (of one side only, when asked) in the order they are left
+    // unused: those whose "vccer" net feeds the most destinations first, the
+    // first of equals in device-data order.
+    void order_hssi_banks(const HSSI_BANKS& hssi_banks, bool one_side_only, char side, HSSI_BANKS& ordered_banks);
+    // Gives the auxiliary blocks of the tile (destinations beginning with the
+    // prefix that share a "vccer" net with an "hssi_aux" block) the unused
+    // voltages.
+    void power_down_hssi_aux(const std::string& tile_prefix,
+                             int vccer_voltage,
+                             int vcceht_voltage,
+                             BANK_SUPPLY_VOLTAGES& bank_voltages);
+    // Gives every destination of the supply's nets the voltage that another
+    // destination of its net has; two different voltages on one net fail.
+    void propagate_net_voltages(std::string supply_name, BANK_SUPPLY_VOLTAGES& bank_voltages);
+    // Gives the auxiliary blocks that have no voltages yet their "vccer" and
+    // "vcceht" voltages: main:vccl_voltage on a net "vcc", else the part's
+    // single rail voltage.
+    void set_hssi_aux_voltages(BANK_SUPPLY_VOLTAGES& bank_voltages);
+    // The voltages of the selected part's rail, in device-data order.
+    std::vector<int> get_rail_voltages(const std::string& rail_name);
 
 protected:
     // Thermal inputs, as the last top-level leakage element was given them.

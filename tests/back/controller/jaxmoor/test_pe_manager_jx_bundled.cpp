@@ -10,6 +10,7 @@
 
 #include "field_value.h"
 #include "helpers.h"
+#include "make_field_value.h"
 #include "moravel_device_data.h"
 #include "moravel_device_data_node.h"
 
@@ -161,5 +162,83 @@ TEST(PeManagerJxBundled, EveryTalvex10PartFitsAsManyIoPinsAsItsBanksHold)
         manager.add_group("io", "io_buffer_bidir", 1, {{"vccn", 1800}}, {}, 2);
         EXPECT_FALSE(manager.pins_fit_in_banks(messages, "", "", {}, {}, "", ""));
         EXPECT_EQ(messages, std::vector<std::string>{heading + " - 1 pins at 1800 mV\n"});
+    }
+}
+
+TEST(PeManagerJxBundled, EveryTalvex10PartGivesEveryTransceiverBankAndAuxiliaryBlockVoltages)
+{
+    TEMP_DIR work;
+    CURRENT_DIR inside(work.path());
+    SCOPED_ENV common_dir("WTR_COMMON_DIR", s_data_dir);
+    MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
+
+    for (const std::string option :
+         {"POWER_DOWN_MIN_LEAKAGE", "POWER_DOWN_MIN_SUPPLIES", "POWER_UP_MIN_LEAKAGE", "POWER_UP_MIN_SUPPLIES"})
+    {
+        for (const auto& [key, part] : s_parts)
+        {
+            SCOPED_TRACE(key + " " + option);
+            std::vector<std::string> fields; // package, transceiver grade, device, family
+            HELPERS::split_string(key, '_', &fields);
+            ASSERT_EQ(fields.size(), 4U);
+            JX_GROUP_TEST_MANAGER manager;
+            manager.select(fields[3], fields[2], fields[1], fields[0], "EXTENDED");
+            ZAN_CONFIGURATION& main = *manager.main_configurations().front();
+            main.add_field(FIELD_TYPE_ID("xcvr", "unused_hssi_banks_treatement"),
+                           make_value(FIELD_DATA_TYPE::STRING, option));
+            main.add_field(FIELD_TYPE_ID("main", "vccl_voltage"), make_value(FIELD_DATA_TYPE::INT, "850"));
+
+            // All banks but two at 1030 mV, one at 900 mV (on "vccet"), a
+            // pair sharing it and a PCIe element: one bank stays unused.
+            const uint32_t channels = static_cast<uint32_t>(part.hssi_channels);
+            manager.add_group("xcvr", "xcvr_lane_a", channels - 12, {{"vccer", 1030}});
+            manager.add_group("xcvr", "xcvr_lane_c", 6, {{"vccet", 900}});
+            manager.add_group("xcvr", "xcvr_bank_extra", 2, {{"vccer", 900}});
+            manager.add_group("xcvr", "pcie", 1, {{"vccer", 900}});
+
+            PE_MANAGER_JX::BANK_SUPPLY_VOLTAGES voltages;
+            std::vector<std::string> messages = {"old"};
+            bool two_bandgaps = false;
+            bool banks_powered = false;
+            manager.apply_unused_hssi_bank_treatment(voltages, messages, two_bandgaps, banks_powered);
+            EXPECT_TRUE(messages.empty());
+            EXPECT_TRUE(banks_powered);
+            EXPECT_EQ(two_bandgaps, part.hssi_channels > 24);
+
+            PE_MANAGER_JX::HSSI_BANKS banks;
+            PE_MANAGER_JX::HSSI_BANKS fpll_only;
+            int available_channels = 0;
+            int pcie_hips = 0;
+            bool both_sides = false;
+            manager.get_hssi_banks(banks, fpll_only, available_channels, pcie_hips, both_sides);
+            banks.insert(banks.end(), fpll_only.begin(), fpll_only.end());
+            std::map<int, unsigned> banks_per_voltage;
+            for (const FIELD_VALUE* bank : banks)
+            {
+                const std::string tile = manager.get_hssi_tile_name(*bank)->value_to_string();
+                ASSERT_EQ(voltages.count(tile), 1U) << tile;
+                const std::map<std::string, int>& supplies = voltages.at(tile);
+                EXPECT_EQ(supplies.at("vcceht"), 1120) << tile;
+                EXPECT_EQ(supplies.at("vccer"), supplies.at("vccet")) << tile;
+                ++banks_per_voltage[supplies.at("vccer")];
+            }
+            // The unused bank is at 900 mV: the lowest allowed voltage and the
+            // lowest used one.
+            const std::map<int, unsigned> expected = {{900, 2}, {1030, static_cast<unsigned>(banks.size()) - 2}};
+            EXPECT_EQ(banks_per_voltage, expected);
+
+            PE_MANAGER_JX::PKG_NET_BLOCK_NETS aux_blocks;
+            manager.get_pkg_nets_device_node(aux_blocks, "vccer");
+            unsigned aux_count = 0;
+            for (const auto& destination : aux_blocks)
+            {
+                if (destination.first.rfind("hssi_aux", 0) != 0)
+                    continue;
+                ++aux_count;
+                EXPECT_EQ(voltages[destination.first], (std::map<std::string, int>{{"vccer", 850}, {"vcceht", 1120}}))
+                    << destination.first;
+            }
+            EXPECT_EQ(aux_count, part.hssi_channels > 24 ? 2U : 1U);
+        }
     }
 }
