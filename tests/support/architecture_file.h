@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller.h"
+#include "default_thermal_model.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "zan_family.h"
@@ -35,7 +36,10 @@ struct ARCHITECTURE_TEXT
 class ARCHITECTURE_FOLDER
 {
 public:
-    ARCHITECTURE_FOLDER() : m_common_dir("WTR_COMMON_DIR", m_common.path().string()) {}
+    ARCHITECTURE_FOLDER() : m_common_dir("WTR_COMMON_DIR", m_common.path().string())
+    {
+        copy_default_thermal_model(m_common);
+    }
 
     // Writes the family's architecture file.
     void write(ZAN_FAMILY family, const std::string& text)

@@ -2,6 +2,7 @@
 
 #include "architecture_file.h"
 #include "current_dir.h"
+#include "default_thermal_model.h"
 #include "make_field_value.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
@@ -40,6 +41,7 @@ public:
     explicit FIELD_TYPE_WORLD(const std::string& devices_xml = "<ROOT/>", const std::string& dovriant_xml = "<ROOT/>")
         : m_inside(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string())
     {
+        copy_default_thermal_model(m_common);
         m_work.write("devices.wtrdb", devices_xml);
         m_work.write("dovriant.wtrdb", dovriant_xml);
         m_common.write("wtr/arch_" + CONTROLLER::get_debug_family_name(s_family) + ".wtrdb",

@@ -1,12 +1,438 @@
 #include "kazrin/pe_manager_kz.h"
 
+#include "field_value.h"
+#include "moravel_device_data.h"
+#include "power_dag_cache.h"
+#include "zan_configuration.h"
 #include "zan_exception.h"
 
-PE_MANAGER_KZ::PE_MANAGER_KZ() : PE_MANAGER_BASE(ZAN_FAMILY::KAZRIN)
+#include "pwx_pe_jx/pe_jx_leakage.h"
+#include "pwx_pe_kz/pe_kz_clock.h"
+#include "pwx_pe_kz/pe_kz_dsp.h"
+#include "pwx_pe_kz/pe_kz_dspprime.h"
+#include "pwx_pe_kz/pe_kz_hps.h"
+#include "pwx_pe_kz/pe_kz_io_buffer.h"
+#include "pwx_pe_kz/pe_kz_ioss.h"
+#include "pwx_pe_kz/pe_kz_lab.h"
+#include "pwx_pe_kz/pe_kz_leakage.h"
+#include "pwx_pe_kz/pe_kz_mlab.h"
+#include "pwx_pe_kz/pe_kz_pm_leakage.h"
+#include "pwx_pe_kz/pe_kz_ram.h"
+#include "pwx_pe_kz/pe_kz_sipss.h"
+#include "pwx_pe_kz/pe_kz_velot.h"
+#include "pwx_pe_vl/pe_vl_drx.h"
+#include "pwx_pe_vl/pe_vl_umt.h"
+#include "pwx_pe_vl/pe_vl_velot3.h"
+
+#include <algorithm>
+#include <iterator>
+#include <new>
+
+const std::unordered_set<std::string> PE_MANAGER_KZ::s_vl2_xcvr_types = {"k4271a", "k4271b", "k4272a", "k4272b"};
+const std::unordered_set<std::string> PE_MANAGER_KZ::s_vl3_xcvr_types = {"k4288a"};
+const std::unordered_set<std::string> PE_MANAGER_KZ::s_pm_a_xcvr_types = {"k4293a"};
+const std::unordered_set<std::string> PE_MANAGER_KZ::s_pm_b_xcvr_types = {"k6604a"};
+
+const std::vector<int> PE_MANAGER_KZ::VID_VOLTAGE_STEPS_MV = {850, 880, 900, 940};
+
+const PE_MANAGER_KZ::PDL_TABLE PE_MANAGER_KZ::PDL_LEAKAGE_MULTIPLIERS = {
+    {3990, {{8675, 0.5252}, {8676, 0.5577}, {8677, 0.7768}}},
+    {3991, {{8675, 0.2266}, {8676, 0.2006}, {8677, 0.3466}}},
+    {5997, {{8675, 25.437}, {8676, 46.63}, {8677, 26.858}}},
+    {5998, {{8675, 23.431}, {8676, 42.12}, {8677, 26.682}}},
+};
+const PE_MANAGER_KZ::PDL_TABLE PE_MANAGER_KZ::PDL_LEAKAGE_OFFSETS = {
+    {3990, {{8675, 0.0}, {8676, 0.0}, {8677, 0.0}}},
+    {3991, {{8675, 0.0}, {8676, 0.0}, {8677, 0.0}}},
+    {5997, {{8675, 0.0}, {8676, 0.0}, {8677, 0.0}}},
+    {5998, {{8675, 0.0}, {8676, 0.0}, {8677, 0.0}}},
+};
+
+const std::string PE_MANAGER_KZ::s_rail_vcceht = "vcceht";
+const std::string PE_MANAGER_KZ::s_rail_vccert_pll = "vccert_pll";
+const std::string PE_MANAGER_KZ::s_rail_vccert = "vccert";
+const std::string PE_MANAGER_KZ::s_rail_vccet = "vccet";
+const std::string PE_MANAGER_KZ::s_rail_vcc_hssi = "vcc_hssi";
+const std::string PE_MANAGER_KZ::s_node_hbm_code = "HBM_CODE";
+const std::string PE_MANAGER_KZ::s_node_device_mapping = "DEVICE_MAPPING";
+const std::string PE_MANAGER_KZ::s_node_xcvr_dies = "XCVR_DIES";
+const std::string PE_MANAGER_KZ::s_node_xcvr_type = "XCVR_TYPE";
+const std::string PE_MANAGER_KZ::s_node_support_hbm = "SUPPORT_HBM";
+const std::string PE_MANAGER_KZ::s_unused_xcvr_power_down = "POWER_DOWN";
+const std::string PE_MANAGER_KZ::s_unused_xcvr_power_up_min_leakage = "POWER_UP_MIN_LEAKAGE";
+const std::string PE_MANAGER_KZ::s_unused_xcvr_power_up_min_supplies = "POWER_UP_MIN_SUPPLIES";
+const std::string PE_MANAGER_KZ::s_default_icm_id = "KZ5_22_22";
+
+namespace
 {
+namespace kz_elements
+{
+typedef std::unique_ptr<PE> (*MAKER)(int, UTN_MICRO_TNODES_ENUM, const UTN_DAG_NODE*, PE*);
+
+template <typename ELEMENT>
+std::unique_ptr<PE> make(int instance, UTN_MICRO_TNODES_ENUM type, const UTN_DAG_NODE* root, PE* parent)
+{
+    return std::make_unique<ELEMENT>(instance, type, root, parent);
 }
 
+std::unique_ptr<PE> make_io_buffer(int instance, UTN_MICRO_TNODES_ENUM type, const UTN_DAG_NODE* root, PE* parent)
+{
+    return std::make_unique<PE_KZ_IO_BUFFER>(instance, type, root, parent, true);
+}
+
+template <typename ELEMENT>
+std::unique_ptr<PE> make_named(int instance, UTN_MICRO_TNODES_ENUM type, const UTN_DAG_NODE* root, PE* parent)
+{
+    return std::make_unique<ELEMENT>(instance, type, root, parent, std::string());
+}
+
+// One class of top-level element: the top-level types it takes (a range),
+// the sub-types it needs (none: any), the class, its categories (an invalid
+// detailed category keeps the class's own) and its heat sources, when it
+// sets them.
+struct ELEMENT_ROW
+{
+    UTN_MICRO_TNODES_ENUM first;
+    UTN_MICRO_TNODES_ENUM last;
+    std::vector<UTN_MICRO_TNODES_ENUM> sub_types;
+    bool uses_buffer_model;
+    MAKER make;
+    PE_POWER_CATEGORY_ENUM power_category;
+    PE_DETAILED_POWER_CATEGORY_ENUM detailed_category;
+    bool sets_heat_sources;
+    PE_GLOBAL_HEAT_SOURCE global_heat_source;
+    PE_LOCAL_HEAT_SOURCE local_heat_source;
+
+    bool matches(UTN_MICRO_TNODES_ENUM type, UTN_MICRO_TNODES_ENUM sub_type) const
+    {
+        return type >= first && type <= last &&
+               (sub_types.empty() || std::find(sub_types.begin(), sub_types.end(), sub_type) != sub_types.end());
+    }
+};
+
+const std::string s_io_buffer_model = "io_buffer_model";
+const FIELD_TYPE_ID s_field_input_temperature("main", "input_temperature");
+const std::string s_main = "main";
+
+// The stacked-memory elements: power category 5 with the stack's heat
+// sources.
+constexpr PE_POWER_CATEGORY_ENUM s_stacked_memory_category = static_cast<PE_POWER_CATEGORY_ENUM>(5);
+// The direct RF tiles: power category 6.
+constexpr PE_POWER_CATEGORY_ENUM s_direct_rf_category = static_cast<PE_POWER_CATEGORY_ENUM>(6);
+
+ELEMENT_ROW core_row(UTN_MICRO_TNODES_ENUM first,
+                     UTN_MICRO_TNODES_ENUM last,
+                     std::vector<UTN_MICRO_TNODES_ENUM> sub_types,
+                     MAKER maker,
+                     PE_POWER_CATEGORY_ENUM category,
+                     PE_DETAILED_POWER_CATEGORY_ENUM detailed)
+{
+    return {first,
+            last,
+            std::move(sub_types),
+            false,
+            maker,
+            category,
+            detailed,
+            true,
+            PE_GLOBAL_HEAT_SOURCE("u0"),
+            PE_LOCAL_HEAT_SOURCE()};
+}
+
+ELEMENT_ROW transceiver_row(UTN_MICRO_TNODES_ENUM type, MAKER maker, PE_POWER_CATEGORY_ENUM category)
+{
+    return {type,
+            type,
+            {},
+            false,
+            maker,
+            category,
+            PE_DETAILED_POWER_CATEGORY_INVALID,
+            false,
+            PE_GLOBAL_HEAT_SOURCE(),
+            PE_LOCAL_HEAT_SOURCE()};
+}
+
+ELEMENT_ROW stack_row(UTN_MICRO_TNODES_ENUM type,
+                      UTN_MICRO_TNODES_ENUM sub_type,
+                      const char* global_heat_source,
+                      const char* local_heat_source)
+{
+    return {type,
+            type,
+            {sub_type},
+            false,
+            make<PE_KZ_SIPSS>,
+            s_stacked_memory_category,
+            PE_DETAILED_POWER_CATEGORY_HBM,
+            true,
+            PE_GLOBAL_HEAT_SOURCE(global_heat_source),
+            PE_LOCAL_HEAT_SOURCE(local_heat_source)};
+}
+
+// The classes in the order they are tried: the I/O buffer sub-types before
+// the other I/O elements, the stack parts before the rest of the stack.
+// Built on first use, after the shared heat-source names exist.
+const std::vector<ELEMENT_ROW>& element_rows()
+{
+    static const std::vector<ELEMENT_ROW> s_rows = [] {
+        std::vector<ELEMENT_ROW> rows;
+        rows.push_back(core_row(6301, 6301, {5849, 5850, 5851}, make_io_buffer, PE_POWER_CATEGORY_IO,
+                                PE_DETAILED_POWER_CATEGORY_IO_BUFFER));
+        rows.back().uses_buffer_model = true;
+        rows.push_back(core_row(6301, 6301, {}, make<PE_KZ_IOSS>, PE_POWER_CATEGORY_IO, PE_DETAILED_POWER_CATEGORY_IO));
+        rows.push_back(
+            core_row(4000, 4000, {}, make<PE_KZ_LAB>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_INVALID));
+        rows.push_back(
+            core_row(3992, 3992, {}, make<PE_KZ_MLAB>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_INVALID));
+        rows.push_back(
+            core_row(5998, 5998, {}, make<PE_KZ_RAM>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_RAM));
+        rows.push_back(
+            core_row(6464, 6464, {}, make<PE_KZ_DSP>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_DSP));
+        rows.push_back(
+            core_row(15779, 15779, {}, make<PE_KZ_DSPPRIME>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_DSP));
+        for (UTN_MICRO_TNODES_ENUM velot : {3984, 6945, 8740, 6924})
+            rows.push_back(transceiver_row(velot, make<PE_KZ_VELOT>, PE_POWER_CATEGORY_TRANSCEIVER));
+        rows.push_back(transceiver_row(8292, make_named<PE_VL_VELOT3>, PE_POWER_CATEGORY_TRANSCEIVER));
+        rows.push_back(transceiver_row(8809, make<PE_VL_UMT>, PE_POWER_CATEGORY_TRANSCEIVER));
+        rows.push_back(transceiver_row(15723, make_named<PE_VL_DRX>, s_direct_rf_category));
+        rows.push_back(
+            core_row(5808, 5808, {}, make<PE_KZ_HPS>, PE_POWER_CATEGORY_PROCESSOR, PE_DETAILED_POWER_CATEGORY_HPS));
+        for (const auto& stack : {std::make_pair(8537, "HBM_TOP0"), std::make_pair(8533, "HBM_BOT0")})
+        {
+            rows.push_back(stack_row(stack.first, 8574, stack.second, "HBM_E2"));
+            rows.push_back(stack_row(stack.first, 8575, stack.second, "HBM_PHY"));
+            rows.push_back(stack_row(stack.first, 8577, stack.second, "HBM_DRAM_TSV"));
+            rows.push_back(stack_row(stack.first, 8576, stack.second, "HBM_DRAM_BANK"));
+            rows.push_back(core_row(stack.first, stack.first, {}, make<PE_KZ_SIPSS>, PE_POWER_CATEGORY_CORE,
+                                    PE_DETAILED_POWER_CATEGORY_OTHER_STACKED_MEMORY));
+        }
+        rows.push_back(
+            core_row(5261, 5282, {}, make<PE_KZ_CLOCK>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_CLOCK));
+        return rows;
+    }();
+    return s_rows;
+}
+} // namespace kz_elements
+} // namespace
+
+PE_MANAGER_KZ::PE_MANAGER_KZ()
+    : PE_MANAGER_JX(ZAN_FAMILY::KAZRIN),
+      m_vid_calculator(this, &PE_MANAGER_KZ::vid_power_callback),
+      m_vid_power_savings(0.0),
+      m_total_power_before_vid(0.0),
+      m_vid_voltage(-1)
+{
+    m_thermal_calc.initialize_icm(s_default_icm_id);
+}
+
+// The members go in reverse order of declaration: the VID calculator, the
+// current tables, the rail maps; then the Jaxmoor part.
 PE_MANAGER_KZ::~PE_MANAGER_KZ() = default;
+
+double PE_MANAGER_KZ::get_total_power_before_vid_savings()
+{
+    return m_total_power_before_vid > 0.0 ? m_total_power_before_vid : get_total_power();
+}
+
+void PE_MANAGER_KZ::calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds)
+{
+    PE_MANAGER_BASE::calculate_power_and_temperature(rail_map, with_bounds);
+}
+
+std::unique_ptr<PE> PE_MANAGER_KZ::create_top_level_pe(const PE_TYPE_ID& pe_type_id,
+                                                       UTN_MICRO_TNODES_ENUM type,
+                                                       PE* parent)
+{
+    const int instance = static_cast<int>(next_instance_number());
+    const UTN_MICRO_TNODES_ENUM top_level_type = pe_type_id.top_level_type;
+    const std::string family = get_debug_family_name();
+    // Fetched for every node type, also one that is refused below.
+    const UTN_DAG_NODE* root = get_power_dag(utn_get_debug_string(top_level_type), family.c_str());
+
+    const auto& rows = kz_elements::element_rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const kz_elements::ELEMENT_ROW& candidate) {
+        return candidate.matches(top_level_type, type);
+    });
+    if (row == rows.end())
+        throw ZAN_EXCEPTION("Unhandled top-level PE type!", __FILE__, __LINE__);
+    if (row->uses_buffer_model)
+        root = get_power_dag(kz_elements::s_io_buffer_model.c_str(), family.c_str());
+
+    std::unique_ptr<PE> element;
+    try
+    {
+        element = row->make(instance, top_level_type, root, parent);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ZAN_EXCEPTION("Out of memory", __FILE__, __LINE__);
+    }
+    element->set_power_category(row->power_category);
+    if (row->detailed_category != PE_DETAILED_POWER_CATEGORY_INVALID)
+        element->set_detailed_power_category(row->detailed_category);
+    if (row->sets_heat_sources)
+    {
+        element->set_global_heat_source(row->global_heat_source);
+        element->set_local_heat_source(row->local_heat_source);
+    }
+    return element;
+}
+
+PE_JX_LEAKAGE* PE_MANAGER_KZ::create_leakage_pe(const std::string& config_type,
+                                                int config_id,
+                                                const ZAN_CONFIGURATION& configuration,
+                                                std::string name,
+                                                std::string type_name,
+                                                PE* parent,
+                                                bool link,
+                                                bool power_mode)
+{
+    static const std::string s_top_level_type = PE_JX_LEAKAGE::s_top_level_type;
+    static const UTN_MICRO_TNODES_ENUM s_top_level_enum =
+        PE_BASE::utn_get_micro_tnode_enum_from_string(s_top_level_type);
+    // The shared power-database cache keeps the tree for the process.
+    const UTN_DAG_NODE* utn_root = get_power_dag(s_top_level_type.c_str(), get_debug_family_name().c_str());
+    ZAN_ASSERT(utn_root != nullptr);
+    // Read before the element exists, so that a configuration without the
+    // field leaves no element linked below the parent.
+    const double temperature =
+        configuration.get_field_value(kz_elements::s_field_input_temperature)->get_value_double();
+
+    const int instance = static_cast<int>(next_instance_number());
+    std::unique_ptr<PE_JX_LEAKAGE> element;
+    try
+    {
+        if (power_mode)
+            element = std::make_unique<PE_KZ_PM_LEAKAGE>(instance, s_top_level_enum, utn_root, parent);
+        else
+            element = std::make_unique<PE_KZ_LEAKAGE>(instance, s_top_level_enum, utn_root, parent);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ZAN_EXCEPTION("new_pe != nullptr", __FILE__, __LINE__);
+    }
+    PE_JX_LEAKAGE* new_pe = element.get();
+    new_pe->set_power_category(PE_POWER_CATEGORY_LEAKAGE);
+    new_pe->set_detailed_power_category(PE_DETAILED_POWER_CATEGORY_LEAKAGE);
+    new_pe->set_name(name);
+    new_pe->set_type(PE_BASE::utn_get_micro_tnode_enum_from_string(type_name));
+    new_pe->set_count(1);
+    new_pe->set_temperature(temperature);
+    PE_GROUPS& groups = m_power_elements[config_type][static_cast<uint32_t>(config_id)];
+    groups.push_back(PE_GROUP(std::move(element), 1, ""));
+    if (parent != nullptr)
+        parent->add_linked_power_element(new_pe, link);
+    return new_pe;
+}
+
+std::string PE_MANAGER_KZ::get_main_field_text(const ZAN_CONFIGURATION& configuration, const std::string& field_name)
+{
+    return configuration.get_field_value(FIELD_TYPE_ID(kz_elements::s_main, field_name))->value_to_string();
+}
+
+PE_LOCAL_HEAT_SOURCE PE_MANAGER_KZ::get_velot3_block_local_heat_source(const std::string& block_name, int index)
+{
+    static const std::unordered_set<std::string> s_ehip_blocks = {
+        "vt3aibadapt",          "aibvl3_avmm1", "aibvl3_avmm2", "aibvl3_rxdatapath_rx",
+        "aibvl3_txdatapath_tx", "ehip_core",    "ehiplane"};
+    static const std::unordered_set<std::string> s_tile_blocks = {"vt3xcvr_refclk", "vt3xcvrctrl", "vl3iopads"};
+    // Six instances of these blocks share one EHIP.
+    if (s_ehip_blocks.count(block_name) != 0)
+        return PE_LOCAL_HEAT_SOURCE("HSSI_EHIP" + std::to_string(index / 6));
+    if (block_name == "rsfec_top")
+        return PE_LOCAL_HEAT_SOURCE("HSSI_RSFEC" + std::to_string(index));
+    if (block_name == "vt3xcvr")
+        return PE_LOCAL_HEAT_SOURCE("HSSI_CH" + std::to_string(index));
+    if (s_tile_blocks.count(block_name) != 0)
+        return PE_LOCAL_HEAT_SOURCE("HSSI_H");
+    throw ZAN_EXCEPTION("Unknown block_type: " + block_name, __FILE__, __LINE__);
+}
+
+PE_LOCAL_HEAT_SOURCE PE_MANAGER_KZ::get_pm_block_local_heat_source(UTN_MICRO_TNODES_ENUM block_type, int index)
+{
+    switch (block_type)
+    {
+    case 9512:
+    case 9513:
+    case 15860:
+    case 15863:
+        return PE_LOCAL_HEAT_SOURCE();
+    case 9514:
+        return PE_LOCAL_HEAT_SOURCE("umxap_ch" + std::to_string(index));
+    case 9515:
+        return PE_LOCAL_HEAT_SOURCE("umxaibcmn_top");
+    case 9516:
+        return PE_LOCAL_HEAT_SOURCE("umxdfx");
+    case 9517:
+        return PE_LOCAL_HEAT_SOURCE("umxiopads");
+    case 9518:
+    case 9519:
+    case 9520:
+    case 9521:
+        return PE_LOCAL_HEAT_SOURCE("umxpcie_top");
+    case 9522:
+        return PE_LOCAL_HEAT_SOURCE("umxphy_top_pcs");
+    case 9523:
+        return PE_LOCAL_HEAT_SOURCE("umxphy_top_pma_top_" + std::to_string(index));
+    case 9524:
+        return PE_LOCAL_HEAT_SOURCE("umxtilectrl");
+    case 9525:
+        return PE_LOCAL_HEAT_SOURCE("umxkrl_top");
+    case 15859:
+        return PE_LOCAL_HEAT_SOURCE("AIB_adapt");
+    case 15861:
+    case 15864:
+    case 15865:
+        return PE_LOCAL_HEAT_SOURCE("Tamsk");
+    case 15862:
+        // Numbered from 1.
+        return PE_LOCAL_HEAT_SOURCE("Brisel_" + std::to_string(index + 1));
+    case 15866:
+        return PE_LOCAL_HEAT_SOURCE("OTP");
+    default:
+        throw ZAN_EXCEPTION("false", __FILE__, __LINE__);
+    }
+}
+
+int PE_MANAGER_KZ::get_mktg_speed_grade()
+{
+    std::vector<std::string> path;
+    append_device_path_to_speed_grade(get_main_field_family(), get_main_field_device(), path);
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    const FIELD_VALUE* mktg_speed_grade_fv =
+        MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    ZAN_ASSERT(mktg_speed_grade_fv != nullptr);
+    return mktg_speed_grade_fv->get_value_int();
+}
+
+void PE_MANAGER_KZ::append_device_path_to_speed_grade(const std::string& family,
+                                                      const std::string& device,
+                                                      std::vector<std::string>& path)
+{
+    static const std::string s_tag_mktg_speed_grade = "MKTG_SPEED_GRADE";
+    append_device_path_to_temperature_grade(family, device, path);
+    path.push_back(s_tag_mktg_speed_grade);
+    path.push_back(s_tag_mktg_speed_grade);
+}
+
+std::string PE_MANAGER_KZ::get_power_characteristic()
+{
+    std::string power_char = get_main_field_text(*get_main_configuration(), "power_char");
+    if (power_char == "NOM")
+        return "TYPICAL";
+    if (power_char == "MAX")
+        return "MAXIMUM";
+    return power_char;
+}
+
+void PE_MANAGER_KZ::vid_power_callback(void* context, const PE_RAIL_VOLTAGES&, double& power, int)
+{
+    const auto* pe_mgr = static_cast<PE_MANAGER_KZ*>(context);
+    ZAN_ASSERT(pe_mgr != nullptr);
+    // The design has no power elements of its own yet.
+    power = 0.0;
+}
 
 double PE_MANAGER_KZ::get_dynamic_power_by_hier_categories(const std::string&,
                                                            unsigned,

@@ -1,20 +1,87 @@
 #pragma once
 
-#include "pe_manager_base.h"
+#include "double_triple.h"
+#include "external_rail_key.h"
+#include "jaxmoor/pe_manager_jx.h"
+
+#include "pwx_pe/pe_shared_string.h"
+#include "pwx_pe/pe_vid_calculator.h"
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class ZAN_CONFIGURATION;
 
 // The power-element manager of the Kazrin family (Talvex 10 devices), built
-// on the first-generation elements of the Jaxmoor manager.
+// on the first-generation elements and the leakage machinery of the Jaxmoor
+// manager.
 //
-// For now it answers as a design without power elements: nothing is
-// created, every power, current and count is 0 and there is no thermal
-// model, so no thermal solve runs. The configuration store, output
-// translation and the thermal state are those of the base. The answers that
-// do not depend on elements (the core rail, the failures of the operations
-// that first-generation elements do not support) stand as they will.
-class PE_MANAGER_KZ : public PE_MANAGER_BASE
+// It creates the family's engine elements (create_top_level_pe,
+// create_leakage_pe) and names the local heat sources of transceiver-tile
+// blocks. The design-level operations still answer as a design without power
+// elements: nothing is created by the configuration rules, every power,
+// current and count is 0 and there is no thermal model id, so no thermal
+// solve runs. The answers that do not depend on elements (the core rail, the
+// failures of the operations that first-generation elements do not support)
+// stand as they will.
+class PE_MANAGER_KZ : public PE_MANAGER_JX
 {
 public:
+    // (voltage in mV as decimal text, rail name) to external rail name.
+    typedef std::map<std::pair<std::string, std::string>, std::string> DISCRETE_RAIL_MAP;
+    typedef std::unordered_map<std::string, DISCRETE_RAIL_MAP> DISCRETE_RAIL_MAP_BY_PART;
+    // Rail name to (minimum mV, maximum mV, external rail name).
+    typedef std::unordered_map<std::string, std::tuple<int, int, std::string>> CONTINUOUS_RAIL_MAP;
+    typedef std::unordered_map<std::string, CONTINUOUS_RAIL_MAP> CONTINUOUS_RAIL_MAP_BY_PART;
+    // Per external rail (voltage text, external name, -1), per configuration
+    // type: dynamic, standby and leakage current in amperes.
+    typedef std::unordered_map<EXTERNAL_RAIL_KEY, std::map<std::string, DOUBLE_TRIPLE>> PER_RAIL_CURRENTS;
+    // Engine element type to pattern-dependent leakage type to a value.
+    typedef std::map<UTN_MICRO_TNODES_ENUM, std::map<UTN_MICRO_TNODES_ENUM, double>> PDL_TABLE;
+
+    // Transceiver type identifiers, by kind of die.
+    static const std::unordered_set<std::string> s_vl2_xcvr_types;
+    static const std::unordered_set<std::string> s_vl3_xcvr_types;
+    static const std::unordered_set<std::string> s_pm_a_xcvr_types;
+    static const std::unordered_set<std::string> s_pm_b_xcvr_types;
+    // The voltages (mV, ascending) at which the VID callback evaluates the
+    // design.
+    static const std::vector<int> VID_VOLTAGE_STEPS_MV;
+    // Slope and offset of the pattern-dependent leakage counts, per logic or
+    // memory block type and leakage type.
+    static const PDL_TABLE PDL_LEAKAGE_MULTIPLIERS;
+    static const PDL_TABLE PDL_LEAKAGE_OFFSETS;
+    // Transceiver-die rails read by the die queries, and the transceiver rail
+    // that the leakage tree treats apart.
+    static const std::string s_rail_vcceht;
+    static const std::string s_rail_vccert_pll;
+    static const std::string s_rail_vccert;
+    static const std::string s_rail_vccet;
+    static const std::string s_rail_vcc_hssi;
+    // Device-data node names.
+    static const std::string s_node_hbm_code;
+    static const std::string s_node_device_mapping;
+    static const std::string s_node_xcvr_dies;
+    static const std::string s_node_xcvr_type;
+    static const std::string s_node_support_hbm;
+    // Values of the main configuration's option for unused transceiver dies.
+    static const std::string s_unused_xcvr_power_down;
+    static const std::string s_unused_xcvr_power_up_min_leakage;
+    static const std::string s_unused_xcvr_power_up_min_supplies;
+    // The thermal model loaded at construction.
+    static const std::string s_default_icm_id;
+
+    // The Jaxmoor part for the Kazrin family, empty rail maps and current
+    // tables, the VID calculator calling back into this manager, no savings,
+    // no VID voltage (-1), and the default thermal model loaded.
     PE_MANAGER_KZ();
+    // The VID calculator, the current tables and the rail maps go first,
+    // then the Jaxmoor part.
     ~PE_MANAGER_KZ() override;
 
     void annotate_power(const std::string&, unsigned, const PE_SCOPE&) override {}
@@ -134,7 +201,8 @@ public:
     }
     double get_power_by_detailed_category(const std::string&, unsigned, const std::string&) override { return 0.0; }
     double get_power_by_detailed_category_all(const std::string&, const std::string&) override { return 0.0; }
-    double get_vid_power_savings() override { return 0.0; }
+    // The savings of the last VID calculation (0.0 before one).
+    double get_vid_power_savings() override { return m_vid_power_savings; }
     void prepare_import_data(IMPORT_DATA&, IMPORT_WARNINGS_BY_PAGE&) override {}
     // No die is powered; the names are emptied.
     void get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES&,
@@ -144,12 +212,12 @@ public:
         names.clear();
     }
     void get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES&, std::vector<std::string>&) override {}
+    // The total before voltage scaling that the VID callback cached, when
+    // above 0.0; else the total power.
+    double get_total_power_before_vid_savings() override;
     // No transceiver bank: both answers false.
     void check_fpll_only_banks(bool* banks_span_both_sides, bool* has_fpll_only_banks) override;
-    unsigned get_pe_count_by_name(const std::string&, const std::string&, const PE_TYPE_FILTER&) override
-    {
-        return 0;
-    }
+    unsigned get_pe_count_by_name(const std::string&, const std::string&, const PE_TYPE_FILTER&) override { return 0; }
     unsigned get_high_speed_tile_usage(const ZAN_CONFIGURATION&) override { return 0; }
     void export_power_summary(int, std::ostream&) override {}
 
@@ -157,6 +225,8 @@ public:
     double get_config_power_filtered(const std::string&, unsigned, const RAIL_MAP&) override { return 0.0; }
     double get_config_type_dynamic_power_filtered(const std::string&, const RAIL_MAP&) override { return 0.0; }
     double get_config_type_power_filtered(const std::string&, const RAIL_MAP&) override { return 0.0; }
+    // The base manager's calculation, not the Jaxmoor one.
+    void calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds) override;
     void fill_thermal_calc_power_function(const RAIL_MAP&, bool) override {}
     void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES&) override {}
     double get_leakage_power_filtered(const RAIL_MAP&) override { return 0.0; }
@@ -170,4 +240,68 @@ public:
     void setup_vid_calculator() override {}
     // No thermal model.
     std::string get_icm_id() override { return std::string(); }
+
+    // The element of a block-level type: class, power categories and heat
+    // sources by the top-level type (and the sub-type for I/O and stacked
+    // memory), over the device model tree of the type. An unknown type fails
+    // with "Unhandled top-level PE type!".
+    std::unique_ptr<PE> create_top_level_pe(const PE_TYPE_ID& pe_type_id,
+                                            UTN_MICRO_TNODES_ENUM type,
+                                            PE* parent) override;
+
+    // A leakage element of the leakage tree (a power-mode one on request)
+    // over the family's device-leakage tree: leakage categories, the name,
+    // the element type of type_name and a count of 1; linked below the
+    // parent with the flag when there is one; at the configuration's
+    // ("main", "input_temperature"); registered as a group of its own (1
+    // instance) under the configuration type and id, which owns it.
+    PE_JX_LEAKAGE* create_leakage_pe(const std::string& config_type,
+                                     int config_id,
+                                     const ZAN_CONFIGURATION& configuration,
+                                     std::string name,
+                                     std::string type_name,
+                                     PE* parent,
+                                     bool link,
+                                     bool power_mode);
+
+    // The text of the field ("main", field_name) of the configuration; a
+    // missing field fails in the configuration.
+    static std::string get_main_field_text(const ZAN_CONFIGURATION& configuration, const std::string& field_name);
+    // The local heat source of instance index (0-based) of a block of a
+    // third-generation Velot die; an unknown block fails with
+    // "Unknown block_type: <name>".
+    static PE_LOCAL_HEAT_SOURCE get_velot3_block_local_heat_source(const std::string& block_name, int index);
+    // The local heat source of instance index (0-based) of a power-mode block
+    // of a transceiver die (empty for blocks without one); an unknown block
+    // type fails with "false".
+    static PE_LOCAL_HEAT_SOURCE get_pm_block_local_heat_source(UTN_MICRO_TNODES_ENUM block_type, int index);
+
+    // The marketing speed grade of the selected part; none fails with
+    // "mktg_speed_grade_fv != nullptr".
+    int get_mktg_speed_grade();
+    // The device-data path of the marketing speed grade: the temperature
+    // grade's path, then MKTG_SPEED_GRADE twice (replaces path).
+    void append_device_path_to_speed_grade(const std::string& family,
+                                           const std::string& device,
+                                           std::vector<std::string>& path);
+    // The main configuration's ("main", "power_char"): "NOM" as "TYPICAL",
+    // "MAX" as "MAXIMUM", any other text unchanged.
+    std::string get_power_characteristic();
+
+    // The VID calculator's callback; context is the manager. Reports 0 W
+    // while VID is off for the main configuration.
+    static void vid_power_callback(void* context, const PE_RAIL_VOLTAGES& overrides, double& power, int vid_voltage_mv);
+
+    // The last VID voltage handed to the callback (mV), -1 before one.
+    int get_vid_voltage() const { return m_vid_voltage; }
+
+private:
+    DISCRETE_RAIL_MAP_BY_PART m_discrete_rail_mapping;
+    CONTINUOUS_RAIL_MAP_BY_PART m_continuous_rail_mapping;
+    PER_RAIL_CURRENTS m_per_rail_currents;
+    PER_RAIL_CURRENTS m_per_rail_currents_after_vid;
+    PE_VID_CALCULATOR m_vid_calculator;
+    double m_vid_power_savings;
+    double m_total_power_before_vid;
+    int m_vid_voltage;
 };
