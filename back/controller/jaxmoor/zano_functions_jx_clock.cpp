@@ -22,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZANO_IMPORT_FUNCTIONS_JX
@@ -34,12 +35,33 @@ const std::string s_key_device = "DEVICE";
 
 // The clock outputs of the clock-cell blocks with the value of the key of
 // the same prefix and the other suffix, and the line's count.
+//
+// The clock rules of one page walk the same blocks for the same partners, so
+// the last walk of each partner suffix is kept under the file's revision and
+// handed to the next rule that asks while the file is unchanged.
 std::vector<PAIRED_ATTRIBUTE_VALUE> clock_pairs(const IMPORT_DATA* data, const std::string& other_suffix)
 {
-    std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
-    collect_paired_attribute_values("fanout", other_suffix, data,
-                                    JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, pairs, std::string());
-    return pairs;
+    struct WALK
+    {
+        uint64_t revision = 0;
+        std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
+    };
+    static std::map<std::string, WALK> s_last_walks;
+
+    ZAN_ASSERT(data != nullptr);
+    const uint64_t revision = data->get_revision();
+    WALK& walk = s_last_walks[other_suffix];
+    if (walk.revision != revision)
+    {
+        // A failing walk leaves no result behind.
+        walk = WALK();
+        std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
+        collect_paired_attribute_values("fanout", other_suffix, data,
+                                        JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, pairs, std::string());
+        walk.pairs = std::move(pairs);
+        walk.revision = revision;
+    }
+    return walk.pairs;
 }
 
 // The clock pairs of the toggle rates, refused when together they would make
