@@ -59,7 +59,6 @@ void report_lines(benchmark::State& state)
 void bm_clock_page_rules(benchmark::State& state)
 {
     const CLOCK_EXPORT_FILE file(state.range(0));
-    IMPORT_DATA data(file.path());
     const IMPORT_FUNCTION rules[] = {
         &ZANO_IMPORT_FUNCTIONS_JX::default_values_for_clocks_v7, &ZANO_IMPORT_FUNCTIONS_JX::jx_clock_fanout_import,
         &ZANO_IMPORT_FUNCTIONS_JX::jx_clock_frequency_import, &ZANO_IMPORT_FUNCTIONS_JX::jx_clock_global_enable_import};
@@ -70,6 +69,11 @@ void bm_clock_page_rules(benchmark::State& state)
     lutram_import_infos.clear();
     for (auto _ : state)
     {
+        // Each run is one import of a file read anew: the rules may share
+        // work within one import, not from one import to the next.
+        state.PauseTiming();
+        IMPORT_DATA data(file.path());
+        state.ResumeTiming();
         for (IMPORT_FUNCTION rule : rules)
         {
             std::vector<std::string> values;

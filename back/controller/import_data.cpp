@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <streambuf>
 #include <unordered_set>
@@ -240,6 +241,8 @@ std::istream& IMPORT_DATA::get_line_safe(std::istream& stream, std::string& line
 
 void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_size)
 {
+    // Also when the read fails half-way: what was filed so far stays.
+    m_revision = next_revision();
     MTL_ZIFSTREAM stream(file_name.c_str(), 1, s_file_key, sizeof(s_file_key), max_text_size);
     // The stream refuses a text past its limit at opening or while it is read.
     const auto check_size = [&stream, &file_name] {
@@ -532,12 +535,28 @@ void IMPORT_DATA::add_header_data(const std::string& key, const std::string& val
 {
     ZAN_ASSERT(m_header_data.find(key) == m_header_data.end());
     m_header_data.emplace(key, value);
+    m_revision = next_revision();
+}
+
+uint64_t IMPORT_DATA::next_revision()
+{
+    static std::atomic<uint64_t> s_last_revision{0};
+    return ++s_last_revision;
+}
+
+uint64_t IMPORT_DATA::get_revision() const
+{
+    if (std::any_of(m_blocks.begin(), m_blocks.end(),
+                    [](const IMPORT_DATA_BLOCK& block) { return block.has_hashes(); }))
+        m_revision = next_revision();
+    return m_revision;
 }
 
 void IMPORT_DATA::add_block_data_line(const std::string& block_name, ETL_HASH<std::string>* line_data)
 {
     ZAN_ASSERT(line_data != nullptr);
     const std::unique_ptr<ETL_HASH<std::string>> line(line_data);
+    m_revision = next_revision();
     IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
     IMPORT_DATA_BLOCK::LINE compact{m_store.pair_count(), 0, 0};
     for (const auto& pair : *line)

@@ -101,6 +101,12 @@ public:
     // block's lines into hash maps; false when there is no such block. The
     // pairs live until the next call of visit.
     bool visit_line_pairs(const std::string& block_name, const std::function<void(const LINE_PAIRS&)>& visit) const;
+    // A number that changes with every change of the tables and that no other
+    // content of any IMPORT_DATA of this process has had, so that results
+    // computed from the tables may be kept under it. Lines made into hash maps
+    // may be changed through them at any time, so while any block holds such
+    // lines every call gives a new number.
+    uint64_t get_revision() const;
 
     // Format 2 when the header holds its version key, else format 1 when it
     // holds the host tool's; a header with neither is refused.
@@ -119,6 +125,8 @@ protected:
     static std::istream& get_line_safe(std::istream& stream, std::string& line);
 
 private:
+    // A number never given out before in this process.
+    static uint64_t next_revision();
     // Files one non-empty line of a file.
     void load_data_line(const std::string& line, const int& line_number);
     // The block of a name, or null.
@@ -148,4 +156,6 @@ private:
     // While a file is read: the name numbers of the keys of the line before,
     // by their place on the line.
     std::vector<uint32_t> m_recent_keys;
+    // See get_revision; a copy holds the same content under the same number.
+    mutable uint64_t m_revision = next_revision();
 };

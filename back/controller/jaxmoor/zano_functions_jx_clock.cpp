@@ -22,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZANO_IMPORT_FUNCTIONS_JX
@@ -34,19 +35,41 @@ const std::string s_key_device = "DEVICE";
 
 // The clock outputs of the clock-cell blocks with the value of the key of
 // the same prefix and the other suffix, and the line's count.
-std::vector<PAIRED_ATTRIBUTE_VALUE> clock_pairs(const IMPORT_DATA* data, const std::string& other_suffix)
+//
+// The clock rules of one page walk the same blocks for the same partners, so
+// the last walk of each partner suffix is kept under the file's revision and
+// handed to the next rule that asks while the file is unchanged. The list
+// stays valid until the next call for the same partner suffix.
+const std::vector<PAIRED_ATTRIBUTE_VALUE>& clock_pairs(const IMPORT_DATA* data, const std::string& other_suffix)
 {
-    std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
-    collect_paired_attribute_values("fanout", other_suffix, data,
-                                    JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, pairs, std::string());
-    return pairs;
+    struct WALK
+    {
+        uint64_t revision = 0;
+        std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
+    };
+    static std::map<std::string, WALK> s_last_walks;
+
+    ZAN_ASSERT(data != nullptr);
+    const uint64_t revision = data->get_revision();
+    WALK& walk = s_last_walks[other_suffix];
+    if (walk.revision != revision)
+    {
+        // A failing walk leaves no result behind.
+        walk = WALK();
+        std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
+        collect_paired_attribute_values("fanout", other_suffix, data,
+                                        JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, pairs, std::string());
+        walk.pairs = std::move(pairs);
+        walk.revision = revision;
+    }
+    return walk.pairs;
 }
 
 // The clock pairs of the toggle rates, refused when together they would make
 // more rows than one page may hold.
-std::vector<PAIRED_ATTRIBUTE_VALUE> toggle_pairs_within_row_bound(const IMPORT_DATA* data)
+const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggle_pairs_within_row_bound(const IMPORT_DATA* data)
 {
-    std::vector<PAIRED_ATTRIBUTE_VALUE> pairs = clock_pairs(data, "toggle_rate");
+    const std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs = clock_pairs(data, "toggle_rate");
     check_clock_row_count(pairs);
     return pairs;
 }
@@ -121,7 +144,7 @@ void default_values_for_clocks_v7(IMPORT_DATA* import_data,
                                   std::vector<std::string>& values)
 {
     run_import_rule("default_values_for_clocks_v7", block_type, values, [&] {
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> toggles = toggle_pairs_within_row_bound(import_data);
+        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
         append_per_clock_row(toggles, values, [](std::size_t) { return std::string(); });
     });
 }
@@ -137,8 +160,8 @@ void jx_clock_fanout_import(IMPORT_DATA* import_data,
                             std::vector<std::string>& values)
 {
     run_import_rule("jx_clock_fanout_import", block_type, values, [&] {
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> toggles = toggle_pairs_within_row_bound(import_data);
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> fanouts = clock_pairs(import_data, "fanout");
+        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
+        const std::vector<PAIRED_ATTRIBUTE_VALUE>& fanouts = clock_pairs(import_data, "fanout");
         const std::size_t count = toggles.size();
         ZAN_ASSERT(count == fanouts.size());
         // Every row is checked before any is appended, so a failure leaves the
@@ -181,7 +204,7 @@ void jx_clock_frequency_import(IMPORT_DATA* import_data,
                                std::vector<std::string>& values)
 {
     run_import_rule("jx_clock_frequency_import", block_type, values, [&] {
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> toggles = toggle_pairs_within_row_bound(import_data);
+        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
         std::vector<std::string> frequencies;
         for (const PAIRED_ATTRIBUTE_VALUE& pair : toggles)
             frequencies.push_back(format_fixed(parse_double(pair.first) / 2e6));
@@ -200,7 +223,7 @@ void jx_clock_global_enable_import(IMPORT_DATA* import_data,
                                    std::vector<std::string>& values)
 {
     run_import_rule("jx_clock_global_enable_import", block_type, values, [&] {
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> toggles = toggle_pairs_within_row_bound(import_data);
+        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
         append_per_clock_row(toggles, values, [](std::size_t) { return std::string("1.0"); });
     });
 }
@@ -224,9 +247,9 @@ void jx_clock_utilization_factor_import(IMPORT_DATA* import_data,
         const ZAN_FAMILY family_enum = CONTROLLER::get_family(parameter_text(translation_parameters, 4));
         ZAN_ASSERT(family_enum != ZAN_FAMILY::INVALID);
 
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> toggles = toggle_pairs_within_row_bound(import_data);
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> fanouts = clock_pairs(import_data, "fanout");
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> powers = clock_pairs(import_data, "power");
+        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
+        const std::vector<PAIRED_ATTRIBUTE_VALUE>& fanouts = clock_pairs(import_data, "fanout");
+        const std::vector<PAIRED_ATTRIBUTE_VALUE>& powers = clock_pairs(import_data, "power");
         const int count = static_cast<int>(powers.size());
         ZAN_ASSERT(count == static_cast<int>(fanouts.size()));
         ZAN_ASSERT(count == static_cast<int>(toggles.size()));

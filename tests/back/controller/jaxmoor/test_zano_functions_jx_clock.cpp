@@ -62,6 +62,30 @@ TEST_F(JxClockImport, OneRowPerUnitOfCount)
     EXPECT_EQ(run_rule("jx_clock_local_enable_import", data).values, TEXTS(3, "1.0"));
 }
 
+// The rules of a page share one walk of the blocks while the file is
+// unchanged; any change, also one made through the lines as hash maps, and
+// another file give their own rows.
+TEST_F(JxClockImport, SharedWalkFollowsEveryChangeOfTheFile)
+{
+    IMPORT_DATA data;
+    add_block_lines(data, "clock", {clock_line("1", "10", "200000000")});
+    IMPORT_DATA other;
+    add_block_lines(other, "clock", {clock_line("2", "5", "600000000")});
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, TEXTS(1, "100.000000"));
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", other).values, TEXTS(2, "300.000000"));
+    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, TEXTS(1, "10"));
+
+    add_block_lines(data, "clock", {clock_line("1", "7", "400000000")});
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"100.000000", "200.000000"}));
+
+    const IMPORT_LINES* lines = data.get_data_for_block("clock");
+    ASSERT_NE(lines, nullptr);
+    (*lines->front())["a#toggle_rate"] = "800000000";
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"400.000000", "200.000000"}));
+    (*lines->front())["a#toggle_rate"] = "1000000000";
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"500.000000", "200.000000"}));
+}
+
 TEST_F(JxClockImport, RowsFollowBlockListFileAndKeyOrder)
 {
     IMPORT_DATA data;
