@@ -53,6 +53,13 @@ public:
                                             type_names(pe_type_filter) + "|" + attribute_name + "=" + attribute_value +
                                             ")"));
     }
+    unsigned get_pe_count_by_name(const std::string& config_type,
+                                  const std::string& pe_name,
+                                  const PE_TYPE_FILTER& pe_type_filter) override
+    {
+        return static_cast<unsigned>(
+            answer("pe_count_by_name(" + config_type + "|" + pe_name + "|" + type_names(pe_type_filter) + ")"));
+    }
     bool pins_fit_in_banks(std::vector<std::string>& messages,
                            const std::string& supply_name,
                            const std::string& rail_name,

@@ -3,11 +3,16 @@
 
 #include "configuration_mapping_rules.h"
 #include "controller.h"
+#include "field_data_type.h"
 #include "field_type_description.h"
+#include "field_type_id.h"
+#include "field_value.h"
 #include "gui_group_description.h"
 #include "ini_settings.h"
 #include "model.h"
 #include "pe_manager_interface.h"
+#include "pe_mapping_rules.h"
+#include "pe_type_id.h"
 #include "translation_rule.h"
 #include "worksheet.h"
 #include "zan_architecture.h"
@@ -32,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -731,3 +737,101 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsRamAndIoRows)
     EXPECT_TRUE(reports("Row 4: Error importing a valid value. Field \"Toggle Freq (MHz)\""));
 }
 } // namespace
+
+// The I/O rules of the architecture on the sample design's three I/O rows (a
+// 3VIO row, a memory interface at quarter rate and a receiving SERDES row):
+// what the power element of each row takes and the pins the row stands for.
+TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    PE_MANAGER_INTERFACE& design = *model->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string io_type = "io_row_configuration";
+    const CONFIGURATION_MAPPING_RULES& rules = *architecture.get_configuration_mapping_rules(io_type);
+    const PE_TYPE_ID buffer("io", "io_buffer_bidir");
+    const PE_MAPPING_RULES& element = rules.get_existing(buffer);
+
+    struct EXPECTED
+    {
+        const char* module;
+        const char* serdes_mode;
+        unsigned inputs;
+        unsigned outputs;
+        std::map<std::string, int64_t> toggle_rates;
+    };
+    // The memory interface: 1066.6 MHz a quarter is 266.65 MHz, cut to 266
+    // before the factor of two toggles per cycle; its phase clock runs at
+    // 1066 MHz. The receiver: 1250 MHz over J factor 8 is 156.25 MHz, cut to
+    // 156; its fast clock enters on the first port.
+    const EXPECTED expected[] = {
+        {"top|status_leds",
+         "",
+         4,
+         8,
+         {{"phy_clk", 0}, {"phy_clk_phs", 0}, {"emif_phy_clk", 0}, {"fclk_in[0]", 0}, {"fclk_in[1]", 0}}},
+        {"top|ddr4_phy",
+         "",
+         0,
+         24,
+         {{"phy_clk", 532000000},
+          {"phy_clk_phs", 2132000000},
+          {"emif_phy_clk", 532000000},
+          {"fclk_in[0]", 0},
+          {"fclk_in[1]", 0}}},
+        {"top|lvds_rx",
+         "RX_DYN_CDR_J8",
+         6,
+         0,
+         {{"phy_clk", 312000000},
+          {"phy_clk_phs", 2500000000},
+          {"emif_phy_clk", 0},
+          {"fclk_in[0]", 2500000000},
+          {"fclk_in[1]", 0}}},
+    };
+    std::set<std::string> seen;
+    RECORDING_PE_MANAGER manager;
+    for (unsigned id = 0; id < design.get_configuration_count(io_type); ++id)
+    {
+        ZAN_CONFIGURATION& row = *design.get_configuration(io_type, id);
+        const std::string module = row.get_field_value(FIELD_TYPE_ID("io_category", "module"))->get_value_string();
+        const auto want = std::find_if(std::begin(expected), std::end(expected),
+                                       [&](const EXPECTED& entry) { return module == entry.module; });
+        if (want == std::end(expected))
+            continue;
+        SCOPED_TRACE(module);
+        seen.insert(module);
+        const auto run = [&](TRANSLATION_RULE& rule, FIELD_VALUE& result, const std::string* port) {
+            rule.execute(&row, &manager, &io_type, &id, nullptr, &buffer, nullptr, 0, nullptr, nullptr, nullptr, port,
+                         result);
+        };
+
+        auto text = FIELD_VALUE::create(FIELD_DATA_TYPE::STRING);
+        run(*element.attribute_translations.at("serdes_mode"), *text, nullptr);
+        EXPECT_EQ(text->get_value_string(), want->serdes_mode);
+
+        // The ports above and the element's general clock port.
+        EXPECT_EQ(element.toggle_rate_translations.size(), want->toggle_rates.size() + 1);
+        for (const auto& port : want->toggle_rates)
+        {
+            auto rate = FIELD_VALUE::create(FIELD_DATA_TYPE::LONG64);
+            run(*element.toggle_rate_translations.at(port.first), *rate, &port.first);
+            EXPECT_EQ(rate->get_value_long64(), port.second) << port.first;
+        }
+
+        for (const auto& pins :
+             {std::make_pair("input_pin_count", want->inputs), std::make_pair("output_pin_count", want->outputs)})
+        {
+            const FIELD_TYPE_ID field("io_category", pins.first);
+            auto count = FIELD_VALUE::create(FIELD_DATA_TYPE::UNSIGNED_INT);
+            run(*rules.get_output_field_mapping(field), *count, nullptr);
+            EXPECT_EQ(count->get_value_unsigned_int(), pins.second) << pins.first;
+            // The design shows the same count in the row's cell.
+            EXPECT_EQ(row.get_field_value(field)->get_value_unsigned_int(), pins.second) << pins.first;
+        }
+    }
+    EXPECT_EQ(seen.size(), 3u);
+}
