@@ -94,6 +94,10 @@ public:
         return answer("power_by_detailed_categories(" + config_type + "," + std::to_string(config_id) + "|" +
                       texts(first, last) + ")");
     }
+    double get_routing_power(const std::string& config_type, unsigned config_id) override
+    {
+        return answer("routing_power(" + config_type + "," + std::to_string(config_id) + ")");
+    }
     double get_config_type_power(const std::string& config_type) override
     {
         return answer("config_type_power(" + config_type + ")");

@@ -2,6 +2,9 @@
 
 #include "function_maps_auto.h"
 
+#include <cstdint>
+#include <string>
+
 // The translation functions of the Jaxmoor family. The voltage-scaling
 // savings function is a Jaxmoor function that the Kazrin and Wavenholt
 // architectures name, and so it carries the Kazrin namespace.
@@ -46,3 +49,28 @@ TRANSLATION_FUNCTION_SIGNATURE jx_xcvr_pm_deser_bitslip_bypass;
 TRANSLATION_FUNCTION_SIGNATURE jx_xcvr_tx_pll_freq_in_mhz_to_datarate_in_bps;
 TRANSLATION_FUNCTION_SIGNATURE jx_xcvr_voltage_vccer_vccet_convert_vccer_vccet_field;
 } // namespace TRANSLATION_FUNCTIONS_JX
+
+// Raises a clock frequency (MHz) into the VCO's operating range by doubling:
+// 0 and frequencies of 600 MHz or more stay as they are, a smaller one is
+// multiplied by the smallest power of two that lifts it to 600 MHz or more.
+double scale_vco_frequency(uint32_t frequency_mhz);
+
+// The LC tank and output divider of an ATX PLL for the output frequency
+// (MHz). The three tanks cover 7200-8800, 8800-11400 and 11400-14400 MHz and
+// divider N the tank's range divided by N; a band holds its lower edge, and
+// the top band also 14400. A frequency outside every band fails with
+// "Unsupported output frequency (<f, six decimals>) for ATX PLL" and leaves
+// both texts unchanged.
+void get_atx_pll_lc_tank_and_divider(double output_frequency_mhz, std::string& divider, std::string& tank);
+
+// The pin count of an external-memory I/O row over all its lanes: the row's
+// unsigned field io_category:<field_name> (pins per lane) times its unsigned
+// field io_category:emif_lanes. The other arguments are those of the calling
+// resource-count rule and are not used. A product beyond the int range fails
+// instead of wrapping.
+int get_io_lane_count(RULE_PARAMETER_LIST& translation_parameters,
+                      MDEV_DATA_PATH_LIST& mdev_data_paths,
+                      ZAN_CONFIGURATION* configuration,
+                      const PE_TYPE_DESCRIPTION* pe_type_description,
+                      const PE_TYPE_ID* pe_type,
+                      std::string field_name);

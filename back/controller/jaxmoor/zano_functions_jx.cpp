@@ -1,5 +1,7 @@
 #include "jaxmoor/zano_functions_jx.h"
 
+#include "jaxmoor/jx_logic_zano_import_constants.h"
+
 #include "controller.h"
 #include "field_type_description.h"
 #include "field_type_id.h"
@@ -30,10 +32,6 @@ namespace
 {
 // The largest level count: a level is named by one decimal digit.
 constexpr unsigned s_max_level_count = 9;
-
-const std::string s_count_key = "COUNT";
-const std::string s_toggle_rate_suffix = "#toggle_rate";
-const std::string s_clock_rate_suffix = "#clock_rate";
 
 [[noreturn]] void throw_count_overflow(const char* source_path, uint64_t line)
 {
@@ -252,46 +250,6 @@ int64_t truncate_to_int64(double value)
 // Shared readers of export files
 // ---------------------------------------------------------------------------
 
-const std::vector<std::string> clock_cell_blocks = {
-    "cc_dcm_h_b_0",
-    "cc_dcm_h_b_1",
-    "cc_dcm_h_b_hip_0",
-    "cc_dcm_h_b_hip_1",
-    "cc_dcm_h_b_hip_2",
-    "cc_dcm_h_b_lpmux",
-    "cc_dcm_h_filler_1lab",
-    "cc_dcm_h_filler_dl",
-    "cc_dcm_h_filler_dr",
-    "cc_dcm_h_m_1",
-    "cc_dcm_h_m_2",
-    "cc_dcm_h_m_hip",
-    "cc_dcm_h_t",
-    "cc_dcm_h_t_hip",
-    "cc_dcm_h_t_lpmux",
-    "cc_dcm_h_t_lpmux_hip",
-    "cc_dcm_io_b_0",
-    "cc_dcm_io_b_0_nonf5",
-    "cc_dcm_io_b_1",
-    "cc_dcm_io_b_1_nonf5",
-    "cc_dcm_io_b_2",
-    "cc_dcm_io_b_2_nonf5",
-    "cc_dcm_io_b_lpmux",
-    "cc_dcm_io_b_lpmux_1",
-    "cc_dcm_io_b_lpmux_1_nonf5",
-    "cc_dcm_io_b_lpmux_nonf5",
-    "cc_dcm_io_filler_1lab",
-    "cc_dcm_io_filler_1lab_nonf5",
-    "cc_dcm_io_m_1",
-    "cc_dcm_io_m_1_nonf5",
-    "cc_dcm_io_m_2",
-    "cc_dcm_io_m_2_nonf5",
-    "cc_dcm_io_t",
-    "cc_dcm_io_t_lpmux",
-    "cc_dcm_io_t_lpmux_nonf5",
-    "cc_dcm_io_t_nonf5",
-    "clock",
-};
-
 bool collect_block_values_as_long64(const IMPORT_DATA* data,
                                     const std::vector<std::string>& block_names,
                                     const std::string& key,
@@ -334,7 +292,8 @@ void collect_routing_energy_per_line(const IMPORT_DATA* data,
 {
     std::vector<OUTPUT_KEYS> outputs;
     for (const std::string& output : output_names)
-        outputs.push_back({output + s_toggle_rate_suffix, output + s_clock_rate_suffix});
+        outputs.push_back({output + JX_LOGIC_ZANO_IMPORT_CONSTANTS::toggle_rate_suffix,
+                           output + JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_rate_suffix});
     for_each_block_line(data, block_names,
                         [&](const IMPORT_LINE& line) { energies.push_back(routing_energy_of_line(line, outputs)); });
 }
@@ -448,7 +407,7 @@ void collect_paired_attribute_values(std::string suffix,
                                      std::string default_value)
 {
     for_each_block_line(data, block_names, [&](const IMPORT_LINE& line_hash) {
-        const auto count_iter = line_hash.find(s_count_key);
+        const auto count_iter = line_hash.find(JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key);
         ZAN_ASSERT(count_iter != line_hash.end());
         const unsigned count = parse_unsigned(count_iter->second);
 

@@ -94,10 +94,6 @@ int64_t truncate_to_int64(double value);
 // Shared readers of export files
 // ---------------------------------------------------------------------------
 
-// The 37 blocks of the export file that hold clock cells, in the order their
-// rows are imported.
-extern const std::vector<std::string> clock_cell_blocks;
-
 // Calls visit with each line of the named blocks that the file has, the
 // blocks in the given order and their lines in file order.
 void for_each_block_line(const IMPORT_DATA* data,

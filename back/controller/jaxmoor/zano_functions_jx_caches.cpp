@@ -1,5 +1,7 @@
 #include "jaxmoor/zano_functions_jx.h"
 
+#include "jaxmoor/jx_logic_zano_import_constants.h"
+
 #include "helpers.h"
 #include "zan_exception.h"
 
@@ -8,18 +10,19 @@
 
 namespace
 {
-const std::string s_full_alm_block = "full_alm";
-const std::string s_la_le_register_block = "la_le_register";
 const std::string s_lutram_block = "lutram";
 const std::string s_full_lutram_alm_block = "full_lutram_alm";
 
-const std::string s_count_key = "COUNT";
 const std::string s_clock_rate_key = "clock_rate";
 const std::string s_toggle_rate_key = "toggle_rate";
-const std::string s_nregout0_clock_rate_key = "NREGOUT0#clock_rate";
-const std::string s_nregout0_toggle_rate_key = "NREGOUT0#toggle_rate";
-const std::string s_nregout1_clock_rate_key = "NREGOUT1#clock_rate";
-const std::string s_nregout1_toggle_rate_key = "NREGOUT1#toggle_rate";
+const std::string s_nregout0_clock_rate_key =
+    JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout0_name + JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_rate_suffix;
+const std::string s_nregout0_toggle_rate_key =
+    JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout0_name + JX_LOGIC_ZANO_IMPORT_CONSTANTS::toggle_rate_suffix;
+const std::string s_nregout1_clock_rate_key =
+    JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout1_name + JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_rate_suffix;
+const std::string s_nregout1_toggle_rate_key =
+    JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout1_name + JX_LOGIC_ZANO_IMPORT_CONSTANTS::toggle_rate_suffix;
 const std::string s_write_enable_key = "we#SP";
 
 // The keys of a LUTRAM line's four clock toggle rates.
@@ -46,7 +49,7 @@ RATE_LINES read_rate_lines(const IMPORT_DATA* data, const std::string& block_nam
     using namespace ZANO_IMPORT_FUNCTIONS_JX;
     const std::vector<std::string> blocks = {block_name};
     RATE_LINES lines;
-    collect_block_values_as_long64(data, blocks, s_count_key, lines.counts);
+    collect_block_values_as_long64(data, blocks, JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, lines.counts);
     const bool has_clock = collect_block_values_as_long64(data, blocks, s_nregout0_clock_rate_key, lines.clock_rates);
     const bool has_toggle =
         collect_block_values_as_double(data, blocks, s_nregout0_toggle_rate_key, lines.toggle_rates);
@@ -109,8 +112,9 @@ void build_logic_clock_cache(const IMPORT_DATA* data)
 {
     full_alm_groups.clear();
     la_le_register_groups.clear();
-    fill_logic_clock_groups(data, full_alm_groups, s_full_alm_block, 2, false);
-    fill_logic_clock_groups(data, la_le_register_groups, s_la_le_register_block, 1, true);
+    fill_logic_clock_groups(data, full_alm_groups, JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, 2, false);
+    fill_logic_clock_groups(data, la_le_register_groups, JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, 1,
+                            true);
 }
 
 void fill_logic_clock_groups(const IMPORT_DATA* data,
@@ -122,7 +126,10 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
     ZAN_ASSERT(data != nullptr);
     const RATE_LINES lines = read_rate_lines(data, block_name, true);
     std::vector<double> routing_energies;
-    collect_routing_energy_per_line(data, {block_name}, {"NREGOUT0", "NREGOUT1"}, routing_energies);
+    collect_routing_energy_per_line(
+        data, {block_name},
+        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout0_name, JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout1_name},
+        routing_energies);
 
     for (std::size_t i = 0; i < lines.counts.size(); ++i)
     {
@@ -172,7 +179,7 @@ void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
     std::vector<int64_t> counts;
     std::vector<int64_t> write_enables;
     collect_lutram_clock_toggle_rates(data, blocks, keys);
-    collect_block_values_as_long64(data, blocks, s_count_key, counts);
+    collect_block_values_as_long64(data, blocks, JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, counts);
     collect_block_values_as_long64(data, blocks, s_write_enable_key, write_enables);
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
@@ -211,7 +218,7 @@ void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS
     std::vector<double> alm_toggle_rates;
     collect_block_values_as_long64(data, alm_blocks, s_clock_rate_key, alm_clock_rates);
     collect_block_values_as_double(data, alm_blocks, s_toggle_rate_key, alm_toggle_rates);
-    collect_block_values_as_long64(data, alm_blocks, s_count_key, alm_counts);
+    collect_block_values_as_long64(data, alm_blocks, JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, alm_counts);
     for (std::size_t i = 0; i < alm_counts.size(); ++i)
     {
         LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, alm_clock_rates[i]);
@@ -224,7 +231,8 @@ void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS
     }
 
     // The registers, by their first register output.
-    const RATE_LINES registers = read_rate_lines(data, s_la_le_register_block, false);
+    const RATE_LINES registers =
+        read_rate_lines(data, JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, false);
     for (std::size_t i = 0; i < registers.counts.size(); ++i)
     {
         LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, registers.clock_rates[i]);

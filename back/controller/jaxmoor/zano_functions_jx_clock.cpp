@@ -3,6 +3,7 @@
 // every key of a cell line that ends in "fanout". Version-6 files give one
 // line per clock.
 
+#include "jaxmoor/jx_logic_zano_import_constants.h"
 #include "jaxmoor/zano_functions_jx.h"
 #include "jaxmoor/zano_import_functions_jx.h"
 
@@ -36,7 +37,8 @@ const std::string s_key_device = "DEVICE";
 std::vector<PAIRED_ATTRIBUTE_VALUE> clock_pairs(const IMPORT_DATA* data, const std::string& other_suffix)
 {
     std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
-    collect_paired_attribute_values("fanout", other_suffix, data, clock_cell_blocks, pairs, std::string());
+    collect_paired_attribute_values("fanout", other_suffix, data,
+                                    JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, pairs, std::string());
     return pairs;
 }
 

@@ -1,6 +1,7 @@
 // The Jaxmoor import functions of the DSP page, the PLL page and the device
 // parameters of the main page (package, temperature grade, core voltages).
 
+#include "jaxmoor/jx_dsp_zano_import_constants.h"
 #include "jaxmoor/zano_functions_jx.h"
 #include "jaxmoor/zano_import_functions_jx.h"
 
@@ -27,13 +28,6 @@ namespace
 {
 using namespace ZANO_IMPORT_FUNCTIONS_JX;
 
-// Block names of the DSP lines of the two export-file layouts.
-struct JX_DSP_ZANO_IMPORT_CONSTANTS
-{
-    static inline const std::string ver6_dsp_block_name = "DSP BLOCK";
-    static inline const std::string ver7_dsp_block_name = "ds_dsp";
-};
-
 // A DSP rule runs only for the block of its own layout.
 void check_ver6_dsp_block(const std::string& block_type)
 {
@@ -45,9 +39,18 @@ void check_ver7_dsp_block(const std::string& block_type)
     ZAN_ASSERT(block_type == JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_dsp_block_name);
 }
 
-const std::array<std::string, 6> s_input_ports = {"ax", "ay", "az", "bx", "by", "bz"};
-const std::string s_mode_two_18x19 = "TWO_18X19";
-const std::string s_mode_key = "ds_dsp#dsp_mode";
+// The multiplier inputs of a version-7 line: the "a" group, then the "b"
+// group.
+std::vector<std::string> all_input_names()
+{
+    std::vector<std::string> names = JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_a_input_names;
+    names.insert(names.end(), JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_b_input_names.begin(),
+                 JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_b_input_names.end());
+    return names;
+}
+const std::vector<std::string> s_input_ports = all_input_names();
+const std::string& s_mode_two_18x19 = JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_two_18x19_mode;
+const std::string& s_mode_key = JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_dsp_mode_key;
 
 // The first port of each group; the groups are "a" ports then "b" ports.
 bool is_port_of_group_a(const std::string& port)
@@ -218,9 +221,9 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_count_from_ver6(IMPORT_DATA* import_data,
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_count_from_ver6", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
-            if (!has_required_keys(line, row, {"count"}, output))
+            if (!has_required_keys(line, row, {JX_DSP_ZANO_IMPORT_CONSTANTS::ver6_count_key}, output))
                 return output.append(std::string());
-            const double count = std::stod(*find_line_value(line, "count"));
+            const double count = std::stod(*find_line_value(line, JX_DSP_ZANO_IMPORT_CONSTANTS::ver6_count_key));
             // A negative, non-finite or too large count has no unsigned value.
             if (!std::isfinite(count) || count <= -1.0 || count >= static_cast<double>(s_largest_count) + 1.0)
             {
@@ -246,12 +249,15 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_registered_stages_from_ver6(IMPORT_DATA* i
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_registered_stages_from_ver6", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
-            if (!has_required_keys(line, row, {"input_reg_used", "output_reg_used"}, output))
+            if (!has_required_keys(line, row,
+                                   {JX_DSP_ZANO_IMPORT_CONSTANTS::ver6_input_reg_used_key,
+                                    JX_DSP_ZANO_IMPORT_CONSTANTS::ver6_output_reg_used_key},
+                                   output))
                 return output.append(std::string());
             int stages = 0;
-            if (standard_stoi(*find_line_value(line, "input_reg_used")) != 0)
+            if (standard_stoi(*find_line_value(line, JX_DSP_ZANO_IMPORT_CONSTANTS::ver6_input_reg_used_key)) != 0)
                 stages += 1;
-            if (standard_stoi(*find_line_value(line, "output_reg_used")) != 0)
+            if (standard_stoi(*find_line_value(line, JX_DSP_ZANO_IMPORT_CONSTANTS::ver6_output_reg_used_key)) != 0)
                 stages += 2;
             output.append(std::to_string(stages));
         });
@@ -323,7 +329,8 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_clock_freq_from_ver7(IMPORT_DATA* import_d
             unsigned present = 0;
             for (const std::string& port : s_input_ports)
             {
-                if (const std::string* frequency = find_line_value(line, port + "#clk_freq"))
+                if (const std::string* frequency =
+                        find_line_value(line, port + JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_clk_freq_suffix))
                 {
                     sum += std::stod(*frequency);
                     ++present;
@@ -353,16 +360,18 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_count_from_ver7(IMPORT_DATA* import_data,
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_count_from_ver7", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
-            if (!has_required_keys(line, row, {s_mode_key, "COUNT"}, output))
+            if (!has_required_keys(line, row, {s_mode_key, JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_count_key}, output))
                 return output.append(std::string());
-            uint64_t count = std::stoull(*find_line_value(line, "COUNT"), nullptr, 10);
+            uint64_t count =
+                std::stoull(*find_line_value(line, JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_count_key), nullptr, 10);
             if (*find_line_value(line, s_mode_key) == s_mode_two_18x19)
             {
                 bool a_used = false;
                 bool b_used = false;
                 for (const std::string& port : s_input_ports)
                 {
-                    const std::string* width = find_line_value(line, port + "#width");
+                    const std::string* width =
+                        find_line_value(line, port + JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_width_suffix);
                     if (width != nullptr && standard_stoi(*width) > 0)
                         (is_port_of_group_a(port) ? a_used : b_used) = true;
                 }
@@ -397,19 +406,22 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_mode_from_ver7_kz(IMPORT_DATA* import_data
     run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_mode_from_ver7_kz", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
             if (!has_required_keys(line, row,
-                                   {s_mode_key, "ds_dsp#dsp_chain", "ds_dsp#dsp_double_acc_en", "ds_dsp#dsp_fp_sub_en",
-                                    "ds_dsp#dsp_systolic_reg_en"},
+                                   {s_mode_key, JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_dsp_chain_key,
+                                    JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_double_acc_en_key,
+                                    JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_fp_sub_en_key,
+                                    JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_systolic_reg_en_key},
                                    output))
                 return output.append(std::string());
             std::string mode = *find_line_value(line, s_mode_key);
             if (std::find(s_floating_point_modes.begin(), s_floating_point_modes.end(), mode) ==
                 s_floating_point_modes.end())
             {
-                if (!line_value_is(line, "ds_dsp#dsp_chain", "REGULAR_OUTPUT"))
+                if (!line_value_is(line, JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_dsp_chain_key, "REGULAR_OUTPUT"))
                     mode += "__CHAIN";
-                if (!line_value_is(line, "ds_dsp#dsp_double_acc_en", "DOUBLE_ACC_DISABLED"))
+                if (!line_value_is(line, JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_double_acc_en_key, "DOUBLE_ACC_DISABLED"))
                     mode += "__DOUBLE_ACC";
-                if (!line_value_is(line, "ds_dsp#dsp_systolic_reg_en", "SYSTOLIC_REG_DISABLED"))
+                if (!line_value_is(line, JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_systolic_reg_en_key,
+                                   "SYSTOLIC_REG_DISABLED"))
                     mode += "__SYSTOLIC_REG";
             }
             output.append(mode);
@@ -477,9 +489,9 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_toggle_rate_from_ver7(IMPORT_DATA* import_
     run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_toggle_rate_from_ver7", block_type, values, [&] {
         for_each_row(import_data, block_type, [&](const IMPORT_LINE& line, unsigned row) {
             const auto port_complete = [&](const std::string& port) {
-                return find_line_value(line, port + "#avg_tr") != nullptr &&
-                       find_line_value(line, port + "#clk_freq") != nullptr &&
-                       find_line_value(line, port + "#width") != nullptr;
+                return find_line_value(line, port + JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_avg_tr_suffix) != nullptr &&
+                       find_line_value(line, port + JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_clk_freq_suffix) != nullptr &&
+                       find_line_value(line, port + JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_width_suffix) != nullptr;
             };
             bool usable = true;
             if (std::none_of(s_input_ports.begin(), s_input_ports.end(), port_complete))
@@ -494,7 +506,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_toggle_rate_from_ver7(IMPORT_DATA* import_
 
             const MODE_TEXTS modes{*find_line_value(line, mode_keys[0]), *find_line_value(line, mode_keys[1]),
                                    *find_line_value(line, mode_keys[2]), *find_line_value(line, mode_keys[3])};
-            const std::string* reset = find_line_value(line, "rst_sp");
+            const std::string* reset = find_line_value(line, JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_rst_sp_key);
             const double reset_probability = reset != nullptr ? std::stod(*reset) : 1.0;
 
             double toggle_sum = 0;
@@ -508,11 +520,14 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_toggle_rate_from_ver7(IMPORT_DATA* import_
             {
                 if (!port_complete(port))
                     continue;
-                const double toggle_rate = std::stod(*find_line_value(line, port + "#avg_tr"));
-                const double frequency = std::stod(*find_line_value(line, port + "#clk_freq"));
-                const auto width =
-                    static_cast<uint32_t>(std::stoul(*find_line_value(line, port + "#width"), nullptr, 10));
-                const std::string* enable_text = find_line_value(line, port + "#clken_sp");
+                const double toggle_rate =
+                    std::stod(*find_line_value(line, port + JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_avg_tr_suffix));
+                const double frequency =
+                    std::stod(*find_line_value(line, port + JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_clk_freq_suffix));
+                const auto width = static_cast<uint32_t>(std::stoul(
+                    *find_line_value(line, port + JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_width_suffix), nullptr, 10));
+                const std::string* enable_text =
+                    find_line_value(line, port + JX_DSP_ZANO_IMPORT_CONSTANTS::ver7_clken_sp_suffix);
                 const double enable = enable_text != nullptr ? std::stod(*enable_text) : 1.0;
                 if (width == 0)
                     continue;

@@ -738,4 +738,26 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsDspPllAndPartRows)
     EXPECT_EQ(cell("PLLUSERINPUT_VCO_FREQ", 0), "2800");
     EXPECT_EQ(cell("PLLUSERINPUT_NUM_BLOCKS", 1), "0");
 }
+
+TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    // The memory-interface row: eight lanes of eight DQ and two DQS pins.
+    EXPECT_EQ(cell("IOUSERINPUT_MODULE", 1), "top|ddr4_phy");
+    EXPECT_EQ(cell("IOEMIFLanes", 1), "8");
+    EXPECT_EQ(cell("IOUSERINPUT_DQ_PINS", 1), "8");
+    EXPECT_EQ(cell("IOUSERINPUT_DQS_PINS", 1), "2");
+    // The Kazrin manager has no power elements yet and answers 0 W, so the
+    // rules' outputs show 0 rather than the defaults of rules that failed.
+    for (int row : {0, 1})
+    {
+        EXPECT_EQ(cell("IOBlockPower", row), "0") << row;
+        EXPECT_EQ(cell("IORoutingPower", row), "0") << row;
+    }
+    EXPECT_EQ(cell("IOTotalPower"), "0");
+    // The savings are stored negated, so no savings show as -0.
+    EXPECT_EQ(cell("Main_VIDPowerSavings"), "-0");
+}
 } // namespace

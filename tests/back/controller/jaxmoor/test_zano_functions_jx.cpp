@@ -1,3 +1,4 @@
+#include "jaxmoor/jx_logic_zano_import_constants.h"
 #include "jaxmoor/zano_functions_jx.h"
 
 #include "kazrin_voltage_field.h"
@@ -214,14 +215,6 @@ TEST(JxBlockReaders, AbsentKeysReadZeroAndMissingBlocksNothing)
     add_block_lines(data, "c", {{{"COUNT", "many"}}});
     expect_failure([&] { collect_block_values_as_long64(&data, {"c"}, "COUNT", counts); },
                    "Error converting value \"many\" to LONG64");
-}
-
-TEST(JxBlockReaders, ClockCellBlocksInImportOrder)
-{
-    ASSERT_EQ(clock_cell_blocks.size(), 37u);
-    EXPECT_EQ(clock_cell_blocks.front(), "cc_dcm_h_b_0");
-    EXPECT_EQ(clock_cell_blocks[16], "cc_dcm_io_b_0");
-    EXPECT_EQ(clock_cell_blocks[36], "clock");
 }
 
 // ---------------------------------------------------------------------------
@@ -455,7 +448,8 @@ TEST(JxPairedAttributes, KeysInByteOrderWithTheLineCount)
     add_block_lines(data, "cc_dcm_h_t", {{{"COUNT", "0"}, {"x#fanout", "1"}, {"x#toggle_rate", "7"}}});
 
     std::vector<PAIRED_ATTRIBUTE_VALUE> pairs = {{"before", 9}};
-    collect_paired_attribute_values("fanout", "toggle_rate", &data, clock_cell_blocks, pairs, "");
+    collect_paired_attribute_values("fanout", "toggle_rate", &data,
+                                    JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, pairs, "");
     const std::vector<PAIRED_ATTRIBUTE_VALUE> expected = {{"before", 9}, {"7", 0}, {"3e8", 4}, {"1e8", 4}, {"2e8", 4}};
     EXPECT_EQ(pairs, expected);
 }
