@@ -1,30 +1,59 @@
 #include "helpers.h"
 
 #include "field_value.h"
+#include "xml_library_scope.h"
 
 #include "ksb_mem/mem_strings.h"
 
-#include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/join.hpp>
 #include <boost/crc.hpp>
 #include <xercesc/util/Base64.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <locale.h>
 #include <locale>
 #include <numeric>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <type_traits>
 
 namespace
 {
 // The built-in key of the settings value's scrambler.
 constexpr const char* s_builtin_ini_scramble_key = "kR4v!q8Z";
+
+// The common case of extract_whole without a stream: after leading white
+// space, a plain decimal number ('-', a digit or a decimal point first) that
+// from_chars reads to the end of the text and in range. The classic-locale
+// extraction reads such a text to the same, correctly rounded value, so only
+// the other texts (a '+', words, hexadecimal, out of range, trailing
+// characters) need the stream, which gives them its own outcome.
+template <typename T>
+bool read_plain_number(const std::string& text, T& value)
+{
+    const char* first = text.data();
+    const char* const last = first + text.size();
+    const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (first != last && is_space(*first))
+        ++first;
+    const char* const digits = first != last && *first == '-' ? first + 1 : first;
+    if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))
+        return false;
+    T parsed{};
+    const std::from_chars_result result = std::from_chars(first, last, parsed);
+    if (result.ec != std::errc() || result.ptr != last)
+        return false;
+    value = parsed;
+    return true;
+}
 
 // Reads a T from the whole text with a classic-locale stream. The output is
 // zero when nothing could be read, else what the extraction stored; true when
@@ -32,6 +61,11 @@ constexpr const char* s_builtin_ini_scramble_key = "kR4v!q8Z";
 template <typename T>
 bool extract_whole(const std::string& text, T& value, std::ios_base::fmtflags extra_flags = {})
 {
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+    {
+        if (extra_flags == std::ios_base::fmtflags{} && read_plain_number(text, value))
+            return true;
+    }
     std::istringstream stream(text);
     stream.imbue(std::locale::classic());
     stream.setf(extra_flags);
@@ -90,6 +124,15 @@ RESULT parse_binary(const std::string& text, CONVERT convert)
     return result;
 }
 
+void remove_white_space(std::string& text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), boost::algorithm::is_space(std::locale::classic())),
+               text.end());
+}
+} // namespace
+
+namespace HELPERS
+{
 // What the C library's atof reads from the front of the text (0 when there is
 // no number), read in the "C" locale whatever locale the process runs in: the
 // C library's own conversion, with its hexadecimal forms, infinities and NaN,
@@ -105,26 +148,6 @@ double leading_double(const std::string& text)
     return value;
 }
 
-void remove_white_space(std::string& text)
-{
-    text.erase(std::remove_if(text.begin(), text.end(), boost::algorithm::is_space(std::locale::classic())),
-               text.end());
-}
-
-// Keeps the XML library initialised while it lives; the library counts its
-// initialisations, so this nests with every other user.
-class XML_LIBRARY_SCOPE
-{
-public:
-    XML_LIBRARY_SCOPE() { xercesc::XMLPlatformUtils::Initialize(); }
-    ~XML_LIBRARY_SCOPE() { xercesc::XMLPlatformUtils::Terminate(); }
-    XML_LIBRARY_SCOPE(const XML_LIBRARY_SCOPE&) = delete;
-    XML_LIBRARY_SCOPE& operator=(const XML_LIBRARY_SCOPE&) = delete;
-};
-} // namespace
-
-namespace HELPERS
-{
 bool string_to_double(const std::string& text, double& value)
 {
     return extract_whole(text, value);
@@ -186,6 +209,16 @@ uint64_t binary_string_to_unsigned(const std::string& text)
 
 std::string double_to_string(double value)
 {
+    // A finite value as the classic-locale stream prints it by default (six
+    // significant digits, "%g"), without the stream.
+    if (std::isfinite(value))
+    {
+        char text[32];
+        const std::to_chars_result result =
+            std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 6);
+        if (result.ec == std::errc())
+            return std::string(text, result.ptr);
+    }
     return print_classic(value);
 }
 
@@ -316,15 +349,19 @@ unsigned int div_round_up_unsigned(unsigned int value, unsigned int divisor)
     return divisor * quotient < value ? quotient + 1 : quotient;
 }
 
+// The classic locale changes the case of the ASCII letters only; done here
+// without looking the locale's facet up for every character.
 std::string to_lower(std::string text)
 {
-    boost::algorithm::to_lower(text, std::locale::classic());
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return text;
 }
 
 std::string to_upper(std::string text)
 {
-    boost::algorithm::to_upper(text, std::locale::classic());
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
     return text;
 }
 

@@ -35,6 +35,10 @@ bool stoi(const std::string& text, int& value);
 bool stoui(const std::string& text, unsigned int& value);
 bool try_parse_int64(const std::string& text, int64_t& value);
 bool string_to_bool(const std::string& text, bool& value);
+// The number at the front of the text as the C library's atof reads it
+// (leading blanks skipped, the rest ignored), 0 when the text does not begin
+// with one; read in the "C" locale.
+double leading_double(const std::string& text);
 
 // Base-2 parsers; they throw ZAN_EXCEPTION on bad input.
 int64_t binary_string_to_integer(const std::string& text);

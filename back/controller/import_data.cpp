@@ -594,6 +594,86 @@ bool IMPORT_DATA::key_exists_in_data(const std::string& block_name, const std::s
     return block != nullptr && block->size() != 0 && find_line_value(*block, 0, key, nullptr);
 }
 
+bool IMPORT_DATA::visit_key_values(const std::string& block_name,
+                                   const std::vector<std::string>& keys,
+                                   const std::function<void(const std::vector<const std::string*>&)>& visit) const
+{
+    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    if (block == nullptr)
+        return false;
+    std::vector<const std::string*> values(keys.size());
+    if (block->has_hashes())
+    {
+        for (const ETL_HASH<std::string>* line : block->get_lines(m_store))
+        {
+            for (std::size_t k = 0; k < keys.size(); ++k)
+            {
+                const auto found = line->find(keys[k]);
+                values[k] = found == line->end() ? nullptr : &found->second;
+            }
+            visit(values);
+        }
+        return true;
+    }
+    // The compact lines are searched by name number, each key looked up once.
+    std::vector<uint32_t> key_ids;
+    key_ids.reserve(keys.size());
+    for (const std::string& key : keys)
+        key_ids.push_back(m_store.find(key));
+    std::vector<std::string> texts(keys.size());
+    for (std::size_t index = 0; index < block->size(); ++index)
+    {
+        for (std::size_t k = 0; k < keys.size(); ++k)
+        {
+            const bool found =
+                key_ids[k] != IMPORT_DATA_STORE::s_no_name && block->find_value(m_store, index, key_ids[k], &texts[k]);
+            values[k] = found ? &texts[k] : nullptr;
+        }
+        visit(values);
+    }
+    return true;
+}
+
+bool IMPORT_DATA::visit_line_pairs(const std::string& block_name,
+                                   const std::function<void(const LINE_PAIRS&)>& visit) const
+{
+    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    if (block == nullptr)
+        return false;
+    LINE_PAIRS pairs;
+    if (block->has_hashes())
+    {
+        for (const ETL_HASH<std::string>* line : block->get_lines(m_store))
+        {
+            pairs.clear();
+            for (const auto& key_value : *line)
+                pairs.emplace_back(&key_value.first, &key_value.second);
+            visit(pairs);
+        }
+        return true;
+    }
+    const std::string& block_name_text = m_store.name(block->get_name_id());
+    std::vector<std::string> values;
+    for (std::size_t index = 0; index < block->size(); ++index)
+    {
+        const IMPORT_DATA_BLOCK::LINE& line = block->get_line(index);
+        // Sized before any pointer into it is taken.
+        values.resize(line.pair_count);
+        pairs.clear();
+        auto pair_iter = m_store.pair_at(line.first_pair);
+        for (uint32_t at = 0; at < line.pair_count; ++at, ++pair_iter)
+        {
+            values[at].clear();
+            m_store.append_value(values[at], *pair_iter);
+            pairs.emplace_back(&m_store.name(pair_iter->key), &values[at]);
+        }
+        if (line.holds_block_name)
+            pairs.emplace_back(&s_block_key, &block_name_text);
+        visit(pairs);
+    }
+    return true;
+}
+
 bool IMPORT_DATA::find_line_value(const IMPORT_DATA_BLOCK& block,
                                   std::size_t index,
                                   const std::string& key,

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A design file of our own (format 2) or an export file of the host design
@@ -85,6 +87,20 @@ public:
     std::string get_value_for_key(const std::string& block_name, const std::string& key, int line_index) const;
     // Whether the block's first line holds the key.
     bool key_exists_in_data(const std::string& block_name, const std::string& key) const;
+    // Calls visit once per line of the block, in order, with the values of the
+    // keys in that line (null where the line lacks a key), without making the
+    // block's lines into hash maps; false when there is no such block. The
+    // values live until the next call of visit.
+    bool visit_key_values(const std::string& block_name,
+                          const std::vector<std::string>& keys,
+                          const std::function<void(const std::vector<const std::string*>&)>& visit) const;
+    // One line as its (key, value) pairs, in no particular order.
+    typedef std::vector<std::pair<const std::string*, const std::string*>> LINE_PAIRS;
+    // Calls visit once per line of the block, in order, with all pairs of that
+    // line ("BLOCK" included where the line holds it), without making the
+    // block's lines into hash maps; false when there is no such block. The
+    // pairs live until the next call of visit.
+    bool visit_line_pairs(const std::string& block_name, const std::function<void(const LINE_PAIRS&)>& visit) const;
 
     // Format 2 when the header holds its version key, else format 1 when it
     // holds the host tool's; a header with neither is refused.

@@ -42,6 +42,8 @@ public:
     // Appends a pair; returns its index.
     uint32_t add_pair(uint32_t key, std::string_view value);
     const PAIR& pair(uint32_t index) const { return m_pairs[index]; }
+    // An iterator at a pair, for walking the pairs of a line in turn.
+    std::deque<PAIR>::const_iterator pair_at(uint32_t index) const { return m_pairs.begin() + index; }
     uint32_t pair_count() const { return static_cast<uint32_t>(m_pairs.size()); }
     // The value of a pair.
     std::string value(const PAIR& pair) const;

@@ -523,6 +523,10 @@ void PE_MANAGER_BASE::rebuild_leakage_power_elements()
 {
 }
 
+void PE_MANAGER_BASE::get_pdl_pe_counts(const std::string&, const PE_TYPE_FILTER&, std::vector<PDL_PE_COUNT>&)
+{
+}
+
 void PE_MANAGER_BASE::collect_power_elements_by_type(const std::string&, const PE_TYPE_FILTER&, std::vector<PE_BASE*>&)
 {
 }

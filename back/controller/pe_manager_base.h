@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pdl_pe_count.h"
 #include "pe_manager_interface.h"
 #include "thermal_result.h"
 
@@ -178,6 +179,12 @@ public:
     virtual void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures) = 0;
     // Does nothing here.
     virtual void rebuild_leakage_power_elements();
+    // Appends, for the leakage tree, one record per element group of every
+    // configuration type but the excluded one whose element type is in the
+    // set. Does nothing here.
+    virtual void get_pdl_pe_counts(const std::string& excluded_config_type,
+                                   const PE_TYPE_FILTER& pe_types,
+                                   std::vector<PDL_PE_COUNT>& counts);
     virtual double get_leakage_power_filtered(const RAIL_MAP& rail_map) = 0;
     virtual double get_total_power_at_junction_temperature() = 0;
     virtual std::string get_core_rail_name() = 0;

@@ -19,6 +19,11 @@
 #include <vector>
 
 class MORAVEL_DEVICE_DATA_NODE;
+class RESOURCE_COUNT;
+class TRANSLATION_RULE;
+class UTN_DAG_NODE;
+class ZAN_CONFIGURATION;
+struct PE_MAPPING_RULES;
 
 extern template class PE_MANAGER<PE2, PE2_DATA>;
 
@@ -197,12 +202,120 @@ public:
 
     // The global heat source of the core die, "u0".
     virtual std::string get_core_heat_source_name();
+    // Gives the group's element every rail of the molecule's supplies (in
+    // slot order, VCCEDM_IN aside) with what the device data says of it, and
+    // records the rail's package ball and external rail name in the group.
+    // The supply-map node is the molecule's node of the supply-map model.
+    virtual void set_power_element_rails(PE_GROUP& group,
+                                         const UTN_DAG_NODE& molecule_node,
+                                         const UTN_DAG_NODE& supply_map_node,
+                                         UTN_MICRO_TNODES_ENUM die_type,
+                                         const std::string& die_instance,
+                                         const std::string& temperature_grade,
+                                         const PDEV_ZANM_MANAGER::PATH& package_path);
+    // The transceiver rails of the element from the first transceiver channel
+    // row with channels and a voltage: the channel-voltage rails at that
+    // voltage, the fixed ones at 1800 mV. The configuration is not read.
+    virtual void set_xcvr_rail_voltages(PE2& element,
+                                        const UTN_DAG_NODE& molecule_node,
+                                        ZAN_CONFIGURATION& configuration);
 
     // The text of the main configuration's field device_znum.
     std::string get_device_znum();
     // ROOT|ZAN_DATA|FAMILIES|family|DEVICES|device|XCVR_GRADES|grade|
     // PACKAGES|package of the main configuration.
     PDEV_ZANM_MANAGER::PATH get_main_package_path();
+
+    // The configuration of a type by id; an unknown type, an id past the
+    // end and an empty entry fail.
+    ZAN_CONFIGURATION* get_configuration_checked(const std::string& config_type, unsigned config_id);
+    // The main package path from the family, device, transceiver grade and
+    // package fields of the configuration; a missing field fails with the
+    // hint.
+    PDEV_ZANM_MANAGER::PATH get_configuration_package_path(const ZAN_CONFIGURATION& configuration,
+                                                           const std::string& config_type);
+    // ROOT|ZAN_DATA|DICE.
+    static PDEV_ZANM_MANAGER::PATH get_dice_path();
+    // The main package path followed by IO_BANKS.
+    PDEV_ZANM_MANAGER::PATH get_io_banks_path();
+    // The DEVICE_REVISION of the main configuration's device.
+    std::string get_main_device_revision();
+
+    // A type in a configuration type, and each type it inherits from in
+    // turn: the first pair is the one asked for.
+    typedef std::vector<std::pair<std::string, PE_TYPE_ID>> PE_MAPPING_CHAIN;
+    // The chain of the type along the INHERITS pairs of its mapping rules.
+    PE_MAPPING_CHAIN get_pe_mapping_chain(const std::string& config_type, const PE_TYPE_ID& pe_type) const;
+    // The first COUNT rule along the chain that starts at the mapping; null
+    // when none has one.
+    RESOURCE_COUNT* find_count_rule(const PE_MAPPING_RULES& mapping) const;
+    // The device revision from the first DEVICE_REVISION rule along the
+    // chain, evaluated for pe_type; this manager is handed to the rule when
+    // use_rule_manager is set. No rule anywhere fails.
+    std::string get_device_revision(const PE_TYPE_ID& pe_type,
+                                    const std::string& config_type,
+                                    ZAN_CONFIGURATION& configuration,
+                                    const PE_MAPPING_CHAIN& chain,
+                                    bool use_rule_manager);
+
+    // The kinds of model a topcell has.
+    enum TOPCELL_MODEL_KIND
+    {
+        TOPCELL_MODEL_DYNAMIC = 0,
+        TOPCELL_MODEL_TOPCELL = 1,
+        TOPCELL_MODEL_SUPPLY_MAP = 2
+    };
+    // The root of a model of the element's topcell for the device revision;
+    // null for the dynamic model of a molecule without one.
+    const UTN_DAG_NODE* fetch_topcell_root(const PE_TYPE_ID& pe_type, const std::string& revision, int kind);
+    // Whether the die's block model gives the molecule a dynamic model (a
+    // value above 1). The answer per die type and block model is kept while
+    // the manager lives.
+    bool molecule_has_dynamic_model(const PE_TYPE_ID& pe_type, const std::string& revision);
+    // The BLOCK node of the die's model.
+    virtual const UTN_DAG_NODE* get_die_block_root(UTN_MICRO_TNODES_ENUM die_type, const std::string& model_id);
+
+    // The settings of the group's element from the mapping rules along the
+    // chain: attributes, the global and local heat sources, the temperature
+    // and the variables; for each the first rule along the chain wins. The
+    // temperature rule must exist when asked.
+    void apply_pe_translations(const PE_TYPE_ID& pe_type,
+                               PE_GROUP& group,
+                               const std::string& config_type,
+                               ZAN_CONFIGURATION& configuration,
+                               int pe_index,
+                               const PE_MAPPING_CHAIN& chain,
+                               bool use_rule_manager,
+                               bool temperature_rule_must_exist);
+    // The rail voltages of the group's element from the supply rules along
+    // the chain; the first rule of a rail wins.
+    void apply_rail_voltage_translations(const PE_TYPE_ID& pe_type,
+                                         PE_GROUP& group,
+                                         ZAN_CONFIGURATION& configuration,
+                                         int pe_index,
+                                         const PE_MAPPING_CHAIN& chain,
+                                         bool use_rule_manager);
+    // Sets an attribute by the kind the type's description gives it: 0 by
+    // engine names, 1 as a binary number; any other kind fails.
+    void set_pe_attribute(PE2& element, const PE_TYPE_ID& pe_type, const std::string& name, const std::string& value);
+    // The rule evaluated into an integer, with the name as the supply name.
+    static int evaluate_translation_int(TRANSLATION_RULE& rule,
+                                        const std::string& name,
+                                        ZAN_CONFIGURATION& configuration,
+                                        PE_MANAGER_INTERFACE* rule_manager,
+                                        const PE_TYPE_ID& pe_type,
+                                        const std::string& instance_path,
+                                        int pe_index);
+    // The rule evaluated into a text, with the attribute name.
+    static std::string evaluate_translation_text(TRANSLATION_RULE& rule,
+                                                 ZAN_CONFIGURATION& configuration,
+                                                 const std::string& attribute_name,
+                                                 PE_MANAGER_INTERFACE* rule_manager,
+                                                 const PE_TYPE_ID& pe_type,
+                                                 const std::string& instance_path,
+                                                 int pe_index);
+    // The last step for each new element: it must exist.
+    static void check_new_pe(const PE2* pe);
 
     // The SECTORS node of the main package; a package without one fails.
     const MORAVEL_DEVICE_DATA_NODE* get_sectors_node();
@@ -243,9 +356,25 @@ protected:
     UTN_MICRO_TNODES_ENUM get_evaluation_mode() const { return m_evaluation_mode; }
 
 private:
+    // The variable of the element that the rule gives.
+    void apply_variable_translation(TRANSLATION_RULE& rule,
+                                    PE2& element,
+                                    UTN_MICRO_TNODES_ENUM signal,
+                                    UTN_MICRO_TNODES_ENUM variable_type,
+                                    const std::string& signal_name,
+                                    ZAN_CONFIGURATION& configuration,
+                                    PE_MANAGER_INTERFACE* rule_manager,
+                                    const PE_TYPE_ID& pe_type,
+                                    const std::string& instance_path,
+                                    int pe_index);
+
+    typedef std::unordered_set<UTN_MICRO_TNODES_ENUM> MOLECULE_SET;
+    typedef std::unordered_map<UTN_MICRO_TNODES_ENUM, MOLECULE_SET> MOLECULES_BY_BLOCK;
+
     std::unique_ptr<PE_MICRO_TNODES> m_utnodes;
-    // Per die type, the molecule types that have a dynamic power model.
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, std::unordered_set<UTN_MICRO_TNODES_ENUM>> m_dynamic_model_cache;
+    // Per die type and block model, the molecule types that have a dynamic
+    // power model.
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, MOLECULES_BY_BLOCK> m_dynamic_model_cache;
     UTN_MICRO_TNODES_ENUM m_evaluation_mode;
     PDEV_ZANM_MANAGER m_pdev_manager;
     RAIL_CURRENT_TABLE m_rail_currents;

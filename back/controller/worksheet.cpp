@@ -79,6 +79,11 @@ void WORKSHEET::reset_ranges()
 {
     const ZAN_ARCHITECTURE* architecture = get_architecture();
 
+    // Rebuilds still pending from an update that failed name configurations
+    // that the reset replaces.
+    m_rebuild_config_types.clear();
+    m_changed_configurations.clear();
+
     // The ranges of every group.
     m_error_range_name.clear();
     m_warning_range_name.clear();

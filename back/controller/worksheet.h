@@ -176,6 +176,8 @@ public:
     // Keeps the text a range's cell held before the front end's edit; a
     // later text for the same range replaces it.
     void record_previous_value(const std::string& range_name, const std::string& text);
+    // Whether the front end edited a cell of the range since the last clear.
+    bool has_previous_value(const std::string& range_name) const { return m_prev_values.count(range_name) != 0; }
     // Leaves the page clean: no errors, warnings, previous values, dirty or
     // imported mark, and no changed flags in its ranges.
     void clear_changes();

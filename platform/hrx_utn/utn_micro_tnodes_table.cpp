@@ -388,6 +388,13 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"sig_read", 29172},
     {"sig_write", 29173},
     {"sig_mac", 29174},
+
+    // The Talvex 10 leakage tree of the engine stand-in: the margin-of-supply
+    // factors of a base device (a rail node holds its sigma factor) and the
+    // voltage-identification step table.
+    {"mos_savings", 29010},
+    {"mos_multiplier", 29011},
+    {"vid_steps", 29012},
 };
 
 // Decimal texts: level numbers, speed grades and counts share one set.

@@ -22,7 +22,7 @@ double volts(int voltage_mv)
 } // namespace
 
 PE::PE(int instance_number, UTN_MICRO_TNODES_ENUM node_type, const UTN_DAG_NODE* pdb_root, PE* parent)
-    : PE_BASE(node_type, parent), m_instance_number(instance_number)
+    : PE_BASE(node_type, parent), m_instance_number(instance_number), m_routing_rail(PE_NODE_CORE_RAIL)
 {
     const UTN_DAG_NODE* model = pdb_root != nullptr ? pdb_root->get_child(PE_NODE_MODEL) : nullptr;
     if (model != nullptr)
@@ -138,12 +138,26 @@ int PE::supply_voltage(UTN_MICRO_TNODES_ENUM rail) const
     return found == m_supplies.end() ? 0 : found->second;
 }
 
-double PE::compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
+std::optional<PE_LEAKAGE_TERM> PE::compute_leakage_term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
 {
     const auto found = m_leakage.find(rail);
     if (found == m_leakage.end())
-        return 0.0;
-    return found->second.term(rail, voltage_mv, 1.0).power_at(m_temperature_c);
+        return std::nullopt;
+    return found->second.term(rail, voltage_mv, 1.0);
+}
+
+double PE::compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
+{
+    const std::optional<PE_LEAKAGE_TERM> term = compute_leakage_term(rail, voltage_mv);
+    return term ? term->power_at(m_temperature_c) : 0.0;
+}
+
+void PE::set_temperature(double temperature_c)
+{
+    if (!std::isfinite(temperature_c))
+        throw std::runtime_error("Power element " + name_of(get_type()) + " needs a finite junction temperature, not " +
+                                 std::to_string(temperature_c));
+    m_temperature_c = temperature_c;
 }
 
 double PE::compute_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_ENUM port, int voltage_mv) const
@@ -210,6 +224,30 @@ double PE::get_routing_power(bool annotated) const
     return annotated ? m_annotated_routing : compute_routing_power(supply_voltage(PE_NODE_CORE_RAIL));
 }
 
+double PE::get_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
+{
+    if (m_supplies.count(rail) == 0 || voltage_mv <= 0)
+        return 0.0;
+    return compute_static_power(rail, voltage_mv);
+}
+
+double PE::get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
+{
+    if (m_supplies.count(rail) == 0 || voltage_mv <= 0)
+        return 0.0;
+    double power = 0.0;
+    for (UTN_MICRO_TNODES_ENUM port : m_port_names)
+        power += compute_dynamic_power(rail, port, voltage_mv);
+    return power;
+}
+
+double PE::get_routing_power(int core_voltage_mv) const
+{
+    if (m_supplies.count(PE_NODE_CORE_RAIL) == 0)
+        return 0.0;
+    return compute_routing_power(core_voltage_mv);
+}
+
 double PE::calculate_total_power() const
 {
     double power = m_annotated_routing;
@@ -257,13 +295,30 @@ double PE::get_total_leakage_power() const
 std::vector<PE_LEAKAGE_TERM> PE::get_leakage_terms() const
 {
     std::vector<PE_LEAKAGE_TERM> terms;
-    for (const auto& [rail, voltage_mv] : m_supplies)
-    {
-        const auto found = m_leakage.find(rail);
-        if (found != m_leakage.end() && voltage_mv > 0)
-            terms.push_back(found->second.term(rail, voltage_mv, 1.0));
-    }
+    get_leakage_power_functions(terms, PE_RAIL_VOLTAGES());
     return terms;
+}
+
+void PE::get_leakage_power_functions(std::vector<PE_STATIC_POWER_FUNCTION>& functions,
+                                     const PE_RAIL_VOLTAGES& rail_voltages) const
+{
+    for (const auto& [rail, own_mv] : m_supplies)
+    {
+        const auto given = rail_voltages.find(rail);
+        const int voltage_mv = given == rail_voltages.end() ? own_mv : given->second;
+        if (voltage_mv <= 0)
+            continue;
+        if (const std::optional<PE_LEAKAGE_TERM> term = compute_leakage_term(rail, voltage_mv))
+            functions.push_back(*term);
+    }
+}
+
+bool PE::get_mos_sigma_factors(PE_RAIL_FACTORS& sigma_factors, double& savings_multiplier, PE_RAIL_INTEGERS&) const
+{
+    for (auto& [rail, sigma] : sigma_factors)
+        sigma = s_default_mos_sigma;
+    savings_multiplier = s_default_mos_multiplier;
+    return false;
 }
 
 void PE::dump_power_element_details(std::ostream& out, const std::string& filter, bool exclude_zero_power) const

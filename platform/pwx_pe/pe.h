@@ -8,6 +8,7 @@
 #include "pwx_pe/pe_shared_string.h"
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,13 @@
 // Rail voltages in millivolts, by rail: an element's supplies, or the
 // voltages a power query evaluates at in place of the element's own.
 typedef MTL_HASH_LITE<UTN_MICRO_TNODES_ENUM, int> PE_RAIL_VOLTAGES;
+// One leakage function of an element on a rail, as the thermal solver takes
+// it: a·e^(b·T) + c watts.
+typedef PE_LEAKAGE_TERM PE_STATIC_POWER_FUNCTION;
+// A number per rail: the sigma factors of the margin-of-supply savings.
+typedef std::unordered_map<UTN_MICRO_TNODES_ENUM, double> PE_RAIL_FACTORS;
+// An integer per rail.
+typedef std::unordered_map<UTN_MICRO_TNODES_ENUM, int> PE_RAIL_INTEGERS;
 
 // A first-generation power element: one block of the device (a logic block,
 // a memory, an I/O buffer ...) whose power comes from its supplies, the
@@ -67,6 +75,33 @@ public:
     virtual void set_local_heat_source(const PE_LOCAL_HEAT_SOURCE& heat_source);
     virtual void set_global_heat_source(const PE_GLOBAL_HEAT_SOURCE& heat_source);
 
+    // The junction temperature, in °C, at which the element evaluates its
+    // leakage from now on; a value that is not finite throws.
+    virtual void set_temperature(double temperature_c);
+    double get_temperature() const { return m_temperature_c; }
+
+    // The voltage-identification range of the element (mV, 0 until set) and
+    // whether it is binned for it; the rail that carries its routing power
+    // (the core rail "vccl" until set) and that rail's default voltage (mV,
+    // 0 until set). Stored and read back; the laws use the supplies.
+    void set_vid_bin(bool vid_bin) { m_vid_bin = vid_bin; }
+    bool get_vid_bin() const { return m_vid_bin; }
+    void set_vid_min_voltage(int voltage_mv) { m_vid_min_voltage_mv = voltage_mv; }
+    int get_vid_min_voltage() const { return m_vid_min_voltage_mv; }
+    void set_vid_max_voltage(int voltage_mv) { m_vid_max_voltage_mv = voltage_mv; }
+    int get_vid_max_voltage() const { return m_vid_max_voltage_mv; }
+    void set_default_routing_voltage(int voltage_mv) { m_default_routing_voltage_mv = voltage_mv; }
+    int get_default_routing_voltage() const { return m_default_routing_voltage_mv; }
+    void set_routing_rail(UTN_MICRO_TNODES_ENUM rail) { m_routing_rail = rail; }
+    UTN_MICRO_TNODES_ENUM get_routing_rail() const { return m_routing_rail; }
+
+    // Whether the element's leakage data is binned by speed grade below the
+    // binning (the layout of the Talvex 10 leakage tree) rather than by
+    // binning revision; false until set. Leakage elements read it from the
+    // top of their tree.
+    void set_binned_by_speed_grade(bool binned) { m_binned_by_speed_grade = binned; }
+    bool is_binned_by_speed_grade() const { return m_binned_by_speed_grade; }
+
     // Computes the element's power from its present inputs and keeps it for
     // the queries.
     virtual void annotate_power();
@@ -88,6 +123,13 @@ public:
     double get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_ENUM port, bool annotated) const;
     double get_static_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const;
     double get_routing_power(bool annotated) const;
+    // The same computed now with the rail (or the core rail) at the given
+    // voltage in mV, the element's own junction temperature and toggle
+    // rates; a rail the element has no supply for draws nothing, and so does
+    // a voltage of 0 or less.
+    double get_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const;
+    double get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const;
+    double get_routing_power(int core_voltage_mv) const;
     // Static, dynamic and routing power of every supply, as annotated.
     double calculate_total_power() const;
     // The same computed now at the given voltages: a supply the map names is
@@ -99,6 +141,21 @@ public:
     // The leakage of each supply above 0 V that has leakage data, as the
     // terms of the thermal solver, in supply order.
     std::vector<PE_LEAKAGE_TERM> get_leakage_terms() const;
+    // The same at the given voltages (a supply the map names at the map's
+    // voltage), appended to the list.
+    void get_leakage_power_functions(std::vector<PE_STATIC_POWER_FUNCTION>& functions,
+                                     const PE_RAIL_VOLTAGES& rail_voltages) const;
+
+    // The default margin-of-supply sigma factor of a rail and multiplier.
+    static constexpr double s_default_mos_sigma = 0.2;
+    static constexpr double s_default_mos_multiplier = 1.0;
+    // Sets the sigma factor of every rail of the map and the savings
+    // multiplier; the rail integers are accepted as callers pass them and
+    // left alone. True when the element's data gave the numbers; an element
+    // without data gives the defaults above and false.
+    virtual bool get_mos_sigma_factors(PE_RAIL_FACTORS& sigma_factors,
+                                       double& savings_multiplier,
+                                       PE_RAIL_INTEGERS& rail_integers) const;
 
     // Writes a block describing the element and its annotated power. The
     // filter is "all" (any case) or a node-type name that the element's type
@@ -119,6 +176,10 @@ protected:
     virtual double compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const;
     virtual double compute_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_ENUM port, int voltage_mv) const;
     virtual double compute_routing_power(int core_voltage_mv) const;
+    // The leakage of one rail at a voltage as a term of T, for the whole
+    // element (what compute_static_power evaluates); none when the rail has
+    // no leakage data.
+    virtual std::optional<PE_LEAKAGE_TERM> compute_leakage_term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const;
 
     // Reads element data shaped as a "pe_model" node (detailed_category,
     // supplies, ports, routing_capacitance) in place of what the element
@@ -148,6 +209,12 @@ private:
     std::unordered_map<UTN_MICRO_TNODES_ENUM, PORT> m_ports;
     PE_LOCAL_HEAT_SOURCE m_local_heat_source;
     PE_GLOBAL_HEAT_SOURCE m_global_heat_source;
+    bool m_vid_bin = false;
+    int m_vid_min_voltage_mv = 0;
+    int m_vid_max_voltage_mv = 0;
+    int m_default_routing_voltage_mv = 0;
+    UTN_MICRO_TNODES_ENUM m_routing_rail;
+    bool m_binned_by_speed_grade = false;
 
     // Element data.
     std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> m_leakage;

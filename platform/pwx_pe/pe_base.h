@@ -45,7 +45,7 @@ public:
 
     // Sets a text attribute. A name given again keeps its last value. The
     // flag is accepted as callers pass it and changes nothing.
-    void add_attribute(const std::string& name, const std::string& value, bool flag);
+    void add_attribute(const std::string& name, const std::string& value, bool flag = false);
     // The value of an attribute; the empty text when it was never set.
     const std::string& get_attribute_value(const std::string& name) const;
     // Every attribute in the order the names were first set.

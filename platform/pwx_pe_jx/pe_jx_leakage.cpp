@@ -83,24 +83,55 @@ const PE_JX_LEAKAGE& PE_JX_LEAKAGE::top_level() const
     return *element;
 }
 
+std::vector<UTN_MICRO_TNODES_ENUM> PE_JX_LEAKAGE::element_path() const
+{
+    return {get_type()};
+}
+
+const std::string& PE_JX_LEAKAGE::tree_attribute(const std::string& name) const
+{
+    const std::string& own = get_attribute_value(name);
+    return own.empty() ? top_level().get_attribute_value(name) : own;
+}
+
+const UTN_DAG_NODE* PE_JX_LEAKAGE::base_device_node() const
+{
+    const PE_JX_LEAKAGE& top = top_level();
+    const UTN_MICRO_TNODES_ENUM base_device = node_type_of(tree_attribute(s_base_device));
+    if (top.is_binned_by_speed_grade())
+        return move_to_micro_tnode(m_pdb_root, {base_device});
+    return move_to_micro_tnode(m_pdb_root, {node_type_of(top.get_attribute_value(s_binning_revision)), base_device});
+}
+
 std::optional<PE_LEAKAGE_PARAMETERS> PE_JX_LEAKAGE::find_leakage_parameters(UTN_MICRO_TNODES_ENUM rail) const
 {
     const PE_JX_LEAKAGE& top = top_level();
-    const UTN_DAG_NODE* node =
-        move_to_micro_tnode(m_pdb_root, {node_type_of(top.get_attribute_value(s_binning_revision)),
-                                         node_type_of(top.get_attribute_value(s_base_device)), get_type(),
-                                         node_type_of(top.get_attribute_value(s_binning)), rail});
+    std::vector<UTN_MICRO_TNODES_ENUM> path = element_path();
+    path.push_back(node_type_of(tree_attribute(s_binning)));
+    if (top.is_binned_by_speed_grade())
+        path.push_back(node_type_of(tree_attribute(s_mktg_speed_grade)));
+    path.push_back(rail);
+    const UTN_DAG_NODE* node = move_to_micro_tnode(base_device_node(), path);
     if (node == nullptr)
         return std::nullopt;
     return PE_LEAKAGE_PARAMETERS::read(*node);
 }
 
-double PE_JX_LEAKAGE::compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
+std::optional<PE_LEAKAGE_TERM> PE_JX_LEAKAGE::compute_leakage_term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
 {
     const std::optional<PE_LEAKAGE_PARAMETERS> parameters = find_leakage_parameters(rail);
     if (!parameters)
-        return 0.0;
-    return m_count * parameters->term(rail, voltage_mv, 1.0).power_at(get_junction_temperature());
+        return std::nullopt;
+    PE_LEAKAGE_TERM term = parameters->term(rail, voltage_mv, 1.0);
+    term.a *= m_count;
+    term.c *= m_count;
+    return term;
+}
+
+double PE_JX_LEAKAGE::compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
+{
+    const std::optional<PE_LEAKAGE_TERM> term = compute_leakage_term(rail, voltage_mv);
+    return term ? term->power_at(get_junction_temperature()) : 0.0;
 }
 
 std::vector<const PE_BASE*> PE_JX_LEAKAGE::linked_descendants() const

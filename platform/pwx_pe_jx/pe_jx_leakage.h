@@ -19,7 +19,8 @@
 // lie in the power database at
 //     <binning revision> / <base device> / <element type> / <binning> / <supply>
 // (revision, base device and binning being the attributes of the top-level
-// element, the element type its own); no parameters, no leakage. Every
+// element, unless the element names its own base device or binning; the
+// element type its own); no parameters, no leakage. Every
 // element of a tree is evaluated at the junction temperature of its
 // top-level element.
 //
@@ -121,7 +122,7 @@ public:
     // leakage is evaluated at: the solved one, or the maximum junction
     // temperature when the solved one lies above it (limited). With the
     // junction temperature given, never limited and always stable.
-    double get_junction_temperature() const { return top_level().m_temperature_c; }
+    virtual double get_junction_temperature() const { return top_level().m_temperature_c; }
     bool is_junction_temperature_limited() const { return m_limited; }
     bool is_thermal_solution_stable() const { return m_stable; }
     // For the top-level element: 0 unless its attributes say that the part
@@ -130,7 +131,14 @@ public:
     // non-leakage power times (1 - ratio^2) plus the leakage of the tree's
     // core-rail supplies at their voltage less that at the lower one. Never
     // negative. 0 for any other element.
-    double get_vid_power_savings() const;
+    virtual double get_vid_power_savings() const;
+
+    // The rails under voltage identification and the voltage (mV) the
+    // calculator last chose for them (-1 until set); stored and read back.
+    void set_vid_rails(const std::vector<UTN_MICRO_TNODES_ENUM>& rails) { m_vid_rails = rails; }
+    const std::vector<UTN_MICRO_TNODES_ENUM>& get_vid_rails() const { return m_vid_rails; }
+    void set_vid_voltage(int voltage_mv) { m_vid_voltage_mv = voltage_mv; }
+    int get_vid_voltage() const { return m_vid_voltage_mv; }
 
     // The top-level element: its own count times the law on each of its own
     // supplies plus that of every element linked below it (each once). Any
@@ -141,15 +149,31 @@ protected:
     // The count times the leakage law of the supply (README.md), at the
     // junction temperature of the top-level element.
     double compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const override;
+    // The count times the law's term.
+    std::optional<PE_LEAKAGE_TERM> compute_leakage_term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const override;
 
-private:
     // The element at the top of the parent chain (this one without a
     // parent); a parent of another class ends the chain.
     const PE_JX_LEAKAGE& top_level() const;
-    // The leakage parameters of the supply, or none.
-    std::optional<PE_LEAKAGE_PARAMETERS> find_leakage_parameters(UTN_MICRO_TNODES_ENUM rail) const;
     // Every element linked below this one, each once, in link order.
     std::vector<const PE_BASE*> linked_descendants() const;
+    // The steps of the element's own part of the parameter path, below the
+    // base device: its element type.
+    virtual std::vector<UTN_MICRO_TNODES_ENUM> element_path() const;
+    // The element's own value of a tree attribute (base device, binning,
+    // speed grade) when it has one, else that of the top-level element.
+    const std::string& tree_attribute(const std::string& name) const;
+    // The power-database node of the base device (tree_attribute): the
+    // child of the root, or of the binning-revision node when the tree is
+    // not binned by speed grade; null when absent.
+    const UTN_DAG_NODE* base_device_node() const;
+    // The leakage parameters of the supply, or none. When the top-level
+    // element is binned by speed grade the path is
+    //     <base device> / <element type> / <binning> / <speed grade> / <supply>
+    // else the revision path of the class comment.
+    std::optional<PE_LEAKAGE_PARAMETERS> find_leakage_parameters(UTN_MICRO_TNODES_ENUM rail) const;
+
+private:
     // The self-heating solve of the top-level element.
     void solve_junction_temperature();
 
@@ -160,4 +184,6 @@ private:
     THERMAL_VALUES m_thermal_values;
     std::map<SUPPLY_AT_VOLTAGE, double> m_non_leakage_power;
     double m_total_non_leakage_power = 0.0;
+    std::vector<UTN_MICRO_TNODES_ENUM> m_vid_rails;
+    int m_vid_voltage_mv = -1;
 };

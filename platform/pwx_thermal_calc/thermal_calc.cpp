@@ -362,3 +362,26 @@ void THERMAL_CALC::get_tsd_correction_temps(const HS_VALUES& powers, TSD_OFFSETS
         offsets.emplace_back(global, offset);
     }
 }
+
+double THERMAL_CALC::get_total_power_excluding_thermal_margin() const
+{
+    if (m_temperatures.empty())
+        return 0.0;
+    double power = 0.0;
+    THERMAL_CALC_MOS::RAIL_POWERS leakage_per_rail;
+    for (const THERMAL_CALC_POWER_FUNCTION::HEAT_SOURCE& source : m_power_function.get_heat_sources())
+    {
+        const auto found = m_temperatures.find(source.id);
+        if (found == m_temperatures.end())
+            return 0.0;
+        power += source.dynamic_w;
+        for (const PE_LEAKAGE_TERM& term : source.leakage)
+        {
+            const double watts = term.power_at(found->second);
+            power += watts;
+            if (term.rail != UTN_MICRO_TNODES_INVALID)
+                leakage_per_rail[term.rail] += watts;
+        }
+    }
+    return power - m_power_function.get_mos().calculate_power_savings(leakage_per_rail, true);
+}

@@ -89,6 +89,14 @@ public:
     // throw std::invalid_argument or std::logic_error.
     bool run_solver(const PE_HS_ID& target);
 
+    // The power of the last successful solve without the thermal margin:
+    // every heat source's dynamic power and leakage at its solved
+    // temperature (leakage factor 1), less the savings of the power
+    // function's MOS object over the leakage per rail at those temperatures
+    // (0 while the MOS object has no sigma factors). 0 when the last solve
+    // failed or none ran. The solve itself heats with the full power.
+    double get_total_power_excluding_thermal_margin() const;
+
     // ψ_jc of every heat source of the last solve: ψ_jc,g for a whole die,
     // ψ_jc,g + r_g for a source.
     void get_psi_jcs(HS_VALUES& psi_jcs) const;

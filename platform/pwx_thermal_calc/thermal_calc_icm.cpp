@@ -156,7 +156,34 @@ struct CATALOGUE
 {
     std::vector<std::string> models;
     std::unordered_map<std::string, std::string> model_of_part;
+    // Talvex 10 part records (fields of the key, model id), in file order.
+    std::vector<std::pair<std::vector<std::string>, std::string>> kz_parts;
 };
+
+// The five fields of a Talvex 10 part record's key
+// "<base device>/<variant>/<grade code>/<pin count>/<HBM code>"; none when
+// the key has another number of fields.
+std::optional<std::vector<std::string>> kz_record_fields(const std::string& key)
+{
+    std::vector<std::string> fields(1);
+    for (char c : key)
+    {
+        if (c == '/')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    if (fields.size() != 5)
+        return std::nullopt;
+    return fields;
+}
+
+// Whether a record's field matches a part's: "*" matches anything, "-" the
+// empty text, any other text itself (case counts).
+bool kz_field_matches(const std::string& pattern, const std::string& value)
+{
+    return pattern == "*" || (pattern == "-" ? value.empty() : pattern == value);
+}
 
 std::optional<CATALOGUE> read_catalogue()
 {
@@ -170,6 +197,7 @@ std::optional<CATALOGUE> read_catalogue()
 
     int models = -1;
     int parts = -1;
+    int kz_parts = -1;
     for (int index : children[0])
     {
         const auto& entry = file.get_entries()[static_cast<std::size_t>(index)];
@@ -178,8 +206,10 @@ std::optional<CATALOGUE> read_catalogue()
             models = index;
         else if (entry.name == "parts")
             parts = index;
+        else if (entry.name == "kz_parts")
+            kz_parts = index;
         else
-            throw file.error(entry.line, "unknown section " + in_quotes(entry.name) + " (models, parts)");
+            throw file.error(entry.line, "unknown section " + in_quotes(entry.name) + " (models, parts, kz_parts)");
     }
 
     CATALOGUE catalogue;
@@ -204,6 +234,23 @@ std::optional<CATALOGUE> read_catalogue()
                 throw file.error(line->line, "the part " + in_quotes(line->name) + " names the model " +
                                                  in_quotes(model) + ", which the section \"models\" does not list");
             catalogue.model_of_part.emplace(line->name, model);
+        }
+    }
+    if (kz_parts >= 0)
+    {
+        for (const auto* line :
+             text_lines(file, children, kz_parts, "a part record's value is its model id, a text in double quotes"))
+        {
+            const std::string& model = line->value.get_text();
+            const std::optional<std::vector<std::string>> fields = kz_record_fields(line->name);
+            if (!fields)
+                throw file.error(line->line, "the part record " + in_quotes(line->name) +
+                                                 " needs five fields: base device/variant/grade code/pin "
+                                                 "count/HBM code");
+            if (std::find(catalogue.models.begin(), catalogue.models.end(), model) == catalogue.models.end())
+                throw file.error(line->line, "the part record " + in_quotes(line->name) + " names the model " +
+                                                 in_quotes(model) + ", which the section \"models\" does not list");
+            catalogue.kz_parts.emplace_back(*fields, model);
         }
     }
     return catalogue;
@@ -373,6 +420,24 @@ std::string THERMAL_CALC_ICM::get_icm_id_for_znum(const std::string& part_number
         return std::string();
     const auto found = catalogue->model_of_part.find(part_number);
     return found == catalogue->model_of_part.end() ? std::string() : found->second;
+}
+
+std::string THERMAL_CALC_ICM::get_icm_id_for_kz_part(const KZ_PART_ID& part)
+{
+    const std::optional<CATALOGUE> catalogue = read_catalogue();
+    if (!catalogue)
+        return std::string();
+    const std::vector<std::string> values = {part.base_device, part.variant, part.xcvr_grade_code,
+                                             std::to_string(part.pin_count), part.hbm_code};
+    for (const auto& [fields, model] : catalogue->kz_parts)
+    {
+        bool matches = true;
+        for (std::size_t i = 0; i < values.size() && matches; ++i)
+            matches = kz_field_matches(fields[i], values[i]);
+        if (matches)
+            return model;
+    }
+    return std::string();
 }
 
 std::vector<std::string> THERMAL_CALC_ICM::get_catalogue_model_ids()

@@ -63,6 +63,22 @@ public:
     // The model id of a part number from the catalogue; empty when the part
     // has no thermal model or the engine data has no catalogue.
     static std::string get_icm_id_for_znum(const std::string& part_number);
+    // A Talvex 10 part as the catalogue's section "kz_parts" describes it.
+    struct KZ_PART_ID
+    {
+        std::string base_device;
+        std::string variant;
+        std::string xcvr_grade_code;
+        int pin_count = 0;
+        std::string hbm_code; // empty for a part without in-package memory
+    };
+    // The model id of the first record of "kz_parts" (in file order) that
+    // matches the part; empty when none does or there is no catalogue. A
+    // record's key is "<base device>/<variant>/<grade code>/<pin count>/<HBM
+    // code>", each field "*" for any value, "-" for the empty text, or the
+    // value itself.
+    static std::string get_icm_id_for_kz_part(const KZ_PART_ID& part);
+
     // The model ids the catalogue lists, in file order.
     static std::vector<std::string> get_catalogue_model_ids();
 

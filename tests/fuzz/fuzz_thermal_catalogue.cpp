@@ -10,6 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FUZZ::refused_by_engine_reader([] {
         (void)THERMAL_CALC_ICM::get_catalogue_model_ids();
         (void)THERMAL_CALC_ICM::get_icm_id_for_znum("WV1000-F1");
+        THERMAL_CALC_ICM::KZ_PART_ID part;
+        part.base_device = "KZ4";
+        part.pin_count = 1152;
+        (void)THERMAL_CALC_ICM::get_icm_id_for_kz_part(part);
     });
     return 0;
 }

@@ -7,13 +7,15 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // Qt's platform plugins keep their screen objects, and the D-Bus library that
-// the X11 plugin loads its connection data, until the process ends; those are
-// no leaks of ours.
+// the X11 plugin loads its connection data, and fontconfig its configuration,
+// until the process ends; those are no leaks of ours. They show in a test
+// whose process ends through exit() without tearing the application down.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
            "leak:libqxcb.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           "leak:libfontconfig.so\n";
 }
 #endif
 

@@ -2,6 +2,7 @@
 
 #include "field_value.h"
 #include "helpers.h"
+#include "ini_settings.h"
 #include "mdev_data_branch_path_cfg_based.h"
 #include "moravel_device_data.h"
 #include "not_implemented_yet.h"
@@ -23,10 +24,15 @@
 #include "pwx_pe_jx/pe_jx_ram.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <new>
+#include <stdexcept>
 
 // Operations whose Jaxmoor bodies are still to be written.
 #define PE_MANAGER_JX_NOT_IMPLEMENTED_YET(NAME) throw_not_implemented_yet("PE_MANAGER_JX::" NAME, __FILE__, __LINE__)
@@ -36,6 +42,48 @@ namespace
 const std::string s_not_supported = "This function call is not supported for this family.";
 const std::string s_vid_not_supported = "VID_CALC not supported for current family\n";
 const std::string s_core_rail = "vccl";
+// The bank supply whose pins the global pin check allocates.
+const std::string s_io_supply = "vccn";
+
+// Engine element types of the logic, memory and I/O elements.
+constexpr UTN_MICRO_TNODES_ENUM s_lab_register_type = 3990; // "lab_register"
+constexpr UTN_MICRO_TNODES_ENUM s_lab_alm_type = 3991;      // "lab_alm"
+constexpr UTN_MICRO_TNODES_ENUM s_mlab_type = 3992;         // "mlab"
+constexpr UTN_MICRO_TNODES_ENUM s_dsp_type = 4086;          // "dsp"
+constexpr UTN_MICRO_TNODES_ENUM s_ram_type = 4744;          // "ram"
+// "io_buffer_in", "io_buffer_out", "io_buffer_bidir".
+const PE_TYPE_FILTER s_io_buffer_types = {5849, 5850, 5851};
+
+// High-speed logic tiles: the usage choice, the imported counts, and how
+// many elements of each type fill a tile, per configuration type.
+const FIELD_TYPE_ID s_field_high_speed_tile_usage("logic_category", "high_speed_tile_usage");
+const FIELD_TYPE_ID s_field_imported_lab_hs_tiles("logic_category", "imported_lab_hs_tiles");
+const FIELD_TYPE_ID s_field_imported_mlab_hs_tiles("logic_category", "imported_mlab_hs_tiles");
+// The fraction of logic tiles at high speed; negative when the tile counts
+// were imported. Single precision, as the choices were always stored.
+const std::unordered_map<std::string, float> s_high_speed_tile_usages = {
+    {"typical", 0.0f},          {"typical_after_import", 0.0f},
+    {"high_performance", 0.1f}, {"high_performance_after_import", 0.1f},
+    {"atypical", 0.25f},        {"atypical_after_import", 0.25f},
+    {"imported", -1.0f},
+};
+const std::string s_logic_config_type = "logic_row_configuration";
+const std::string s_ram_config_type = "ram_row_configuration";
+const PE_MANAGER_JX::TILE_CAPACITIES s_logic_tile_capacities = {{s_lab_alm_type, 10}, {s_lab_register_type, 40}};
+const PE_MANAGER_JX::TILE_CAPACITIES s_mlab_tile_capacities = {{s_mlab_type, 1}};
+// Combinational logic elements in one logic tile.
+constexpr double s_le_comb_per_tile = 20.0;
+// Device-data tags read only here.
+const std::string s_tag_le_comb = "LE_COMB";
+const std::string s_tag_pins = "PINS";
+const std::string s_tag_io_bank_name = "IO_BANK_NAME";
+// The bank type whose pins general-purpose I/O may use.
+const std::string s_io_bank_type = "IO";
+
+// Pattern-dependent leakage.
+constexpr int s_logic_pdl_utilization_factor = 3;
+const std::string s_utilization_factor = "utilization_factor";
+const std::string s_unknown_pdl_type = "Unknow PE type for pattern-dependent leakage";
 // The characters that may follow a specified net in a block-side net that
 // it feeds.
 const std::string s_suffix_starts = "_0123456789lr";
@@ -79,6 +127,38 @@ std::unique_ptr<MDEV_DATA_BRANCH_PATH_CFG_BASED> field_branch(const std::string&
     auto branch = std::make_unique<MDEV_DATA_BRANCH_PATH_CFG_BASED>();
     branch->add_section_by_field(level, field);
     return branch;
+}
+
+// The unsigned 32-bit number at the start of text (leading blanks skipped,
+// conversion stops at the first non-digit); no number or a number too large
+// fails with the conversion's own texts.
+unsigned leading_unsigned(const std::string& text)
+{
+    unsigned long value = 0;
+    try
+    {
+        value = std::stoul(text);
+    }
+    catch (const std::invalid_argument&)
+    {
+        throw ZAN_EXCEPTION("invalid stoul argument", __FILE__, __LINE__);
+    }
+    catch (const std::out_of_range&)
+    {
+        throw ZAN_EXCEPTION("stoul argument out of range", __FILE__, __LINE__);
+    }
+    // A minus sign wraps to a huge value, which lands here as well.
+    if (value > std::numeric_limits<uint32_t>::max())
+        throw ZAN_EXCEPTION("stoul argument out of range", __FILE__, __LINE__);
+    return static_cast<unsigned>(value);
+}
+
+// The decimal integer at the start of text, as atoi reads it (leading blanks
+// and a sign accepted, 0 without digits), held to the int range.
+int leading_int(const std::string& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
 }
 
 // The block-side net of a destination below its DEST_UIDS node.
@@ -256,15 +336,21 @@ void PE_MANAGER_JX::dump(std::ostream&)
 
 double PE_MANAGER_JX::get_junction_temperature()
 {
-    PE_MANAGER_JX_NOT_IMPLEMENTED_YET("get_junction_temperature");
+    if (junction_temperature_is_given())
+        return m_max_junction_temperature;
+    return m_top_level_leakage_pe == nullptr ? 0.0 : m_top_level_leakage_pe->get_junction_temperature();
 }
 
 double PE_MANAGER_JX::get_calculated_leakage_power()
 {
-    PE_MANAGER_JX_NOT_IMPLEMENTED_YET("get_calculated_leakage_power");
+    if (junction_temperature_is_given())
+        return m_leakage_power_at_max_tj;
+    return m_top_level_leakage_pe == nullptr ? 0.0 : m_top_level_leakage_pe->get_total_leakage_power();
 }
 
-bool PE_MANAGER_JX::pins_fit_in_banks(std::vector<std::string>&,
+// Only the messages matter to the Jaxmoor allocation: it always asks for the
+// I/O supply "vccn" over every I/O buffer element.
+bool PE_MANAGER_JX::pins_fit_in_banks(std::vector<std::string>& messages,
                                       const std::string&,
                                       const std::string&,
                                       const PE_TYPE_FILTER&,
@@ -272,17 +358,22 @@ bool PE_MANAGER_JX::pins_fit_in_banks(std::vector<std::string>&,
                                       const std::string&,
                                       const std::string&)
 {
-    PE_MANAGER_JX_NOT_IMPLEMENTED_YET("pins_fit_in_banks");
+    BANK_SUPPLY_VOLTAGES bank_voltages;
+    allocate_pins_to_banks(bank_voltages, messages, s_io_supply, 0);
+    return messages.empty();
 }
 
 bool PE_MANAGER_JX::junction_temperature_is_given()
 {
-    PE_MANAGER_JX_NOT_IMPLEMENTED_YET("junction_temperature_is_given");
+    return m_auto_compute_tj && m_top_level_leakage_pe != nullptr &&
+           m_top_level_leakage_pe->is_junction_temperature_limited();
 }
 
 bool PE_MANAGER_JX::thermal_solution_is_stable()
 {
-    PE_MANAGER_JX_NOT_IMPLEMENTED_YET("thermal_solution_is_stable");
+    if (!m_auto_compute_tj || m_top_level_leakage_pe == nullptr)
+        return true;
+    return m_top_level_leakage_pe->is_thermal_solution_stable();
 }
 
 void PE_MANAGER_JX::get_rail_currents(const CONFIG_TYPE_SET&,
@@ -335,7 +426,7 @@ double PE_MANAGER_JX::get_thermal_limit_theta()
 
 double PE_MANAGER_JX::get_vid_power_savings()
 {
-    PE_MANAGER_JX_NOT_IMPLEMENTED_YET("get_vid_power_savings");
+    return m_top_level_leakage_pe == nullptr ? 0.0 : m_top_level_leakage_pe->get_vid_power_savings();
 }
 
 void PE_MANAGER_JX::prepare_import_data(IMPORT_DATA&, IMPORT_WARNINGS_BY_PAGE&)
@@ -353,9 +444,29 @@ void PE_MANAGER_JX::check_fpll_only_banks(bool*, bool*)
     PE_MANAGER_JX_NOT_IMPLEMENTED_YET("check_fpll_only_banks");
 }
 
-unsigned PE_MANAGER_JX::get_high_speed_tile_usage(const ZAN_CONFIGURATION&)
+unsigned PE_MANAGER_JX::get_high_speed_tile_usage(const ZAN_CONFIGURATION& configuration)
 {
-    PE_MANAGER_JX_NOT_IMPLEMENTED_YET("get_high_speed_tile_usage");
+    const INI_SETTINGS& settings = INI_SETTINGS::get();
+    if (settings.has_setting(INI_SETTINGS::s_ppt_high_speed_lab_tiles))
+        return leading_unsigned(settings.get_setting(INI_SETTINGS::s_ppt_high_speed_lab_tiles));
+
+    const std::string usage_text = configuration.get_field_value(s_field_high_speed_tile_usage)->value_to_string();
+    const auto usage_iter = s_high_speed_tile_usages.find(usage_text);
+    const auto usage_end = s_high_speed_tile_usages.end();
+    ZAN_ASSERT(usage_iter != usage_end);
+    const float usage = usage_iter->second;
+    if (usage < 0.0f)
+    {
+        const int hs_tiles = configuration.get_field_value(s_field_imported_lab_hs_tiles)->get_value_int();
+        ZAN_ASSERT(hs_tiles >= 0);
+        const int mlab_hs_tiles = configuration.get_field_value(s_field_imported_mlab_hs_tiles)->get_value_int();
+        if (mlab_hs_tiles < 0)
+            return static_cast<unsigned>(hs_tiles);
+        return static_cast<unsigned>(hs_tiles) + static_cast<unsigned>(mlab_hs_tiles);
+    }
+    ZAN_ASSERT(usage <= 1.0f);
+    return get_high_speed_tile_count(usage, s_logic_config_type, s_logic_tile_capacities) +
+           get_high_speed_tile_count(usage, s_ram_config_type, s_mlab_tile_capacities);
 }
 
 void PE_MANAGER_JX::get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES&,
@@ -618,6 +729,280 @@ int PE_MANAGER_JX::get_package_hssi_channel_count()
         MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_THROW)->get_value_int();
     ZAN_ASSERT(hssi_channels >= 0);
     return hssi_channels;
+}
+
+// Pin-to-bank allocation.
+
+void PE_MANAGER_JX::count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::string& supply_name)
+{
+    const UTN_MICRO_TNODES_ENUM supply = PE_BASE::utn_get_micro_tnode_enum_from_string(supply_name);
+    for (auto& config_type : m_power_elements)
+    {
+        for (auto& id_groups : config_type.second)
+        {
+            for (const PE_GROUP& group : id_groups.second)
+            {
+                const auto& pe = group.pe;
+                ZAN_ASSERT(pe != nullptr);
+                if (s_io_buffer_types.count(pe->get_type()) == 0 || group.instances == 0)
+                    continue;
+                const PE_RAIL_VOLTAGES& supplies = pe->get_power_supplies();
+                const auto voltage = supplies.find(supply);
+                if (voltage != supplies.end() && voltage->second != 0)
+                    pins[voltage->second] += group.instances;
+            }
+        }
+    }
+}
+
+void PE_MANAGER_JX::get_banks_per_package_net(BANKS_PER_PACKAGE_NET& banks, const std::string& supply_name)
+{
+    PKG_NET_BLOCK_NETS block_nets;
+    get_pkg_nets_device_node(block_nets, supply_name);
+    for (const auto& destination : block_nets)
+        banks[destination.second].push_back(HELPERS::to_lower(destination.first));
+}
+
+void PE_MANAGER_JX::get_io_bank_pin_counts(PINS_PER_BANK& pins)
+{
+    std::vector<std::string> banks_path;
+    append_device_path_to_package(banks_path);
+    banks_path.push_back(MORAVEL_DEVICE_DATA::s_tag_io_banks);
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    std::vector<const FIELD_VALUE*> banks;
+    get_device_data_values(root.get(), banks_path, banks, nullptr);
+    ZAN_ASSERT(banks.size() > 0);
+
+    const auto bank_value = [&](const std::string& bank, const std::string& tag) {
+        std::vector<std::string> path = banks_path;
+        path.insert(path.end(), {bank, tag, tag});
+        return MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    };
+    for (const FIELD_VALUE* bank : banks)
+    {
+        const std::string key = bank->value_to_string();
+        const FIELD_VALUE* bank_type_value = bank_value(key, MORAVEL_DEVICE_DATA::s_tag_bank_type);
+        ZAN_ASSERT(bank_type_value != nullptr);
+        if (bank_type_value->value_to_string() != s_io_bank_type)
+            continue;
+        const FIELD_VALUE* pins_value = bank_value(key, s_tag_pins);
+        ZAN_ASSERT(pins_value != nullptr);
+        const FIELD_VALUE* bank_name_value = bank_value(key, s_tag_io_bank_name);
+        ZAN_ASSERT(bank_name_value != nullptr);
+        // The allocation adds pin counts up; a negative one would make it
+        // hand out pins that do not exist.
+        const int bank_pins = pins_value->get_value_int();
+        ZAN_ASSERT(bank_pins >= 0);
+        pins[bank_name_value->value_to_string()] = bank_pins;
+    }
+}
+
+void PE_MANAGER_JX::allocate_pins_to_banks(BANK_SUPPLY_VOLTAGES& bank_voltages,
+                                           std::vector<std::string>& messages,
+                                           const std::string& supply_name,
+                                           int default_voltage_mv)
+{
+    const std::string supply = HELPERS::to_lower(supply_name);
+    PINS_PER_VOLTAGE voltage_to_num_pins;
+    count_pins_per_voltage(voltage_to_num_pins, supply);
+    BANKS_PER_PACKAGE_NET banks_per_net;
+    get_banks_per_package_net(banks_per_net, supply);
+    PINS_PER_BANK pins_per_bank;
+    get_io_bank_pin_counts(pins_per_bank);
+
+    // Pins of every net, from the banks that have a pin count.
+    std::unordered_map<std::string, uint64_t> net_pins;
+    uint64_t total_pins_available = 0;
+    for (const auto& net : banks_per_net)
+    {
+        uint64_t pins = 0;
+        for (const std::string& bank : net.second)
+        {
+            const auto bank_pins = pins_per_bank.find(bank);
+            if (bank_pins != pins_per_bank.end())
+                pins += static_cast<uint64_t>(bank_pins->second);
+        }
+        net_pins[net.first] = pins;
+        total_pins_available += pins;
+    }
+
+    uint64_t total_pins_requested = 0;
+    int highest_voltage = default_voltage_mv;
+    bool any_voltage = false;
+    for (const auto& request : voltage_to_num_pins)
+    {
+        total_pins_requested += request.second;
+        highest_voltage = any_voltage ? std::max(highest_voltage, request.first) : request.first;
+        any_voltage = true;
+    }
+
+    const auto set_net_voltage = [&](const std::string& net, int voltage_mv) {
+        for (const std::string& bank : banks_per_net.at(net))
+            bank_voltages[bank][supply] = voltage_mv;
+    };
+    for (const auto& net : banks_per_net)
+        set_net_voltage(net.first, highest_voltage);
+
+    while (total_pins_available != 0 && total_pins_requested != 0)
+    {
+        // The largest demand and the largest net; the first of equals wins.
+        auto demand = voltage_to_num_pins.end();
+        for (auto request = voltage_to_num_pins.begin(); request != voltage_to_num_pins.end(); ++request)
+        {
+            if (request->second > 0 && (demand == voltage_to_num_pins.end() || request->second > demand->second))
+                demand = request;
+        }
+        auto supply_net = net_pins.end();
+        for (auto net = net_pins.begin(); net != net_pins.end(); ++net)
+        {
+            if (supply_net == net_pins.end() || net->second > supply_net->second)
+                supply_net = net;
+        }
+        ZAN_ASSERT(demand != voltage_to_num_pins.end());
+        ZAN_ASSERT(supply_net != net_pins.end());
+
+        const int voltage_mv = demand->first;
+        const uint64_t requested = demand->second;
+        const uint64_t available = supply_net->second;
+        set_net_voltage(supply_net->first, voltage_mv);
+        voltage_to_num_pins.erase(demand);
+        net_pins.erase(supply_net);
+        if (available < requested)
+            voltage_to_num_pins[voltage_mv] = static_cast<unsigned>(requested - available);
+        total_pins_requested -= std::min(available, requested);
+        total_pins_available -= available;
+    }
+
+    messages.clear();
+    if (total_pins_requested == 0)
+        return;
+    ZAN_ASSERT(voltage_to_num_pins.size() > 0);
+    ZAN_ASSERT(total_pins_available == 0);
+    std::string message = "Could not allocate the following pins to any bank:\n";
+    for (const auto& request : voltage_to_num_pins)
+    {
+        const unsigned left_over_pins = request.second;
+        ZAN_ASSERT(left_over_pins > 0);
+        message += " - " + std::to_string(left_over_pins) + " pins" + " at " + std::to_string(request.first) + " mV\n";
+    }
+    messages.push_back(message);
+}
+
+// High-speed logic tiles.
+
+unsigned PE_MANAGER_JX::get_high_speed_tile_count(double hs_tile_percentage,
+                                                  const std::string& config_type,
+                                                  const TILE_CAPACITIES& capacities)
+{
+    ZAN_ASSERT(hs_tile_percentage >= 0.0f);
+    double tiles = 0.0;
+    for (auto num_pes_per_tile_iter = capacities.begin(); num_pes_per_tile_iter != capacities.end();
+         ++num_pes_per_tile_iter)
+    {
+        const unsigned count = get_pe_count(config_type, {num_pes_per_tile_iter->first});
+        ZAN_ASSERT(num_pes_per_tile_iter->second != 0);
+        tiles = std::max(tiles, static_cast<double>(count) / num_pes_per_tile_iter->second);
+    }
+    return static_cast<unsigned>(std::ceil(tiles * hs_tile_percentage));
+}
+
+double PE_MANAGER_JX::get_device_resource_count(const ZAN_CONFIGURATION& configuration)
+{
+    const unsigned tiles = get_high_speed_tile_usage(configuration);
+    std::vector<std::string> path;
+    append_device_path_to_family(path);
+    path.push_back(MORAVEL_DEVICE_DATA::s_tag_device_resource_counts);
+    path.push_back(s_tag_le_comb);
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    const double resource_count =
+        MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_THROW)->get_value_int();
+    ZAN_ASSERT(resource_count > 0.0);
+    return std::min(1.0, tiles / (resource_count / s_le_comb_per_tile));
+}
+
+// Pattern-dependent leakage counts.
+
+const PE_MANAGER_JX::PDL_LEAKAGE_TABLE PE_MANAGER_JX::s_pdl_leakage_coefficients = {
+    {s_lab_alm_type, {{8675, 0.4153}, {8676, 0.4254}, {8677, 0.6663}}},
+    {s_lab_register_type, {{8675, 0.4126}, {8676, 0.6363}, {8677, 0.5951}}},
+    {s_dsp_type, {{8675, 19.417}, {8676, 41.86}, {8677, 20.285}}},
+    {s_ram_type, {{8675, 29.696}, {8676, 67.79}, {8677, 35.005}}},
+};
+
+const PE_MANAGER_JX::PDL_LEAKAGE_TABLE PE_MANAGER_JX::s_pdl_leakage_offsets = {
+    {s_lab_alm_type, {{8675, 0.0}, {8676, 0.0}, {8677, 0.0}}},
+    {s_lab_register_type, {{8675, 0.0}, {8676, 0.0}, {8677, 0.0}}},
+    {s_dsp_type, {{8675, 0.0}, {8676, 0.0}, {8677, 0.0}}},
+    {s_ram_type, {{8675, 0.0}, {8676, 0.0}, {8677, 0.0}}},
+};
+
+const std::unordered_map<int, int> PE_MANAGER_JX::s_high_speed_pdl_node_types = {
+    {8675, 8774},
+    {8676, 8775},
+    {8677, 8776},
+};
+
+void PE_MANAGER_JX::get_pdl_pe_counts(const std::string& excluded_config_type,
+                                      const PE_TYPE_FILTER& pe_types,
+                                      std::vector<PDL_PE_COUNT>& counts)
+{
+    for (auto& config_type : m_power_elements)
+    {
+        if (config_type.first == excluded_config_type)
+            continue;
+        for (auto& id_groups : config_type.second)
+        {
+            for (const PE_GROUP& group : id_groups.second)
+            {
+                const auto& pe = group.pe;
+                ZAN_ASSERT(pe != nullptr);
+                const UTN_MICRO_TNODES_ENUM type = pe->get_type();
+                if (pe_types.count(type) == 0)
+                    continue;
+                PDL_PE_COUNT count;
+                count.pe_type = type;
+                count.instances = static_cast<int>(group.instances);
+                count.utilization_factor = type == s_lab_alm_type || type == s_lab_register_type
+                                               ? leading_int(pe->get_attribute_value(s_utilization_factor))
+                                               : s_logic_pdl_utilization_factor;
+                counts.push_back(count);
+            }
+        }
+    }
+}
+
+int PE_MANAGER_JX::get_pdl_leakage_count(int pdl_node_type, const PDL_PE_COUNT& count)
+{
+    if (INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_disable_pdl_leakage))
+        return 0;
+
+    // Wide arithmetic: a large count times its factor must not overflow.
+    int64_t source = 0;
+    switch (count.pe_type)
+    {
+    case s_lab_register_type:
+        source = int64_t{count.instances} * count.utilization_factor;
+        break;
+    case s_lab_alm_type:
+        source = int64_t{count.instances} * count.utilization_factor * 2;
+        break;
+    case s_dsp_type:
+    case s_ram_type:
+        source = count.instances;
+        break;
+    default:
+        throw ZAN_EXCEPTION(s_unknown_pdl_type, __FILE__, __LINE__);
+    }
+
+    const auto& coefficients = s_pdl_leakage_coefficients.at(count.pe_type);
+    const auto coefficient = coefficients.find(pdl_node_type);
+    if (coefficient == coefficients.end())
+        throw ZAN_EXCEPTION(s_unknown_pdl_type, __FILE__, __LINE__);
+    const double offset = s_pdl_leakage_offsets.at(count.pe_type).at(pdl_node_type);
+    const double pdl_count = std::round(static_cast<double>(source) * coefficient->second + offset);
+    ZAN_ASSERT_MSG(pdl_count >= INT_MIN && pdl_count <= INT_MAX,
+                   "Pattern-dependent leakage count out of range: " + HELPERS::double_to_string(pdl_count));
+    return static_cast<int>(pdl_count);
 }
 
 // Elements of the leakage tree, transceiver bandgaps and thermal results.

@@ -2,6 +2,7 @@
 
 #include "pe_manager_pe.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -172,6 +173,66 @@ public:
     static bool ends_with(const std::string& text, const std::string& suffix);
     // The transceiver channels of the selected package (0 or more).
     int get_package_hssi_channel_count();
+
+    // Pin-to-bank allocation, high-speed logic tiles and pattern-dependent
+    // leakage counts.
+
+    // Supply voltage in mV to the number of I/O pins that ask for it.
+    typedef std::unordered_map<int, unsigned> PINS_PER_VOLTAGE;
+    // Block-side net to the lower-case names of the banks it feeds.
+    typedef std::unordered_map<std::string, std::vector<std::string>> BANKS_PER_PACKAGE_NET;
+    // I/O bank name (as the device data writes it) to its pin count.
+    typedef std::unordered_map<std::string, int> PINS_PER_BANK;
+    // Bank or block name (lower case) to supply name (lower case) to mV.
+    typedef std::unordered_map<std::string, std::map<std::string, int>> BANK_SUPPLY_VOLTAGES;
+    // Element type to the number of its elements that fill one logic tile.
+    typedef std::map<UTN_MICRO_TNODES_ENUM, unsigned> TILE_CAPACITIES;
+    // Element type to PDL node type to a value.
+    typedef std::unordered_map<int, std::unordered_map<int, double>> PDL_LEAKAGE_TABLE;
+
+    // Coefficients and offsets of the pattern-dependent leakage counts.
+    static const PDL_LEAKAGE_TABLE s_pdl_leakage_coefficients;
+    static const PDL_LEAKAGE_TABLE s_pdl_leakage_offsets;
+    // PDL node type to the node type of its high-speed companion.
+    static const std::unordered_map<int, int> s_high_speed_pdl_node_types;
+
+    // Gives every bank that a block-side net of the supply feeds one voltage
+    // for the supply, so that the I/O pins on the supply fit: the largest
+    // remaining demand takes the largest remaining net, whole, until the
+    // pins or the nets run out. Banks start at the highest voltage asked for
+    // (default_voltage_mv when none is). The messages are emptied; pins that
+    // fit nowhere are reported in one message.
+    void allocate_pins_to_banks(BANK_SUPPLY_VOLTAGES& bank_voltages,
+                                std::vector<std::string>& messages,
+                                const std::string& supply_name,
+                                int default_voltage_mv);
+    // Adds the instances of every I/O buffer group powered by the supply
+    // (above 0 mV, more than 0 instances) to the entry of its voltage.
+    void count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::string& supply_name);
+    // The lower-case banks of every block-side net of the supply's package
+    // nets (supply_name in lower case).
+    void get_banks_per_package_net(BANKS_PER_PACKAGE_NET& banks, const std::string& supply_name);
+    // The pin count of every bank of type "IO" of the selected package, under
+    // its IO_BANK_NAME.
+    void get_io_bank_pin_counts(PINS_PER_BANK& pins);
+
+    // The tiles that the largest element count of the configuration type
+    // fills, times the fraction, rounded up.
+    unsigned get_high_speed_tile_count(double hs_tile_percentage,
+                                       const std::string& config_type,
+                                       const TILE_CAPACITIES& capacities);
+    // The fraction (0 to 1) of the device's logic tiles that run at high
+    // speed.
+    double get_device_resource_count(const ZAN_CONFIGURATION& configuration);
+
+    void get_pdl_pe_counts(const std::string& excluded_config_type,
+                           const PE_TYPE_FILTER& pe_types,
+                           std::vector<PDL_PE_COUNT>& counts) override;
+    // The number of PDL elements of the node type that the record stands for:
+    // its source quantity times the table coefficient plus the offset,
+    // rounded half away from zero; 0 when the "disable_pdl_leakage" switch
+    // is on.
+    virtual int get_pdl_leakage_count(int pdl_node_type, const PDL_PE_COUNT& count);
 
     // Elements of the leakage tree and the transceiver bandgaps, and the
     // thermal results of the top-level leakage element.

@@ -22,11 +22,14 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <system_error>
 
 namespace
 {
@@ -48,41 +51,49 @@ bool visit_key_values(const IMPORT_DATA* data,
                       const std::string& key,
                       READ read)
 {
+    ZAN_ASSERT(data != nullptr);
     bool found = false;
-    ZANO_IMPORT_FUNCTIONS_JX::for_each_block_line(data, block_names, [&](const IMPORT_LINE& line) {
-        const std::string* value = find_line_value(line, key);
-        found = found || value != nullptr;
-        read(value);
-    });
+    const std::vector<std::string> keys = {key};
+    for (const std::string& block_name : block_names)
+        data->visit_key_values(block_name, keys, [&](const std::vector<const std::string*>& values) {
+            found = found || values[0] != nullptr;
+            read(values[0]);
+        });
     return found;
 }
 
-// The keys of one register output: its toggle rate and its clock rate.
-struct OUTPUT_KEYS
+// The keys that the routing energy of a line reads: the routing value and its
+// older name, the line's own toggle rate, then the toggle and clock rate of
+// each register output.
+std::vector<std::string> routing_energy_keys(const std::vector<std::string>& output_names)
 {
-    std::string toggle_rate;
-    std::string clock_rate;
-};
+    std::vector<std::string> keys = {"routing", "average_value0", "toggle_rate"};
+    for (const std::string& output : output_names)
+    {
+        keys.push_back(output + JX_LOGIC_ZANO_IMPORT_CONSTANTS::toggle_rate_suffix);
+        keys.push_back(output + JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_rate_suffix);
+    }
+    return keys;
+}
 
-// The routing energy of one line (see collect_routing_energy_per_line).
-double routing_energy_of_line(const IMPORT_LINE& line_hash, const std::vector<OUTPUT_KEYS>& outputs)
+// The routing energy of one line from the values of routing_energy_keys (see
+// collect_routing_energy_per_line).
+double routing_energy_of_line(const std::vector<const std::string*>& values)
 {
-    auto routing_iter = line_hash.find("routing");
-    if (routing_iter == line_hash.end())
-        routing_iter = line_hash.find("average_value0");
-    ZAN_ASSERT(routing_iter != line_hash.end());
+    const std::string* routing_text = values[0] != nullptr ? values[0] : values[1];
+    ZAN_ASSERT(routing_text != nullptr);
 
     bool chosen = false;
     double toggle_rate = 0.0;
     double best_ratio = 0.0;
-    for (const OUTPUT_KEYS& output : outputs)
+    for (std::size_t output = 3; output + 1 < values.size(); output += 2)
     {
-        const std::string* toggle_text = find_line_value(line_hash, output.toggle_rate);
+        const std::string* toggle_text = values[output];
         if (toggle_text == nullptr)
             continue;
         const double output_toggle_rate = ZANO_IMPORT_FUNCTIONS_JX::parse_double(*toggle_text);
         double ratio = 0.0;
-        const std::string* clock_text = find_line_value(line_hash, output.clock_rate);
+        const std::string* clock_text = values[output + 1];
         if (clock_text != nullptr)
         {
             const int64_t clock_rate = ZANO_IMPORT_FUNCTIONS_JX::parse_long64(*clock_text);
@@ -98,11 +109,11 @@ double routing_energy_of_line(const IMPORT_LINE& line_hash, const std::vector<OU
     }
     if (!chosen)
     {
-        const std::string* line_toggle_text = find_line_value(line_hash, "toggle_rate");
+        const std::string* line_toggle_text = values[2];
         toggle_rate = line_toggle_text == nullptr ? 0.0 : ZANO_IMPORT_FUNCTIONS_JX::parse_double(*line_toggle_text);
     }
 
-    const double routing = ZANO_IMPORT_FUNCTIONS_JX::parse_double(routing_iter->second);
+    const double routing = ZANO_IMPORT_FUNCTIONS_JX::parse_double(*routing_text);
     return toggle_rate == 0.0 ? 0.0 : routing / 1000.0 / toggle_rate;
 }
 } // namespace
@@ -176,6 +187,16 @@ int standard_stoi(const std::string& text)
 
 std::string format_fixed(double value)
 {
+    // Finite values through to_chars, which prints exactly what "%f" prints
+    // (a value up to 1e308 needs 316 characters with its sign and decimals).
+    if (std::isfinite(value))
+    {
+        char text[320];
+        const std::to_chars_result result =
+            std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, 6);
+        if (result.ec == std::errc())
+            return std::string(text, result.ptr);
+    }
     const int length = std::snprintf(nullptr, 0, "%f", value);
     ZAN_ASSERT(length >= 0);
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
@@ -290,12 +311,12 @@ void collect_routing_energy_per_line(const IMPORT_DATA* data,
                                      const std::vector<std::string>& output_names,
                                      std::vector<double>& energies)
 {
-    std::vector<OUTPUT_KEYS> outputs;
-    for (const std::string& output : output_names)
-        outputs.push_back({output + JX_LOGIC_ZANO_IMPORT_CONSTANTS::toggle_rate_suffix,
-                           output + JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_rate_suffix});
-    for_each_block_line(data, block_names,
-                        [&](const IMPORT_LINE& line) { energies.push_back(routing_energy_of_line(line, outputs)); });
+    ZAN_ASSERT(data != nullptr);
+    const std::vector<std::string> keys = routing_energy_keys(output_names);
+    for (const std::string& block_name : block_names)
+        data->visit_key_values(block_name, keys, [&energies](const std::vector<const std::string*>& values) {
+            energies.push_back(routing_energy_of_line(values));
+        });
 }
 
 void report_unsupported_import_blocks(const IMPORT_DATA* data,
@@ -406,31 +427,60 @@ void collect_paired_attribute_values(std::string suffix,
                                      std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs,
                                      std::string default_value)
 {
-    for_each_block_line(data, block_names, [&](const IMPORT_LINE& line_hash) {
-        const auto count_iter = line_hash.find(JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key);
-        ZAN_ASSERT(count_iter != line_hash.end());
-        const unsigned count = parse_unsigned(count_iter->second);
-
-        // Only the keys with the suffix are put in byte order; their partners
-        // are found in the line itself.
-        std::vector<const std::string*> suffixed_keys;
-        for (const auto& key_value : line_hash)
-            if (boost::algorithm::ends_with(key_value.first, suffix))
-                suffixed_keys.push_back(&key_value.first);
-        std::sort(suffixed_keys.begin(), suffixed_keys.end(),
-                  [](const std::string* a, const std::string* b) { return *a < *b; });
-        for (const std::string* key : suffixed_keys)
-        {
-            const std::string partner = key->substr(0, key->size() - suffix.size()) + other_suffix;
-            const auto match_iter = line_hash.find(partner);
-            if (match_iter == line_hash.end() && !default_value.empty())
+    ZAN_ASSERT(data != nullptr);
+    const auto key_less = [](const auto& a, const auto& b) { return *a.first < *b.first; };
+    // The pair of a key in a line sorted by key, or null.
+    const auto find_pair = [&key_less](const IMPORT_DATA::LINE_PAIRS& line, const std::string& key) {
+        const IMPORT_DATA::LINE_PAIRS::value_type wanted(&key, nullptr);
+        const auto found = std::lower_bound(line.begin(), line.end(), wanted, key_less);
+        return found != line.end() && *found->first == key ? &*found : nullptr;
+    };
+    // A short line is searched in place; a longer one is sorted once, so that
+    // a line of many keys costs n log n and not n squared.
+    constexpr std::size_t s_linear_search_limit = 16;
+    IMPORT_DATA::LINE_PAIRS sorted;
+    IMPORT_DATA::LINE_PAIRS suffixed;
+    std::string partner;
+    for (const std::string& block_name : block_names)
+        data->visit_line_pairs(block_name, [&](const IMPORT_DATA::LINE_PAIRS& line) {
+            const bool use_sorted = line.size() > s_linear_search_limit;
+            if (use_sorted)
             {
-                pairs.emplace_back(default_value, count);
-                continue;
+                sorted.assign(line.begin(), line.end());
+                std::sort(sorted.begin(), sorted.end(), key_less);
             }
-            ZAN_ASSERT_MSG(match_iter != line_hash.end(), "match_iter != ordered_line_hash.end()");
-            pairs.emplace_back(match_iter->second, count);
-        }
-    });
+            const auto find = [&](const std::string& key) -> const IMPORT_DATA::LINE_PAIRS::value_type* {
+                if (use_sorted)
+                    return find_pair(sorted, key);
+                const auto found = std::find_if(line.begin(), line.end(),
+                                                [&key](const auto& key_value) { return *key_value.first == key; });
+                return found == line.end() ? nullptr : &*found;
+            };
+            const auto* count_pair = find(JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key);
+            ZAN_ASSERT(count_pair != nullptr);
+            const unsigned count = parse_unsigned(*count_pair->second);
+
+            // The keys with the suffix are taken in byte order; their partners
+            // are found in the line itself.
+            suffixed.clear();
+            for (const auto& key_value : line)
+                if (boost::algorithm::ends_with(*key_value.first, suffix))
+                    suffixed.push_back(key_value);
+            std::sort(suffixed.begin(), suffixed.end(), key_less);
+            for (const auto& key_value : suffixed)
+            {
+                const std::string& key = *key_value.first;
+                partner.assign(key, 0, key.size() - suffix.size());
+                partner += other_suffix;
+                const auto* match = find(partner);
+                if (match == nullptr && !default_value.empty())
+                {
+                    pairs.emplace_back(default_value, count);
+                    continue;
+                }
+                ZAN_ASSERT_MSG(match != nullptr, "match_iter != ordered_line_hash.end()");
+                pairs.emplace_back(*match->second, count);
+            }
+        });
 }
 } // namespace ZANO_IMPORT_FUNCTIONS_JX

@@ -250,4 +250,33 @@ constexpr uint64_t s_max_clock_rows = 100000;
 // Fails, naming the count, when the pairs' counts add up to more than
 // s_max_clock_rows rows.
 void check_clock_row_count(const std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs);
+// ---------------------------------------------------------------------------
+// Rules that number the lines of their block themselves
+// ---------------------------------------------------------------------------
+
+// Calls visit with each line of the block and its position in the block,
+// counted from 1 whatever the values already hold. A file without the block
+// gives no call.
+void for_each_row(const IMPORT_DATA* data,
+                  const std::string* block_type,
+                  const std::function<void(const IMPORT_LINE&, unsigned)>& visit);
+// Appends the row's missing-key message of every key the line lacks, in the
+// given order (a key given twice is reported twice); true when none was
+// missing.
+bool has_required_keys(const IMPORT_LINE& line,
+                       unsigned row,
+                       const std::vector<std::string>& keys,
+                       const IMPORT_OUTPUT& output);
+
+// An activity ratio limited to one half. A ratio above 0.55 (as a float, so
+// that 0.55 itself passes silently) also adds the row's message that the
+// field is set to 50.0% instead of the file's value.
+double limit_toggle_ratio(double ratio, unsigned row, const IMPORT_OUTPUT& output);
+
+// The number at the front of a text as the standard conversion to double
+// reads it (leading blanks skipped, the rest of the text ignored). A text
+// without a leading number throws std::invalid_argument "invalid stod
+// argument", a number beyond the double range std::out_of_range "stod
+// argument out of range".
+double standard_stod(const std::string& text);
 } // namespace ZANO_IMPORT_FUNCTIONS_JX

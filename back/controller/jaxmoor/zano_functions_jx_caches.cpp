@@ -193,18 +193,18 @@ void collect_lutram_clock_toggle_rates(const IMPORT_DATA* data,
                                        const std::vector<std::string>& block_names,
                                        std::vector<int64_t>& rates)
 {
-    for_each_block_line(data, block_names, [&rates](const IMPORT_LINE& line_hash) {
-        IMPORT_LINE::const_iterator tr_iters[std::size(s_lutram_clock_keys)];
-        for (std::size_t i = 0; i < std::size(s_lutram_clock_keys); ++i)
-            tr_iters[i] = line_hash.find(s_lutram_clock_keys[i]);
-        int64_t largest = 0;
-        for (std::size_t i = 0; i < std::size(s_lutram_clock_keys); ++i)
-        {
-            ZAN_ASSERT(tr_iters[i] != line_hash.end());
-            largest = std::max(largest, parse_long64(tr_iters[i]->second));
-        }
-        rates.push_back(largest);
-    });
+    ZAN_ASSERT(data != nullptr);
+    const std::vector<std::string> keys(std::begin(s_lutram_clock_keys), std::end(s_lutram_clock_keys));
+    for (const std::string& block_name : block_names)
+        data->visit_key_values(block_name, keys, [&rates](const std::vector<const std::string*>& values) {
+            int64_t largest = 0;
+            for (const std::string* value : values)
+            {
+                ZAN_ASSERT(value != nullptr);
+                largest = std::max(largest, parse_long64(*value));
+            }
+            rates.push_back(largest);
+        });
 }
 
 void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)

@@ -71,38 +71,6 @@ bool line_value_is(const IMPORT_LINE& line, const std::string& key, const std::s
     return value != nullptr && *value == expected;
 }
 
-// Appends the row's missing-key message of every missing key, in order; true
-// when none was missing.
-bool has_required_keys(const IMPORT_LINE& line,
-                       unsigned row,
-                       const std::vector<std::string>& keys,
-                       const IMPORT_OUTPUT& output)
-{
-    bool all_present = true;
-    for (const std::string& key : keys)
-    {
-        if (find_line_value(line, key) == nullptr)
-        {
-            output.add_message(output.missing_key_message(row, key));
-            all_present = false;
-        }
-    }
-    return all_present;
-}
-
-// Runs visit on each line of the block with its row, counted from 1.
-void for_each_row(const IMPORT_DATA* data,
-                  const std::string* block_type,
-                  const std::function<void(const IMPORT_LINE&, unsigned)>& visit)
-{
-    const IMPORT_LINES* lines = find_import_block(data, block_type);
-    if (lines == nullptr)
-        return;
-    unsigned row = 0;
-    for (const IMPORT_LINE* line : *lines)
-        visit(*line, ++row);
-}
-
 std::string row_prefix(unsigned row)
 {
     return "Row " + std::to_string(row) + ": ";
@@ -133,21 +101,6 @@ std::string unsupported_mode_message(unsigned row, const std::string& mode)
 {
     return row_prefix(row) + "Unsupported mode found in the import file. Mode was set to \"" + mode +
            "\". Please review the imported mode to ensure that this is appropriate for your application.";
-}
-
-std::string percent_text(double percent)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.1f", percent);
-    return text;
-}
-
-std::string toggle_rate_limited_message(unsigned row, const FIELD_TYPE_DESCRIPTION* target, double fraction)
-{
-    const std::string name = target != nullptr ? target->get_display_name() : std::string();
-    return row_prefix(row) + "Error importing a valid value. Field \"" + name + "\" will be set to " +
-           percent_text(50) + "% instead of value found in the import file of " + percent_text(fraction * 100) +
-           "%. Please review this field to ensure that this is appropriate for your application.";
 }
 
 // The largest count a count field holds.
@@ -563,14 +516,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_toggle_rate_from_ver7(IMPORT_DATA* import_
                 toggle = used_width * toggle / full->second;
             if (std::get<0>(modes) == s_mode_two_18x19 && !(a_used && b_used))
                 toggle = 2 * toggle;
-            if (toggle > 0.5)
-            {
-                // 0.55 as a float, so that 0.55 itself passes silently.
-                if (toggle > static_cast<double>(0.55f))
-                    output.add_message(toggle_rate_limited_message(row, target, toggle));
-                toggle = 0.5;
-            }
-            output.append(format_fixed(toggle));
+            output.append(format_fixed(limit_toggle_ratio(toggle, row, output)));
         });
     });
 }

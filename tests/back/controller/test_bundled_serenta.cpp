@@ -603,3 +603,65 @@ TEST_F(BundledSerentaModel, TheManagerFindsEveryOffCoreDieInTheSectorTable)
     manager->set_global_heat_source(group, "");
     EXPECT_EQ(group.data.global_hs, PE_MANAGER_PE2::make_global_heat_source("u0"));
 }
+
+// A core molecule's element, built from the models the architecture's device
+// revision selects, gets every rail of its supplies with the voltage, package
+// ball and external rail name of the device data.
+TEST_F(BundledSerentaModel, ACoreMoleculeGetsEveryRailOfItsSupplies)
+{
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    ASSERT_NE(model, nullptr);
+    auto* manager = dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+    ASSERT_NE(manager, nullptr);
+
+    const PE_TYPE_ID logic("WV5", "wv_fabric", "wv_logic_block");
+    const std::string main_type = "main_thermal_calculations";
+    const PE_MANAGER_PE2::PE_MAPPING_CHAIN chain = manager->get_pe_mapping_chain(main_type, logic);
+    const std::string revision =
+        manager->get_device_revision(logic, main_type, *manager->get_main_configuration(), chain, true);
+    EXPECT_EQ(revision, "A");
+    EXPECT_EQ(revision, manager->get_main_device_revision());
+    EXPECT_TRUE(manager->molecule_has_dynamic_model(logic, revision));
+
+    const UTN_DAG_NODE* topcell = manager->fetch_topcell_root(logic, revision, PE_MANAGER_PE2::TOPCELL_MODEL_TOPCELL);
+    const UTN_DAG_NODE* dynamic = manager->fetch_topcell_root(logic, revision, PE_MANAGER_PE2::TOPCELL_MODEL_DYNAMIC);
+    const UTN_DAG_NODE* supply_map =
+        manager->fetch_topcell_root(logic, revision, PE_MANAGER_PE2::TOPCELL_MODEL_SUPPLY_MAP);
+    ASSERT_NE(dynamic, nullptr);
+    const UTN_DAG_NODE* molecule = topcell->get_child(logic.type);
+    const UTN_DAG_NODE* molecule_supply_map = supply_map->get_child(logic.type);
+    ASSERT_NE(molecule, nullptr);
+    ASSERT_NE(molecule_supply_map, nullptr);
+
+    PE_MANAGER_PE2::PE_GROUP group(nullptr, 1, "");
+    group.pe = PE2::create(logic.type, logic.top_level_type, molecule, dynamic->get_child(logic.type), false);
+    group.data.die_type = logic.die_type;
+    manager->set_power_element_rails(group, *molecule, *molecule_supply_map, logic.die_type, s_core_instance,
+                                     manager->get_main_field_temp_grade(), manager->get_main_package_path());
+
+    // The core die's molecules draw on VCC only: the VID rail at its default.
+    struct RAIL
+    {
+        int voltage_mv;
+        std::string package_ball;
+        std::string external_rail;
+    };
+    const std::map<std::string, RAIL> expected = {{"vcc", {850, "vcc", "VCC"}}};
+    std::map<std::string, RAIL> found;
+    for (const auto& [rail, info] : group.data.map_to_pkg_ball)
+    {
+        EXPECT_EQ(group.pe->get_package_ball(rail), info.package_ball);
+        found[utn_get_debug_string(rail)] = {group.pe->get_rail_voltage(rail), utn_get_debug_string(info.package_ball),
+                                             info.user_string};
+    }
+    ASSERT_EQ(found.size(), expected.size());
+    for (const auto& [rail, want] : expected)
+    {
+        SCOPED_TRACE(rail);
+        const RAIL& got = found[rail];
+        EXPECT_EQ(got.voltage_mv, want.voltage_mv);
+        EXPECT_EQ(got.package_ball, want.package_ball);
+        EXPECT_EQ(got.external_rail, want.external_rail);
+    }
+    EXPECT_EQ(group.pe->voltage_rails().size(), expected.size());
+}

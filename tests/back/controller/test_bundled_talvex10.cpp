@@ -760,4 +760,77 @@ TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
     // The savings are stored negated, so no savings show as -0.
     EXPECT_EQ(cell("Main_VIDPowerSavings"), "-0");
 }
+
+// The export sample's RAM lines of both layouts and its I/O pad and memory
+// lane lines fill the RAM and I/O rows; the rows the rules could not fill are
+// in the one import report.
+TEST_F(BundledTalvex10, TheExportSampleOpensWithItsRamAndIoRows)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_sample.mwtr")});
+    pull_all();
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    const std::string& report = displays[0];
+    const auto reports = [&report](const std::string& text) { return report.find(text) != std::string::npos; };
+
+    // Version 6: 4 simple dual ports of 16 bits and 2048 words take two
+    // blocks each, 4 single ports of 32 bits twice as many blocks; port B's
+    // read enable and the busier port's toggle ratio per enabled read.
+    EXPECT_EQ(cell("RAMBlocks", 0), "2");
+    EXPECT_EQ(cell("RAMWidth", 0), "16");
+    EXPECT_EQ(cell("RAMDepth", 0), "2048");
+    EXPECT_EQ(cell("RAMPortBReadEnable", 0), "0.75");
+    EXPECT_EQ(cell("RAMOutputToggle", 0), "0.4");
+    EXPECT_EQ(cell("RAMBlocks", 1), "8");
+    EXPECT_EQ(cell("RAMWidth", 1), "20");
+    EXPECT_EQ(cell("RAMPortBReadEnable", 1), "0.25");
+    EXPECT_EQ(cell("RAMOutputToggle", 1), "0.2");
+    // An unknown mode leaves count, width and read enable at their defaults.
+    EXPECT_EQ(cell("RAMBlocks", 2), "0");
+    EXPECT_EQ(cell("RAMWidth", 2), "40");
+    EXPECT_EQ(cell("RAMDepth", 2), "1024");
+    EXPECT_EQ(cell("RAMPortBReadEnable", 2), "0.5");
+    EXPECT_EQ(cell("RAMOutputToggle", 2), "0.1");
+    EXPECT_TRUE(reports("Row 3: Error importing a valid value. Field \"# RAM Blocks\""));
+    // Version 7: the widest width mode decides; ECC takes 8 of 40 bits.
+    EXPECT_EQ(cell("RAMMode", 3), "Simple Dual Port with ECC");
+    EXPECT_EQ(cell("RAMBlocks", 3), "3");
+    EXPECT_EQ(cell("RAMWidth", 3), "32");
+    EXPECT_EQ(cell("RAMDepth", 3), "512");
+    EXPECT_EQ(cell("RAMOutputToggle", 3), "0.3");
+    EXPECT_EQ(cell("RAMMode", 4), "True Dual Port");
+    EXPECT_EQ(cell("RAMWidth", 4), "5");
+    EXPECT_EQ(cell("RAMDepth", 4), "4096");
+    // 0.6 is limited to one half; the rows of these rules count in their
+    // block.
+    EXPECT_EQ(cell("RAMOutputToggle", 4), "0.5");
+    EXPECT_TRUE(reports("Row 2: Error importing a valid value. Field \"Output Toggle Rate\" will be set to 50.0% instead "
+                        "of value found in the import file of 60.0%."));
+
+    // I/O pads: terminations, drive strength, rates and output enable.
+    EXPECT_EQ(cell("IOUSERINPUT_BIDIR_PINS", 0), "16");
+    EXPECT_EQ(cell("IOUSERINPUT_INPUT_TERMINATION", 0), "Parallel 50 Ohm");
+    EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_TERMINATION", 0), "Series 40 Ohm");
+    EXPECT_EQ(cell("IOUSERINPUT_DDR_RATE", 0), "DDR");
+    EXPECT_EQ(cell("IOUSERINPUT_TOGGLE_RATE", 0), "0.25");
+    EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_ENABLE", 0), "0.4");
+    EXPECT_EQ(cell("IOUSERINPUT_DATA_RATE", 0), "");
+    EXPECT_EQ(cell("IOUSERINPUT_INPUT_TERMINATION", 1), "");
+    EXPECT_TRUE(reports("Row 2: Error importing a valid value. Field \"Input Termination\""));
+    EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_TERMINATION", 1), "12mA");
+    EXPECT_EQ(cell("IOUSERINPUT_DDR_RATE", 1), "SDR");
+    EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_ENABLE", 1), "1");
+    // Memory lanes: 72 DQ pins of x8 devices at a quarter of 800 MHz.
+    EXPECT_EQ(cell("IOUSERINPUT_BIDIR_PINS", 2), "72");
+    EXPECT_EQ(cell("IOUSERINPUT_MEM_DEVICES", 2), "9");
+    EXPECT_EQ(cell("IOToggleFreq", 2), "200");
+    EXPECT_EQ(cell("IOUSERINPUT_APPLICATION_IP", 2), "emif");
+    EXPECT_EQ(cell("IOUSERINPUT_DATA_RATE", 2), "Quarter");
+    EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_TERMINATION", 2), "Series 34 Ohm");
+    EXPECT_EQ(cell("IOUSERINPUT_BIDIR_PINS", 3), "0");
+    EXPECT_EQ(cell("IOToggleFreq", 3), "0");
+    EXPECT_EQ(cell("IOUSERINPUT_DATA_RATE", 3), "Half");
+    EXPECT_TRUE(reports("Couldn't retrieve DQ and DQS pins for block io_12_lane."));
+    EXPECT_TRUE(reports("Row 4: Error importing a valid value. Field \"Toggle Freq (MHz)\""));
+}
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -76,6 +77,76 @@ TEST(Helpers, StringToDoubleReadsTheWholeText)
                          99.0);
     double huge = 0;
     EXPECT_FALSE(HELPERS::string_to_double("1e999", huge));
+}
+
+// Plain decimal texts are read without a stream; every text, plain or not,
+// must give what the classic-locale extraction gives, bit for bit.
+TEST(Helpers, NumberParsersAgreeWithTheClassicStream)
+{
+    const auto stream_reads = [](const std::string& text, auto& value) {
+        std::istringstream stream(text);
+        stream.imbue(std::locale::classic());
+        value = {};
+        stream >> value;
+        return !stream.fail() && stream.peek() == std::char_traits<char>::eof();
+    };
+    for (const char* text : {"0.1",
+                             "-.5",
+                             "-0",
+                             "00012",
+                             "1e308",
+                             "1.7976931348623157e308",
+                             "1e309",
+                             "-1e309",
+                             "2.2250738585072014e-308",
+                             "4.9e-324",
+                             "1e-400",
+                             "9007199254740993",
+                             "123456789012345678901234567890",
+                             "0.30000000000000004",
+                             "1e",
+                             "1e+",
+                             "-",
+                             ".",
+                             "-.",
+                             "1-2",
+                             "--1",
+                             "-inf",
+                             "nan(1)",
+                             "0x1p3",
+                             " \v\f12.5",
+                             "1.5e-3 "})
+    {
+        double expected = 99.0;
+        double actual = 99.0;
+        const bool expected_accepted = stream_reads(text, expected);
+        EXPECT_EQ(HELPERS::string_to_double(text, actual), expected_accepted) << text;
+        EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0) << text << ": " << actual << " vs " << expected;
+    }
+    for (const char* text : {"-2147483648", "2147483648", "-2147483649", "-0", "0012", "12.0", "1e3", "-", "- 1"})
+    {
+        int expected = 99;
+        int actual = 99;
+        const bool expected_accepted = stream_reads(text, expected);
+        EXPECT_EQ(HELPERS::stoi(text, actual), expected_accepted) << text;
+        EXPECT_EQ(actual, expected) << text;
+    }
+}
+
+// Doubles are printed without a stream; the text must be the classic-locale
+// stream's own.
+TEST(Helpers, DoublePrinterAgreesWithTheClassicStream)
+{
+    for (const double value :
+         {0.0, -0.0, 0.1, 1.0 / 3.0, 2.5, 999999.5, 1234567.0, 1e-5, 0.0001, -123.456789, 1e300, 4.9e-324,
+          2.2250738585072014e-308, 1.7976931348623157e308, std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    {
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        stream << value;
+        EXPECT_EQ(HELPERS::double_to_string(value), stream.str());
+    }
 }
 
 TEST(Helpers, IntegerParsersReadTheWholeText)
@@ -167,7 +238,7 @@ TEST(Helpers, BinaryParsers)
 TEST(Helpers, Printers)
 {
     const std::pair<double, const char*> doubles[] = {
-        {0.1, "0.1"},     {2.0, "2"},         {123.4567, "123.457"}, {1234567.0, "1.23457e+06"},
+        {0.1, "0.1"},       {2.0, "2"},         {123.4567, "123.457"}, {1234567.0, "1.23457e+06"},
         {0.0001, "0.0001"}, {0.00001, "1e-05"}, {-12.5, "-12.5"},      {0.0, "0"}};
     for (const auto& [value, text] : doubles)
         EXPECT_EQ(HELPERS::double_to_string(value), text);
@@ -195,10 +266,15 @@ TEST(Helpers, NumbersIgnoreTheGlobalLocale)
 
 TEST(Helpers, IntToRadixString)
 {
-    const std::tuple<int, int, const char*> cases[] = {
-        {255, 16, "ff"},   {-5, 10, "-5"},         {0, 7, "0"},           {-1, 16, "ffffffff"},
-        {35, 36, "z"},     {36, 37, "{"},          {5, 2, "101"},         {-5, 2, "11111111111111111111111111111011"},
-        {std::numeric_limits<int>::min(), 10, "-2147483648"}};
+    const std::tuple<int, int, const char*> cases[] = {{255, 16, "ff"},
+                                                       {-5, 10, "-5"},
+                                                       {0, 7, "0"},
+                                                       {-1, 16, "ffffffff"},
+                                                       {35, 36, "z"},
+                                                       {36, 37, "{"},
+                                                       {5, 2, "101"},
+                                                       {-5, 2, "11111111111111111111111111111011"},
+                                                       {std::numeric_limits<int>::min(), 10, "-2147483648"}};
     for (const auto& [value, radix, text] : cases)
         EXPECT_EQ(HELPERS::int_to_radix_string(value, radix), text) << value << " radix " << radix;
     for (const int radix : {1, 0, -16})
@@ -207,9 +283,19 @@ TEST(Helpers, IntToRadixString)
 
 TEST(Helpers, RoundingHalvesAwayFromZero)
 {
-    const std::pair<double, int> cases[] = {{2.5, 3},   {2.4, 2},   {-2.4, -2}, {-2.5, -3}, {-2.6, -3}, {-2.0, -2},
-                                            {0.5, 1},   {-0.5, -1}, {1.49, 1},  {-1.49, -1}, {0.49999999999999994, 0},
-                                            {2147483647.4, 2147483647}, {-2147483648.4, -2147483647 - 1}};
+    const std::pair<double, int> cases[] = {{2.5, 3},
+                                            {2.4, 2},
+                                            {-2.4, -2},
+                                            {-2.5, -3},
+                                            {-2.6, -3},
+                                            {-2.0, -2},
+                                            {0.5, 1},
+                                            {-0.5, -1},
+                                            {1.49, 1},
+                                            {-1.49, -1},
+                                            {0.49999999999999994, 0},
+                                            {2147483647.4, 2147483647},
+                                            {-2147483648.4, -2147483647 - 1}};
     for (const auto& [value, rounded] : cases)
     {
         EXPECT_EQ(HELPERS::round_to_int(value), rounded) << value;
@@ -260,9 +346,9 @@ TEST(Helpers, UnitConversions)
 TEST(Helpers, VoltageTextsReadTheLeadingNumber)
 {
     const std::tuple<const char*, int, int> cases[] = {
-        {"1.8", 2, 1800},   {"0.85", 1, 850}, {" +1.25V", 1, 1250}, {"", 0, 0},         {"abc", 0, 0},
-        {"-0", 0, 0},       {"0.9 volts", 1, 900}, {"1e-3", 0, 1},  {"0x1p-1", 1, 500}, {"--1", 0, 0},
-        {"+-1", 0, 0},      {"1e-400", 0, 0}, {"-1e-400", 0, 0}};
+        {"1.8", 2, 1800}, {"0.85", 1, 850},      {" +1.25V", 1, 1250}, {"", 0, 0},         {"abc", 0, 0},
+        {"-0", 0, 0},     {"0.9 volts", 1, 900}, {"1e-3", 0, 1},       {"0x1p-1", 1, 500}, {"--1", 0, 0},
+        {"+-1", 0, 0},    {"1e-400", 0, 0},      {"-1e-400", 0, 0}};
     for (const auto& [text, volts, millivolts] : cases)
     {
         EXPECT_EQ(HELPERS::voltage_text_to_int(text), volts) << text;
@@ -340,9 +426,8 @@ TEST(Helpers, ReadLineTrimmedRemovesAllWhiteSpace)
 TEST(Helpers, ReplaceAll)
 {
     const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
-        {"aab", "ab", "b", "b"},          {"a.b.c", ".", "_", "a_b_c"}, {"none", "x", "y", "none"},
-        {"", "x", "y", ""},               {"xxxx", "xx", "", ""},       {"<q><q>", "<q>", "\"", "\"\""},
-        {"abab", "ab", "ba", "bbaa"}};
+        {"aab", "ab", "b", "b"}, {"a.b.c", ".", "_", "a_b_c"},    {"none", "x", "y", "none"},  {"", "x", "y", ""},
+        {"xxxx", "xx", "", ""},  {"<q><q>", "<q>", "\"", "\"\""}, {"abab", "ab", "ba", "bbaa"}};
     for (const auto& [text, from, to, result] : cases)
         EXPECT_EQ(HELPERS::replace_all(text, from, to), result) << text << " " << from << "->" << to;
     // Patterns that would never end are refused.

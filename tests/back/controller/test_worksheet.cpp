@@ -575,6 +575,19 @@ TEST_F(WorksheetRanges, RangeNamesAreUniqueAcrossPages)
     EXPECT_EQ(failure, "LOGIC_COUNT cannot be added! It already exists in " + first);
 }
 
+TEST_F(Worksheet, AnIoIpPageOfAFamilyWithoutItsImplementationIsRefused)
+{
+    const TEMP_DIR folder;
+    XML_PARSER_ZAN reader;
+    reader.load_file(folder.write("gui.xml", "<ARCHITECTURE><GUI/></ARCHITECTURE>"), nullptr, 0);
+    for (const ZAN_FAMILY family : {ZAN_FAMILY::ONDREL10GX, ZAN_FAMILY::JAXMOOR, ZAN_FAMILY::INVALID})
+    {
+        EXPECT_EQ(failure_message([&] { (void)create_worksheet(family, "IO-IP", m_world.model(), reader); }),
+                  "m_impl != nullptr")
+            << static_cast<int>(family);
+    }
+}
+
 TEST_F(Worksheet, OnlyPagesNamedIoIpInAnyCaseAreIoAndIpWorksheets)
 {
     const TEMP_DIR folder;

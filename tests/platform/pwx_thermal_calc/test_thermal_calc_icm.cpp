@@ -175,7 +175,7 @@ TEST(ThermalCalcIcm, RefusesFaultyCataloguesNamingFileAndLine)
          ", line 2: a model's value is its description, a text in double quotes"},
         {"part with a number", "models\n  m1 = \"one\"\nparts\n  P1 = 1\n",
          ", line 4: a part's value is its model id, a text in double quotes"},
-        {"unknown section", "devices\n", ", line 1: unknown section \"devices\" (models, parts)"},
+        {"unknown section", "devices\n", ", line 1: unknown section \"devices\" (models, parts, kz_parts)"},
     };
     THERMAL_TEST_DATA data;
     for (const CASE& c : cases)

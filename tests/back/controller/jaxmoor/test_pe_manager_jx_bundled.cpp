@@ -1,6 +1,7 @@
 // The Jaxmoor manager's readers of the selected part on every Talvex 10 part
 // of the bundled device data (data/wtr/devices.wtrdb).
 
+#include "jx_group_test_manager.h"
 #include "jx_test_manager.h"
 
 #include "current_dir.h"
@@ -8,6 +9,7 @@
 #include "temp_dir.h"
 
 #include "field_value.h"
+#include "helpers.h"
 #include "moravel_device_data.h"
 #include "moravel_device_data_node.h"
 
@@ -109,4 +111,55 @@ TEST(PeManagerJxBundled, EveryTalvex10PartGivesItsDeviceFactsAndPackageNets)
     for (const auto& [key, part] : s_parts)
         listed.insert(key);
     EXPECT_EQ(seen, listed);
+}
+
+namespace
+{
+// The general-purpose I/O banks of each bundled package, and how their pins
+// sit on the package's "vccn" nets.
+struct PACKAGE_IO
+{
+    PE_MANAGER_JX::PINS_PER_BANK bank_pins;
+    uint32_t largest_net_pins;
+    uint32_t total_pins;
+};
+const std::map<std::string, PACKAGE_IO> s_package_io = {
+    {"PK35A", {{{"io_2a", 48}, {"io_2b", 48}}, 48, 96}},
+    {"PK45B", {{{"io_2a", 48}, {"io_2b", 48}, {"io_2c", 48}}, 96, 144}},
+};
+} // namespace
+
+TEST(PeManagerJxBundled, EveryTalvex10PartFitsAsManyIoPinsAsItsBanksHold)
+{
+    TEMP_DIR work;
+    CURRENT_DIR inside(work.path());
+    SCOPED_ENV common_dir("WTR_COMMON_DIR", s_data_dir);
+    MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
+    const std::string heading = "Could not allocate the following pins to any bank:\n";
+
+    for (const auto& [key, part] : s_parts)
+    {
+        SCOPED_TRACE(key);
+        std::vector<std::string> fields; // package, transceiver grade, device, family
+        HELPERS::split_string(key, '_', &fields);
+        ASSERT_EQ(fields.size(), 4U);
+        const PACKAGE_IO& io = s_package_io.at(fields[0]);
+        JX_GROUP_TEST_MANAGER manager;
+        manager.select(fields[3], fields[2], fields[1], fields[0], "EXTENDED");
+
+        PE_MANAGER_JX::PINS_PER_BANK bank_pins;
+        manager.get_io_bank_pin_counts(bank_pins);
+        EXPECT_EQ(bank_pins, io.bank_pins);
+
+        // The larger demand fills the largest net, the other the rest.
+        manager.add_group("io", "io_buffer_out", io.largest_net_pins, {{"vccn", 1800}});
+        manager.add_group("io", "io_buffer_in", io.total_pins - io.largest_net_pins, {{"vccn", 1200}}, {}, 1);
+        std::vector<std::string> messages = {"old"};
+        EXPECT_TRUE(manager.pins_fit_in_banks(messages, "", "", {}, {}, "", ""));
+        EXPECT_TRUE(messages.empty());
+
+        manager.add_group("io", "io_buffer_bidir", 1, {{"vccn", 1800}}, {}, 2);
+        EXPECT_FALSE(manager.pins_fit_in_banks(messages, "", "", {}, {}, "", ""));
+        EXPECT_EQ(messages, std::vector<std::string>{heading + " - 1 pins at 1800 mV\n"});
+    }
 }

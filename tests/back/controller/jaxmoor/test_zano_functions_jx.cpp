@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -137,6 +138,16 @@ TEST(JxConventions, DoublesPrintWithSixDigits)
     EXPECT_EQ(format_fixed(0.25), "0.250000");
     EXPECT_EQ(format_fixed(-1.0 / 3.0), "-0.333333");
     EXPECT_EQ(format_fixed(1e20), "100000000000000000000.000000");
+    // Printed without printf, but always what "%f" prints, to the largest
+    // values and half-way cases.
+    for (const double value :
+         {-0.0, 0.0000005, 0.0000015, 2.5e-7, 1e-320, 123456.7890125, 1.7976931348623157e308, -1e308,
+          std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    {
+        std::vector<char> expected(400);
+        std::snprintf(expected.data(), expected.size(), "%f", value);
+        EXPECT_EQ(format_fixed(value), expected.data()) << value;
+    }
 }
 
 // A standard-library failure of a rule body reaches the user with the
@@ -275,8 +286,7 @@ TEST(JxRoutingEnergy, OneEnergyPerLineAndTheRoutingKeyIsRequired)
     EXPECT_EQ(energies, (std::vector<double>{-1.0, 0.003, 0.001, 0.002}));
 
     add_block_lines(data, "z", {{{"toggle_rate", "1"}}});
-    expect_failure([&] { collect_routing_energy_per_line(&data, {"z"}, {}, energies); },
-                   "routing_iter != line_hash.end()");
+    expect_failure([&] { collect_routing_energy_per_line(&data, {"z"}, {}, energies); }, "routing_text != nullptr");
 }
 
 // ---------------------------------------------------------------------------
@@ -469,7 +479,41 @@ TEST(JxPairedAttributes, MissingPartnerTakesTheDefaultOrFails)
     IMPORT_DATA uncounted;
     add_block_lines(uncounted, "clock", {{{"a#fanout", "20"}}});
     expect_failure([&] { collect_paired_attribute_values("fanout", "toggle_rate", &uncounted, {"clock"}, pairs, "1"); },
-                   "count_iter != line_hash.end()");
+                   "count_pair != nullptr");
+}
+
+// Lines read from a file (compact lines) and lines of many keys (sorted once
+// before the search) give the pairs in the same byte order as short lines.
+TEST(JxPairedAttributes, FileLinesAndLongLinesKeepTheByteOrder)
+{
+    std::string long_line = "BLOCK,clock,COUNT,3";
+    std::vector<PAIRED_ATTRIBUTE_VALUE> expected;
+    // Twenty outputs written in reverse order: o00 .. o19 in byte order.
+    for (int i = 19; i >= 0; --i)
+    {
+        const std::string name = (i < 10 ? "o0" : "o") + std::to_string(i);
+        long_line += "," + name + "#fanout," + std::to_string(i) + "," + name + "#toggle_rate,t" + std::to_string(i);
+    }
+    for (int i = 0; i < 20; ++i)
+        expected.emplace_back("t" + std::to_string(i), 3);
+    expected.emplace_back("1e8", 2);
+    expected.emplace_back("2e8", 2);
+
+    const TEMP_DIR folder;
+    const std::string path = folder.write("paired.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,10.1\n" + long_line +
+                                                             "\nBLOCK,clock,COUNT,2,b#toggle_rate,2e8,b#fanout,1,"
+                                                             "a#fanout,5,a#toggle_rate,1e8\n");
+    const IMPORT_DATA from_file(path);
+    std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
+    collect_paired_attribute_values("fanout", "toggle_rate", &from_file, {"clock"}, pairs, "");
+    EXPECT_EQ(pairs, expected);
+
+    // The same lines once made into hash maps.
+    IMPORT_DATA as_maps(path);
+    ASSERT_NE(as_maps.get_data_for_block("clock"), nullptr);
+    pairs.clear();
+    collect_paired_attribute_values("fanout", "toggle_rate", &as_maps, {"clock"}, pairs, "");
+    EXPECT_EQ(pairs, expected);
 }
 
 // With an empty suffix every key pairs with the key + the other suffix.

@@ -138,7 +138,7 @@ TEST_F(JxImportCaches, LogicGroupFailures)
 
     IMPORT_DATA unrouted;
     add_block_lines(unrouted, "full_alm", {{{"COUNT", "1"}}});
-    expect_failure([&] { groups_of(unrouted, "full_alm"); }, "routing_iter != line_hash.end()");
+    expect_failure([&] { groups_of(unrouted, "full_alm"); }, "routing_text != nullptr");
 
     // Doubling a count beyond the 64-bit range fails instead of wrapping.
     IMPORT_DATA huge;
@@ -228,7 +228,7 @@ TEST_F(JxImportCaches, LutramLineNeedsAllFourClocks)
         line.erase(key);
         IMPORT_DATA data;
         add_block_lines(data, "lutram", {line});
-        expect_failure([&] { build_lutram_cache(&data); }, "tr_iters[i] != line_hash.end()");
+        expect_failure([&] { build_lutram_cache(&data); }, "value != nullptr");
     }
 }
 
