@@ -15,6 +15,9 @@
 //   20200-20299  stacked-memory leakage elements
 //   20300-20399  power-database tables and items
 //   20400-20499  block power-mode settings
+//   20500-20599  ports of the memory and DSP blocks
+//   20600-20999  DSP input-bus bits "ax[0]" to "chainin[39]":
+//                20600 + 40 x the bus's place in s_dsp_buses + the bit
 //   21000-21999  supply rails
 //   22000-22999  attribute values written by the translation rules
 //   23000-23999  decimal texts "0" to "64": 23000 + the number
@@ -23,7 +26,7 @@
 //   29000-29999  names of the engine stand-in's own trees and tables: the
 //                tree root, engine parameters, sample dies, topcells,
 //                molecules, ports and signals
-// The decimal and millivolt blocks are generated below; everything else is
+// The decimal, millivolt and DSP bus-bit blocks are generated below; everything else is
 // listed by hand.
 
 namespace
@@ -250,6 +253,12 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"POWERDOWN_DC", 20400},
     {"POWERUP_DC", 20401},
 
+    // Ports of the memory and DSP blocks besides their input-bus bits.
+    {"clockb", 20500},
+    {"rden", 20501},
+    {"byteena", 20502},
+    {"routing", 20503},
+
     // Supply rails as device data names them, in lower case.
     {"vcc", 21000},
     {"vccn", 21001},
@@ -392,6 +401,11 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
 constexpr int s_decimal_base = 23000;
 constexpr int s_decimal_last = 64;
 
+// DSP input buses whose bits "<bus>[<bit>]" are generated, 40 bits each.
+const char* const s_dsp_buses[] = {"ax", "ay", "az", "bx", "by", "bz", "cascadein", "redcascadein", "chainin"};
+constexpr int s_dsp_bit_base = 20600;
+constexpr int s_dsp_bus_bits = 40;
+
 // Millivolt texts: every 5 mV over the range of supply voltages.
 constexpr int s_millivolt_base = 24000;
 constexpr int s_millivolt_first = 500;
@@ -415,6 +429,14 @@ struct TABLE
         {
             m_generated_names.push_back(std::to_string(mv) + "MV");
             generated_values.push_back(s_millivolt_base + mv);
+        }
+        for (std::size_t bus = 0; bus < std::size(s_dsp_buses); ++bus)
+        {
+            for (int bit = 0; bit < s_dsp_bus_bits; ++bit)
+            {
+                m_generated_names.push_back(std::string(s_dsp_buses[bus]) + "[" + std::to_string(bit) + "]");
+                generated_values.push_back(s_dsp_bit_base + s_dsp_bus_bits * static_cast<int>(bus) + bit);
+            }
         }
 
         // The generated names are complete before any entry points at them.

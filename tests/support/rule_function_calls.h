@@ -101,6 +101,7 @@ struct TRANSLATION_CONTEXT
     const std::string* supply_name = nullptr;
     const unsigned* supply_voltage_mv = nullptr;
     const REQUIRED_CONFIGURATIONS* required_configurations = nullptr;
+    const std::string* attribute_name = nullptr;
     const std::string* port_name = nullptr;
 };
 
@@ -147,7 +148,7 @@ public:
     void run(const TRANSLATION_CONTEXT& context, FIELD_VALUE& result)
     {
         m_rule.execute(context.configuration, context.pe_manager, context.config_type, context.config_id,
-                       context.required_configurations, nullptr, nullptr, context.pe_index, nullptr,
+                       context.required_configurations, nullptr, nullptr, context.pe_index, context.attribute_name,
                        context.supply_name, context.supply_voltage_mv, context.port_name, result);
     }
     // The result of a fresh value of the kind.

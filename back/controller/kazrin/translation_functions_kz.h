@@ -87,4 +87,9 @@ TRANSLATION_FUNCTION_SIGNATURE vt3xcvr_powermode_ac_serdes_txrx_ui_freq_hz;
 TRANSLATION_FUNCTION_SIGNATURE xcvr_datarate_div_datawidth;
 TRANSLATION_FUNCTION_SIGNATURE xcvr_determine_tx_rx_duplex;
 TRANSLATION_FUNCTION_SIGNATURE xcvr_utilization_kz;
+
+// The physical width of a RAM block holding data of the logical width (not a
+// rule function: the RAM routing rule uses it); widths outside 1 to 40 fail
+// with "logical_width > 0 && logical_width <= 40".
+unsigned kz_get_physical_ram_width(unsigned logical_width);
 } // namespace TRANSLATION_FUNCTIONS_KZ

@@ -41,8 +41,10 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -600,6 +602,102 @@ TEST_F(BundledTalvex10, PowerTotalsAndOffChipPowerComeFromTheManager)
     EXPECT_DOUBLE_EQ(evaluate("io_summary", FIELD_TYPE_ID("io_category", "offchip_power")), 0.5);
 }
 
+// The RAM and DSP rows of the sample design through the architecture's own
+// element rules, run on the design's rows with its manager. The RAM row is
+// a simple dual-port block of width 40: port A (350 MHz, clock enable 1)
+// writes, port B (300 MHz, clock enable 0.8, read enable 0.5) reads data
+// toggling at 0.25. The first DSP row is 64 blocks of TWO_18X19 with the
+// pre-adder at 400 MHz and 12.5 %, two registered stages; the second 5
+// blocks of TWO_12X12 with coefficient storage at 200 MHz and 37 %, three.
+TEST_F(BundledTalvex10, RamAndDspRowsTranslateThroughTheirElementRules)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    enum class KIND
+    {
+        ATTRIBUTE,
+        TOGGLE_RATE,
+        PROBABILITY
+    };
+    // The value of the element rule of that kind and name on the row.
+    const auto evaluate = [&](const std::string& config_type, unsigned row, const PE_TYPE_ID& pe_type, KIND kind,
+                              const std::string& name) {
+        const PE_MAPPING_RULES& rules =
+            architecture.get_configuration_mapping_rules(config_type)->get_existing(pe_type);
+        const NAMED_TRANSLATION_RULES& table = kind == KIND::ATTRIBUTE     ? rules.attribute_translations
+                                               : kind == KIND::TOGGLE_RATE ? rules.toggle_rate_translations
+                                                                           : rules.static_probability_translations;
+        std::unique_ptr<FIELD_VALUE> result =
+            FIELD_VALUE::create(kind == KIND::ATTRIBUTE     ? FIELD_DATA_TYPE::STRING
+                                : kind == KIND::TOGGLE_RATE ? FIELD_DATA_TYPE::LONG64
+                                                            : FIELD_DATA_TYPE::DOUBLE);
+        const unsigned config_id = 0;
+        table.at(name)->execute(design.get_configuration(config_type, row), &design, nullptr, &config_id, nullptr,
+                                &pe_type, nullptr, 0, kind == KIND::ATTRIBUTE ? &name : nullptr, nullptr, nullptr,
+                                kind == KIND::ATTRIBUTE ? nullptr : &name, *result);
+        return result->value_to_string();
+    };
+
+    const std::string ram = "ram_row_configuration";
+    const PE_TYPE_ID ram_block("ram", "ram_block");
+    ASSERT_EQ(design.get_configuration(ram, 0)->get_field_value(FIELD_TYPE_ID("ram", "module"))->value_to_string(),
+              "top|packet_buffer");
+    const std::vector<std::tuple<KIND, std::string, std::string>> ram_cases = {
+        {KIND::TOGGLE_RATE, "clock", "700000000"},    {KIND::PROBABILITY, "clock", "1"},
+        {KIND::TOGGLE_RATE, "clockb", "600000000"},   {KIND::PROBABILITY, "clockb", "0.8"},
+        {KIND::PROBABILITY, "rden", "0.5"},           {KIND::PROBABILITY, "byteena", "1"},
+        {KIND::TOGGLE_RATE, "routing", "1200000000"}, // 300 MHz x 0.8 x 0.5 x 0.25 x 40
+        {KIND::ATTRIBUTE, "width_mode", "X40_MODE"},  {KIND::ATTRIBUTE, "mode", "simple_dual_port"},
+    };
+    for (const auto& [kind, name, expected] : ram_cases)
+        EXPECT_EQ(evaluate(ram, 0, ram_block, kind, name), expected) << name;
+
+    const std::string dsp = "dsp_row_configuration";
+    const PE_TYPE_ID dsp_block("dsp", "dsp_block");
+    ASSERT_EQ(design.get_configuration(dsp, 1)->get_field_value(FIELD_TYPE_ID("dsp", "module"))->value_to_string(),
+              "top|pixel_scaler");
+    const std::vector<std::tuple<unsigned, KIND, std::string, std::string>> dsp_cases = {
+        {0, KIND::ATTRIBUTE, "dsp_mode", "TWO_18X19"},
+        {0, KIND::ATTRIBUTE, "dsp_cascade", "CASCADE_DISABLED"},
+        {0, KIND::ATTRIBUTE, "dsp_sel_int4", "SELECT_INT8"},
+        {1, KIND::ATTRIBUTE, "dsp_mode", "TWO_12X12"},
+        // 72 bits at 400 MHz x 0.125; 48 bits at 200 MHz x 0.37 x 5 / 6.
+        {0, KIND::TOGGLE_RATE, "routing", "3600000000"},
+        {1, KIND::TOGGLE_RATE, "routing", "2960000016"},
+        // The pre-adder feeds ay and by directly.
+        {0, KIND::ATTRIBUTE, "dsp_ax_reg_ctrl", "REGISTERED"},
+        {0, KIND::ATTRIBUTE, "dsp_ay_reg_ctrl", "BYPASS"},
+        {0, KIND::ATTRIBUTE, "dsp_by_reg_ctrl", "BYPASS"},
+        {0, KIND::ATTRIBUTE, "dsp_bz_reg_ctrl", "REGISTERED"},
+        {1, KIND::ATTRIBUTE, "dsp_ay_reg_ctrl", "REGISTERED"},
+        {0, KIND::ATTRIBUTE, "dsp_pipe_reg_ctrl", "REGISTERED"},
+        {0, KIND::ATTRIBUTE, "dsp_out_reg_ctrl", "BYPASS"},
+        {1, KIND::ATTRIBUTE, "dsp_out_reg_ctrl", "REGISTERED"},
+        {0, KIND::ATTRIBUTE, "dsp_fp_addi_reg_ctrl", "REGISTERED"},
+        {0, KIND::ATTRIBUTE, "dsp_fp_pipe_reg_ctrl", "BYPASS"},
+        // 400 MHz x 0.125 on a used bit.
+        {0, KIND::TOGGLE_RATE, "ax[17]", "50000000"},
+        {0, KIND::TOGGLE_RATE, "ay[0]", "0"},
+        {0, KIND::TOGGLE_RATE, "az[16]", "0"},
+        {0, KIND::TOGGLE_RATE, "az[17]", "50000000"},
+        {0, KIND::TOGGLE_RATE, "bz[16]", "50000000"},
+        {0, KIND::TOGGLE_RATE, "cascadein[18]", "50000000"},
+        {0, KIND::TOGGLE_RATE, "cascadein[19]", "0"},
+        {0, KIND::TOGGLE_RATE, "redcascadein[0]", "0"},
+        {0, KIND::TOGGLE_RATE, "chainin[0]", "0"},
+        // 200 MHz x 0.37 x 24 / 37.
+        {1, KIND::TOGGLE_RATE, "ay[0]", "48000000"},
+        {1, KIND::TOGGLE_RATE, "az[0]", "48000000"},
+        {1, KIND::TOGGLE_RATE, "cascadein[0]", "0"},
+    };
+    for (const auto& [row, kind, name, expected] : dsp_cases)
+        EXPECT_EQ(evaluate(dsp, row, dsp_block, kind, name), expected) << row << " " << name;
+}
+
 // The bundled export sample of the host tool (version 10.1): the main page
 // from the header and the part number, the DSP and PLL rows from their
 // blocks, and one report of the rows the rules could not fill.
@@ -682,32 +780,32 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsRamAndIoRows)
     EXPECT_EQ(cell("RAMBlocks", 0), "2");
     EXPECT_EQ(cell("RAMWidth", 0), "16");
     EXPECT_EQ(cell("RAMDepth", 0), "2048");
-    EXPECT_EQ(cell("RAMReadRate", 0), "75%");
-    EXPECT_EQ(cell("RAMOutputToggle", 0), "40%");
+    EXPECT_EQ(cell("RAMPortBReadEnable", 0), "0.75");
+    EXPECT_EQ(cell("RAMOutputToggle", 0), "0.4");
     EXPECT_EQ(cell("RAMBlocks", 1), "8");
     EXPECT_EQ(cell("RAMWidth", 1), "20");
-    EXPECT_EQ(cell("RAMReadRate", 1), "25%");
-    EXPECT_EQ(cell("RAMOutputToggle", 1), "20%");
+    EXPECT_EQ(cell("RAMPortBReadEnable", 1), "0.25");
+    EXPECT_EQ(cell("RAMOutputToggle", 1), "0.2");
     // An unknown mode leaves count, width and read enable at their defaults.
     EXPECT_EQ(cell("RAMBlocks", 2), "0");
     EXPECT_EQ(cell("RAMWidth", 2), "40");
     EXPECT_EQ(cell("RAMDepth", 2), "1024");
-    EXPECT_EQ(cell("RAMReadRate", 2), "50%");
-    EXPECT_EQ(cell("RAMOutputToggle", 2), "10%");
+    EXPECT_EQ(cell("RAMPortBReadEnable", 2), "0.5");
+    EXPECT_EQ(cell("RAMOutputToggle", 2), "0.1");
     EXPECT_TRUE(reports("Row 3: Error importing a valid value. Field \"# RAM Blocks\""));
     // Version 7: the widest width mode decides; ECC takes 8 of 40 bits.
-    EXPECT_EQ(cell("RAMMode", 3), "Simple dual port with ECC (sdp_ecc)");
+    EXPECT_EQ(cell("RAMMode", 3), "Simple Dual Port with ECC");
     EXPECT_EQ(cell("RAMBlocks", 3), "3");
     EXPECT_EQ(cell("RAMWidth", 3), "32");
     EXPECT_EQ(cell("RAMDepth", 3), "512");
-    EXPECT_EQ(cell("RAMOutputToggle", 3), "30%");
-    EXPECT_EQ(cell("RAMMode", 4), "True dual port (tdp)");
+    EXPECT_EQ(cell("RAMOutputToggle", 3), "0.3");
+    EXPECT_EQ(cell("RAMMode", 4), "True Dual Port");
     EXPECT_EQ(cell("RAMWidth", 4), "5");
     EXPECT_EQ(cell("RAMDepth", 4), "4096");
     // 0.6 is limited to one half; the rows of these rules count in their
     // block.
-    EXPECT_EQ(cell("RAMOutputToggle", 4), "50%");
-    EXPECT_TRUE(reports("Row 2: Error importing a valid value. Field \"Output Toggle %\" will be set to 50.0% instead "
+    EXPECT_EQ(cell("RAMOutputToggle", 4), "0.5");
+    EXPECT_TRUE(reports("Row 2: Error importing a valid value. Field \"Output Toggle Rate\" will be set to 50.0% instead "
                         "of value found in the import file of 60.0%."));
 
     // I/O pads: terminations, drive strength, rates and output enable.

@@ -65,6 +65,8 @@ const char* const s_fixed_texts[] = {
     "POWERUP_SE_LPRX_2ON", "POWERUP_SE_LPRX_1ON", "POWERUP_SE_LPRX_HPRX",
     "X10_MODE", "X20_MODE", "X40_MODE", "Samsung_4HI", "Samsung_8HI", "SKH_4HI", "SKH_8HI",
     "0", "1", "9", "64", "500MV", "505MV", "900MV", "3300MV", "0.8V", "0.9V", "1.0V", "1.8V", "3.3V",
+    "clockb", "rden", "byteena", "routing", "ax[0]", "ay[18]", "bz[17]", "cascadein[36]", "redcascadein[0]",
+    "chainin[39]",
 };
 
 // Supply rails: device data names them in lower case and the element code
@@ -139,7 +141,7 @@ TEST(UtnMicroTnodes, LookupIgnoresCaseAndGivesTheNameBackAsWritten)
 
 TEST(UtnMicroTnodes, UnknownNamesAndValues)
 {
-    for (const char* name : {"no_such_node", "", "vccl ", "495MV", "65", "-1"})
+    for (const char* name : {"no_such_node", "", "vccl ", "495MV", "65", "-1", "ax[40]", "dx[0]", "ax"})
     {
         EXPECT_FALSE(utn_exists_utn_micro_tnodes_enum_by_string(name)) << '"' << name << '"';
         EXPECT_EQ(utn_get_utn_micro_tnodes_enum_by_string(name), UTN_MICRO_TNODES_INVALID) << name;
