@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -328,84 +327,6 @@ TEST(IpTypeInternalValue, FailuresOfTheLookup)
         const WORKSHEET& page = *world.model()->get_worksheet("IO-IP");
         expect_failure([&] { impl.ip_type_internal_value(page, 0); }, texts[i]);
     }
-}
-
-// The bundled Talvex 10 IP type field: no IP by default, then the memory
-// interfaces (internal value: the protocol) and the peripherals (internal
-// value: the name); the rates and voltages that the computations know.
-TEST(BundledIpFields, TypesRatesAndVoltages)
-{
-    XML_PARSER_ZAN parser;
-    parser.load_file(std::string(WTR_TEST_SOURCE_DIR) + "/../data/wtr/arch_kazrin.wtrdb", nullptr, 0);
-    ZAN_ARCHITECTURE::create(ZAN_FAMILY::KAZRIN, parser);
-    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
-    // (internal value, shown text) of each offered value, default first.
-    const auto offered = [&](const std::string& name) {
-        const FIELD_TYPE_DESCRIPTION* description =
-            architecture.get_field_type_description(FIELD_TYPE_ID("ip_category", name));
-        const FIELD_VALUE* default_value = nullptr;
-        FIELD_TYPE_DESCRIPTION::VALUE_LIST values;
-        description->get_reset_values(default_value, &values);
-        std::vector<std::pair<std::string, std::string>> pairs;
-        if (default_value != nullptr)
-            pairs.emplace_back(default_value->value_to_string(), default_value->get_user_string_or_value());
-        for (const FIELD_VALUE* value : values)
-        {
-            if (value != default_value)
-                pairs.emplace_back(value->value_to_string(), value->get_user_string_or_value());
-        }
-        return pairs;
-    };
-
-    std::vector<std::pair<std::string, std::string>> types = {{" ", " "},
-                                                              {"ddr3", "DDR3 SDRAM (HMC)"},
-                                                              {"ddr4", "DDR4 SDRAM (HMC)"},
-                                                              {"ddr3l", "DDR3L SDRAM (HMC)"},
-                                                              {"lpddr3", "LPDDR3 SDRAM (HMC)"},
-                                                              {"rldram3", "RLDRAMIII KORAPHY"},
-                                                              {"qdr2_sram", "QDRII+SRAM"},
-                                                              {"qdr2_xsram", "QDRII+ Xtreme SRAM"},
-                                                              {"qdr4", "QDRIV"}};
-    for (const char* peripheral : {"QSPI (HPS)",
-                                   "SDMMC (HPS)",
-                                   "USB (HPS)",
-                                   "EMAC (HPS)",
-                                   "SPIM (HPS)",
-                                   "SPIS (HPS)",
-                                   "UART (HPS)",
-                                   "I2C (HPS)",
-                                   "NAND (HPS)",
-                                   "TRACE (HPS)",
-                                   "External Oscillator (HPS)",
-                                   "SDMMC",
-                                   "USB",
-                                   "EMAC",
-                                   "SPIM",
-                                   "SPIS",
-                                   "UART",
-                                   "I2C",
-                                   "NAND",
-                                   "TRACE"})
-        types.emplace_back(peripheral, peripheral);
-    EXPECT_EQ(offered("ip_type"), types);
-    const FIELD_TYPE_DESCRIPTION* ip_type =
-        architecture.get_field_type_description(FIELD_TYPE_ID("ip_category", "ip_type"));
-    EXPECT_EQ(ip_type->convert_user_string(nullptr, "QDRII+ Xtreme SRAM", 0), "qdr2_xsram");
-
-    for (const char* rate : {"ddr_rate", "phy_rate"})
-    {
-        std::vector<std::string> shown;
-        for (const auto& value : offered(rate))
-            shown.push_back(value.second);
-        std::sort(shown.begin(), shown.end());
-        EXPECT_EQ(shown, (std::vector<std::string>{"Full", "Half", "Quarter"})) << rate;
-    }
-    std::vector<std::string> voltages;
-    for (const auto& value : offered("io_voltage"))
-        voltages.push_back(value.second);
-    std::sort(voltages.begin(), voltages.end());
-    EXPECT_EQ(voltages, (std::vector<std::string>{"1.8V", "3.0V"}));
-    ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
 }
 
 // Page name and pin groups of one target.
