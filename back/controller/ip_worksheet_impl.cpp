@@ -297,28 +297,32 @@ void IP_WORKSHEET_IMPL::add_ip_type_target(IP_TYPE_TABLE& table,
         table[name].push_back(IP_TYPE_TARGET{page_name, pin_group_ids});
 }
 
+// The DDR interfaces: their pins on IO (a DM or, for DDR4, a DBI row after
+// DQ and DQS), one I/O PLL, no controller logic.
+void IP_WORKSHEET_IMPL::add_hmc_ip_type(IP_TYPE_TABLE& table, const std::string& ip_type_name, int32_t mask_pin_group)
+{
+    add_ip_type_target(table, {ip_type_name}, get_io_worksheet_name(), {0, 1, mask_pin_group, 4, 5, 6, 7});
+    add_ip_type_target(table, {ip_type_name}, get_pll_worksheet_name(), {45});
+}
+
 void IP_WORKSHEET_IMPL::add_ip_type_ddr3_sdram_hmc(IP_TYPE_TABLE& table)
 {
-    add_ip_type_target(table, {"DDR3 SDRAM (HMC)"}, get_io_worksheet_name(), {0, 1, 3, 4, 5, 6, 7});
-    add_ip_type_target(table, {"DDR3 SDRAM (HMC)"}, get_pll_worksheet_name(), {45});
+    add_hmc_ip_type(table, "DDR3 SDRAM (HMC)", 3);
 }
 
 void IP_WORKSHEET_IMPL::add_ip_type_ddr4_sdram_hmc(IP_TYPE_TABLE& table)
 {
-    add_ip_type_target(table, {"DDR4 SDRAM (HMC)"}, get_io_worksheet_name(), {0, 1, 2, 4, 5, 6, 7});
-    add_ip_type_target(table, {"DDR4 SDRAM (HMC)"}, get_pll_worksheet_name(), {45});
+    add_hmc_ip_type(table, "DDR4 SDRAM (HMC)", 2);
 }
 
 void IP_WORKSHEET_IMPL::add_ip_type_ddr3l_sdram_hmc(IP_TYPE_TABLE& table)
 {
-    add_ip_type_target(table, {"DDR3L SDRAM (HMC)"}, get_io_worksheet_name(), {0, 1, 3, 4, 5, 6, 7});
-    add_ip_type_target(table, {"DDR3L SDRAM (HMC)"}, get_pll_worksheet_name(), {45});
+    add_hmc_ip_type(table, "DDR3L SDRAM (HMC)", 3);
 }
 
 void IP_WORKSHEET_IMPL::add_ip_type_lpddr3_sdram_hmc(IP_TYPE_TABLE& table)
 {
-    add_ip_type_target(table, {"LPDDR3 SDRAM (HMC)"}, get_io_worksheet_name(), {0, 1, 3, 4, 5, 6, 7});
-    add_ip_type_target(table, {"LPDDR3 SDRAM (HMC)"}, get_pll_worksheet_name(), {45});
+    add_hmc_ip_type(table, "LPDDR3 SDRAM (HMC)", 3);
 }
 
 void IP_WORKSHEET_IMPL::add_ip_type_rldram3_koraphy(IP_TYPE_TABLE& table)

@@ -206,6 +206,10 @@ protected:
                                    const std::string& page_name,
                                    const std::vector<int32_t>& pin_group_ids);
 
+    // Registers a DDR interface whose data mask (or bus inversion) pins are
+    // in the pin group.
+    void add_hmc_ip_type(IP_TYPE_TABLE& table, const std::string& ip_type_name, int32_t mask_pin_group);
+
     // The labels, the same in both families.
     void register_shared_pin_group_names();
     // The builders that both families register, under every pin group.
