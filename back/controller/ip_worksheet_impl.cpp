@@ -1,7 +1,17 @@
 #include "ip_worksheet_impl.h"
 
+#include "field_type_description.h"
+#include "gui_group_description.h"
+#include "ip_worksheet.h"
+#include "model.h"
 #include "not_implemented_yet.h"
+#include "range.h"
+#include "worksheet.h"
+#include "zan_architecture.h"
 #include "zan_exception.h"
+
+#include <cmath>
+#include <cstdlib>
 
 IP_WORKSHEET_IMPL::~IP_WORKSHEET_IMPL() = default;
 
@@ -79,44 +89,266 @@ std::string IP_WORKSHEET_IMPL::get_ip_config_type_name(int32_t pin_group_id) con
     return found->second;
 }
 
-int IP_WORKSHEET_IMPL::get_dq_pins(const WORKSHEET&, uint32_t) const
+int IP_WORKSHEET_IMPL::get_dq_pins(const WORKSHEET& ip_worksheet, uint32_t row) const
 {
-    throw_not_implemented_yet("IP_WORKSHEET_IMPL::get_dq_pins", __FILE__, __LINE__);
+    return ip_worksheet.get_range(IP_WORKSHEET::s_dq_pins_key)->get_int(row, 0);
 }
 
-int IP_WORKSHEET_IMPL::get_dq_per_dqs_group(const WORKSHEET&, uint32_t) const
+int IP_WORKSHEET_IMPL::get_dq_per_dqs_group(const WORKSHEET& ip_worksheet, uint32_t row) const
 {
-    throw_not_implemented_yet("IP_WORKSHEET_IMPL::get_dq_per_dqs_group", __FILE__, __LINE__);
+    const int dq_pins = get_dq_pins(ip_worksheet, row);
+    const int dqs_groups = ip_worksheet.get_range(IP_WORKSHEET::s_dqs_groups_key)->get_int(row, 0);
+    if (dqs_groups == 0)
+        return 0;
+    return static_cast<int>(static_cast<int64_t>(dq_pins) / dqs_groups);
 }
 
-int IP_WORKSHEET_IMPL::get_address_command_pins(const WORKSHEET&, uint32_t) const
+int IP_WORKSHEET_IMPL::get_address_command_pins(const WORKSHEET& ip_worksheet, uint32_t row) const
 {
-    throw_not_implemented_yet("IP_WORKSHEET_IMPL::get_address_command_pins", __FILE__, __LINE__);
+    return static_cast<int>(
+        static_cast<int64_t>(ip_worksheet.get_range(IP_WORKSHEET::s_address_width_key)->get_int(row, 0)) + 10);
 }
 
-// The IP types register their targets as their rows are written; until then an
-// IP type places no rows.
-void IP_WORKSHEET_IMPL::add_ip_type_ddr3_sdram_hmc(IP_TYPE_TABLE&)
+void IP_GENERATED_ROW::set_bank_type()
 {
+    m_values[IP_WORKSHEET_IMPL::s_io_bank_type_key] = IP_WORKSHEET_IMPL::ip_bank_type_of_pin_group(m_pin_group_id);
 }
-void IP_WORKSHEET_IMPL::add_ip_type_ddr4_sdram_hmc(IP_TYPE_TABLE&)
+
+std::string IP_WORKSHEET_IMPL::ip_io_standard_from_voltage(const WORKSHEET& ip_worksheet, uint32_t row) const
 {
+    const std::string& voltage = ip_cell(ip_worksheet, IP_WORKSHEET::s_io_voltage_key, row);
+    if (voltage == "3.0V")
+        return "3.0-V LVTTL";
+    if (voltage == "1.8V")
+        return "1.8 V";
+    fail("IP user_voltage not supported.", __LINE__);
 }
-void IP_WORKSHEET_IMPL::add_ip_type_ddr3l_sdram_hmc(IP_TYPE_TABLE&)
+
+std::string IP_WORKSHEET_IMPL::ip_bank_type_of_pin_group(int32_t pin_group_id)
 {
+    if (pin_group_id >= 0 && pin_group_id <= 20)
+        return "1P8V";
+    if (pin_group_id >= 21 && pin_group_id <= 31)
+        return "HPS";
+    if (pin_group_id >= 32 && pin_group_id <= 40)
+        return "3VIO";
+    throw ZAN_EXCEPTION("Unknown IP config type", __FILE__, __LINE__);
 }
-void IP_WORKSHEET_IMPL::add_ip_type_lpddr3_sdram_hmc(IP_TYPE_TABLE&)
+
+// Whole-number divisions throughout, in 64 bits so that no quotient of two
+// 32-bit values overflows; the result is narrowed back at the end.
+int IP_WORKSHEET_IMPL::ip_io_pll_count_hmc(const WORKSHEET& ip_worksheet, uint32_t row) const
 {
+    const int64_t dq_pins = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row);
+    const int64_t dqs_group_width = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dqs_groups_key, row);
+    if (dqs_group_width == 0)
+        fail("dqs_group_width != 0", __LINE__);
+    const int64_t per_group = dq_pins / dqs_group_width;
+    const int64_t groups = dqs_group_width == 4 ? per_group / 2 : per_group;
+    return static_cast<int>(groups / 4 + 1);
 }
-void IP_WORKSHEET_IMPL::add_ip_type_rldram3_koraphy(IP_TYPE_TABLE&)
+
+int IP_WORKSHEET_IMPL::ip_io_pll_count_qdr2_plus(const WORKSHEET& ip_worksheet, uint32_t row) const
 {
+    const int64_t dq_pins = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row);
+    const int64_t num_devices = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_num_mem_devices_key, row);
+    if (num_devices == 0)
+        fail("num_devices != 0", __LINE__);
+    return static_cast<int>(dq_pins / num_devices == 36 ? 2 * num_devices + 1 : num_devices + 1);
 }
-void IP_WORKSHEET_IMPL::add_ip_type_qdr2_plus_sram(IP_TYPE_TABLE&)
+
+int IP_WORKSHEET_IMPL::ip_io_pll_count_qdr4(const WORKSHEET& ip_worksheet, uint32_t row) const
 {
+    const int64_t num_devices = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_num_mem_devices_key, row);
+    return static_cast<int>(2 * num_devices + 1);
 }
-void IP_WORKSHEET_IMPL::add_ip_type_qdr4(IP_TYPE_TABLE&)
+
+int IP_WORKSHEET_IMPL::ip_io_pll_count_rldram3(const WORKSHEET& ip_worksheet, uint32_t row) const
 {
+    const int64_t dq_pins = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row);
+    const int64_t num_devices = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_num_mem_devices_key, row);
+    if (num_devices == 0)
+        fail("num_devices != 0", __LINE__);
+    return static_cast<int>(dq_pins / num_devices == 18 ? num_devices + 1 : 2 * num_devices + 1);
 }
+
+double IP_WORKSHEET_IMPL::ip_pll_ref_clock_freq(const WORKSHEET& ip_worksheet, uint32_t row) const
+{
+    const double mem_freq = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_mem_clock_freq_key, row);
+    const std::string& rate = ip_cell(ip_worksheet, IP_WORKSHEET::s_ddr_rate_key, row);
+    if (rate == "Full")
+        return mem_freq;
+    if (rate == "Half")
+        return mem_freq * 0.5;
+    if (rate == "Quarter")
+        return mem_freq * 0.25;
+    return 0;
+}
+
+double IP_WORKSHEET_IMPL::ip_io_pll_vco_freq(const WORKSHEET& ip_worksheet, uint32_t row) const
+{
+    static constexpr double s_min_vco_freq = 600;
+    const double mem_freq = ip_cell_atof(ip_worksheet, IP_WORKSHEET::s_mem_clock_freq_key, row);
+    if (mem_freq >= s_min_vco_freq)
+        return mem_freq;
+    if (mem_freq == 0)
+        fail("mem_freq != 0", __LINE__);
+    // A negative clock (or one that is not a number) has no logarithm.
+    if (!(mem_freq > 0))
+        fail("mem_freq > 0", __LINE__);
+    const double power = std::ceil(std::log(s_min_vco_freq / mem_freq) / std::log(2.0));
+    return mem_freq * std::pow(2.0, power);
+}
+
+double IP_WORKSHEET_IMPL::ip_controller_clock_freq(const WORKSHEET& ip_worksheet, uint32_t row) const
+{
+    const double mem_freq = ip_cell_atof(ip_worksheet, IP_WORKSHEET::s_mem_clock_freq_key, row);
+    const std::string& rate = ip_cell(ip_worksheet, IP_WORKSHEET::s_ddr_rate_key, row);
+    if (rate == "Full")
+        return mem_freq / 1;
+    if (rate == "Half")
+        return mem_freq / 2;
+    if (rate == "Quarter")
+        return mem_freq / 4;
+    fail("Unknown DDR Rate.", __LINE__);
+}
+
+std::string IP_WORKSHEET_IMPL::ip_type_internal_value(const WORKSHEET& ip_worksheet, uint32_t row) const
+{
+    const auto& groups = ip_worksheet.get_gui_group_descriptions();
+    const auto group = groups.find("ip_row_group");
+    if (group == groups.end())
+        fail("Unknown GUI group name", __LINE__);
+    if (group->second == nullptr)
+        fail("group_description", __LINE__);
+    FIELD_TYPE_ID field;
+    if (!group->second->find_field_by_range_name(IP_WORKSHEET::s_ip_type_key, field))
+        fail("found", __LINE__);
+    MODEL* model = ip_worksheet.get_model();
+    if (model == nullptr)
+        fail("model != nullptr", __LINE__);
+    const ZAN_ARCHITECTURE* architecture = ZAN_ARCHITECTURE::get_architecture(model->get_family());
+    if (architecture == nullptr)
+        fail("architecture != nullptr", __LINE__);
+    const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+    return description->convert_user_string(model, ip_cell(ip_worksheet, IP_WORKSHEET::s_ip_type_key, row),
+                                            static_cast<int>(row));
+}
+
+// Linear in the DQ pins; computed in 64 bits and narrowed, so that no entry
+// overflows.
+int IP_WORKSHEET_IMPL::ip_qdr2_plus_controller_ff_count(const WORKSHEET& ip_worksheet, uint32_t row) const
+{
+    return static_cast<int>(9 * static_cast<int64_t>(ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row)) +
+                            644);
+}
+
+int IP_WORKSHEET_IMPL::ip_qdr2_plus_controller_half_alm_count(const WORKSHEET& ip_worksheet, uint32_t row) const
+{
+    return static_cast<int>(5 * static_cast<int64_t>(ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row)) +
+                            956);
+}
+
+int IP_WORKSHEET_IMPL::ip_qdr4_controller_ff_count(const WORKSHEET& ip_worksheet, uint32_t row) const
+{
+    return static_cast<int>(72 * static_cast<int64_t>(ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row)) +
+                            4480);
+}
+
+int IP_WORKSHEET_IMPL::ip_qdr4_controller_half_alm_count(const WORKSHEET& ip_worksheet, uint32_t row) const
+{
+    return static_cast<int>(61 * static_cast<int64_t>(ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row)) +
+                            821);
+}
+
+void IP_WORKSHEET_IMPL::fail(const std::string& message, uint64_t line) const
+{
+    throw ZAN_EXCEPTION(message, m_source_file, line);
+}
+
+const std::string& IP_WORKSHEET_IMPL::ip_cell(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row)
+{
+    return ip_worksheet.get_range(range_name)->get(row, 0);
+}
+
+// strtol/strtod read as atoi/atof do (leading blanks, longest numeric
+// prefix, 0 without one) but without undefined behaviour out of range.
+int IP_WORKSHEET_IMPL::ip_cell_atoi(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row)
+{
+    const long value = std::strtol(ip_cell(ip_worksheet, range_name, row).c_str(), nullptr, 10);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int>(value);
+}
+
+double IP_WORKSHEET_IMPL::ip_cell_atof(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row)
+{
+    return std::strtod(ip_cell(ip_worksheet, range_name, row).c_str(), nullptr);
+}
+
+void IP_WORKSHEET_IMPL::add_ip_type_target(IP_TYPE_TABLE& table,
+                                           const std::vector<std::string>& ip_type_names,
+                                           const std::string& page_name,
+                                           const std::vector<int32_t>& pin_group_ids)
+{
+    for (const std::string& name : ip_type_names)
+        table[name].push_back(IP_TYPE_TARGET{page_name, pin_group_ids});
+}
+
+// The DDR interfaces: their pins on IO (a DM or, for DDR4, a DBI row after
+// DQ and DQS), one I/O PLL, no controller logic.
+void IP_WORKSHEET_IMPL::add_hmc_ip_type(IP_TYPE_TABLE& table, const std::string& ip_type_name, int32_t mask_pin_group)
+{
+    add_ip_type_target(table, {ip_type_name}, get_io_worksheet_name(), {0, 1, mask_pin_group, 4, 5, 6, 7});
+    add_ip_type_target(table, {ip_type_name}, get_pll_worksheet_name(), {45});
+}
+
+void IP_WORKSHEET_IMPL::add_ip_type_ddr3_sdram_hmc(IP_TYPE_TABLE& table)
+{
+    add_hmc_ip_type(table, "DDR3 SDRAM (HMC)", 3);
+}
+
+void IP_WORKSHEET_IMPL::add_ip_type_ddr4_sdram_hmc(IP_TYPE_TABLE& table)
+{
+    add_hmc_ip_type(table, "DDR4 SDRAM (HMC)", 2);
+}
+
+void IP_WORKSHEET_IMPL::add_ip_type_ddr3l_sdram_hmc(IP_TYPE_TABLE& table)
+{
+    add_hmc_ip_type(table, "DDR3L SDRAM (HMC)", 3);
+}
+
+void IP_WORKSHEET_IMPL::add_ip_type_lpddr3_sdram_hmc(IP_TYPE_TABLE& table)
+{
+    add_hmc_ip_type(table, "LPDDR3 SDRAM (HMC)", 3);
+}
+
+void IP_WORKSHEET_IMPL::add_ip_type_rldram3_koraphy(IP_TYPE_TABLE& table)
+{
+    add_ip_type_target(table, {"RLDRAMIII KORAPHY"}, get_io_worksheet_name(), {11, 3, 5, 8, 10, 9, 4, 6, 7});
+    add_ip_type_target(table, {"RLDRAMIII KORAPHY"}, get_pll_worksheet_name(), {48});
+}
+
+// Both names get the same three targets.
+void IP_WORKSHEET_IMPL::add_ip_type_qdr2_plus_sram(IP_TYPE_TABLE& table)
+{
+    const std::vector<std::string> names = {"QDRII+SRAM", "QDRII+ Xtreme SRAM"};
+    add_ip_type_target(table, names, get_io_worksheet_name(), {15, 16, 12, 13, 4, 17, 14, 14, 14, 6, 7});
+    add_ip_type_target(table, names, get_logic_worksheet_name(), {42, 41});
+    add_ip_type_target(table, names, get_pll_worksheet_name(), {46});
+}
+
+void IP_WORKSHEET_IMPL::add_ip_type_qdr4(IP_TYPE_TABLE& table)
+{
+    add_ip_type_target(table, {"QDRIV"}, get_io_worksheet_name(), {5, 18, 19, 20, 4, 6, 7});
+    add_ip_type_target(table, {"QDRIV"}, get_logic_worksheet_name(), {44, 43});
+    add_ip_type_target(table, {"QDRIV"}, get_pll_worksheet_name(), {47});
+}
+
+// The processor peripherals register their targets as their rows are
+// written; until then they place no rows.
 void IP_WORKSHEET_IMPL::add_ip_type_qspi_hps(IP_TYPE_TABLE&)
 {
 }

@@ -26,6 +26,10 @@ struct IP_GENERATED_ROW
     std::string m_group_id;
     int32_t m_pin_group_id = 0;
     std::unordered_map<std::string, std::string> m_values;
+
+    // Stores the bank type of the record's pin group under
+    // "IOUSERINPUT_BANK_TYPE"; fails as ip_bank_type_of_pin_group.
+    void set_bank_type();
 };
 
 class IP_WORKSHEET_IMPL;
@@ -116,6 +120,38 @@ public:
     virtual int get_dq_per_dqs_group(const WORKSHEET& ip_worksheet, uint32_t row) const;
     virtual int get_address_command_pins(const WORKSHEET& ip_worksheet, uint32_t row) const;
 
+    // Computations the row builders share; each reads the IP row's cells by
+    // range name and writes nothing. A failure names the source file of the
+    // family implementation.
+
+    // "3.0-V LVTTL" for "3.0V", "1.8 V" for "1.8V"; any other text fails.
+    std::string ip_io_standard_from_voltage(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    // "1P8V" for memory pin groups (0-20), "HPS" for the processor's own
+    // peripheral pins (21-31), "3VIO" for peripherals in general-purpose
+    // banks (32-40); any other id fails.
+    static std::string ip_bank_type_of_pin_group(int32_t pin_group_id);
+    // I/O PLLs of a memory interface, by kind.
+    int ip_io_pll_count_hmc(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    int ip_io_pll_count_qdr2_plus(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    int ip_io_pll_count_qdr4(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    int ip_io_pll_count_rldram3(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    // The whole MHz of the memory clock times the rate factor; 0 for an
+    // unknown rate.
+    double ip_pll_ref_clock_freq(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    // The memory clock raised by the smallest power of two to 600 MHz or
+    // more; fails for a clock that is not above 0.
+    double ip_io_pll_vco_freq(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    // The memory clock divided by the rate divisor; an unknown rate fails.
+    double ip_controller_clock_freq(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    // The internal value that the architecture's IP type field gives the
+    // row's IP type text.
+    std::string ip_type_internal_value(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    // Size of the memory-controller logic, linear in the DQ pins.
+    int ip_qdr2_plus_controller_ff_count(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    int ip_qdr2_plus_controller_half_alm_count(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    int ip_qdr4_controller_ff_count(const WORKSHEET& ip_worksheet, uint32_t row) const;
+    int ip_qdr4_controller_half_alm_count(const WORKSHEET& ip_worksheet, uint32_t row) const;
+
     // Fill the label table and the builder registry; each family constructor
     // runs them once, in this order.
     virtual void register_pin_group_names() = 0;
@@ -160,6 +196,20 @@ public:
     const std::unordered_map<int32_t, ROW_BUILDER>& get_row_builders() const { return m_row_builders; }
 
 protected:
+    // The source file named by the failures of the computations above; each
+    // family sets its own.
+    explicit IP_WORKSHEET_IMPL(const char* source_file) : m_source_file(source_file) {}
+
+    // Appends one target, on the page, to the list of each name.
+    static void add_ip_type_target(IP_TYPE_TABLE& table,
+                                   const std::vector<std::string>& ip_type_names,
+                                   const std::string& page_name,
+                                   const std::vector<int32_t>& pin_group_ids);
+
+    // Registers a DDR interface whose data mask (or bus inversion) pins are
+    // in the pin group.
+    void add_hmc_ip_type(IP_TYPE_TABLE& table, const std::string& ip_type_name, int32_t mask_pin_group);
+
     // The labels, the same in both families.
     void register_shared_pin_group_names();
     // The builders that both families register, under every pin group.
@@ -236,4 +286,14 @@ protected:
 
     std::unordered_map<int32_t, std::string> m_pin_group_labels;
     std::unordered_map<int32_t, ROW_BUILDER> m_row_builders;
+
+private:
+    [[noreturn]] void fail(const std::string& message, uint64_t line) const;
+    // The IP row's cell of the range, and its leading number read leniently
+    // (0 when there is none).
+    static const std::string& ip_cell(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row);
+    static int ip_cell_atoi(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row);
+    static double ip_cell_atof(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row);
+
+    const char* m_source_file = __FILE__;
 };

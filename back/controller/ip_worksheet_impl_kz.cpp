@@ -1,6 +1,6 @@
 #include "ip_worksheet_impl_kz.h"
 
-IP_WORKSHEET_IMPL_KZ::IP_WORKSHEET_IMPL_KZ()
+IP_WORKSHEET_IMPL_KZ::IP_WORKSHEET_IMPL_KZ() : IP_WORKSHEET_IMPL(__FILE__)
 {
     IP_WORKSHEET_IMPL_KZ::register_pin_group_names();
     IP_WORKSHEET_IMPL_KZ::register_row_builders();

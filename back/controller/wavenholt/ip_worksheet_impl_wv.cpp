@@ -14,7 +14,7 @@ namespace
 
 } // namespace
 
-IP_WORKSHEET_IMPL_WV::IP_WORKSHEET_IMPL_WV()
+IP_WORKSHEET_IMPL_WV::IP_WORKSHEET_IMPL_WV() : IP_WORKSHEET_IMPL(__FILE__)
 {
     IP_WORKSHEET_IMPL_WV::register_pin_group_names();
     IP_WORKSHEET_IMPL_WV::register_row_builders();

@@ -381,7 +381,7 @@ const std::vector<ENTRY> s_design = {
     {"PLLUSERINPUT_NUM_BLOCKS", 2, "2"},
     {"IOUSERINPUT_IO_STANDARD", 0, "1.8 V"},
     {"IOUSERINPUT_BIDIR_PINS", 0, "24"},
-    {"IPUSERINPUT_IP_TYPE", 0, "LPDDR4"},
+    {"IPUSERINPUT_IP_TYPE", 0, "UART"},
     {"XCVRChannels", 0, "4"},
     {"XCVRProtocol", 0, "PCI Express"},
     {"HSSIUSERINPUT_UNUSED_HSSI_BANKS", 0, "Powered up"},

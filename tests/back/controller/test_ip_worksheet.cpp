@@ -6,9 +6,11 @@
 #include "ip_worksheet.h"
 
 #include "controller.h"
+#include "field_type_description.h"
 #include "field_value.h"
 #include "gui_group_description.h"
 #include "ip_worksheet_impl.h"
+#include "ip_worksheet_impl_kz.h"
 #include "model.h"
 #include "pe_manager_interface.h"
 #include "range.h"
@@ -41,8 +43,8 @@ const std::string s_fresh_tag_tail = "_dqs_8_addr_17_ddr_QuarterQuarter_memfreq_
                                      "_memdevices_1_iovoltage_1.8V_addrstd__datastd__dqsstd__memclkstd__rzqstd_"
                                      "_pllclkstd_";
 
-// IP types of the test: "DDR4" places two pin rows on IO, a controller row
-// on Logic and a PLL row; "LPDDR4" one pin row whose builder fails; "QDR" is
+// IP types of the test: "UART" places two pin rows on IO, a controller row
+// on Logic and a PLL row; "USB" one pin row whose builder fails; "NAND" is
 // not registered. Every builder call is recorded as (IP row, pin group).
 class TEST_IMPL : public IP_WORKSHEET_IMPL
 {
@@ -61,8 +63,8 @@ public:
 
     void initialize(IP_TYPE_TABLE& table) override
     {
-        table["DDR4"] = {{"IO", {s_dq, s_dqs}}, {"Logic", {s_controller}}, {"PLL", {s_pll}}};
-        table["LPDDR4"] = {{"IO", {s_dq, s_failing}}};
+        table["UART"] = {{"IO", {s_dq, s_dqs}}, {"Logic", {s_controller}}, {"PLL", {s_pll}}};
+        table["USB"] = {{"IO", {s_dq, s_failing}}};
     }
     void register_pin_group_names() override {}
     void register_row_builders() override
@@ -123,7 +125,7 @@ private:
 
 using CALLS = std::vector<std::pair<uint32_t, int32_t>>;
 
-// The four rows of a DDR4 IP row.
+// The four rows of a UART IP row.
 CALLS ddr4_calls(uint32_t row)
 {
     return {{row, TEST_IMPL::s_dq}, {row, TEST_IMPL::s_dqs}, {row, TEST_IMPL::s_controller}, {row, TEST_IMPL::s_pll}};
@@ -238,16 +240,21 @@ protected:
         // The page starts with one IP row, and a group of fewer rows than
         // an edit's growth margin does not grow by edits.
         ip_worksheet().resize_group("ip_row_group", 5);
+        // The rows hold the type "UART" (the page's own default is no IP),
+        // set as a loaded design would, so that no row is noted.
+        RANGE* types = ip_worksheet().get_range(IP_WORKSHEET::s_ip_type_key);
+        for (unsigned row = 0; row < types->get_height(); ++row)
+            types->set("UART", row, 0, /*set_flag=*/false);
         answers();
         ASSERT_TRUE(m_displays.empty()) << m_displays.front();
     }
 
-    // Generates the DDR4 rows of a fresh IP row through an edit of its DQ
+    // Generates the UART rows of a fresh IP row through an edit of its DQ
     // pins.
     void generate_ddr4(unsigned row)
     {
         enter(IP_WORKSHEET::s_dq_pins_key, row, "64");
-        ASSERT_EQ(ip_cell(IP_WORKSHEET::s_module_key, row), "DDR4" + std::to_string(row + 1));
+        ASSERT_EQ(ip_cell(IP_WORKSHEET::s_module_key, row), "UART" + std::to_string(row + 1));
     }
 
     TEST_IMPL* m_impl = nullptr;
@@ -256,12 +263,12 @@ protected:
 TEST_F(IpWorksheet, AFreshRowGetsItsModuleAndTagRegeneratesOnceMoreThenOnlyWhenTheTagChanges)
 {
     enter(IP_WORKSHEET::s_dq_pins_key, 0, "64");
-    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "DDR41");
-    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "_DDR4_dq_64" + s_fresh_tag_tail);
+    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "UART1");
+    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "_UART_dq_64" + s_fresh_tag_tail);
     EXPECT_EQ(m_impl->m_calls, ddr4_calls(0));
-    EXPECT_EQ(rows_of("IO", "DDR41"), (std::vector<uint32_t>{0, 1}));
-    EXPECT_EQ(rows_of("Logic", "DDR41"), std::vector<uint32_t>{0});
-    EXPECT_EQ(rows_of("PLL", "DDR41"), std::vector<uint32_t>{0});
+    EXPECT_EQ(rows_of("IO", "UART1"), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(rows_of("Logic", "UART1"), std::vector<uint32_t>{0});
+    EXPECT_EQ(rows_of("PLL", "UART1"), std::vector<uint32_t>{0});
     EXPECT_EQ(cell("IO", "IOUSERINPUT_BIDIR_PINS", 1), "64");
     EXPECT_EQ(cell("IO", "IOUSERINPUT_TAG", 1), "1");
     EXPECT_EQ(cell("Logic", "LOGICUSERINPUT_NUM_FF", 0), "64");
@@ -272,13 +279,13 @@ TEST_F(IpWorksheet, AFreshRowGetsItsModuleAndTagRegeneratesOnceMoreThenOnlyWhenT
     // into the rows of the old module, reset and reused.
     const int32_t io_rows = row_count("IO", "io_row_group");
     touch(IP_WORKSHEET::s_dq_pins_key, 0, "16");
-    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "DDR41_DDR4_dq_64" + s_fresh_tag_tail);
+    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "UART1_UART_dq_64" + s_fresh_tag_tail);
     CALLS twice = ddr4_calls(0);
     twice.insert(twice.end(), twice.begin(), twice.end());
     EXPECT_EQ(m_impl->m_calls, twice);
-    EXPECT_EQ(rows_of("IO", "DDR41"), (std::vector<uint32_t>{0, 1}));
-    EXPECT_EQ(rows_of("Logic", "DDR41"), std::vector<uint32_t>{0});
-    EXPECT_EQ(rows_of("PLL", "DDR41"), std::vector<uint32_t>{0});
+    EXPECT_EQ(rows_of("IO", "UART1"), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(rows_of("Logic", "UART1"), std::vector<uint32_t>{0});
+    EXPECT_EQ(rows_of("PLL", "UART1"), std::vector<uint32_t>{0});
     EXPECT_EQ(row_count("IO", "io_row_group"), io_rows);
 
     // From now on an edit that leaves the tag as it is writes nothing.
@@ -333,7 +340,7 @@ TEST_F(IpWorksheet, ABlankTypeResetsTheRowsAndClearsModuleAndTagAndDoesNothingOn
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "");
     for (const char* page : {"IO", "Logic", "PLL"})
-        EXPECT_TRUE(rows_of(page, "DDR41").empty()) << page;
+        EXPECT_TRUE(rows_of(page, "UART1").empty()) << page;
     EXPECT_EQ(cell("IO", "IOUSERINPUT_BIDIR_PINS", 0), "0");
     EXPECT_EQ(cell("Logic", "LOGICUSERINPUT_MODULE", 0), "");
     EXPECT_EQ(m_impl->m_calls, ddr4_calls(0));
@@ -352,14 +359,14 @@ TEST_F(IpWorksheet, ABlankTypeResetsTheRowsAndClearsModuleAndTagAndDoesNothingOn
 TEST_F(IpWorksheet, AnUnregisteredTypeWritesModuleAndTagAndGeneratesNothing)
 {
     generate_ddr4(0);
-    enter(IP_WORKSHEET::s_ip_type_key, 0, "QDR");
-    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "QDR1");
-    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "DDR41_QDR_dq_64" + s_fresh_tag_tail);
+    enter(IP_WORKSHEET::s_ip_type_key, 0, "NAND");
+    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "NAND1");
+    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "UART1_NAND_dq_64" + s_fresh_tag_tail);
     EXPECT_EQ(m_impl->m_calls, ddr4_calls(0));
     for (const char* page : {"IO", "Logic", "PLL"})
     {
-        EXPECT_TRUE(rows_of(page, "DDR41").empty()) << page;
-        EXPECT_TRUE(rows_of(page, "QDR1").empty()) << page;
+        EXPECT_TRUE(rows_of(page, "UART1").empty()) << page;
+        EXPECT_TRUE(rows_of(page, "NAND1").empty()) << page;
     }
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
@@ -368,15 +375,15 @@ TEST_F(IpWorksheet, RowsOfSeveralIpRowsShareTheGroupsAndOnlyTheirOwnAreReset)
 {
     generate_ddr4(0);
     generate_ddr4(1);
-    EXPECT_EQ(rows_of("IO", "DDR42"), (std::vector<uint32_t>{2, 3}));
-    EXPECT_EQ(rows_of("Logic", "DDR42"), std::vector<uint32_t>{1});
+    EXPECT_EQ(rows_of("IO", "UART2"), (std::vector<uint32_t>{2, 3}));
+    EXPECT_EQ(rows_of("Logic", "UART2"), std::vector<uint32_t>{1});
     EXPECT_EQ(row_count("IO", "io_row_group"), 5);
 
     // The first IP row's rows are freed, then reused by its next rows.
     enter(IP_WORKSHEET::s_ip_type_key, 0, " ");
-    EXPECT_EQ(rows_of("IO", "DDR42"), (std::vector<uint32_t>{2, 3}));
-    enter(IP_WORKSHEET::s_ip_type_key, 0, "DDR4");
-    EXPECT_EQ(rows_of("IO", "DDR41"), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(rows_of("IO", "UART2"), (std::vector<uint32_t>{2, 3}));
+    enter(IP_WORKSHEET::s_ip_type_key, 0, "UART");
+    EXPECT_EQ(rows_of("IO", "UART1"), (std::vector<uint32_t>{0, 1}));
     EXPECT_EQ(row_count("IO", "io_row_group"), 5);
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
@@ -405,7 +412,7 @@ TEST_F(IpWorksheet, EditsOfOneUpdateRegenerateEachRowOnceInPropagationOrder)
     const CALLS second = position("data_width") < position("dqs_groups") ? ddr4_calls(2) : ddr4_calls(1);
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(m_impl->m_calls, expected);
-    EXPECT_EQ(cell("IO", "IOUSERINPUT_BIDIR_PINS", rows_of("IO", "DDR43").at(0)), "24");
+    EXPECT_EQ(cell("IO", "IOUSERINPUT_BIDIR_PINS", rows_of("IO", "UART3").at(0)), "24");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
 
@@ -413,17 +420,17 @@ TEST_F(IpWorksheet, AFailingBuilderIsReportedAtEveryRegenerationAndTheRowsNotedA
 {
     generate_ddr4(0);
     // Row 0 fails; row 1, noted after it, waits for the next update.
-    edit(IP_WORKSHEET::s_ip_type_key, 0, "LPDDR4");
-    edit(IP_WORKSHEET::s_ip_type_key, 1, "QDR");
+    edit(IP_WORKSHEET::s_ip_type_key, 0, "USB");
+    edit(IP_WORKSHEET::s_ip_type_key, 1, "NAND");
     answers();
     std::vector<std::string> displays = take_displays();
     ASSERT_EQ(displays.size(), 1u);
     EXPECT_NE(displays[0].find("The test builder fails"), std::string::npos) << displays[0];
-    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "LPDDR41");
+    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "USB1");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "");
     // The rows before the failing one stay.
-    EXPECT_EQ(rows_of("IO", "LPDDR41").size(), 1u);
-    EXPECT_TRUE(rows_of("IO", "DDR41").empty());
+    EXPECT_EQ(rows_of("IO", "USB1").size(), 1u);
+    EXPECT_TRUE(rows_of("IO", "UART1").empty());
     EXPECT_EQ(ip_worksheet().get_changed_ip_rows(), std::vector<uint32_t>{1});
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 1), "");
 
@@ -437,18 +444,18 @@ TEST_F(IpWorksheet, AFailingBuilderIsReportedAtEveryRegenerationAndTheRowsNotedA
         ASSERT_EQ(displays.size(), 1u) << text;
         EXPECT_NE(displays[0].find("The test builder fails"), std::string::npos) << displays[0];
         EXPECT_EQ(m_impl->m_calls, (CALLS{{0, TEST_IMPL::s_dq}, {0, TEST_IMPL::s_failing}})) << text;
-        EXPECT_EQ(rows_of("IO", "LPDDR41").size(), 1u) << text;
-        EXPECT_EQ(cell("IO", "IOUSERINPUT_BIDIR_PINS", rows_of("IO", "LPDDR41").at(0)), text);
+        EXPECT_EQ(rows_of("IO", "USB1").size(), 1u) << text;
+        EXPECT_EQ(cell("IO", "IOUSERINPUT_BIDIR_PINS", rows_of("IO", "USB1").at(0)), text);
         EXPECT_TRUE(ip_worksheet().get_changed_ip_rows().empty());
-        EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 1), "QDR2");
+        EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 1), "NAND2");
     }
 }
 
 TEST_F(IpWorksheet, AResetAfterAFailureLeavesThePageWorking)
 {
     generate_ddr4(0);
-    edit(IP_WORKSHEET::s_ip_type_key, 0, "LPDDR4");
-    edit(IP_WORKSHEET::s_ip_type_key, 3, "QDR");
+    edit(IP_WORKSHEET::s_ip_type_key, 0, "USB");
+    edit(IP_WORKSHEET::s_ip_type_key, 3, "NAND");
     answers();
     ASSERT_EQ(take_displays().size(), 1u);
     ASSERT_EQ(ip_worksheet().get_changed_ip_rows(), std::vector<uint32_t>{3});
@@ -458,11 +465,13 @@ TEST_F(IpWorksheet, AResetAfterAFailureLeavesThePageWorking)
     EXPECT_TRUE(ip_worksheet().get_changed_ip_rows().empty());
     EXPECT_EQ(row_count(IP_WORKSHEET::s_name, "ip_row_group"), 1);
 
+    // The reset row has no IP type: choosing one generates its rows.
     m_impl->m_calls.clear();
-    generate_ddr4(0);
+    enter(IP_WORKSHEET::s_ip_type_key, 0, "UART");
+    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "UART1");
     EXPECT_EQ(m_impl->m_calls, ddr4_calls(0));
     enter(IP_WORKSHEET::s_dq_pins_key, 0, "8");
-    EXPECT_EQ(cell("IO", "IOUSERINPUT_BIDIR_PINS", rows_of("IO", "DDR41").at(0)), "8");
+    EXPECT_EQ(cell("IO", "IOUSERINPUT_BIDIR_PINS", rows_of("IO", "UART1").at(0)), "8");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
 
@@ -477,7 +486,7 @@ TEST_F(IpWorksheet, ValuesSetOtherThanByACellEditNoteNoRow)
     m_impl->m_calls.clear();
     push({"button_push", "import", QString::fromStdString(file)});
     answers();
-    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "DDR41");
+    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "UART1");
     EXPECT_TRUE(m_impl->m_calls.empty());
     EXPECT_TRUE(ip_worksheet().get_changed_ip_rows().empty());
     EXPECT_EQ(take_displays(), std::vector<std::string>());
@@ -526,28 +535,106 @@ TEST_F(IpWorksheet, AGeneratedRowFillsTheFirstFreeRowAndKeepsOneFreeRowAtTheGrou
 TEST_F(IpWorksheet, RowsAreFoundByTheirWholeModuleText)
 {
     RANGE& modules = *model().get_worksheet("Logic")->get_range("LOGICUSERINPUT_MODULE");
-    const std::vector<std::string> texts = {"DDR41", "ddr41", "DDR411", "DDR41"};
+    const std::vector<std::string> texts = {"UART1", "ddr41", "UART11", "UART1"};
     for (unsigned row = 0; row < texts.size(); ++row)
         modules.set(texts[row], row, 0, false);
-    EXPECT_EQ(rows_of("Logic", "DDR41"), (std::vector<uint32_t>{0, 3}));
-    EXPECT_EQ(rows_of("Logic", "DDR4"), std::vector<uint32_t>());
-    EXPECT_THROW(rows_of("Nowhere", "DDR41"), ZAN_EXCEPTION);
+    EXPECT_EQ(rows_of("Logic", "UART1"), (std::vector<uint32_t>{0, 3}));
+    EXPECT_EQ(rows_of("Logic", "UART"), std::vector<uint32_t>());
+    EXPECT_THROW(rows_of("Nowhere", "UART1"), ZAN_EXCEPTION);
 }
 
-// The family's own implementation, which registers no IP type yet: setting
-// and clearing an IP row's type writes and clears its module and tag in the
+// The bundled Talvex 10 IP type field: no IP by default, then the memory
+// interfaces (internal value: the protocol) and the peripherals (internal
+// value: the name); the rates and voltages that the computations know.
+TEST_F(IpWorksheetTest, TheBundledIpFieldsOfferTheTypesRatesAndVoltagesTheRowsKnow)
+{
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    // (internal value, shown text) of each offered value, default first.
+    const auto offered = [&](const std::string& name) {
+        const FIELD_TYPE_DESCRIPTION* description =
+            architecture.get_field_type_description(FIELD_TYPE_ID("ip_category", name));
+        const FIELD_VALUE* default_value = nullptr;
+        FIELD_TYPE_DESCRIPTION::VALUE_LIST values;
+        description->get_reset_values(default_value, &values);
+        std::vector<std::pair<std::string, std::string>> pairs;
+        if (default_value != nullptr)
+            pairs.emplace_back(default_value->value_to_string(), default_value->get_user_string_or_value());
+        for (const FIELD_VALUE* value : values)
+        {
+            if (value != default_value)
+                pairs.emplace_back(value->value_to_string(), value->get_user_string_or_value());
+        }
+        return pairs;
+    };
+
+    std::vector<std::pair<std::string, std::string>> types = {{" ", " "},
+                                                              {"ddr3", "DDR3 SDRAM (HMC)"},
+                                                              {"ddr4", "DDR4 SDRAM (HMC)"},
+                                                              {"ddr3l", "DDR3L SDRAM (HMC)"},
+                                                              {"lpddr3", "LPDDR3 SDRAM (HMC)"},
+                                                              {"rldram3", "RLDRAMIII KORAPHY"},
+                                                              {"qdr2_sram", "QDRII+SRAM"},
+                                                              {"qdr2_xsram", "QDRII+ Xtreme SRAM"},
+                                                              {"qdr4", "QDRIV"}};
+    for (const char* peripheral : {"QSPI (HPS)",
+                                   "SDMMC (HPS)",
+                                   "USB (HPS)",
+                                   "EMAC (HPS)",
+                                   "SPIM (HPS)",
+                                   "SPIS (HPS)",
+                                   "UART (HPS)",
+                                   "I2C (HPS)",
+                                   "NAND (HPS)",
+                                   "TRACE (HPS)",
+                                   "External Oscillator (HPS)",
+                                   "SDMMC",
+                                   "USB",
+                                   "EMAC",
+                                   "SPIM",
+                                   "SPIS",
+                                   "UART",
+                                   "I2C",
+                                   "NAND",
+                                   "TRACE"})
+        types.emplace_back(peripheral, peripheral);
+    EXPECT_EQ(offered("ip_type"), types);
+    const FIELD_TYPE_DESCRIPTION* ip_type =
+        architecture.get_field_type_description(FIELD_TYPE_ID("ip_category", "ip_type"));
+    EXPECT_EQ(ip_type->convert_user_string(nullptr, "QDRII+ Xtreme SRAM", 0), "qdr2_xsram");
+
+    for (const char* rate : {"ddr_rate", "phy_rate"})
+    {
+        std::vector<std::string> shown;
+        for (const auto& value : offered(rate))
+            shown.push_back(value.second);
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, (std::vector<std::string>{"Full", "Half", "Quarter"})) << rate;
+    }
+    std::vector<std::string> voltages;
+    for (const auto& value : offered("io_voltage"))
+        voltages.push_back(value.second);
+    std::sort(voltages.begin(), voltages.end());
+    EXPECT_EQ(voltages, (std::vector<std::string>{"1.8V", "3.0V"}));
+
+    // The family's implementation reads the internal value of a row's type.
+    ip_worksheet().get_range(IP_WORKSHEET::s_ip_type_key)->set("QDRIV", 0, 0, /*set_flag=*/false);
+    EXPECT_EQ(IP_WORKSHEET_IMPL_KZ().ip_type_internal_value(ip_worksheet(), 0), "qdr4");
+}
+
+// The family's own implementation, with a type ("USB") that it gives no
+// rows yet: setting and clearing an IP row's type writes and clears its module and tag in the
 // update of the edit, before the power elements are rebuilt.
 TEST_F(IpWorksheetTest, SettingAndClearingAnIpTypeWritesAndClearsModuleAndTagWithinTheUpdate)
 {
-    const std::vector<QStringList> set = enter(IP_WORKSHEET::s_ip_type_key, 0, "LPDDR4");
-    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "LPDDR41");
-    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "_LPDDR4_dq_32" + s_fresh_tag_tail);
+    const std::vector<QStringList> set = enter(IP_WORKSHEET::s_ip_type_key, 0, "USB");
+    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "USB1");
+    EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "_USB_dq_32" + s_fresh_tag_tail);
     const std::vector<QStringList> module_echoes = echoes_of(set, IP_WORKSHEET::s_module_key, 0);
     ASSERT_EQ(module_echoes.size(), 1u);
-    EXPECT_EQ(module_echoes[0].value(4), "LPDDR41");
+    EXPECT_EQ(module_echoes[0].value(4), "USB1");
     // The row's configuration, from which the power elements are rebuilt
     // later in the update, holds the written module and tag.
-    EXPECT_EQ(configuration_text("module"), "LPDDR41");
+    EXPECT_EQ(configuration_text("module"), "USB1");
     EXPECT_EQ(configuration_text("tag"), ip_cell(IP_WORKSHEET::s_tag_key, 0));
 
     enter(IP_WORKSHEET::s_ip_type_key, 0, " ");
