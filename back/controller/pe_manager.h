@@ -199,6 +199,11 @@ private:
                                   const PE_TYPE_FILTER& pe_type_filter,
                                   V visitor);
 
+    template <typename T, typename D, typename V>
+    friend void for_each_pe_group(PE_MANAGER<T, D>& manager, const std::string& config_type, V visitor);
+    template <typename T, typename D, typename V>
+    friend void for_each_pe_group_with_type(PE_MANAGER<T, D>& manager, V visitor);
+
     // The sum of the term over the ids of the type in the store.
     template <typename TERM>
     double sum_over_ids(const std::string& config_type, TERM term)

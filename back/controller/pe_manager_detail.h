@@ -60,6 +60,37 @@ void for_each_pe_group(PE_MANAGER<PE_TYPE, PE_DATA>& manager,
     }
 }
 
+// Visits every group of every id of the type; an unknown type visits
+// nothing.
+template <typename PE_TYPE, typename PE_DATA, typename VISITOR>
+void for_each_pe_group(PE_MANAGER<PE_TYPE, PE_DATA>& manager, const std::string& config_type, VISITOR visitor)
+{
+    const auto type_groups = manager.m_power_elements.find(config_type);
+    if (type_groups == manager.m_power_elements.end())
+        return;
+    for (auto& id_groups : type_groups->second)
+        for (auto& group : id_groups.second)
+            visitor(group);
+}
+
+// Visits every group of every configuration type; the visitor also
+// receives the type.
+template <typename PE_TYPE, typename PE_DATA, typename VISITOR>
+void for_each_pe_group_with_type(PE_MANAGER<PE_TYPE, PE_DATA>& manager, VISITOR visitor)
+{
+    for (auto& type_groups : manager.m_power_elements)
+        for (auto& id_groups : type_groups.second)
+            for (auto& group : id_groups.second)
+                visitor(type_groups.first, group);
+}
+
+// Visits every group of every configuration type.
+template <typename PE_TYPE, typename PE_DATA, typename VISITOR>
+void for_each_pe_group(PE_MANAGER<PE_TYPE, PE_DATA>& manager, VISITOR visitor)
+{
+    for_each_pe_group_with_type(manager, [&visitor](const std::string&, auto& group) { visitor(group); });
+}
+
 // The scope of an element's type, the key (top-level type, type), in the
 // mapping rules of the configuration type; a key without rules counts as
 // LEAKAGE. The element must exist ("pe != nullptr"); a configuration type

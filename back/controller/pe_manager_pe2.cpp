@@ -1311,26 +1311,40 @@ bool PE_MANAGER_PE2::pins_fit_in_banks(std::vector<std::string>& messages,
     return true;
 }
 
-void PE_MANAGER_PE2::get_per_rail_currents_after_vid(const CONFIG_TYPE_SET&,
-                                                     const std::string&,
-                                                     int,
+void PE_MANAGER_PE2::get_per_rail_currents_after_vid(const CONFIG_TYPE_SET& config_types,
+                                                     const std::string& rail_name,
+                                                     int voltage_mv,
                                                      double* leakage_current,
                                                      double* standby_current,
                                                      double* dynamic_current,
                                                      double* total_current)
 {
-    set_outputs_to_zero(leakage_current, standby_current, dynamic_current, total_current);
+    get_rail_currents_from_table(m_rail_currents_after_vid, config_types, rail_name, voltage_mv, leakage_current,
+                                 standby_current, dynamic_current, total_current);
 }
 
-void PE_MANAGER_PE2::get_per_rail_currents(const CONFIG_TYPE_SET&,
-                                           const std::string&,
-                                           int,
+void PE_MANAGER_PE2::get_per_rail_currents(const CONFIG_TYPE_SET& config_types,
+                                           const std::string& rail_name,
+                                           int voltage_mv,
                                            double* leakage_current,
                                            double* standby_current,
                                            double* dynamic_current,
                                            double* total_current)
 {
-    set_outputs_to_zero(leakage_current, standby_current, dynamic_current, total_current);
+    get_rail_currents_from_table(m_rail_currents, config_types, rail_name, voltage_mv, leakage_current, standby_current,
+                                 dynamic_current, total_current);
+}
+
+DOUBLE_TRIPLE PE_MANAGER_PE2::get_per_rail_currents_for_categories(const std::unordered_set<std::string>& keys,
+                                                                   const std::string& rail_name,
+                                                                   int voltage_mv)
+{
+    double static_current = 0.0;
+    double second_current = 0.0;
+    double dynamic_current = 0.0;
+    double total_current = 0.0;
+    return get_rail_currents_from_table(m_rail_currents_per_category, keys, rail_name, voltage_mv, &static_current,
+                                        &second_current, &dynamic_current, &total_current);
 }
 
 void PE_MANAGER_PE2::get_io_offchip_power(const CONFIG_TYPE_SET&,
@@ -1369,4 +1383,469 @@ double PE_MANAGER_PE2::get_power_by_detailed_categories(const std::string&,
 double PE_MANAGER_PE2::get_power_by_detailed_category(const std::string&, unsigned, const std::string&)
 {
     throw ZAN_EXCEPTION(s_no_detailed_category, __FILE__, __LINE__);
+}
+
+namespace
+{
+const char* const s_mos_notice = "Verify MOS calculations when VID implemented.";
+
+// The four-line developer notice, once per flag.
+void print_mos_notice_once(bool& printed)
+{
+    if (printed)
+        return;
+    printed = true;
+    print_debug_message(2, "Notice: MOS savings are taken off the second-generation totals.");
+    print_debug_message(2, "%s", s_mos_notice);
+    print_debug_message(2, "The savings come from the rail currents of the last update.");
+    print_debug_message(2, "This notice is printed once.");
+}
+
+bool s_leakage_notice_printed = false;
+bool s_total_notice_printed = false;
+} // namespace
+
+void PE_MANAGER_PE2::annotate_power(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
+{
+    for_each_pe_group(*this, config_type, config_id, [&](PE_GROUP& group) {
+        ZAN_ASSERT(group.pe != nullptr);
+        if (scope != PE_SCOPE_ALL && get_pe_scope(config_type, group) != scope)
+            return;
+        annotate_group_power(group, group.pe.get());
+    });
+}
+
+void PE_MANAGER_PE2::annotate_group_power(PE_GROUP& group, PE2* element)
+{
+    PE2* pe = element != nullptr ? element : group.pe.get();
+    ZAN_ASSERT(pe != nullptr);
+    const PE2_STATIC_POWER_LIST static_powers = pe->get_static_power_list(m_evaluation_mode);
+    const PE2_DYNAMIC_POWER_MAP dynamic_powers = pe->get_dynamic_power_map(m_evaluation_mode);
+    for (const auto& rail_static : static_powers)
+    {
+        RAIL_POWER& rail_power = group.data.rail_powers[rail_static.first];
+        rail_power.static_power = rail_static.second;
+        if (dynamic_powers.empty())
+            continue;
+        const auto dynamic = dynamic_powers.find(rail_static.first);
+        if (dynamic == dynamic_powers.end())
+            throw ZAN_EXCEPTION(std::string("No dynamic power found for rail ") +
+                                    utn_get_debug_string(rail_static.first),
+                                __FILE__, __LINE__);
+        rail_power.dynamic_power = dynamic->second;
+    }
+}
+
+void PE_MANAGER_PE2::calculate_per_rail_currents()
+{
+    m_rail_currents.clear();
+    m_rail_currents_after_vid.clear();
+    m_rail_currents_per_category.clear();
+    for_each_pe_group_with_type(*this, [this](const std::string& config_type, PE_GROUP& group) {
+        ZAN_ASSERT(group.pe != nullptr);
+        for (const auto& entry : group.data.rail_powers)
+        {
+            const UTN_MICRO_TNODES_ENUM rail = entry.first;
+            const RAIL_POWER& rail_power = entry.second;
+            const int voltage = group.pe->get_rail_voltage(rail);
+            if (voltage == 0)
+            {
+                ZAN_ASSERT(rail_power.static_power == 0);
+                ZAN_ASSERT(rail_power.dynamic_power == 0);
+                continue;
+            }
+            const auto info = group.data.map_to_pkg_ball.find(rail);
+            if (info == group.data.map_to_pkg_ball.end())
+                throw ZAN_EXCEPTION(std::string("No mapping to external rail found for rail ") +
+                                        utn_get_debug_string(rail),
+                                    __FILE__, __LINE__);
+            accumulate_rail_current(m_rail_currents, info->second, voltage, config_type, rail_power, group.instances);
+            accumulate_rail_current(m_rail_currents_after_vid, info->second, voltage, config_type, rail_power,
+                                    group.instances);
+            for (const PE_HIER_CATEGORY_ENUM category : group.data.hier_categories)
+                accumulate_rail_current(m_rail_currents_per_category, info->second, voltage,
+                                        pe_get_debug_string(category), rail_power, group.instances);
+        }
+    });
+}
+
+void PE_MANAGER_PE2::accumulate_rail_current(RAIL_CURRENT_TABLE& table,
+                                             const PDEV_RAIL_INFO& rail_info,
+                                             int voltage_mv,
+                                             const std::string& inner_key,
+                                             const RAIL_POWER& rail_power,
+                                             uint32_t instances)
+{
+    const double voltage_in_v = voltage_mv / 1000.0;
+    ZAN_ASSERT(voltage_in_v != 0);
+    const float count = static_cast<float>(instances);
+    // The products stay in single precision, as the engine's powers are.
+    const float dynamic_power = count * rail_power.dynamic_power;
+    const float static_power = count * rail_power.static_power;
+    DOUBLE_TRIPLE currents;
+    currents.x = static_cast<double>(dynamic_power) / voltage_in_v;
+    currents.z = static_cast<double>(static_power) / voltage_in_v;
+    const EXTERNAL_RAIL_KEY key{std::to_string(voltage_mv), rail_info.user_string, rail_info.package_ball};
+    auto& inner = table[key];
+    const auto found = inner.find(inner_key);
+    if (found == inner.end())
+        inner.emplace(inner_key, currents);
+    else
+        found->second += currents;
+}
+
+void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool apply_margin)
+{
+    trace() << "PE_MANAGER_PE2::fill_thermal_calc_power_function()\n";
+    THERMAL_CALC_POWER_FUNCTION& power_function = m_thermal_calc.get_power_function();
+    power_function.clear();
+    power_function.set_apply_margin(apply_margin);
+    for_each_pe_group(*this, [&](PE_GROUP& group) {
+        ZAN_ASSERT(group.pe != nullptr);
+        THERMAL_CALC_ICM::COVERAGE hs_coverages;
+        get_heat_source_coverage(group, hs_coverages);
+        add_group_power(group, hs_coverages, m_evaluation_mode, power_function);
+    });
+    // The MOS input is the static power of the currents of the last update.
+    m_pdev_manager.get_mos_rail_powers(get_device_znum(), get_power_model(), is_engineering_sample(), m_rail_currents,
+                                       power_function.get_mos());
+}
+
+void PE_MANAGER_PE2::add_group_power(const PE_GROUP& group,
+                                     const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
+                                     UTN_MICRO_TNODES_ENUM evaluation_mode,
+                                     THERMAL_CALC_POWER_FUNCTION& power_function)
+{
+    ZAN_ASSERT(group.pe != nullptr);
+    const PE2_LEAKAGE_MODEL leakage = group.pe->get_leakage_model(evaluation_mode);
+    ZAN_ASSERT(!hs_coverages.empty());
+    for (const auto& coverage : hs_coverages)
+    {
+        const PE_HS_ID id(group.data.global_hs, PE_LOCAL_HEAT_SOURCE(), coverage.first.x, coverage.first.y);
+        const double weight = static_cast<double>(group.instances) * coverage.second;
+        if (leakage.dynamic_power > 0)
+            power_function.add_dynamic_power(id, leakage.dynamic_power * weight);
+        for (const PE_LEAKAGE_TERM& term : leakage.terms)
+            power_function.add_leakage_function(id, group.pe->get_package_ball(term.rail), weight * term.a, term.b,
+                                                weight * term.c);
+    }
+}
+
+void PE_MANAGER_PE2::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures)
+{
+    for_each_pe_group(*this, [&](PE_GROUP& group) {
+        ZAN_ASSERT(group.pe != nullptr);
+        THERMAL_CALC_ICM::COVERAGE hs_coverages;
+        get_heat_source_coverage(group, hs_coverages);
+        group.pe->set_temperature(get_coverage_temperature(group.data.global_hs, hs_coverages, temperatures));
+        annotate_group_power(group, group.pe.get());
+    });
+}
+
+double PE_MANAGER_PE2::get_coverage_temperature(const PE_GLOBAL_HEAT_SOURCE& global_hs,
+                                                const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
+                                                const HEAT_SOURCE_VALUES& temperatures)
+{
+    ZAN_ASSERT(!hs_coverages.empty());
+    double temperature = 0.0;
+    for (const auto& coverage : hs_coverages)
+    {
+        const PE_HS_ID id(global_hs, PE_LOCAL_HEAT_SOURCE(), coverage.first.x, coverage.first.y);
+        const auto found = temperatures.find(id);
+        if (found == temperatures.end())
+            throw ZAN_EXCEPTION("Cannot find temperature for heat source: " + id.to_string(), __FILE__, __LINE__);
+        temperature += coverage.second * found->second;
+    }
+    return temperature;
+}
+
+std::pair<float, float> PE_MANAGER_PE2::get_group_instance_power(const PE_GROUP& group)
+{
+    float static_power = 0.0F;
+    float dynamic_power = 0.0F;
+    for (const auto& entry : group.data.rail_powers)
+    {
+        trace() << "    " << utn_get_debug_string(entry.first) << " : static=" << entry.second.static_power << " W"
+                << ", dynamic=" << entry.second.dynamic_power << " W\n";
+        static_power += entry.second.static_power;
+        dynamic_power += entry.second.dynamic_power;
+    }
+    return {static_power, dynamic_power};
+}
+
+std::pair<float, float> PE_MANAGER_PE2::get_group_power(const PE_GROUP& group)
+{
+    trace() << "  \n";
+    const std::pair<float, float> instance_power = get_group_instance_power(group);
+    const float count = static_cast<float>(group.instances);
+    const std::pair<float, float> power{instance_power.first * count, instance_power.second * count};
+    trace() << "  * instances: " << group.instances << "\n";
+    trace() << "    dynamic : " << power.second << " W\n";
+    trace() << "    static  : " << power.first << " W\n";
+    return power;
+}
+
+double PE_MANAGER_PE2::get_calculated_leakage_power()
+{
+    trace() << "### PE_MANAGER_PE2::get_calculated_leakage_power()\n";
+    double total_static_power = 0.0;
+    for_each_pe_group(*this, [&](PE_GROUP& group) { total_static_power += get_group_power(group).first; });
+    print_mos_notice_once(s_leakage_notice_printed);
+    const bool engineering_sample = is_engineering_sample();
+    const std::string power_model = get_power_model();
+    total_static_power -=
+        m_pdev_manager.get_mos_power_savings(get_device_znum(), power_model, engineering_sample, m_rail_currents);
+    ZAN_ASSERT(total_static_power >= 0.0);
+    trace() << "TOTAL: " << total_static_power << " W\n";
+    return total_static_power;
+}
+
+double PE_MANAGER_PE2::get_total_power_before_vid_savings()
+{
+    trace() << "### PE_MANAGER_PE2::get_total_power_before_vid_savings()\n";
+    double total_power = 0.0;
+    for_each_pe_group(*this, [&](PE_GROUP& group) {
+        ZAN_ASSERT(group.pe != nullptr);
+        const std::pair<float, float> power = get_group_power(group);
+        total_power += power.first + power.second;
+    });
+    print_mos_notice_once(s_total_notice_printed);
+    const bool engineering_sample = is_engineering_sample();
+    const std::string power_model = get_power_model();
+    total_power -=
+        m_pdev_manager.get_mos_power_savings(get_device_znum(), power_model, engineering_sample, m_rail_currents);
+    ZAN_ASSERT(total_power >= 0.0);
+    trace() << "TOTAL: " << total_power << " W\n";
+    return total_power;
+}
+
+namespace
+{
+// instances × the dynamic power of each rail, each product in single
+// precision.
+template <typename GROUP>
+double group_dynamic_power(const GROUP& group)
+{
+    double sum = 0.0;
+    const float count = static_cast<float>(group.instances);
+    for (const auto& entry : group.data.rail_powers)
+        sum += count * entry.second.dynamic_power;
+    return sum;
+}
+
+typedef std::unordered_set<PE_HIER_CATEGORY_ENUM> CATEGORY_SET;
+
+CATEGORY_SET to_categories(const std::unordered_set<std::string>& names)
+{
+    CATEGORY_SET categories;
+    for (const std::string& name : names)
+    {
+        const PE_HIER_CATEGORY_ENUM category_enum = pe_get_pe_hier_category_enum_by_string(name.c_str());
+        ZAN_ASSERT(category_enum != PE_HIER_CATEGORY_INVALID);
+        categories.insert(category_enum);
+    }
+    return categories;
+}
+
+// The dynamic power of a group with one of the categories (every group for
+// an empty set).
+template <typename GROUP>
+double category_dynamic_power(const GROUP& group, const CATEGORY_SET& categories)
+{
+    if (!categories.empty())
+    {
+        bool found = false;
+        for (const PE_HIER_CATEGORY_ENUM pe_category : group.data.hier_categories)
+        {
+            if (categories.count(pe_category) != 0)
+            {
+                found = true;
+                break;
+            }
+            ZAN_ASSERT(pe_category != PE_HIER_CATEGORY_INVALID);
+        }
+        if (!found)
+            return 0.0;
+    }
+    return group_dynamic_power(group);
+}
+} // namespace
+
+double PE_MANAGER_PE2::get_dynamic_power(const std::string& config_type, unsigned config_id)
+{
+    double sum = 0.0;
+    for_each_pe_group(*this, config_type, config_id, [&sum](PE_GROUP& group) { sum += group_dynamic_power(group); });
+    return sum;
+}
+
+double PE_MANAGER_PE2::get_config_dynamic_power_filtered(const std::string& config_type,
+                                                         unsigned config_id,
+                                                         const RAIL_MAP&)
+{
+    return get_dynamic_power(config_type, config_id);
+}
+
+double PE_MANAGER_PE2::get_config_power_filtered(const std::string& config_type, unsigned config_id, const RAIL_MAP&)
+{
+    double sum = 0.0;
+    for_each_pe_group(*this, config_type, config_id, [&sum](PE_GROUP& group) {
+        const float count = static_cast<float>(group.instances);
+        for (const auto& entry : group.data.rail_powers)
+            sum += (entry.second.static_power + entry.second.dynamic_power) * count;
+    });
+    return sum;
+}
+
+double PE_MANAGER_PE2::get_dynamic_power_by_hier_categories(const std::string& config_type,
+                                                            unsigned config_id,
+                                                            const std::unordered_set<std::string>& category_names)
+{
+    const CATEGORY_SET categories = to_categories(category_names);
+    double sum = 0.0;
+    for_each_pe_group(*this, config_type, config_id,
+                      [&](PE_GROUP& group) { sum += category_dynamic_power(group, categories); });
+    return sum;
+}
+
+double PE_MANAGER_PE2::get_dynamic_power_by_hier_category(std::unordered_set<std::string> category_names,
+                                                          std::unordered_set<std::string> config_types)
+{
+    const CATEGORY_SET categories = to_categories(category_names);
+    double sum = 0.0;
+    const auto visitor = [&](PE_GROUP& group) { sum += category_dynamic_power(group, categories); };
+    if (config_types.empty())
+        for_each_pe_group(*this, visitor);
+    for (const std::string& config_type : config_types)
+        for_each_pe_group(*this, config_type, visitor);
+    return sum;
+}
+
+double PE_MANAGER_PE2::get_dynamic_power_of_category_pair(int parent, int child)
+{
+    double sum = 0.0;
+    for_each_pe_group(*this, [&](PE_GROUP& group) {
+        int previous = -1;
+        for (const PE_HIER_CATEGORY_ENUM pe_category : group.data.hier_categories)
+        {
+            ZAN_ASSERT(pe_category != PE_HIER_CATEGORY_INVALID);
+            if (pe_category == child && previous == parent)
+            {
+                sum += group_dynamic_power(group);
+                return;
+            }
+            previous = pe_category;
+        }
+    });
+    return sum;
+}
+
+unsigned PE_MANAGER_PE2::get_pe_count_with_attribute(const std::string& config_type,
+                                                     const PE_TYPE_FILTER& pe_type_filter,
+                                                     const std::string& attribute,
+                                                     const std::string& value)
+{
+    const UTN_MICRO_TNODES_ENUM attribute_enum = HELPERS::utn_enum_by_name(attribute);
+    const UTN_MICRO_TNODES_ENUM value_enum = HELPERS::utn_enum_by_name(value);
+    unsigned count = 0;
+    for_each_pe_group(*this, config_type, pe_type_filter, [&](PE_GROUP& group) {
+        ZAN_ASSERT(group.pe != nullptr);
+        if (group.pe->get_attribute_value(attribute_enum) == value_enum)
+            count += group.instances;
+    });
+    return count;
+}
+
+void PE_MANAGER_PE2::get_pe_count_per_supply(const std::string& config_type,
+                                             const PE_TYPE_FILTER& pe_type_filter,
+                                             const std::string& supply_name,
+                                             PE_COUNTS_PER_VOLTAGE& counts)
+{
+    const UTN_MICRO_TNODES_ENUM supply = HELPERS::utn_enum_by_name(supply_name);
+    for_each_pe_group(*this, config_type, pe_type_filter, [&](PE_GROUP& group) {
+        ZAN_ASSERT(group.pe != nullptr);
+        for (const auto& rail : group.pe->voltage_rails())
+            if (rail.first == supply)
+                counts[rail.second.voltage_mv] += static_cast<int>(group.instances);
+    });
+}
+
+std::vector<const FIELD_VALUE*> PE_MANAGER_PE2::get_package_balls_of_rail(const std::string& rail_name)
+{
+    PDEV_ZANM_MANAGER::PATH path_to_utn_enums = get_main_package_path();
+    ZAN_ASSERT(path_to_utn_enums.size() > 0);
+    path_to_utn_enums.push_back("PKG_BALL_USER_STRING_TO_UTN_ENUM_MAP");
+    path_to_utn_enums.push_back(rail_name);
+    path_to_utn_enums.push_back("UTN_ENUMS");
+    std::vector<const FIELD_VALUE*> values;
+    get_device_data_values(MORAVEL_DEVICE_DATA::get_root().get(), path_to_utn_enums, values, nullptr);
+    return values;
+}
+
+DOUBLE_TRIPLE PE_MANAGER_PE2::get_rail_currents_from_table(const RAIL_CURRENT_TABLE& table,
+                                                           const std::unordered_set<std::string>& keys,
+                                                           const std::string& rail_name,
+                                                           int voltage_mv,
+                                                           double* static_current,
+                                                           double* second_current,
+                                                           double* dynamic_current,
+                                                           double* total_current)
+{
+    set_outputs_to_zero(static_current, second_current, dynamic_current, total_current);
+    std::vector<UTN_MICRO_TNODES_ENUM> package_balls;
+    for (const FIELD_VALUE* value : get_package_balls_of_rail(rail_name))
+    {
+        const UTN_MICRO_TNODES_ENUM package_ball_enum =
+            utn_get_utn_micro_tnodes_enum_by_string(value->get_value_string().c_str());
+        ZAN_ASSERT(package_ball_enum != UTN_MICRO_TNODES_INVALID);
+        package_balls.push_back(package_ball_enum);
+    }
+    return sum_rail_currents(table, keys, rail_name, voltage_mv, package_balls, static_current, second_current,
+                             dynamic_current, total_current);
+}
+
+DOUBLE_TRIPLE PE_MANAGER_PE2::sum_rail_currents(const RAIL_CURRENT_TABLE& table,
+                                                const std::unordered_set<std::string>& keys,
+                                                const std::string& rail_name,
+                                                int voltage_mv,
+                                                const std::vector<UTN_MICRO_TNODES_ENUM>& package_balls,
+                                                double* static_current,
+                                                double* second_current,
+                                                double* dynamic_current,
+                                                double* total_current)
+{
+    set_outputs_to_zero(static_current, second_current, dynamic_current, total_current);
+    const auto add = [&](const DOUBLE_TRIPLE& currents) {
+        *static_current += currents.z;
+        *dynamic_current += currents.x;
+        *second_current += currents.y;
+        *total_current += currents.x + currents.y + currents.z;
+    };
+    for (const UTN_MICRO_TNODES_ENUM package_ball : package_balls)
+    {
+        const auto found = table.find(EXTERNAL_RAIL_KEY{std::to_string(voltage_mv), rail_name, package_ball});
+        if (found == table.end())
+            continue;
+        if (keys.empty())
+        {
+            for (const auto& entry : found->second)
+                add(entry.second);
+            continue;
+        }
+        for (const std::string& key : keys)
+        {
+            const auto inner = found->second.find(key);
+            if (inner != found->second.end())
+                add(inner->second);
+        }
+    }
+    DOUBLE_TRIPLE result;
+    result.x = *dynamic_current;
+    result.y = *second_current;
+    result.z = *static_current;
+    return result;
+}
+
+std::string PE_MANAGER_PE2::get_icm_id()
+{
+    return THERMAL_CALC_ICM::get_icm_id_for_znum(get_device_znum());
 }

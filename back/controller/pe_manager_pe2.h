@@ -59,9 +59,12 @@ public:
     // engine's node table go first, then the groups and the base.
     ~PE_MANAGER_PE2() override;
 
-    void annotate_power(const std::string&, unsigned, const PE_SCOPE&) override {}
+    // Annotates every group of the configuration whose type has the scope
+    // (every group for PE_SCOPE_ALL).
+    void annotate_power(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
     void update_device_data() override {}
-    void calculate_per_rail_currents() override {}
+    // Rebuilds the three current tables from the groups' rail powers.
+    void calculate_per_rail_currents() override;
     void reset_top_level_leakage_pe() override {}
     // The LEAKAGE scope of the main configuration walks the device
     // hierarchy; every other configuration and scope makes the groups its
@@ -70,14 +73,18 @@ public:
     void dump(std::ostream&) override {}
     void dump_power_element_details() override {}
     double get_junction_temperature() override { return 0.0; }
-    double get_calculated_leakage_power() override { return 0.0; }
-    double get_dynamic_power_by_hier_categories(const std::string&,
-                                                unsigned,
-                                                const std::unordered_set<std::string>&) override
-    {
-        return 0.0;
-    }
-    double get_dynamic_power(const std::string&, unsigned) override { return 0.0; }
+    // The static power of every group less the MOS savings; a negative
+    // result fails.
+    double get_calculated_leakage_power() override;
+    // Static and dynamic power of every group less the MOS savings; a
+    // negative result fails.
+    double get_total_power_before_vid_savings() override;
+    // The dynamic power of the configuration's groups in one of the named
+    // categories (every group for no names); an unknown name fails.
+    double get_dynamic_power_by_hier_categories(const std::string& config_type,
+                                                unsigned config_id,
+                                                const std::unordered_set<std::string>& category_names) override;
+    double get_dynamic_power(const std::string& config_type, unsigned config_id) override;
     // Clears the messages: there are no pins to place.
     bool pins_fit_in_banks(std::vector<std::string>& messages,
                            const std::string&,
@@ -91,7 +98,8 @@ public:
     void get_rail_currents(const CONFIG_TYPE_SET&, const std::string&, int, double*, double*, double*, double*) override
     {
     }
-    // Set the four currents to 0.
+    // The currents of the external rail at the voltage, summed over the
+    // given configuration types (every type for none).
     void get_per_rail_currents_after_vid(const CONFIG_TYPE_SET& config_types,
                                          const std::string& rail_name,
                                          int voltage_mv,
@@ -106,26 +114,20 @@ public:
                                double* standby_current,
                                double* dynamic_current,
                                double* total_current) override;
-    DOUBLE_TRIPLE get_per_rail_currents_for_categories(const std::unordered_set<std::string>&,
-                                                       const std::string&,
-                                                       int) override
-    {
-        return DOUBLE_TRIPLE();
-    }
+    DOUBLE_TRIPLE get_per_rail_currents_for_categories(const std::unordered_set<std::string>& keys,
+                                                       const std::string& rail_name,
+                                                       int voltage_mv) override;
     double get_max_ambient_temperature() override { return 0.0; }
-    unsigned get_pe_count_with_attribute(const std::string&,
-                                         const PE_TYPE_FILTER&,
-                                         const std::string&,
-                                         const std::string&) override
-    {
-        return 0;
-    }
-    void get_pe_count_per_supply(const std::string&,
-                                 const PE_TYPE_FILTER&,
-                                 const std::string&,
-                                 PE_COUNTS_PER_VOLTAGE&) override
-    {
-    }
+    unsigned get_pe_count_with_attribute(const std::string& config_type,
+                                         const PE_TYPE_FILTER& pe_type_filter,
+                                         const std::string& attribute,
+                                         const std::string& value) override;
+    // Adds each passing group's instances to the count of the voltage of its
+    // element's rail of that name.
+    void get_pe_count_per_supply(const std::string& config_type,
+                                 const PE_TYPE_FILTER& pe_type_filter,
+                                 const std::string& supply_name,
+                                 PE_COUNTS_PER_VOLTAGE& counts) override;
     void get_supply_toggle_rates(const std::string&,
                                  UTN_MICRO_TNODES_ENUM,
                                  const std::string&,
@@ -151,10 +153,11 @@ public:
     double get_total_power_by_config_and_detailed_category(RULE_PARAMETER_LIST::const_iterator first_category,
                                                            RULE_PARAMETER_LIST::const_iterator last_category,
                                                            const std::vector<std::string>& config_types) override;
-    double get_dynamic_power_by_hier_category(std::unordered_set<std::string>, std::unordered_set<std::string>) override
-    {
-        return 0.0;
-    }
+    // The dynamic power of the groups in one of the named categories (every
+    // group for no names) over the named configuration types (every type
+    // for none).
+    double get_dynamic_power_by_hier_category(std::unordered_set<std::string> category_names,
+                                              std::unordered_set<std::string> config_types) override;
     double get_vid_power_savings() override { return 0.0; }
     void prepare_import_data(IMPORT_DATA&, IMPORT_WARNINGS_BY_PAGE&) override {}
     void get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES&,
@@ -167,9 +170,16 @@ public:
     unsigned get_pe_count_by_name(const std::string&, const std::string&, const PE_TYPE_FILTER&) override { return 0; }
     unsigned get_high_speed_tile_usage(const ZAN_CONFIGURATION&) override { return 0; }
     void export_power_summary(int, std::ostream&) override {}
-    double get_config_power_filtered(const std::string&, unsigned, const RAIL_MAP&) override { return 0.0; }
-    void fill_thermal_calc_power_function(const RAIL_MAP&, bool) override {}
-    void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES&) override {}
+    // Static and dynamic power of the configuration; the rail map is not
+    // read.
+    double get_config_power_filtered(const std::string& config_type, unsigned config_id, const RAIL_MAP&) override;
+    // Each group's leakage terms and dynamic power on the cells it covers,
+    // and the MOS input from the currents of the last update; the rail map
+    // is not read.
+    void fill_thermal_calc_power_function(const RAIL_MAP&, bool apply_margin) override;
+    // Sets each element's temperature to the coverage-weighted mean of its
+    // cells' temperatures and annotates its group again.
+    void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures) override;
     double get_leakage_power_filtered(const RAIL_MAP&) override { return 0.0; }
     double get_total_power_at_junction_temperature() override { return 0.0; }
     std::string get_core_rail_name() override { return std::string(); }
@@ -178,8 +188,8 @@ public:
     std::string get_part_key() override { return std::string(); }
     void setup_vid_rails() override {}
     void setup_vid_calculator() override {}
-    // No thermal model.
-    std::string get_icm_id() override { return std::string(); }
+    // The thermal model of the main configuration's device.
+    std::string get_icm_id() override;
 
     double get_power_by_detailed_categories(const std::string& config_type,
                                             unsigned config_id,
@@ -188,7 +198,10 @@ public:
     double get_power_by_detailed_category(const std::string& config_type,
                                           unsigned config_id,
                                           const std::string& category) override;
-    double get_config_dynamic_power_filtered(const std::string&, unsigned, const RAIL_MAP&) override { return 0.0; }
+    // get_dynamic_power; the rail map is not read.
+    double get_config_dynamic_power_filtered(const std::string& config_type,
+                                             unsigned config_id,
+                                             const RAIL_MAP&) override;
     // Adds each group's instances to the count of its global heat source.
     void count_pes_per_global_heat_source(const PE_GROUPS_BY_ID& type_groups,
                                           const PE_TYPE_FILTER& pe_type_filter,
@@ -412,6 +425,64 @@ public:
     static WTR_BOX get_absolute_pe_box(const WTR_BOX& pe_box, const WTR_BOX& die_box);
     // A box in micrometres as the thermal engine takes it, in metres.
     static THERMAL_CALC_ICM::BOX to_metres(const WTR_BOX& box);
+
+    // Fills the group's rail powers from its element (the group's own when
+    // none is given): the static power of every listed rail and, when the
+    // element gives any, its dynamic power.
+    void annotate_group_power(PE_GROUP& group, PE2* element = nullptr);
+    // Adds the group's leakage terms and dynamic power to each covered cell
+    // of its global heat source, weighted by instances times the cell's
+    // share.
+    static void add_group_power(const PE_GROUP& group,
+                                const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
+                                UTN_MICRO_TNODES_ENUM evaluation_mode,
+                                THERMAL_CALC_POWER_FUNCTION& power_function);
+    // The share-weighted sum of the covered cells' temperatures; a cell
+    // without a temperature fails.
+    static double get_coverage_temperature(const PE_GLOBAL_HEAT_SOURCE& global_hs,
+                                           const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
+                                           const HEAT_SOURCE_VALUES& temperatures);
+    // Adds the currents of instances of one rail power at the voltage to the
+    // table under the rail's key and the inner key.
+    static void accumulate_rail_current(RAIL_CURRENT_TABLE& table,
+                                        const PDEV_RAIL_INFO& rail_info,
+                                        int voltage_mv,
+                                        const std::string& inner_key,
+                                        const RAIL_POWER& rail_power,
+                                        uint32_t instances);
+    // Sums the table's currents of the rail's package balls at the voltage
+    // over the inner keys (every inner entry for none); returns (dynamic,
+    // second, static).
+    DOUBLE_TRIPLE get_rail_currents_from_table(const RAIL_CURRENT_TABLE& table,
+                                               const std::unordered_set<std::string>& keys,
+                                               const std::string& rail_name,
+                                               int voltage_mv,
+                                               double* static_current,
+                                               double* second_current,
+                                               double* dynamic_current,
+                                               double* total_current);
+    // The same over the given package balls of the rail.
+    static DOUBLE_TRIPLE sum_rail_currents(const RAIL_CURRENT_TABLE& table,
+                                           const std::unordered_set<std::string>& keys,
+                                           const std::string& rail_name,
+                                           int voltage_mv,
+                                           const std::vector<UTN_MICRO_TNODES_ENUM>& package_balls,
+                                           double* static_current,
+                                           double* second_current,
+                                           double* dynamic_current,
+                                           double* total_current);
+    // The dynamic power of the groups whose categories hold child right
+    // after parent (-1: child is a top-level category).
+    double get_dynamic_power_of_category_pair(int parent, int child);
+    // (static, dynamic) of one instance and of all instances of the group,
+    // in single precision.
+    static std::pair<float, float> get_group_instance_power(const PE_GROUP& group);
+    static std::pair<float, float> get_group_power(const PE_GROUP& group);
+    // The package-ball names of an external rail of the main package.
+    std::vector<const FIELD_VALUE*> get_package_balls_of_rail(const std::string& rail_name);
+    // The current tables, for reading.
+    const RAIL_CURRENT_TABLE& get_rail_current_table() const { return m_rail_currents; }
+    const RAIL_CURRENT_TABLE& get_rail_current_table_per_category() const { return m_rail_currents_per_category; }
 
     // The stream the manager traces its progress to; everything written
     // there is discarded.
