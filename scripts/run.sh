@@ -33,9 +33,21 @@ echo "No display: converting $design offscreen"
 QT_QPA_PLATFORM=offscreen "$wattrel" --zan_test_command import \
   --zan_input "$design" --zan_output "$outputs" --zan_save "$copy"
 
-# The output file holds one field a line; the totals are the report's total
-# power and junction temperature.
-WTR_RUN_OUTPUTS="$outputs" python3 - <<'PY' 2>/dev/null || grep -iE 'total_?power|junction|tj' "$outputs" || true
-PY
+# The output file has one line per output cell: row, field name, value.
+show_field() {
+  local label=$1 unit=$2
+  shift 2
+  local field value
+  for field in "$@"; do
+    value=$(awk -F, -v f="$field" '$2 == f && $3 != "" { v = $3 } END { print v }' "$outputs")
+    if [ -n "$value" ]; then
+      echo "$label: $value $unit"
+      return
+    fi
+  done
+  echo "$label: not in the output file"
+}
+show_field "Total power" "W" Main_TotalPower
+show_field "Junction temperature" "C" ThermalJunctionTemp
 echo "Outputs: $outputs"
 echo "Design copy: $copy"
