@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QSettings>
 #include <QSplitter>
@@ -33,6 +34,7 @@ public:
     using GRV_MAIN_WINDOW_STANDALONE::load_window_settings;
     using GRV_MAIN_WINDOW_STANDALONE::m_action_recent_file;
     using GRV_MAIN_WINDOW_STANDALONE::m_current_file;
+    using GRV_MAIN_WINDOW_STANDALONE::m_force_save_as;
     using GRV_MAIN_WINDOW_STANDALONE::m_last_read_path;
     using GRV_MAIN_WINDOW_STANDALONE::m_recent_file_separator;
     using GRV_MAIN_WINDOW_STANDALONE::m_recent_files;
@@ -257,4 +259,59 @@ TEST(GrvMainWindowStandalone, ACancelledSelectorLeavesAnEmptyWindowAndOpenAsksAg
     EXPECT_TRUE(second->seen);
     EXPECT_TRUE(open_existing_checked);
     EXPECT_FALSE(window.model_is_loaded());
+}
+
+TEST(GrvMainWindowStandalone, AnExportFileForcesSaveAsOnce)
+{
+    BUNDLED_WORLD world;
+    const std::string export_file = (world.folder.path() / "export.mwtr").string();
+    std::filesystem::copy_file(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/talvex10_export_sample.mwtr",
+                               export_file);
+    test_cmdline().set_positional_arguments({QString::fromStdString(export_file)});
+    STANDALONE window;
+    // The import lists its warnings in a dialog first.
+    const auto warnings = answer_next_modal();
+    window.initialize_ui();
+    EXPECT_EQ(warnings->title, "WTR Import Warnings");
+    ASSERT_TRUE(window.model_is_loaded());
+    ASSERT_TRUE(window.m_force_save_as);
+
+    const QString saved = QString::fromStdString((world.folder.path() / "saved.wtr").string());
+    const auto dialog = answer_next_modal([&](QWidget* widget) {
+        auto* const file_dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(file_dialog, nullptr);
+        file_dialog->selectFile(saved);
+        static_cast<QDialog*>(file_dialog)->accept();
+    });
+    EXPECT_TRUE(window.save());
+    EXPECT_TRUE(dialog->seen);
+    EXPECT_EQ(dialog->title, "Save WTR File");
+    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_FALSE(window.m_force_save_as);
+    EXPECT_EQ(window.m_current_file, saved);
+
+    // The next save writes in place, without a dialog.
+    QFile::remove(saved);
+    EXPECT_TRUE(window.save());
+    EXPECT_TRUE(QFile::exists(saved));
+}
+
+TEST(GrvMainWindowStandalone, TheCommandLineDesignServesTheFirstStartUpOnly)
+{
+    BUNDLED_WORLD world;
+    const QString chosen = QString::fromStdString((world.folder.path() / "chosen.wtr").string());
+    QFile::copy(world.design, chosen);
+    // A command-line design without a family: the selector asks, the user cancels.
+    test_cmdline().set_positional_arguments({QString::fromStdString(world.folder.write("plain.wtr", "no header\n"))});
+    STANDALONE window;
+    const auto cancelled = answer_next_modal();
+    window.initialize_ui();
+    EXPECT_TRUE(cancelled->seen);
+    ASSERT_FALSE(window.model_is_loaded());
+
+    // A recent file chosen afterwards opens, not the command line's design.
+    window.set_current_file(chosen);
+    window.m_action_recent_file[0]->trigger();
+    ASSERT_TRUE(window.model_is_loaded());
+    EXPECT_EQ(window.m_current_file, chosen);
 }
