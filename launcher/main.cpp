@@ -19,6 +19,18 @@
 
 extern "C" QMainWindow* power_zanm_create_main_window_exported();
 
+#if defined(__SANITIZE_ADDRESS__)
+// Qt's platform plugins, the D-Bus library and fontconfig keep their data
+// until the process ends; those are no leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n"
+           "leak:libqxcb.so\n"
+           "leak:libdbus-1.so\n"
+           "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace
 {
 const int s_exit_bad_command_line = 2;
