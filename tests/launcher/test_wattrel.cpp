@@ -1,0 +1,126 @@
+// The program "wattrel" run as a user runs it: the documented batch command
+// offscreen, and the launcher's own command-line checks.
+
+#include "temp_dir.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+const QString s_serenta_sample = QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/serenta_sample.wtr");
+
+struct RUN_RESULT
+{
+    bool m_finished = false;
+    int m_exit_code = -1;
+    QString m_stderr;
+};
+
+// Runs the program offscreen with its settings in the folder, never the
+// user's; gives up after two minutes.
+RUN_RESULT run_wattrel(const TEMP_DIR& folder, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder.path() / "config").string()));
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path().string()));
+    environment.remove(QStringLiteral("WTR_DEBUG_LEVEL"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(WTR_LAUNCHER), arguments);
+    RUN_RESULT result;
+    result.m_finished = process.waitForFinished(120000);
+    if (!result.m_finished)
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.m_exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.m_stderr = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+QStringList batch_command(const QString& input, const QString& outputs, const QString& copy)
+{
+    return {QStringLiteral("--zan_test_command"), QStringLiteral("import"),
+            QStringLiteral("--zan_input"),        input,
+            QStringLiteral("--zan_output"),       outputs,
+            QStringLiteral("--zan_save"),         copy};
+}
+} // namespace
+
+TEST(Wattrel, TheBatchCommandWritesTheOutputsAndTheCopy)
+{
+    const TEMP_DIR folder;
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
+    // The layout option is the launcher's own: it must not reach the front
+    // end's parser, which would refuse it.
+    QStringList arguments = {QStringLiteral("--layout"), QStringLiteral("tabbed")};
+    arguments << batch_command(s_serenta_sample, QString::fromStdString(outputs.string()),
+                               QString::fromStdString(copy.string()));
+
+    const RUN_RESULT result = run_wattrel(folder, arguments);
+
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+    EXPECT_TRUE(std::filesystem::file_size(outputs) > 0);
+    EXPECT_TRUE(std::filesystem::file_size(copy) > 0);
+}
+
+TEST(Wattrel, TheSavedCopyRunsThroughTheBatchCommandAgain)
+{
+    const TEMP_DIR folder;
+    const QString copy = QString::fromStdString((folder.path() / "copy.wtr").string());
+    const QString outputs = QString::fromStdString((folder.path() / "outputs.csv").string());
+    const QString copy_again = QString::fromStdString((folder.path() / "copy_again.wtr").string());
+    ASSERT_EQ(run_wattrel(folder, batch_command(s_serenta_sample, outputs, copy)).m_exit_code, 0);
+
+    const RUN_RESULT again = run_wattrel(folder, batch_command(copy, outputs, copy_again));
+
+    EXPECT_EQ(again.m_exit_code, 0) << again.m_stderr.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(copy_again.toStdString()));
+}
+
+TEST(Wattrel, AMissingInputFailsTheRunAndIsNamed)
+{
+    const TEMP_DIR folder;
+    const QString missing = QString::fromStdString((folder.path() / "no_such_design.wtr").string());
+
+    const RUN_RESULT result =
+        run_wattrel(folder, batch_command(missing, QString::fromStdString((folder.path() / "o.csv").string()),
+                                          QString::fromStdString((folder.path() / "c.wtr").string())));
+
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 1);
+    EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("no_such_design.wtr"))) << result.m_stderr.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr"));
+}
+
+TEST(Wattrel, BadLauncherOptionsEndWithCodeTwo)
+{
+    struct CASE
+    {
+        QStringList m_arguments;
+        const char* m_message;
+    };
+    const CASE cases[] = {
+        {{QStringLiteral("--layout")}, "needs a value"},
+        {{QStringLiteral("--layout"), QStringLiteral("ribbon")}, "unknown layout \"ribbon\""},
+        {{QStringLiteral("--layout=navigation")}, "navigation layout is not available"},
+    };
+    for (const CASE& c : cases)
+    {
+        const TEMP_DIR folder;
+        const RUN_RESULT result = run_wattrel(folder, c.m_arguments);
+        EXPECT_EQ(result.m_exit_code, 2) << c.m_arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.m_message))) << result.m_stderr.toStdString();
+    }
+}
