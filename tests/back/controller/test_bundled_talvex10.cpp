@@ -856,8 +856,12 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirBankSupplyAndCellAndTheSummaryItsUtilisat
         for (unsigned id = 0; id < design.get_configuration_count(io_type); ++id)
         {
             ZAN_CONFIGURATION& row = *design.get_configuration(io_type, id);
-            found[row.get_field_value(module_field)->get_value_string()] = {
-                row.get_field_value(vccn_field)->get_value_int(), row.get_field_value(cell_field)->get_value_string()};
+            const std::string& module = row.get_field_value(module_field)->get_value_string();
+            // The page's empty default row stays beside the sample's rows.
+            if (module.empty())
+                continue;
+            found[module] = {row.get_field_value(vccn_field)->get_value_int(),
+                             row.get_field_value(cell_field)->get_value_string()};
         }
         return found;
     };
