@@ -933,3 +933,71 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
     }
     EXPECT_EQ(seen.size(), 3u);
 }
+
+TEST_F(BundledTalvex10, IoRowsTakeTheirBankSupplyAndCellAndTheSummaryItsUtilisation)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    PE_MANAGER_INTERFACE& design = *model->get_pe_manager();
+    const std::string io_type = "io_row_configuration";
+    const FIELD_TYPE_ID module_field("io_category", "module");
+    const FIELD_TYPE_ID vccn_field("io_category", "vccn_voltage");
+    const FIELD_TYPE_ID cell_field("io_category", "cell_name");
+
+    // The module's VCCN in mV and I/O cell on the selected device's package.
+    using ROWS = std::map<std::string, std::pair<int, std::string>>;
+    const auto rows = [&] {
+        ROWS found;
+        for (unsigned id = 0; id < design.get_configuration_count(io_type); ++id)
+        {
+            ZAN_CONFIGURATION& row = *design.get_configuration(io_type, id);
+            const std::string& module = row.get_field_value(module_field)->get_value_string();
+            // The page's empty default row stays beside the sample's rows.
+            if (module.empty())
+                continue;
+            found[module] = {row.get_field_value(vccn_field)->get_value_int(),
+                             row.get_field_value(cell_field)->get_value_string()};
+        }
+        return found;
+    };
+    EXPECT_EQ(rows(), (ROWS{{"top|status_leds", {3300, "io_3vio_buffer"}},
+                            {"top|ddr4_phy", {1800, "io_48_lvds_tile"}},
+                            {"top|lvds_rx", {1800, "io_48_lvds_tile"}}}));
+
+    // The largest device has the newer LVDS tile; the rows follow the edit.
+    edit("Device", 0, "T10X040");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(rows(), (ROWS{{"top|status_leds", {3300, "io_3vio_buffer"}},
+                            {"top|ddr4_phy", {1800, "new_mod_io_48_lvds_tile"}},
+                            {"top|lvds_rx", {1800, "new_mod_io_48_lvds_tile"}}}));
+
+    // The summary's utilisation: used buffers of the bank types over their
+    // pins on the package (PK45B: GPIO 144 + 24 + 64, HPS 48 + 24, 3V 48).
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string summary_type = "io_summary";
+    const CONFIGURATION_MAPPING_RULES& rules = *architecture.get_configuration_mapping_rules(summary_type);
+    ASSERT_EQ(design.get_configuration_count(summary_type), 1u);
+    ZAN_CONFIGURATION& summary = *design.get_configuration(summary_type, 0);
+    RECORDING_PE_MANAGER manager;
+    const std::string count_of = "pe_count_by_name(io_row_configuration|";
+    manager.answers[count_of + "1P8V|io_buffer_bidir)"] = 46;
+    manager.answers[count_of + "INPACKAGE|io_buffer_bidir)"] = 12;
+    manager.answers[count_of + "HPS_1P8V|io_buffer_bidir)"] = 18;
+    manager.answers[count_of + "3VIO|io_buffer_bidir)"] = 12;
+    const std::pair<const char*, double> utilisations[] = {
+        {"gpio_utilization", 58.0 / 232.0}, {"hpsio_utilization", 18.0 / 72.0}, {"io3v_utilization", 12.0 / 48.0}};
+    const unsigned id = 0;
+    for (const auto& expected : utilisations)
+    {
+        const FIELD_TYPE_ID field("io_category", expected.first);
+        auto share = FIELD_VALUE::create(FIELD_DATA_TYPE::DOUBLE);
+        rules.get_output_field_mapping(field)->execute(&summary, &manager, &summary_type, &id, nullptr, nullptr,
+                                                       nullptr, 0, nullptr, nullptr, nullptr, nullptr, *share);
+        EXPECT_DOUBLE_EQ(share->get_value_double(), expected.second) << expected.first;
+        // The design's own manager places no I/O buffers in banks yet.
+        EXPECT_DOUBLE_EQ(summary.get_field_value(field)->get_value_double(), 0.0) << expected.first;
+    }
+}
