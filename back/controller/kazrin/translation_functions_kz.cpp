@@ -16,8 +16,6 @@
 
 #include "pwx_pe/pe_base.h"
 
-#include <boost/algorithm/string/split.hpp>
-
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -31,15 +29,6 @@ using namespace TRANSLATION_FUNCTIONS_KZ;
 const std::string& text_parameter(const RULE_PARAMETER_LIST& parameters, std::size_t index)
 {
     return parameters[index]->get_value_string();
-}
-
-// A comma-separated list of names; empty pieces are kept, so an empty text
-// is one empty name.
-std::vector<std::string> split_names(const std::string& text)
-{
-    std::vector<std::string> names;
-    boost::algorithm::split(names, text, [](char c) { return c == ','; });
-    return names;
 }
 
 // The regulator row's identifier: the whole number of the text, 0 (no
@@ -227,7 +216,7 @@ void rail_currents(RAIL_FIGURES figures,
 PE_TYPE_FILTER node_type_filter(const std::string& names)
 {
     PE_TYPE_FILTER filter;
-    for (const std::string& name : split_names(names))
+    for (const std::string& name : TRANSLATION_FUNCTIONS_KZ::split_list(names))
         filter.insert(PE_BASE::utn_get_micro_tnode_enum_from_string(name));
     return filter;
 }
@@ -298,7 +287,8 @@ void TRANSLATION_FUNCTIONS_KZ::calculate_io_offchip_power_for_config_types_kz(
     ZAN_ASSERT(pe_manager != nullptr);
     ZAN_ASSERT_MSG(translation_parameters.size() == 4, count_message(COUNT_FORM::K, 4));
 
-    const std::vector<std::string> type_names = split_names(text_parameter(translation_parameters, 0));
+    const std::vector<std::string> type_names =
+        TRANSLATION_FUNCTIONS_KZ::split_list(text_parameter(translation_parameters, 0));
     const CONFIG_TYPE_SET config_types(type_names.begin(), type_names.end());
     const PE_TYPE_FILTER pe_types = node_type_filter(text_parameter(translation_parameters, 1));
 
@@ -313,7 +303,7 @@ void TRANSLATION_FUNCTIONS_KZ::calculate_io_offchip_power_for_config_types_kz(
         return total;
     };
     double sum = 0.0;
-    for (const std::string& rail : split_names(text_parameter(translation_parameters, 2)))
+    for (const std::string& rail : TRANSLATION_FUNCTIONS_KZ::split_list(text_parameter(translation_parameters, 2)))
         sum += total_power(rail, 1);
     sum -= total_power(text_parameter(translation_parameters, 3), 0);
 

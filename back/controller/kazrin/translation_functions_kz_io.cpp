@@ -19,7 +19,6 @@
 
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
-#include <boost/algorithm/string/split.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -63,15 +62,6 @@ bool is_memory_interface(const std::string& application)
 bool is_receiver_mode(const std::string& mode)
 {
     return mode == "rx_dyn_ndpa" || mode == "rx_dyn_fifo" || mode == "rx_dyn_cdr";
-}
-
-// A comma-separated list; every comma splits, empty and untrimmed items are
-// kept.
-std::vector<std::string> split_list(const std::string& text)
-{
-    std::vector<std::string> items;
-    boost::algorithm::split(items, text, [](char c) { return c == ','; });
-    return items;
 }
 
 // A frequency in MHz cut to a whole number for the VCO scaling and the J
@@ -235,8 +225,10 @@ void TRANSLATION_FUNCTIONS_KZ::io_resource_utilization_kz(RULE_PARAMETER_LIST& t
     ZAN_ASSERT_MSG(translation_parameters.size() == 3,
                    "three translation parameters must be given to call resource_utilization()");
     const std::string& config_type = translation_parameters[0]->get_value_string();
-    const std::vector<std::string> type_names = split_list(translation_parameters[1]->get_value_string());
-    const std::vector<std::string> bank_types = split_list(translation_parameters[2]->get_value_string());
+    const std::vector<std::string> type_names =
+        TRANSLATION_FUNCTIONS_KZ::split_list(translation_parameters[1]->get_value_string());
+    const std::vector<std::string> bank_types =
+        TRANSLATION_FUNCTIONS_KZ::split_list(translation_parameters[2]->get_value_string());
 
     const std::vector<std::string> device_path = get_mdev_path(mdev_data_paths, configuration, 0);
     int64_t available = 0;

@@ -4,8 +4,11 @@
 #include "rule_function_support.h"
 #include "zan_exception.h"
 
+#include <boost/algorithm/string/split.hpp>
+
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace TRANSLATION_FUNCTIONS_KZ
 {
@@ -76,5 +79,12 @@ void delegate_to_rule(const std::string& full_name,
     rule(rest, mdev_data_paths, named_translation_parameters, configuration, pe_manager, config_type, config_id,
          required_configurations, pe_type, instance_path, pe_index, attribute_name, supply_name, supply_voltage_mv,
          port_name, result);
+}
+
+std::vector<std::string> split_list(const std::string& text)
+{
+    std::vector<std::string> items;
+    boost::algorithm::split(items, text, [](char c) { return c == ','; });
+    return items;
 }
 } // namespace TRANSLATION_FUNCTIONS_KZ

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class FIELD_VALUE;
 
@@ -36,6 +37,10 @@ std::string count_message(COUNT_FORM form, std::size_t n);
 // The named parameter of that key; a missing key fails with
 // "iter != container.end()".
 const FIELD_VALUE& named_parameter(const NAMED_RULE_PARAMETERS& named_parameters, const std::string& key);
+
+// The items of a comma-separated list: every comma splits, and empty or
+// untrimmed items are kept, so an empty text is one empty item.
+std::vector<std::string> split_list(const std::string& text);
 
 // Stores a computed number by the result's kind: a LONG64 result takes the
 // nearest whole number (a half rounded up for non-negative numbers), any
