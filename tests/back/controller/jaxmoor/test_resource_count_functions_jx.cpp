@@ -113,7 +113,9 @@ TEST(JxResourceCounts, PllBlocksCountOnlyForTheirExactType)
             << c.function << " " << c.type;
         // Rows of another type never read the block count.
         if (c.blocks == 0)
+        {
             EXPECT_EQ(count(c.function, {{"pll_category", "pll_type", S, c.type}}), 0u) << c.type;
+        }
     }
     expect_failure(
         [] {
