@@ -69,6 +69,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"io_buffer_bidir", 5851},
     {"io_general", 5852},
     {"io_subsystem", 6301},
+    {"io_serdes", 5853},
 
     // Core fabric: logic, memory, DSP, clock networks, processor system, PLL.
     {"lab", 4000},
@@ -107,6 +108,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"clock_divider", 5283},
     {"hps", 5808},
     {"pll", 4023},
+    {"io_pll", 4024},
 
     // Leakage elements: the plain rail supply, the pattern-dependent types
     // with their high-speed and companion types, and the binning plans.

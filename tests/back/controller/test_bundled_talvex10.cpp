@@ -1001,3 +1001,120 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirBankSupplyAndCellAndTheSummaryItsUtilisat
         EXPECT_DOUBLE_EQ(summary.get_field_value(field)->get_value_double(), 0.0) << expected.first;
     }
 }
+
+// The counts and rates of the logic, clock, PLL, RAM and I/O rows that the
+// architecture's element rules give on the sample design, worked out by hand.
+TEST_F(BundledTalvex10, SampleRowsCountTheirElementsAndClockThem)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    // The row of the configuration type whose name field holds the text.
+    const auto find_row = [&](const std::string& config_type, const FIELD_TYPE_ID& name_field,
+                              const std::string& name) -> ZAN_CONFIGURATION* {
+        for (unsigned id = 0; id < design.get_configuration_count(config_type); ++id)
+        {
+            ZAN_CONFIGURATION* row = design.get_configuration(config_type, id);
+            if (row->get_field_value(name_field)->value_to_string() == name)
+                return row;
+        }
+        ADD_FAILURE() << "no row " << name << " in " << config_type;
+        return nullptr;
+    };
+
+    struct COUNT_CASE
+    {
+        std::string config_type;
+        FIELD_TYPE_ID name_field;
+        std::string name;
+        PE_TYPE_ID pe_type;
+        unsigned count;
+    };
+    const FIELD_TYPE_ID logic_module("logic_category", "module");
+    const FIELD_TYPE_ID clock_domain("clock_category", "domain");
+    const FIELD_TYPE_ID pll_module("pll_category", "module");
+    const FIELD_TYPE_ID ram_module("ram", "module");
+    const FIELD_TYPE_ID io_module("io_category", "module");
+    const std::string logic = "logic_row_configuration";
+    const std::string clock = "clock_row_configuration";
+    const std::string pll = "pll_row_configuration";
+    const std::string ram = "ram_row_configuration";
+    const std::string io = "io_row_configuration";
+    const PE_TYPE_ID alm("lab", "lab_alm");
+    const PE_TYPE_ID reg("lab", "lab_register");
+    const std::vector<COUNT_CASE> counts = {
+        // Half ALMs halved, registers as entered.
+        {logic, logic_module, "top|packet_parser", alm, 21000},
+        {logic, logic_module, "top|packet_parser", reg, 96000},
+        {logic, logic_module, "top|dma_engine", alm, 9250},
+        {logic, logic_module, "top|dma_engine", reg, 40000},
+        {clock, clock_domain, "core_clk", PE_TYPE_ID("clock", "clock_source"), 138000},
+        {clock, clock_domain, "dma_clk", PE_TYPE_ID("clock", "clock_source"), 58500},
+        {pll, pll_module, "top|core_pll", PE_TYPE_ID("pll", "pll"), 2},
+        {pll, pll_module, "top|core_pll", PE_TYPE_ID("pll", "io_pll"), 0},
+        {pll, pll_module, "top|emif_pll", PE_TYPE_ID("pll", "pll"), 0},
+        {pll, pll_module, "top|emif_pll", PE_TYPE_ID("pll", "io_pll"), 1},
+        // Three MLAB blocks of 10 x 64: 10 look-up tables and 10 + 2 x 6
+        // registers each; the 20 Kb blocks use none.
+        {ram, ram_module, "top|packet_buffer", PE_TYPE_ID("ram", "mlab"), 0},
+        {ram, ram_module, "top|packet_buffer", reg, 0},
+        {ram, ram_module, "top|desc_fifo", PE_TYPE_ID("ram", "mlab"), 30},
+        {ram, ram_module, "top|desc_fifo", reg, 66},
+        {io, io_module, "top|status_leds", PE_TYPE_ID("io", "io_serdes"), 0},
+        {io, io_module, "top|ddr4_phy", PE_TYPE_ID("io", "io_serdes"), 0},
+        {io, io_module, "top|lvds_rx", PE_TYPE_ID("io", "io_serdes"), 6},
+    };
+    for (const COUNT_CASE& c : counts)
+    {
+        SCOPED_TRACE(c.name + " " + c.pe_type.to_string());
+        ZAN_CONFIGURATION* row = find_row(c.config_type, c.name_field, c.name);
+        ASSERT_NE(row, nullptr);
+        const PE_MAPPING_RULES& rules =
+            architecture.get_configuration_mapping_rules(c.config_type)->get_existing(c.pe_type);
+        EXPECT_EQ(rules.instance_count->get_count(row, nullptr, &c.pe_type, &design), c.count);
+    }
+
+    struct RATE_CASE
+    {
+        std::string config_type;
+        FIELD_TYPE_ID name_field;
+        std::string name;
+        PE_TYPE_ID pe_type;
+        bool attribute;
+        std::string rule;
+        std::string value;
+    };
+    const PE_TYPE_ID clock_source("clock", "clock_source");
+    const std::vector<RATE_CASE> rates = {
+        // 350 MHz at 12.5 % and 250 MHz at 10 %; registers toggle with the clock.
+        {logic, logic_module, "top|packet_parser", alm, false, "clock", "43750000"},
+        {logic, logic_module, "top|packet_parser", reg, false, "clock", "700000000"},
+        {logic, logic_module, "top|dma_engine", alm, false, "clock", "25000000"},
+        {logic, logic_module, "top|dma_engine", reg, false, "clock", "500000000"},
+        {clock, clock_domain, "core_clk", clock_source, false, "clock", "700000000"},
+        {clock, clock_domain, "core_clk", clock_source, true, "global_enable", "1"},
+        {clock, clock_domain, "core_clk", clock_source, true, "local_enable", "1"},
+        {clock, clock_domain, "dma_clk", clock_source, false, "clock", "500000000"},
+        {clock, clock_domain, "dma_clk", clock_source, true, "local_enable", "0.8"},
+    };
+    for (const RATE_CASE& c : rates)
+    {
+        SCOPED_TRACE(c.name + " " + c.pe_type.to_string() + " " + c.rule);
+        ZAN_CONFIGURATION* row = find_row(c.config_type, c.name_field, c.name);
+        ASSERT_NE(row, nullptr);
+        const PE_MAPPING_RULES& rules =
+            architecture.get_configuration_mapping_rules(c.config_type)->get_existing(c.pe_type);
+        const NAMED_TRANSLATION_RULES& table =
+            c.attribute ? rules.attribute_translations : rules.toggle_rate_translations;
+        std::unique_ptr<FIELD_VALUE> result =
+            FIELD_VALUE::create(c.attribute ? FIELD_DATA_TYPE::STRING : FIELD_DATA_TYPE::LONG64);
+        const unsigned config_id = 0;
+        table.at(c.rule)->execute(row, &design, &c.config_type, &config_id, nullptr, &c.pe_type, nullptr, 0,
+                                  c.attribute ? &c.rule : nullptr, nullptr, nullptr, c.attribute ? nullptr : &c.rule,
+                                  *result);
+        EXPECT_EQ(result->value_to_string(), c.value);
+    }
+}
