@@ -834,6 +834,30 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsRamAndIoRows)
     EXPECT_TRUE(reports("Couldn't retrieve DQ and DQS pins for block io_12_lane."));
     EXPECT_TRUE(reports("Row 4: Error importing a valid value. Field \"Toggle Freq (MHz)\""));
 }
+
+// The transceiver channels of the export sample: the channel whose two
+// directions run at different rates fills a receiver row and a transmitter
+// row, the receiver-only channel one row; the row numbers line up with every
+// other field of the page.
+TEST_F(BundledTalvex10, TheExportSampleOpensWithItsTransceiverRows)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_sample.mwtr")});
+    pull_all();
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].find("XCVR"), std::string::npos) << displays[0];
+
+    const std::vector<std::vector<QString>> rows = {
+        {"1", "1", "10312.5", "Ethernet"},
+        {"2", "1", "25000", "Ethernet"},
+        {"3", "1", "8000", "PCI Express"},
+    };
+    const std::vector<QString> ranges = {"XCVRModule", "XCVRChannels", "XCVRDataRate", "XCVRProtocol"};
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (std::size_t field = 0; field < ranges.size(); ++field)
+            EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                << ranges[field].toStdString() << " row " << row;
+}
 } // namespace
 
 // The I/O rules of the architecture on the sample design's three I/O rows (a
