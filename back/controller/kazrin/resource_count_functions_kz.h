@@ -35,4 +35,7 @@ RESOURCE_COUNT_FUNCTION_SIGNATURE sipss_esram_count;
 RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_fec;
 RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_pcie_hips;
 RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_vt3_aibs;
+
+// The number of transceiver channels in one bank (not a rule function).
+unsigned constant_six();
 } // namespace RESOURCE_COUNT_FUNCTIONS_KZ

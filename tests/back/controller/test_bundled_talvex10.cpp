@@ -24,6 +24,7 @@
 #include "current_dir.h"
 #include "qt_printers.h"
 #include "recording_pe_manager.h"
+#include "rule_function_calls.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -805,8 +806,9 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsRamAndIoRows)
     // 0.6 is limited to one half; the rows of these rules count in their
     // block.
     EXPECT_EQ(cell("RAMOutputToggle", 4), "0.5");
-    EXPECT_TRUE(reports("Row 2: Error importing a valid value. Field \"Output Toggle Rate\" will be set to 50.0% instead "
-                        "of value found in the import file of 60.0%."));
+    EXPECT_TRUE(
+        reports("Row 2: Error importing a valid value. Field \"Output Toggle Rate\" will be set to 50.0% instead "
+                "of value found in the import file of 60.0%."));
 
     // I/O pads: terminations, drive strength, rates and output enable.
     EXPECT_EQ(cell("IOUSERINPUT_BIDIR_PINS", 0), "16");
@@ -1141,4 +1143,105 @@ TEST_F(BundledTalvex10, SampleRowsCountTheirElementsAndClockThem)
                                   *result);
         EXPECT_EQ(result->value_to_string(), c.value);
     }
+}
+
+// The two transceiver rows of the sample design through the architecture's
+// own channel-element rules, run on the design's rows with its manager.
+// top|eth_mac: 4 channels from channel 4 of die 0 at 25000 Mbps and 1.12 V,
+// PCS and AIB width 40, floating DFE taps, compensation and post-tap on, a
+// PLL at 12500 MHz with its fPLL VCO at 50000 MHz, duplex. top|pcie_x8: 8
+// channels from channel 0 of die 1 at 8000 Mbps and 1.03 V, PCS width 32,
+// AIB width 20, low latency, fixed tap 1, compensation and post-tap off,
+// PCIe gen-3 with hard IP, PLL 4000 MHz and VCO 32000 MHz, transmit only.
+TEST_F(BundledTalvex10, TransceiverRowsTakeTheirPowerModesClockRatesBanksAndUtilisation)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string xcvr_type = "xcvr_row_configuration";
+    const PE_TYPE_ID channel("velot_chan", "vl2_lane_a");
+    const PE_MAPPING_RULES& rules = architecture.get_configuration_mapping_rules(xcvr_type)->get_existing(channel);
+
+    std::map<std::string, unsigned> row_of_module;
+    for (unsigned id = 0; id < design.get_configuration_count(xcvr_type); ++id)
+        row_of_module[design.get_configuration(xcvr_type, id)
+                          ->get_field_value(FIELD_TYPE_ID("xcvr", "module"))
+                          ->get_value_string()] = id;
+    ASSERT_EQ(row_of_module.count("top|eth_mac"), 1u);
+    ASSERT_EQ(row_of_module.count("top|pcie_x8"), 1u);
+
+    // The value of the element rule (attribute or port toggle rate) on the row.
+    const auto evaluate = [&](const std::string& module, bool attribute, const std::string& name) {
+        const NAMED_TRANSLATION_RULES& table =
+            attribute ? rules.attribute_translations : rules.toggle_rate_translations;
+        std::unique_ptr<FIELD_VALUE> result =
+            FIELD_VALUE::create(attribute ? FIELD_DATA_TYPE::STRING : FIELD_DATA_TYPE::LONG64);
+        const unsigned config_id = row_of_module.at(module);
+        table.at(name)->execute(design.get_configuration(xcvr_type, config_id), &design, nullptr, &config_id, nullptr,
+                                &channel, nullptr, 0, attribute ? &name : nullptr, nullptr, nullptr,
+                                attribute ? nullptr : &name, *result);
+        return result->value_to_string();
+    };
+    const std::vector<std::tuple<std::string, std::string, std::string>> attributes = {
+        // Half of 25000 Mbps is at least 7000: full rate; low latency: rate 2.
+        {"powermode_ac_cdr", "CDR_AC_DIV1", "CDR_AC_DIV2"},
+        {"powermode_ac_cgb", "CGB_AC_HS", "CGB_AC_1P0"},
+        // 50000 / 12500 / 2 = 2; 32000 / 4000 / 2 = 4.
+        {"powermode_ac_fpll_lcnt", "FPLL_LCNT_1P1_DIV2", "FPLL_LCNT_1P0_DIV4"},
+        {"powermode_ac_dfe", "DFE_AC_FLOAT_HIGH", "DFE_AC_FXTAP1"},
+        {"powermode_ac_lc", "LC2_AC_DIV1", "LC0_AC_DIV2"},
+        {"powermode_ac_ctle", "CTLE_PWR_AC4", "CTLE_PWR_AC2"},
+        {"powermode_ac_ser", "SER_AC_EN_1P1", "SER_AC_DIS_1P0"},
+        {"powermode_ac_vccert", "VCCERT_AC_1P1", "VCCERT_AC_1P0"},
+        {"tx_post_tap", "POST_TAP_EN", "POST_TAP_OFF"},
+        // A duplex row computes its receiver mode, a transmit-only row is off.
+        {"powermode_ac_rx", "CTLE_PWR_AC4", "RX_AC_OFF"},
+    };
+    for (const auto& [name, ethernet, pcie] : attributes)
+    {
+        EXPECT_EQ(evaluate("top|eth_mac", true, name), ethernet) << name;
+        EXPECT_EQ(evaluate("top|pcie_x8", true, name), pcie) << name;
+    }
+    // Data rate x 2 / width, the AIB clock twice that.
+    const std::vector<std::tuple<std::string, std::string, std::string>> ports = {
+        {"clock", "1250000000", "500000000"},
+        {"aib_clk", "2500000000", "1600000000"},
+        {"pld_clk", "1250000000", "500000000"},
+    };
+    for (const auto& [name, ethernet, pcie] : ports)
+    {
+        EXPECT_EQ(evaluate("top|eth_mac", false, name), ethernet) << name;
+        EXPECT_EQ(evaluate("top|pcie_x8", false, name), pcie) << name;
+    }
+
+    // 12 of the package's 48 channels are used.
+    EXPECT_EQ(cell("HSSIChannelUtilization"), "0.25");
+
+    // The banks of the page: die 0 banks 0 and 1, die 1 banks 0 and 1.
+    const auto bank = [&](int pe_index, const std::string& property, FIELD_DATA_TYPE type,
+                          const std::string* attribute = nullptr) {
+        TRANSLATION_CALL call("TRANSLATION_FUNCTIONS_KZ::get_cgb_master_hs_clk_properties",
+                              {xcvr_type, "xcvr", "channel_count", "die_id", "starting_channel", "vccer_voltage",
+                               "datarate_mbps", property, "op_mode", "duplex", "tx", "rx", "", "velot_type", "k4271a",
+                               "k4271b", "k4272a", "k4272b"});
+        TRANSLATION_CONTEXT context;
+        context.pe_manager = &design;
+        context.pe_index = pe_index;
+        context.attribute_name = attribute;
+        static const std::string s_vccer = "vccer";
+        context.supply_name = &s_vccer;
+        return call.run(context, type)->value_to_string();
+    };
+    const std::string lc_top = "powermode_ac_clknet_hs_x1_lc_t";
+    EXPECT_EQ(bank(0, "global_hs", FIELD_DATA_TYPE::STRING), "0");
+    EXPECT_EQ(bank(3, "global_hs", FIELD_DATA_TYPE::STRING), "1");
+    EXPECT_EQ(bank(3, "local_hs", FIELD_DATA_TYPE::STRING), "XHSSI_TILE_1");
+    EXPECT_EQ(bank(1, "voltage", FIELD_DATA_TYPE::INT), "1120");
+    EXPECT_EQ(bank(2, "voltage", FIELD_DATA_TYPE::INT), "1030");
+    EXPECT_EQ(bank(1, "tr_from_datarate", FIELD_DATA_TYPE::LONG64), "25000000000");
+    EXPECT_EQ(bank(1, "attribute", FIELD_DATA_TYPE::STRING, &lc_top), "AC_OFF_X1_LCT");
+    EXPECT_EQ(bank(2, "attribute", FIELD_DATA_TYPE::STRING, &lc_top), "CLK_NET_X1_LCT_AC_1P0");
 }
