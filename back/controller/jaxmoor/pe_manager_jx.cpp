@@ -322,8 +322,8 @@ void PE_MANAGER_JX::update_device_data()
     const std::string part_key = get_part_key();
     if (m_pkg_nets_cache.count(part_key) != 0)
         return;
-    // A part whose PKG_NETS node has no children gets no entry, so it is
-    // looked up again at the next update.
+    // The part's entry is made with its first net, so a part without nets
+    // (or whose lookup fails) is looked up again at the next update.
     const MORAVEL_DEVICE_DATA_NODE* pkg_nets = find_pkg_nets_node();
     for (const std::string& pkg_net : child_value_texts(pkg_nets, MORAVEL_DEVICE_DATA::s_tag_pkg_nets))
     {
