@@ -537,8 +537,11 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
 {
     m_per_rail_currents.clear();
     m_per_rail_currents_after_vid.clear();
-    load_external_rail_mapping();
 
+    // The rail maps are read before the first supply is filed: a design with
+    // no supply has nothing to map, and a model whose architecture has no
+    // main configuration (no part selected) updates without one.
+    bool mapping_loaded = false;
     // Built aside, so that a failure leaves both tables empty rather than
     // half filled.
     PER_RAIL_CURRENTS plain_table;
@@ -555,6 +558,11 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
         {
             if (voltage_mv == 0)
                 continue;
+            if (!mapping_loaded)
+            {
+                load_external_rail_mapping();
+                mapping_loaded = true;
+            }
             const std::string rail_name = utn_get_debug_string(rail);
             const EXTERNAL_RAIL_KEY key{std::to_string(voltage_mv), get_external_rail_name(rail_name, voltage_mv),
                                         UTN_MICRO_TNODES_INVALID};

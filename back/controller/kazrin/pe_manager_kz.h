@@ -88,7 +88,8 @@ public:
     void update_device_data() override {}
     // Fills both current tables from the elements: per supply above 0 mV,
     // under its voltage and external rail, per configuration type; VID rails
-    // in the after-VID table at the calculated VID voltage.
+    // in the after-VID table at the calculated VID voltage. The rail maps of
+    // the selected part are read when there is a supply to file.
     void calculate_per_rail_currents() override;
     void reset_top_level_leakage_pe() override {}
     void create_power_elements(const std::string&, unsigned, const PE_SCOPE&) override {}
