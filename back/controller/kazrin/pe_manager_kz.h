@@ -23,12 +23,13 @@ class ZAN_CONFIGURATION;
 //
 // It creates the family's engine elements (create_top_level_pe,
 // create_leakage_pe) and names the local heat sources of transceiver-tile
-// blocks. The design-level operations still answer as a design without power
-// elements: nothing is created by the configuration rules, every power,
-// current and count is 0 and there is no thermal model id, so no thermal
-// solve runs. The answers that do not depend on elements (the core rail, the
-// failures of the operations that first-generation elements do not support)
-// stand as they will.
+// blocks. It turns the power of its elements into current per external rail
+// and voltage, and sums the leakage elements' power. The other design-level
+// operations still answer as a design without power elements: nothing is
+// created by the configuration rules, those powers are 0 and there is no
+// thermal model id, so no thermal solve runs. The answers that do not depend
+// on elements (the core rail, the failures of the operations that
+// first-generation elements do not support) stand as they will.
 class PE_MANAGER_KZ : public PE_MANAGER_JX
 {
 public:
