@@ -23,12 +23,13 @@ class ZAN_CONFIGURATION;
 //
 // It creates the family's engine elements (create_top_level_pe,
 // create_leakage_pe) and names the local heat sources of transceiver-tile
-// blocks. The design-level operations still answer as a design without power
-// elements: nothing is created by the configuration rules, every power,
-// current and count is 0 and there is no thermal model id, so no thermal
-// solve runs. The answers that do not depend on elements (the core rail, the
-// failures of the operations that first-generation elements do not support)
-// stand as they will.
+// blocks. It turns the power of its elements into current per external rail
+// and voltage, and sums the leakage elements' power. The other design-level
+// operations still answer as a design without power elements: nothing is
+// created by the configuration rules, those powers are 0 and there is no
+// thermal model id, so no thermal solve runs. The answers that do not depend
+// on elements (the core rail, the failures of the operations that
+// first-generation elements do not support) stand as they will.
 class PE_MANAGER_KZ : public PE_MANAGER_JX
 {
 public:
@@ -86,7 +87,11 @@ public:
 
     void annotate_power(const std::string&, unsigned, const PE_SCOPE&) override {}
     void update_device_data() override {}
-    void calculate_per_rail_currents() override {}
+    // Fills both current tables from the elements: per supply above 0 mV,
+    // under its voltage and external rail, per configuration type; VID rails
+    // in the after-VID table at the calculated VID voltage. The rail maps of
+    // the selected part are read when there is a supply to file.
+    void calculate_per_rail_currents() override;
     void reset_top_level_leakage_pe() override {}
     void create_power_elements(const std::string&, unsigned, const PE_SCOPE&) override {}
     void remove_configurations(const std::string& config_type) override { delete_configurations(config_type); }
@@ -95,7 +100,8 @@ public:
     void dump(std::ostream&) override {}
     void dump_power_element_details() override {}
     double get_junction_temperature() override { return 0.0; }
-    double get_calculated_leakage_power() override { return 0.0; }
+    // get_leakage_power_filtered without overrides.
+    double get_calculated_leakage_power() override;
     // Fails: first-generation elements have no hierarchy categories.
     double get_dynamic_power_by_hier_categories(const std::string& config_type,
                                                 unsigned config_id,
@@ -123,26 +129,28 @@ public:
                            double* standby_current,
                            double* dynamic_current,
                            double* total_current) override;
-    // No rail is recorded: the outputs stay as they are.
-    void get_per_rail_currents_after_vid(const CONFIG_TYPE_SET&,
-                                         const std::string&,
-                                         int,
-                                         double*,
-                                         double*,
-                                         double*,
-                                         double*) override
-    {
-    }
-    void get_per_rail_currents(const CONFIG_TYPE_SET&, const std::string&, int, double*, double*, double*, double*)
-        override
-    {
-    }
+    // The currents of the external rail at the voltage, summed over the
+    // configuration types (all when none is given); see
+    // sum_per_rail_currents.
+    void get_per_rail_currents_after_vid(const CONFIG_TYPE_SET& config_types,
+                                         const std::string& rail_name,
+                                         int voltage_mv,
+                                         double* leakage_current,
+                                         double* standby_current,
+                                         double* dynamic_current,
+                                         double* total_current) override;
+    void get_per_rail_currents(const CONFIG_TYPE_SET& config_types,
+                               const std::string& rail_name,
+                               int voltage_mv,
+                               double* leakage_current,
+                               double* standby_current,
+                               double* dynamic_current,
+                               double* total_current) override;
     // Fails: first-generation elements have no report categories.
     DOUBLE_TRIPLE get_per_rail_currents_for_categories(const std::unordered_set<std::string>& categories,
                                                        const std::string& rail_name,
                                                        int voltage_mv) override;
     double get_max_ambient_temperature() override { return 0.0; }
-    unsigned get_pe_count(const std::string&, const PE_TYPE_FILTER&) override { return 0; }
     unsigned get_pe_count_with_attribute(const std::string&,
                                          const PE_TYPE_FILTER&,
                                          const std::string&,
@@ -231,13 +239,17 @@ public:
     void recalculate(const CONFIG_TYPE_SET& config_types) override;
     void fill_thermal_calc_power_function(const RAIL_MAP&, bool) override {}
     void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES&) override {}
-    double get_leakage_power_filtered(const RAIL_MAP&) override { return 0.0; }
+    // The power of every leakage element (kind 4) at the overrides, less the
+    // MOS savings of the top-level leakage element when there is one.
+    double get_leakage_power_filtered(const RAIL_MAP& rail_map) override;
     double get_total_power_at_junction_temperature() override { return 0.0; }
     // "vccl".
     std::string get_core_rail_name() override;
     double get_total_dynamic_power() override { return 0.0; }
     double get_dynamic_power_filtered(const RAIL_MAP&) override { return 0.0; }
-    std::string get_part_key() override { return std::string(); }
+    // The main texts of temp_grade, package, xcvr_grade and device joined by
+    // "_".
+    std::string get_part_key() override;
     void setup_vid_rails() override {}
     void setup_vid_calculator() override {}
     // No thermal model.
@@ -296,6 +308,59 @@ public:
 
     // The last VID voltage handed to the callback (mV), -1 before one.
     int get_vid_voltage() const { return m_vid_voltage; }
+
+    // Rail currents, external rails and leakage.
+
+    // Adds the currents of n instances of the group's element on the rail to
+    // currents (callers pass zeros): dynamic (with the routing power on the
+    // core rail), and the static power as leakage current for a leakage
+    // element (kind 4), else as standby current. At the given voltage (VID
+    // rails only) the power is computed at voltage_mv; otherwise the
+    // annotated power is taken, and a VID rail divides its leakage by the
+    // lowest and its dynamic power by the highest VID voltage.
+    void calculate_rail_current(const PE_GROUP& group,
+                                unsigned n,
+                                UTN_MICRO_TNODES_ENUM rail,
+                                const std::string& rail_name,
+                                int voltage_mv,
+                                DOUBLE_TRIPLE& currents,
+                                bool is_vid_rail,
+                                bool at_given_voltage);
+    // The four currents of the table's entry for (voltage, external rail),
+    // summed over the listed configuration types (every type when the set is
+    // empty). Without an entry the outputs are left as they are.
+    static void sum_per_rail_currents(const CONFIG_TYPE_SET& config_types,
+                                      const std::string& rail_name,
+                                      int voltage_mv,
+                                      double* leakage_current,
+                                      double* standby_current,
+                                      double* dynamic_current,
+                                      double* total_current,
+                                      const PER_RAIL_CURRENTS& table);
+    // The external rail that feeds the device rail at the voltage, from the
+    // rail maps of the selected part.
+    std::string get_external_rail_name(const std::string& rail_name, int voltage_mv);
+    // Reads the rail maps of the selected part from the device data, once per
+    // part key; a failed read stores nothing.
+    void load_external_rail_mapping();
+    // The text of the main configuration's ("main", field_name).
+    std::string get_main_field_string(const std::string& field_name);
+    // The sum of the instance counts of the matching groups of every
+    // configuration type but config_type.
+    int get_pe_count_excluding_config_type(const std::string& config_type, const PE_TYPE_FILTER& pe_type_filter);
+    // Whether the HPS rail takes the core rail's voltage: one of the four HPS
+    // rails, and the configuration's ("main", field_name) holds 0.
+    static bool hps_rail_shares_vccl(const std::string& rail_name,
+                                     const std::string& field_name,
+                                     const ZAN_CONFIGURATION* configuration);
+    // The pattern-dependent leakage count of the block record over the
+    // family's slope and offset tables; 0 with "disable_pdl_leakage" on.
+    int get_pdl_leakage_count(int pdl_node_type, const PDL_PE_COUNT& count) override;
+
+    const PER_RAIL_CURRENTS& get_per_rail_current_table() const { return m_per_rail_currents; }
+    const PER_RAIL_CURRENTS& get_per_rail_current_table_after_vid() const { return m_per_rail_currents_after_vid; }
+    const DISCRETE_RAIL_MAP_BY_PART& get_discrete_rail_mapping() const { return m_discrete_rail_mapping; }
+    const CONTINUOUS_RAIL_MAP_BY_PART& get_continuous_rail_mapping() const { return m_continuous_rail_mapping; }
 
 private:
     DISCRETE_RAIL_MAP_BY_PART m_discrete_rail_mapping;
