@@ -252,8 +252,6 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     // the upper-case beginning of the name.
     {"POWERDOWN_DC", 20400},
     {"POWERUP_DC", 20401},
-    // A retention setting, written in lower case: neither of the two.
-    {"powerup_retention", 20402},
 
     // Ports of the memory and DSP blocks besides their input-bus bits.
     {"clockb", 20500},

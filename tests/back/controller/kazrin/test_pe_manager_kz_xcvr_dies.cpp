@@ -687,8 +687,9 @@ TEST(PeManagerKzXcvrPmInfo, Failures)
         {"  BLOCK\n    pm_a_core = -2\n  pm_a_core\n    POWERUP_DC\n", "xcvr_pm_info[pm_enum].count_per_tile >= 0"},
         {"  BLOCK\n    pm_a_core = 1\n", "(pm_root != nullptr) && !pm_root->is_leaf()"},
         {"  BLOCK\n    pm_a_core = 1\n  pm_a_core = 2\n", "(pm_root != nullptr) && !pm_root->is_leaf()"},
-        // Only a lower-case "powerup" setting: the test is case-sensitive.
-        {"  BLOCK\n    pm_a_core = 1\n  pm_a_core\n    powerup_retention\n    POWERDOWN_DC\n",
+        // No setting named "POWERUP..." (the node-type table spells every
+        // power-mode setting in upper case, so no lower-case one exists).
+        {"  BLOCK\n    pm_a_core = 1\n  pm_a_core\n    routing\n    POWERDOWN_DC\n",
          "xcvr_pm_info[pm_enum].powerup_setting != UTN_MICRO_TNODES_INVALID"},
         {"  BLOCK\n    pm_a_core = 1\n  pm_a_core\n    POWERUP_DC\n    POWERUP_LVDS_RX\n",
          "xcvr_pm_info[pm_enum].powerup_setting == UTN_MICRO_TNODES_INVALID"},
