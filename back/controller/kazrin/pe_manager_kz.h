@@ -8,6 +8,7 @@
 #include "pwx_pe/pe_vid_calculator.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -212,14 +213,16 @@ public:
     // The savings of the last VID calculation (0.0 before one).
     double get_vid_power_savings() override { return m_vid_power_savings; }
     void prepare_import_data(IMPORT_DATA&, IMPORT_WARNINGS_BY_PAGE&) override {}
-    // No die is powered; the names are emptied.
-    void get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES&,
+    // Adds the powered transceiver dies of the selected part (lower-case die
+    // name to rail to mV: the dies the design's elements use, then the
+    // unused dies that the main configuration's treatment powers) and the
+    // global heat sources of the active second-generation dies; names is
+    // emptied and stays empty.
+    void get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES& dies,
                                           std::vector<std::string>& names,
-                                          GLOBAL_HEAT_SOURCE_SET&) override
-    {
-        names.clear();
-    }
-    void get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES&, std::vector<std::string>&) override {}
+                                          GLOBAL_HEAT_SOURCE_SET& heat_sources) override;
+    // The same dies, without the heat sources.
+    void get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES& dies, std::vector<std::string>& names) override;
     // The total before voltage scaling that the VID callback cached, when
     // above 0.0; else the total power.
     double get_total_power_before_vid_savings() override;
@@ -361,6 +364,94 @@ public:
     const PER_RAIL_CURRENTS& get_per_rail_current_table_after_vid() const { return m_per_rail_currents_after_vid; }
     const DISCRETE_RAIL_MAP_BY_PART& get_discrete_rail_mapping() const { return m_discrete_rail_mapping; }
     const CONTINUOUS_RAIL_MAP_BY_PART& get_continuous_rail_mapping() const { return m_continuous_rail_mapping; }
+
+    // Transceiver dies: inventory, rail voltages, used dies and power state.
+
+    // Die types: second- and third-generation Velot dies, and the two die
+    // types with power-mode blocks (counted, never given rail voltages).
+    static constexpr int s_xcvr_die_vl2 = 0;
+    static constexpr int s_xcvr_die_vl3 = 1;
+    static constexpr int s_xcvr_die_pm_a = 2;
+    static constexpr int s_xcvr_die_pm_b = 3;
+    // The second-generation die rail that must agree with s_rail_vccet.
+    static const std::string s_rail_vccer;
+
+    // Die names as the device data spells them (upper case), in device-data
+    // order, each once.
+    typedef std::vector<std::string> XCVR_DIE_NAMES;
+    // Die name to its type code (the text of its XCVR_TYPE node).
+    typedef std::map<std::string, std::string> XCVR_DIE_TYPES;
+    // Die type to a number of dies.
+    typedef std::map<int, unsigned> XCVR_DIE_COUNTS;
+    // Die type to rail to voltages (mV).
+    typedef std::map<int, std::map<std::string, std::set<int>>> XCVR_RAIL_VOLTAGE_SETS;
+    // Engine node type to the instances of its transceiver element groups.
+    typedef std::map<UTN_MICRO_TNODES_ENUM, unsigned> XCVR_INSTANCE_TALLY;
+    // One power-mode element of a transceiver die type: its elements on one
+    // die and the settings for a powered-down and a powered-up die (all -1
+    // until read).
+    struct XCVR_PM_INFO
+    {
+        int count_per_tile = -1;
+        UTN_MICRO_TNODES_ENUM powerdown_setting = UTN_MICRO_TNODES_INVALID;
+        UTN_MICRO_TNODES_ENUM powerup_setting = UTN_MICRO_TNODES_INVALID;
+    };
+    typedef std::map<UTN_MICRO_TNODES_ENUM, XCVR_PM_INFO> XCVR_PM_INFO_MAP;
+
+    // The transceiver dies of the selected device and transceiver grade
+    // (XCVR_DIES; a node without children is one die named by its value) and
+    // their type codes. No XCVR_DIES fails with "!xcvr_dies_fv.empty()", a
+    // die without XCVR_TYPE with "xcvr_type_value" (its name is listed by
+    // then).
+    void get_xcvr_dies(XCVR_DIE_NAMES& xcvr_die_names, XCVR_DIE_TYPES& xcvr_die_to_type);
+    // The die type of a type code (exact text); an unknown code fails with
+    // "Unsupported transceiver type".
+    static int get_xcvr_die_type(const std::string& type_code);
+    // The number of dies of each die type present.
+    static XCVR_DIE_COUNTS count_xcvr_dies_per_type(const XCVR_DIE_TYPES& xcvr_die_to_type);
+    // The voltages the selected part lists for the rail (none: empty).
+    std::set<int> get_rail_voltages(const std::string& rail_name);
+    // The one voltage of an engine rail of the selected part: its
+    // CONTINUOUS_VOLTAGE_DEFAULT when it is a VID rail, else the one voltage
+    // it lists.
+    int get_rail_voltage(UTN_MICRO_TNODES_ENUM pm_rail);
+    // The voltages each die type's rails may take, for the die types
+    // counted; the checks tie the rail lists together ("vcceht" lists the
+    // larger voltage for second- and the smaller for third-generation dies).
+    XCVR_RAIL_VOLTAGE_SETS get_xcvr_die_rail_voltages(const XCVR_DIE_COUNTS& dies_per_type);
+    // Scans the groups (configuration types by name, ids ascending, groups
+    // in order) for elements whose global heat source is a die name and
+    // which draw from a die rail: adds the die with its voltages, the heat
+    // source of a second-generation user, the instances of the transceiver
+    // node types and the voltages in use. Nothing is cleared.
+    void collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
+                                const XCVR_RAIL_VOLTAGE_SETS& allowed_voltages,
+                                XCVR_DIE_RAIL_VOLTAGES& powered_xcvr_dies,
+                                GLOBAL_HEAT_SOURCE_SET& heat_sources,
+                                XCVR_INSTANCE_TALLY& instance_tally,
+                                XCVR_RAIL_VOLTAGE_SETS& used_voltages);
+    // Adds the instances to the tally when the element's type is one of the
+    // transceiver node types that fill dies.
+    static void count_xcvr_pe_instances(const PE& element, unsigned instances, XCVR_INSTANCE_TALLY& instance_tally);
+    // power_down and min_supplies of the main configuration's
+    // ("xcvr", "unused_hssi_banks_treatement"): POWER_DOWN, POWER_UP_MIN_LEAKAGE
+    // or POWER_UP_MIN_SUPPLIES; any other text fails with "Unsupported
+    // option selected for Treatement of Unused Transceiver Dies".
+    void get_unused_xcvr_die_treatment(bool& power_down, bool& min_supplies);
+    // The powered dies per die type (every counted type from 0).
+    static XCVR_DIE_COUNTS count_powered_xcvr_dies_per_type(const XCVR_DIE_RAIL_VOLTAGES& powered_xcvr_dies,
+                                                            const XCVR_DIE_TYPES& xcvr_die_to_type,
+                                                            const XCVR_DIE_COUNTS& dies_per_type);
+    // The dies of each type that must be powered: all without power_down;
+    // with it, every third-generation die and as many second-generation dies
+    // as the busiest transceiver node type fills.
+    static XCVR_DIE_COUNTS get_required_xcvr_dies_per_type(const XCVR_INSTANCE_TALLY& instance_tally,
+                                                           bool power_down,
+                                                           const XCVR_DIE_COUNTS& dies_per_type);
+    // The power-mode elements of a transceiver die type's power-database
+    // node: their count per die (under BLOCK) and power-down and power-up
+    // settings (a missing power-down setting takes the power-up one).
+    static void get_xcvr_pm_info(const UTN_DAG_NODE* xcvr_utn_root, XCVR_PM_INFO_MAP& xcvr_pm_info);
 
 private:
     DISCRETE_RAIL_MAP_BY_PART m_discrete_rail_mapping;
