@@ -45,6 +45,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -1065,4 +1066,36 @@ TEST_F(BundledTalvex10, HbmAndAdcRowsTranslateThroughTheirRules)
     EXPECT_DOUBLE_EQ(evaluate(), 0.0);
     device.set_value_string("T10X040");
     EXPECT_DOUBLE_EQ(evaluate(), 3.0 / 8.0);
+}
+
+// The UMT rows of the sample design through the toggle-rate rule of their
+// element: a fourth-generation mode at 400 MHz, a third-generation one (the
+// PLD clock does not matter), a processor-link mode and a disabled block.
+TEST_F(BundledTalvex10, UmtRowsTakeTheToggleRateOfTheirProtocol)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string umt = "umt_row_configuration";
+    const PE_TYPE_ID umt_type("umt", "umt");
+    TRANSLATION_RULE& rule =
+        *architecture.get_configuration_mapping_rules(umt)->get_existing(umt_type).toggle_rate_translations.at("clock");
+    const std::vector<std::pair<std::string, int64_t>> expected = {{"top|host_link", 800000000},
+                                                                   {"top|legacy_link", 500000000},
+                                                                   {"top|proc_link", 1200000000},
+                                                                   {"top|spare_link", 0}};
+    for (unsigned row = 0; row < expected.size(); ++row)
+    {
+        ZAN_CONFIGURATION* configuration = design.get_configuration(umt, row);
+        ASSERT_EQ(configuration->get_field_value(FIELD_TYPE_ID("umt", "module"))->value_to_string(),
+                  expected[row].first);
+        std::unique_ptr<FIELD_VALUE> result = FIELD_VALUE::create(FIELD_DATA_TYPE::LONG64);
+        const std::string port = "clock";
+        rule.execute(configuration, &design, &umt, &row, nullptr, &umt_type, nullptr, 0, nullptr, nullptr, nullptr,
+                     &port, *result);
+        EXPECT_EQ(result->get_value_long64(), expected[row].second) << expected[row].first;
+    }
 }
