@@ -1099,3 +1099,30 @@ TEST_F(BundledTalvex10, UmtRowsTakeTheToggleRateOfTheirProtocol)
         EXPECT_EQ(result->get_value_long64(), expected[row].second) << expected[row].first;
     }
 }
+
+// The compact thermal model name of the Main page from its three hidden code
+// fields (die KZ5, grade S2, lid 22), and no name with custom theta values.
+TEST_F(BundledTalvex10, CompactThermalModelNameFromTheMainPage)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string main_type = "main_thermal_calculations";
+    ZAN_CONFIGURATION row;
+    for (const FIELD_TYPE_ID& field : architecture.get_configuration_description(main_type)->get_fields())
+        row.add_field(field, design.get_field_value(field, main_type, 0)->clone());
+    const FIELD_TYPE_ID name("main", "compact_thermal_model");
+    const auto evaluate = [&] {
+        FIELD_VALUE& result = *row.get_field_value(name);
+        architecture.get_configuration_mapping_rules(main_type)->get_output_field_mapping(name)->execute(
+            &row, &design, &main_type, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr,
+            result);
+        return result.get_value_string();
+    };
+    EXPECT_EQ(evaluate(), "KZ5_2_22");
+    row.get_field_value(FIELD_TYPE_ID("main", "compact_thermal_mode"))->set_value_string("none");
+    EXPECT_EQ(evaluate(), "");
+}
