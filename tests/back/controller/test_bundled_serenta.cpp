@@ -771,10 +771,11 @@ TEST_F(BundledSerentaModel, TheSampleDesignHasLeakageAndAJunctionTemperature)
     set("Main_TjMode", "Computed");
     set("ThermalCalcMode", "Find TJ from TA and Psi CA");
     set("ThermalTA", "25");
-    set("ThermalPsiCAInput", "0.5");
+    set("ThermalPsiCAInput", "2");
     ASSERT_TRUE(manager->is_thermal_solution_valid(THERMAL_LEVEL::NOM));
     const double junction = nominal_result(*manager, PARAMETER::MAXTEMP);
-    EXPECT_GT(junction, 25.0);
+    EXPECT_GT(junction, 50.0);
+    EXPECT_LT(junction, 70.0);
     EXPECT_GT(nominal_result(*manager, PARAMETER::PSI_JC_MAX), 0.0);
     const double leakage = manager->get_calculated_leakage_power();
 
@@ -783,9 +784,10 @@ TEST_F(BundledSerentaModel, TheSampleDesignHasLeakageAndAJunctionTemperature)
     const double total = nominal_result(*manager, PARAMETER::TOTAL_POWER);
     EXPECT_NEAR(manager->get_total_power_before_vid_savings(), total, 1e-4 * total);
 
-    set("ThermalPsiCAInput", "0.6");
+    set("ThermalPsiCAInput", "2.5");
     ASSERT_TRUE(manager->is_thermal_solution_valid(THERMAL_LEVEL::NOM));
     EXPECT_GT(nominal_result(*manager, PARAMETER::MAXTEMP), junction);
     EXPECT_GT(manager->get_calculated_leakage_power(), leakage);
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
+
