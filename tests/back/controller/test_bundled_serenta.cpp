@@ -761,6 +761,8 @@ TEST_F(BundledSerentaModel, TheSampleDesignHasLeakageAndAJunctionTemperature)
     set("Main_TjMode", "User entered");
     set("Main_User_Tj", "85");
     const double leakage_at_85 = number(cell("Main_StaticPower"));
+    // An entered junction temperature is the report's as well.
+    EXPECT_EQ(cell("Main_JunctionTemp"), "85");
     EXPECT_GT(leakage_at_85, 1.0);
     EXPECT_LT(leakage_at_85, 5.0);
     EXPECT_NEAR(manager->get_calculated_leakage_power(), leakage_at_85, 1e-3 * leakage_at_85);
