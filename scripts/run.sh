@@ -48,6 +48,6 @@ show_field() {
   echo "$label: not in the output file"
 }
 show_field "Total power" "W" Main_TotalPower
-show_field "Junction temperature" "C" ThermalJunctionTemp
+show_field "Junction temperature" "C" Main_JunctionTemp
 echo "Outputs: $outputs"
 echo "Design copy: $copy"

@@ -8,6 +8,7 @@
 #include "global_validation_rule.h"
 #include "gui_group_description.h"
 #include "ip_worksheet.h"
+#include "pe_manager_base.h"
 #include "pe_manager_interface.h"
 #include "range.h"
 #include "worksheet.h"
@@ -55,6 +56,14 @@ void MODEL::update()
     for (WORKSHEET* worksheet : worksheets)
         worksheet->update_supply_output_ranges();
     update_output_fields();
+    // The thermal solve of the recalculation above gives every element a new
+    // temperature, which changes the power of rows nobody edited.
+    auto* manager = dynamic_cast<PE_MANAGER_BASE*>(m_pe_manager.get());
+    if (manager != nullptr && manager->is_auto_compute_tj())
+    {
+        for (WORKSHEET* worksheet : worksheets)
+            worksheet->update_row_output_ranges();
+    }
     for (WORKSHEET* worksheet : worksheets)
         worksheet->update_output_ranges_for_row_related_expandable_groups();
     for (WORKSHEET* worksheet : worksheets)

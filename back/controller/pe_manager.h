@@ -171,7 +171,8 @@ protected:
     // mapping rules (get_element_scope).
     PE_SCOPE get_pe_scope(const std::string& config_type, const PE_GROUP& group) const
     {
-        return get_element_scope(get_architecture(), config_type, group.pe.get());
+        return get_element_scope(get_architecture(), config_type, group.pe.get(),
+                                 PE_DATA_DIE_TYPE<PE_DATA>::of(group.data));
     }
     // The groups of the type, or null when the store has no entry for it.
     PE_GROUPS_BY_ID* find_type_groups(const std::string& config_type)

@@ -4,7 +4,11 @@
 #include "pe_scope.h"
 #include "zan_exception.h"
 
+#include "hrx_utn/utn_micro_tnodes.h"
+
 #include <string>
+#include <type_traits>
+#include <utility>
 
 class PE_BASE;
 class ZAN_ARCHITECTURE;
@@ -91,8 +95,25 @@ void for_each_pe_group(PE_MANAGER<PE_TYPE, PE_DATA>& manager, VISITOR visitor)
     for_each_pe_group_with_type(manager, [&visitor](const std::string&, auto& group) { visitor(group); });
 }
 
-// The scope of an element's type, the key (top-level type, type), in the
-// mapping rules of the configuration type; a key without rules counts as
-// LEAKAGE. The element must exist ("pe != nullptr"); a configuration type
-// without mapping rules is refused.
-PE_SCOPE get_element_scope(const ZAN_ARCHITECTURE& architecture, const std::string& config_type, const PE_BASE* pe);
+// The scope of an element's type, the key (top-level type, type, die type),
+// in the mapping rules of the configuration type; a key without rules counts
+// as LEAKAGE. First-generation elements have no die type (invalid). The
+// element must exist ("pe != nullptr"); a configuration type without mapping
+// rules is refused.
+PE_SCOPE get_element_scope(const ZAN_ARCHITECTURE& architecture,
+                           const std::string& config_type,
+                           const PE_BASE* pe,
+                           UTN_MICRO_TNODES_ENUM die_type = UTN_MICRO_TNODES_INVALID);
+
+// The die type that a group's data records, for the data types that record
+// one; invalid for the others.
+template <typename PE_DATA, typename = void>
+struct PE_DATA_DIE_TYPE
+{
+    static UTN_MICRO_TNODES_ENUM of(const PE_DATA&) { return UTN_MICRO_TNODES_INVALID; }
+};
+template <typename PE_DATA>
+struct PE_DATA_DIE_TYPE<PE_DATA, std::void_t<decltype(std::declval<const PE_DATA&>().die_type)>>
+{
+    static UTN_MICRO_TNODES_ENUM of(const PE_DATA& data) { return data.die_type; }
+};

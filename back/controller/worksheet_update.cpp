@@ -458,6 +458,24 @@ void WORKSHEET::update_global_row_output_ranges()
     m_imported = false;
 }
 
+void WORKSHEET::update_row_output_ranges()
+{
+    for (const auto& entry : m_gui_group_descriptions)
+    {
+        if (!entry.second->is_row_expandable())
+            continue;
+        for (const std::string& config_type : entry.second->get_dependencies())
+        {
+            WORKSHEET* holder = nullptr;
+            const GUI_GROUP_DESCRIPTION& master = get_master_group(config_type, holder);
+            if (holder != this || &master != entry.second.get())
+                continue;
+            m_pe_manager->translate_configurations(config_type, /*sorted=*/false);
+            update_group_outputs(entry.first, config_type);
+        }
+    }
+}
+
 void WORKSHEET::update_error_warning_ranges()
 {
     if (has_range(m_warning_range_name))

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -73,6 +76,23 @@ TEST(Wattrel, TheBatchCommandWritesTheOutputsAndTheCopy)
     EXPECT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
     EXPECT_TRUE(std::filesystem::file_size(outputs) > 0);
     EXPECT_TRUE(std::filesystem::file_size(copy) > 0);
+
+    // The run script reads the totals from the output file: one line per
+    // cell, "row,range,value".
+    std::map<std::string, double> figures;
+    std::ifstream lines(outputs);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const QStringList cells = QString::fromStdString(line).split(QLatin1Char(','));
+        bool is_number = false;
+        const double value = cells.value(2).toDouble(&is_number);
+        if (cells.size() == 3 && is_number)
+            figures[cells[1].toStdString()] = value;
+    }
+    EXPECT_GT(figures["Main_TotalPower"], 10.0);
+    EXPECT_LT(figures["Main_TotalPower"], 25.0);
+    EXPECT_GT(figures["Main_JunctionTemp"], 50.0);
+    EXPECT_LT(figures["Main_JunctionTemp"], 70.0);
 }
 
 TEST(Wattrel, TheSavedCopyRunsThroughTheBatchCommandAgain)

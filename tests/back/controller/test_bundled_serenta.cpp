@@ -544,11 +544,6 @@ TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
     EXPECT_EQ(m_displays, std::vector<std::string>());
     for (const auto& range : entered)
     {
-        // The thermal report shows the solve of the update before it, so
-        // after a reopen it holds the first opening's results.
-        if (range.first == "ThermalJunctionTemp" || range.first == "ThermalPsiJCMax" ||
-            range.first == "ThermalTotalPower")
-            continue;
         for (const auto& row : range.second)
             EXPECT_EQ(cell(range.first, row.first), row.second) << range.first.toStdString() << " " << row.first;
     }
@@ -746,7 +741,9 @@ double nominal_result(PE_MANAGER_WV& manager, PE_MANAGER_INTERFACE::THERMAL_PARA
 
 // The sample design draws power: leakage at a given junction temperature,
 // and a junction temperature solved from the ambient and the case-to-ambient
-// resistance, that a larger resistance raises with the leakage.
+// resistance, that a larger resistance raises with the leakage. The thermal
+// report's nominal row and the report's junction temperature show the solve
+// of the same update.
 TEST_F(BundledSerentaModel, TheSampleDesignHasLeakageAndAJunctionTemperature)
 {
     ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
@@ -764,6 +761,8 @@ TEST_F(BundledSerentaModel, TheSampleDesignHasLeakageAndAJunctionTemperature)
     set("Main_TjMode", "User entered");
     set("Main_User_Tj", "85");
     const double leakage_at_85 = number(cell("Main_StaticPower"));
+    // An entered junction temperature is the report's as well.
+    EXPECT_EQ(cell("Main_JunctionTemp"), "85");
     EXPECT_GT(leakage_at_85, 1.0);
     EXPECT_LT(leakage_at_85, 5.0);
     EXPECT_NEAR(manager->get_calculated_leakage_power(), leakage_at_85, 1e-3 * leakage_at_85);
@@ -771,10 +770,11 @@ TEST_F(BundledSerentaModel, TheSampleDesignHasLeakageAndAJunctionTemperature)
     set("Main_TjMode", "Computed");
     set("ThermalCalcMode", "Find TJ from TA and Psi CA");
     set("ThermalTA", "25");
-    set("ThermalPsiCAInput", "0.5");
+    set("ThermalPsiCAInput", "2");
     ASSERT_TRUE(manager->is_thermal_solution_valid(THERMAL_LEVEL::NOM));
     const double junction = nominal_result(*manager, PARAMETER::MAXTEMP);
-    EXPECT_GT(junction, 25.0);
+    EXPECT_GT(junction, 50.0);
+    EXPECT_LT(junction, 70.0);
     EXPECT_GT(nominal_result(*manager, PARAMETER::PSI_JC_MAX), 0.0);
     const double leakage = manager->get_calculated_leakage_power();
 
@@ -782,10 +782,90 @@ TEST_F(BundledSerentaModel, TheSampleDesignHasLeakageAndAJunctionTemperature)
     // solver's total is the design's summed element power.
     const double total = nominal_result(*manager, PARAMETER::TOTAL_POWER);
     EXPECT_NEAR(manager->get_total_power_before_vid_savings(), total, 1e-4 * total);
+    const auto expect_report_shows_the_solve = [&] {
+        // Cells show six significant digits.
+        const double solved = nominal_result(*manager, PARAMETER::MAXTEMP);
+        EXPECT_NEAR(number(cell("ThermalJunctionTemp", 1)), solved, 1e-5 * solved);
+        EXPECT_NEAR(number(cell("Main_JunctionTemp")), solved, 1e-5 * solved);
+        const double solved_total = nominal_result(*manager, PARAMETER::TOTAL_POWER);
+        EXPECT_NEAR(number(cell("ThermalTotalPower", 1)), solved_total, 1e-5 * solved_total);
+        const double psi_jc = nominal_result(*manager, PARAMETER::PSI_JC_MAX);
+        EXPECT_NEAR(number(cell("ThermalPsiJCMax", 1)), psi_jc, 1e-5 * psi_jc);
+    };
+    expect_report_shows_the_solve();
 
-    set("ThermalPsiCAInput", "0.6");
+    set("ThermalPsiCAInput", "2.5");
     ASSERT_TRUE(manager->is_thermal_solution_valid(THERMAL_LEVEL::NOM));
     EXPECT_GT(nominal_result(*manager, PARAMETER::MAXTEMP), junction);
     EXPECT_GT(manager->get_calculated_leakage_power(), leakage);
+    expect_report_shows_the_solve();
+
+    push({"button_push", "recalculate"});
+    pull_all();
+    expect_report_shows_the_solve();
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// What the sample shows on its pages: each logic row's power, which the rows
+// add up to the logic total after the thermal solve; the device total with
+// the device's leakage; the dynamic power by category of the power summary;
+// the rail currents of the package's rails; the logic utilisation.
+TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisation)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    ASSERT_NE(model, nullptr);
+    auto* manager = dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+    ASSERT_NE(manager, nullptr);
+    const auto expect_rows_add_up = [&] {
+        double rows = 0.0;
+        for (int row = 0; row < 3; ++row)
+        {
+            const double power = number(cell("LogicRowPower", row));
+            EXPECT_GT(power, 0.0) << row;
+            EXPECT_NEAR(power, manager->get_config_power("logic_row_configuration", row), 1e-5 * power) << row;
+            rows += power;
+        }
+        const double logic_total = number(cell("LogicTotalPower"));
+        EXPECT_NEAR(rows, logic_total, 1e-5 * logic_total);
+        return logic_total;
+    };
+    const double logic_total = expect_rows_add_up();
+
+    // The device total holds the logic rows and the device's leakage; the
+    // logic rows hold their own leakage besides their dynamic power.
+    const double total = number(cell("Main_TotalPower"));
+    const double leakage = number(cell("Main_StaticPower"));
+    EXPECT_NEAR(total, manager->get_total_power_before_vid_savings(), 1e-5 * total);
+    EXPECT_GT(total, logic_total);
+    EXPECT_GT(leakage, total - logic_total);
+    const double logic_dynamic = number(cell("Main_LogicDynamicPower"));
+    EXPECT_NEAR(logic_dynamic, manager->get_dynamic_power_by_hier_category({"logic"}, {}), 1e-5 * logic_dynamic);
+    EXPECT_GT(logic_dynamic, 10.0);
+    EXPECT_LT(logic_dynamic, 20.0);
+    EXPECT_NEAR(logic_dynamic + leakage, total, 1e-4 * total);
+    for (const char* range :
+         {"Main_RAMDynamicPower", "Main_DSPDynamicPower", "Main_ClockDynamicPower", "Main_PLLDynamicPower",
+          "Main_IODynamicPower", "Main_XCVRDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
+          "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
+        EXPECT_EQ(number(cell(range)), 0.0) << range;
+
+    // Every element of the sample lies on the core rail at 0.85 V; the
+    // periphery leaks on its I/O and auxiliary rails.
+    const double core_current = number(cell("ReportRailCurrent", 0));
+    EXPECT_NEAR(core_current * 0.85, total, 2e-3 * total);
+    EXPECT_GT(number(cell("ReportRailCurrent", 1)), 0.0);
+    EXPECT_GT(number(cell("ReportRailCurrent", 2)), 0.0);
+    EXPECT_NEAR(number(cell("LogicRailCurrent")) * 0.85, logic_total, 1e-4 * logic_total);
+
+    // 270,000 half ALMs in blocks of ten of the device's 32,000.
+    EXPECT_EQ(cell("LogicLUTLogicUtilization"), "0.84375");
+    EXPECT_EQ(cell("LogicLUTUtilization"), "0.84375");
+    EXPECT_EQ(number(cell("LogicLUTRAMUtilization")), 0.0);
+
+    // A warmer ambient: every row's power follows the new solve.
+    push({"set_cell", "ThermalTA", "0", "0", "40"});
+    pull_all();
+    EXPECT_GT(expect_rows_add_up(), logic_total);
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }

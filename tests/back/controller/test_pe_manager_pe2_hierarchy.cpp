@@ -515,6 +515,23 @@ TEST_F(PeManagerPe2Hierarchy, ConfigurationsMakeTheGroupsTheirRulesCount)
         << message;
 }
 
+// A configuration-driven group has the scope of its type together with its
+// die: removing the LEAKAGE scope keeps it, removing its own scope drops it.
+TEST_F(PeManagerPe2Hierarchy, ConfigurationGroupsKeepTheScopeOfTheirTypeWithItsDie)
+{
+    m_manager->add(s_row, configuration_of(s_device_fields));
+    rules(s_row).set_scope(s_io_lane, PE_SCOPE_CONFIGURATION);
+    rules(s_row).add_device_revision_translation(s_io_lane, answering("A"));
+    rules(s_row).add_instance_count(s_io_lane, std::make_unique<RESOURCE_COUNT>(3));
+    m_manager->create_power_elements(s_row, 0, PE_SCOPE_CONFIGURATION);
+    ASSERT_EQ(groups_of(s_row).size(), 1U);
+
+    m_manager->remove_power_elements_in_scope(s_row, PE_SCOPE_LEAKAGE);
+    EXPECT_EQ(groups_of(s_row).size(), 1U);
+    m_manager->remove_power_elements_in_scope(s_row, PE_SCOPE_CONFIGURATION);
+    EXPECT_TRUE(groups_of(s_row).empty());
+}
+
 // The visitor's findings, one table row per group shape; the report counts
 // the groups and instances and, on any finding, fails with the findings
 // nested below "validation_passed".

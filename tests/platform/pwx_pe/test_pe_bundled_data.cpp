@@ -131,7 +131,7 @@ TEST(PeBundledData, SerentaSampleMixHasSensibleMagnitudes)
 {
     SCOPED_ENV common("WTR_COMMON_DIR", std::string(WTR_TEST_SOURCE_DIR) + "/../data");
     const std::vector<MIX_ENTRY> mix = {
-        {"wv_fabric", "wv_logic_block", 30000, {{"sig_clock", 300, 1}, {"sig_data", 300, 0.125F}}},
+        {"wv_fabric", "wv_logic_block", 27000, {{"sig_clock", 300, 1}, {"sig_data", 300, 0.125F}}},
         {"wv_fabric",
          "wv_ram_block",
          2000,
