@@ -35,4 +35,14 @@ RESOURCE_COUNT_FUNCTION_SIGNATURE sipss_esram_count;
 RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_fec;
 RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_pcie_hips;
 RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_vt3_aibs;
+
+// Lanes of one kind of external-memory or SERDES I/O row, for
+// kz_io_lane_lvds_wrapper_count, which has already chosen the kind; not
+// registered.
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_no_protocol;
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_ddr;
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_qdr2;
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_qdr4;
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_rldram3;
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_serdes;
 } // namespace RESOURCE_COUNT_FUNCTIONS_KZ
