@@ -1066,6 +1066,7 @@ TEST_F(BundledTalvex10, RamDspAndIoRowsGetTheirElementCounts)
     ASSERT_NE(elements, nullptr);
     typedef std::map<std::string, std::map<std::string, unsigned>> COUNTS;
     const auto counts = [&](const std::string& config_type, const std::string& category) {
+        elements->PE_MANAGER_PE::remove_power_elements_all(config_type);
         for (unsigned id = 0; id < elements->get_configuration_count(config_type); ++id)
             elements->PE_MANAGER_PE::create_power_elements(config_type, id, PE_SCOPE_CONFIGURATION);
         COUNTS found;
@@ -1125,4 +1126,15 @@ TEST_F(BundledTalvex10, RamDspAndIoRowsGetTheirElementCounts)
                   // Imported: no pads of its own.
                   {"top|tx", io(1, 0, 0, 0, 0, 8, 1, 1)},
               }));
+
+    // A part whose DSP blocks are of the other kind counts those instead; its
+    // I/O tiles hold 24 general-purpose pins and its pads are doubled.
+    edit("Device", 0, "T10X040");
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(counts("dsp_row_configuration", "dsp"),
+              (COUNTS{{"top|mac", {{"dsp_prime", 3}}}, {"top|big", {{"dsp_prime", 4}}}}));
+    const COUNTS io_rows = counts("io_row_configuration", "io_category");
+    EXPECT_EQ(io_rows.at("top|gpio"), io(2, 20, 20, 10, 13, 25, 0, 0));
+    EXPECT_EQ(io_rows.at("top|emif_io"), io(3, 0, 60, 0, 0, 0, 0, 0));
+    EXPECT_EQ(io_rows.at("top|rx"), io(1, 14, 0, 0, 0, 14, 2, 1));
 }
