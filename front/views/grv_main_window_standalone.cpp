@@ -13,11 +13,14 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -35,6 +38,13 @@ const char* const s_last_read_key = "LastReadPathname";
 const char* const s_last_write_key = "LastWritePathname";
 const char* const s_splitters_group = "Splitters";
 const int s_window_state_version = 1;
+// First start, before any saved geometry: large enough for a page table and
+// the power summary side by side, and never larger than most of the screen.
+const QSize s_first_start_size(1280, 860);
+const double s_first_start_screen_share = 0.9;
+// First width of the docks on the right, so that the power summary shows its
+// figures in full.
+const int s_first_start_dock_width = 360;
 } // namespace
 
 GRV_MAIN_WINDOW_STANDALONE::GRV_MAIN_WINDOW_STANDALONE(QWidget* parent, Qt::WindowFlags flags)
@@ -137,8 +147,25 @@ GRV_MAIN_WINDOW_STANDALONE::FAMILY_AND_DESIGN GRV_MAIN_WINDOW_STANDALONE::determ
 void GRV_MAIN_WINDOW_STANDALONE::load_window_settings()
 {
     QSettings settings;
-    restoreGeometry(settings.value(s_window_geometry_key).toByteArray());
-    restoreState(settings.value(s_window_state_key).toByteArray(), s_window_state_version);
+    if (!restoreGeometry(settings.value(s_window_geometry_key).toByteArray()))
+    {
+        QSize size = s_first_start_size;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableSize() * s_first_start_screen_share);
+        resize(size);
+    }
+    if (!restoreState(settings.value(s_window_state_key).toByteArray(), s_window_state_version))
+    {
+        QList<QDockWidget*> right_docks;
+        QList<int> widths;
+        for (QDockWidget* dock : findChildren<QDockWidget*>())
+            if (dockWidgetArea(dock) == Qt::RightDockWidgetArea)
+            {
+                right_docks.append(dock);
+                widths.append(s_first_start_dock_width);
+            }
+        resizeDocks(right_docks, widths, Qt::Horizontal);
+    }
     m_recent_files = settings.value(s_recent_files_key).toStringList();
     update_recent_file_actions();
     m_last_read_path = settings.value(s_last_read_key).toString();

@@ -69,6 +69,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"io_buffer_bidir", 5851},
     {"io_general", 5852},
     {"io_subsystem", 6301},
+    {"io_serdes", 5853},
     // Parts of a Talvex 10 I/O subsystem: register pairs, register
     // structures, lane LVDS wrappers and hard memory controllers.
     {"ioereg_pnr_x2", 6302},
@@ -113,6 +114,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"clock_divider", 5283},
     {"hps", 5808},
     {"pll", 4023},
+    {"io_pll", 4024},
 
     // Leakage elements: the plain rail supply, the pattern-dependent types
     // with their high-speed and companion types, and the binning plans.
@@ -130,11 +132,11 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"binning_plan_legacy", 8779},
 
     // Transceivers of the first generation: tile, PCIe block, bandgaps and
-    // the lane and bank types counted against bank capacity. "hssi" is the
+    // the lane and bank types counted against bank capacity. "hssi_aux" is the
     // text that marks a transceiver package-net destination of its own kind,
     // so it must stay a lower-case part of those destination ids.
     {"xcvr", 3905},
-    {"hssi", 5214},
+    {"hssi_aux", 5214},
     {"pcie", 3982},
     {"xcvr_bandgap_left", 5212},
     {"xcvr_bandgap_right", 5213},
@@ -304,6 +306,8 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"vccbat", 21035},
     {"vccadc", 21036},
     {"vcchbm", 21037},
+    // The I/O bank 2A net of the Talvex 10 packages.
+    {"vccio2a", 21060},
 
     // DC power modes of I/O transmitters and receivers.
     {"POWERDOWN_TX", 22000},

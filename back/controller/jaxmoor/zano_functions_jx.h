@@ -279,4 +279,17 @@ double limit_toggle_ratio(double ratio, unsigned row, const IMPORT_OUTPUT& outpu
 // argument", a number beyond the double range std::out_of_range "stod
 // argument out of range".
 double standard_stod(const std::string& text);
+
+// ---------------------------------------------------------------------------
+// Transceiver rows
+// ---------------------------------------------------------------------------
+
+// Whether a transceiver line fills two rows, a receiver row and then a
+// transmitter row: both directions enabled (a protocol mode other than
+// "DISABLED_PROT_MODE_RX" / "DISABLED_PROT_MODE_TX") and the data-rate texts
+// of the two present and different (compared as written, so 10000 and 1E4
+// differ). The flags, when given, take whether each direction is enabled; a
+// line without one of the protocol-mode keys leaves them as they were and
+// does not split.
+bool jx_xcvr_line_splits_rx_tx(const IMPORT_LINE& line, bool* rx_enabled = nullptr, bool* tx_enabled = nullptr);
 } // namespace ZANO_IMPORT_FUNCTIONS_JX

@@ -149,6 +149,26 @@ void default_values_for_clocks_v7(IMPORT_DATA* import_data,
     });
 }
 
+// The clock page's row numbers: one per clock row of every pair, within the
+// same bound as the page's other rules.
+void jx_populate_with_row_number_clock_ver7(IMPORT_DATA* import_data,
+                                            IMPORT_DATA::IMPORT_FORMAT,
+                                            const FIELD_TYPE_DESCRIPTION*,
+                                            const FIELD_TYPE_ID*,
+                                            NAMED_RULE_PARAMETERS&,
+                                            const std::string* block_type,
+                                            RULE_PARAMETER_LIST&,
+                                            std::vector<std::string>*,
+                                            std::vector<std::string>& values)
+{
+    run_import_rule("jx_populate_with_row_number_clock_ver7", block_type, values, [&] {
+        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
+        for (const PAIRED_ATTRIBUTE_VALUE& pair : toggles)
+            for (unsigned i = 0; i < pair.second; ++i)
+                values.push_back(HELPERS::unsigned_to_string(static_cast<unsigned>(values.size() + 1)));
+    });
+}
+
 void jx_clock_fanout_import(IMPORT_DATA* import_data,
                             IMPORT_DATA::IMPORT_FORMAT,
                             const FIELD_TYPE_DESCRIPTION*,

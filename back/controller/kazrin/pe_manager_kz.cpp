@@ -240,6 +240,11 @@ void PE_MANAGER_KZ::calculate_power_and_temperature(const RAIL_MAP& rail_map, bo
     PE_MANAGER_BASE::calculate_power_and_temperature(rail_map, with_bounds);
 }
 
+void PE_MANAGER_KZ::recalculate(const CONFIG_TYPE_SET& config_types)
+{
+    PE_MANAGER_BASE::recalculate(config_types);
+}
+
 std::unique_ptr<PE> PE_MANAGER_KZ::create_top_level_pe(const PE_TYPE_ID& pe_type_id,
                                                        UTN_MICRO_TNODES_ENUM type,
                                                        PE* parent)

@@ -227,6 +227,8 @@ public:
     double get_config_type_power_filtered(const std::string&, const RAIL_MAP&) override { return 0.0; }
     // The base manager's calculation, not the Jaxmoor one.
     void calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds) override;
+    // The base manager's recalculation, not the Jaxmoor one.
+    void recalculate(const CONFIG_TYPE_SET& config_types) override;
     void fill_thermal_calc_power_function(const RAIL_MAP&, bool) override {}
     void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES&) override {}
     double get_leakage_power_filtered(const RAIL_MAP&) override { return 0.0; }

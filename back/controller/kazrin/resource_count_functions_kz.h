@@ -36,6 +36,9 @@ RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_fec;
 RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_pcie_hips;
 RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_vt3_aibs;
 
+// The number of transceiver channels in one bank (not a rule function).
+unsigned constant_six();
+
 // Lanes of one kind of external-memory or SERDES I/O row, for
 // kz_io_lane_lvds_wrapper_count, which has already chosen the kind; not
 // registered.

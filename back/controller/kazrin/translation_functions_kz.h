@@ -92,4 +92,20 @@ TRANSLATION_FUNCTION_SIGNATURE xcvr_utilization_kz;
 // rule function: the RAM routing rule uses it); widths outside 1 to 40 fail
 // with "logical_width > 0 && logical_width <= 40".
 unsigned kz_get_physical_ram_width(unsigned logical_width);
+
+// Adds to used the transceiver channels that the rows of the configuration
+// type occupy (distinct channel numbers per die, the die named by the text of
+// its die-id field) and sets available to the device's channel count, read
+// at the one device-data path resolved for the configuration. Not a rule
+// function: the utilisation rule and the channel check call it.
+void count_xcvr_channels_used_and_available(const MDEV_DATA_PATH_LIST& paths,
+                                            const std::string& config_type,
+                                            const std::string& category,
+                                            const std::string& channel_count_field,
+                                            const std::string& die_id_field,
+                                            const std::string& starting_channel_field,
+                                            const ZAN_CONFIGURATION* configuration,
+                                            PE_MANAGER_INTERFACE* pe_manager,
+                                            unsigned& used,
+                                            unsigned& available);
 } // namespace TRANSLATION_FUNCTIONS_KZ

@@ -26,6 +26,7 @@
 #include "current_dir.h"
 #include "qt_printers.h"
 #include "recording_pe_manager.h"
+#include "rule_function_calls.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 
@@ -837,6 +838,30 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsRamAndIoRows)
     EXPECT_TRUE(reports("Couldn't retrieve DQ and DQS pins for block io_12_lane."));
     EXPECT_TRUE(reports("Row 4: Error importing a valid value. Field \"Toggle Freq (MHz)\""));
 }
+
+// The transceiver channels of the export sample: the channel whose two
+// directions run at different rates fills a receiver row and a transmitter
+// row, the receiver-only channel one row; the row numbers line up with every
+// other field of the page.
+TEST_F(BundledTalvex10, TheExportSampleOpensWithItsTransceiverRows)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_sample.mwtr")});
+    pull_all();
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].find("XCVR"), std::string::npos) << displays[0];
+
+    const std::vector<std::vector<QString>> rows = {
+        {"1", "1", "10312.5", "Ethernet"},
+        {"2", "1", "25000", "Ethernet"},
+        {"3", "1", "8000", "PCI Express"},
+    };
+    const std::vector<QString> ranges = {"XCVRModule", "XCVRChannels", "XCVRDataRate", "XCVRProtocol"};
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (std::size_t field = 0; field < ranges.size(); ++field)
+            EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                << ranges[field].toStdString() << " row " << row;
+}
 } // namespace
 
 // The I/O rules of the architecture on the sample design's three I/O rows (a
@@ -1084,20 +1109,23 @@ TEST_F(BundledTalvex10, RamDspAndIoRowsGetTheirElementCounts)
         return found;
     };
 
-    EXPECT_EQ(
-        counts("ram_row_configuration", "ram"),
-        (COUNTS{{"top|wide", {{"ram_block", 6}}}, {"top|deep", {{"ram_block", 4}}}, {"top|fifo", {{"mlab", 6}}}}));
+    // The MLAB row also registers 20 data and 2 x 5 address bits a block,
+    // below one logic element that holds them.
+    EXPECT_EQ(counts("ram_row_configuration", "ram"),
+              (COUNTS{{"top|wide", {{"ram_block", 6}}},
+                      {"top|deep", {{"ram_block", 4}}},
+                      {"top|fifo", {{"mlab", 6}, {"lab", 1}, {"lab_register", 180}}}}));
     EXPECT_EQ(counts("dsp_row_configuration", "dsp"),
               (COUNTS{{"top|mac", {{"dsp_block", 3}}}, {"top|big", {{"dsp_block", 4}}}}));
 
     // I/O: the subsystem element counts the row's IO48 LVDS tiles.
     const auto io = [](unsigned tiles, unsigned in, unsigned out, unsigned bidir, unsigned pairs, unsigned structures,
-                       unsigned lanes, unsigned controllers) {
+                       unsigned lanes, unsigned controllers, unsigned serdes_channels = 0) {
         std::map<std::string, unsigned> row;
-        const std::pair<const char*, unsigned> all[] = {{"io_subsystem", tiles},         {"io_buffer_in", in},
-                                                        {"io_buffer_out", out},          {"io_buffer_bidir", bidir},
-                                                        {"ioereg_pnr_x2", pairs},        {"ioereg_struct", structures},
-                                                        {"io_lane_lvds_wrapper", lanes}, {"iohmc", controllers}};
+        const std::pair<const char*, unsigned> all[] = {
+            {"io_subsystem", tiles},         {"io_buffer_in", in},     {"io_buffer_out", out},
+            {"io_buffer_bidir", bidir},      {"ioereg_pnr_x2", pairs}, {"ioereg_struct", structures},
+            {"io_lane_lvds_wrapper", lanes}, {"iohmc", controllers},   {"io_serdes", serdes_channels}};
         for (const auto& [type, count] : all)
         {
             if (count != 0)
@@ -1121,10 +1149,11 @@ TEST_F(BundledTalvex10, RamDspAndIoRowsGetTheirElementCounts)
                   {"top|rldram", io(3, 0, 0, 36, 0, 0, 11, 3)},
                   {"top|lanes", io(1, 0, 0, 0, 0, 0, 3, 1)},
                   // 7 channels: 2 lanes of 6, 1 tile of 24, pads on the
-                  // receiving side, two register structures a channel.
-                  {"top|rx", io(1, 7, 0, 0, 0, 14, 2, 1)},
+                  // receiving side, two register structures and one SERDES
+                  // element a channel.
+                  {"top|rx", io(1, 7, 0, 0, 0, 14, 2, 1, 7)},
                   // Imported: no pads of its own.
-                  {"top|tx", io(1, 0, 0, 0, 0, 8, 1, 1)},
+                  {"top|tx", io(1, 0, 0, 0, 0, 8, 1, 1, 4)},
               }));
 
     // A part whose DSP blocks are of the other kind counts those instead; its
@@ -1136,5 +1165,224 @@ TEST_F(BundledTalvex10, RamDspAndIoRowsGetTheirElementCounts)
     const COUNTS io_rows = counts("io_row_configuration", "io_category");
     EXPECT_EQ(io_rows.at("top|gpio"), io(2, 20, 20, 10, 13, 25, 0, 0));
     EXPECT_EQ(io_rows.at("top|emif_io"), io(3, 0, 60, 0, 0, 0, 0, 0));
-    EXPECT_EQ(io_rows.at("top|rx"), io(1, 14, 0, 0, 0, 14, 2, 1));
+    EXPECT_EQ(io_rows.at("top|rx"), io(1, 14, 0, 0, 0, 14, 2, 1, 7));
+}
+
+// The counts and rates of the logic, clock, PLL, RAM and I/O rows that the
+// architecture's element rules give on the sample design, worked out by hand.
+TEST_F(BundledTalvex10, SampleRowsCountTheirElementsAndClockThem)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    // The row of the configuration type whose name field holds the text.
+    const auto find_row = [&](const std::string& config_type, const FIELD_TYPE_ID& name_field,
+                              const std::string& name) -> ZAN_CONFIGURATION* {
+        for (unsigned id = 0; id < design.get_configuration_count(config_type); ++id)
+        {
+            ZAN_CONFIGURATION* row = design.get_configuration(config_type, id);
+            if (row->get_field_value(name_field)->value_to_string() == name)
+                return row;
+        }
+        ADD_FAILURE() << "no row " << name << " in " << config_type;
+        return nullptr;
+    };
+
+    struct COUNT_CASE
+    {
+        std::string config_type;
+        FIELD_TYPE_ID name_field;
+        std::string name;
+        PE_TYPE_ID pe_type;
+        unsigned count;
+    };
+    const FIELD_TYPE_ID logic_module("logic_category", "module");
+    const FIELD_TYPE_ID clock_domain("clock_category", "domain");
+    const FIELD_TYPE_ID pll_module("pll_category", "module");
+    const FIELD_TYPE_ID ram_module("ram", "module");
+    const FIELD_TYPE_ID io_module("io_category", "module");
+    const std::string logic = "logic_row_configuration";
+    const std::string clock = "clock_row_configuration";
+    const std::string pll = "pll_row_configuration";
+    const std::string ram = "ram_row_configuration";
+    const std::string io = "io_row_configuration";
+    const PE_TYPE_ID alm("lab", "lab_alm");
+    const PE_TYPE_ID reg("lab", "lab_register");
+    const PE_TYPE_ID mlab("mlab", "mlab");
+    const std::vector<COUNT_CASE> counts = {
+        // Half ALMs halved, registers as entered.
+        {logic, logic_module, "top|packet_parser", alm, 21000},
+        {logic, logic_module, "top|packet_parser", reg, 96000},
+        {logic, logic_module, "top|dma_engine", alm, 9250},
+        {logic, logic_module, "top|dma_engine", reg, 40000},
+        {clock, clock_domain, "core_clk", PE_TYPE_ID("clock_00", "clock_00"), 138000},
+        {clock, clock_domain, "dma_clk", PE_TYPE_ID("clock_00", "clock_00"), 58500},
+        {pll, pll_module, "top|core_pll", PE_TYPE_ID("pll", "pll"), 2},
+        {pll, pll_module, "top|core_pll", PE_TYPE_ID("pll", "io_pll"), 0},
+        {pll, pll_module, "top|emif_pll", PE_TYPE_ID("pll", "pll"), 0},
+        {pll, pll_module, "top|emif_pll", PE_TYPE_ID("pll", "io_pll"), 1},
+        // Three MLAB blocks of 10 x 64: one MLAB element and 10 + 2 x 6
+        // registers each; the 20 Kb blocks use none.
+        {ram, ram_module, "top|packet_buffer", mlab, 0},
+        {ram, ram_module, "top|packet_buffer", reg, 0},
+        {ram, ram_module, "top|desc_fifo", mlab, 3},
+        {ram, ram_module, "top|desc_fifo", reg, 66},
+        {io, io_module, "top|status_leds", PE_TYPE_ID("io_subsystem", "io_serdes"), 0},
+        {io, io_module, "top|ddr4_phy", PE_TYPE_ID("io_subsystem", "io_serdes"), 0},
+        {io, io_module, "top|lvds_rx", PE_TYPE_ID("io_subsystem", "io_serdes"), 6},
+    };
+    for (const COUNT_CASE& c : counts)
+    {
+        SCOPED_TRACE(c.name + " " + c.pe_type.to_string());
+        ZAN_CONFIGURATION* row = find_row(c.config_type, c.name_field, c.name);
+        ASSERT_NE(row, nullptr);
+        const PE_MAPPING_RULES& rules =
+            architecture.get_configuration_mapping_rules(c.config_type)->get_existing(c.pe_type);
+        EXPECT_EQ(rules.instance_count->get_count(row, nullptr, &c.pe_type, &design), c.count);
+    }
+
+    struct RATE_CASE
+    {
+        std::string config_type;
+        FIELD_TYPE_ID name_field;
+        std::string name;
+        PE_TYPE_ID pe_type;
+        bool attribute;
+        std::string rule;
+        std::string value;
+    };
+    const PE_TYPE_ID clock_net("clock_00", "clock_00");
+    const std::vector<RATE_CASE> rates = {
+        // 350 MHz at 12.5 % and 250 MHz at 10 %; registers toggle with the clock.
+        {logic, logic_module, "top|packet_parser", alm, false, "clock", "43750000"},
+        {logic, logic_module, "top|packet_parser", reg, false, "clock", "700000000"},
+        {logic, logic_module, "top|dma_engine", alm, false, "clock", "25000000"},
+        {logic, logic_module, "top|dma_engine", reg, false, "clock", "500000000"},
+        {clock, clock_domain, "core_clk", clock_net, false, "clock", "700000000"},
+        {clock, clock_domain, "core_clk", clock_net, true, "global_enable", "1"},
+        {clock, clock_domain, "core_clk", clock_net, true, "local_enable", "1"},
+        {clock, clock_domain, "dma_clk", clock_net, false, "clock", "500000000"},
+        {clock, clock_domain, "dma_clk", clock_net, true, "local_enable", "0.8"},
+    };
+    for (const RATE_CASE& c : rates)
+    {
+        SCOPED_TRACE(c.name + " " + c.pe_type.to_string() + " " + c.rule);
+        ZAN_CONFIGURATION* row = find_row(c.config_type, c.name_field, c.name);
+        ASSERT_NE(row, nullptr);
+        const PE_MAPPING_RULES& rules =
+            architecture.get_configuration_mapping_rules(c.config_type)->get_existing(c.pe_type);
+        const NAMED_TRANSLATION_RULES& table =
+            c.attribute ? rules.attribute_translations : rules.toggle_rate_translations;
+        std::unique_ptr<FIELD_VALUE> result =
+            FIELD_VALUE::create(c.attribute ? FIELD_DATA_TYPE::STRING : FIELD_DATA_TYPE::LONG64);
+        const unsigned config_id = 0;
+        table.at(c.rule)->execute(row, &design, &c.config_type, &config_id, nullptr, &c.pe_type, nullptr, 0,
+                                  c.attribute ? &c.rule : nullptr, nullptr, nullptr, c.attribute ? nullptr : &c.rule,
+                                  *result);
+        EXPECT_EQ(result->value_to_string(), c.value);
+    }
+}
+
+// The two transceiver rows of the sample design through the architecture's
+// own channel-element rules, run on the design's rows with its manager.
+// top|eth_mac: 4 channels from channel 4 of die 0 at 25000 Mbps and 1.12 V,
+// PCS and AIB width 40, floating DFE taps, compensation and post-tap on, a
+// PLL at 12500 MHz with its fPLL VCO at 50000 MHz, duplex. top|pcie_x8: 8
+// channels from channel 0 of die 1 at 8000 Mbps and 1.03 V, PCS width 32,
+// AIB width 20, low latency, fixed tap 1, compensation and post-tap off,
+// PCIe gen-3 with hard IP, PLL 4000 MHz and VCO 32000 MHz, transmit only.
+TEST_F(BundledTalvex10, TransceiverRowsTakeTheirPowerModesClockRatesBanksAndUtilisation)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string xcvr_type = "xcvr_row_configuration";
+    const PE_TYPE_ID channel("velot_chan", "vl2_lane_a");
+    const PE_MAPPING_RULES& rules = architecture.get_configuration_mapping_rules(xcvr_type)->get_existing(channel);
+
+    std::map<std::string, unsigned> row_of_module;
+    for (unsigned id = 0; id < design.get_configuration_count(xcvr_type); ++id)
+        row_of_module[design.get_configuration(xcvr_type, id)
+                          ->get_field_value(FIELD_TYPE_ID("xcvr", "module"))
+                          ->get_value_string()] = id;
+    ASSERT_EQ(row_of_module.count("top|eth_mac"), 1u);
+    ASSERT_EQ(row_of_module.count("top|pcie_x8"), 1u);
+
+    // The value of the element rule (attribute or port toggle rate) on the row.
+    const auto evaluate = [&](const std::string& module, bool attribute, const std::string& name) {
+        const NAMED_TRANSLATION_RULES& table =
+            attribute ? rules.attribute_translations : rules.toggle_rate_translations;
+        std::unique_ptr<FIELD_VALUE> result =
+            FIELD_VALUE::create(attribute ? FIELD_DATA_TYPE::STRING : FIELD_DATA_TYPE::LONG64);
+        const unsigned config_id = row_of_module.at(module);
+        table.at(name)->execute(design.get_configuration(xcvr_type, config_id), &design, nullptr, &config_id, nullptr,
+                                &channel, nullptr, 0, attribute ? &name : nullptr, nullptr, nullptr,
+                                attribute ? nullptr : &name, *result);
+        return result->value_to_string();
+    };
+    const std::vector<std::tuple<std::string, std::string, std::string>> attributes = {
+        // Half of 25000 Mbps is at least 7000: full rate; low latency: rate 2.
+        {"powermode_ac_cdr", "CDR_AC_DIV1", "CDR_AC_DIV2"},
+        {"powermode_ac_cgb", "CGB_AC_HS", "CGB_AC_1P0"},
+        // 50000 / 12500 / 2 = 2; 32000 / 4000 / 2 = 4.
+        {"powermode_ac_fpll_lcnt", "FPLL_LCNT_1P1_DIV2", "FPLL_LCNT_1P0_DIV4"},
+        {"powermode_ac_dfe", "DFE_AC_FLOAT_HIGH", "DFE_AC_FXTAP1"},
+        {"powermode_ac_lc", "LC2_AC_DIV1", "LC0_AC_DIV2"},
+        {"powermode_ac_ctle", "CTLE_PWR_AC4", "CTLE_PWR_AC2"},
+        {"powermode_ac_ser", "SER_AC_EN_1P1", "SER_AC_DIS_1P0"},
+        {"powermode_ac_vccert", "VCCERT_AC_1P1", "VCCERT_AC_1P0"},
+        {"tx_post_tap", "POST_TAP_EN", "POST_TAP_OFF"},
+        // A duplex row computes its receiver mode, a transmit-only row is off.
+        {"powermode_ac_rx", "CTLE_PWR_AC4", "RX_AC_OFF"},
+    };
+    for (const auto& [name, ethernet, pcie] : attributes)
+    {
+        EXPECT_EQ(evaluate("top|eth_mac", true, name), ethernet) << name;
+        EXPECT_EQ(evaluate("top|pcie_x8", true, name), pcie) << name;
+    }
+    // Data rate x 2 / width, the AIB clock twice that.
+    const std::vector<std::tuple<std::string, std::string, std::string>> ports = {
+        {"clock", "1250000000", "500000000"},
+        {"aib_clk", "2500000000", "1600000000"},
+        {"pld_clk", "1250000000", "500000000"},
+    };
+    for (const auto& [name, ethernet, pcie] : ports)
+    {
+        EXPECT_EQ(evaluate("top|eth_mac", false, name), ethernet) << name;
+        EXPECT_EQ(evaluate("top|pcie_x8", false, name), pcie) << name;
+    }
+
+    // 12 of the package's 48 channels are used.
+    EXPECT_EQ(cell("HSSIChannelUtilization"), "0.25");
+
+    // The banks of the page: die 0 banks 0 and 1, die 1 banks 0 and 1.
+    const auto bank = [&](int pe_index, const std::string& property, FIELD_DATA_TYPE type,
+                          const std::string* attribute = nullptr) {
+        TRANSLATION_CALL call("TRANSLATION_FUNCTIONS_KZ::get_cgb_master_hs_clk_properties",
+                              {xcvr_type, "xcvr", "channel_count", "die_id", "starting_channel", "vccer_voltage",
+                               "datarate_mbps", property, "op_mode", "duplex", "tx", "rx", "", "velot_type", "k4271a",
+                               "k4271b", "k4272a", "k4272b"});
+        TRANSLATION_CONTEXT context;
+        context.pe_manager = &design;
+        context.pe_index = pe_index;
+        context.attribute_name = attribute;
+        static const std::string s_vccer = "vccer";
+        context.supply_name = &s_vccer;
+        return call.run(context, type)->value_to_string();
+    };
+    const std::string lc_top = "powermode_ac_clknet_hs_x1_lc_t";
+    EXPECT_EQ(bank(0, "global_hs", FIELD_DATA_TYPE::STRING), "0");
+    EXPECT_EQ(bank(3, "global_hs", FIELD_DATA_TYPE::STRING), "1");
+    EXPECT_EQ(bank(3, "local_hs", FIELD_DATA_TYPE::STRING), "XHSSI_TILE_1");
+    EXPECT_EQ(bank(1, "voltage", FIELD_DATA_TYPE::INT), "1120");
+    EXPECT_EQ(bank(2, "voltage", FIELD_DATA_TYPE::INT), "1030");
+    EXPECT_EQ(bank(1, "tr_from_datarate", FIELD_DATA_TYPE::LONG64), "25000000000");
+    EXPECT_EQ(bank(1, "attribute", FIELD_DATA_TYPE::STRING, &lc_top), "AC_OFF_X1_LCT");
+    EXPECT_EQ(bank(2, "attribute", FIELD_DATA_TYPE::STRING, &lc_top), "CLK_NET_X1_LCT_AC_1P0");
 }

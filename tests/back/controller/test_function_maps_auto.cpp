@@ -111,8 +111,7 @@ TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
     EXPECT_EQ(sorted_names(translation_functions), sorted(listed.registries.at("translation_functions")));
     EXPECT_EQ(sorted_names(import_functions), sorted(listed.registries.at("import_functions")));
     EXPECT_EQ(sorted_names(resource_count_functions), sorted(listed.registries.at("resource_count_functions")));
-    EXPECT_EQ(sorted_names(global_validation_functions),
-              sorted(listed.registries.at("global_validation_functions")));
+    EXPECT_EQ(sorted_names(global_validation_functions), sorted(listed.registries.at("global_validation_functions")));
 
     EXPECT_EQ(translation_functions.size(), 229u);
     EXPECT_EQ(import_functions.size(), 240u);
@@ -203,11 +202,11 @@ TEST(FunctionMaps, FunctionsNotWrittenYetFailWithTheirFullName)
     // A registered function that is not written yet names itself by its first
     // name, whichever name found it. (When this one is written, take another.)
     const TRANSLATION_FUNCTION registered =
-        get_translation_function("TRANSLATION_FUNCTIONS_WV::xcvr_datarate_div_datawidth");
+        get_translation_function("TRANSLATION_FUNCTIONS_WV::ehip_map_values_based_on_fec");
     expect_failure(
         [&] {
             registered(parameters, paths, named, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
                        nullptr, nullptr, nullptr, nullptr, *result);
         },
-        "TRANSLATION_FUNCTIONS_KZ::xcvr_datarate_div_datawidth is not implemented yet");
+        "TRANSLATION_FUNCTIONS_KZ::ehip_map_values_based_on_fec is not implemented yet");
 }

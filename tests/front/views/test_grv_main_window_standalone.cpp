@@ -9,10 +9,13 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -226,6 +229,34 @@ TEST(GrvMainWindowStandalone, SettingsAndSplittersAreWrittenAndRestored)
     EXPECT_EQ(restored.m_recent_files, QStringList{design});
     EXPECT_TRUE(restored.m_action_recent_file[0]->isVisible());
     EXPECT_EQ(logic->sizes(), sizes);
+}
+
+TEST(GrvMainWindowStandalone, AFirstStartFitsTheScreenAndWidensTheRightDocks)
+{
+    BUNDLED_WORLD world;
+    STANDALONE window;
+    const QSize form_size = window.size();
+    window.initialize_ui();
+    window.show();
+    QCoreApplication::processEvents();
+    const QScreen* const screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    // Within most of the screen, unless the window cannot be made smaller.
+    const QSize room = (screen->availableSize() * 0.9).expandedTo(window.minimumSizeHint());
+    EXPECT_LE(window.width(), room.width());
+    EXPECT_LE(window.height(), room.height());
+    // Larger than the bare form wherever the screen leaves room for it.
+    if (room.width() > form_size.width())
+    {
+        EXPECT_GT(window.width(), form_size.width());
+    }
+    // On a screen with room for it, the summary keeps its figures readable.
+    QDockWidget* const summary = window.findChild<QDockWidget*>("m_dock_power_summary");
+    ASSERT_NE(summary, nullptr);
+    if (window.width() >= 1200)
+    {
+        EXPECT_GE(summary->width(), 300);
+    }
 }
 
 TEST(GrvMainWindowStandalone, SaveWithoutAModelIsRefused)

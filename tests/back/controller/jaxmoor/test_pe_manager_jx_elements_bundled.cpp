@@ -1,6 +1,7 @@
 // The top-level leakage element and the transceiver bandgaps on every
 // Talvex 10 part of the bundled device data and engine data.
 
+#include "bundled_talvex10_parts.h"
 #include "jx_test_manager.h"
 
 #include "current_dir.h"
@@ -28,20 +29,6 @@ namespace
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 const std::string s_main_type = "main_thermal_calculations";
 
-std::vector<std::string> child_values(const MORAVEL_DEVICE_DATA_NODE* node, const std::vector<std::string>& path)
-{
-    std::vector<std::string> values;
-    for (const auto& child :
-         MORAVEL_DEVICE_DATA::find_node(node, path, MORAVEL_DEVICE_DATA::FIND_THROW)->get_children())
-        values.push_back(child->get_value()->value_to_string());
-    return values;
-}
-
-struct SELECTION
-{
-    std::string device, xcvr_grade, package, temp_grade;
-};
-
 // The bundled data read afresh, and every part and temperature grade of it.
 class PeManagerJxElementsBundled : public ::testing::Test
 {
@@ -52,14 +39,7 @@ protected:
         power_dag_cache().clear();
         m_family = MORAVEL_DEVICE_DATA::find_node(m_root.get(), {"ROOT", "ZAN_DATA", "FAMILIES", "Talvex 10"},
                                                   MORAVEL_DEVICE_DATA::FIND_THROW);
-        for (const std::string& device : child_values(m_family, {"DEVICES"}))
-            for (const std::string& grade : child_values(m_family, {"DEVICES", device, "XCVR_GRADES"}))
-                for (const std::string& package :
-                     child_values(m_family, {"DEVICES", device, "XCVR_GRADES", grade, "PACKAGES"}))
-                    for (const std::string& temp_grade :
-                         child_values(m_family, {"DEVICES", device, "XCVR_GRADES", grade, "PACKAGES", package,
-                                                 "TEMPERATURE_GRADES"}))
-                        m_selections.push_back({device, grade, package, temp_grade});
+        m_selections = bundled_talvex10_parts(m_family);
     }
     ~PeManagerJxElementsBundled() override { power_dag_cache().clear(); }
 

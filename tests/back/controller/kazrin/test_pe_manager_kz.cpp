@@ -509,10 +509,9 @@ TEST_F(PeManagerKzBundled, ElementTypesOfTheBundledArchitectureWithAFamilyClassA
         if (element != nullptr)
             ++created;
     }
-    // Only the first-generation PLL and transceiver pages are left without a
-    // family class; the memory, DSP, clock and I/O pages have theirs.
+    // Only the first-generation PLL page is left without a family class; the
+    // memory, DSP, clock, I/O and transceiver pages have theirs.
     EXPECT_GE(created, 18);
-    for (const std::string& type : without_class)
-        EXPECT_TRUE(type == "pll" || type == "xcvr") << type;
+    EXPECT_EQ(without_class, std::set<std::string>{"pll"});
     ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
 }
