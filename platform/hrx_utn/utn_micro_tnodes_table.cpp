@@ -70,6 +70,12 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"io_general", 5852},
     {"io_subsystem", 6301},
     {"io_serdes", 5853},
+    // Parts of a Talvex 10 I/O subsystem: register pairs, register
+    // structures, lane LVDS wrappers and hard memory controllers.
+    {"ioereg_pnr_x2", 6302},
+    {"ioereg_struct", 6303},
+    {"io_lane_lvds_wrapper", 6304},
+    {"iohmc", 6305},
 
     // Core fabric: logic, memory, DSP, clock networks, processor system, PLL.
     {"lab", 4000},

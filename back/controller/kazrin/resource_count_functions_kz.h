@@ -38,4 +38,14 @@ RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_vt3_aibs;
 
 // The number of transceiver channels in one bank (not a rule function).
 unsigned constant_six();
+
+// Lanes of one kind of external-memory or SERDES I/O row, for
+// kz_io_lane_lvds_wrapper_count, which has already chosen the kind; not
+// registered.
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_no_protocol;
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_ddr;
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_qdr2;
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_qdr4;
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_rldram3;
+RESOURCE_COUNT_FUNCTION_SIGNATURE kz_io_lane_count_serdes;
 } // namespace RESOURCE_COUNT_FUNCTIONS_KZ

@@ -8,9 +8,11 @@
 #include "field_type_id.h"
 #include "field_value.h"
 #include "gui_group_description.h"
+#include "hrx_utn/utn_micro_tnodes.h"
 #include "ini_settings.h"
 #include "model.h"
 #include "pe_manager_interface.h"
+#include "pe_manager_pe.h"
 #include "pe_mapping_rules.h"
 #include "pe_type_id.h"
 #include "translation_rule.h"
@@ -645,7 +647,7 @@ TEST_F(BundledTalvex10, RamAndDspRowsTranslateThroughTheirElementRules)
     };
 
     const std::string ram = "ram_row_configuration";
-    const PE_TYPE_ID ram_block("ram", "ram_block");
+    const PE_TYPE_ID ram_block("ram_block", "ram_block");
     ASSERT_EQ(design.get_configuration(ram, 0)->get_field_value(FIELD_TYPE_ID("ram", "module"))->value_to_string(),
               "top|packet_buffer");
     const std::vector<std::tuple<KIND, std::string, std::string>> ram_cases = {
@@ -659,7 +661,7 @@ TEST_F(BundledTalvex10, RamAndDspRowsTranslateThroughTheirElementRules)
         EXPECT_EQ(evaluate(ram, 0, ram_block, kind, name), expected) << name;
 
     const std::string dsp = "dsp_row_configuration";
-    const PE_TYPE_ID dsp_block("dsp", "dsp_block");
+    const PE_TYPE_ID dsp_block("dsp_block", "dsp_block");
     ASSERT_EQ(design.get_configuration(dsp, 1)->get_field_value(FIELD_TYPE_ID("dsp", "module"))->value_to_string(),
               "top|pixel_scaler");
     const std::vector<std::tuple<unsigned, KIND, std::string, std::string>> dsp_cases = {
@@ -877,7 +879,7 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
     const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
     const std::string io_type = "io_row_configuration";
     const CONFIGURATION_MAPPING_RULES& rules = *architecture.get_configuration_mapping_rules(io_type);
-    const PE_TYPE_ID buffer("io", "io_buffer_bidir");
+    const PE_TYPE_ID buffer("io_subsystem", "io_buffer_bidir");
     const PE_MAPPING_RULES& element = rules.get_existing(buffer);
 
     struct EXPECTED
@@ -1029,6 +1031,144 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirBankSupplyAndCellAndTheSummaryItsUtilisat
     }
 }
 
+// A design with memory, DSP and I/O rows of every kind on the sample part:
+// each row gets, per element type, the instances a hand count gives.
+TEST_F(BundledTalvex10, RamDspAndIoRowsGetTheirElementCounts)
+{
+    const std::string io_head = "BLOCK,io_row_group,IOUSERINPUT_MODULE,";
+    const std::string design =
+        "ZAN_IMPORT_VERSION,2.13\n"
+        "BLOCK,family_definition,Family,Talvex 10,Device,T10M027,XCVRGrade,Grade 2,Package,PK45B (45 "
+        "mm<_VESSIK_COMMA_> 1760 balls),TempGrade,Extended,PowerChar,Typical\n"
+        // 32 x 1024 takes 2 blocks of 40 x 512; 1 x 20481 takes 2 of 1 x 20480.
+        "BLOCK,ram_row_group,RAMModule,top|wide,RAMType,20 Kb block,RAMBlocks,3,RAMWidth,32,RAMDepth,1024\n"
+        "BLOCK,ram_row_group,RAMModule,top|deep,RAMType,20 Kb block,RAMBlocks,2,RAMWidth,1,RAMDepth,20481\n"
+        "BLOCK,ram_row_group,RAMModule,top|fifo,RAMType,Logic array memory,RAMBlocks,6,RAMWidth,20,RAMDepth,32\n"
+        // Pairs of 18 x 19 share a block; the part has no DSP prime blocks.
+        "BLOCK,dsp_row_group,DSPModule,top|mac,DSPBlocks,5,DSPMode,18 x 19\n"
+        "BLOCK,dsp_row_group,DSPModule,top|big,DSPBlocks,4,DSPMode,27 x 27\n" +
+        io_head +
+        "top|gpio,IOUSERINPUT_APPLICATION,GPIO,IOInputs,10,IOOutputs,10,IOUSERINPUT_BIDIR_PINS,5,"
+        "IOUSERINPUT_REGISTERED_PIN,yes,IOBank,1P8V\n" +
+        io_head +
+        "top|emif_io,IOUSERINPUT_APPLICATION,EMIF I/O,IOInputs,0,IOOutputs,30,IOUSERINPUT_BIDIR_PINS,30,"
+        "IOBank,3VIO_3C\n" +
+        io_head +
+        "top|ddr4,IOUSERINPUT_APPLICATION,EMIF,IOUSERINPUT_EMIF_PROTOCOL,DDR4,IOOutputs,24,"
+        "IOUSERINPUT_BIDIR_PINS,80,IOUSERINPUT_DQS_PINS,2,IOEMIFLanes,8,IOUSERINPUT_DDR_RATE,Quarter,"
+        "IOPinFreq,1066.6\n" +
+        io_head +
+        "top|qdr2,IOUSERINPUT_APPLICATION,Soft EMIF,IOUSERINPUT_EMIF_PROTOCOL,QDR II SRAM,"
+        "IOUSERINPUT_BIDIR_PINS,36,IOUSERINPUT_DQ_PINS,18,IOEMIFLanes,2,IOUSERINPUT_MEM_DEVICES,2,"
+        "IOUSERINPUT_DDR_RATE,Quarter\n" +
+        io_head +
+        "top|qdr4,IOUSERINPUT_APPLICATION,EMIF,IOUSERINPUT_EMIF_PROTOCOL,QDR IV,IOUSERINPUT_BIDIR_PINS,72,"
+        "IOUSERINPUT_DQ_PINS,36,IOEMIFLanes,2,IOUSERINPUT_DDR_RATE,Quarter\n" +
+        io_head +
+        "top|rldram,IOUSERINPUT_APPLICATION,EMIF,IOUSERINPUT_EMIF_PROTOCOL,RLDRAM 3,IOUSERINPUT_BIDIR_PINS,36,"
+        "IOUSERINPUT_DQ_PINS,36,IOEMIFLanes,1,IOUSERINPUT_DDR_RATE,Quarter\n" +
+        io_head +
+        "top|lanes,IOUSERINPUT_APPLICATION,EMIF,IOUSERINPUT_EMIF_PROTOCOL,None,IOEMIFLanes,3,"
+        "IOUSERINPUT_DDR_RATE,Quarter\n" +
+        io_head +
+        "top|rx,IOUSERINPUT_APPLICATION,SERDES,IOSerdesMode,rx_dyn_cdr,IOSerdesChannels,7,IOSerdesRate,1000\n" +
+        io_head +
+        "top|tx,IOUSERINPUT_APPLICATION,SERDES,IOSerdesMode,tx_dyn,IOSerdesChannels,4,IOImportedFromZano,yes,"
+        "IOSerdesRate,1000\n";
+    push({"button_push", "import", QString::fromStdString(m_work.write("counts.wtr", design))});
+    pull_all();
+    // The columns the design leaves out take their defaults, with one report
+    // of them; nothing else is shown.
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].rfind("display_custom_message | Import Warnings on DSP worksheet.", 0), 0u);
+    EXPECT_NE(displays[0].find("| WTR Import Warnings"), std::string::npos);
+
+    // Instances per row module and element type, as the element builder of
+    // the design's manager makes them from the rows' count rules (the
+    // Kazrin manager does not build elements in its update cycle yet).
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    auto* elements = dynamic_cast<PE_MANAGER_PE*>(model->get_pe_manager());
+    ASSERT_NE(elements, nullptr);
+    typedef std::map<std::string, std::map<std::string, unsigned>> COUNTS;
+    const auto counts = [&](const std::string& config_type, const std::string& category) {
+        elements->PE_MANAGER_PE::remove_power_elements_all(config_type);
+        for (unsigned id = 0; id < elements->get_configuration_count(config_type); ++id)
+            elements->PE_MANAGER_PE::create_power_elements(config_type, id, PE_SCOPE_CONFIGURATION);
+        COUNTS found;
+        const auto groups = elements->get_power_elements().find(config_type);
+        if (groups == elements->get_power_elements().end())
+            return found;
+        for (const auto& [id, row_groups] : groups->second)
+        {
+            const std::string module = elements->get_configuration(config_type, id)
+                                           ->get_field_value(FIELD_TYPE_ID(category, "module"))
+                                           ->value_to_string();
+            for (const auto& group : row_groups)
+                found[module][utn_get_debug_string(group.pe->get_type())] += group.instances;
+        }
+        return found;
+    };
+
+    // The MLAB row also registers 20 data and 2 x 5 address bits a block,
+    // below one logic element that holds them.
+    EXPECT_EQ(counts("ram_row_configuration", "ram"),
+              (COUNTS{{"top|wide", {{"ram_block", 6}}},
+                      {"top|deep", {{"ram_block", 4}}},
+                      {"top|fifo", {{"mlab", 6}, {"lab", 1}, {"lab_register", 180}}}}));
+    EXPECT_EQ(counts("dsp_row_configuration", "dsp"),
+              (COUNTS{{"top|mac", {{"dsp_block", 3}}}, {"top|big", {{"dsp_block", 4}}}}));
+
+    // I/O: the subsystem element counts the row's IO48 LVDS tiles.
+    const auto io = [](unsigned tiles, unsigned in, unsigned out, unsigned bidir, unsigned pairs, unsigned structures,
+                       unsigned lanes, unsigned controllers, unsigned serdes_channels = 0) {
+        std::map<std::string, unsigned> row;
+        const std::pair<const char*, unsigned> all[] = {
+            {"io_subsystem", tiles},         {"io_buffer_in", in},     {"io_buffer_out", out},
+            {"io_buffer_bidir", bidir},      {"ioereg_pnr_x2", pairs}, {"ioereg_struct", structures},
+            {"io_lane_lvds_wrapper", lanes}, {"iohmc", controllers},   {"io_serdes", serdes_channels}};
+        for (const auto& [type, count] : all)
+        {
+            if (count != 0)
+                row[type] = count;
+        }
+        return row;
+    };
+    EXPECT_EQ(counts("io_row_configuration", "io_category"),
+              (COUNTS{
+                  // 25 registered pins: one tile of 48, 13 register pairs.
+                  {"top|gpio", io(1, 10, 10, 5, 13, 25, 0, 0)},
+                  // 60 pins; a 3VIO_3C bank has no bidirectional pads.
+                  {"top|emif_io", io(2, 0, 30, 0, 0, 0, 0, 0)},
+                  // 2 x 8 strobe lanes + 4.
+                  {"top|ddr4", io(5, 0, 24, 80, 0, 0, 20, 5)},
+                  // 36 bits over 2 devices of 18 bits: 2 x 4 + 3 lanes.
+                  {"top|qdr2", io(3, 0, 0, 36, 0, 0, 11, 3)},
+                  // 72 bits: 2 x 8 + 4 lanes.
+                  {"top|qdr4", io(5, 0, 0, 72, 0, 0, 20, 5)},
+                  // 36 bits: 2 x 4 + 3 lanes.
+                  {"top|rldram", io(3, 0, 0, 36, 0, 0, 11, 3)},
+                  {"top|lanes", io(1, 0, 0, 0, 0, 0, 3, 1)},
+                  // 7 channels: 2 lanes of 6, 1 tile of 24, pads on the
+                  // receiving side, two register structures and one SERDES
+                  // element a channel.
+                  {"top|rx", io(1, 7, 0, 0, 0, 14, 2, 1, 7)},
+                  // Imported: no pads of its own.
+                  {"top|tx", io(1, 0, 0, 0, 0, 8, 1, 1, 4)},
+              }));
+
+    // A part whose DSP blocks are of the other kind counts those instead; its
+    // I/O tiles hold 24 general-purpose pins and its pads are doubled.
+    edit("Device", 0, "T10X040");
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(counts("dsp_row_configuration", "dsp"),
+              (COUNTS{{"top|mac", {{"dsp_prime", 3}}}, {"top|big", {{"dsp_prime", 4}}}}));
+    const COUNTS io_rows = counts("io_row_configuration", "io_category");
+    EXPECT_EQ(io_rows.at("top|gpio"), io(2, 20, 20, 10, 13, 25, 0, 0));
+    EXPECT_EQ(io_rows.at("top|emif_io"), io(3, 0, 60, 0, 0, 0, 0, 0));
+    EXPECT_EQ(io_rows.at("top|rx"), io(1, 14, 0, 0, 0, 14, 2, 1, 7));
+}
+
 // The counts and rates of the logic, clock, PLL, RAM and I/O rows that the
 // architecture's element rules give on the sample design, worked out by hand.
 TEST_F(BundledTalvex10, SampleRowsCountTheirElementsAndClockThem)
@@ -1072,27 +1212,28 @@ TEST_F(BundledTalvex10, SampleRowsCountTheirElementsAndClockThem)
     const std::string io = "io_row_configuration";
     const PE_TYPE_ID alm("lab", "lab_alm");
     const PE_TYPE_ID reg("lab", "lab_register");
+    const PE_TYPE_ID mlab("mlab", "mlab");
     const std::vector<COUNT_CASE> counts = {
         // Half ALMs halved, registers as entered.
         {logic, logic_module, "top|packet_parser", alm, 21000},
         {logic, logic_module, "top|packet_parser", reg, 96000},
         {logic, logic_module, "top|dma_engine", alm, 9250},
         {logic, logic_module, "top|dma_engine", reg, 40000},
-        {clock, clock_domain, "core_clk", PE_TYPE_ID("clock", "clock_source"), 138000},
-        {clock, clock_domain, "dma_clk", PE_TYPE_ID("clock", "clock_source"), 58500},
+        {clock, clock_domain, "core_clk", PE_TYPE_ID("clock_00", "clock_00"), 138000},
+        {clock, clock_domain, "dma_clk", PE_TYPE_ID("clock_00", "clock_00"), 58500},
         {pll, pll_module, "top|core_pll", PE_TYPE_ID("pll", "pll"), 2},
         {pll, pll_module, "top|core_pll", PE_TYPE_ID("pll", "io_pll"), 0},
         {pll, pll_module, "top|emif_pll", PE_TYPE_ID("pll", "pll"), 0},
         {pll, pll_module, "top|emif_pll", PE_TYPE_ID("pll", "io_pll"), 1},
-        // Three MLAB blocks of 10 x 64: 10 look-up tables and 10 + 2 x 6
+        // Three MLAB blocks of 10 x 64: one MLAB element and 10 + 2 x 6
         // registers each; the 20 Kb blocks use none.
-        {ram, ram_module, "top|packet_buffer", PE_TYPE_ID("ram", "mlab"), 0},
+        {ram, ram_module, "top|packet_buffer", mlab, 0},
         {ram, ram_module, "top|packet_buffer", reg, 0},
-        {ram, ram_module, "top|desc_fifo", PE_TYPE_ID("ram", "mlab"), 30},
+        {ram, ram_module, "top|desc_fifo", mlab, 3},
         {ram, ram_module, "top|desc_fifo", reg, 66},
-        {io, io_module, "top|status_leds", PE_TYPE_ID("io", "io_serdes"), 0},
-        {io, io_module, "top|ddr4_phy", PE_TYPE_ID("io", "io_serdes"), 0},
-        {io, io_module, "top|lvds_rx", PE_TYPE_ID("io", "io_serdes"), 6},
+        {io, io_module, "top|status_leds", PE_TYPE_ID("io_subsystem", "io_serdes"), 0},
+        {io, io_module, "top|ddr4_phy", PE_TYPE_ID("io_subsystem", "io_serdes"), 0},
+        {io, io_module, "top|lvds_rx", PE_TYPE_ID("io_subsystem", "io_serdes"), 6},
     };
     for (const COUNT_CASE& c : counts)
     {
@@ -1114,18 +1255,18 @@ TEST_F(BundledTalvex10, SampleRowsCountTheirElementsAndClockThem)
         std::string rule;
         std::string value;
     };
-    const PE_TYPE_ID clock_source("clock", "clock_source");
+    const PE_TYPE_ID clock_net("clock_00", "clock_00");
     const std::vector<RATE_CASE> rates = {
         // 350 MHz at 12.5 % and 250 MHz at 10 %; registers toggle with the clock.
         {logic, logic_module, "top|packet_parser", alm, false, "clock", "43750000"},
         {logic, logic_module, "top|packet_parser", reg, false, "clock", "700000000"},
         {logic, logic_module, "top|dma_engine", alm, false, "clock", "25000000"},
         {logic, logic_module, "top|dma_engine", reg, false, "clock", "500000000"},
-        {clock, clock_domain, "core_clk", clock_source, false, "clock", "700000000"},
-        {clock, clock_domain, "core_clk", clock_source, true, "global_enable", "1"},
-        {clock, clock_domain, "core_clk", clock_source, true, "local_enable", "1"},
-        {clock, clock_domain, "dma_clk", clock_source, false, "clock", "500000000"},
-        {clock, clock_domain, "dma_clk", clock_source, true, "local_enable", "0.8"},
+        {clock, clock_domain, "core_clk", clock_net, false, "clock", "700000000"},
+        {clock, clock_domain, "core_clk", clock_net, true, "global_enable", "1"},
+        {clock, clock_domain, "core_clk", clock_net, true, "local_enable", "1"},
+        {clock, clock_domain, "dma_clk", clock_net, false, "clock", "500000000"},
+        {clock, clock_domain, "dma_clk", clock_net, true, "local_enable", "0.8"},
     };
     for (const RATE_CASE& c : rates)
     {

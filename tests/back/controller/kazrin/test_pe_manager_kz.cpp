@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -493,17 +494,24 @@ TEST_F(PeManagerKzBundled, ElementTypesOfTheBundledArchitectureWithAFamilyClassA
     KZ_TEST_MANAGER manager;
     select(manager, "T10M016", "2", "PK35A", "EXTENDED");
     int created = 0;
+    std::set<std::string> without_class;
     for (const auto& entry : architecture->get_pe_type_descriptions())
     {
         const PE_TYPE_ID& id = entry.first;
         if (!has_class(id.top_level_type))
+        {
+            without_class.insert(utn_get_debug_string(id.top_level_type));
             continue;
+        }
         std::unique_ptr<PE> element;
         EXPECT_NO_THROW(element = manager.create_top_level_pe(id, id.type, nullptr))
             << utn_get_debug_string(id.top_level_type) << "/" << utn_get_debug_string(id.type);
         if (element != nullptr)
             ++created;
     }
-    EXPECT_GE(created, 4);
+    // Only the first-generation PLL page is left without a family class; the
+    // memory, DSP, clock, I/O and transceiver pages have theirs.
+    EXPECT_GE(created, 18);
+    EXPECT_EQ(without_class, std::set<std::string>{"pll"});
     ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
 }
