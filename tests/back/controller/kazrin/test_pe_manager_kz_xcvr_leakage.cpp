@@ -5,6 +5,8 @@
 
 #include "kazrin/pe_manager_kz.h"
 
+#include "kz_die_test_manager.h"
+
 #include "../jaxmoor/bundled_talvex10_parts.h"
 
 #include "current_dir.h"
@@ -40,34 +42,11 @@ namespace
 {
 const std::string s_tree_type = "main_thermal_calculations";
 
-// The Kazrin manager with a main configuration, I/O pins and powered dies
-// that a test sets directly.
-class KZ_LEAKAGE_TEST_MANAGER : public PE_MANAGER_KZ
+// The Kazrin manager of the die tests with the top-level leakage element and
+// powered dies that a test sets directly.
+class KZ_LEAKAGE_TEST_MANAGER : public KZ_DIE_TEST_MANAGER
 {
 public:
-    void select(const std::string& device,
-                const std::string& temp_grade = "ONE",
-                const std::string& option = "POWER_UP_MIN_LEAKAGE",
-                const std::string& family = "Fam",
-                const std::string& xcvr_grade = "X1",
-                const std::string& package = "P")
-    {
-        auto config = std::make_unique<ZAN_CONFIGURATION>();
-        const std::pair<const char*, std::string> fields[] = {{"family", family},
-                                                              {"device", device},
-                                                              {"xcvr_grade", xcvr_grade},
-                                                              {"package", package},
-                                                              {"temp_grade", temp_grade}};
-        for (const auto& field : fields)
-            config->add_field(FIELD_TYPE_ID("main", field.first), make_value(FIELD_DATA_TYPE::STRING, field.second));
-        config->add_field(FIELD_TYPE_ID("main", "input_temperature"), make_value(FIELD_DATA_TYPE::DOUBLE, "85"));
-        config->add_field(FIELD_TYPE_ID("xcvr", "unused_hssi_banks_treatement"),
-                          make_value(FIELD_DATA_TYPE::STRING, option));
-        CONFIGURATION_LIST& list = m_configurations[get_thermal_calculations_config_type()];
-        list.clear();
-        list.push_back(std::move(config));
-    }
-
     const ZAN_CONFIGURATION& main() { return *get_main_configuration(); }
 
     // The top-level leakage element with the base device, binning and speed
@@ -81,15 +60,6 @@ public:
         top->add_attribute(PE_JX_LEAKAGE::s_mktg_speed_grade, std::to_string(get_mktg_speed_grade()));
         set_top_level_leakage_pe(top);
         return top;
-    }
-
-    // I/O buffer pins drawing from the rail at the voltage.
-    void add_pins(const std::string& rail, int voltage_mv, uint32_t pins)
-    {
-        auto element = std::make_unique<PE>(static_cast<int>(next_instance_number()), node_type("io_buffer_out"),
-                                            nullptr, nullptr);
-        element->add_power_supply(node_type(rail.c_str()), voltage_mv);
-        m_power_elements["io"][0].push_back(PE_GROUP(std::move(element), pins, ""));
     }
 
     // The elements of the tree made after the top-level one.
@@ -340,10 +310,10 @@ TEST_F(PeManagerKzXcvrLeakage, DigitalElementPerSecondGenerationDie)
     {
         SCOPED_TRACE(c.rail);
         KZ_LEAKAGE_TEST_MANAGER manager;
-        manager.select("D2");
+        manager.select("D2", "ONE");
         const PE* top = manager.make_top_level();
         if (c.pins_at_900 > 0)
-            manager.add_pins(c.rail, 900, c.pins_at_900);
+            manager.add_group("io_buffer_out", c.pins_at_900, "", {{c.rail, 900}}, "io");
         manager.create_xcvr_die_digital_leakage_pes(s_tree_type, 0, manager.main(), c.rail, c.voltage_mv);
         EXPECT_EQ(describe_all(manager, top), c.expected);
     }
@@ -365,7 +335,7 @@ TEST_F(PeManagerKzXcvrLeakage, AnalogElementsPerBlockInstanceOfEachSecondGenerat
     };
     // Powered up, unused dies take the lowest voltage.
     KZ_LEAKAGE_TEST_MANAGER manager;
-    manager.select("D2");
+    manager.select("D2", "ONE");
     const PE* top = manager.make_top_level();
     manager.create_xcvr_die_analog_leakage_pes(s_tree_type, 0, manager.main(), "vccer");
     EXPECT_EQ(describe_all(manager, top), vccer);
@@ -386,7 +356,7 @@ TEST_F(PeManagerKzXcvrLeakage, VccehtGivesADigitalAndAnAnalogElementPerDie)
     // The analog element finds its package net by the bare die name, the
     // digital one by its block id.
     KZ_LEAKAGE_TEST_MANAGER manager;
-    manager.select("D2");
+    manager.select("D2", "ONE");
     const PE* top = manager.make_top_level();
     manager.create_xcvr_die_digital_leakage_pes(s_tree_type, 0, manager.main(), "vcceht", 1120);
     manager.create_xcvr_die_analog_leakage_pes(s_tree_type, 0, manager.main(), "vcceht");
@@ -404,7 +374,7 @@ TEST_F(PeManagerKzXcvrLeakage, SecondGenerationFailuresAndRailsOutsideTheLists)
     // A rail outside an operation's list reads no device data: the device
     // without dies would fail any read of its die list.
     KZ_LEAKAGE_TEST_MANAGER manager;
-    manager.select("NO_DIES");
+    manager.select("NO_DIES", "ONE");
     for (const char* rail : {"vcc", "vccer", "vccet", "vccert"})
         manager.create_xcvr_die_digital_leakage_pes(s_tree_type, 0, manager.main(), rail, 900);
     for (const char* rail : {"vcc", "vccl", "vcc_hssi", "VCCER"})
@@ -417,17 +387,17 @@ TEST_F(PeManagerKzXcvrLeakage, SecondGenerationFailuresAndRailsOutsideTheLists)
 
     // Dies of other kinds make nothing, also where the rail has no package
     // net of a die; the die list is still read and checked.
-    manager.select("OTHER");
+    manager.select("OTHER", "ONE");
     manager.create_xcvr_die_digital_leakage_pes(s_tree_type, 0, manager.main(), "vccl", 850);
     for (const char* rail : {"vccer", "vccet", "vcceht"})
         manager.create_xcvr_die_analog_leakage_pes(s_tree_type, 0, manager.main(), rail);
     EXPECT_TRUE(manager.made().empty());
-    manager.select("NO_TYPE");
+    manager.select("NO_TYPE", "ONE");
     expect_failure([&] { manager.create_xcvr_die_digital_leakage_pes(s_tree_type, 0, manager.main(), "vccl", 850); },
                    "xcvr_type_value");
 
     // A second-generation die on an analog rail without package nets.
-    manager.select("D2");
+    manager.select("D2", "ONE");
     expect_failure([&] { manager.create_xcvr_die_analog_leakage_pes(s_tree_type, 0, manager.main(), "vccet"); },
                    "pkg_nets_per_block.size() > 0");
     EXPECT_TRUE(manager.made().empty());
@@ -464,7 +434,7 @@ TEST_F(PeManagerKzXcvrLeakage, Velot3ElementsPerBlockInstanceOfEachThirdGenerati
     {
         SCOPED_TRACE(rail);
         KZ_LEAKAGE_TEST_MANAGER manager;
-        manager.select("VL3");
+        manager.select("VL3", "ONE");
         const PE* top = manager.make_top_level();
         manager.create_velot3_tile_leakage_pes(s_tree_type, 0, manager.main(), rail, 777, false);
 
@@ -549,7 +519,7 @@ TEST_F(PeManagerKzXcvrLeakage, Velot3VoltagesWithAndWithoutThePowerUpFlag)
     {
         SCOPED_TRACE(std::string(c.rail) + (c.in_powerup_rails ? " power-up" : ""));
         KZ_LEAKAGE_TEST_MANAGER manager;
-        manager.select("VL3");
+        manager.select("VL3", "ONE");
         manager.make_top_level();
         manager.m_powered_dies = c.powered;
         manager.create_velot3_tile_leakage_pes(s_tree_type, 0, manager.main(), c.rail, 1111, c.in_powerup_rails);
@@ -585,7 +555,7 @@ TEST_F(PeManagerKzXcvrLeakage, Velot3TreeChecks)
     {
         SCOPED_TRACE(std::string(c.device) + "\n" + c.database);
         KZ_LEAKAGE_TEST_MANAGER manager;
-        manager.select(c.device);
+        manager.select(c.device, "ONE");
         write_database(leakage_database());
         manager.make_top_level();
         write_database(c.database);
@@ -602,12 +572,12 @@ TEST_F(PeManagerKzXcvrLeakage, Velot3TreeChecks)
 
     // A binning without data, and no top-level element at all.
     KZ_LEAKAGE_TEST_MANAGER manager;
-    manager.select("VL3");
+    manager.select("VL3", "ONE");
     manager.make_top_level("Preliminary");
     expect_failure([&] { manager.create_velot3_tile_leakage_pes(s_tree_type, 0, manager.main(), "vccl", 800, false); },
                    "vt3_block_root != nullptr");
     KZ_LEAKAGE_TEST_MANAGER bare;
-    bare.select("VL3");
+    bare.select("VL3", "ONE");
     expect_failure([&] { bare.create_velot3_tile_leakage_pes(s_tree_type, 0, bare.main(), "vccl", 800, false); },
                    "m_top_level_leakage_pe != nullptr");
 }
@@ -618,7 +588,7 @@ TEST_F(PeManagerKzXcvrLeakage, Velot3ElementsMadeBeforeAFailureStay)
     // blocks are made before the check of that block fails.
     write_database(leakage_database({{"rsfec_top", ""}}));
     KZ_LEAKAGE_TEST_MANAGER manager;
-    manager.select("VL3");
+    manager.select("VL3", "ONE");
     manager.make_top_level();
     expect_failure([&] { manager.create_velot3_tile_leakage_pes(s_tree_type, 0, manager.main(), "vccl", 800, false); },
                    "vt3_block_root != nullptr");
