@@ -453,6 +453,41 @@ public:
     // settings (a missing power-down setting takes the power-up one).
     static void get_xcvr_pm_info(const UTN_DAG_NODE* xcvr_utn_root, XCVR_PM_INFO_MAP& xcvr_pm_info);
 
+    // Leakage elements of the transceiver dies. Each element is made with
+    // create_leakage_pe under the configuration type and id, below the
+    // top-level leakage element, named after its die and with the die name
+    // as device data spells it for its global heat source. Elements made
+    // before a failure stay registered.
+
+    // One whole-die element ("DEVICE", linked) per second-generation die on
+    // a digital rail: at the voltage the pin allocation gives the die's
+    // block ("<die>__<type>"), else at voltage_mv, with that block's package
+    // net. Another rail makes nothing.
+    virtual void create_xcvr_die_digital_leakage_pes(const std::string& config_type,
+                                                     int config_id,
+                                                     const ZAN_CONFIGURATION& configuration,
+                                                     const std::string& rail,
+                                                     int voltage_mv);
+    // One element per analog block instance that the rail feeds on every
+    // second-generation die, at the powered die's voltage of the rail (0 mV
+    // for a die that is off), with the die's package net; such a die on a
+    // rail without package nets fails. Another rail makes nothing.
+    virtual void create_xcvr_die_analog_leakage_pes(const std::string& config_type,
+                                                    int config_id,
+                                                    const ZAN_CONFIGURATION& configuration,
+                                                    const std::string& rail);
+    // One element per instance of every block that the rail feeds on every
+    // third-generation die, checked against the family's device model tree
+    // under the top-level element's binning: at voltage_mv, or with
+    // in_powerup_rails at the powered die's voltage of the rail (0 mV when
+    // the die is off or lacks the rail).
+    virtual void create_velot3_tile_leakage_pes(const std::string& config_type,
+                                                int config_id,
+                                                const ZAN_CONFIGURATION& configuration,
+                                                const std::string& rail,
+                                                int voltage_mv,
+                                                bool in_powerup_rails);
+
 private:
     DISCRETE_RAIL_MAP_BY_PART m_discrete_rail_mapping;
     CONTINUOUS_RAIL_MAP_BY_PART m_continuous_rail_mapping;
