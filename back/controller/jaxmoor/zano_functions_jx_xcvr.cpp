@@ -887,20 +887,16 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_operation_mode_beta2(IMPORT_DATA* imp
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     import_xcvr_lines("ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_operation_mode_beta2", import_data, output, block_type,
                       [&](const XCVR_LINE& xcvr) {
-                          const bool rx = flag_set(find_line_value(xcvr.line, s_beta2_rx_used_key));
-                          const bool tx = flag_set(find_line_value(xcvr.line, s_beta2_tx_used_key));
-                          if (rx && tx)
+                          // The used directions pick the value as the enabled
+                          // directions of a line that does not split do.
+                          XCVR_LINE used{xcvr.line};
+                          used.row = xcvr.row;
+                          used.rx = flag_set(find_line_value(xcvr.line, s_beta2_rx_used_key));
+                          used.tx = flag_set(find_line_value(xcvr.line, s_beta2_tx_used_key));
+                          if (used.rx && used.tx)
                               output.append(duplex);
-                          else if (rx)
-                              output.append(rx_only);
-                          else if (tx)
-                              output.append(tx_only);
                           else
-                          {
-                              // Neither flag, or neither set.
-                              output.add_message(make_row_import_error_message(xcvr.row, output.target()));
-                              output.append(std::string());
-                          }
+                              append_per_direction(used, rx_only, tx_only, output);
                       });
 }
 
