@@ -8,6 +8,8 @@
 #include "jaxmoor/zano_functions_jx.h"
 #include "jaxmoor/zano_import_functions_jx.h"
 
+#include "field_type_description.h"
+#include "field_value.h"
 #include "field_value_double.h"
 #include "field_value_long64.h"
 #include "helpers.h"
@@ -15,10 +17,14 @@
 #include "import_rule_support.h"
 #include "zan_exception.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -51,7 +57,8 @@ struct XCVR_LINE
 };
 
 // Runs a transceiver rule over the lines of its block, handing each line with
-// its split test.
+// its split test. The rules of beta2 lines leave the split aside: such a line
+// fills one row.
 void import_xcvr_lines(const char* function_name,
                        const IMPORT_DATA* import_data,
                        const IMPORT_OUTPUT& output,
@@ -158,6 +165,23 @@ std::string datarate_in_mbps(const XCVR_LINE& xcvr, const std::string& key, cons
     return rate == nullptr ? std::string() : double_text(parse_double(*rate) / s_bps_per_mbps);
 }
 
+// The mapped text of the line's value of the key, or null after the row's
+// missing-key or unexpected-value message.
+const std::string* find_mapped_value(const XCVR_LINE& xcvr,
+                                     const std::string& key,
+                                     const VALUE_MAP& map,
+                                     const IMPORT_OUTPUT& output)
+{
+    const std::string* value = required_value(xcvr, key, output);
+    if (value == nullptr)
+        return nullptr;
+    const auto found = map.find(*value);
+    if (found != map.end())
+        return &found->second;
+    output.add_message(output.unexpected_value_message(xcvr.row, key, *value));
+    return nullptr;
+}
+
 // The line's value of the key mapped, or the empty text with the row's
 // missing-key or unexpected-value message.
 std::string mapped_value(const XCVR_LINE& xcvr,
@@ -165,14 +189,8 @@ std::string mapped_value(const XCVR_LINE& xcvr,
                          const VALUE_MAP& map,
                          const IMPORT_OUTPUT& output)
 {
-    const std::string* value = required_value(xcvr, key, output);
-    if (value == nullptr)
-        return std::string();
-    const auto found = map.find(*value);
-    if (found != map.end())
-        return found->second;
-    output.add_message(output.unexpected_value_message(xcvr.row, key, *value));
-    return std::string();
+    const std::string* mapped = find_mapped_value(xcvr, key, map, output);
+    return mapped == nullptr ? std::string() : *mapped;
 }
 
 // Reads (export text, estimator text) pairs into the map from the iterator
@@ -490,4 +508,552 @@ void ZANO_IMPORT_FUNCTIONS_JX::xcvr_evaluate_if_else_chain(IMPORT_DATA* import_d
                               output.add_message(make_row_import_error_message(xcvr.row, output.target()));
                           append_by_direction(xcvr, direction, result == nullptr ? std::string() : *result, output);
                       });
+}
+
+// ---------------------------------------------------------------------------
+// Protocol modes
+// ---------------------------------------------------------------------------
+
+namespace
+{
+// The keys of a beta2 transceiver line.
+const std::string s_beta2_mode_key = "hssi_mode";
+const std::string s_beta2_has_hip_key = "pcs_has_hip";
+const std::string s_beta2_direct_key = "pma_direct_active";
+const std::string s_beta2_rx_used_key = "rx_used";
+const std::string s_beta2_tx_used_key = "tx_used";
+const std::string s_beta2_vod_key = "hssi_vod";
+// The text of a set flag of a beta2 line.
+const std::string s_beta2_flag_set = "1";
+const std::string s_beta2_flag_clear = "0";
+
+// The tails of the row messages of the protocol-mode rules, after "Row <n>".
+std::string default_mode_notice(const std::string& name)
+{
+    return ": Error importing a valid value. Field \"" + name +
+           "\" will be set to default value, which may also impact import of other fields, such as data rate. "
+           "Please review XCVR page to ensure that field values are set appropriately for your application.";
+}
+
+std::string assumed_setting_notice(const std::string& name, const std::string& assumption)
+{
+    return ": Error importing a valid value. Field \"" + name + "\" will be set assuming " + assumption +
+           ". Please review this field to ensure that this is appropriate for your application.";
+}
+
+std::string unsupported_mode_notice(const std::string& name)
+{
+    return ": Unsupported RX/TX protocol mode. Field \"" + name +
+           "\" will be set to default, which may also impact import of other fields, such as data rate. Please "
+           "review XCVR page to ensure that field values are set appropriately for your application.";
+}
+
+const std::string& target_name(const IMPORT_OUTPUT& output)
+{
+    ZAN_ASSERT(output.target() != nullptr);
+    return output.target()->get_display_name();
+}
+
+void add_row_notice(unsigned row, const std::string& notice, const IMPORT_OUTPUT& output)
+{
+    output.add_message("Row " + std::to_string(row) + notice);
+}
+
+// One way for a current-format line to match a row of the protocol-mode
+// table: the transmitter's and the receiver's mode, an empty text matching
+// any mode.
+struct MODE_MATCH
+{
+    std::string tx;
+    std::string rx;
+};
+
+// A row of the protocol-mode table: the first row with a matching way gives
+// its value. The PCIe rows give their value with hard IP enabled and the
+// other one with hard IP disabled.
+struct MODE_ROW
+{
+    std::vector<MODE_MATCH> matches;
+    std::string value;
+    std::string value_without_hip;
+};
+
+// The transmitter mode <stem>_TX or the receiver mode <stem>_RX, each alone.
+void add_either_direction(MODE_ROW& row, const std::string& stem)
+{
+    row.matches.push_back({stem + "_TX", std::string()});
+    row.matches.push_back({std::string(), stem + "_RX"});
+}
+
+MODE_ROW either_direction_row(const std::vector<std::string>& stems, const std::string& value)
+{
+    MODE_ROW row{{}, value, std::string()};
+    for (const std::string& stem : stems)
+        add_either_direction(row, stem);
+    return row;
+}
+
+MODE_ROW pcie_row(const std::string& generation, const std::string& hip, const std::string& no_hip)
+{
+    const std::string stem = "PCIE_G" + generation + "_CAPABLE";
+    return MODE_ROW{{{stem + "_TX", stem + "_RX"}}, hip, no_hip};
+}
+
+// The protocol-mode table of current export files, in the order it is
+// searched.
+const std::vector<MODE_ROW>& current_mode_table()
+{
+    static const std::vector<MODE_ROW> s_table = [] {
+        std::vector<MODE_ROW> table;
+        table.push_back(pcie_row("1", XCVR::prot_mode_pcie1_hip, XCVR::prot_mode_pcie1_no_hip));
+        table.push_back(pcie_row("2", XCVR::prot_mode_pcie2_hip, XCVR::prot_mode_pcie2_no_hip));
+        table.push_back(pcie_row("3", XCVR::prot_mode_pcie3_hip, XCVR::prot_mode_pcie3_no_hip));
+        table.push_back(MODE_ROW{
+            {{"GIGE_TX", "GIGE_RX"}, {"GIGE_1588_TX", ""}, {"", "GIGE_1588_RX"}}, XCVR::prot_mode_gige, std::string()});
+        table.push_back(MODE_ROW{{{"BASIC_8GPCS_TX", "BASIC_8GPCS_RM_ENABLE_RX"}}, XCVR::prot_mode_basic_rm, ""});
+        table.push_back(MODE_ROW{{{"BASIC_8GPCS_TX", ""},
+                                  {"", "BASIC_8GPCS_RM_DISABLE_RX"},
+                                  {"PRBS_TX", ""},
+                                  {"", "PRBS_RX"},
+                                  {"SQWAVE_TX", ""}},
+                                 XCVR::prot_mode_basic,
+                                 std::string()});
+        table.push_back(either_direction_row({"CPRI_8B10B"}, XCVR::prot_mode_cpri));
+        table.push_back(either_direction_row({"BASIC_10GPCS"}, XCVR::prot_mode_basic_10g));
+        table.push_back(either_direction_row({"PCS_DIRECT"}, XCVR::prot_mode_basic_pcs_direct));
+        table.push_back(either_direction_row({"INTERLAKEN"}, XCVR::prot_mode_interlaken));
+        table.push_back(either_direction_row({"SFIS"}, XCVR::prot_mode_sfis));
+        table.push_back(either_direction_row({"TENG_BASER", "PRP"}, XCVR::prot_mode_teng_baser));
+        table.push_back(either_direction_row({"TENG_1588_BASER", "TENG_SDI"}, XCVR::prot_mode_teng_baser_1588));
+        table.push_back(
+            either_direction_row({"TENG_BASEKR_KRFEC", "FORTYG_BASEKR_KRFEC", "BASIC_10GPCS_KRFEC", "PRP_KRFEC"},
+                                 XCVR::prot_mode_teng_baser_fec));
+        return table;
+    }();
+    return s_table;
+}
+
+bool matches(const MODE_MATCH& match, const std::string& tx, const std::string& rx)
+{
+    return (match.tx.empty() || match.tx == tx) && (match.rx.empty() || match.rx == rx);
+}
+
+// The first row of the table that the modes match, or null.
+const MODE_ROW* find_mode_row(const std::string& tx, const std::string& rx)
+{
+    for (const MODE_ROW& row : current_mode_table())
+        for (const MODE_MATCH& match : row.matches)
+            if (matches(match, tx, rx))
+                return &row;
+    return nullptr;
+}
+
+// The beta2 modes that name their protocol mode whatever the flags say.
+const std::unordered_map<std::string, std::string>& beta2_plain_modes()
+{
+    static const std::unordered_map<std::string, std::string> s_modes = {
+        {"GIGE", XCVR::prot_mode_gige},
+        {"BASIC_RM", XCVR::prot_mode_basic_rm},
+        {"CPRI", XCVR::prot_mode_cpri},
+        {"BASIC_10G", XCVR::prot_mode_basic_10g},
+        {"INTERLAKEN_MODE", XCVR::prot_mode_interlaken},
+        {"SFIS", XCVR::prot_mode_sfis},
+        {"TENG_BASER", XCVR::prot_mode_teng_baser},
+        {"TEN_G_BASE_R_1588", XCVR::prot_mode_teng_baser_1588},
+        {"TEN_G_BASE_R_FEC", XCVR::prot_mode_teng_baser_fec},
+    };
+    return s_modes;
+}
+
+// The beta2 PCIe modes: the protocol mode with and without hard IP.
+const std::unordered_map<std::string, std::pair<std::string, std::string>>& beta2_pcie_modes()
+{
+    static const std::unordered_map<std::string, std::pair<std::string, std::string>> s_modes = {
+        {"PCIE1", {XCVR::prot_mode_pcie1_hip, XCVR::prot_mode_pcie1_no_hip}},
+        {"PCIE2", {XCVR::prot_mode_pcie2_hip, XCVR::prot_mode_pcie2_no_hip}},
+        {"PCIE3", {XCVR::prot_mode_pcie3_hip, XCVR::prot_mode_pcie3_no_hip}},
+    };
+    return s_modes;
+}
+const std::string s_beta2_basic_mode = "BASIC";
+} // namespace
+
+void ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_pcs_hip_mode(IMPORT_DATA* import_data,
+                                                        IMPORT_DATA::IMPORT_FORMAT import_format,
+                                                        const FIELD_TYPE_DESCRIPTION* target,
+                                                        const FIELD_TYPE_ID*,
+                                                        NAMED_RULE_PARAMETERS&,
+                                                        const std::string* block_type,
+                                                        RULE_PARAMETER_LIST&,
+                                                        std::vector<std::string>* messages,
+                                                        std::vector<std::string>& values)
+{
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
+    const std::string& name = target_name(output);
+    const std::string default_notice = default_mode_notice(name);
+    const std::string hip_notice = assumed_setting_notice(name, "HIP is disabled");
+    const std::string unsupported_notice = unsupported_mode_notice(name);
+    import_xcvr_lines("ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_pcs_hip_mode", import_data, output, block_type,
+                      [&](const XCVR_LINE& xcvr) {
+                          const std::string* rx = find_line_value(xcvr.line, XCVR::prot_mode_rx_key);
+                          const std::string* tx = find_line_value(xcvr.line, XCVR::prot_mode_tx_key);
+                          const std::string* hip = find_line_value(xcvr.line, XCVR::hip_en_key);
+                          std::string value;
+                          if (rx == nullptr || tx == nullptr || hip == nullptr)
+                              add_row_notice(xcvr.row, default_notice, output);
+                          else if (const MODE_ROW* row = find_mode_row(*tx, *rx))
+                          {
+                              value = row->value;
+                              if (!row->value_without_hip.empty() && *hip != XCVR::hip_en_enable)
+                              {
+                                  value = row->value_without_hip;
+                                  if (*hip != XCVR::hip_en_disable)
+                                      add_row_notice(xcvr.row, hip_notice, output);
+                              }
+                          }
+                          else
+                              add_row_notice(xcvr.row, unsupported_notice, output);
+                          // A split line's transmitter row has the same mode.
+                          append_by_direction(xcvr, XCVR::direction_duplex, value, output);
+                      });
+}
+
+void ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_pcs_hip_mode_jx_beta2_zan(IMPORT_DATA* import_data,
+                                                                     IMPORT_DATA::IMPORT_FORMAT import_format,
+                                                                     const FIELD_TYPE_DESCRIPTION* target,
+                                                                     const FIELD_TYPE_ID*,
+                                                                     NAMED_RULE_PARAMETERS&,
+                                                                     const std::string* block_type,
+                                                                     RULE_PARAMETER_LIST&,
+                                                                     std::vector<std::string>* messages,
+                                                                     std::vector<std::string>& values)
+{
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
+    const std::string& name = target_name(output);
+    const std::string default_notice = default_mode_notice(name);
+    const std::string hip_notice = assumed_setting_notice(name, "HIP is disabled");
+    const std::string direct_notice = assumed_setting_notice(name, "PCS Direct mode is enabled");
+    import_xcvr_lines("ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_pcs_hip_mode_jx_beta2_zan", import_data, output,
+                      block_type, [&](const XCVR_LINE& xcvr) {
+                          const unsigned row = xcvr.row;
+                          const std::string* mode = find_line_value(xcvr.line, s_beta2_mode_key);
+                          const std::string* hip = find_line_value(xcvr.line, s_beta2_has_hip_key);
+                          const std::string* direct = find_line_value(xcvr.line, s_beta2_direct_key);
+                          if (mode == nullptr || hip == nullptr || direct == nullptr)
+                          {
+                              add_row_notice(row, default_notice, output);
+                              output.append(std::string());
+                              return;
+                          }
+                          const auto plain = beta2_plain_modes().find(*mode);
+                          if (plain != beta2_plain_modes().end())
+                          {
+                              output.append(plain->second);
+                              return;
+                          }
+                          const auto pcie = beta2_pcie_modes().find(*mode);
+                          if (pcie != beta2_pcie_modes().end())
+                          {
+                              if (*hip != s_beta2_flag_set && *hip != s_beta2_flag_clear)
+                                  add_row_notice(row, hip_notice, output);
+                              output.append(*hip == s_beta2_flag_set ? pcie->second.first : pcie->second.second);
+                              return;
+                          }
+                          if (*mode == s_beta2_basic_mode)
+                          {
+                              if (*direct != s_beta2_flag_set && *direct != s_beta2_flag_clear)
+                                  add_row_notice(row, direct_notice, output);
+                              output.append(*direct == s_beta2_flag_clear ? XCVR::prot_mode_basic
+                                                                          : XCVR::prot_mode_basic_pcs_direct);
+                              return;
+                          }
+                          add_row_notice(row, default_notice, output);
+                          output.append(std::string());
+                      });
+}
+
+// ---------------------------------------------------------------------------
+// Beta2 transceiver settings and unsupported-field warnings
+// ---------------------------------------------------------------------------
+
+namespace
+{
+// The kinds of transmitter PLL setting.
+enum PLL_PARAMETER_KIND
+{
+    PARAM_PLL_UNKNOWN,
+    PARAM_PLL_COUNT,
+    PARAM_PLL_TYPE,
+    PARAM_PLL_VCCERT
+};
+
+PLL_PARAMETER_KIND pll_parameter_kind(const std::string& text)
+{
+    if (text == "PLL_COUNT")
+        return PARAM_PLL_COUNT;
+    if (text == "PLL_TYPE")
+        return PARAM_PLL_TYPE;
+    if (text == "PLL_VCCERT")
+        return PARAM_PLL_VCCERT;
+    return PARAM_PLL_UNKNOWN;
+}
+
+// The VOD settings of the page and the export's range of settings that maps
+// onto them: below the first edge the lowest, from the second the highest,
+// and half the export setting between.
+constexpr unsigned s_vod_halved_from = 25;
+constexpr unsigned s_vod_highest_from = 50;
+const std::string s_vod_lowest = "12";
+const std::string s_vod_highest = "31";
+
+std::string beta2_vod(unsigned setting)
+{
+    if (setting < s_vod_halved_from)
+        return s_vod_lowest;
+    if (setting < s_vod_highest_from)
+        return std::to_string(setting / 2);
+    return s_vod_highest;
+}
+
+// Whether a beta2 direction flag is set.
+bool flag_set(const std::string* flag)
+{
+    return flag != nullptr && *flag == s_beta2_flag_set;
+}
+
+// The unsupported-field warning of the target.
+std::string unsupported_field_warning(const IMPORT_OUTPUT& output)
+{
+    return "This version does not support import of values for field \"" + target_name(output) +
+           "\" for this import file version. The field will be set to its default value. Please review this field "
+           "to ensure that this is appropriate for your application.";
+}
+} // namespace
+
+void ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_dfe_beta2(IMPORT_DATA* import_data,
+                                                 IMPORT_DATA::IMPORT_FORMAT import_format,
+                                                 const FIELD_TYPE_DESCRIPTION* target,
+                                                 const FIELD_TYPE_ID*,
+                                                 NAMED_RULE_PARAMETERS&,
+                                                 const std::string* block_type,
+                                                 RULE_PARAMETER_LIST& translation_parameters,
+                                                 std::vector<std::string>* messages,
+                                                 std::vector<std::string>& values)
+{
+    check_minimum_parameter_count(translation_parameters, 3);
+    const std::string& key = parameter_text(translation_parameters, 0);
+    VALUE_MAP map;
+    read_value_pairs(translation_parameters.begin() + 1, translation_parameters.end(), nullptr, map);
+
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
+    const std::string& name = target_name(output);
+    import_xcvr_lines(
+        "ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_dfe_beta2", import_data, output, block_type, [&](const XCVR_LINE& xcvr) {
+            const std::string* mapped = find_mapped_value(xcvr, key, map, output);
+            if (mapped == nullptr)
+            {
+                output.append(std::string());
+                return;
+            }
+            // Every imported setting is reported for review, by
+            // the text the field shows for it.
+            const std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(target->get_data_type());
+            value->set_value_from_string(*mapped, true);
+            std::string shown = target->get_user_string_for_value(*value);
+            if (shown.empty())
+                shown = *mapped;
+            output.add_message("Row " + std::to_string(xcvr.row) + ": Error importing a valid value. Field \"" + name +
+                               "\" will be set to \"" + shown +
+                               "\". Please review this field to ensure that this is appropriate "
+                               "for your application.");
+            output.append(*mapped);
+        });
+}
+
+void ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_operation_mode_beta2(IMPORT_DATA* import_data,
+                                                                IMPORT_DATA::IMPORT_FORMAT import_format,
+                                                                const FIELD_TYPE_DESCRIPTION* target,
+                                                                const FIELD_TYPE_ID*,
+                                                                NAMED_RULE_PARAMETERS&,
+                                                                const std::string* block_type,
+                                                                RULE_PARAMETER_LIST& translation_parameters,
+                                                                std::vector<std::string>* messages,
+                                                                std::vector<std::string>& values)
+{
+    check_parameter_count(translation_parameters, 3);
+    const std::string& rx_only = parameter_text(translation_parameters, 0);
+    const std::string& tx_only = parameter_text(translation_parameters, 1);
+    const std::string& duplex = parameter_text(translation_parameters, 2);
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
+    import_xcvr_lines("ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_operation_mode_beta2", import_data, output, block_type,
+                      [&](const XCVR_LINE& xcvr) {
+                          // The used directions pick the value as the enabled
+                          // directions of a line that does not split do.
+                          XCVR_LINE used{xcvr.line};
+                          used.row = xcvr.row;
+                          used.rx = flag_set(find_line_value(xcvr.line, s_beta2_rx_used_key));
+                          used.tx = flag_set(find_line_value(xcvr.line, s_beta2_tx_used_key));
+                          if (used.rx && used.tx)
+                              output.append(duplex);
+                          else
+                              append_per_direction(used, rx_only, tx_only, output);
+                      });
+}
+
+void ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_vod_jx_beta2_zan(IMPORT_DATA* import_data,
+                                                            IMPORT_DATA::IMPORT_FORMAT import_format,
+                                                            const FIELD_TYPE_DESCRIPTION* target,
+                                                            const FIELD_TYPE_ID*,
+                                                            NAMED_RULE_PARAMETERS&,
+                                                            const std::string* block_type,
+                                                            RULE_PARAMETER_LIST&,
+                                                            std::vector<std::string>* messages,
+                                                            std::vector<std::string>& values)
+{
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
+    import_xcvr_lines("ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_vod_jx_beta2_zan", import_data, output, block_type,
+                      [&](const XCVR_LINE& xcvr) {
+                          // A line without the setting keeps the default silently.
+                          const std::string* setting = find_line_value(xcvr.line, s_beta2_vod_key);
+                          output.append(setting == nullptr ? std::string() : beta2_vod(parse_unsigned(*setting)));
+                      });
+}
+
+void ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_map_beta2_vccert_voltage(IMPORT_DATA* import_data,
+                                                                IMPORT_DATA::IMPORT_FORMAT import_format,
+                                                                const FIELD_TYPE_DESCRIPTION* target,
+                                                                const FIELD_TYPE_ID*,
+                                                                NAMED_RULE_PARAMETERS&,
+                                                                const std::string* block_type,
+                                                                RULE_PARAMETER_LIST& translation_parameters,
+                                                                std::vector<std::string>* messages,
+                                                                std::vector<std::string>& values)
+{
+    check_minimum_parameter_count(translation_parameters, 3);
+    const std::string& key = parameter_text(translation_parameters, 0);
+    // Export voltage in millivolts -> the page's text; a later pair of the
+    // same voltage replaces the earlier one.
+    std::unordered_map<int, std::string> map;
+    for (std::size_t index = 1; index < translation_parameters.size(); index += 2)
+    {
+        const int voltage = translation_parameters[index]->get_value_int();
+        ZAN_ASSERT_MSG(index + 1 < translation_parameters.size(),
+                       "ERROR: No mapping found for ZANO value " + std::to_string(voltage));
+        map[voltage] = parameter_text(translation_parameters, index + 1);
+    }
+
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
+    import_xcvr_lines("ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_map_beta2_vccert_voltage", import_data, output, block_type,
+                      [&](const XCVR_LINE& xcvr) {
+                          const std::string* text = required_value(xcvr, key, output);
+                          if (text == nullptr)
+                          {
+                              output.append(std::string());
+                              return;
+                          }
+                          const auto found = map.find(HELPERS::voltage_text_to_int(*text));
+                          if (found != map.end())
+                          {
+                              output.append(found->second);
+                              return;
+                          }
+                          output.add_message(output.unexpected_value_message(xcvr.row, key, *text));
+                          output.append(std::string());
+                      });
+}
+
+void ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_tx_pll_param_beta2(IMPORT_DATA* import_data,
+                                                          IMPORT_DATA::IMPORT_FORMAT import_format,
+                                                          const FIELD_TYPE_DESCRIPTION* target,
+                                                          const FIELD_TYPE_ID*,
+                                                          NAMED_RULE_PARAMETERS&,
+                                                          const std::string* block_type,
+                                                          RULE_PARAMETER_LIST& translation_parameters,
+                                                          std::vector<std::string>* messages,
+                                                          std::vector<std::string>& values)
+{
+    check_minimum_parameter_count(translation_parameters, 5);
+    const PLL_PARAMETER_KIND param_type = pll_parameter_kind(parameter_text(translation_parameters, 0));
+    ZAN_ASSERT((param_type == PARAM_PLL_COUNT) || (param_type == PARAM_PLL_TYPE) || (param_type == PARAM_PLL_VCCERT));
+    const std::string& selector_key = parameter_text(translation_parameters, 1);
+    const std::string& selector_value = parameter_text(translation_parameters, 2);
+    const std::string& setting_key = parameter_text(translation_parameters, 3);
+    const std::string& default_text = parameter_text(translation_parameters, 4);
+    VALUE_MAP map;
+    if (param_type != PARAM_PLL_COUNT)
+    {
+        // At least one pair follows.
+        const PARAMETER_ITERATOR params_iter = translation_parameters.begin() + 5;
+        const PARAMETER_ITERATOR params_end = translation_parameters.end();
+        ZAN_ASSERT(params_iter != params_end);
+        read_value_pairs(params_iter, params_end, nullptr, map);
+    }
+
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
+    import_xcvr_lines("ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_tx_pll_param_beta2", import_data, output, block_type,
+                      [&](const XCVR_LINE& xcvr) {
+                          const std::string* selector = required_value(xcvr, selector_key, output);
+                          if (selector == nullptr || *selector != selector_value)
+                          {
+                              output.append(std::string());
+                              return;
+                          }
+                          const std::string* setting = find_line_value(xcvr.line, setting_key);
+                          if (param_type == PARAM_PLL_COUNT)
+                          {
+                              output.append(setting == nullptr ? default_text : *setting);
+                              return;
+                          }
+                          if (setting == nullptr)
+                          {
+                              output.add_message(output.missing_key_message(xcvr.row, setting_key));
+                              output.append(default_text);
+                              return;
+                          }
+                          // A voltage is looked up by its whole millivolts.
+                          const auto found = map.find(param_type == PARAM_PLL_VCCERT
+                                                          ? std::to_string(HELPERS::voltage_text_to_int(*setting))
+                                                          : *setting);
+                          if (found != map.end())
+                          {
+                              output.append(found->second);
+                              return;
+                          }
+                          output.add_message(output.unexpected_value_message(xcvr.row, setting_key, *setting));
+                          output.append(default_text);
+                      });
+}
+
+void ZANO_IMPORT_FUNCTIONS_JX::issue_warning_for_unused_xcvr_banks(IMPORT_DATA* import_data,
+                                                                   IMPORT_DATA::IMPORT_FORMAT import_format,
+                                                                   const FIELD_TYPE_DESCRIPTION* target,
+                                                                   const FIELD_TYPE_ID*,
+                                                                   NAMED_RULE_PARAMETERS&,
+                                                                   const std::string* block_type,
+                                                                   RULE_PARAMETER_LIST&,
+                                                                   std::vector<std::string>* messages,
+                                                                   std::vector<std::string>& values)
+{
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
+    if (find_import_block(import_data, block_type) != nullptr)
+        output.add_message(unsupported_field_warning(output));
+}
+
+void ZANO_IMPORT_FUNCTIONS_JX::issue_warning_for_unused_xcvr_banks_ver6(IMPORT_DATA* import_data,
+                                                                        IMPORT_DATA::IMPORT_FORMAT import_format,
+                                                                        const FIELD_TYPE_DESCRIPTION* target,
+                                                                        const FIELD_TYPE_ID*,
+                                                                        NAMED_RULE_PARAMETERS&,
+                                                                        const std::string* block_type,
+                                                                        RULE_PARAMETER_LIST&,
+                                                                        std::vector<std::string>* messages,
+                                                                        std::vector<std::string>& values)
+{
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
+    if (find_import_block(import_data, block_type) == nullptr)
+        return;
+    // Once per message list, however many fields add it.
+    const std::string warning = unsupported_field_warning(output);
+    if (std::find(messages->begin(), messages->end(), warning) == messages->end())
+        output.add_message(warning);
 }

@@ -852,12 +852,15 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsTransceiverRows)
     ASSERT_EQ(displays.size(), 1u);
     EXPECT_EQ(displays[0].find("XCVR"), std::string::npos) << displays[0];
 
+    // The split 10GBASE-R channel fills rows 1 and 2 with its protocol mode
+    // twice; the PCIe channel has its hard IP enabled.
     const std::vector<std::vector<QString>> rows = {
-        {"1", "1", "10312.5", "Ethernet"},
-        {"2", "1", "25000", "Ethernet"},
-        {"3", "1", "8000", "PCI Express"},
+        {"1", "1", "10312.5", "Ethernet", "10GBASE-R"},
+        {"2", "1", "25000", "Ethernet", "10GBASE-R"},
+        {"3", "1", "8000", "PCI Express", "PCIe Gen3, hard IP"},
     };
-    const std::vector<QString> ranges = {"XCVRModule", "XCVRChannels", "XCVRDataRate", "XCVRProtocol"};
+    const std::vector<QString> ranges = {"XCVRModule", "XCVRChannels", "XCVRDataRate", "XCVRProtocol",
+                                         "XCVRProtocolMode"};
     for (std::size_t row = 0; row < rows.size(); ++row)
         for (std::size_t field = 0; field < ranges.size(); ++field)
             EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
