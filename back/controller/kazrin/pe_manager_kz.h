@@ -488,6 +488,53 @@ public:
                                                 int voltage_mv,
                                                 bool in_powerup_rails);
 
+    // Leakage elements of heat sources, in-package memory stacks, package
+    // nets and power-mode dies, all below the top-level leakage element.
+
+    // The engine types whose elements of the other configuration types are
+    // counted into one leakage element each.
+    static const std::vector<UTN_MICRO_TNODES_ENUM> s_heat_source_leakage_types;
+    // The two rails of the in-package memory stacks.
+    static const std::set<std::string> s_hbm_rails;
+
+    // Per counted type whose power-database node (base device, type,
+    // binning, speed grade) has data for the rail: one element on the rail
+    // whose count is the number of elements of that type on the other
+    // configuration types (also 0). Types without such a node are skipped.
+    virtual void create_heat_source_leakage_pes(const std::string& config_type,
+                                                int config_id,
+                                                const ZAN_CONFIGURATION& configuration,
+                                                const std::string& rail,
+                                                int voltage_mv);
+    // On the two memory-stack rails only: one element per stack of the
+    // device (two on the four-stack-site base devices, one on the small one),
+    // typed by the stack name of the device's HBM code.
+    virtual void create_hbm_leakage_pes(const std::string& config_type,
+                                        int config_id,
+                                        const ZAN_CONFIGURATION& configuration,
+                                        const std::string& rail,
+                                        int voltage_mv);
+    // One element per block that a package net of the rail reaches, at the
+    // voltage the pin allocation gives the block (0 mV without one), with
+    // its block-side net as attribute. Blocks in name order.
+    virtual void add_block_package_net_supplies(const std::string& config_type,
+                                                int config_id,
+                                                const ZAN_CONFIGURATION& configuration,
+                                                const std::string& rail,
+                                                int voltage_mv);
+    // For every die of the type in the package: per power-mode block type
+    // (in type order) and instance, one element per power-mode rail (in rail
+    // order) at the rail's voltage, in the block's power-down setting.
+    void create_xcvr_die_pm_leakage_pes(const std::string& die_type,
+                                        const std::string& config_type,
+                                        int config_id,
+                                        const ZAN_CONFIGURATION& configuration);
+    // Whether the selected device has in-package memory stacks: its
+    // SUPPORT_HBM value; none fails with "supports_hbm_fv".
+    bool supports_hbm();
+    // The HBM code of the selected device; none fails with "hbm_code_fv".
+    std::string get_hbm_code();
+
 private:
     DISCRETE_RAIL_MAP_BY_PART m_discrete_rail_mapping;
     CONTINUOUS_RAIL_MAP_BY_PART m_continuous_rail_mapping;
