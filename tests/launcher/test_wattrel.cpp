@@ -73,6 +73,8 @@ TEST(Wattrel, TheBatchCommandWritesTheOutputsAndTheCopy)
     EXPECT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
     EXPECT_TRUE(std::filesystem::file_size(outputs) > 0);
     EXPECT_TRUE(std::filesystem::file_size(copy) > 0);
+    // The window's start-up leaves Qt nothing to warn about.
+    EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("connectSlotsByName"))) << result.m_stderr.toStdString();
 }
 
 TEST(Wattrel, TheSavedCopyRunsThroughTheBatchCommandAgain)
