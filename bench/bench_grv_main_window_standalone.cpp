@@ -124,10 +124,11 @@ void edit_cell_on_large_design(benchmark::State& state)
     LARGE_DESIGN& world = large_design();
     QAbstractItemModel& rows = world.logic_rows();
     // The module name of a row in the middle, alternating between two texts
-    // so that every edit changes the cell.
+    // so that every edit changes the cell (the function runs more than once,
+    // so the cell may hold an edit already).
     int module_column = -1;
     for (int column = 0; column < rows.columnCount() && module_column < 0; ++column)
-        if (rows.index(s_rows / 2, column).data().toString().startsWith(QStringLiteral("top|block_")))
+        if (rows.index(s_rows / 2, column).data().toString().startsWith(QStringLiteral("top|")))
             module_column = column;
     if (module_column < 0)
     {
