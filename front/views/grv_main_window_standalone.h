@@ -105,6 +105,12 @@ private slots:
     void on_m_recalculate_clicked();
     void on_m_action_online_resources_triggered();
     void on_m_action_about_triggered();
+
+private:
+    // Connected by hand to the model instance's data_exported once the model
+    // exists. Kept out of the meta-object: its "on_" name would make the
+    // form's name-based connection look for an object "data" and warn on
+    // every start.
     void on_data_exported(QString filename);
 
 protected:

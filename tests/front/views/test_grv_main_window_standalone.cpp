@@ -7,6 +7,7 @@
 #include "scoped_env.h"
 #include "temp_dir.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -15,15 +16,23 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace
@@ -42,6 +51,7 @@ public:
     using GRV_MAIN_WINDOW_STANDALONE::m_recent_file_separator;
     using GRV_MAIN_WINDOW_STANDALONE::m_recent_files;
     using GRV_MAIN_WINDOW_STANDALONE::m_zan;
+    using GRV_MAIN_WINDOW_STANDALONE::resize_table_cells;
     using GRV_MAIN_WINDOW_STANDALONE::save;
     using GRV_MAIN_WINDOW_STANDALONE::save_window_settings;
     using GRV_MAIN_WINDOW_STANDALONE::set_current_file;
@@ -97,6 +107,45 @@ struct BUNDLED_WORLD
     const TEMP_DIR folder;
     QString design;
 };
+
+// The logic page's row table of a window with a model.
+QAbstractItemModel* logic_rows(const QWidget& window)
+{
+    const QTableView* const view = window.findChild<QTableView*>("logic_row_group");
+    return view == nullptr ? nullptr : view->model();
+}
+
+// The cell of the first row that shows the text; invalid when none does.
+QModelIndex find_cell(const QAbstractItemModel& model, const QString& text)
+{
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (model.index(0, column).data().toString() == text)
+            return model.index(0, column);
+    return QModelIndex();
+}
+
+// Every text that Qt's message handler receives while it lives.
+class CAPTURED_QT_MESSAGES
+{
+public:
+    CAPTURED_QT_MESSAGES() { m_previous = qInstallMessageHandler(&CAPTURED_QT_MESSAGES::handle); }
+    ~CAPTURED_QT_MESSAGES()
+    {
+        qInstallMessageHandler(m_previous);
+        s_messages.clear();
+    }
+    CAPTURED_QT_MESSAGES(const CAPTURED_QT_MESSAGES&) = delete;
+    CAPTURED_QT_MESSAGES& operator=(const CAPTURED_QT_MESSAGES&) = delete;
+
+    const QStringList& messages() const { return s_messages; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text) { s_messages.append(text); }
+
+    static QStringList s_messages;
+    QtMessageHandler m_previous = nullptr;
+};
+QStringList CAPTURED_QT_MESSAGES::s_messages;
 } // namespace
 
 TEST(GrvMainWindowStandalone, ADesignOfTheCommandLineOpensAndSavesInPlace)
@@ -126,7 +175,7 @@ TEST(GrvMainWindowStandalone, ADesignOfTheCommandLineOpensAndSavesInPlace)
     EXPECT_EQ(again.m_current_file, world.design);
 }
 
-TEST(GrvMainWindowStandalone, ClosingAModifiedDesignFollowsTheAnswer)
+TEST(GrvMainWindowStandalone, ExitOnAModifiedDesignFollowsTheAnswer)
 {
     struct CASE
     {
@@ -139,20 +188,54 @@ TEST(GrvMainWindowStandalone, ClosingAModifiedDesignFollowsTheAnswer)
         STANDALONE window;
         window.initialize_ui();
         ASSERT_TRUE(window.model_is_loaded());
+        ASSERT_TRUE(window.isVisible());
         QFile::remove(world.design);
         window.setWindowModified(true);
 
         const auto seen = answer_next_message_box(c.m_answer);
-        const bool closed = window.close();
+        window.m_action_exit->trigger();
 
         EXPECT_TRUE(seen->seen);
         EXPECT_EQ(seen->title, "Wattrel");
         EXPECT_EQ(seen->text, "This design has been modified.\nDo you want to save your changes?");
-        EXPECT_EQ(closed, c.m_closed) << c.m_answer;
-        // Settings are written only when the window closes; Yes saved the design.
+        EXPECT_EQ(window.isVisible(), !c.m_closed) << c.m_answer;
+        // Settings are written only when the window closes; Yes saved the
+        // design, Cancel kept the changes.
         EXPECT_EQ(QSettings().contains("WindowGeometry"), c.m_closed) << c.m_answer;
         EXPECT_EQ(QFile::exists(world.design), c.m_answer == QMessageBox::Yes) << c.m_answer;
+        EXPECT_EQ(window.isWindowModified(), c.m_answer != QMessageBox::Yes) << c.m_answer;
     }
+}
+
+TEST(GrvMainWindowStandalone, YesKeepsTheWindowAndTheChangesWhenTheWriteFails)
+{
+    BUNDLED_WORLD world;
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    // The design's folder is gone: the save cannot write.
+    const QString unwritable = QString::fromStdString((world.folder.path() / "gone" / "design.wtr").string());
+    window.m_current_file = unwritable;
+    window.setWindowModified(true);
+
+    std::shared_ptr<const MODAL_ANSWER> error;
+    const auto question = answer_next_modal([&error](QWidget* widget) {
+        auto* const box = qobject_cast<QMessageBox*>(widget);
+        ASSERT_NE(box, nullptr);
+        // The model reports the failed write in a box of its own.
+        error = answer_next_modal();
+        box->button(QMessageBox::Yes)->click();
+    });
+    window.m_action_exit->trigger();
+
+    EXPECT_TRUE(question->seen);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->seen);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isWindowModified());
+    EXPECT_EQ(window.m_current_file, unwritable);
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_FALSE(QSettings().contains("WindowGeometry"));
 }
 
 TEST(GrvMainWindowStandalone, RecentFilesShowTheFiveLatestExistingOnes)
@@ -311,7 +394,11 @@ TEST(GrvMainWindowStandalone, AnExportFileForcesSaveAsOnce)
     const auto dialog = answer_next_modal([&](QWidget* widget) {
         auto* const file_dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(file_dialog, nullptr);
-        file_dialog->selectFile(saved);
+        // Typed as a user types it: selectFile depends on the dialog's
+        // folder listing, which fills in the background.
+        auto* const name = file_dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(saved);
         static_cast<QDialog*>(file_dialog)->accept();
     });
     EXPECT_TRUE(window.save());
@@ -345,4 +432,171 @@ TEST(GrvMainWindowStandalone, TheCommandLineDesignServesTheFirstStartUpOnly)
     window.m_action_recent_file[0]->trigger();
     ASSERT_TRUE(window.model_is_loaded());
     EXPECT_EQ(window.m_current_file, chosen);
+}
+
+TEST(GrvMainWindowStandalone, AnEditedCellComesBackAfterSaveAndOpen)
+{
+    BUNDLED_WORLD world;
+    {
+        STANDALONE window;
+        window.initialize_ui();
+        ASSERT_TRUE(window.model_is_loaded());
+        QAbstractItemModel* const rows = logic_rows(window);
+        ASSERT_NE(rows, nullptr);
+        const QModelIndex module = find_cell(*rows, "top|packet_parser");
+        ASSERT_TRUE(module.isValid());
+
+        EXPECT_TRUE(rows->setData(module, "top|edited_parser", Qt::EditRole));
+        EXPECT_EQ(module.data().toString(), "top|edited_parser");
+        EXPECT_TRUE(window.isWindowModified());
+        window.m_action_save->trigger();
+        EXPECT_FALSE(window.isWindowModified());
+    }
+    run_deferred_deletes();
+
+    STANDALONE again;
+    again.initialize_ui();
+    ASSERT_TRUE(again.model_is_loaded());
+    EXPECT_EQ(again.windowTitle(), "design.wtr[*]");
+    EXPECT_FALSE(again.isWindowModified());
+    QAbstractItemModel* const rows = logic_rows(again);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(find_cell(*rows, "top|edited_parser").isValid());
+    EXPECT_FALSE(find_cell(*rows, "top|packet_parser").isValid());
+}
+
+TEST(GrvMainWindowStandalone, MissingRecentFilesAreDroppedAndAChosenOneThatVanishedKeepsTheDesign)
+{
+    BUNDLED_WORLD world;
+    const QString kept = QString::fromStdString(world.folder.write("kept.wtr", "x"));
+    const QString missing = QString::fromStdString((world.folder.path() / "missing.wtr").string());
+    QSettings().setValue("RecentFiles", QStringList{missing, kept});
+
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    // Loaded with the settings: the missing file is gone before the design opens.
+    EXPECT_EQ(window.m_recent_files, (QStringList{world.design, kept}));
+    EXPECT_TRUE(window.m_action_recent_file[1]->isVisible());
+    EXPECT_FALSE(window.m_action_recent_file[2]->isVisible());
+
+    // A listed file deleted afterwards and then chosen: the model reports the
+    // failed read, and the open design stays the current one.
+    QFile::remove(kept);
+    const auto error = answer_next_modal();
+    window.m_action_recent_file[1]->trigger();
+    EXPECT_TRUE(error->seen);
+    EXPECT_EQ(window.m_current_file, world.design);
+    EXPECT_EQ(window.windowTitle(), "design.wtr[*]");
+    window.set_current_file(world.design);
+    EXPECT_EQ(window.m_recent_files, QStringList{world.design});
+}
+
+TEST(GrvMainWindowStandalone, StartsWithoutAQtWarning)
+{
+    BUNDLED_WORLD world;
+    const CAPTURED_QT_MESSAGES captured;
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    EXPECT_EQ(captured.messages().filter("connectSlotsByName"), QStringList{});
+}
+
+// ---------------------------------------------------------------------------
+// The window as the user sees it: grabbed after opening the Talvex 10 sample
+// on the Logic page, and compared as a small grey thumbnail with the one kept
+// in the sources. WTR_UPDATE_SCREENSHOTS=1 writes the thumbnail instead
+// (scripts/update-screenshots.sh).
+
+namespace
+{
+const QSize s_shot_size(1280, 860);
+const QSize s_thumbnail_size(128, 86);
+// Mean difference per pixel, of 255, allowed between the thumbnails: fonts,
+// styles and Qt versions move text and edges by a pixel or two.
+const double s_thumbnail_tolerance = 12.0;
+
+QString reference_thumbnail()
+{
+    return QString(WTR_TEST_SOURCE_DIR) + "/front/views/screenshots/standalone_logic_page.png";
+}
+
+bool near(QRgb pixel, QColor colour, int tolerance)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// Share of the pixels in the rectangle for which the test holds.
+double share_of(const QImage& image, const QRect& rect, const std::function<bool(QRgb)>& test)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += test(image.pixel(x, y)) ? 1 : 0;
+    return rect.isEmpty() ? 0.0 : double(count) / (rect.width() * rect.height());
+}
+
+QRect rect_in(const QWidget& window, const QWidget& widget)
+{
+    return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
+}
+} // namespace
+
+TEST(GrvMainWindowStandaloneScreenshot, TheLogicPageOfTheSampleLooksRight)
+{
+    BUNDLED_WORLD world;
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    window.resize(s_shot_size);
+    window.m_tab_container->setCurrentWidget(window.m_logic_tab);
+    window.resize_table_cells();
+    QCoreApplication::processEvents();
+
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), window.size());
+    ASSERT_EQ(shot.size(), s_shot_size);
+
+    // Not blank: many colours, not one background.
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3)
+            colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 50);
+
+    // The page header: white text on the blue band.
+    const QLabel* const header = window.findChild<QLabel*>("logic_header");
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(header->isVisible());
+    const QRect header_rect = rect_in(window, *header);
+    const QColor blue(0, 113, 203);
+    EXPECT_GT(share_of(shot, header_rect, [&](QRgb pixel) { return near(pixel, blue, 20); }), 0.5);
+    EXPECT_GT(share_of(shot, header_rect, [](QRgb pixel) { return near(pixel, Qt::white, 40); }), 0.01);
+
+    // A filled table: the sample's rows, drawn as dark text in the view.
+    const QTableView* const table = window.findChild<QTableView*>("logic_row_group");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->isVisible());
+    EXPECT_GE(table->model()->rowCount(), 2);
+    const QRect cells = rect_in(window, *table->viewport());
+    EXPECT_GT(share_of(shot, cells, [](QRgb pixel) { return qGray(pixel) < 110; }), 0.002);
+
+    const QImage thumbnail = shot.scaled(s_thumbnail_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_Grayscale8);
+    if (qEnvironmentVariableIntValue("WTR_UPDATE_SCREENSHOTS") == 1)
+    {
+        ASSERT_TRUE(thumbnail.save(reference_thumbnail(), "PNG"));
+        GTEST_SKIP() << "wrote " << reference_thumbnail().toStdString();
+    }
+    const QImage reference(reference_thumbnail());
+    ASSERT_FALSE(reference.isNull()) << reference_thumbnail().toStdString();
+    ASSERT_EQ(reference.size(), s_thumbnail_size);
+    const QImage expected = reference.convertToFormat(QImage::Format_Grayscale8);
+    double difference = 0.0;
+    for (int y = 0; y < s_thumbnail_size.height(); ++y)
+        for (int x = 0; x < s_thumbnail_size.width(); ++x)
+            difference += std::abs(qGray(thumbnail.pixel(x, y)) - qGray(expected.pixel(x, y)));
+    difference /= s_thumbnail_size.width() * s_thumbnail_size.height();
+    EXPECT_LE(difference, s_thumbnail_tolerance) << "renew the reference with scripts/update-screenshots.sh";
 }
