@@ -126,11 +126,11 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"binning_plan_legacy", 8779},
 
     // Transceivers of the first generation: tile, PCIe block, bandgaps and
-    // the lane and bank types counted against bank capacity. "hssi" is the
+    // the lane and bank types counted against bank capacity. "hssi_aux" is the
     // text that marks a transceiver package-net destination of its own kind,
     // so it must stay a lower-case part of those destination ids.
     {"xcvr", 3905},
-    {"hssi", 5214},
+    {"hssi_aux", 5214},
     {"pcie", 3982},
     {"xcvr_bandgap_left", 5212},
     {"xcvr_bandgap_right", 5213},
@@ -300,6 +300,8 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"vccbat", 21035},
     {"vccadc", 21036},
     {"vcchbm", 21037},
+    // The I/O bank 2A net of the Talvex 10 packages.
+    {"vccio2a", 21060},
 
     // DC power modes of I/O transmitters and receivers.
     {"POWERDOWN_TX", 22000},

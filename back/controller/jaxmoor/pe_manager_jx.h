@@ -2,6 +2,7 @@
 
 #include "pe_manager_pe.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -234,6 +235,9 @@ public:
     // rounded half away from zero; 0 when the "disable_pdl_leakage" switch
     // is on.
     virtual int get_pdl_leakage_count(int pdl_node_type, const PDL_PE_COUNT& count);
+    // source * coefficient + offset, rounded half away from zero; a count
+    // outside the int range fails.
+    static int round_pdl_leakage_count(int64_t source, double coefficient, double offset);
 
     // Elements of the leakage tree and the transceiver bandgaps, and the
     // thermal results of the top-level leakage element.
@@ -372,6 +376,69 @@ public:
     // The voltages of the selected part's rail, in device-data order.
     std::vector<int> get_rail_voltages(const std::string& rail_name);
 
+    // The leakage tree of the selected part, power accumulation and the
+    // Jaxmoor recalculation. The builders take the configuration type and id
+    // under which the tree is stored and the main configuration.
+
+    // Builds the whole tree: the top-level leakage element, then for every
+    // rail of the selected part, in device-data order, the elements of its
+    // regions ("DEFAULT": the rail, its blocks and its pattern-dependent
+    // leakage; "IO": the I/O banks it feeds; the first of the side and
+    // transceiver regions: the transceiver banks and blocks it feeds; any
+    // other region: nothing). A rail without voltages fails.
+    virtual void build_leakage_power_elements(const std::string& config_type,
+                                              int config_id,
+                                              ZAN_CONFIGURATION* main_config);
+    // One element of the rail's own leakage, below the top-level element, on
+    // the rail at the voltage (mV, not negative).
+    virtual void add_power_supply_with_voltage(const std::string& config_type,
+                                               int config_id,
+                                               ZAN_CONFIGURATION* main_config,
+                                               const std::string& rail,
+                                               int voltage_mv);
+    // One element per logic, DSP and RAM block type whose leakage data has
+    // the rail, counting the high-speed logic tiles or the design's blocks of
+    // the type.
+    virtual void create_supply_leakage_pes(const std::string& config_type,
+                                           int config_id,
+                                           ZAN_CONFIGURATION* main_config,
+                                           const std::string& rail,
+                                           int voltage_mv);
+    // Per pattern-dependent leakage type whose data has the rail: one element
+    // counting the design's sources of the type, and its high-speed companion
+    // counting the high-speed share of them (0 without high-speed tiles).
+    virtual void create_pattern_dependent_leakage_pes(const std::string& config_type,
+                                                      int config_id,
+                                                      ZAN_CONFIGURATION* main_config,
+                                                      const std::vector<PDL_PE_COUNT>& counts,
+                                                      const std::string& rail,
+                                                      int voltage_mv);
+    // One element per destination of the rail's package nets, at the voltage
+    // the I/O pin allocation (io) or the unused transceiver-bank treatment
+    // gives the destination on the rail (0 mV when it gives none); a rail
+    // without package nets fails.
+    virtual void add_package_net_supplies(const std::string& config_type,
+                                          int config_id,
+                                          ZAN_CONFIGURATION* main_config,
+                                          const std::string& rail,
+                                          bool io,
+                                          int voltage_mv);
+    // Hands the top-level leakage element the power every element outside
+    // the configuration type draws per supply and voltage (the sense supply
+    // aside; routing power on "vccl"), times its instances, and the total
+    // dynamic power.
+    void accumulate_non_leakage_power(const std::string& excluded_config_type);
+    // Rebuilds the transceiver bandgaps of "xcvr_singleton_fields": one or
+    // two of each kind when a transceiver bank or a PLL is powered, none
+    // otherwise.
+    void update_thermal_inputs();
+    // Rebuilds the leakage tree of the main configuration, feeds it the power
+    // of the design, keeps the thermal results and annotates the tree. The
+    // arguments are not used: the tree carries its own thermal model.
+    void calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds) override;
+    // The bandgaps, then the leakage tree, whatever types changed.
+    void recalculate(const CONFIG_TYPE_SET& config_types) override;
+
 protected:
     // Thermal inputs, as the last top-level leakage element was given them.
     double m_input_temperature;
@@ -399,6 +466,12 @@ protected:
 private:
     // The PKG_NETS node of the selected package.
     const MORAVEL_DEVICE_DATA_NODE* find_pkg_nets_node();
+    // The one configuration of the type, which must not be null.
+    ZAN_CONFIGURATION* single_configuration(const std::string& config_type);
+    // The node of the selected part's base device in the leakage database,
+    // as the top-level leakage element's binning revision and base device
+    // lead to it, and the node type of its binning.
+    const UTN_DAG_NODE* find_leakage_device_root(UTN_MICRO_TNODES_ENUM& binning);
     // Gives the top-level leakage element the thermal inputs the manager
     // keeps.
     void restore_thermal_values();

@@ -194,15 +194,16 @@ TEST(UtnMicroTnodes, PowerModeSettingsBeginWithTheUpperCaseWord)
     EXPECT_GT(ups, 0);
 }
 
-TEST(UtnMicroTnodes, TransceiverPackageNetMarkIsFoundInDestinationIds)
+TEST(UtnMicroTnodes, AuxiliaryBlockMarkIsFoundOnlyInAuxiliaryDestinationIds)
 {
-    // Package-net destinations are matched lower-cased against this text.
+    // Transceiver package-net destinations are matched lower-cased against
+    // this text: the auxiliary blocks of a tile hold it, its banks do not.
     const std::string mark = utn_get_debug_string(5214);
     ASSERT_NE(mark, invalid_name());
     EXPECT_EQ(mark, lower(mark));
-    for (const char* destination : {"HSSI_0_1", "hssi_1_7"})
+    for (const char* destination : {"HSSI_AUX_0", "hssi_aux_1"})
         EXPECT_NE(lower(destination).find(mark), std::string::npos) << destination;
-    for (const char* destination : {"BANK_2A", "io_bank_3c"})
+    for (const char* destination : {"HSSI_0_1", "hssi_1_7", "hssi_0_ch0", "BANK_2A", "io_bank_3c"})
         EXPECT_EQ(lower(destination).find(mark), std::string::npos) << destination;
 }
 

@@ -1,6 +1,7 @@
 // The top-level leakage element and the transceiver bandgaps on every
 // Talvex 10 part of the bundled device data and engine data.
 
+#include "bundled_talvex10_parts.h"
 #include "jx_test_manager.h"
 
 #include "current_dir.h"
@@ -28,20 +29,6 @@ namespace
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 const std::string s_main_type = "main_thermal_calculations";
 
-std::vector<std::string> child_values(const MORAVEL_DEVICE_DATA_NODE* node, const std::vector<std::string>& path)
-{
-    std::vector<std::string> values;
-    for (const auto& child :
-         MORAVEL_DEVICE_DATA::find_node(node, path, MORAVEL_DEVICE_DATA::FIND_THROW)->get_children())
-        values.push_back(child->get_value()->value_to_string());
-    return values;
-}
-
-struct SELECTION
-{
-    std::string device, xcvr_grade, package, temp_grade;
-};
-
 // The bundled data read afresh, and every part and temperature grade of it.
 class PeManagerJxElementsBundled : public ::testing::Test
 {
@@ -52,14 +39,7 @@ protected:
         power_dag_cache().clear();
         m_family = MORAVEL_DEVICE_DATA::find_node(m_root.get(), {"ROOT", "ZAN_DATA", "FAMILIES", "Talvex 10"},
                                                   MORAVEL_DEVICE_DATA::FIND_THROW);
-        for (const std::string& device : child_values(m_family, {"DEVICES"}))
-            for (const std::string& grade : child_values(m_family, {"DEVICES", device, "XCVR_GRADES"}))
-                for (const std::string& package :
-                     child_values(m_family, {"DEVICES", device, "XCVR_GRADES", grade, "PACKAGES"}))
-                    for (const std::string& temp_grade :
-                         child_values(m_family, {"DEVICES", device, "XCVR_GRADES", grade, "PACKAGES", package,
-                                                 "TEMPERATURE_GRADES"}))
-                        m_selections.push_back({device, grade, package, temp_grade});
+        m_selections = bundled_talvex10_parts(m_family);
     }
     ~PeManagerJxElementsBundled() override { power_dag_cache().clear(); }
 
@@ -176,10 +156,17 @@ TEST_F(PeManagerJxElementsBundled, EveryCoolingAndBoardChoiceOfEveryPackageIsCom
 TEST_F(PeManagerJxElementsBundled, BandgapsOfEveryPartDrawAFewMilliamperesOnVcceht)
 {
     const UTN_MICRO_TNODES_ENUM vcceht = PE_BASE::utn_get_micro_tnode_enum_from_string("vcceht");
+    unsigned parts = 0;
     for (const SELECTION& s : m_selections)
     {
         JX_TEST_MANAGER manager;
         select(manager, s);
+        // A part with dies of both transceiver generations lists two
+        // "vcceht" voltages; the bandgaps never run on it (see
+        // data/README.md).
+        if (manager.get_rail_voltages("vcceht").size() != 1)
+            continue;
+        ++parts;
         for (const char* bandgap : {"xcvr_bandgap_left", "xcvr_bandgap_right"})
             manager.create_bandgap_pes("xcvr_singleton_fields", 0,
                                        PE_BASE::utn_get_micro_tnode_enum_from_string(bandgap), 1);
@@ -195,4 +182,5 @@ TEST_F(PeManagerJxElementsBundled, BandgapsOfEveryPartDrawAFewMilliamperesOnVcce
             EXPECT_LE(milliamperes, 10.0);
         }
     }
+    EXPECT_GE(parts, m_selections.size() - 4);
 }
