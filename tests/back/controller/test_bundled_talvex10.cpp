@@ -29,6 +29,7 @@
 #include "rule_function_calls.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+#include "zan_failure.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -1362,8 +1363,8 @@ TEST_F(BundledTalvex10, TransceiverRowsTakeTheirPowerModesClockRatesBanksAndUtil
         EXPECT_EQ(evaluate("top|pcie_x8", false, name), pcie) << name;
     }
 
-    // 12 of the package's 48 channels are used.
-    EXPECT_EQ(cell("HSSIChannelUtilization"), "0.25");
+    // 16 of the package's 48 channels are used (top|eth_100g adds 4 on die 0).
+    EXPECT_EQ(cell("HSSIChannelUtilization"), "0.333333");
 
     // The banks of the page: die 0 banks 0 and 1, die 1 banks 0 and 1.
     const auto bank = [&](int pe_index, const std::string& property, FIELD_DATA_TYPE type,
@@ -1512,4 +1513,86 @@ TEST_F(BundledTalvex10, CompactThermalModelNameFromTheMainPage)
     EXPECT_EQ(evaluate(), "KZ5_2_22");
     row.get_field_value(FIELD_TYPE_ID("main", "compact_thermal_mode"))->set_value_string("none");
     EXPECT_EQ(evaluate(), "");
+}
+
+// The hard IP blocks of the sample design's transceiver rows, through the
+// rules of those device-wide elements run on the design's manager with the
+// parameters the page's fields give. top|eth_100g (die 0, channels 8-11,
+// core PCS with MAC and time stamping, 100G KP-FEC, 390.625 MHz) uses Ethernet
+// block 1; top|eth_mac (channels 4-7, lane KR-FEC at 156.25 MHz) reaches no
+// Ethernet block; top|pcie_x8 (die 1, 8 channels) uses a PCIe gen-3 hard IP.
+TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const std::string xcvr_type = "xcvr_row_configuration";
+
+    const auto run = [&](TRANSLATION_CALL& call, int pe_index, FIELD_DATA_TYPE type) {
+        TRANSLATION_CONTEXT context;
+        context.pe_manager = &design;
+        context.pe_index = pe_index;
+        return call.run(context, type)->value_to_string();
+    };
+    // The Ethernet rules with the page's field names and setting texts.
+    const auto ehip_rule = [&](const std::string& name) {
+        auto call = std::make_unique<TRANSLATION_CALL>("TRANSLATION_FUNCTIONS_KZ::" + name);
+        const std::vector<std::pair<std::string, std::string>> named = {
+            {"xcvr_row_configuration", xcvr_type},
+            {"field_category", "xcvr"},
+            {"die_id_field", "die_id"},
+            {"starting_ch_field", "starting_channel"},
+            {"channel_count_field", "channel_count"},
+            {"ehip_field", "ehip_mode"},
+            {"fec_field", "fec_mode"},
+            {"digital_frequency_field", "digital_freq_mhz"},
+            {"bypass_fec", "bypass_fec"},
+            {"mac_off", "MAC_OFF"},
+            {"mac_4", "MAC_4"},
+            {"mac_4_ptp", "MAC_4_PTP"},
+            {"mac_1", "MAC_1"},
+            {"mac_1_ptp", "MAC_1_PTP"},
+            {"pcs_off", "PCS_OFF"},
+            {"pcs_4", "PCS_4"},
+            {"pcs_4_rsfec", "PCS_4_RSFEC"},
+            {"pcs_1", "PCS_1"},
+            {"pcs_1_rsfec", "PCS_1_RSFEC"},
+        };
+        for (const auto& [key, value] : named)
+            call->named(key, value);
+        for (const char* setting : {"ehip_bypass", "ehip_core_pcs", "ehip_core_pcs_mac", "ehip_core_pcs_mac_ptp",
+                                    "ehip_lane_pcs", "ehip_lane_pcs_mac", "ehip_lane_pcs_mac_ptp"})
+            call->named(setting, setting);
+        return call;
+    };
+    EXPECT_EQ(run(*ehip_rule("set_ehip_powermode_ac_mac"), 0, FIELD_DATA_TYPE::STRING), "MAC_4_PTP");
+    EXPECT_EQ(run(*ehip_rule("set_ehip_powermode_ac_pcs"), 0, FIELD_DATA_TYPE::STRING), "PCS_4_RSFEC");
+    EXPECT_EQ(run(*ehip_rule("set_ehip_toggle_rate"), 0, FIELD_DATA_TYPE::LONG64), "781250000");
+    EXPECT_EQ(run(*ehip_rule("set_ptp_aib_toggle_rate"), 1, FIELD_DATA_TYPE::LONG64), "1562500000");
+    EXPECT_EQ(failure_message([&] { run(*ehip_rule("set_ehip_toggle_rate"), 1, FIELD_DATA_TYPE::LONG64); }),
+              "pe_index < ehip_global_ids.size()");
+
+    // Die 0 has one FEC block of each mode, the KP mode first in byte order.
+    const auto fec = [&](const std::string& selector, int pe_index, FIELD_DATA_TYPE type) {
+        TRANSLATION_CALL call("TRANSLATION_FUNCTIONS_KZ::annotate_fec",
+                              {selector, xcvr_type, "xcvr", "fec_mode", "channel_count", "die_id", "digital_freq_mhz",
+                               "fec_lane_krfec", "fec_100g_krfec", "fec_100g_kpfec"});
+        return run(call, pe_index, type);
+    };
+    EXPECT_EQ(fec("powermode_ac_shared", 0, FIELD_DATA_TYPE::STRING), "FEC_KP_SHARED_ON");
+    EXPECT_EQ(fec("powermode_ac_shared", 1, FIELD_DATA_TYPE::STRING), "FEC_KR_SHARED_ON");
+    EXPECT_EQ(fec("rsfec_clk_hz", 0, FIELD_DATA_TYPE::LONG64), "390625000");
+    EXPECT_EQ(fec("rsfec_clk_hz", 1, FIELD_DATA_TYPE::LONG64), "156250000");
+    EXPECT_EQ(fec("local_hs", 1, FIELD_DATA_TYPE::STRING), "HSSI_RSFEC0");
+    EXPECT_EQ(fec("powermode_ac_chn3", 1, FIELD_DATA_TYPE::STRING), "FEC_CHN3_ON");
+    EXPECT_EQ(failure_message([&] { fec("global_hs", 2, FIELD_DATA_TYPE::STRING); }),
+              "pe_index < ret_val_vector.size()");
+
+    // Eight gen-3 channels of die 1 make one x8 hard IP.
+    TRANSLATION_CALL hip("TRANSLATION_FUNCTIONS_KZ::get_kz_hip_specific_data",
+                         {"hip_togglerate", xcvr_type, "xcvr", "pcs_hip_mode", "channel_count", "die_id"});
+    hip.add(FIELD_DATA_TYPE::UNSIGNED_INT, "2").add("pcie_gen3").add("pcie_gen4").add("1000000000").add("2000000000");
+    EXPECT_EQ(run(hip, 0, FIELD_DATA_TYPE::LONG64), "1000000000");
+    EXPECT_EQ(failure_message([&] { run(hip, 1, FIELD_DATA_TYPE::LONG64); }), "pe_index < ret_val_vector.size()");
 }
