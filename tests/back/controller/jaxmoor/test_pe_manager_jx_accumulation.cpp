@@ -1,6 +1,7 @@
 // What the Jaxmoor manager hands the top-level leakage element, its dynamic
 // totals, and the configurations its recalculation needs.
 
+#include "fixed_law_pe.h"
 #include "jx_group_test_manager.h"
 
 #include "zan_failure.h"
@@ -25,19 +26,6 @@ UTN_MICRO_TNODES_ENUM node(const std::string& name)
 {
     return PE_BASE::utn_get_micro_tnode_enum_from_string(name);
 }
-
-// An element with fixed laws: 1 W of leakage on each supply, 0.25 W per
-// port and supply, 0.5 W of routing.
-class FIXED_PE : public PE
-{
-public:
-    FIXED_PE(int instance, UTN_MICRO_TNODES_ENUM type) : PE(instance, type, nullptr, nullptr) {}
-
-protected:
-    double compute_static_power(UTN_MICRO_TNODES_ENUM, int) const override { return 1.0; }
-    double compute_dynamic_power(UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM, int) const override { return 0.25; }
-    double compute_routing_power(int) const override { return 0.5; }
-};
 
 class ACCUMULATION_MANAGER : public JX_GROUP_TEST_MANAGER
 {
