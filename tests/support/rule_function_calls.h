@@ -103,6 +103,7 @@ struct TRANSLATION_CONTEXT
     const REQUIRED_CONFIGURATIONS* required_configurations = nullptr;
     const std::string* attribute_name = nullptr;
     const std::string* port_name = nullptr;
+    const PE_TYPE_ID* pe_type = nullptr;
 };
 
 // A FUNCTION translation rule of a registered translation function, built up
@@ -148,8 +149,9 @@ public:
     void run(const TRANSLATION_CONTEXT& context, FIELD_VALUE& result)
     {
         m_rule.execute(context.configuration, context.pe_manager, context.config_type, context.config_id,
-                       context.required_configurations, nullptr, nullptr, context.pe_index, context.attribute_name,
-                       context.supply_name, context.supply_voltage_mv, context.port_name, result);
+                       context.required_configurations, context.pe_type, nullptr, context.pe_index,
+                       context.attribute_name, context.supply_name, context.supply_voltage_mv, context.port_name,
+                       result);
     }
     // The result of a fresh value of the kind.
     std::unique_ptr<FIELD_VALUE> run(const TRANSLATION_CONTEXT& context, FIELD_DATA_TYPE result_type)

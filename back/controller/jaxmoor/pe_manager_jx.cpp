@@ -1134,7 +1134,12 @@ int PE_MANAGER_JX::get_pdl_leakage_count(int pdl_node_type, const PDL_PE_COUNT& 
     if (coefficient == coefficients.end())
         throw ZAN_EXCEPTION(s_unknown_pdl_type, __FILE__, __LINE__);
     const double offset = s_pdl_leakage_offsets.at(count.pe_type).at(pdl_node_type);
-    const double pdl_count = std::round(static_cast<double>(source) * coefficient->second + offset);
+    return round_pdl_leakage_count(source, coefficient->second, offset);
+}
+
+int PE_MANAGER_JX::round_pdl_leakage_count(int64_t source, double coefficient, double offset)
+{
+    const double pdl_count = std::round(static_cast<double>(source) * coefficient + offset);
     ZAN_ASSERT_MSG(pdl_count >= INT_MIN && pdl_count <= INT_MAX,
                    "Pattern-dependent leakage count out of range: " + HELPERS::double_to_string(pdl_count));
     return static_cast<int>(pdl_count);

@@ -2,6 +2,7 @@
 
 #include "pe_manager_pe.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -248,6 +249,9 @@ public:
     // rounded half away from zero; 0 when the "disable_pdl_leakage" switch
     // is on.
     virtual int get_pdl_leakage_count(int pdl_node_type, const PDL_PE_COUNT& count);
+    // source * coefficient + offset, rounded half away from zero; a count
+    // outside the int range fails.
+    static int round_pdl_leakage_count(int64_t source, double coefficient, double offset);
 
     // Elements of the leakage tree and the transceiver bandgaps, and the
     // thermal results of the top-level leakage element.

@@ -1,7 +1,10 @@
 #include "kazrin/pe_manager_kz.h"
 
 #include "field_value.h"
+#include "helpers.h"
+#include "ini_settings.h"
 #include "moravel_device_data.h"
+#include "pdev_zanm_manager.h"
 #include "power_dag_cache.h"
 #include "zan_configuration.h"
 #include "zan_exception.h"
@@ -25,6 +28,7 @@
 #include "pwx_pe_vl/pe_vl_velot3.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <new>
 
@@ -480,4 +484,391 @@ void PE_MANAGER_KZ::check_fpll_only_banks(bool* banks_span_both_sides, bool* has
 std::string PE_MANAGER_KZ::get_core_rail_name()
 {
     return "vccl";
+}
+
+// Rail currents, external rails and leakage.
+
+namespace
+{
+namespace kz_rails
+{
+const std::string s_temperature_grades = "TEMPERATURE_GRADES";
+const std::string s_rails = "RAILS";
+const std::string s_voltages = "VOLTAGES";
+const std::string s_parent_rail = "PARENT_RAIL";
+const std::string s_continuous_voltage_default = "CONTINUOUS_VOLTAGE_DEFAULT";
+const std::string s_unknown_pdl_type = "Unknow PE type for pattern-dependent leakage";
+constexpr UTN_MICRO_TNODES_ENUM s_lab_register_type = 3990;
+constexpr UTN_MICRO_TNODES_ENUM s_lab_alm_type = 3991;
+constexpr UTN_MICRO_TNODES_ENUM s_mlab_block_type = 5997;
+constexpr UTN_MICRO_TNODES_ENUM s_ram_block_type = 5998;
+
+// Calls visit(config_type, group) for every group of the manager in a fixed
+// order: configuration types by name, ids ascending, groups in their order,
+// so that sums do not depend on the order of the hash maps.
+template <typename GROUPS_BY_TYPE, typename VISIT>
+void for_each_group_in_order(GROUPS_BY_TYPE& groups_by_type, VISIT visit)
+{
+    std::vector<typename GROUPS_BY_TYPE::value_type*> types;
+    for (auto& type : groups_by_type)
+        types.push_back(&type);
+    std::sort(types.begin(), types.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (auto* type : types)
+    {
+        std::vector<uint32_t> ids;
+        for (const auto& id_groups : type->second)
+            ids.push_back(id_groups.first);
+        std::sort(ids.begin(), ids.end());
+        for (uint32_t id : ids)
+            for (auto& group : type->second.at(id))
+                visit(type->first, group);
+    }
+}
+} // namespace kz_rails
+} // namespace
+
+void PE_MANAGER_KZ::calculate_per_rail_currents()
+{
+    m_per_rail_currents.clear();
+    m_per_rail_currents_after_vid.clear();
+
+    // The rail maps are read before the first supply is filed: a design with
+    // no supply has nothing to map, and a model whose architecture has no
+    // main configuration (no part selected) updates without one.
+    bool mapping_loaded = false;
+    // Built aside, so that a failure leaves both tables empty rather than
+    // half filled.
+    PER_RAIL_CURRENTS plain_table;
+    PER_RAIL_CURRENTS after_vid_table;
+    kz_rails::for_each_group_in_order(m_power_elements, [&](const std::string& config_type, const PE_GROUP& group) {
+        ZAN_ASSERT(group.pe != nullptr);
+        // The supplies in rail order, so that equal keys add up in a fixed
+        // order.
+        std::vector<std::pair<UTN_MICRO_TNODES_ENUM, int>> supplies;
+        for (const auto& [rail, voltage_mv] : group.pe->get_power_supplies())
+            supplies.emplace_back(rail, voltage_mv);
+        std::sort(supplies.begin(), supplies.end());
+        for (const auto& [rail, voltage_mv] : supplies)
+        {
+            if (voltage_mv == 0)
+                continue;
+            if (!mapping_loaded)
+            {
+                load_external_rail_mapping();
+                mapping_loaded = true;
+            }
+            const std::string rail_name = utn_get_debug_string(rail);
+            const EXTERNAL_RAIL_KEY key{std::to_string(voltage_mv), get_external_rail_name(rail_name, voltage_mv),
+                                        UTN_MICRO_TNODES_INVALID};
+            const bool is_vid_rail = std::find(m_vid_rails.begin(), m_vid_rails.end(), rail) != m_vid_rails.end();
+
+            DOUBLE_TRIPLE plain;
+            calculate_rail_current(group, group.instances, rail, rail_name, voltage_mv, plain, is_vid_rail, false);
+            plain_table[key][config_type] += plain;
+
+            DOUBLE_TRIPLE after_vid = plain;
+            if (is_vid_rail)
+            {
+                after_vid = DOUBLE_TRIPLE();
+                calculate_rail_current(group, group.instances, rail, rail_name,
+                                       m_vid_calculator.get_max_calculated_vid_voltage_in_mv(), after_vid, true, true);
+            }
+            after_vid_table[key][config_type] += after_vid;
+        }
+    });
+    m_per_rail_currents.swap(plain_table);
+    m_per_rail_currents_after_vid.swap(after_vid_table);
+}
+
+void PE_MANAGER_KZ::calculate_rail_current(const PE_GROUP& group,
+                                           unsigned n,
+                                           UTN_MICRO_TNODES_ENUM rail,
+                                           const std::string& rail_name,
+                                           int voltage_mv,
+                                           DOUBLE_TRIPLE& currents,
+                                           bool is_vid_rail,
+                                           bool at_given_voltage)
+{
+    ZAN_ASSERT(group.pe != nullptr);
+    const PE& pe = *group.pe;
+    const bool core_rail = rail_name == get_core_rail_name();
+    double static_power = 0.0;
+    double dynamic_power = 0.0;
+    if (at_given_voltage)
+    {
+        ZAN_ASSERT(is_vid_rail);
+        static_power = pe.get_static_power(rail, voltage_mv);
+        dynamic_power = pe.get_dynamic_power(rail, voltage_mv);
+        if (core_rail)
+            dynamic_power += pe.get_routing_power(voltage_mv);
+    }
+    else
+    {
+        static_power = pe.get_static_power(rail, true);
+        dynamic_power = pe.get_dynamic_power(rail, true);
+        if (core_rail)
+            dynamic_power += pe.get_routing_power(true);
+    }
+
+    const double voltage_v = voltage_mv / 1000.0;
+    ZAN_ASSERT_MSG(voltage_v > 0.0, "static_current_voltage_v > 0.0");
+    double static_current_voltage_v = voltage_v;
+    double dynamic_current_voltage_v = voltage_v;
+    if (is_vid_rail && !at_given_voltage)
+    {
+        static_current_voltage_v = m_vid_calculator.get_min_vid_voltage_in_mv() / 1000.0;
+        dynamic_current_voltage_v = m_vid_calculator.get_max_vid_voltage_in_mv() / 1000.0;
+    }
+    ZAN_ASSERT(static_current_voltage_v > 0.0);
+    ZAN_ASSERT(dynamic_current_voltage_v > 0.0);
+
+    currents.x = n * dynamic_power / dynamic_current_voltage_v;
+    if (pe.get_power_category() == PE_POWER_CATEGORY_LEAKAGE)
+        currents.z = n * static_power / static_current_voltage_v;
+    else
+        currents.y = n * static_power / voltage_v;
+}
+
+void PE_MANAGER_KZ::sum_per_rail_currents(const CONFIG_TYPE_SET& config_types,
+                                          const std::string& rail_name,
+                                          int voltage_mv,
+                                          double* leakage_current,
+                                          double* standby_current,
+                                          double* dynamic_current,
+                                          double* total_current,
+                                          const PER_RAIL_CURRENTS& table)
+{
+    ZAN_ASSERT(leakage_current != nullptr && standby_current != nullptr && dynamic_current != nullptr &&
+               total_current != nullptr);
+    const auto entry = table.find(EXTERNAL_RAIL_KEY{std::to_string(voltage_mv), rail_name, UTN_MICRO_TNODES_INVALID});
+    if (entry == table.end())
+        return;
+    *leakage_current = 0.0;
+    *standby_current = 0.0;
+    *dynamic_current = 0.0;
+    *total_current = 0.0;
+    // The entry's own order (by type name), whatever the order of the set.
+    for (const auto& [config_type, currents] : entry->second)
+    {
+        if (!config_types.empty() && config_types.count(config_type) == 0)
+            continue;
+        *leakage_current += currents.z;
+        *standby_current += currents.y;
+        *dynamic_current += currents.x;
+        *total_current += currents.x + currents.y + currents.z;
+    }
+}
+
+void PE_MANAGER_KZ::get_per_rail_currents_after_vid(const CONFIG_TYPE_SET& config_types,
+                                                    const std::string& rail_name,
+                                                    int voltage_mv,
+                                                    double* leakage_current,
+                                                    double* standby_current,
+                                                    double* dynamic_current,
+                                                    double* total_current)
+{
+    sum_per_rail_currents(config_types, rail_name, voltage_mv, leakage_current, standby_current, dynamic_current,
+                          total_current, m_per_rail_currents_after_vid);
+}
+
+void PE_MANAGER_KZ::get_per_rail_currents(const CONFIG_TYPE_SET& config_types,
+                                          const std::string& rail_name,
+                                          int voltage_mv,
+                                          double* leakage_current,
+                                          double* standby_current,
+                                          double* dynamic_current,
+                                          double* total_current)
+{
+    sum_per_rail_currents(config_types, rail_name, voltage_mv, leakage_current, standby_current, dynamic_current,
+                          total_current, m_per_rail_currents);
+}
+
+std::string PE_MANAGER_KZ::get_external_rail_name(const std::string& rail_name, int voltage_mv)
+{
+    const std::string part_key = get_part_key();
+    const auto continuous_part = m_continuous_rail_mapping.find(part_key);
+    if (continuous_part != m_continuous_rail_mapping.end())
+    {
+        const auto range = continuous_part->second.find(rail_name);
+        if (range != continuous_part->second.end())
+        {
+            const int min_voltage = std::get<0>(range->second);
+            const int max_voltage = std::get<1>(range->second);
+            const int voltage = voltage_mv;
+            ZAN_ASSERT(min_voltage <= voltage && max_voltage >= voltage);
+            return std::get<2>(range->second);
+        }
+    }
+    const auto discrete_rail_mapping_iter = m_discrete_rail_mapping.find(part_key);
+    ZAN_ASSERT(discrete_rail_mapping_iter != m_discrete_rail_mapping.end());
+    const auto external =
+        discrete_rail_mapping_iter->second.find(std::make_pair(std::to_string(voltage_mv), rail_name));
+    ZAN_ASSERT_MSG(external != discrete_rail_mapping_iter->second.end(),
+                   "Can't find external rail mapping for rail: " + rail_name +
+                       ", voltage: " + std::to_string(voltage_mv) +
+                       ". Please ensure sure the parent-child mapping is specified in part info");
+    return external->second;
+}
+
+void PE_MANAGER_KZ::load_external_rail_mapping()
+{
+    const std::string part_key = get_part_key();
+    if (m_discrete_rail_mapping.count(part_key) != 0)
+        return;
+
+    std::vector<std::string> path;
+    append_device_path_to_package(path);
+    path.push_back(kz_rails::s_temperature_grades);
+    path.push_back(get_main_field_string("temp_grade"));
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    const MORAVEL_DEVICE_DATA_NODE* grade =
+        MORAVEL_DEVICE_DATA::find_node(root.get(), path, MORAVEL_DEVICE_DATA::FIND_THROW);
+
+    // Both maps of the part are built here and stored only when the whole
+    // part was read: a read that fails half-way must not mark the part as
+    // loaded, or every later request would fail on a missing rail.
+    DISCRETE_RAIL_MAP discrete;
+    CONTINUOUS_RAIL_MAP continuous;
+    std::vector<const FIELD_VALUE*> rails;
+    get_device_data_values(grade, {kz_rails::s_rails}, rails, nullptr);
+    for (const FIELD_VALUE* rail_value : rails)
+    {
+        if (rail_value == nullptr)
+            continue;
+        const std::string rail = rail_value->value_to_string();
+        std::string external_rail_name = rail;
+        if (MORAVEL_DEVICE_DATA::find_node(grade, {kz_rails::s_rails, rail, kz_rails::s_parent_rail},
+                                           MORAVEL_DEVICE_DATA::FIND_NULL_IF_LAST_MISSING) != nullptr)
+        {
+            std::vector<const FIELD_VALUE*> parent_rail_value_list;
+            get_device_data_values(grade, {kz_rails::s_rails, rail, kz_rails::s_parent_rail}, parent_rail_value_list,
+                                   nullptr);
+            ZAN_ASSERT(parent_rail_value_list.size() == 1);
+            external_rail_name = parent_rail_value_list.front() == nullptr
+                                     ? std::string()
+                                     : parent_rail_value_list.front()->value_to_string();
+            ZAN_ASSERT(!external_rail_name.empty());
+        }
+        const std::string rail_name = HELPERS::to_lower(rail);
+        external_rail_name = HELPERS::to_lower(external_rail_name);
+
+        const std::vector<std::string> voltages_path = {kz_rails::s_rails, rail, kz_rails::s_voltages};
+        MORAVEL_DEVICE_DATA::find_node(grade, voltages_path, MORAVEL_DEVICE_DATA::FIND_THROW);
+        std::vector<const FIELD_VALUE*> voltages_list;
+        get_device_data_values(grade, voltages_path, voltages_list, nullptr);
+        for (const FIELD_VALUE* voltage : voltages_list)
+            ZAN_ASSERT(voltage != nullptr);
+
+        if (MORAVEL_DEVICE_DATA::find_node(grade, {kz_rails::s_rails, rail, kz_rails::s_continuous_voltage_default},
+                                           MORAVEL_DEVICE_DATA::FIND_NULL_IF_LAST_MISSING) != nullptr)
+        {
+            ZAN_ASSERT(voltages_list.size() == 2);
+            const int first = voltages_list[0]->get_value_int();
+            const int second = voltages_list[1]->get_value_int();
+            continuous[rail_name] =
+                std::make_tuple(std::min(first, second), std::max(first, second), external_rail_name);
+        }
+        else
+        {
+            for (const FIELD_VALUE* voltage : voltages_list)
+                discrete[std::make_pair(voltage->value_to_string(), rail_name)] = external_rail_name;
+        }
+    }
+
+    // A part without fixed-voltage rails stays unmarked and is read again on
+    // the next request, with the same result.
+    if (!continuous.empty())
+        m_continuous_rail_mapping[part_key] = std::move(continuous);
+    if (!discrete.empty())
+        m_discrete_rail_mapping[part_key] = std::move(discrete);
+}
+
+std::string PE_MANAGER_KZ::get_part_key()
+{
+    return get_main_field_string("temp_grade") + "_" + get_main_field_string("package") + "_" +
+           get_main_field_string("xcvr_grade") + "_" + get_main_field_string("device");
+}
+
+std::string PE_MANAGER_KZ::get_main_field_string(const std::string& field_name)
+{
+    return get_main_field_text(*get_main_configuration(), field_name);
+}
+
+double PE_MANAGER_KZ::get_calculated_leakage_power()
+{
+    const RAIL_MAP no_overrides(s_rail_map_room);
+    return get_leakage_power_filtered(no_overrides);
+}
+
+double PE_MANAGER_KZ::get_leakage_power_filtered(const RAIL_MAP& rail_map)
+{
+    double leakage = 0.0;
+    // Each element once: the group's instance count is not applied.
+    kz_rails::for_each_group_in_order(m_power_elements, [&](const std::string&, const PE_GROUP& group) {
+        ZAN_ASSERT(group.pe != nullptr);
+        if (group.pe->get_power_category() == PE_POWER_CATEGORY_LEAKAGE)
+            leakage += group.pe->calculate_total_power(rail_map);
+    });
+    if (m_top_level_leakage_pe != nullptr)
+    {
+        const auto* top_level = dynamic_cast<const PE_KZ_LEAKAGE*>(m_top_level_leakage_pe);
+        ZAN_ASSERT(top_level != nullptr);
+        leakage -= top_level->calculate_statistical_max_of_sum_savings();
+    }
+    return leakage;
+}
+
+int PE_MANAGER_KZ::get_pe_count_excluding_config_type(const std::string& config_type,
+                                                      const PE_TYPE_FILTER& pe_type_filter)
+{
+    unsigned count = 0;
+    for (const auto& type : m_power_elements)
+    {
+        if (type.first != config_type)
+            count += get_pe_count(type.first, pe_type_filter);
+    }
+    return static_cast<int>(count);
+}
+
+bool PE_MANAGER_KZ::hps_rail_shares_vccl(const std::string& rail_name,
+                                         const std::string& field_name,
+                                         const ZAN_CONFIGURATION* configuration)
+{
+    static const std::unordered_set<std::string> s_hps_rails = {"vccl_hps", "vccplldig_hps", "vccplldig1_hps",
+                                                                "vccplldig2_hps"};
+    const ZAN_CONFIGURATION* config = configuration;
+    ZAN_ASSERT(config);
+    if (s_hps_rails.count(HELPERS::to_lower(rail_name)) == 0)
+        return false;
+    const FIELD_TYPE_ID field(kz_elements::s_main, field_name);
+    return config->field_exists(field) && config->get_field_value(field)->get_value_int() == 0;
+}
+
+int PE_MANAGER_KZ::get_pdl_leakage_count(int pdl_node_type, const PDL_PE_COUNT& count)
+{
+    if (INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_disable_pdl_leakage))
+        return 0;
+
+    // Wide arithmetic: a large count times its factor must not overflow.
+    int64_t source = 0;
+    switch (count.pe_type)
+    {
+    case kz_rails::s_lab_register_type:
+        source = int64_t{count.utilization_factor} * count.instances;
+        break;
+    case kz_rails::s_lab_alm_type:
+        source = int64_t{count.utilization_factor} * count.instances * 2;
+        break;
+    case kz_rails::s_mlab_block_type:
+    case kz_rails::s_ram_block_type:
+        source = count.instances;
+        break;
+    default:
+        throw ZAN_EXCEPTION(kz_rails::s_unknown_pdl_type, __FILE__, __LINE__);
+    }
+    const auto& slopes = PDL_LEAKAGE_MULTIPLIERS.at(count.pe_type);
+    const auto slope = slopes.find(pdl_node_type);
+    if (slope == slopes.end())
+        throw ZAN_EXCEPTION(kz_rails::s_unknown_pdl_type, __FILE__, __LINE__);
+    return round_pdl_leakage_count(source, slope->second, PDL_LEAKAGE_OFFSETS.at(count.pe_type).at(pdl_node_type));
 }

@@ -8,6 +8,7 @@
 #include "pwx_pe/pe_vid_calculator.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -23,12 +24,13 @@ class ZAN_CONFIGURATION;
 //
 // It creates the family's engine elements (create_top_level_pe,
 // create_leakage_pe) and names the local heat sources of transceiver-tile
-// blocks. The design-level operations still answer as a design without power
-// elements: nothing is created by the configuration rules, every power,
-// current and count is 0 and there is no thermal model id, so no thermal
-// solve runs. The answers that do not depend on elements (the core rail, the
-// failures of the operations that first-generation elements do not support)
-// stand as they will.
+// blocks. It turns the power of its elements into current per external rail
+// and voltage, and sums the leakage elements' power. The other design-level
+// operations still answer as a design without power elements: nothing is
+// created by the configuration rules, those powers are 0 and there is no
+// thermal model id, so no thermal solve runs. The answers that do not depend
+// on elements (the core rail, the failures of the operations that
+// first-generation elements do not support) stand as they will.
 class PE_MANAGER_KZ : public PE_MANAGER_JX
 {
 public:
@@ -86,7 +88,11 @@ public:
 
     void annotate_power(const std::string&, unsigned, const PE_SCOPE&) override {}
     void update_device_data() override {}
-    void calculate_per_rail_currents() override {}
+    // Fills both current tables from the elements: per supply above 0 mV,
+    // under its voltage and external rail, per configuration type; VID rails
+    // in the after-VID table at the calculated VID voltage. The rail maps of
+    // the selected part are read when there is a supply to file.
+    void calculate_per_rail_currents() override;
     void reset_top_level_leakage_pe() override {}
     void create_power_elements(const std::string&, unsigned, const PE_SCOPE&) override {}
     void remove_configurations(const std::string& config_type) override { delete_configurations(config_type); }
@@ -95,7 +101,8 @@ public:
     void dump(std::ostream&) override {}
     void dump_power_element_details() override {}
     double get_junction_temperature() override { return 0.0; }
-    double get_calculated_leakage_power() override { return 0.0; }
+    // get_leakage_power_filtered without overrides.
+    double get_calculated_leakage_power() override;
     // Fails: first-generation elements have no hierarchy categories.
     double get_dynamic_power_by_hier_categories(const std::string& config_type,
                                                 unsigned config_id,
@@ -115,26 +122,28 @@ public:
     bool junction_temperature_is_given() override { return false; }
     // Stable while there is no leakage tree.
     bool thermal_solution_is_stable() override { return true; }
-    // No rail is recorded: the outputs stay as they are.
-    void get_per_rail_currents_after_vid(const CONFIG_TYPE_SET&,
-                                         const std::string&,
-                                         int,
-                                         double*,
-                                         double*,
-                                         double*,
-                                         double*) override
-    {
-    }
-    void get_per_rail_currents(const CONFIG_TYPE_SET&, const std::string&, int, double*, double*, double*, double*)
-        override
-    {
-    }
+    // The currents of the external rail at the voltage, summed over the
+    // configuration types (all when none is given); see
+    // sum_per_rail_currents.
+    void get_per_rail_currents_after_vid(const CONFIG_TYPE_SET& config_types,
+                                         const std::string& rail_name,
+                                         int voltage_mv,
+                                         double* leakage_current,
+                                         double* standby_current,
+                                         double* dynamic_current,
+                                         double* total_current) override;
+    void get_per_rail_currents(const CONFIG_TYPE_SET& config_types,
+                               const std::string& rail_name,
+                               int voltage_mv,
+                               double* leakage_current,
+                               double* standby_current,
+                               double* dynamic_current,
+                               double* total_current) override;
     // Fails: first-generation elements have no report categories.
     DOUBLE_TRIPLE get_per_rail_currents_for_categories(const std::unordered_set<std::string>& categories,
                                                        const std::string& rail_name,
                                                        int voltage_mv) override;
     double get_max_ambient_temperature() override { return 0.0; }
-    unsigned get_pe_count(const std::string&, const PE_TYPE_FILTER&) override { return 0; }
     unsigned get_pe_count_with_attribute(const std::string&,
                                          const PE_TYPE_FILTER&,
                                          const std::string&,
@@ -196,14 +205,16 @@ public:
     // The savings of the last VID calculation (0.0 before one).
     double get_vid_power_savings() override { return m_vid_power_savings; }
     void prepare_import_data(IMPORT_DATA&, IMPORT_WARNINGS_BY_PAGE&) override {}
-    // No die is powered; the names are emptied.
-    void get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES&,
+    // Adds the powered transceiver dies of the selected part (lower-case die
+    // name to rail to mV: the dies the design's elements use, then the
+    // unused dies that the main configuration's treatment powers) and the
+    // global heat sources of the active second-generation dies; names is
+    // emptied and stays empty.
+    void get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES& dies,
                                           std::vector<std::string>& names,
-                                          GLOBAL_HEAT_SOURCE_SET&) override
-    {
-        names.clear();
-    }
-    void get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES&, std::vector<std::string>&) override {}
+                                          GLOBAL_HEAT_SOURCE_SET& heat_sources) override;
+    // The same dies, without the heat sources.
+    void get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES& dies, std::vector<std::string>& names) override;
     // The total before voltage scaling that the VID callback cached, when
     // above 0.0; else the total power.
     double get_total_power_before_vid_savings() override;
@@ -223,13 +234,17 @@ public:
     void recalculate(const CONFIG_TYPE_SET& config_types) override;
     void fill_thermal_calc_power_function(const RAIL_MAP&, bool) override {}
     void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES&) override {}
-    double get_leakage_power_filtered(const RAIL_MAP&) override { return 0.0; }
+    // The power of every leakage element (kind 4) at the overrides, less the
+    // MOS savings of the top-level leakage element when there is one.
+    double get_leakage_power_filtered(const RAIL_MAP& rail_map) override;
     double get_total_power_at_junction_temperature() override { return 0.0; }
     // "vccl".
     std::string get_core_rail_name() override;
     double get_total_dynamic_power() override { return 0.0; }
     double get_dynamic_power_filtered(const RAIL_MAP&) override { return 0.0; }
-    std::string get_part_key() override { return std::string(); }
+    // The main texts of temp_grade, package, xcvr_grade and device joined by
+    // "_".
+    std::string get_part_key() override;
     void setup_vid_rails() override {}
     void setup_vid_calculator() override {}
     // No thermal model.
@@ -288,6 +303,147 @@ public:
 
     // The last VID voltage handed to the callback (mV), -1 before one.
     int get_vid_voltage() const { return m_vid_voltage; }
+
+    // Rail currents, external rails and leakage.
+
+    // Adds the currents of n instances of the group's element on the rail to
+    // currents (callers pass zeros): dynamic (with the routing power on the
+    // core rail), and the static power as leakage current for a leakage
+    // element (kind 4), else as standby current. At the given voltage (VID
+    // rails only) the power is computed at voltage_mv; otherwise the
+    // annotated power is taken, and a VID rail divides its leakage by the
+    // lowest and its dynamic power by the highest VID voltage.
+    void calculate_rail_current(const PE_GROUP& group,
+                                unsigned n,
+                                UTN_MICRO_TNODES_ENUM rail,
+                                const std::string& rail_name,
+                                int voltage_mv,
+                                DOUBLE_TRIPLE& currents,
+                                bool is_vid_rail,
+                                bool at_given_voltage);
+    // The four currents of the table's entry for (voltage, external rail),
+    // summed over the listed configuration types (every type when the set is
+    // empty). Without an entry the outputs are left as they are.
+    static void sum_per_rail_currents(const CONFIG_TYPE_SET& config_types,
+                                      const std::string& rail_name,
+                                      int voltage_mv,
+                                      double* leakage_current,
+                                      double* standby_current,
+                                      double* dynamic_current,
+                                      double* total_current,
+                                      const PER_RAIL_CURRENTS& table);
+    // The external rail that feeds the device rail at the voltage, from the
+    // rail maps of the selected part.
+    std::string get_external_rail_name(const std::string& rail_name, int voltage_mv);
+    // Reads the rail maps of the selected part from the device data, once per
+    // part key; a failed read stores nothing.
+    void load_external_rail_mapping();
+    // The text of the main configuration's ("main", field_name).
+    std::string get_main_field_string(const std::string& field_name);
+    // The sum of the instance counts of the matching groups of every
+    // configuration type but config_type.
+    int get_pe_count_excluding_config_type(const std::string& config_type, const PE_TYPE_FILTER& pe_type_filter);
+    // Whether the HPS rail takes the core rail's voltage: one of the four HPS
+    // rails, and the configuration's ("main", field_name) holds 0.
+    static bool hps_rail_shares_vccl(const std::string& rail_name,
+                                     const std::string& field_name,
+                                     const ZAN_CONFIGURATION* configuration);
+    // The pattern-dependent leakage count of the block record over the
+    // family's slope and offset tables; 0 with "disable_pdl_leakage" on.
+    int get_pdl_leakage_count(int pdl_node_type, const PDL_PE_COUNT& count) override;
+
+    const PER_RAIL_CURRENTS& get_per_rail_current_table() const { return m_per_rail_currents; }
+    const PER_RAIL_CURRENTS& get_per_rail_current_table_after_vid() const { return m_per_rail_currents_after_vid; }
+    const DISCRETE_RAIL_MAP_BY_PART& get_discrete_rail_mapping() const { return m_discrete_rail_mapping; }
+    const CONTINUOUS_RAIL_MAP_BY_PART& get_continuous_rail_mapping() const { return m_continuous_rail_mapping; }
+
+    // Transceiver dies: inventory, rail voltages, used dies and power state.
+
+    // Die types: second- and third-generation Velot dies, and the two die
+    // types with power-mode blocks (counted, never given rail voltages).
+    static constexpr int s_xcvr_die_vl2 = 0;
+    static constexpr int s_xcvr_die_vl3 = 1;
+    static constexpr int s_xcvr_die_pm_a = 2;
+    static constexpr int s_xcvr_die_pm_b = 3;
+    // The second-generation die rail that must agree with s_rail_vccet.
+    static const std::string s_rail_vccer;
+
+    // Die names as the device data spells them (upper case), in device-data
+    // order, each once.
+    typedef std::vector<std::string> XCVR_DIE_NAMES;
+    // Die name to its type code (the text of its XCVR_TYPE node).
+    typedef std::map<std::string, std::string> XCVR_DIE_TYPES;
+    // Die type to a number of dies.
+    typedef std::map<int, unsigned> XCVR_DIE_COUNTS;
+    // Die type to rail to voltages (mV).
+    typedef std::map<int, std::map<std::string, std::set<int>>> XCVR_RAIL_VOLTAGE_SETS;
+    // Engine node type to the instances of its transceiver element groups.
+    typedef std::map<UTN_MICRO_TNODES_ENUM, unsigned> XCVR_INSTANCE_TALLY;
+    // One power-mode element of a transceiver die type: its elements on one
+    // die and the settings for a powered-down and a powered-up die (all -1
+    // until read).
+    struct XCVR_PM_INFO
+    {
+        int count_per_tile = -1;
+        UTN_MICRO_TNODES_ENUM powerdown_setting = UTN_MICRO_TNODES_INVALID;
+        UTN_MICRO_TNODES_ENUM powerup_setting = UTN_MICRO_TNODES_INVALID;
+    };
+    typedef std::map<UTN_MICRO_TNODES_ENUM, XCVR_PM_INFO> XCVR_PM_INFO_MAP;
+
+    // The transceiver dies of the selected device and transceiver grade
+    // (XCVR_DIES; a node without children is one die named by its value) and
+    // their type codes. No XCVR_DIES fails with "!xcvr_dies_fv.empty()", a
+    // die without XCVR_TYPE with "xcvr_type_value" (its name is listed by
+    // then).
+    void get_xcvr_dies(XCVR_DIE_NAMES& xcvr_die_names, XCVR_DIE_TYPES& xcvr_die_to_type);
+    // The die type of a type code (exact text); an unknown code fails with
+    // "Unsupported transceiver type".
+    static int get_xcvr_die_type(const std::string& type_code);
+    // The number of dies of each die type present.
+    static XCVR_DIE_COUNTS count_xcvr_dies_per_type(const XCVR_DIE_TYPES& xcvr_die_to_type);
+    // The voltages the selected part lists for the rail (none: empty).
+    std::set<int> get_rail_voltages(const std::string& rail_name);
+    // The one voltage of an engine rail of the selected part: its
+    // CONTINUOUS_VOLTAGE_DEFAULT when it is a VID rail, else the one voltage
+    // it lists.
+    int get_rail_voltage(UTN_MICRO_TNODES_ENUM pm_rail);
+    // The voltages each die type's rails may take, for the die types
+    // counted; the checks tie the rail lists together ("vcceht" lists the
+    // larger voltage for second- and the smaller for third-generation dies).
+    XCVR_RAIL_VOLTAGE_SETS get_xcvr_die_rail_voltages(const XCVR_DIE_COUNTS& dies_per_type);
+    // Scans the groups (configuration types by name, ids ascending, groups
+    // in order) for elements whose global heat source is a die name and
+    // which draw from a die rail: adds the die with its voltages, the heat
+    // source of a second-generation user, the instances of the transceiver
+    // node types and the voltages in use. Nothing is cleared.
+    void collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
+                                const XCVR_RAIL_VOLTAGE_SETS& allowed_voltages,
+                                XCVR_DIE_RAIL_VOLTAGES& powered_xcvr_dies,
+                                GLOBAL_HEAT_SOURCE_SET& heat_sources,
+                                XCVR_INSTANCE_TALLY& instance_tally,
+                                XCVR_RAIL_VOLTAGE_SETS& used_voltages);
+    // Adds the instances to the tally when the element's type is one of the
+    // transceiver node types that fill dies.
+    static void count_xcvr_pe_instances(const PE& element, unsigned instances, XCVR_INSTANCE_TALLY& instance_tally);
+    // power_down and min_supplies of the main configuration's
+    // ("xcvr", "unused_hssi_banks_treatement"): POWER_DOWN, POWER_UP_MIN_LEAKAGE
+    // or POWER_UP_MIN_SUPPLIES; any other text fails with "Unsupported
+    // option selected for Treatement of Unused Transceiver Dies".
+    void get_unused_xcvr_die_treatment(bool& power_down, bool& min_supplies);
+    // The powered dies per die type (every counted type from 0).
+    static XCVR_DIE_COUNTS count_powered_xcvr_dies_per_type(const XCVR_DIE_RAIL_VOLTAGES& powered_xcvr_dies,
+                                                            const XCVR_DIE_TYPES& xcvr_die_to_type,
+                                                            const XCVR_DIE_COUNTS& dies_per_type);
+    // The dies of each type that must be powered: all without power_down;
+    // with it, every third-generation die and as many second-generation dies
+    // as the busiest transceiver node type fills.
+    static XCVR_DIE_COUNTS get_required_xcvr_dies_per_type(const XCVR_INSTANCE_TALLY& instance_tally,
+                                                           bool power_down,
+                                                           const XCVR_DIE_COUNTS& dies_per_type);
+    // The power-mode elements of a transceiver die type's power-database
+    // node: their count per die (under BLOCK) and power-down and power-up
+    // settings (a missing power-down setting takes the power-up one).
+    static void get_xcvr_pm_info(const UTN_DAG_NODE* xcvr_utn_root, XCVR_PM_INFO_MAP& xcvr_pm_info);
 
 private:
     DISCRETE_RAIL_MAP_BY_PART m_discrete_rail_mapping;

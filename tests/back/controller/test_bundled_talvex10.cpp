@@ -46,6 +46,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -1244,4 +1245,127 @@ TEST_F(BundledTalvex10, TransceiverRowsTakeTheirPowerModesClockRatesBanksAndUtil
     EXPECT_EQ(bank(1, "tr_from_datarate", FIELD_DATA_TYPE::LONG64), "25000000000");
     EXPECT_EQ(bank(1, "attribute", FIELD_DATA_TYPE::STRING, &lc_top), "AC_OFF_X1_LCT");
     EXPECT_EQ(bank(2, "attribute", FIELD_DATA_TYPE::STRING, &lc_top), "CLK_NET_X1_LCT_AC_1P0");
+}
+
+// The HBM channel rows and the ADC rows of the sample design through the
+// architecture's own rules, with the design's manager. Bottom stack: channel
+// 1 is off on both pseudo channels, 2 (read_write/idle), 3 (off/read), 5
+// (idle/off) and 6 (read/read_write) are active, so pair 1 has two active
+// channels and pairs 2 and 3 one each; the top stack has channel 0
+// (read_write twice). Of the four ADC rows three are awake on some level;
+// the sample's part has no DRX die, the largest part four ADC tiles of two
+// ports.
+TEST_F(BundledTalvex10, HbmAndAdcRowsTranslateThroughTheirRules)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string hbm = "hbm_row_configuration";
+    // The six rows of the sample, then the page's empty rows, whose two
+    // pseudo channels are off.
+    ASSERT_EQ(design.get_configuration(hbm, 5)->get_field_value(FIELD_TYPE_ID("hbm", "module"))->value_to_string(),
+              "top|hbm_ctrl|ch1");
+    const PE_TYPE_ID top("hbm_top", "hbm_phy");
+    const PE_TYPE_ID bottom("hbm_bottom", "hbm_phy");
+    const PE_MAPPING_RULES& rules = architecture.get_configuration_mapping_rules(hbm)->get_existing(top);
+    const auto attribute = [&](const PE_TYPE_ID& pe_type, const std::string& name) {
+        std::unique_ptr<FIELD_VALUE> result = FIELD_VALUE::create(FIELD_DATA_TYPE::STRING);
+        const unsigned config_id = 0;
+        rules.attribute_translations.at(name)->execute(design.get_configuration(hbm, config_id), &design, &hbm,
+                                                       &config_id, nullptr, &pe_type, nullptr, 0, &name, nullptr,
+                                                       nullptr, nullptr, *result);
+        return result->get_value_string();
+    };
+    const std::vector<std::tuple<std::string, std::string, std::string>> hbm_cases = {
+        {"num_8x_a", "4", "1"},           {"num_2x_2a", "1", "0"},
+        {"num_2x_1a_1p", "2", "1"},       {"stack_state", "NONZERO", "NONZERO"},
+        {"num_pc_read_write", "2", "2"},  {"num_pc_read", "2", "0"},
+        {"vendor", "SKH_8HI", "SKH_8HI"},
+    };
+    for (const auto& [name, on_bottom, on_top] : hbm_cases)
+    {
+        EXPECT_EQ(attribute(bottom, name), on_bottom) << name;
+        EXPECT_EQ(attribute(top, name), on_top) << name;
+    }
+
+    const std::string summary = "adc_summary";
+    ZAN_CONFIGURATION row;
+    for (const FIELD_TYPE_ID& field : architecture.get_configuration_description(summary)->get_fields())
+        row.add_field(field, design.get_field_value(field, summary, 0)->clone());
+    FIELD_VALUE& device = *row.get_field_value(FIELD_TYPE_ID("main", "device"));
+    EXPECT_EQ(device.value_to_string(), "T10M027");
+    const FIELD_TYPE_ID utilization("adc", "utilization");
+    const auto evaluate = [&] {
+        FIELD_VALUE& result = *row.get_field_value(utilization);
+        architecture.get_configuration_mapping_rules(summary)
+            ->get_output_field_mapping(utilization)
+            ->execute(&row, &design, &summary, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                      nullptr, result);
+        return result.get_value_double();
+    };
+    EXPECT_DOUBLE_EQ(evaluate(), 0.0);
+    device.set_value_string("T10X040");
+    EXPECT_DOUBLE_EQ(evaluate(), 3.0 / 8.0);
+}
+
+// The UMT rows of the sample design through the toggle-rate rule of their
+// element: a fourth-generation mode at 400 MHz, a third-generation one (the
+// PLD clock does not matter), a processor-link mode and a disabled block.
+TEST_F(BundledTalvex10, UmtRowsTakeTheToggleRateOfTheirProtocol)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string umt = "umt_row_configuration";
+    const PE_TYPE_ID umt_type("umt", "umt");
+    TRANSLATION_RULE& rule =
+        *architecture.get_configuration_mapping_rules(umt)->get_existing(umt_type).toggle_rate_translations.at("clock");
+    const std::vector<std::pair<std::string, int64_t>> expected = {{"top|host_link", 800000000},
+                                                                   {"top|legacy_link", 500000000},
+                                                                   {"top|proc_link", 1200000000},
+                                                                   {"top|spare_link", 0}};
+    for (unsigned row = 0; row < expected.size(); ++row)
+    {
+        ZAN_CONFIGURATION* configuration = design.get_configuration(umt, row);
+        ASSERT_EQ(configuration->get_field_value(FIELD_TYPE_ID("umt", "module"))->value_to_string(),
+                  expected[row].first);
+        std::unique_ptr<FIELD_VALUE> result = FIELD_VALUE::create(FIELD_DATA_TYPE::LONG64);
+        const std::string port = "clock";
+        rule.execute(configuration, &design, &umt, &row, nullptr, &umt_type, nullptr, 0, nullptr, nullptr, nullptr,
+                     &port, *result);
+        EXPECT_EQ(result->get_value_long64(), expected[row].second) << expected[row].first;
+    }
+}
+
+// The compact thermal model name of the Main page from its three hidden code
+// fields (die KZ5, grade S2, lid 22), and no name with custom theta values.
+TEST_F(BundledTalvex10, CompactThermalModelNameFromTheMainPage)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string main_type = "main_thermal_calculations";
+    ZAN_CONFIGURATION row;
+    for (const FIELD_TYPE_ID& field : architecture.get_configuration_description(main_type)->get_fields())
+        row.add_field(field, design.get_field_value(field, main_type, 0)->clone());
+    const FIELD_TYPE_ID name("main", "compact_thermal_model");
+    const auto evaluate = [&] {
+        FIELD_VALUE& result = *row.get_field_value(name);
+        architecture.get_configuration_mapping_rules(main_type)->get_output_field_mapping(name)->execute(
+            &row, &design, &main_type, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr,
+            result);
+        return result.get_value_string();
+    };
+    EXPECT_EQ(evaluate(), "KZ5_2_22");
+    row.get_field_value(FIELD_TYPE_ID("main", "compact_thermal_mode"))->set_value_string("none");
+    EXPECT_EQ(evaluate(), "");
 }

@@ -64,10 +64,15 @@ TEST(PeManagerFactory, NewManagersAnswerAsADesignWithoutPowerElements)
         EXPECT_EQ(manager->get_pe_count("t", {3639}), 0U);
         EXPECT_EQ(manager->get_pe_count_by_name("t", "all", {3639}), 0U);
         EXPECT_EQ(manager->get_pe_count_all("t", {3639}), 0U);
-        EXPECT_EQ(manager->get_part_key(), "");
         if (manager == &kazrin)
         {
             EXPECT_FALSE(manager->has_thermal_model());
+            // The Kazrin part key is read from the main configuration.
+            EXPECT_THROW(manager->get_part_key(), ZAN_EXCEPTION);
+        }
+        else
+        {
+            EXPECT_EQ(manager->get_part_key(), "");
         }
         EXPECT_FALSE(manager->is_thermal_solution_current());
 

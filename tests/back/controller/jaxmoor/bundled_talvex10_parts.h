@@ -39,3 +39,19 @@ inline std::vector<SELECTION> bundled_talvex10_parts(const MORAVEL_DEVICE_DATA_N
                     parts.push_back({device, grade, package, temp_grade});
     return parts;
 }
+
+// The parts among these whose transceiver dies are of one generation: their
+// "VCCEHT" lists one voltage. A part with dies of both generations lists two,
+// and the Jaxmoor rules that want exactly one never run on it (see
+// data/README.md).
+inline std::vector<SELECTION> single_generation_parts(const MORAVEL_DEVICE_DATA_NODE* family,
+                                                      const std::vector<SELECTION>& parts)
+{
+    std::vector<SELECTION> kept;
+    for (const SELECTION& s : parts)
+        if (child_values(family, {"DEVICES", s.device, "XCVR_GRADES", s.xcvr_grade, "PACKAGES", s.package,
+                                  "TEMPERATURE_GRADES", s.temp_grade, "RAILS", "VCCEHT", "VOLTAGES"})
+                .size() == 1)
+            kept.push_back(s);
+    return kept;
+}

@@ -172,6 +172,7 @@ TEST(PeManagerJxBundled, EveryTalvex10PartGivesEveryTransceiverBankAndAuxiliaryB
     SCOPED_ENV common_dir("WTR_COMMON_DIR", s_data_dir);
     MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
 
+    unsigned treated = 0;
     for (const std::string option :
          {"POWER_DOWN_MIN_LEAKAGE", "POWER_DOWN_MIN_SUPPLIES", "POWER_UP_MIN_LEAKAGE", "POWER_UP_MIN_SUPPLIES"})
     {
@@ -183,6 +184,12 @@ TEST(PeManagerJxBundled, EveryTalvex10PartGivesEveryTransceiverBankAndAuxiliaryB
             ASSERT_EQ(fields.size(), 4U);
             JX_GROUP_TEST_MANAGER manager;
             manager.select(fields[3], fields[2], fields[1], fields[0], "EXTENDED");
+            // A part with dies of both transceiver generations lists two
+            // "vcceht" voltages; the bank treatment never runs on it (see
+            // data/README.md).
+            if (manager.get_rail_voltages("vcceht").size() != 1)
+                continue;
+            ++treated;
             ZAN_CONFIGURATION& main = *manager.main_configurations().front();
             main.add_field(FIELD_TYPE_ID("xcvr", "unused_hssi_banks_treatement"),
                            make_value(FIELD_DATA_TYPE::STRING, option));
@@ -241,4 +248,5 @@ TEST(PeManagerJxBundled, EveryTalvex10PartGivesEveryTransceiverBankAndAuxiliaryB
             EXPECT_EQ(aux_count, part.hssi_channels > 24 ? 2U : 1U);
         }
     }
+    EXPECT_GE(treated, 4 * (s_parts.size() - 2));
 }

@@ -156,10 +156,17 @@ TEST_F(PeManagerJxElementsBundled, EveryCoolingAndBoardChoiceOfEveryPackageIsCom
 TEST_F(PeManagerJxElementsBundled, BandgapsOfEveryPartDrawAFewMilliamperesOnVcceht)
 {
     const UTN_MICRO_TNODES_ENUM vcceht = PE_BASE::utn_get_micro_tnode_enum_from_string("vcceht");
+    unsigned parts = 0;
     for (const SELECTION& s : m_selections)
     {
         JX_TEST_MANAGER manager;
         select(manager, s);
+        // A part with dies of both transceiver generations lists two
+        // "vcceht" voltages; the bandgaps never run on it (see
+        // data/README.md).
+        if (manager.get_rail_voltages("vcceht").size() != 1)
+            continue;
+        ++parts;
         for (const char* bandgap : {"xcvr_bandgap_left", "xcvr_bandgap_right"})
             manager.create_bandgap_pes("xcvr_singleton_fields", 0,
                                        PE_BASE::utn_get_micro_tnode_enum_from_string(bandgap), 1);
@@ -175,4 +182,5 @@ TEST_F(PeManagerJxElementsBundled, BandgapsOfEveryPartDrawAFewMilliamperesOnVcce
             EXPECT_LE(milliamperes, 10.0);
         }
     }
+    EXPECT_GE(parts, m_selections.size() - 4);
 }

@@ -40,7 +40,8 @@ protected:
         power_dag_cache().clear();
         m_family = MORAVEL_DEVICE_DATA::find_node(m_root.get(), {"ROOT", "ZAN_DATA", "FAMILIES", "Talvex 10"},
                                                   MORAVEL_DEVICE_DATA::FIND_THROW);
-        m_selections = bundled_talvex10_parts(m_family);
+        m_selections = single_generation_parts(m_family, bundled_talvex10_parts(m_family));
+        EXPECT_FALSE(m_selections.empty());
     }
     ~PeManagerJxEstimateBundled() override { power_dag_cache().clear(); }
 
