@@ -35,13 +35,8 @@ public:
                          uint32_t instances,
                          const std::vector<std::pair<std::string, int>>& supplies)
     {
-        auto element = std::make_unique<FIXED_PE>(static_cast<int>(next_instance_number()), node("lab"));
-        for (const auto& supply : supplies)
-            element->add_power_supply(node(supply.first), supply.second);
-        element->add_bcm_port_name(node("le_comb"));
-        element->add_bcm_port_name(node("le_ff_q"));
-        element->annotate_power();
-        m_power_elements[config_type][0].push_back(PE_GROUP(std::move(element), instances, ""));
+        m_power_elements[config_type][0].push_back(
+            PE_GROUP(FIXED_PE::make(static_cast<int>(next_instance_number()), supplies), instances, ""));
     }
 
     // A top-level leakage element in the main configuration.

@@ -23,11 +23,6 @@ namespace
 {
 typedef std::array<double, 4> CURRENTS; // leakage, other static, dynamic, total
 
-UTN_MICRO_TNODES_ENUM node(const std::string& name)
-{
-    return PE_BASE::utn_get_micro_tnode_enum_from_string(name);
-}
-
 // Family "Fam", device "D1", transceiver grade "X1", package "P1" with three
 // package nets:
 // - VCCEHT feeds "hssi_0" under its own name and "xcvr_hps" under
@@ -63,15 +58,11 @@ public:
              const std::vector<std::pair<std::string, int>>& supplies,
              bool leakage = false)
     {
-        auto element = std::make_unique<FIXED_PE>(static_cast<int>(next_instance_number()), node("lab"));
+        // The power category is a label that the laws do not read.
+        std::unique_ptr<FIXED_PE> element = FIXED_PE::make(static_cast<int>(next_instance_number()), supplies);
         element->set_name(name);
         if (leakage)
             element->set_power_category(PE_POWER_CATEGORY_LEAKAGE);
-        for (const auto& supply : supplies)
-            element->add_power_supply(node(supply.first), supply.second);
-        element->add_bcm_port_name(node("le_comb"));
-        element->add_bcm_port_name(node("le_ff_q"));
-        element->annotate_power();
         m_power_elements[config_type][0].push_back(PE_GROUP(std::move(element), instances, ""));
     }
 
