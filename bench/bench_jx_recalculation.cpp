@@ -32,27 +32,7 @@ struct WORLD
         thermal.input_temperature = "25";
         manager.select_part("T10M016", "2", "PK35A", "EXTENDED", thermal);
         manager.add_design(true);
-        const std::pair<std::string, float> toggling = {"le_comb", 5e7F};
-        for (int group = 0; group < groups; ++group)
-        {
-            switch (group % 4)
-            {
-            case 0:
-                manager.add_design_group("logic_row_configuration", "lab", "lab_alm", 10, {{"vccl", 800}}, {toggling},
-                                         {{"utilization_factor", "3"}});
-                break;
-            case 1:
-                manager.add_design_group("ram_row_configuration", "ram", "ram", 1, {{"vccl", 800}}, {toggling});
-                break;
-            case 2:
-                manager.add_design_group("dsp_row_configuration", "dsp", "dsp", 1, {{"vccl", 800}}, {toggling});
-                break;
-            default:
-                manager.add_design_group("io_row_configuration", "io", "io_buffer_out", 1,
-                                         {{"vccio", 1200}, {"vccpt", 1800}});
-                break;
-            }
-        }
+        manager.add_design_groups(groups);
     }
 
     TEMP_DIR work;

@@ -61,6 +61,16 @@ public:
                            const std::string& page) override;
     bool junction_temperature_is_given() override;
     bool thermal_solution_is_stable() override;
+    // The currents that the groups of the listed configuration types (every
+    // type when the set is empty) draw from the rail at the voltage: static
+    // current of leakage elements, static current of the others, dynamic
+    // current with the routing current of the core rail, and their total,
+    // each power over the voltage times the group's instances. An element
+    // counts on a net only when it has that supply at exactly the voltage.
+    // It draws on the package nets that feed it as a destination of the rail
+    // and on the rail itself; an element that the rail reaches only under a
+    // block-side net of its own draws nothing; any other on the rail alone.
+    // A voltage below 1 mV gives four zeros without reading device data.
     void get_rail_currents(const CONFIG_TYPE_SET& config_types,
                            const std::string& rail_name,
                            int voltage_mv,
@@ -89,6 +99,10 @@ public:
     bool thermal_limit_exceeded() override;
     double get_thermal_limit_theta() override;
     double get_vid_power_savings() override;
+    // Warns, on the RAM and DSP worksheets, about the "M10K block" and "DSP
+    // block" lines of the file, which this family does not import, and
+    // rebuilds the LUTRAM and logic clock caches of the import rules from the
+    // file.
     void prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PAGE& warnings) override;
     void get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES& dies, std::vector<std::string>& names) override;
     void check_fpll_only_banks(bool* banks_span_both_sides, bool* has_fpll_only_banks) override;

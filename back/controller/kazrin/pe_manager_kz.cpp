@@ -450,17 +450,6 @@ double PE_MANAGER_KZ::get_dynamic_power_by_hier_categories(const std::string&,
     throw ZAN_EXCEPTION("Unsupported function", __FILE__, __LINE__);
 }
 
-void PE_MANAGER_KZ::get_rail_currents(const CONFIG_TYPE_SET&,
-                                      const std::string&,
-                                      int,
-                                      double* leakage_current,
-                                      double* standby_current,
-                                      double* dynamic_current,
-                                      double* total_current)
-{
-    set_outputs_to_zero(leakage_current, standby_current, dynamic_current, total_current);
-}
-
 DOUBLE_TRIPLE PE_MANAGER_KZ::get_per_rail_currents_for_categories(const std::unordered_set<std::string>&,
                                                                   const std::string&,
                                                                   int)

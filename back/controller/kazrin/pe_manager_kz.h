@@ -122,14 +122,6 @@ public:
     bool junction_temperature_is_given() override { return false; }
     // Stable while there is no leakage tree.
     bool thermal_solution_is_stable() override { return true; }
-    // Sets the four currents to 0.
-    void get_rail_currents(const CONFIG_TYPE_SET& config_types,
-                           const std::string& rail_name,
-                           int voltage_mv,
-                           double* leakage_current,
-                           double* standby_current,
-                           double* dynamic_current,
-                           double* total_current) override;
     // The currents of the external rail at the voltage, summed over the
     // configuration types (all when none is given); see
     // sum_per_rail_currents.

@@ -76,6 +76,32 @@ public:
         m_power_elements[s_pll_type];
     }
 
+    // Many small groups, a quarter each of logic, RAM, DSP and I/O rows, in
+    // that order.
+    void add_design_groups(int groups)
+    {
+        const std::pair<std::string, float> toggling = {"le_comb", 5e7F};
+        for (int group = 0; group < groups; ++group)
+        {
+            switch (group % 4)
+            {
+            case 0:
+                add_design_group("logic_row_configuration", "lab", "lab_alm", 10, {{"vccl", 800}}, {toggling},
+                                 {{"utilization_factor", "3"}});
+                break;
+            case 1:
+                add_design_group("ram_row_configuration", "ram", "ram", 1, {{"vccl", 800}}, {toggling});
+                break;
+            case 2:
+                add_design_group("dsp_row_configuration", "dsp", "dsp", 1, {{"vccl", 800}}, {toggling});
+                break;
+            default:
+                add_design_group("io_row_configuration", "io", "io_buffer_out", 1, {{"vccio", 1200}, {"vccpt", 1800}});
+                break;
+            }
+        }
+    }
+
     // A PLL row's element (the factory has no PLL class).
     void add_pll()
     {

@@ -1,6 +1,7 @@
 // What the Jaxmoor manager hands the top-level leakage element, its dynamic
 // totals, and the configurations its recalculation needs.
 
+#include "fixed_law_pe.h"
 #include "jx_group_test_manager.h"
 
 #include "zan_failure.h"
@@ -26,19 +27,6 @@ UTN_MICRO_TNODES_ENUM node(const std::string& name)
     return PE_BASE::utn_get_micro_tnode_enum_from_string(name);
 }
 
-// An element with fixed laws: 1 W of leakage on each supply, 0.25 W per
-// port and supply, 0.5 W of routing.
-class FIXED_PE : public PE
-{
-public:
-    FIXED_PE(int instance, UTN_MICRO_TNODES_ENUM type) : PE(instance, type, nullptr, nullptr) {}
-
-protected:
-    double compute_static_power(UTN_MICRO_TNODES_ENUM, int) const override { return 1.0; }
-    double compute_dynamic_power(UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM, int) const override { return 0.25; }
-    double compute_routing_power(int) const override { return 0.5; }
-};
-
 class ACCUMULATION_MANAGER : public JX_GROUP_TEST_MANAGER
 {
 public:
@@ -47,13 +35,8 @@ public:
                          uint32_t instances,
                          const std::vector<std::pair<std::string, int>>& supplies)
     {
-        auto element = std::make_unique<FIXED_PE>(static_cast<int>(next_instance_number()), node("lab"));
-        for (const auto& supply : supplies)
-            element->add_power_supply(node(supply.first), supply.second);
-        element->add_bcm_port_name(node("le_comb"));
-        element->add_bcm_port_name(node("le_ff_q"));
-        element->annotate_power();
-        m_power_elements[config_type][0].push_back(PE_GROUP(std::move(element), instances, ""));
+        m_power_elements[config_type][0].push_back(
+            PE_GROUP(FIXED_PE::make(static_cast<int>(next_instance_number()), supplies), instances, ""));
     }
 
     // A top-level leakage element in the main configuration.
