@@ -15,6 +15,10 @@
 #include <streambuf>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const std::string IMPORT_DATA::s_comma_replacement = "<_VESSIK_COMMA_>";
 const std::string IMPORT_DATA::s_newline_replacement = "<_VESSIK_NEWLINE_>";
 const std::string IMPORT_DATA::s_double_quote_replacement = "<_VESSIK_DQUOTE_>";
@@ -108,6 +112,63 @@ void decode_value(std::string_view raw, std::string& value)
     value.clear();
     append_without_quotes(value, raw);
     decode_tokens(value);
+}
+
+// Finds the fields of a line in one pass: for each field, where it ends and
+// whether it holds a double quote or a "<", the only characters that make its
+// value differ from its raw text. Scans sixteen bytes at a time where the
+// processor allows, as lines are long and fields short.
+void split_fields(std::string_view text, std::vector<std::pair<std::size_t, bool>>& fields)
+{
+    fields.clear();
+    bool special = false;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(IMPORT_DATA::s_delimiter);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i token = _mm_set1_epi8('<');
+    for (; at + 16 <= text.size(); at += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        auto commas = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+        auto specials = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, token))));
+        while (commas != 0)
+        {
+            const auto bit = static_cast<unsigned>(__builtin_ctz(commas));
+            const uint32_t before = (uint32_t(1) << bit) - 1;
+            fields.emplace_back(at + bit, special || (specials & before) != 0);
+            special = false;
+            specials &= ~before;
+            commas &= commas - 1;
+        }
+        special = special || specials != 0;
+    }
+#endif
+    for (; at < text.size(); ++at)
+    {
+        const char c = text[at];
+        if (c == IMPORT_DATA::s_delimiter)
+        {
+            fields.emplace_back(at, special);
+            special = false;
+        }
+        else if (c == '"' || c == '<')
+        {
+            special = true;
+        }
+    }
+    fields.emplace_back(text.size(), special);
+}
+
+// A field's value: its raw text when it needs no decoding, else the decoded
+// text in buffer.
+std::string_view field_value(std::string_view raw, bool special, std::string& buffer)
+{
+    if (!special)
+        return raw;
+    decode_value(raw, buffer);
+    return buffer;
 }
 
 std::string too_large_prefix(const std::string& file_name)
@@ -292,6 +353,10 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     m_key_line.clear();
     m_key_line.shrink_to_fit();
     m_recent_keys.clear();
+    m_line_fields.clear();
+    m_line_fields.shrink_to_fit();
+    m_value_buffer.clear();
+    m_value_buffer.shrink_to_fit();
 }
 
 uint32_t IMPORT_DATA::claim_line_key(std::string_view key,
@@ -322,17 +387,20 @@ void IMPORT_DATA::load_data_line(const std::string& line, const int& line_number
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
     const std::string_view text(line);
-    const size_t first_key_end = text.find(s_delimiter);
-    const std::string_view first_key = text.substr(0, first_key_end);
-    size_t value_end = std::string::npos;
-    std::string_view raw_first_value = text;
-    if (first_key_end != std::string::npos)
-    {
-        value_end = text.find(s_delimiter, first_key_end + 1);
-        raw_first_value = text.substr(first_key_end + 1, value_end - (first_key_end + 1));
-    }
-    std::string first_value;
-    decode_value(raw_first_value, first_value);
+    split_fields(text, m_line_fields);
+    const auto field_begin = [this](std::size_t index) {
+        return index == 0 ? std::size_t(0) : m_line_fields[index - 1].first + 1;
+    };
+    const auto raw_field = [&text, &field_begin, this](std::size_t index) {
+        const std::size_t begin = field_begin(index);
+        return text.substr(begin, m_line_fields[index].first - begin);
+    };
+    const std::size_t field_count = m_line_fields.size();
+    const std::string_view first_key = raw_field(0);
+    std::string first_value_buffer;
+    const std::string_view first_value = field_count == 1
+                                             ? field_value(text, m_line_fields[0].second, first_value_buffer)
+                                             : field_value(raw_field(1), m_line_fields[1].second, first_value_buffer);
 
     // Blocks take the line's pairs; a header line's pairs are checked against
     // each other and dropped.
@@ -364,34 +432,29 @@ void IMPORT_DATA::load_data_line(const std::string& line, const int& line_number
         const std::string key(first_key);
         ZAN_ASSERT_MSG(!key_exists_in_header(key),
                        line_error_prefix(line_number) + "There can only be one line with key " + key);
-        m_header_data.emplace(key, first_value);
+        m_header_data.emplace(key, std::string(first_value));
         header_keys.insert(first_key);
     }
 
-    // Key and value pairs follow field 2; a pair counts only when a comma
-    // follows its key.
-    std::string value;
+    // Key and value pairs follow field 2, a key in each odd field from the
+    // third on and its value in the field after; a pair counts only when a
+    // comma follows its key.
     std::size_t position = 1;
-    size_t pair_comma = value_end;
-    while (pair_comma != std::string::npos)
+    for (std::size_t key_field = 2; key_field + 1 < field_count; key_field += 2)
     {
-        const size_t key_begin = pair_comma + 1;
-        const size_t key_end = text.find(s_delimiter, key_begin);
-        if (key_end == std::string::npos)
-            break;
-        pair_comma = text.find(s_delimiter, key_end + 1);
-        const std::string_view key = text.substr(key_begin, key_end - key_begin);
-        const std::string_view raw_value = text.substr(key_end + 1, pair_comma - (key_end + 1));
-
-        value.clear();
-        append_without_quotes(value, raw_value);
-        ZAN_ASSERT_MSG(!key.empty() || value.empty(),
+        const std::string_view key = raw_field(key_field);
+        const std::string_view raw_value = raw_field(key_field + 1);
+        const bool special = m_line_fields[key_field + 1].second;
+        // A value of only double quotes is empty.
+        const bool value_empty =
+            raw_value.empty() || (special && raw_value.find_first_not_of('"') == std::string_view::npos);
+        ZAN_ASSERT_MSG(!key.empty() || value_empty,
                        line_error_prefix(line_number) + "The line contains data in unexpected format.");
-        decode_tokens(value);
         ZAN_ASSERT_MSG(!key.empty(), s_spreadsheet_message);
         if (block != nullptr)
         {
-            m_store.add_pair(claim_line_key(key, line, line_number, position++), value);
+            m_store.add_pair(claim_line_key(key, line, line_number, position++),
+                             field_value(raw_value, special, m_value_buffer));
         }
         else
         {

@@ -156,6 +156,12 @@ private:
     // While a file is read: the name numbers of the keys of the line before,
     // by their place on the line.
     std::vector<uint32_t> m_recent_keys;
+    // While a file is read: where each comma-separated field of the line ends,
+    // and whether it holds a double quote or a "<" (then its value needs
+    // decoding; otherwise it is filed as it stands).
+    std::vector<std::pair<std::size_t, bool>> m_line_fields;
+    // While a file is read: the decoded text of the value being filed.
+    std::string m_value_buffer;
     // See get_revision; a copy holds the same content under the same number.
     mutable uint64_t m_revision = next_revision();
 };

@@ -56,6 +56,15 @@ uint32_t IMPORT_DATA_STORE::add_pair(uint32_t key, std::string_view value)
     // Offsets are 32-bit: the files read are far smaller than 4 GiB.
     ZAN_ASSERT(value.size() <= UINT32_MAX - m_value_size && m_pairs.size() < UINT32_MAX);
     PAIR pair{key, static_cast<uint32_t>(m_value_size), static_cast<uint32_t>(value.size())};
+    const std::size_t chunk_offset = m_value_size % s_value_chunk_size;
+    if (chunk_offset != 0 && value.size() <= s_value_chunk_size - chunk_offset)
+    {
+        // Most values fit in the chunk begun already.
+        std::memcpy(m_value_chunks.back().get() + chunk_offset, value.data(), value.size());
+        m_value_size += value.size();
+        m_pairs.push_back(pair);
+        return static_cast<uint32_t>(m_pairs.size() - 1);
+    }
     std::size_t copied = 0;
     while (copied < value.size())
     {

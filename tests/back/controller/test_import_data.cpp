@@ -463,3 +463,31 @@ TEST(ImportData, BlocksMadeIntoHashMapsStayInStepWithQueriesAndWriting)
                                                          {{"BLOCK", "B"}, {"k", "2"}, {"j", "y"}},
                                                          {{"BLOCK", "B"}, {"k", "3"}}}));
 }
+
+// Lines are split many bytes at a time: quotes, tokens and commas must be told
+// apart wherever they fall, so values sit behind padding of every length.
+TEST(ImportData, ValuesDecodeWhereverTheyFallOnALongLine)
+{
+    const TEMP_DIR dir;
+    for (std::size_t padding = 0; padding < 40; ++padding)
+    {
+        const std::string pad(padding, 'p');
+        SCOPED_TRACE(padding);
+        const std::string line = "BLOCK,\"B\",pad," + pad + ",q,a\"b\"c,t,x<_VESSIK_COMMA_>y,lt,<,plain,zz,e,\"\",n," +
+                                 pad + "<_VESSIK_NEWLINE_>\n";
+        const IMPORT_DATA data(dir.write("long.wtr", "ZAN_IMPORT_VERSION,2\n" + line));
+        EXPECT_EQ(block_lines(data, "B"), (std::vector<LINE>{{{"BLOCK", "B"},
+                                                              {"pad", pad},
+                                                              {"q", "abc"},
+                                                              {"t", "x,y"},
+                                                              {"lt", "<"},
+                                                              {"plain", "zz"},
+                                                              {"e", ""},
+                                                              {"n", pad + "\n"}}}));
+
+        const std::string head = "ZAN_IMPORT_VERSION,2\nBLOCK,B,pad," + pad;
+        expect_failure([&] { IMPORT_DATA bad(dir.write("bad.wtr", head + ",,\"\"\"\n")); }, s_spreadsheet_message);
+        expect_failure([&] { IMPORT_DATA bad(dir.write("bad.wtr", head + ",,\"x\"\n")); },
+                       "Error reading line 2 of import file. The line contains data in unexpected format.");
+    }
+}
