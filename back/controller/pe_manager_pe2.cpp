@@ -1932,12 +1932,13 @@ void print_category(const PE_MANAGER_PE2::CATEGORY_TREE& tree,
                     CATEGORY_POWERS& leaf_powers,
                     std::ostream& out)
 {
-    if (mode != 0 && mode < level)
+    // Only a positive mode limits the depth; -1 walks the whole tree.
+    if (mode > 0 && mode < level)
         return;
     const double dynamic_power = tree.dynamic_power(parent, category);
     if (dynamic_power == 0.0)
         return;
-    ZAN_ASSERT(dynamic_power > 0.0);
+    ZAN_ASSERT_MSG(dynamic_power > 0.0, "dynamic_power > POWER_ELEMENT_POWER(0.0)");
     const std::vector<PE_HIER_CATEGORY_ENUM> children = tree.children(category);
     if (mode != 0)
     {
