@@ -1326,7 +1326,9 @@ void PE_MANAGER_PE2::count_pins_per_voltage(PINS_PER_VOLTAGE& result,
             continue;
         for_each_pe_group(*this, type_groups.first, pe_type_filter, [&](const PE_GROUP& group) {
             const int voltage = group.pe->get_rail_voltage(rail);
-            if (voltage == 0)
+            // A group of no instances asks for nothing; an entry of 0 pins
+            // would fail the leftover report.
+            if (voltage == 0 || group.instances == 0)
                 return;
             int pins = static_cast<int>(group.instances);
             // Pins of any other standard are used in pairs.

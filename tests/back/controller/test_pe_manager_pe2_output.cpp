@@ -158,14 +158,15 @@ const std::string s_heading = "Could not allocate the following pins to any bank
 } // namespace
 
 // Only groups of the named configuration types and filtered types count;
-// one without the rail counts nothing; another power mode doubles the
-// pins.
+// one without the rail or without instances counts nothing; another power
+// mode doubles the pins.
 TEST_F(PeManagerPe2Pins, PinsAreCountedPerVoltage)
 {
     m_manager.add_group(s_io_row, 30, 1200);
     m_manager.add_group(s_io_row, 4, 1200, "2");
     m_manager.add_group(s_io_row, 10, 1800);
     m_manager.add_group(s_io_row, 7, 0);
+    m_manager.add_group(s_io_row, 0, 2500);
     m_manager.add_group(s_io_row, 5, 1200, "1", "wv_logic_block", "wv_fabric");
     m_manager.add_group("other_row", 9, 1200);
 
