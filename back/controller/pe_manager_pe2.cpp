@@ -21,16 +21,27 @@
 
 #include "hrx_utn/utn_dag_node.h"
 #include "hrx_utn/utn_micro_tnodes.h"
+#include "pwx_pe/pe_categories.h"
 #include "pwx_pe/pe_model_nodes.h"
+#include "pwx_pe/pe_pe2_dump_printer.h"
+
+#include <QSaveFile>
+#include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
 
 #include <boost/algorithm/string/case_conv.hpp>
+#include <boost/algorithm/string/trim.hpp>
 #include <boost/container_hash/hash.hpp>
 
 #include <boost/iostreams/device/null.hpp>
@@ -1299,16 +1310,157 @@ void PE_MANAGER_PE2::get_heat_source_coverage(const PE_GROUP& pe_group, THERMAL_
     m_thermal_calc.get_icm().get_uniform_hs_coverage(global, coverage);
 }
 
-bool PE_MANAGER_PE2::pins_fit_in_banks(std::vector<std::string>& messages,
-                                       const std::string&,
-                                       const std::string&,
-                                       const PE_TYPE_FILTER&,
-                                       const CONFIG_TYPE_SET&,
-                                       const std::string&,
-                                       const std::string&)
+void PE_MANAGER_PE2::count_pins_per_voltage(PINS_PER_VOLTAGE& result,
+                                            const std::string& rail_name,
+                                            const PE_TYPE_FILTER& pe_type_filter,
+                                            const CONFIG_TYPE_SET& config_types,
+                                            const std::string& attribute_name,
+                                            const std::string& attribute_value)
 {
+    const UTN_MICRO_TNODES_ENUM rail = HELPERS::utn_enum_by_name(rail_name);
+    const UTN_MICRO_TNODES_ENUM attribute = HELPERS::utn_enum_by_name(attribute_name);
+    const UTN_MICRO_TNODES_ENUM value = HELPERS::utn_enum_by_name(attribute_value);
+    for (const auto& type_groups : m_power_elements)
+    {
+        if (config_types.count(type_groups.first) == 0)
+            continue;
+        for_each_pe_group(*this, type_groups.first, pe_type_filter, [&](const PE_GROUP& group) {
+            const int voltage = group.pe->get_rail_voltage(rail);
+            // A group of no instances asks for nothing; an entry of 0 pins
+            // would fail the leftover report.
+            if (voltage == 0 || group.instances == 0)
+                return;
+            int pins = static_cast<int>(group.instances);
+            // Pins of any other standard are used in pairs.
+            if (group.pe->get_attribute_value(attribute) != value)
+                pins *= 2;
+            result[voltage] += pins;
+        });
+    }
+}
+
+void PE_MANAGER_PE2::get_io_bank_pins(PINS_PER_BANK& result)
+{
+    const PDEV_ZANM_MANAGER::PATH banks_path = get_io_banks_path();
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    std::vector<const FIELD_VALUE*> banks;
+    get_device_data_values(root.get(), banks_path, banks, nullptr);
+    ZAN_ASSERT(banks.size() > 0);
+    const auto bank_value = [&](const std::string& bank, const std::string& tag) {
+        PDEV_ZANM_MANAGER::PATH path = banks_path;
+        path.insert(path.end(), {"IO_BANKS", bank, tag, tag});
+        return MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_THROW);
+    };
+    for (const FIELD_VALUE* bank : banks)
+    {
+        const std::string name = bank->value_to_string();
+        const FIELD_VALUE* bank_type_value = bank_value(name, "BANK_TYPE");
+        ZAN_ASSERT(bank_type_value != nullptr);
+        if (bank_type_value->value_to_string() != "IO")
+            continue;
+        const FIELD_VALUE* pins_value = bank_value(name, "PINS");
+        ZAN_ASSERT(pins_value != nullptr);
+        result[std::to_string(bank->get_value_int())] = pins_value->get_value_int();
+    }
+}
+
+void PE_MANAGER_PE2::allocate_pins_to_banks(std::vector<std::string>& messages,
+                                            const std::string&,
+                                            const std::string& rail_name,
+                                            const PE_TYPE_FILTER& pe_type_filter,
+                                            const CONFIG_TYPE_SET& config_types,
+                                            const std::string& attribute_name,
+                                            const std::string& attribute_value)
+{
+    PINS_PER_VOLTAGE requested;
+    count_pins_per_voltage(requested, rail_name, pe_type_filter, config_types, attribute_name, attribute_value);
+    DIE_BANK_IDS bank_ids;
+    get_die_bank_ids(bank_ids);
+    PINS_PER_BANK io_pins;
+    get_io_bank_pins(io_pins);
+
+    PINS_PER_RAIL rail_pins;
+    for (const auto& rail_banks : bank_ids)
+    {
+        int& pins = rail_pins[rail_banks.first];
+        for (const std::string& bank_id : rail_banks.second)
+        {
+            const auto bank = io_pins.find(bank_id);
+            if (bank != io_pins.end())
+                pins += bank->second;
+        }
+    }
+    allocate_pins(std::move(requested), std::move(rail_pins), messages);
+}
+
+namespace
+{
+// The entry with the largest count; the first in the table's order among
+// equal ones.
+template <typename TABLE>
+typename TABLE::iterator largest_entry(TABLE& table)
+{
+    auto largest = table.begin();
+    for (auto entry = table.begin(); entry != table.end(); ++entry)
+        if (entry->second > largest->second)
+            largest = entry;
+    return largest;
+}
+} // namespace
+
+void PE_MANAGER_PE2::allocate_pins(PINS_PER_VOLTAGE requested,
+                                   PINS_PER_RAIL rail_pins,
+                                   std::vector<std::string>& messages)
+{
+    int64_t total_requested = 0;
+    for (const auto& entry : requested)
+        total_requested += entry.second;
+    int64_t total_pins_available = 0;
+    for (const auto& entry : rail_pins)
+        total_pins_available += entry.second;
+
+    while (total_requested != 0 && total_pins_available != 0)
+    {
+        const auto voltage = largest_entry(requested);
+        const auto rail = largest_entry(rail_pins);
+        const int wanted = voltage->second;
+        const int available = rail->second;
+        const int voltage_mv = voltage->first;
+        requested.erase(voltage);
+        rail_pins.erase(rail);
+        // A rail serves one voltage: its spare pins are lost.
+        if (available < wanted)
+            requested[voltage_mv] = wanted - available;
+        total_requested -= std::min(available, wanted);
+        total_pins_available -= available;
+    }
+
     messages.clear();
-    return true;
+    if (total_requested == 0)
+        return;
+    ZAN_ASSERT_MSG(requested.size() > 0, "voltage_to_num_pins.size() > 0");
+    ZAN_ASSERT(total_pins_available == 0);
+    std::string text = "Could not allocate the following pins to any bank:\n";
+    for (const auto& entry : requested)
+    {
+        const int left_over_pins = entry.second;
+        ZAN_ASSERT(left_over_pins > 0);
+        text += " - " + std::to_string(left_over_pins) + " pins" + " at " + std::to_string(entry.first) + " mV\n";
+    }
+    messages.push_back(text);
+}
+
+bool PE_MANAGER_PE2::pins_fit_in_banks(std::vector<std::string>& messages,
+                                       const std::string& supply_name,
+                                       const std::string& rail_name,
+                                       const PE_TYPE_FILTER& pe_type_filter,
+                                       const CONFIG_TYPE_SET& config_types,
+                                       const std::string& attribute_name,
+                                       const std::string& attribute_value)
+{
+    allocate_pins_to_banks(messages, supply_name, rail_name, pe_type_filter, config_types, attribute_name,
+                           attribute_value);
+    return messages.empty();
 }
 
 void PE_MANAGER_PE2::get_per_rail_currents_after_vid(const CONFIG_TYPE_SET& config_types,
@@ -1737,6 +1889,204 @@ double PE_MANAGER_PE2::get_dynamic_power_of_category_pair(int parent, int child)
         }
     });
     return sum;
+}
+
+void PE_MANAGER_PE2::print_power_summary_line(PE_HIER_CATEGORY_ENUM category,
+                                              double watts,
+                                              int indent,
+                                              std::ostream& out)
+{
+    char value[64];
+    std::snprintf(value, sizeof(value), watts < 0.001 ? "%.2E" : "%f", watts);
+    out << std::string(static_cast<size_t>(std::max(indent, 0)), ' ') << pe_get_user_string(category) << "," << value
+        << "\n";
+}
+
+namespace
+{
+// The categories in byte order of their user strings.
+std::vector<PE_HIER_CATEGORY_ENUM> sorted_by_user_string(std::vector<PE_HIER_CATEGORY_ENUM> categories)
+{
+    std::stable_sort(categories.begin(), categories.end(), [](PE_HIER_CATEGORY_ENUM a, PE_HIER_CATEGORY_ENUM b) {
+        return std::strcmp(pe_get_user_string(a), pe_get_user_string(b)) < 0;
+    });
+    return categories;
+}
+
+struct USER_STRING_ORDER
+{
+    bool operator()(PE_HIER_CATEGORY_ENUM a, PE_HIER_CATEGORY_ENUM b) const
+    {
+        return std::strcmp(pe_get_user_string(a), pe_get_user_string(b)) < 0;
+    }
+};
+
+typedef std::map<PE_HIER_CATEGORY_ENUM, double, USER_STRING_ORDER> CATEGORY_POWERS;
+
+// Prints the category and, below it, its children (see write_power_summary);
+// in mode 0 the leaves' powers are gathered instead.
+void print_category(const PE_MANAGER_PE2::CATEGORY_TREE& tree,
+                    int mode,
+                    int parent,
+                    PE_HIER_CATEGORY_ENUM category,
+                    int indent,
+                    int level,
+                    CATEGORY_POWERS& leaf_powers,
+                    std::ostream& out)
+{
+    // Only a positive mode limits the depth; -1 walks the whole tree.
+    if (mode > 0 && mode < level)
+        return;
+    const double dynamic_power = tree.dynamic_power(parent, category);
+    if (dynamic_power == 0.0)
+        return;
+    ZAN_ASSERT_MSG(dynamic_power > 0.0, "dynamic_power > POWER_ELEMENT_POWER(0.0)");
+    const std::vector<PE_HIER_CATEGORY_ENUM> children = tree.children(category);
+    if (mode != 0)
+    {
+        if ((mode == -1 && !children.empty()) || (mode != -1 && level <= mode))
+        {
+            ZAN_ASSERT(level < INT_MAX);
+            PE_MANAGER_PE2::print_power_summary_line(category, dynamic_power, indent, out);
+            indent += 4;
+        }
+    }
+    if (!children.empty())
+    {
+        for (const PE_HIER_CATEGORY_ENUM child : sorted_by_user_string(children))
+            print_category(tree, mode, category, child, indent, level + 1, leaf_powers, out);
+    }
+    else if (mode == 0)
+    {
+        leaf_powers[category] += dynamic_power;
+    }
+}
+} // namespace
+
+void PE_MANAGER_PE2::write_power_summary(int mode, const CATEGORY_TREE& tree, std::ostream& out)
+{
+    out << "Category,Dynamic Power(W)\n";
+    CATEGORY_POWERS leaf_powers;
+    for (const PE_HIER_CATEGORY_ENUM category : sorted_by_user_string(tree.top_level))
+        print_category(tree, mode, -1, category, 0, 1, leaf_powers, out);
+    // A design without dynamic power has no leaf to list: the header alone
+    // says so.
+    for (const auto& entry : leaf_powers)
+        print_power_summary_line(entry.first, entry.second, 0, out);
+}
+
+void PE_MANAGER_PE2::export_power_summary(int mode, std::ostream& out)
+{
+    CATEGORY_TREE tree;
+    tree.top_level = m_pdev_manager.get_top_level_categories();
+    tree.children = [this](PE_HIER_CATEGORY_ENUM category) { return m_pdev_manager.get_child_categories(category); };
+    tree.dynamic_power = [this](int parent, int child) { return get_dynamic_power_of_category_pair(parent, child); };
+    write_power_summary(mode, tree, out);
+}
+
+void PE_MANAGER_PE2::dump(std::ostream& out)
+{
+    const INI_SETTINGS& settings = INI_SETTINGS::get();
+    if (!settings.ini_is_on(INI_SETTINGS::s_dump_mos_savings) || !settings.ini_is_on("get_developer_rights"))
+        return;
+    out << "0,MOS_SAVINGS,"
+        << m_pdev_manager.get_mos_power_savings(get_device_znum(), get_power_model(), is_engineering_sample(),
+                                                m_rail_currents)
+        << "\n";
+}
+
+namespace
+{
+// The pieces of a comma-separated filter, trailing blanks removed and
+// lower-cased.
+std::vector<std::string> filter_names(const std::string& key)
+{
+    std::string text = INI_SETTINGS::get().get_setting(key);
+    boost::algorithm::trim_right(text);
+    std::vector<std::string> names;
+    if (!text.empty())
+        HELPERS::split_lowercase(text, ',', &names);
+    return names;
+}
+
+std::unordered_set<UTN_MICRO_TNODES_ENUM> filter_types(const std::string& key)
+{
+    std::unordered_set<UTN_MICRO_TNODES_ENUM> types;
+    for (const std::string& name : filter_names(key))
+        types.insert(HELPERS::utn_enum_by_name(name));
+    return types;
+}
+
+// A file name without any folder part: the dump may only write into the
+// working directory.
+bool is_bare_file_name(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+           !std::filesystem::path(name).is_absolute();
+}
+} // namespace
+
+void PE_MANAGER_PE2::dump_power_element_details()
+{
+    const INI_SETTINGS& settings = INI_SETTINGS::get();
+    const std::string file_name = settings.get_setting(INI_SETTINGS::s_putil_pe2_dump_after_file);
+    if (file_name.empty() || !settings.ini_is_on("get_developer_rights"))
+        return;
+    if (!is_bare_file_name(file_name))
+    {
+        print_debug_message(1, "The element dump was not written: \"%s\" is not a plain file name.", file_name.c_str());
+        return;
+    }
+    const std::unordered_set<UTN_MICRO_TNODES_ENUM> topcells = filter_types(INI_SETTINGS::s_putil_topcell_filter);
+    const std::unordered_set<UTN_MICRO_TNODES_ENUM> molecules =
+        filter_types(INI_SETTINGS::s_putil_power_molecule_filter);
+    const std::vector<std::string> config_filter = filter_names(INI_SETTINGS::s_putil_config_filter);
+
+    std::vector<PE_PE2_DUMP_PRINTER::PE2_DUMP_CONTAINER> containers;
+    const auto collect = [&](const PE_GROUP& group) {
+        const std::shared_ptr<PE2>& pe = group.pe;
+        ZAN_ASSERT(pe != nullptr);
+        if (!topcells.empty() && topcells.count(pe->get_top_level_type()) == 0)
+            return;
+        if (!molecules.empty() && molecules.count(pe->get_type()) == 0)
+            return;
+        PE_PE2_DUMP_PRINTER::PE2_DUMP_CONTAINER container;
+        container.molecule_type = pe->get_type();
+        container.topcell_type = pe->get_top_level_type();
+        container.die_type = group.data.die_type;
+        container.pe = pe;
+        for (const auto& rail_power : group.data.rail_powers)
+        {
+            container.static_power[rail_power.first] = rail_power.second.static_power;
+            container.dynamic_power[rail_power.first] = rail_power.second.dynamic_power;
+        }
+        container.static_power_set = true;
+        container.dynamic_power_set = true;
+        container.instance_path = group.instance_path;
+        container.instances = group.instances;
+        containers.push_back(std::move(container));
+    };
+    if (config_filter.empty())
+        for_each_pe_group(*this, collect);
+    else
+        for (const std::string& config_type : config_filter)
+            for_each_pe_group(*this, config_type, collect);
+
+    const bool directory_known = fill_working_directory();
+    ZAN_ASSERT_MSG(directory_known,
+                   "getcwd failed. Likely reason is that this tool was run from a path that is too long.");
+    const std::string path = (m_working_directory / file_name).string();
+    const PE_PE2_DUMP_PRINTER printer(path, !settings.ini_is_on(INI_SETTINGS::s_putil_pe2_dump_disable_aggregation));
+    std::ostringstream text;
+    printer.print(text, containers);
+    const std::string bytes = text.str();
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !file.commit())
+    {
+        throw ZAN_EXCEPTION("The element dump cannot be written to \"" + path + "\"", __FILE__, __LINE__);
+    }
 }
 
 unsigned PE_MANAGER_PE2::get_pe_count_with_attribute(const std::string& config_type,

@@ -11,6 +11,8 @@
 #include "pwx_pe/pe_micro_tnodes.h"
 #include "pwx_thermal_calc/thermal_calc_icm.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -70,8 +72,12 @@ public:
     // hierarchy; every other configuration and scope makes the groups its
     // mapping rules count.
     void create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
-    void dump(std::ostream&) override {}
-    void dump_power_element_details() override {}
+    // With both developer switches on, the MOS savings line; else nothing.
+    void dump(std::ostream& out) override;
+    // Writes every group (or those the filters keep) through the engine's
+    // dump printer to the file that "putil_pe2_dump_after_file" names in the
+    // working directory; only for developers, and only a bare file name.
+    void dump_power_element_details() override;
     double get_junction_temperature() override { return 0.0; }
     // The static power of every group less the MOS savings; a negative
     // result fails.
@@ -85,14 +91,15 @@ public:
                                                 unsigned config_id,
                                                 const std::unordered_set<std::string>& category_names) override;
     double get_dynamic_power(const std::string& config_type, unsigned config_id) override;
-    // Clears the messages: there are no pins to place.
+    // Whether the pins that the filtered groups need at each voltage of the
+    // rail fit the package's I/O banks; the messages receive the leftover.
     bool pins_fit_in_banks(std::vector<std::string>& messages,
-                           const std::string&,
-                           const std::string&,
-                           const PE_TYPE_FILTER&,
-                           const CONFIG_TYPE_SET&,
-                           const std::string&,
-                           const std::string&) override;
+                           const std::string& supply_name,
+                           const std::string& rail_name,
+                           const PE_TYPE_FILTER& pe_type_filter,
+                           const CONFIG_TYPE_SET& config_types,
+                           const std::string& attribute_name,
+                           const std::string& attribute_value) override;
     bool junction_temperature_is_given() override { return false; }
     bool thermal_solution_is_stable() override { return false; }
     void get_rail_currents(const CONFIG_TYPE_SET&, const std::string&, int, double*, double*, double*, double*) override
@@ -169,7 +176,10 @@ public:
     void check_fpll_only_banks(bool*, bool*) override {}
     unsigned get_pe_count_by_name(const std::string&, const std::string&, const PE_TYPE_FILTER&) override { return 0; }
     unsigned get_high_speed_tile_usage(const ZAN_CONFIGURATION&) override { return 0; }
-    void export_power_summary(int, std::ostream&) override {}
+    // The dynamic power by category: mode 0 the leaf categories flat, -1
+    // the outline of the categories with children, n the outline down to
+    // depth n.
+    void export_power_summary(int mode, std::ostream& out) override;
     // Static and dynamic power of the configuration; the rail map is not
     // read.
     double get_config_power_filtered(const std::string& config_type, unsigned config_id, const RAIL_MAP&) override;
@@ -378,6 +388,52 @@ public:
     // the die instances' bumps.
     typedef std::unordered_map<std::string, std::vector<std::string>> DIE_BANK_IDS;
     void get_die_bank_ids(DIE_BANK_IDS& result);
+
+    // Pin fitting: requested pins per voltage (mV), pins per I/O bank id,
+    // pins per die bump rail.
+    typedef std::unordered_map<int, int> PINS_PER_VOLTAGE;
+    typedef std::map<std::string, int> PINS_PER_BANK;
+    typedef std::unordered_map<std::string, int> PINS_PER_RAIL;
+    // Adds the instances of every group of the named configuration types
+    // whose type the filter holds, at its voltage of the rail (none for a
+    // group without the rail); an element whose attribute is not the value
+    // needs two pins per instance.
+    void count_pins_per_voltage(PINS_PER_VOLTAGE& result,
+                                const std::string& rail_name,
+                                const PE_TYPE_FILTER& pe_type_filter,
+                                const CONFIG_TYPE_SET& config_types,
+                                const std::string& attribute_name,
+                                const std::string& attribute_value);
+    // The pins of each bank of type "IO" of the main package, by bank id.
+    void get_io_bank_pins(PINS_PER_BANK& result);
+    // Counts the requests and the pins behind each die bump rail, and gives
+    // them out (see allocate_pins); the messages are replaced.
+    void allocate_pins_to_banks(std::vector<std::string>& messages,
+                                const std::string& supply_name,
+                                const std::string& rail_name,
+                                const PE_TYPE_FILTER& pe_type_filter,
+                                const CONFIG_TYPE_SET& config_types,
+                                const std::string& attribute_name,
+                                const std::string& attribute_value);
+    // Gives whole rails to voltages, the largest request to the largest
+    // rail first (the spare pins of a rail are lost; a request larger than
+    // the rail goes on with the rest). The messages are cleared and, when
+    // requests are left, receive one text listing them.
+    static void allocate_pins(PINS_PER_VOLTAGE requested, PINS_PER_RAIL rail_pins, std::vector<std::string>& messages);
+
+    // One summary line: the indent, the category's user string, a comma and
+    // the watts ("%f", or "%.2E" below 0.001).
+    static void print_power_summary_line(PE_HIER_CATEGORY_ENUM category, double watts, int indent, std::ostream& out);
+    // The power summary over a category tree: the top-level categories, the
+    // children of a category (empty for a leaf) and the dynamic power of a
+    // (parent, category) pair (parent -1 for a top-level category).
+    struct CATEGORY_TREE
+    {
+        std::vector<PE_HIER_CATEGORY_ENUM> top_level;
+        std::function<std::vector<PE_HIER_CATEGORY_ENUM>(PE_HIER_CATEGORY_ENUM)> children;
+        std::function<double(int, int)> dynamic_power;
+    };
+    static void write_power_summary(int mode, const CATEGORY_TREE& tree, std::ostream& out);
 
     // What the validation visitor has counted and found.
     struct PE_VALIDATION

@@ -46,10 +46,10 @@ public:
     // Writes the file, replacing any earlier content; a file that cannot be
     // written throws std::runtime_error.
     void print_to_file(const std::vector<PE2_DUMP_CONTAINER>& containers) const;
-
-private:
+    // Writes the same text to a stream.
     void print(std::ostream& out, const std::vector<PE2_DUMP_CONTAINER>& containers) const;
 
+private:
     std::string m_path;
     bool m_aggregate;
 };

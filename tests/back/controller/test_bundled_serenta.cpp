@@ -12,7 +12,10 @@
 #include "moravel_device_data_node.h"
 #include "pdev_zanm_manager.h"
 #include "pe_manager_wv.h"
+#include "read_file.h"
+#include "scoped_cfg_value.h"
 #include "scoped_env.h"
+#include "scoped_ini_settings.h"
 #include "temp_dir.h"
 #include "zan_architecture.h"
 #include "zan_exception.h"
@@ -32,10 +35,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -868,4 +874,96 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
     pull_all();
     EXPECT_GT(expect_rows_add_up(), logic_total);
     EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+namespace
+{
+// The groups of a manager, for adding one by hand.
+class GROUPS_OF_WV : public PE_MANAGER_WV
+{
+public:
+    static PE_GROUPS_BY_TYPE& of(PE_MANAGER_WV& manager) { return manager.*(&GROUPS_OF_WV::m_power_elements); }
+};
+
+class IO_LANE : public PE2
+{
+public:
+    IO_LANE() : PE2(node_type("wv_io_lane"), node_type("wv_periphery")) {}
+};
+} // namespace
+
+// Exporting the output fields writes the power summary by category (with
+// the host's category level set) and, for developers, the MOS line.
+TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    const double logic_dynamic = number(cell("Main_LogicDynamicPower"));
+    const std::string exported = (m_work.path() / "outputs.txt").string();
+    const std::filesystem::path summary = m_work.path() / "power_hierarchy.csv";
+    for (const char* level : {"0", "1", "-1"})
+    {
+        const SCOPED_CFG_VALUE category_level("pan_category_level", level);
+        push({"button_push", "export_output_fields", QString::fromStdString(exported)});
+        pull_all();
+        std::istringstream lines(read_file(summary));
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, "Category,Dynamic Power(W)");
+        // Only the logic rows have dynamic power, and logic has no
+        // children: the outline of categories with children is empty.
+        if (std::string(level) == "-1")
+        {
+            EXPECT_FALSE(std::getline(lines, line)) << line;
+            continue;
+        }
+        ASSERT_TRUE(std::getline(lines, line)) << level;
+        ASSERT_EQ(line.rfind("Logic,", 0), 0U) << line;
+        EXPECT_NEAR(std::stod(line.substr(6)), logic_dynamic, 1e-5 * logic_dynamic);
+        EXPECT_FALSE(std::getline(lines, line)) << line;
+    }
+    EXPECT_EQ(read_file(exported).find("MOS_SAVINGS"), std::string::npos);
+
+    SCOPED_INI_SETTINGS settings;
+    settings.switch_on(INI_SETTINGS::s_dump_mos_savings);
+    settings.switch_on("get_developer_rights");
+    push({"button_push", "export_output_fields", QString::fromStdString(exported)});
+    pull_all();
+    const std::string outputs = read_file(exported);
+    const size_t mos = outputs.find("\n0,MOS_SAVINGS,");
+    ASSERT_NE(mos, std::string::npos);
+    EXPECT_GE(std::stod(outputs.substr(mos + 15)), 0.0);
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// The sample's I/O lanes (the device's 48, unconfigured, on the 1.2 V I/O
+// rail) fit the package's one bank of 576 pins; 10,000 pins at one voltage
+// do not.
+TEST_F(BundledSerentaModel, ThePackageTakesTheSampleIoButNotTenThousandPins)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    ASSERT_NE(model, nullptr);
+    auto* manager = dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+    ASSERT_NE(manager, nullptr);
+    const PE_TYPE_FILTER io_lanes = {node_type("wv_io_lane")};
+    CONFIG_TYPE_SET config_types;
+    for (const auto& type_groups : manager->get_power_elements())
+        config_types.insert(type_groups.first);
+
+    PE_MANAGER_PE2::PINS_PER_VOLTAGE requested;
+    manager->count_pins_per_voltage(requested, "vccn", io_lanes, config_types, "power_mode", "powerdown_tx");
+    EXPECT_EQ(requested, (PE_MANAGER_PE2::PINS_PER_VOLTAGE{{1200, 48}}));
+    std::vector<std::string> messages = {"from before"};
+    EXPECT_TRUE(
+        manager->pins_fit_in_banks(messages, "VCCIO", "vccn", io_lanes, config_types, "power_mode", "powerdown_tx"));
+    EXPECT_TRUE(messages.empty());
+
+    auto element = std::make_unique<IO_LANE>();
+    element->set_rail_voltage(node_type("vccn"), 1800);
+    element->set_attribute(node_type("power_mode"), node_type("powerdown_tx"));
+    GROUPS_OF_WV::of(*manager)["io_check"][0].emplace_back(std::move(element), 10000U, std::string());
+    EXPECT_FALSE(
+        manager->pins_fit_in_banks(messages, "VCCIO", "vccn", io_lanes, {"io_check"}, "power_mode", "powerdown_tx"));
+    EXPECT_EQ(messages, std::vector<std::string>{"Could not allocate the following pins to any bank:\n"
+                                                 " - 9424 pins at 1800 mV\n"});
 }

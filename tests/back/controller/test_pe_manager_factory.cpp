@@ -80,13 +80,17 @@ TEST(PeManagerFactory, NewManagersAnswerAsADesignWithoutPowerElements)
         manager->get_io_offchip_power({}, {}, "vccio", &outputs[0], &outputs[1], &outputs[2], &outputs[3], 1);
         EXPECT_EQ(std::vector<double>(outputs, outputs + 4), std::vector<double>(4, 0.0));
 
-        std::vector<std::string> messages;
-        EXPECT_TRUE(manager->pins_fit_in_banks(messages, "", "", {}, {}, "", ""));
         std::ostringstream out;
         manager->dump(out);
-        manager->export_power_summary(1, out);
         EXPECT_EQ(out.str(), "");
     }
+    // The first generation has no pin fitting and no summary of its own; the
+    // second generation's are tested with its manager.
+    std::vector<std::string> no_messages;
+    EXPECT_TRUE(kazrin.pins_fit_in_banks(no_messages, "", "", {}, {}, "", ""));
+    std::ostringstream summary;
+    kazrin.export_power_summary(1, summary);
+    EXPECT_EQ(summary.str(), "");
 
     // What does not depend on power elements stands as each family has it.
     EXPECT_EQ(wavenholt.get_core_rail_name(), "");
@@ -113,8 +117,7 @@ TEST(PeManagerFactory, NewManagersAnswerAsADesignWithoutPowerElements)
     // With messages already there, the Kazrin manager keeps them.
     std::vector<std::string> messages = {"earlier"};
     EXPECT_FALSE(kazrin.pins_fit_in_banks(messages, "", "", {}, {}, "", ""));
-    EXPECT_TRUE(wavenholt.pins_fit_in_banks(messages, "", "", {}, {}, "", ""));
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(messages, std::vector<std::string>{"earlier"});
 }
 
 TEST(PeManagerFactory, SmallAnswersOfTheBase)
