@@ -398,6 +398,7 @@ const std::vector<ENTRY> s_design = {
     {"ThermalCalcMode", 0, "Find TJ from TA and Psi CA"},
     {"ThermalTA", 0, "40"},
     {"ThermalApplyMargin", 0, "No"},
+    {"ReportRailAssignedRegulatorGroup", 5, "3"},
     {"PowerRailConfig", 0, "Separate rail for each supply"},
     {"DovriantRailGroup", 0, "core"},
     {"DovriantRegulatorType", 0, "Power module"},
@@ -866,6 +867,48 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsTransceiverRows)
         for (std::size_t field = 0; field < ranges.size(); ++field)
             EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
                 << ranges[field].toStdString() << " row " << row;
+}
+
+// The export sample's custom power tree: regulators numbered 1, 2 and 4 fill
+// four rows of the Dovriant page (row 3 a gap), and the grouping line gives
+// every rail row of the Report page its regulator group, "0" for the rails it
+// leaves out, with one warning for them in the import report.
+TEST_F(BundledTalvex10, TheExportSampleOpensWithItsPowerModulesAndRegulatorGroups)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_sample.mwtr")});
+    pull_all();
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    const std::string warning = "Some supply rails do not have a regulator group in the imported file and are "
+                                "currently assigned to group 0, please go to the Report page and verify the "
+                                "regulator group table!";
+    const std::size_t first = displays[0].find(warning);
+    EXPECT_NE(first, std::string::npos) << displays[0];
+    EXPECT_EQ(displays[0].find(warning, first + 1), std::string::npos) << displays[0];
+
+    const std::vector<std::vector<QString>> modules = {
+        {"1", "Switching regulator", "WR-SW25", "0.85", "1"},
+        {"2", "Linear regulator", "WR-LD01", "1.8", "2"},
+        {"", "", "", "", "0"},
+        {"4", "Switching regulator", "WR-SW06", "1.2", "4"},
+    };
+    const std::vector<QString> module_ranges = {"DovriantRailGroup", "DovriantRegulatorType", "DovriantPart",
+                                                "DovriantOutputVoltage", "DovriantPcgId"};
+    for (std::size_t row = 0; row < modules.size(); ++row)
+        for (std::size_t field = 0; field < module_ranges.size(); ++field)
+        {
+            // The gap row's type, part and voltage keep their defaults.
+            if (modules[row][field].isEmpty() && field > 0)
+                continue;
+            EXPECT_EQ(cell(module_ranges[field], static_cast<int>(row)), modules[row][field])
+                << module_ranges[field].toStdString() << " row " << row;
+        }
+
+    // Rail rows in table order: VCCL at three voltages, VCCP, VCCPT, VCCIO at
+    // three voltages, VCCERT, VCCEHT, VCCH, VCCBAT, VCCADC, VCCHBM.
+    const std::vector<QString> groups = {"1", "1", "1", "1", "2", "4", "4", "4", "0", "0", "0", "0", "2", "0"};
+    for (std::size_t row = 0; row < groups.size(); ++row)
+        EXPECT_EQ(cell("ReportRailAssignedRegulatorGroup", static_cast<int>(row)), groups[row]) << "rail row " << row;
 }
 } // namespace
 
