@@ -67,6 +67,7 @@ public:
         table["USB"] = {{"IO", {s_dq, s_failing}}};
     }
     void register_pin_group_names() override {}
+    void set_pin_count(IP_GENERATED_ROW&, const std::string&, PIN_DIRECTION) const override {}
     void register_row_builders() override
     {
         set_row_builder(s_dq, static_cast<ROW_BUILDER>(&TEST_IMPL::build_pin_row));
