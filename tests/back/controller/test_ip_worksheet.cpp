@@ -643,4 +643,56 @@ TEST_F(IpWorksheetTest, SettingAndClearingAnIpTypeWritesAndClearsModuleAndTagWit
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
+// Every memory type on the bundled page: the family's own rows on IO and
+// Logic hold every text the builders wrote (validation put none back to its
+// field's default). The PLL rows are not built yet, so each regeneration ends
+// with that report after the IO and Logic rows.
+TEST_F(IpWorksheetTest, EveryMemoryTypeKeepsEveryWrittenTextOnTheBundledPages)
+{
+    IP_WORKSHEET_IMPL_KZ impl;
+    IP_TYPE_TABLE table;
+    impl.initialize(table);
+    const std::vector<std::string> types = {
+        "DDR3 SDRAM (HMC)",  "DDR4 SDRAM (HMC)", "DDR3L SDRAM (HMC)",  "LPDDR3 SDRAM (HMC)",
+        "RLDRAMIII KORAPHY", "QDRII+SRAM",       "QDRII+ Xtreme SRAM", "QDRIV"};
+    // Standards other than the IO page's default, so that each copy shows;
+    // the IP page offers the IO page's standards.
+    const std::vector<std::pair<const char*, const char*>> standards = {
+        {IP_WORKSHEET::s_addr_io_std_key, "1.5 V"},    {IP_WORKSHEET::s_data_io_std_key, "1.8 V"},
+        {IP_WORKSHEET::s_data_dqs_io_std_key, "LVDS"}, {IP_WORKSHEET::s_mem_clk_io_std_key, "1.5 V"},
+        {IP_WORKSHEET::s_oct_rzq_io_std_key, "1.8 V"}, {IP_WORKSHEET::s_pll_clk_io_std_key, "LVDS"}};
+    for (const auto& standard : standards)
+    {
+        enter(standard.first, 0, standard.second);
+        EXPECT_EQ(ip_cell(standard.first, 0), standard.second);
+    }
+    for (const std::string& type : types)
+    {
+        enter(IP_WORKSHEET::s_ip_type_key, 0, " ");
+        take_displays();
+        enter(IP_WORKSHEET::s_ip_type_key, 0, type);
+        EXPECT_EQ(take_displays().size(), 1u) << type;
+        const std::string module = ip_cell(IP_WORKSHEET::s_module_key, 0);
+        ASSERT_FALSE(module.empty()) << type;
+        size_t rows_checked = 0;
+        for (const IP_TYPE_TARGET& target : table.at(type))
+        {
+            if (target.m_page_name == impl.get_pll_worksheet_name())
+                continue;
+            const std::vector<uint32_t> rows = rows_of(target.m_page_name, module);
+            ASSERT_EQ(rows.size(), target.m_pin_group_ids.size()) << type << " " << target.m_page_name;
+            for (size_t i = 0; i < rows.size(); ++i)
+            {
+                IP_GENERATED_ROW record;
+                record.m_pin_group_id = target.m_pin_group_ids[i];
+                (impl.*impl.get_row_builder(record.m_pin_group_id))(ip_worksheet(), 0, record, record.m_pin_group_id);
+                for (const auto& value : record.m_values)
+                    EXPECT_EQ(cell(target.m_page_name, value.first, rows[i]), value.second)
+                        << type << " pin group " << record.m_pin_group_id << " " << value.first;
+                ++rows_checked;
+            }
+        }
+        EXPECT_GT(rows_checked, 0u);
+    }
+}
 } // namespace
