@@ -591,6 +591,17 @@ void IP_WORKSHEET_IMPL::fill_pin_row(const WORKSHEET& ip_worksheet,
         values[s_io_registered_pin_key] = "YES";
 }
 
+void IP_WORKSHEET_IMPL::fill_group_width_row(const WORKSHEET& ip_worksheet,
+                                             uint32_t row,
+                                             IP_GENERATED_ROW& record,
+                                             const PIN_ROW& columns,
+                                             PIN_DIRECTION direction) const
+{
+    const std::string width = group_width_text(ip_worksheet, row);
+    fill_pin_row(ip_worksheet, row, record, columns, width.empty() ? nullptr : &width, direction,
+                 ip_cell(ip_worksheet, IP_WORKSHEET::s_mem_clock_freq_key, row));
+}
+
 std::string IP_WORKSHEET_IMPL::group_width_text(const WORKSHEET& ip_worksheet, uint32_t row)
 {
     const int64_t dqs_groups = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dqs_groups_key, row);
@@ -629,28 +640,25 @@ std::string devices_times(const WORKSHEET& ip_worksheet, uint32_t row, int64_t f
 
 void IP_WORKSHEET_IMPL::build_dqs_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
 {
-    const std::string width = group_width_text(ip_worksheet, row);
-    fill_pin_row(
+    fill_group_width_row(
         ip_worksheet, row, record,
         PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_parallel_120_ohm, s_series_34_ohm_c, "1", "0.5", "DDR", true},
-        width.empty() ? nullptr : &width, PIN_DIRECTION::BIDIRECTIONAL, memory_clock(ip_worksheet, row));
+        PIN_DIRECTION::BIDIRECTIONAL);
 }
 
 void IP_WORKSHEET_IMPL::build_dbi_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
 {
-    const std::string width = group_width_text(ip_worksheet, row);
-    fill_pin_row(
+    fill_group_width_row(
         ip_worksheet, row, record,
         PIN_ROW{IP_WORKSHEET::s_data_io_std_key, s_parallel_120_ohm, s_series_34_ohm_c, "0", "0.5", "DDR", false},
-        width.empty() ? nullptr : &width, PIN_DIRECTION::BIDIRECTIONAL, memory_clock(ip_worksheet, row));
+        PIN_DIRECTION::BIDIRECTIONAL);
 }
 
 void IP_WORKSHEET_IMPL::build_dm_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
 {
-    const std::string width = group_width_text(ip_worksheet, row);
-    fill_pin_row(ip_worksheet, row, record,
-                 PIN_ROW{IP_WORKSHEET::s_data_io_std_key, nullptr, s_series_34_ohm_c, "0", "1", "DDR", true},
-                 width.empty() ? nullptr : &width, PIN_DIRECTION::OUTPUT, memory_clock(ip_worksheet, row));
+    fill_group_width_row(ip_worksheet, row, record,
+                         PIN_ROW{IP_WORKSHEET::s_data_io_std_key, nullptr, s_series_34_ohm_c, "0", "1", "DDR", true},
+                         PIN_DIRECTION::OUTPUT);
 }
 
 void IP_WORKSHEET_IMPL::build_address_command_row(const WORKSHEET& ip_worksheet,
@@ -699,26 +707,25 @@ void IP_WORKSHEET_IMPL::build_bank_address_row(const WORKSHEET& ip_worksheet,
                                                IP_GENERATED_ROW& record,
                                                int32_t)
 {
-    const std::string width = group_width_text(ip_worksheet, row);
-    fill_pin_row(ip_worksheet, row, record,
-                 PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_series_25_ohm, nullptr, "0", "0.5", "SDR", true},
-                 width.empty() ? nullptr : &width, PIN_DIRECTION::OUTPUT, memory_clock(ip_worksheet, row));
+    fill_group_width_row(
+        ip_worksheet, row, record,
+        PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_series_25_ohm, nullptr, "0", "0.5", "SDR", true},
+        PIN_DIRECTION::OUTPUT);
 }
 
 void IP_WORKSHEET_IMPL::build_qk_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
 {
-    const std::string width = group_width_text(ip_worksheet, row);
-    fill_pin_row(ip_worksheet, row, record,
-                 PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_parallel_50_ohm, nullptr, "1", "0", "DDR", false},
-                 width.empty() ? nullptr : &width, PIN_DIRECTION::INPUT, memory_clock(ip_worksheet, row));
+    fill_group_width_row(
+        ip_worksheet, row, record,
+        PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_parallel_50_ohm, nullptr, "1", "0", "DDR", false},
+        PIN_DIRECTION::INPUT);
 }
 
 void IP_WORKSHEET_IMPL::build_dk_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
 {
-    const std::string width = group_width_text(ip_worksheet, row);
-    fill_pin_row(ip_worksheet, row, record,
-                 PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_series_25_ohm, nullptr, "1", "1", "DDR", false},
-                 width.empty() ? nullptr : &width, PIN_DIRECTION::OUTPUT, memory_clock(ip_worksheet, row));
+    fill_group_width_row(ip_worksheet, row, record,
+                         PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_series_25_ohm, nullptr, "1", "1", "DDR", false},
+                         PIN_DIRECTION::OUTPUT);
 }
 
 void IP_WORKSHEET_IMPL::build_k_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)

@@ -333,6 +333,13 @@ private:
                       const std::string* count,
                       PIN_DIRECTION direction,
                       const std::string& clock) const;
+    // A plain pin row at the memory clock whose count is the DQ width of one
+    // DQS group; no count when the groups read as 0.
+    void fill_group_width_row(const WORKSHEET& ip_worksheet,
+                              uint32_t row,
+                              IP_GENERATED_ROW& record,
+                              const PIN_ROW& columns,
+                              PIN_DIRECTION direction) const;
     // The fields of an interface row (pin groups 0, 11, 15, 20) after the
     // common ones: protocol, application, clock, PHY rate and DQ pins.
     void fill_interface_columns(const WORKSHEET& ip_worksheet,

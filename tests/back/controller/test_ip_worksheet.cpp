@@ -306,20 +306,13 @@ TEST_F(IpWorksheet, EveryEntryThatTheBuildersReadRegeneratesTheRows)
     {
         const char* key;
         const char* text;
-    } cases[] = {{IP_WORKSHEET::s_dq_pins_key, "72"},
-                 {IP_WORKSHEET::s_dqs_groups_key, "9"},
-                 {IP_WORKSHEET::s_address_width_key, "16"},
-                 {IP_WORKSHEET::s_ddr_rate_key, "Half"},
-                 {IP_WORKSHEET::s_phy_rate_key, "Full"},
-                 {IP_WORKSHEET::s_mem_clock_freq_key, "800"},
-                 {IP_WORKSHEET::s_pll_clock_freq_key, "100"},
-                 {IP_WORKSHEET::s_num_mem_devices_key, "2"},
-                 {IP_WORKSHEET::s_io_voltage_key, "3.0V"},
-                 {IP_WORKSHEET::s_addr_io_std_key, "SSTL-12"},
-                 {IP_WORKSHEET::s_data_io_std_key, "POD12"},
-                 {IP_WORKSHEET::s_data_dqs_io_std_key, "DIFF POD12"},
-                 {IP_WORKSHEET::s_mem_clk_io_std_key, "DIFF SSTL-12"},
-                 {IP_WORKSHEET::s_oct_rzq_io_std_key, "1.2 V"},
+    } cases[] = {{IP_WORKSHEET::s_dq_pins_key, "72"},           {IP_WORKSHEET::s_dqs_groups_key, "9"},
+                 {IP_WORKSHEET::s_address_width_key, "16"},     {IP_WORKSHEET::s_ddr_rate_key, "Half"},
+                 {IP_WORKSHEET::s_phy_rate_key, "Full"},        {IP_WORKSHEET::s_mem_clock_freq_key, "800"},
+                 {IP_WORKSHEET::s_pll_clock_freq_key, "100"},   {IP_WORKSHEET::s_num_mem_devices_key, "2"},
+                 {IP_WORKSHEET::s_io_voltage_key, "3.0V"},      {IP_WORKSHEET::s_addr_io_std_key, "1.5 V"},
+                 {IP_WORKSHEET::s_data_io_std_key, "1.8 V"},    {IP_WORKSHEET::s_data_dqs_io_std_key, "LVDS"},
+                 {IP_WORKSHEET::s_mem_clk_io_std_key, "1.5 V"}, {IP_WORKSHEET::s_oct_rzq_io_std_key, "1.2 V"},
                  {IP_WORKSHEET::s_pll_clk_io_std_key, "LVDS"}};
     for (const auto& c : cases)
     {
