@@ -2,6 +2,7 @@
 
 #include "field_type_description.h"
 #include "gui_group_description.h"
+#include "helpers.h"
 #include "ip_worksheet.h"
 #include "model.h"
 #include "not_implemented_yet.h"
@@ -10,6 +11,7 @@
 #include "zan_architecture.h"
 #include "zan_exception.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -529,25 +531,354 @@ void IP_WORKSHEET_IMPL::set_row_builder(int32_t pin_group_id, ROW_BUILDER builde
     m_row_builders[pin_group_id] = builder;
 }
 
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_dq_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_dqs_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_dbi_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_dm_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_address_command_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_ck_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_pll_ref_clk_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_oct_rzqin_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_bank_address_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_qk_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_dk_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_rldram_dq_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_k_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_cq_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_controller_pins_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_d_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_q_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_dka_dkb_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_qda_qdb_row)
+void IP_WORKSHEET_IMPL::fill_io_row_common(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record) const
+{
+    record.m_page_name = get_io_worksheet_name();
+    record.m_group_id = get_io_group_name();
+    record.m_values[get_user_comments_key(record.m_page_name)] = get_ip_config_type_name(record.m_pin_group_id);
+    record.set_bank_type();
+    const std::string& module = ip_cell(ip_worksheet, IP_WORKSHEET::s_module_key, row);
+    record.m_values[s_io_module_key] = module;
+    // The tag of a generated row is the interface's module, so that the
+    // rows of one IP row are found by it.
+    record.m_values[s_io_tag_key] = module;
+}
+
+void IP_WORKSHEET_IMPL::fill_dq_data_columns(const WORKSHEET& ip_worksheet,
+                                             uint32_t row,
+                                             IP_GENERATED_ROW& record) const
+{
+    fill_io_row_common(ip_worksheet, row, record);
+    auto& values = record.m_values;
+    values[s_io_dqs_pins_key] = HELPERS::int_to_radix_string(get_dq_per_dqs_group(ip_worksheet, row), 10);
+    values[s_io_standard_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_data_io_std_key, row);
+    set_pin_count(record, ip_cell(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row), PIN_DIRECTION::BIDIRECTIONAL);
+    values[s_io_input_termination_key] = s_parallel_120_ohm;
+    values[s_io_output_termination_key] = s_series_34_ohm_c;
+    values[s_io_clock_freq_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_mem_clock_freq_key, row);
+    values[s_io_toggle_rate_key] = "0.063";
+    values[s_io_output_enable_key] = "0.5";
+    values[s_io_data_rate_key] = "DDR";
+    values[s_io_registered_pin_key] = "YES";
+}
+
+void IP_WORKSHEET_IMPL::fill_pin_row(const WORKSHEET& ip_worksheet,
+                                     uint32_t row,
+                                     IP_GENERATED_ROW& record,
+                                     const PIN_ROW& columns,
+                                     const std::string* count,
+                                     PIN_DIRECTION direction,
+                                     const std::string& clock) const
+{
+    fill_io_row_common(ip_worksheet, row, record);
+    auto& values = record.m_values;
+    values[s_io_application_ip_key] = "emif_io";
+    values[s_io_standard_key] = ip_cell(ip_worksheet, columns.m_io_standard_field, row);
+    if (count != nullptr)
+        set_pin_count(record, *count, direction);
+    const std::pair<const char*, const char*> texts[] = {
+        {s_io_input_termination_key, columns.m_input_termination},
+        {s_io_output_termination_key, columns.m_output_termination},
+        {s_io_toggle_rate_key, columns.m_toggle_rate},
+        {s_io_output_enable_key, columns.m_output_enable},
+        {s_io_data_rate_key, columns.m_data_rate},
+    };
+    values[s_io_clock_freq_key] = clock;
+    for (const auto& text : texts)
+        if (text.second != nullptr)
+            values[text.first] = text.second;
+    if (columns.m_registered)
+        values[s_io_registered_pin_key] = "YES";
+}
+
+void IP_WORKSHEET_IMPL::fill_group_width_row(const WORKSHEET& ip_worksheet,
+                                             uint32_t row,
+                                             IP_GENERATED_ROW& record,
+                                             const PIN_ROW& columns,
+                                             PIN_DIRECTION direction) const
+{
+    const std::string width = group_width_text(ip_worksheet, row);
+    fill_pin_row(ip_worksheet, row, record, columns, width.empty() ? nullptr : &width, direction,
+                 ip_cell(ip_worksheet, IP_WORKSHEET::s_mem_clock_freq_key, row));
+}
+
+std::string IP_WORKSHEET_IMPL::group_width_text(const WORKSHEET& ip_worksheet, uint32_t row)
+{
+    const int64_t dqs_groups = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dqs_groups_key, row);
+    if (dqs_groups == 0)
+        return {};
+    const int64_t dq_pins = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row);
+    return HELPERS::int_to_radix_string(static_cast<int>(dq_pins / dqs_groups), 10);
+}
+
+namespace
+{
+
+// The memory clock copied, and its half read as a whole number.
+const std::string& memory_clock(const WORKSHEET& ip_worksheet, uint32_t row)
+{
+    return ip_worksheet.get_range(IP_WORKSHEET::s_mem_clock_freq_key)->get(row, 0);
+}
+
+// The memory clock read as a whole number, halved toward zero.
+std::string half_memory_clock(const WORKSHEET& ip_worksheet, uint32_t row)
+{
+    const long clock = std::strtol(memory_clock(ip_worksheet, row).c_str(), nullptr, 10);
+    return HELPERS::int_to_radix_string(static_cast<int>(std::clamp<long>(clock, INT32_MIN, INT32_MAX) / 2), 10);
+}
+
+// Devices read as a whole number, times the factor, in decimal.
+std::string devices_times(const WORKSHEET& ip_worksheet, uint32_t row, int64_t factor)
+{
+    const long devices =
+        std::strtol(ip_worksheet.get_range(IP_WORKSHEET::s_num_mem_devices_key)->get(row, 0).c_str(), nullptr, 10);
+    return HELPERS::int_to_radix_string(
+        static_cast<int>(factor * std::clamp<long>(devices, INT32_MIN / 4, INT32_MAX / 4)), 10);
+}
+
+} // namespace
+
+void IP_WORKSHEET_IMPL::build_dqs_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_group_width_row(
+        ip_worksheet, row, record,
+        PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_parallel_120_ohm, s_series_34_ohm_c, "1", "0.5", "DDR", true},
+        PIN_DIRECTION::BIDIRECTIONAL);
+}
+
+void IP_WORKSHEET_IMPL::build_dbi_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_group_width_row(
+        ip_worksheet, row, record,
+        PIN_ROW{IP_WORKSHEET::s_data_io_std_key, s_parallel_120_ohm, s_series_34_ohm_c, "0", "0.5", "DDR", false},
+        PIN_DIRECTION::BIDIRECTIONAL);
+}
+
+void IP_WORKSHEET_IMPL::build_dm_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_group_width_row(ip_worksheet, row, record,
+                         PIN_ROW{IP_WORKSHEET::s_data_io_std_key, nullptr, s_series_34_ohm_c, "0", "1", "DDR", true},
+                         PIN_DIRECTION::OUTPUT);
+}
+
+void IP_WORKSHEET_IMPL::build_address_command_row(const WORKSHEET& ip_worksheet,
+                                                  uint32_t row,
+                                                  IP_GENERATED_ROW& record,
+                                                  int32_t)
+{
+    const std::string count = HELPERS::int_to_radix_string(get_address_command_pins(ip_worksheet, row), 10);
+    fill_pin_row(ip_worksheet, row, record,
+                 PIN_ROW{IP_WORKSHEET::s_addr_io_std_key, nullptr, s_series_34_ohm_c, "0.05", "1.0", "DDR", true},
+                 &count, PIN_DIRECTION::OUTPUT, half_memory_clock(ip_worksheet, row));
+}
+
+void IP_WORKSHEET_IMPL::build_ck_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    const std::string count = "1";
+    fill_pin_row(ip_worksheet, row, record,
+                 PIN_ROW{IP_WORKSHEET::s_mem_clk_io_std_key, nullptr, s_series_34_ohm_c, "1", "1", "DDR", false},
+                 &count, PIN_DIRECTION::OUTPUT, memory_clock(ip_worksheet, row));
+}
+
+void IP_WORKSHEET_IMPL::build_pll_ref_clk_row(const WORKSHEET& ip_worksheet,
+                                              uint32_t row,
+                                              IP_GENERATED_ROW& record,
+                                              int32_t)
+{
+    const std::string count = "1";
+    fill_pin_row(ip_worksheet, row, record,
+                 PIN_ROW{IP_WORKSHEET::s_pll_clk_io_std_key, nullptr, nullptr, "1", "0", "DDR", false}, &count,
+                 PIN_DIRECTION::INPUT, HELPERS::double_to_string(ip_pll_ref_clock_freq(ip_worksheet, row)));
+}
+
+void IP_WORKSHEET_IMPL::build_oct_rzqin_row(const WORKSHEET& ip_worksheet,
+                                            uint32_t row,
+                                            IP_GENERATED_ROW& record,
+                                            int32_t)
+{
+    const std::string count = "1";
+    fill_pin_row(ip_worksheet, row, record,
+                 PIN_ROW{IP_WORKSHEET::s_oct_rzq_io_std_key, nullptr, nullptr, nullptr, "0", nullptr, false}, &count,
+                 PIN_DIRECTION::INPUT, HELPERS::double_to_string(0));
+}
+
+void IP_WORKSHEET_IMPL::build_bank_address_row(const WORKSHEET& ip_worksheet,
+                                               uint32_t row,
+                                               IP_GENERATED_ROW& record,
+                                               int32_t)
+{
+    fill_group_width_row(
+        ip_worksheet, row, record,
+        PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_series_25_ohm, nullptr, "0", "0.5", "SDR", true},
+        PIN_DIRECTION::OUTPUT);
+}
+
+void IP_WORKSHEET_IMPL::build_qk_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_group_width_row(
+        ip_worksheet, row, record,
+        PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_parallel_50_ohm, nullptr, "1", "0", "DDR", false},
+        PIN_DIRECTION::INPUT);
+}
+
+void IP_WORKSHEET_IMPL::build_dk_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_group_width_row(ip_worksheet, row, record,
+                         PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_series_25_ohm, nullptr, "1", "1", "DDR", false},
+                         PIN_DIRECTION::OUTPUT);
+}
+
+void IP_WORKSHEET_IMPL::build_k_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    const std::string count = ip_cell(ip_worksheet, IP_WORKSHEET::s_num_mem_devices_key, row);
+    fill_pin_row(ip_worksheet, row, record,
+                 PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, nullptr, s_series_50_ohm, "1", "1", "SDR", false}, &count,
+                 PIN_DIRECTION::OUTPUT, memory_clock(ip_worksheet, row));
+}
+
+void IP_WORKSHEET_IMPL::build_cq_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    const std::string count = devices_times(ip_worksheet, row, 2);
+    fill_pin_row(ip_worksheet, row, record,
+                 PIN_ROW{IP_WORKSHEET::s_data_io_std_key, s_parallel_50_ohm, nullptr, "1", "0", "SDR", false}, &count,
+                 PIN_DIRECTION::INPUT, memory_clock(ip_worksheet, row));
+}
+
+void IP_WORKSHEET_IMPL::build_controller_pins_row(const WORKSHEET& ip_worksheet,
+                                                  uint32_t row,
+                                                  IP_GENERATED_ROW& record,
+                                                  int32_t)
+{
+    const std::string count = "1";
+    fill_pin_row(ip_worksheet, row, record,
+                 PIN_ROW{IP_WORKSHEET::s_addr_io_std_key, nullptr, nullptr, "1", "1", "DDR", false}, &count,
+                 PIN_DIRECTION::OUTPUT, half_memory_clock(ip_worksheet, row));
+}
+
+void IP_WORKSHEET_IMPL::build_q_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    const std::string& dq_pins = ip_cell(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row);
+    fill_pin_row(ip_worksheet, row, record,
+                 PIN_ROW{IP_WORKSHEET::s_data_io_std_key, s_parallel_50_ohm, nullptr, "0.063", "0", "DDR", false},
+                 &dq_pins, PIN_DIRECTION::INPUT, memory_clock(ip_worksheet, row));
+    record.m_values[s_io_ddr_rate_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_phy_rate_key, row);
+    record.m_values[s_io_dq_pins_key] = dq_pins;
+}
+
+// Pin group 18 is the write clock pair (outputs), 19 the read clock pair
+// (inputs); both are four pins per device.
+void IP_WORKSHEET_IMPL::build_dka_dkb_row(const WORKSHEET& ip_worksheet,
+                                          uint32_t row,
+                                          IP_GENERATED_ROW& record,
+                                          int32_t)
+{
+    const bool output = record.m_pin_group_id == 18;
+    const std::string count = devices_times(ip_worksheet, row, 4);
+    fill_pin_row(ip_worksheet, row, record,
+                 output
+                     ? PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, nullptr, s_series_34_ohm, "1", "1", "DDR", false}
+                     : PIN_ROW{IP_WORKSHEET::s_data_dqs_io_std_key, s_parallel_34_ohm, nullptr, "1", "0", "DDR", false},
+                 &count, output ? PIN_DIRECTION::OUTPUT : PIN_DIRECTION::INPUT, memory_clock(ip_worksheet, row));
+    record.m_values[s_io_ddr_rate_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_phy_rate_key, row);
+    record.m_values[s_io_dq_pins_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row);
+    record.m_values[s_io_mem_devices_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_num_mem_devices_key, row);
+}
+
+void IP_WORKSHEET_IMPL::fill_interface_columns(const WORKSHEET& ip_worksheet,
+                                               uint32_t row,
+                                               IP_GENERATED_ROW& record,
+                                               const char* application) const
+{
+    auto& values = record.m_values;
+    values[s_io_emif_protocol_key] = ip_type_internal_value(ip_worksheet, row);
+    values[s_io_application_ip_key] = application;
+    values[s_io_clock_freq_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_mem_clock_freq_key, row);
+    values[s_io_ddr_rate_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_phy_rate_key, row);
+    values[s_io_dq_pins_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row);
+}
+
+void IP_WORKSHEET_IMPL::build_dq_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_dq_data_columns(ip_worksheet, row, record);
+    fill_interface_columns(ip_worksheet, row, record, "emif");
+}
+
+void IP_WORKSHEET_IMPL::build_rldram_dq_row(const WORKSHEET& ip_worksheet,
+                                            uint32_t row,
+                                            IP_GENERATED_ROW& record,
+                                            int32_t)
+{
+    fill_dq_data_columns(ip_worksheet, row, record);
+    fill_interface_columns(ip_worksheet, row, record, "soft_emif");
+}
+
+void IP_WORKSHEET_IMPL::build_d_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_io_row_common(ip_worksheet, row, record);
+    fill_interface_columns(ip_worksheet, row, record, "emif");
+    auto& values = record.m_values;
+    values[s_io_mem_devices_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_num_mem_devices_key, row);
+    values[s_io_standard_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_data_io_std_key, row);
+    set_pin_count(record, ip_cell(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row), PIN_DIRECTION::OUTPUT);
+    values[s_io_output_termination_key] = s_series_50_ohm;
+    values[s_io_toggle_rate_key] = "0.063";
+    values[s_io_output_enable_key] = "1";
+    values[s_io_data_rate_key] = "DDR";
+}
+
+void IP_WORKSHEET_IMPL::build_qda_qdb_row(const WORKSHEET& ip_worksheet,
+                                          uint32_t row,
+                                          IP_GENERATED_ROW& record,
+                                          int32_t)
+{
+    fill_io_row_common(ip_worksheet, row, record);
+    fill_interface_columns(ip_worksheet, row, record, "emif");
+    auto& values = record.m_values;
+    values[s_io_mem_devices_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_num_mem_devices_key, row);
+    values[s_io_standard_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_data_io_std_key, row);
+    const int64_t dq_pins = ip_cell_atoi(ip_worksheet, IP_WORKSHEET::s_dq_pins_key, row);
+    set_pin_count(record, HELPERS::int_to_radix_string(static_cast<int>(2 * dq_pins), 10),
+                  PIN_DIRECTION::BIDIRECTIONAL);
+    values[s_io_input_termination_key] = s_parallel_34_ohm;
+    values[s_io_output_termination_key] = s_series_34_ohm;
+    values[s_io_toggle_rate_key] = "0.063";
+    values[s_io_output_enable_key] = "0.5";
+    values[s_io_data_rate_key] = "DDR";
+}
+
+void IP_WORKSHEET_IMPL::fill_controller_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record) const
+{
+    record.m_page_name = get_logic_worksheet_name();
+    record.m_group_id = get_logic_group_name();
+    record.m_values[s_logic_module_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_module_key, row);
+}
+
+void IP_WORKSHEET_IMPL::build_controller_half_alm_row(const WORKSHEET& ip_worksheet,
+                                                      uint32_t row,
+                                                      IP_GENERATED_ROW& record,
+                                                      int32_t)
+{
+    fill_controller_row(ip_worksheet, row, record);
+    const int count = record.m_pin_group_id == 43 ? ip_qdr4_controller_half_alm_count(ip_worksheet, row)
+                                                  : ip_qdr2_plus_controller_half_alm_count(ip_worksheet, row);
+    record.m_values[s_logic_num_half_alm_key] = HELPERS::int_to_radix_string(count, 10);
+    record.m_values[s_logic_clock_freq_key] = HELPERS::double_to_string(ip_controller_clock_freq(ip_worksheet, row));
+    record.m_values[s_logic_toggle_rate_key] = "0.125";
+}
+
+void IP_WORKSHEET_IMPL::build_controller_ff_row(const WORKSHEET& ip_worksheet,
+                                                uint32_t row,
+                                                IP_GENERATED_ROW& record,
+                                                int32_t)
+{
+    fill_controller_row(ip_worksheet, row, record);
+    const int count = record.m_pin_group_id == 44 ? ip_qdr4_controller_ff_count(ip_worksheet, row)
+                                                  : ip_qdr2_plus_controller_ff_count(ip_worksheet, row);
+    record.m_values[s_logic_num_ff_key] = HELPERS::int_to_radix_string(count, 10);
+    record.m_values[s_logic_clock_freq_key] = HELPERS::double_to_string(ip_controller_clock_freq(ip_worksheet, row));
+    record.m_values[s_logic_toggle_rate_key] = "0.125";
+}
+
 NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_qspi_row)
 NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_sdmmc_row)
 NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_spim_row)
@@ -560,6 +891,4 @@ NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_emac_hps_row)
 NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_emac_row)
 NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_trace_row)
 NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_external_oscillator_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_controller_half_alm_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_controller_ff_row)
 NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_io_pll_row)

@@ -88,6 +88,9 @@ public:
     static constexpr const char* s_parallel_120_ohm = "Parallel 120 Ohm";
     static constexpr const char* s_series_25_ohm = "Series 25 Ohm";
     static constexpr const char* s_parallel_50_ohm = "Parallel 50 Ohm";
+    static constexpr const char* s_series_34_ohm = "Series 34 Ohm";
+    static constexpr const char* s_series_50_ohm = "Series 50 Ohm";
+    static constexpr const char* s_parallel_34_ohm = "Parallel 34 Ohm";
 
     // What follows the page-name prefix in the user-comments column key.
     static constexpr const char* s_user_comments_suffix = "USERINPUT_USER_COMMENTS";
@@ -187,6 +190,27 @@ public:
     virtual void add_ip_type_i2c(IP_TYPE_TABLE& table);
     virtual void add_ip_type_nand(IP_TYPE_TABLE& table);
     virtual void add_ip_type_trace(IP_TYPE_TABLE& table);
+
+    // The direction of a generated row's pin count.
+    enum class PIN_DIRECTION
+    {
+        INPUT,
+        OUTPUT,
+        BIDIRECTIONAL
+    };
+
+    // Writes a pin count (text) with its direction into the family's pin
+    // columns of a generated IO row.
+    virtual void set_pin_count(IP_GENERATED_ROW& record, const std::string& count, PIN_DIRECTION direction) const = 0;
+
+    // The columns of every generated IO row: page and group, the pin group's
+    // label as comment, its bank type, and the IP row's module as module and
+    // tag.
+    void fill_io_row_common(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record) const;
+    // The common columns, then the data-pin columns of a DDR interface row:
+    // I/O standard, DQ width per DQS group, bidirectional DQ pins,
+    // terminations, clock, toggle rate, output enable, data rate, register.
+    void fill_dq_data_columns(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record) const;
 
     // The builder registered for the pin group. A pin group without one fails
     // with a ZAN_EXCEPTION that names it; the registry is left unchanged.
@@ -288,6 +312,47 @@ protected:
     std::unordered_map<int32_t, ROW_BUILDER> m_row_builders;
 
 private:
+    // The columns of a plain memory pin row after the common ones.
+    struct PIN_ROW
+    {
+        const char* m_io_standard_field;
+        const char* m_input_termination;
+        const char* m_output_termination;
+        const char* m_toggle_rate;
+        const char* m_output_enable;
+        const char* m_data_rate;
+        bool m_registered;
+    };
+    // Fills a plain memory pin row ("emif_io"): the common columns, the
+    // standard copied from the field, the pin count when there is one, the
+    // clock and the texts of the description (a null text is not written).
+    void fill_pin_row(const WORKSHEET& ip_worksheet,
+                      uint32_t row,
+                      IP_GENERATED_ROW& record,
+                      const PIN_ROW& columns,
+                      const std::string* count,
+                      PIN_DIRECTION direction,
+                      const std::string& clock) const;
+    // A plain pin row at the memory clock whose count is the DQ width of one
+    // DQS group; no count when the groups read as 0.
+    void fill_group_width_row(const WORKSHEET& ip_worksheet,
+                              uint32_t row,
+                              IP_GENERATED_ROW& record,
+                              const PIN_ROW& columns,
+                              PIN_DIRECTION direction) const;
+    // The fields of an interface row (pin groups 0, 11, 15, 20) after the
+    // common ones: protocol, application, clock, PHY rate and DQ pins.
+    void fill_interface_columns(const WORKSHEET& ip_worksheet,
+                                uint32_t row,
+                                IP_GENERATED_ROW& record,
+                                const char* application) const;
+    // The page, group and module of a controller row on Logic, its clock and
+    // toggle rate.
+    void fill_controller_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record) const;
+    // The DQ width of one DQS group read leniently; empty when the groups
+    // read as 0.
+    static std::string group_width_text(const WORKSHEET& ip_worksheet, uint32_t row);
+
     [[noreturn]] void fail(const std::string& message, uint64_t line) const;
     // The IP row's cell of the range, and its leading number read leniently
     // (0 when there is none).

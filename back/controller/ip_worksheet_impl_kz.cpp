@@ -17,3 +17,21 @@ void IP_WORKSHEET_IMPL_KZ::register_row_builders()
 {
     register_shared_row_builders();
 }
+
+void IP_WORKSHEET_IMPL_KZ::set_pin_count(IP_GENERATED_ROW& record,
+                                         const std::string& count,
+                                         PIN_DIRECTION direction) const
+{
+    switch (direction)
+    {
+    case PIN_DIRECTION::INPUT:
+        record.m_values[s_io_input_pins_key] = count;
+        return;
+    case PIN_DIRECTION::OUTPUT:
+        record.m_values[s_io_output_pins_key] = count;
+        return;
+    case PIN_DIRECTION::BIDIRECTIONAL:
+        record.m_values[s_io_bidir_pins_key] = count;
+        return;
+    }
+}

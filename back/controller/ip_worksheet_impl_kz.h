@@ -20,4 +20,7 @@ public:
     // The shared builders under every pin group; the USB row of the
     // general-purpose banks (33) is built like the processor's (28).
     void register_row_builders() override;
+
+    // The count into the column of its direction; the other two are left.
+    void set_pin_count(IP_GENERATED_ROW& record, const std::string& count, PIN_DIRECTION direction) const override;
 };

@@ -46,6 +46,25 @@ void IP_WORKSHEET_IMPL_WV::register_row_builders()
         set_row_builder(builder.first, static_cast<ROW_BUILDER>(builder.second));
 }
 
+void IP_WORKSHEET_IMPL_WV::set_pin_count(IP_GENERATED_ROW& record,
+                                         const std::string& count,
+                                         PIN_DIRECTION direction) const
+{
+    record.m_values[s_io_pins_key] = count;
+    switch (direction)
+    {
+    case PIN_DIRECTION::INPUT:
+        record.m_values[s_io_pin_dir_key] = s_input;
+        return;
+    case PIN_DIRECTION::OUTPUT:
+        record.m_values[s_io_pin_dir_key] = s_output;
+        return;
+    case PIN_DIRECTION::BIDIRECTIONAL:
+        record.m_values[s_io_pin_dir_key] = s_bidirectional;
+        return;
+    }
+}
+
 void IP_WORKSHEET_IMPL_WV::build_qspi_row(const WORKSHEET&, uint32_t, IP_GENERATED_ROW&, int32_t)
 {
     throw_not_implemented(__LINE__);

@@ -28,6 +28,9 @@ public:
     // builder of its own).
     void register_row_builders() override;
 
+    // The count and its direction text, together.
+    void set_pin_count(IP_GENERATED_ROW& record, const std::string& count, PIN_DIRECTION direction) const override;
+
 private:
     void build_qspi_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
     void build_sdmmc_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);

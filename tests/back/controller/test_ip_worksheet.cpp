@@ -67,6 +67,7 @@ public:
         table["USB"] = {{"IO", {s_dq, s_failing}}};
     }
     void register_pin_group_names() override {}
+    void set_pin_count(IP_GENERATED_ROW&, const std::string&, PIN_DIRECTION) const override {}
     void register_row_builders() override
     {
         set_row_builder(s_dq, static_cast<ROW_BUILDER>(&TEST_IMPL::build_pin_row));
@@ -305,20 +306,13 @@ TEST_F(IpWorksheet, EveryEntryThatTheBuildersReadRegeneratesTheRows)
     {
         const char* key;
         const char* text;
-    } cases[] = {{IP_WORKSHEET::s_dq_pins_key, "72"},
-                 {IP_WORKSHEET::s_dqs_groups_key, "9"},
-                 {IP_WORKSHEET::s_address_width_key, "16"},
-                 {IP_WORKSHEET::s_ddr_rate_key, "Half"},
-                 {IP_WORKSHEET::s_phy_rate_key, "Full"},
-                 {IP_WORKSHEET::s_mem_clock_freq_key, "800"},
-                 {IP_WORKSHEET::s_pll_clock_freq_key, "100"},
-                 {IP_WORKSHEET::s_num_mem_devices_key, "2"},
-                 {IP_WORKSHEET::s_io_voltage_key, "3.0V"},
-                 {IP_WORKSHEET::s_addr_io_std_key, "SSTL-12"},
-                 {IP_WORKSHEET::s_data_io_std_key, "POD12"},
-                 {IP_WORKSHEET::s_data_dqs_io_std_key, "DIFF POD12"},
-                 {IP_WORKSHEET::s_mem_clk_io_std_key, "DIFF SSTL-12"},
-                 {IP_WORKSHEET::s_oct_rzq_io_std_key, "1.2 V"},
+    } cases[] = {{IP_WORKSHEET::s_dq_pins_key, "72"},           {IP_WORKSHEET::s_dqs_groups_key, "9"},
+                 {IP_WORKSHEET::s_address_width_key, "16"},     {IP_WORKSHEET::s_ddr_rate_key, "Half"},
+                 {IP_WORKSHEET::s_phy_rate_key, "Full"},        {IP_WORKSHEET::s_mem_clock_freq_key, "800"},
+                 {IP_WORKSHEET::s_pll_clock_freq_key, "100"},   {IP_WORKSHEET::s_num_mem_devices_key, "2"},
+                 {IP_WORKSHEET::s_io_voltage_key, "3.0V"},      {IP_WORKSHEET::s_addr_io_std_key, "1.5 V"},
+                 {IP_WORKSHEET::s_data_io_std_key, "1.8 V"},    {IP_WORKSHEET::s_data_dqs_io_std_key, "LVDS"},
+                 {IP_WORKSHEET::s_mem_clk_io_std_key, "1.5 V"}, {IP_WORKSHEET::s_oct_rzq_io_std_key, "1.2 V"},
                  {IP_WORKSHEET::s_pll_clk_io_std_key, "LVDS"}};
     for (const auto& c : cases)
     {
@@ -641,5 +635,57 @@ TEST_F(IpWorksheetTest, SettingAndClearingAnIpTypeWritesAndClearsModuleAndTagWit
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "");
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
+}
+// Every memory type on the bundled page: the family's own rows on IO and
+// Logic hold every text the builders wrote (validation put none back to its
+// field's default). The PLL rows are not built yet, so each regeneration ends
+// with that report after the IO and Logic rows.
+TEST_F(IpWorksheetTest, EveryMemoryTypeKeepsEveryWrittenTextOnTheBundledPages)
+{
+    IP_WORKSHEET_IMPL_KZ impl;
+    IP_TYPE_TABLE table;
+    impl.initialize(table);
+    const std::vector<std::string> types = {
+        "DDR3 SDRAM (HMC)",  "DDR4 SDRAM (HMC)", "DDR3L SDRAM (HMC)",  "LPDDR3 SDRAM (HMC)",
+        "RLDRAMIII KORAPHY", "QDRII+SRAM",       "QDRII+ Xtreme SRAM", "QDRIV"};
+    // Standards other than the IO page's default, so that each copy shows;
+    // the IP page offers the IO page's standards.
+    const std::vector<std::pair<const char*, const char*>> standards = {
+        {IP_WORKSHEET::s_addr_io_std_key, "1.5 V"},    {IP_WORKSHEET::s_data_io_std_key, "1.8 V"},
+        {IP_WORKSHEET::s_data_dqs_io_std_key, "LVDS"}, {IP_WORKSHEET::s_mem_clk_io_std_key, "1.5 V"},
+        {IP_WORKSHEET::s_oct_rzq_io_std_key, "1.8 V"}, {IP_WORKSHEET::s_pll_clk_io_std_key, "LVDS"}};
+    for (const auto& standard : standards)
+    {
+        enter(standard.first, 0, standard.second);
+        EXPECT_EQ(ip_cell(standard.first, 0), standard.second);
+    }
+    for (const std::string& type : types)
+    {
+        enter(IP_WORKSHEET::s_ip_type_key, 0, " ");
+        take_displays();
+        enter(IP_WORKSHEET::s_ip_type_key, 0, type);
+        EXPECT_EQ(take_displays().size(), 1u) << type;
+        const std::string module = ip_cell(IP_WORKSHEET::s_module_key, 0);
+        ASSERT_FALSE(module.empty()) << type;
+        size_t rows_checked = 0;
+        for (const IP_TYPE_TARGET& target : table.at(type))
+        {
+            if (target.m_page_name == impl.get_pll_worksheet_name())
+                continue;
+            const std::vector<uint32_t> rows = rows_of(target.m_page_name, module);
+            ASSERT_EQ(rows.size(), target.m_pin_group_ids.size()) << type << " " << target.m_page_name;
+            for (size_t i = 0; i < rows.size(); ++i)
+            {
+                IP_GENERATED_ROW record;
+                record.m_pin_group_id = target.m_pin_group_ids[i];
+                (impl.*impl.get_row_builder(record.m_pin_group_id))(ip_worksheet(), 0, record, record.m_pin_group_id);
+                for (const auto& value : record.m_values)
+                    EXPECT_EQ(cell(target.m_page_name, value.first, rows[i]), value.second)
+                        << type << " pin group " << record.m_pin_group_id << " " << value.first;
+                ++rows_checked;
+            }
+        }
+        EXPECT_GT(rows_checked, 0u);
+    }
 }
 } // namespace

@@ -208,9 +208,42 @@ TEST_F(IpWorksheetImpl, EachFamilyRegistersFortyNineBuildersSharedAsItsTableSays
 
 TEST_F(IpWorksheetImpl, EachIdReachesTheBuilderOfItsName)
 {
+    // The memory rows are built: on this empty page they fail reading the
+    // first input they need, the rest still name their placeholder.
+    const std::set<std::string> built = {"build_dq_row",
+                                         "build_dqs_row",
+                                         "build_dbi_row",
+                                         "build_dm_row",
+                                         "build_address_command_row",
+                                         "build_ck_row",
+                                         "build_pll_ref_clk_row",
+                                         "build_oct_rzqin_row",
+                                         "build_bank_address_row",
+                                         "build_qk_row",
+                                         "build_dk_row",
+                                         "build_rldram_dq_row",
+                                         "build_k_row",
+                                         "build_cq_row",
+                                         "build_controller_pins_row",
+                                         "build_d_row",
+                                         "build_q_row",
+                                         "build_dka_dkb_row",
+                                         "build_qda_qdb_row",
+                                         "build_controller_half_alm_row",
+                                         "build_controller_ff_row"};
     for (const BUILDER_CASE& c : s_builders)
     {
-        const std::string pending = "IP_WORKSHEET_IMPL::" + c.name + " is not implemented yet";
+        const std::string pending = built.count(c.name) != 0
+                                        ? "Access attempted on unknown range: IPUSERINPUT_"
+                                        : "IP_WORKSHEET_IMPL::" + c.name + " is not implemented yet";
+        if (built.count(c.name) != 0)
+        {
+            for (int32_t id : c.kazrin_ids)
+                EXPECT_EQ(builder_failure(m_kazrin, id).rfind(pending, 0), 0u) << id;
+            for (int32_t id : c.wavenholt_ids)
+                EXPECT_EQ(builder_failure(m_wavenholt, id).rfind(pending, 0), 0u) << id;
+            continue;
+        }
         for (int32_t id : c.kazrin_ids)
             EXPECT_EQ(builder_failure(m_kazrin, id), pending) << id;
         for (int32_t id : c.wavenholt_ids)
