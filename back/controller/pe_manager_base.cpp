@@ -175,7 +175,7 @@ void PE_MANAGER_BASE::delete_configurations(const std::string& config_type)
 }
 
 PE_MANAGER_BASE::CONFIGURATION_LIST& PE_MANAGER_BASE::find_configurations(const std::string& config_type,
-                                                                        const std::string& suffix)
+                                                                          const std::string& suffix)
 {
     const auto found = m_configurations.find(config_type);
     ZAN_ASSERT_MSG(found != m_configurations.end(), s_no_configuration + config_type + "\"" + suffix);
@@ -188,8 +188,8 @@ ZAN_CONFIGURATION& PE_MANAGER_BASE::find_configuration(const std::string& config
 {
     CONFIGURATION_LIST& configurations = find_configurations(config_type, suffix);
     ZAN_ASSERT_MSG(config_id < configurations.size(), "Element with configuration ID \"" + std::to_string(config_id) +
-                                                          "\" doesn't exist for configuration type \"" +
-                                                          config_type + "\"" + suffix);
+                                                          "\" doesn't exist for configuration type \"" + config_type +
+                                                          "\"" + suffix);
     return *configurations[config_id];
 }
 
@@ -202,8 +202,7 @@ ZAN_CONFIGURATION& PE_MANAGER_BASE::find_configuration_per_supply(const std::str
     const auto found = type->second.find(supply);
     ZAN_ASSERT_MSG(found != type->second.end(), "Power supply \"" + supply.name + "\" with voltage of " +
                                                     std::to_string(supply.value) +
-                                                    "mV doesn't exist for configuration type \"" + config_type +
-                                                    "\"");
+                                                    "mV doesn't exist for configuration type \"" + config_type + "\"");
     return *found->second;
 }
 
@@ -405,7 +404,8 @@ std::string PE_MANAGER_BASE::get_power_model()
     std::vector<std::string> path;
     append_device_path_to_power_model(get_main_field_family(), get_main_field_device(), path);
     const auto root = MORAVEL_DEVICE_DATA::get_root();
-    const FIELD_VALUE* power_model_fv = MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    const FIELD_VALUE* power_model_fv =
+        MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
     ZAN_ASSERT(power_model_fv != nullptr);
     return power_model_fv->get_value_string();
 }
@@ -475,6 +475,7 @@ void PE_MANAGER_BASE::recalculate(const CONFIG_TYPE_SET& config_types)
     // removed; its types are rebuilt by the next recalculation as well, so
     // that power is not under-reported once the cause is mended.
     m_failed_recalculation_types.insert(config_types.begin(), config_types.end());
+    const auto start = std::chrono::steady_clock::now();
     const CONFIG_TYPE_SET types = m_failed_recalculation_types;
     const PE_SCOPE scopes[] = {PE_SCOPE_GLOBAL, PE_SCOPE_LEAKAGE};
     for (const PE_SCOPE scope : scopes)
@@ -491,8 +492,18 @@ void PE_MANAGER_BASE::recalculate(const CONFIG_TYPE_SET& config_types)
         }
     }
     const RAIL_MAP rail_map(s_rail_map_room);
+    const PHASE_TIMES before = m_phase_times;
     calculate_power_and_temperature(rail_map, true);
     m_failed_recalculation_types.clear();
+    // What the thermal steps took is theirs; the rest built elements.
+    m_phase_times.element_building += seconds_since(start) -
+                                      (m_phase_times.thermal_power_function - before.thermal_power_function) -
+                                      (m_phase_times.thermal_solving - before.thermal_solving);
+}
+
+double PE_MANAGER_BASE::seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PE_MANAGER_BASE::calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds)
@@ -925,7 +936,9 @@ void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bou
     }
     m_thermal_calc.set_solver_mode(static_cast<int>(solver_mode));
 
+    const auto filling = std::chrono::steady_clock::now();
     fill_thermal_calc_power_function(rail_map, inputs.get_field_value(s_field_apply_margin)->get_value_bool());
+    m_phase_times.thermal_power_function += seconds_since(filling);
     const unsigned tsd_method = inputs.get_field_value(s_field_tsd_method)->get_value_unsigned_int();
     if (tsd_method > 2)
         throw ZAN_EXCEPTION("Unknown TSD method: " + std::to_string(tsd_method), __FILE__, __LINE__);
@@ -935,6 +948,7 @@ void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bou
     // fails: a bound result is valid only when this run solved it.
     bool keep_minimum = false;
     bool keep_maximum = false;
+    const auto solving = std::chrono::steady_clock::now();
     try
     {
         solve_thermal_levels(with_bounds, keep_minimum, keep_maximum);
@@ -942,9 +956,11 @@ void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bou
     catch (...)
     {
         close_thermal_run(keep_minimum, keep_maximum, false);
+        m_phase_times.thermal_solving += seconds_since(solving);
         throw;
     }
     close_thermal_run(keep_minimum, keep_maximum, true);
+    m_phase_times.thermal_solving += seconds_since(solving);
 }
 
 void PE_MANAGER_BASE::solve_thermal_levels(bool with_bounds, bool& keep_minimum, bool& keep_maximum)
