@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,8 @@
 
 namespace
 {
-// The bundled sample's settings with `rows` logic rows of their own sizes.
+// The bundled sample's settings with `rows` logic rows of their own sizes,
+// adding up to about 150,000 half ALMs.
 std::string design(int64_t rows)
 {
     std::string text = "ZAN_IMPORT_VERSION,4.2\n\n"
@@ -33,7 +35,10 @@ std::string design(int64_t rows)
                        "Main_VCCLVoltage,0.80 V,Main_VIDEnabled,On,Main_User_Tj,85,Main_TjMode,Computed\n";
     for (int64_t row = 0; row < rows; ++row)
     {
-        const int64_t half_alms = 10 + (row * 37) % 400;
+        // The design's size stays that of the sample whatever the row
+        // count, so that the device is never overfilled and the thermal
+        // solve has the same work.
+        const int64_t half_alms = std::max<int64_t>(1, 150000 / rows * (50 + (row * 37) % 100) / 100);
         text += "BLOCK,logic_row_group,LOGICUSERINPUT_MODULE,top|m" + std::to_string(row) +
                 ",LOGICUSERINPUT_NUM_HALF_ALM," + std::to_string(half_alms) + ",LOGICUSERINPUT_NUM_FF," +
                 std::to_string(half_alms * 3 / 2) + ",LOGICUSERINPUT_CLOCK_FREQ," + std::to_string(200 + row % 200) +
