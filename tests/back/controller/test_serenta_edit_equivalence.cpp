@@ -1,4 +1,4 @@
-// A Serenta design edited cell by cell, with rows added and removed, gives
+// A Serenta design edited cell by cell, with rows filled and emptied, gives
 // after every step the estimate of a model that opens the same design from
 // scratch: powers, rail currents, thermal results and every shown cell.
 
@@ -105,12 +105,6 @@ public:
         pull_all();
     }
 
-    void resize(int rows)
-    {
-        push({"resize", "LOGICUSERINPUT_MODULE", "0", QString::number(rows)});
-        pull_all();
-    }
-
     PE_MANAGER_WV& manager() const
     {
         MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
@@ -204,6 +198,9 @@ TEST_F(SerentaEditEquivalence, EveryStepMatchesTheDesignOpenedAfresh)
     std::ofstream(start) << design(rows);
     SERENTA_VIEW edited;
     ASSERT_TRUE(edited.open(start));
+    // The page shows its default rows beyond the design's; a group keeps
+    // its rows until its page is reset.
+    rows = static_cast<int>(edited.m_cells["LOGICUSERINPUT_MODULE"].size());
 
     std::mt19937 random(49);
     const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
@@ -246,19 +243,25 @@ TEST_F(SerentaEditEquivalence, EveryStepMatchesTheDesignOpenedAfresh)
         }
         case 4:
         {
-            rows = std::min(rows + 1 + pick(2), 12);
-            edited.resize(rows);
-            const int row = rows - 1;
+            // A row of the page (one of its spare rows, or an emptied one)
+            // filled as a new part of the design.
+            const int row = pick(rows);
             edited.set("LOGICUSERINPUT_MODULE", row, "top|n" + QString::number(step));
             edited.set("LOGICUSERINPUT_NUM_HALF_ALM", row, QString::number(500 + pick(5000)));
-            what = "rows " + std::to_string(rows);
+            edited.set("LOGICUSERINPUT_NUM_FF", row, QString::number(500 + pick(5000)));
+            what = "filled " + std::to_string(row);
             break;
         }
         default:
-            rows = std::max(rows - 1 - pick(2), 1);
-            edited.resize(rows);
-            what = "rows " + std::to_string(rows);
+        {
+            // A group keeps its rows until its page is reset: a row is
+            // taken out of the design by emptying it.
+            const int row = pick(rows);
+            edited.set("LOGICUSERINPUT_NUM_HALF_ALM", row, "0");
+            edited.set("LOGICUSERINPUT_NUM_FF", row, "0");
+            what = "emptied " + std::to_string(row);
             break;
+        }
         }
         const std::string label = "step " + std::to_string(step) + " (" + what + ")";
         SCOPED_TRACE(label);
