@@ -175,7 +175,7 @@ void PE_MANAGER_BASE::delete_configurations(const std::string& config_type)
 }
 
 PE_MANAGER_BASE::CONFIGURATION_LIST& PE_MANAGER_BASE::find_configurations(const std::string& config_type,
-                                                                          const std::string& suffix)
+                                                                        const std::string& suffix)
 {
     const auto found = m_configurations.find(config_type);
     ZAN_ASSERT_MSG(found != m_configurations.end(), s_no_configuration + config_type + "\"" + suffix);
@@ -188,8 +188,8 @@ ZAN_CONFIGURATION& PE_MANAGER_BASE::find_configuration(const std::string& config
 {
     CONFIGURATION_LIST& configurations = find_configurations(config_type, suffix);
     ZAN_ASSERT_MSG(config_id < configurations.size(), "Element with configuration ID \"" + std::to_string(config_id) +
-                                                          "\" doesn't exist for configuration type \"" + config_type +
-                                                          "\"" + suffix);
+                                                          "\" doesn't exist for configuration type \"" +
+                                                          config_type + "\"" + suffix);
     return *configurations[config_id];
 }
 
@@ -202,7 +202,8 @@ ZAN_CONFIGURATION& PE_MANAGER_BASE::find_configuration_per_supply(const std::str
     const auto found = type->second.find(supply);
     ZAN_ASSERT_MSG(found != type->second.end(), "Power supply \"" + supply.name + "\" with voltage of " +
                                                     std::to_string(supply.value) +
-                                                    "mV doesn't exist for configuration type \"" + config_type + "\"");
+                                                    "mV doesn't exist for configuration type \"" + config_type +
+                                                    "\"");
     return *found->second;
 }
 
@@ -404,8 +405,7 @@ std::string PE_MANAGER_BASE::get_power_model()
     std::vector<std::string> path;
     append_device_path_to_power_model(get_main_field_family(), get_main_field_device(), path);
     const auto root = MORAVEL_DEVICE_DATA::get_root();
-    const FIELD_VALUE* power_model_fv =
-        MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    const FIELD_VALUE* power_model_fv = MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
     ZAN_ASSERT(power_model_fv != nullptr);
     return power_model_fv->get_value_string();
 }

@@ -81,9 +81,7 @@ public:
     void create_power_elements_all(const std::string& config_type, const PE_SCOPE& scope) override;
     std::string get_debug_family_name() override;
     ZAN_CONFIGURATION* get_configuration(const std::string& config_type, unsigned config_id) override;
-    FIELD_VALUE* get_field_value(const FIELD_TYPE_ID& field,
-                                 const std::string& config_type,
-                                 unsigned config_id) override;
+    FIELD_VALUE* get_field_value(const FIELD_TYPE_ID& field, const std::string& config_type, unsigned config_id) override;
     void get_field_values(const FIELD_TYPE_ID& field,
                           const std::string& config_type,
                           std::vector<FIELD_VALUE*>& values) override;
@@ -291,9 +289,7 @@ protected:
     // "No configuration found for configuration type", an id past its end
     // with "Element with configuration ID"; either text is followed by the
     // suffix.
-    ZAN_CONFIGURATION& find_configuration(const std::string& config_type,
-                                          unsigned config_id,
-                                          const std::string& suffix);
+    ZAN_CONFIGURATION& find_configuration(const std::string& config_type, unsigned config_id, const std::string& suffix);
 
     // Seconds since start (steady clock).
     static double seconds_since(std::chrono::steady_clock::time_point start);
