@@ -475,6 +475,7 @@ void PE_MANAGER_BASE::recalculate(const CONFIG_TYPE_SET& config_types)
     // removed; its types are rebuilt by the next recalculation as well, so
     // that power is not under-reported once the cause is mended.
     m_failed_recalculation_types.insert(config_types.begin(), config_types.end());
+    const auto start = std::chrono::steady_clock::now();
     const CONFIG_TYPE_SET types = m_failed_recalculation_types;
     const PE_SCOPE scopes[] = {PE_SCOPE_GLOBAL, PE_SCOPE_LEAKAGE};
     for (const PE_SCOPE scope : scopes)
@@ -491,8 +492,18 @@ void PE_MANAGER_BASE::recalculate(const CONFIG_TYPE_SET& config_types)
         }
     }
     const RAIL_MAP rail_map(s_rail_map_room);
+    const PHASE_TIMES before = m_phase_times;
     calculate_power_and_temperature(rail_map, true);
     m_failed_recalculation_types.clear();
+    // What the thermal steps took is theirs; the rest built elements.
+    m_phase_times.element_building += seconds_since(start) -
+                                      (m_phase_times.thermal_power_function - before.thermal_power_function) -
+                                      (m_phase_times.thermal_solving - before.thermal_solving);
+}
+
+double PE_MANAGER_BASE::seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void PE_MANAGER_BASE::calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds)
@@ -925,7 +936,9 @@ void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bou
     }
     m_thermal_calc.set_solver_mode(static_cast<int>(solver_mode));
 
+    const auto filling = std::chrono::steady_clock::now();
     fill_thermal_calc_power_function(rail_map, inputs.get_field_value(s_field_apply_margin)->get_value_bool());
+    m_phase_times.thermal_power_function += seconds_since(filling);
     const unsigned tsd_method = inputs.get_field_value(s_field_tsd_method)->get_value_unsigned_int();
     if (tsd_method > 2)
         throw ZAN_EXCEPTION("Unknown TSD method: " + std::to_string(tsd_method), __FILE__, __LINE__);
@@ -935,6 +948,7 @@ void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bou
     // fails: a bound result is valid only when this run solved it.
     bool keep_minimum = false;
     bool keep_maximum = false;
+    const auto solving = std::chrono::steady_clock::now();
     try
     {
         solve_thermal_levels(with_bounds, keep_minimum, keep_maximum);
@@ -942,9 +956,11 @@ void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bou
     catch (...)
     {
         close_thermal_run(keep_minimum, keep_maximum, false);
+        m_phase_times.thermal_solving += seconds_since(solving);
         throw;
     }
     close_thermal_run(keep_minimum, keep_maximum, true);
+    m_phase_times.thermal_solving += seconds_since(solving);
 }
 
 void PE_MANAGER_BASE::solve_thermal_levels(bool with_bounds, bool& keep_minimum, bool& keep_maximum)

@@ -7,6 +7,7 @@
 #include "pwx_thermal_calc/thermal_calc.h"
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -115,6 +116,18 @@ public:
     // elements are left alone. The types of a recalculation that failed are
     // added to the next one, until one succeeds.
     void recalculate(const CONFIG_TYPE_SET& config_types) override;
+    // Seconds spent, since the manager was made, in the steps of its
+    // calculations: building and annotating elements (with the solved
+    // temperatures given to them), filling the thermal power function,
+    // solving the thermal model, and the per-rail current tables.
+    struct PHASE_TIMES
+    {
+        double element_building = 0.0;
+        double thermal_power_function = 0.0;
+        double thermal_solving = 0.0;
+        double rail_currents = 0.0;
+    };
+    const PHASE_TIMES& get_phase_times() const { return m_phase_times; }
     bool apply_output_translation(const FIELD_TYPE_ID& field,
                                   FIELD_VALUE& value,
                                   ZAN_CONFIGURATION& config,
@@ -278,6 +291,10 @@ protected:
     // suffix.
     ZAN_CONFIGURATION& find_configuration(const std::string& config_type, unsigned config_id, const std::string& suffix);
 
+    // Seconds since start (steady clock).
+    static double seconds_since(std::chrono::steady_clock::time_point start);
+
+    PHASE_TIMES m_phase_times;
     std::array<THERMAL_RESULT, 3> m_thermal_results;
     std::unordered_map<std::string, CONFIGURATION_LIST> m_configurations;
     std::unordered_map<std::string, PER_SUPPLY_CONFIGURATIONS> m_configurations_per_supply;

@@ -1590,6 +1590,7 @@ void PE_MANAGER_PE2::annotate_group_power(PE_GROUP& group, PE2* element)
 
 void PE_MANAGER_PE2::calculate_per_rail_currents()
 {
+    const auto start = std::chrono::steady_clock::now();
     m_rail_currents.clear();
     m_rail_currents_after_vid.clear();
     m_rail_currents_per_category.clear();
@@ -1619,6 +1620,7 @@ void PE_MANAGER_PE2::calculate_per_rail_currents()
                                         pe_get_debug_string(category), rail_power, group.instances);
         }
     });
+    m_phase_times.rail_currents += seconds_since(start);
 }
 
 void PE_MANAGER_PE2::accumulate_rail_current(RAIL_CURRENT_TABLE& table,
