@@ -527,6 +527,40 @@ public:
     // The HBM code of the selected device; none fails with "hbm_code_fv".
     std::string get_hbm_code();
 
+    // The leakage tree of the selected part. The builders take the
+    // configuration type and id under which the tree is stored and the main
+    // configuration (null fails with "config").
+
+    // The top-level leakage element, then for every rail of the selected
+    // part, in device-data order, the elements of its regions at the rail's
+    // voltage (its own or its parent's field, else its default), then the
+    // power-mode dies. A rail with several voltages and no default needs a
+    // voltage field where its regions call for one.
+    void build_leakage_power_elements(const std::string& config_type,
+                                      int config_id,
+                                      ZAN_CONFIGURATION* main_config) override;
+    // The top-level leakage element with the part's identity, power model,
+    // speed grade and VID state, the VID rails and the VID voltage.
+    void set_top_level_leakage_attributes(const std::string& config_type,
+                                          int config_id,
+                                          ZAN_CONFIGURATION* main_config) override;
+    // Per pattern-dependent leakage type whose data (base device, binning,
+    // speed grade) has the rail: one element counting the design's blocks,
+    // and, when that count is not 0, its companion of count 1.
+    void create_pattern_dependent_leakage_pes(const std::string& config_type,
+                                              int config_id,
+                                              ZAN_CONFIGURATION* main_config,
+                                              const std::vector<PDL_PE_COUNT>& counts,
+                                              const std::string& rail,
+                                              int voltage_mv) override;
+    // The rail's plain supply element (a negative voltage fails with
+    // "voltage >= 0").
+    void add_power_supply_with_voltage(const std::string& config_type,
+                                       int config_id,
+                                       ZAN_CONFIGURATION* main_config,
+                                       const std::string& rail,
+                                       int voltage_mv) override;
+
 private:
     DISCRETE_RAIL_MAP_BY_PART m_discrete_rail_mapping;
     CONTINUOUS_RAIL_MAP_BY_PART m_continuous_rail_mapping;
