@@ -2,6 +2,12 @@
 
 #include "function_maps_auto.h"
 
+#include <string>
+#include <vector>
+
+class FIELD_VALUE;
+struct PE_TYPE_ID;
+
 // The resource-count functions of the Kazrin family; the Wavenholt
 // architecture names several of them under Wavenholt names too.
 namespace RESOURCE_COUNT_FUNCTIONS_KZ
@@ -38,6 +44,18 @@ RESOURCE_COUNT_FUNCTION_SIGNATURE xcvr_count_vt3_aibs;
 
 // The number of transceiver channels in one bank (not a rule function).
 unsigned constant_six();
+
+// Whether a stacked-memory traffic pattern keeps its pseudo-channel busy:
+// neither "off" nor "idle" (not a rule function).
+bool pattern_is_active(const std::string& pattern);
+// Active pseudo-channels of the rows on the stacked memory of the type's
+// subsystem (top 8537 rows "t_0", bottom 8533 rows "b_0"); the four lists
+// are parallel (not a rule function).
+int count_active_pseudochannels(const PE_TYPE_ID* pe_type,
+                                const std::vector<FIELD_VALUE*>& hbm_id_list,
+                                const std::vector<FIELD_VALUE*>& channel_id_list,
+                                const std::vector<FIELD_VALUE*>& pc0_pat_list,
+                                const std::vector<FIELD_VALUE*>& pc1_pat_list);
 
 // Lanes of one kind of external-memory or SERDES I/O row, for
 // kz_io_lane_lvds_wrapper_count, which has already chosen the kind; not
