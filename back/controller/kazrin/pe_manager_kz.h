@@ -444,6 +444,16 @@ public:
     // node: their count per die (under BLOCK) and power-down and power-up
     // settings (a missing power-down setting takes the power-up one).
     static void get_xcvr_pm_info(const UTN_DAG_NODE* xcvr_utn_root, XCVR_PM_INFO_MAP& xcvr_pm_info);
+    // Where the selected part's leakage data lies: the base device's node of
+    // the leakage tree and the top-level leakage element's binning and speed
+    // grade, which pick the entries below each block type.
+    struct LEAKAGE_TREE_PLACE
+    {
+        const UTN_DAG_NODE* device_root = nullptr;
+        UTN_MICRO_TNODES_ENUM binning = UTN_MICRO_TNODES_INVALID;
+        UTN_MICRO_TNODES_ENUM speed_grade = UTN_MICRO_TNODES_INVALID;
+    };
+    LEAKAGE_TREE_PLACE get_leakage_tree_place();
 
     // Leakage elements of the transceiver dies. Each element is made with
     // create_leakage_pe under the configuration type and id, below the

@@ -58,14 +58,9 @@ void set_core_heat_sources(PE& element)
 } // namespace kz_leakage_sources
 } // namespace
 
-void PE_MANAGER_KZ::create_heat_source_leakage_pes(const std::string& config_type,
-                                                   int config_id,
-                                                   const ZAN_CONFIGURATION& configuration,
-                                                   const std::string& rail,
-                                                   int voltage_mv)
+PE_MANAGER_KZ::LEAKAGE_TREE_PLACE PE_MANAGER_KZ::get_leakage_tree_place()
 {
     using namespace kz_leakage_sources;
-    const UTN_MICRO_TNODES_ENUM power_supply_enum = node_type(rail);
     // The shared power-database cache keeps the tree for the process.
     const UTN_DAG_NODE* utn_root =
         get_power_dag(PE_JX_LEAKAGE::s_top_level_type.c_str(), get_debug_family_name().c_str());
@@ -75,8 +70,22 @@ void PE_MANAGER_KZ::create_heat_source_leakage_pes(const std::string& config_typ
     const UTN_DAG_NODE* device_root =
         PE::move_to_micro_tnode(utn_root, {node_type(top.get_attribute_value(PE_JX_LEAKAGE::s_base_device))});
     ZAN_ASSERT(device_root != nullptr);
-    const UTN_MICRO_TNODES_ENUM binning = node_type(top.get_attribute_value(PE_JX_LEAKAGE::s_binning));
-    const UTN_MICRO_TNODES_ENUM speed_grade = node_type(top.get_attribute_value(PE_JX_LEAKAGE::s_mktg_speed_grade));
+    LEAKAGE_TREE_PLACE place;
+    place.device_root = device_root;
+    place.binning = node_type(top.get_attribute_value(PE_JX_LEAKAGE::s_binning));
+    place.speed_grade = node_type(top.get_attribute_value(PE_JX_LEAKAGE::s_mktg_speed_grade));
+    return place;
+}
+
+void PE_MANAGER_KZ::create_heat_source_leakage_pes(const std::string& config_type,
+                                                   int config_id,
+                                                   const ZAN_CONFIGURATION& configuration,
+                                                   const std::string& rail,
+                                                   int voltage_mv)
+{
+    using namespace kz_leakage_sources;
+    const UTN_MICRO_TNODES_ENUM power_supply_enum = node_type(rail);
+    const auto [device_root, binning, speed_grade] = get_leakage_tree_place();
 
     for (const UTN_MICRO_TNODES_ENUM type : s_heat_source_leakage_types)
     {

@@ -280,17 +280,7 @@ void PE_MANAGER_KZ::create_pattern_dependent_leakage_pes(const std::string& conf
     if (main_config == nullptr)
         throw ZAN_EXCEPTION("config", __FILE__, __LINE__);
     const UTN_MICRO_TNODES_ENUM supply = node_type(rail);
-    // The shared power-database cache keeps the tree for the process.
-    const UTN_DAG_NODE* utn_root =
-        get_power_dag(PE_JX_LEAKAGE::s_top_level_type.c_str(), get_debug_family_name().c_str());
-    ZAN_ASSERT(utn_root != nullptr);
-    ZAN_ASSERT(m_top_level_leakage_pe != nullptr);
-    const PE_JX_LEAKAGE& top = *m_top_level_leakage_pe;
-    const UTN_DAG_NODE* device_root =
-        PE::move_to_micro_tnode(utn_root, {node_type(top.get_attribute_value(PE_JX_LEAKAGE::s_base_device))});
-    ZAN_ASSERT(device_root != nullptr);
-    const UTN_MICRO_TNODES_ENUM binning = node_type(top.get_attribute_value(PE_JX_LEAKAGE::s_binning));
-    const UTN_MICRO_TNODES_ENUM speed_grade = node_type(top.get_attribute_value(PE_JX_LEAKAGE::s_mktg_speed_grade));
+    const auto [device_root, binning, speed_grade] = get_leakage_tree_place();
 
     for (const auto& [pdl_type, companion_type] : s_pdl_types)
     {
