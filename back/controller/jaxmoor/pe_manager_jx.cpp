@@ -517,13 +517,12 @@ double PE_MANAGER_JX::get_vid_power_savings()
     return m_top_level_leakage_pe == nullptr ? 0.0 : m_top_level_leakage_pe->get_vid_power_savings();
 }
 
+const std::map<std::string, std::vector<std::string>> PE_MANAGER_JX::s_unsupported_import_blocks = {
+    {"RAM", {"M10K block"}}, {"DSP", {"DSP block"}}};
+
 void PE_MANAGER_JX::prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PAGE& warnings)
 {
-    // Block types of the export files that this family does not import, by
-    // the worksheet whose rows they would be.
-    static const ZANO_IMPORT_FUNCTIONS_JX::UNSUPPORTED_IMPORT_BLOCKS s_unsupported_blocks = {{"RAM", {"M10K block"}},
-                                                                                             {"DSP", {"DSP block"}}};
-    ZANO_IMPORT_FUNCTIONS_JX::report_unsupported_import_blocks(&data, s_unsupported_blocks, warnings);
+    ZANO_IMPORT_FUNCTIONS_JX::report_unsupported_import_blocks(&data, s_unsupported_import_blocks, warnings);
     // The import rules read these caches while the rows are imported, so
     // they are rebuilt from every file, whatever was reported.
     ZANO_IMPORT_FUNCTIONS_JX::build_lutram_cache(&data);

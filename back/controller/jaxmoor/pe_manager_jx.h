@@ -454,6 +454,10 @@ public:
     void recalculate(const CONFIG_TYPE_SET& config_types) override;
 
 protected:
+    // Block types of the export files that the first-generation families do
+    // not import, by the worksheet whose rows they would be.
+    static const std::map<std::string, std::vector<std::string>> s_unsupported_import_blocks;
+
     // Thermal inputs, as the last top-level leakage element was given them.
     double m_input_temperature;
     double m_max_junction_temperature;

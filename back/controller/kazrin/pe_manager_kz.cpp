@@ -247,6 +247,7 @@ void PE_MANAGER_KZ::calculate_power_and_temperature(const RAIL_MAP& rail_map, bo
 void PE_MANAGER_KZ::recalculate(const CONFIG_TYPE_SET& config_types)
 {
     PE_MANAGER_BASE::recalculate(config_types);
+    write_developer_dumps();
 }
 
 std::unique_ptr<PE> PE_MANAGER_KZ::create_top_level_pe(const PE_TYPE_ID& pe_type_id,

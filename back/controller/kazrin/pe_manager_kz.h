@@ -98,7 +98,9 @@ public:
     void remove_configurations(const std::string& config_type) override { delete_configurations(config_type); }
     void remove_power_elements(const std::string&, unsigned) override {}
     void remove_power_elements_all(const std::string&) override {}
-    void dump(std::ostream&) override {}
+    // The developer lines of the output-field export: the MOS savings and
+    // the VID voltage, each behind its own switch and the developer switch.
+    void dump(std::ostream& stream) override;
     void dump_power_element_details() override {}
     double get_junction_temperature() override { return 0.0; }
     // get_leakage_power_filtered without overrides.
@@ -204,7 +206,10 @@ public:
     double get_power_by_detailed_category_all(const std::string&, const std::string&) override { return 0.0; }
     // The savings of the last VID calculation (0.0 before one).
     double get_vid_power_savings() override { return m_vid_power_savings; }
-    void prepare_import_data(IMPORT_DATA&, IMPORT_WARNINGS_BY_PAGE&) override {}
+    // Warns, on the RAM and DSP worksheets, about the "M10K block" and "DSP
+    // block" lines of the file, then empties and rebuilds the LUTRAM cache and
+    // the logic clock tables of the import rules from the file.
+    void prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PAGE& warnings) override;
     // Adds the powered transceiver dies of the selected part (lower-case die
     // name to rail to mV: the dies the design's elements use, then the
     // unused dies that the main configuration's treatment powers) and the
@@ -303,6 +308,32 @@ public:
 
     // The last VID voltage handed to the callback (mV), -1 before one.
     int get_vid_voltage() const { return m_vid_voltage; }
+
+    // Developer dumps. Each is written only when its switch
+    // ("dump_mos_savings", "dump_vid_voltage") and "get_developer_rights"
+    // are on.
+
+    // "0,MOS_SAVINGS,<savings>" and a line break, in the stream's format.
+    void dump_mos_savings(std::ostream& stream);
+    // "0,VID_VOLTAGE_MV,<mV>" and "0,VID_VOLTAGE,<V>", each with a line
+    // break: the VID voltage when the part has VID rails, else 900 mV.
+    void dump_vid_voltage(std::ostream& stream);
+    // "mos_savings.dump" and "vid_voltage.dump" in the working directory,
+    // each rewritten as a whole: the savings, and the VID voltage in mV or
+    // "VID is not enabled" without VID rails. A directory that cannot be read
+    // writes nothing; a file that cannot be written leaves the old one and
+    // gives one debug line naming it.
+    void write_mos_savings_dump();
+    void write_vid_voltage_dump();
+    // The VID file, then the MOS file; the end of every recalculation.
+    void write_developer_dumps();
+    // The MOS savings of the top-level leakage element in watts; none fails
+    // with "top_leakage_pe".
+    double get_mos_savings();
+    // Whether the selected part has VID rails, and the VID voltage the last
+    // VID calculation chose (mV).
+    bool has_vid_rails() const { return !m_vid_rails.empty(); }
+    virtual int get_max_calculated_vid_voltage_in_mv() const;
 
     // Rail currents, external rails and leakage.
 
