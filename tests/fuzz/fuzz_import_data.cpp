@@ -1,6 +1,8 @@
-// Design and import files: read, write back, read again.
+// Design and import files: read, write back, read again; the import caches
+// of a Talvex 10 export are built from what was read.
 #include "fuzz_support.h"
 #include "import_data.h"
+#include "kazrin/zano_functions_kz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
@@ -15,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         read.export_zan(saved);
         const IMPORT_DATA again(saved);
         again.get_num_lines_for_block("HEADER");
+    });
+    FUZZ::refused_cleanly([&] {
+        const IMPORT_DATA read(path);
+        ZANO_IMPORT_FUNCTIONS_KZ::build_lutram_cache_kz(read);
+        ZANO_IMPORT_FUNCTIONS_KZ::build_logic_clock_cache_kz(read);
     });
     return 0;
 }

@@ -81,7 +81,7 @@ std::vector<std::string> routing_energy_keys(const std::vector<std::string>& out
 double routing_energy_of_line(const std::vector<const std::string*>& values)
 {
     const std::string* routing_text = values[0] != nullptr ? values[0] : values[1];
-    ZAN_ASSERT(routing_text != nullptr);
+    ZAN_ASSERT_MSG(routing_text != nullptr, "routing_iter != line_hash.end()");
 
     bool chosen = false;
     double toggle_rate = 0.0;

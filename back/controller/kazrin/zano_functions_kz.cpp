@@ -168,6 +168,24 @@ std::string logic_group_key(int64_t clock_rate, double percentage)
     return "freq" + std::to_string(clock_rate) + "perc" + text;
 }
 
+// A line's value of the key through the strict parser; the empty text and the
+// row's message when the key is missing or its value is not a number.
+template <typename NUMBER>
+bool line_number(const IMPORT_LINE& line,
+                 const std::string& key,
+                 const IMPORT_OUTPUT& output,
+                 NUMBER& value,
+                 bool (*parse)(const std::string&, NUMBER&))
+{
+    const std::string* text = output.value_or_missing(line, key);
+    if (text == nullptr)
+        return false;
+    if (parse(*text, value))
+        return true;
+    output.append_unexpected_value(key, *text);
+    return false;
+}
+
 double ratio(double toggle_rate, int64_t clock_rate)
 {
     return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
@@ -208,24 +226,12 @@ void check_rule_parameters(const std::string& rule,
 
 bool line_double(const IMPORT_LINE& line, const std::string& key, const IMPORT_OUTPUT& output, double& value)
 {
-    const std::string* text = output.value_or_missing(line, key);
-    if (text == nullptr)
-        return false;
-    if (HELPERS::string_to_double(*text, value))
-        return true;
-    output.append_unexpected_value(key, *text);
-    return false;
+    return line_number(line, key, output, value, HELPERS::string_to_double);
 }
 
 bool line_int64(const IMPORT_LINE& line, const std::string& key, const IMPORT_OUTPUT& output, int64_t& value)
 {
-    const std::string* text = output.value_or_missing(line, key);
-    if (text == nullptr)
-        return false;
-    if (HELPERS::try_parse_int64(*text, value))
-        return true;
-    output.append_unexpected_value(key, *text);
-    return false;
+    return line_number(line, key, output, value, HELPERS::try_parse_int64);
 }
 
 bool header_value(const IMPORT_DATA& data, const std::string& key, const IMPORT_OUTPUT& output, std::string& value)

@@ -28,6 +28,7 @@
 #include "recording_pe_manager.h"
 #include "rule_function_calls.h"
 #include "scoped_env.h"
+#include "scoped_ini_settings.h"
 #include "temp_dir.h"
 #include "zan_failure.h"
 
@@ -42,8 +43,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -1638,4 +1641,76 @@ TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
     hip.add(FIELD_DATA_TYPE::UNSIGNED_INT, "2").add("pcie_gen3").add("pcie_gen4").add("1000000000").add("2000000000");
     EXPECT_EQ(run(hip, 0, FIELD_DATA_TYPE::LONG64), "1000000000");
     EXPECT_EQ(failure_message([&] { run(hip, 1, FIELD_DATA_TYPE::LONG64); }), "pe_index < ret_val_vector.size()");
+}
+
+// The export sample of the newest Kazrin layout (version "15"), and a copy of
+// it in the older Kazrin layout ("12"): the pre-import step condenses the
+// logic and register lines to one group per clock and toggle percentage, and
+// the Logic page gets one row per group, the logic cells' groups first, each
+// table in byte order of its keys.
+TEST_F(BundledTalvex10, TheKazrinExportSampleFillsOneLogicRowPerGroupInKeyOrder)
+{
+    std::ifstream sample(s_data_dir + "/samples/talvex10_export_kz.mwtr");
+    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    const std::string first_line = "ZANTHEM_FILE_FORMAT_VERSION,15\n";
+    ASSERT_EQ(text.rfind(first_line, 0), 0u);
+    const std::string older =
+        m_work.write("older_kz.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(first_line.size()));
+
+    // Half ALMs, FFs and clock frequency (MHz) by row.
+    const std::vector<std::vector<QString>> rows = {
+        {"1000", "0", "100"}, {"1200", "0", "200"}, {"80", "0", "50"},
+        {"0", "60", "100"},   {"0", "100", "200"},  {"0", "16", "25"},
+    };
+    for (const std::string& file : {s_data_dir + "/samples/talvex10_export_kz.mwtr", older})
+    {
+        SCOPED_TRACE(file);
+        m_cells.clear();
+        push({"button_push", "import", QString::fromStdString(file)});
+        const std::vector<QStringList> opened = pull_all();
+        EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                                [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+        EXPECT_EQ(take_displays(), std::vector<std::string>());
+        EXPECT_EQ(cell("Device"), "T10M016");
+        EXPECT_EQ(cell("XCVRGrade"), "Grade 2");
+        EXPECT_EQ(cell("Main_VCCLVoltage"), "0.85 V");
+        for (std::size_t row = 0; row < rows.size(); ++row)
+        {
+            const int r = static_cast<int>(row);
+            EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", r), rows[row][0]) << row;
+            EXPECT_EQ(cell("LOGICUSERINPUT_NUM_FF", r), rows[row][1]) << row;
+            EXPECT_EQ(cell("LOGICUSERINPUT_CLOCK_FREQ", r), rows[row][2]) << row;
+        }
+    }
+}
+
+// The DRX lines of a Kazrin export file give the ADC page's sample rate in
+// gigasamples per second.
+TEST_F(BundledTalvex10, KazrinDrxLinesGiveTheSampleRateInGigasamples)
+{
+    std::ifstream sample(s_data_dir + "/samples/talvex10_export_kz.mwtr");
+    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    const std::string file =
+        m_work.write("drx_kz.mwtr", text + "BLOCK,drx,drx#sample_rate,101111101011110000100000000\n"
+                                           "BLOCK,drx,drx#sample_rate,10010101000000101111100100000000\n");
+    push({"button_push", "import", QString::fromStdString(file)});
+    pull_all();
+    EXPECT_EQ(cell("ADCSampleRateGsps", 0), "0.1");
+    EXPECT_EQ(cell("ADCSampleRateGsps", 1), "2.5");
+}
+
+// With the developer switches on, every recalculation of a Talvex 10 design
+// writes the VID file into the working directory; without VID rails it says
+// that VID is off.
+TEST_F(BundledTalvex10, TheDeveloperVidFileIsWrittenByTheRecalculation)
+{
+    SCOPED_INI_SETTINGS settings;
+    settings.switch_on(INI_SETTINGS::s_dump_vid_voltage);
+    settings.switch_on("get_developer_rights");
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_kz.mwtr")});
+    pull_all();
+    std::ifstream written(m_work.path() / "vid_voltage.dump");
+    std::string content((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "VID is not enabled\n");
+    EXPECT_FALSE(std::filesystem::exists(m_work.path() / "mos_savings.dump"));
 }

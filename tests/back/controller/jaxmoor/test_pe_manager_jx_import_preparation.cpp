@@ -5,6 +5,7 @@
 #include "jx_test_manager.h"
 
 #include "rule_function_calls.h"
+#include "unsupported_block_warning.h"
 
 #include "import_data.h"
 #include "jaxmoor/zano_functions_jx.h"
@@ -19,15 +20,6 @@ using namespace ZANO_IMPORT_FUNCTIONS_JX;
 
 namespace
 {
-std::string unsupported(const std::string& block, unsigned lines)
-{
-    const std::string start = "The \"" + block + "\" block type is not supported by this version of the Wattrel. ";
-    if (lines == 1)
-        return start + "There is 1 row with data for this block in the file provided that was not imported.";
-    return start + "There are " + std::to_string(lines) +
-           " rows with data for this block in the file provided that were not imported.";
-}
-
 // The process-wide caches hold entries of an earlier import at the start of
 // every test and are emptied afterwards.
 class PeManagerJxImportPreparation : public ::testing::Test
@@ -92,10 +84,12 @@ TEST_F(PeManagerJxImportPreparation, UnsupportedBlocksAreReportedOnTheirWorkshee
         IMPORT_WARNINGS_BY_PAGE expected;
     };
     const std::vector<CASE> cases = {
-        {{{"DSP block", 2}}, {{"Logic", {"earlier"}}, {"DSP", {unsupported("DSP block", 2)}}}},
-        {{{"M10K block", 1}}, {{"Logic", {"earlier"}}, {"RAM", {unsupported("M10K block", 1)}}}},
+        {{{"DSP block", 2}}, {{"Logic", {"earlier"}}, {"DSP", {unsupported_block_warning("DSP block", 2)}}}},
+        {{{"M10K block", 1}}, {{"Logic", {"earlier"}}, {"RAM", {unsupported_block_warning("M10K block", 1)}}}},
         {{{"M10K block", 3}, {"DSP block", 1}, {"M20K block", 4}},
-         {{"Logic", {"earlier"}}, {"RAM", {unsupported("M10K block", 3)}}, {"DSP", {unsupported("DSP block", 1)}}}},
+         {{"Logic", {"earlier"}},
+          {"RAM", {unsupported_block_warning("M10K block", 3)}},
+          {"DSP", {unsupported_block_warning("DSP block", 1)}}}},
         {{{"M20K block", 1}, {"ds_dsp", 2}}, {{"Logic", {"earlier"}}}},
     };
     for (const CASE& c : cases)

@@ -138,7 +138,7 @@ TEST_F(JxImportCaches, LogicGroupFailures)
 
     IMPORT_DATA unrouted;
     add_block_lines(unrouted, "full_alm", {{{"COUNT", "1"}}});
-    expect_failure([&] { groups_of(unrouted, "full_alm"); }, "routing_text != nullptr");
+    expect_failure([&] { groups_of(unrouted, "full_alm"); }, "routing_iter != line_hash.end()");
 
     // Doubling a count beyond the 64-bit range fails instead of wrapping.
     IMPORT_DATA huge;

@@ -10,6 +10,7 @@
 #include "rule_function_calls.h"
 #include "scoped_ini_settings.h"
 #include "temp_dir.h"
+#include "unsupported_block_warning.h"
 #include "zan_failure.h"
 
 #include "import_data.h"
@@ -35,15 +36,6 @@ using ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups;
 
 namespace
 {
-std::string unsupported(const std::string& block, unsigned lines)
-{
-    const std::string start = "The \"" + block + "\" block type is not supported by this version of the Wattrel. ";
-    if (lines == 1)
-        return start + "There is 1 row with data for this block in the file provided that was not imported.";
-    return start + "There are " + std::to_string(lines) +
-           " rows with data for this block in the file provided that were not imported.";
-}
-
 // A Kazrin export file with one logic line, one register line, one LUTRAM
 // line and the given number of lines of each named block.
 IMPORT_DATA kazrin_file(const std::vector<std::pair<std::string, unsigned>>& blocks = {})
@@ -147,10 +139,12 @@ TEST_F(PeManagerKzImport, UnsupportedBlocksAreReportedOnTheirWorksheetsBeforeThe
         IMPORT_WARNINGS_BY_PAGE expected;
     };
     const std::vector<CASE> cases = {
-        {{{"DSP block", 2}}, {{"Logic", {"earlier"}}, {"DSP", {unsupported("DSP block", 2)}}}},
-        {{{"M10K block", 1}}, {{"Logic", {"earlier"}}, {"RAM", {unsupported("M10K block", 1)}}}},
+        {{{"DSP block", 2}}, {{"Logic", {"earlier"}}, {"DSP", {unsupported_block_warning("DSP block", 2)}}}},
+        {{{"M10K block", 1}}, {{"Logic", {"earlier"}}, {"RAM", {unsupported_block_warning("M10K block", 1)}}}},
         {{{"M10K block", 3}, {"DSP block", 1}, {"M20K block", 4}},
-         {{"Logic", {"earlier"}}, {"RAM", {unsupported("M10K block", 3)}}, {"DSP", {unsupported("DSP block", 1)}}}},
+         {{"Logic", {"earlier"}},
+          {"RAM", {unsupported_block_warning("M10K block", 3)}},
+          {"DSP", {unsupported_block_warning("DSP block", 1)}}}},
         {{{"M20K block", 1}, {"dspsubcoreprime", 2}}, {{"Logic", {"earlier"}}}},
     };
     for (const CASE& c : cases)
@@ -184,7 +178,7 @@ TEST_F(PeManagerKzImport, EveryImportEmptiesTheCachesFirstAlsoAfterAFailedOne)
     EXPECT_TRUE(full_alm_groups.empty());
     EXPECT_TRUE(la_le_register_groups.empty());
     EXPECT_TRUE(lutram_import_infos.empty());
-    EXPECT_EQ(warnings.at("RAM"), (std::vector<std::string>{unsupported("M10K block", 1)}));
+    EXPECT_EQ(warnings.at("RAM"), (std::vector<std::string>{unsupported_block_warning("M10K block", 1)}));
 
     m_manager.prepare_import_data(good, warnings);
     expect_caches_of_the_kazrin_file();

@@ -435,10 +435,10 @@ TEST_F(KzImportCaches, LogicLinesThatCannotBeUsedEndTheImport)
     const std::vector<std::pair<IMPORT_LINE_TEXT, std::string>> cases = {
         {{{"COUNT", "1"}, {"REGOUT_TOP#clock_rate", "100"}, {"REGOUT_TOP#toggle_rate", "10"}},
          "routing_iter != line_hash.end()"},
-        {{{"COUNT", "1"}, {"REGOUT_TOP#clock_rate", "100"}, {"REGOUT_TOP#toggle_rate", "-10"}, {"routing", "1"}},
-         "double_percentage >= 0"},
-        {{{"COUNT", "1"}, {"REGOUT_TOP#clock_rate", "-100"}, {"REGOUT_TOP#toggle_rate", "10"}, {"routing", "1"}},
-         "double_percentage >= 0"},
+        // (A negative ratio of the top output loses to an absent bottom
+        // output, so the lines' own rates show the check.)
+        {{{"COUNT", "1"}, {"clock_rate", "100"}, {"toggle_rate", "-10"}, {"routing", "1"}}, "double_percentage >= 0"},
+        {{{"COUNT", "1"}, {"clock_rate", "-100"}, {"toggle_rate", "10"}, {"routing", "1"}}, "double_percentage >= 0"},
         {{{"COUNT", "x1"}, {"REGOUT_TOP#clock_rate", "100"}, {"routing", "1"}},
          "Error converting value \"x1\" to LONG64"},
         {{{"COUNT", "1"}, {"REGOUT_TOP#clock_rate", "100"}, {"REGOUT_TOP#toggle_rate", "fast"}, {"routing", "1"}},
