@@ -518,7 +518,8 @@ double PE_MANAGER_JX::get_vid_power_savings()
 }
 
 const std::map<std::string, std::vector<std::string>> PE_MANAGER_JX::s_unsupported_import_blocks = {
-    {"RAM", {"M10K block"}}, {"DSP", {"DSP block"}}};
+    {"RAM", {"M10K block"}},
+    {"DSP", {"DSP block"}}};
 
 void PE_MANAGER_JX::prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PAGE& warnings)
 {

@@ -286,7 +286,8 @@ TEST(JxRoutingEnergy, OneEnergyPerLineAndTheRoutingKeyIsRequired)
     EXPECT_EQ(energies, (std::vector<double>{-1.0, 0.003, 0.001, 0.002}));
 
     add_block_lines(data, "z", {{{"toggle_rate", "1"}}});
-    expect_failure([&] { collect_routing_energy_per_line(&data, {"z"}, {}, energies); }, "routing_iter != line_hash.end()");
+    expect_failure([&] { collect_routing_energy_per_line(&data, {"z"}, {}, energies); },
+                   "routing_iter != line_hash.end()");
 }
 
 // ---------------------------------------------------------------------------
