@@ -7,7 +7,9 @@
 #include "zan_exception.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <iterator>
+#include <system_error>
 #include <unordered_map>
 
 using namespace ZANO_IMPORT_FUNCTIONS_JX;
@@ -161,11 +163,15 @@ double toggle_percentage(int64_t clock_rate, double toggle_rate)
     return percentage;
 }
 
+// The percentage in fixed notation with one decimal, whatever locale the
+// process runs in.
 std::string logic_group_key(int64_t clock_rate, double percentage)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%.1f", percentage);
-    return "freq" + std::to_string(clock_rate) + "perc" + text;
+    const std::to_chars_result printed =
+        std::to_chars(std::begin(text), std::end(text), percentage, std::chars_format::fixed, 1);
+    ZAN_ASSERT(printed.ec == std::errc());
+    return "freq" + std::to_string(clock_rate) + "perc" + std::string(text, printed.ptr);
 }
 
 // A line's value of the key through the strict parser; the empty text and the
