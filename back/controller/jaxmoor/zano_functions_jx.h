@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -283,6 +284,16 @@ double standard_stod(const std::string& text);
 // ---------------------------------------------------------------------------
 // Transceiver rows
 // ---------------------------------------------------------------------------
+
+// Reads (export text, estimator text) pairs of positional parameters into the
+// map, from the iterator up to the end, or up to a parameter equal to the
+// stop text (when one is given) where a pair would begin; a later pair of the
+// same export text replaces the earlier one. A pair without its second text
+// is refused with "params_iter != params_end". Returns where it stopped.
+RULE_PARAMETER_LIST::const_iterator read_value_pairs(RULE_PARAMETER_LIST::const_iterator params_iter,
+                                                     RULE_PARAMETER_LIST::const_iterator params_end,
+                                                     const std::string* stop,
+                                                     std::unordered_map<std::string, std::string>& map);
 
 // Whether a transceiver line fills two rows, a receiver row and then a
 // transmitter row: both directions enabled (a protocol mode other than

@@ -17,8 +17,8 @@
 #include "zan_exception.h"
 
 #include <cstddef>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -37,23 +37,6 @@ const std::string& display_name(const IMPORT_OUTPUT& output)
 {
     ZAN_ASSERT(output.target() != nullptr);
     return output.target()->get_display_name();
-}
-
-// Reads (export text, estimator text) pairs up to the end into the map; a
-// later pair of the same export text replaces the earlier one. A pair
-// without its second text is refused.
-void read_value_pairs(PARAMETER_ITERATOR params_iter,
-                      const PARAMETER_ITERATOR params_end,
-                      std::map<std::string, std::string>& map)
-{
-    while (params_iter != params_end)
-    {
-        const std::string& from = (*params_iter)->get_value_string();
-        ++params_iter;
-        ZAN_ASSERT(params_iter != params_end);
-        map[from] = (*params_iter)->get_value_string();
-        ++params_iter;
-    }
 }
 
 // One condition of the if-else chain: the result when the line's value of
@@ -417,8 +400,8 @@ void ZANO_IMPORT_FUNCTIONS_KZ::xcvr_map_zano_to_zan_value_kz(IMPORT_DATA* import
     const bool has_default = translation_parameters.size() % 2 == 0;
     if (has_default)
         --params_end;
-    std::map<std::string, std::string> map;
-    read_value_pairs(translation_parameters.begin() + 1, params_end, map);
+    std::unordered_map<std::string, std::string> map;
+    ZANO_IMPORT_FUNCTIONS_JX::read_value_pairs(translation_parameters.begin() + 1, params_end, nullptr, map);
     const std::string* default_value = has_default ? &(*params_end)->get_value_string() : nullptr;
 
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);

@@ -1,3 +1,4 @@
+#include "kz_xcvr_test_lines.h"
 #include "rule_function_calls.h"
 #include "zan_failure.h"
 
@@ -16,20 +17,9 @@
 namespace
 {
 using namespace ZANO_IMPORT_FUNCTIONS_KZ;
+using namespace KZ_XCVR_TEST_LINES;
 
-const std::string s_block = "vl2_channel";
-const IMPORT_DATA::IMPORT_FORMAT s_format = IMPORT_DATA::ZANO_FORMAT;
-const std::string s_rx_mode = "hd_pcs_channel#prot_mode_rx";
-const std::string s_tx_mode = "hd_pcs_channel#prot_mode_tx";
-const std::string s_rx_rate = "pm_vl2_rx#datarate_bps";
-const std::string s_tx_rate = "pm_vl2_tx#datarate_bps";
-const std::string s_rx_off = "DISABLED_PROT_MODE_RX";
-const std::string s_tx_off = "DISABLED_PROT_MODE_TX";
-const std::string s_puc = "puc_info";
-
-typedef std::vector<std::string> TEXTS;
 typedef std::vector<std::pair<std::string, std::string>> KEYS;
-typedef std::vector<IMPORT_LINE_TEXT> LINES;
 
 // A line of the given count: "split" runs both sides at different rates,
 // "duplex" at one rate, "off" has both sides disabled; more keys follow.
@@ -53,21 +43,9 @@ struct FILE_DATA
     IMPORT_DATA data;
 };
 
-IMPORT_RESULT run(const std::string& name,
-                  const TEXTS& parameters,
-                  const std::vector<IMPORT_LINE_TEXT>& lines,
-                  TEXTS values_before = {})
+IMPORT_RESULT run(const std::string& name, const TEXTS& parameters, const LINES& lines, TEXTS values_before = {})
 {
-    FILE_DATA file(lines);
-    IMPORT_CALL call("ZANO_IMPORT_FUNCTIONS_KZ::" + name, parameters);
-    return call.run(file.data, s_block, s_format, std::move(values_before));
-}
-
-// The field the messages name ("Target", as IMPORT_CALL gives it).
-const FIELD_TYPE_DESCRIPTION& target()
-{
-    static IMPORT_CALL s_call("ZANO_IMPORT_FUNCTIONS_KZ::populate_with_row_number_xcvr");
-    return s_call.target();
+    return run_rule(name, parameters, lines, {}, std::move(values_before));
 }
 
 std::string count_message(unsigned row)
@@ -75,21 +53,6 @@ std::string count_message(unsigned row)
     return "Row " + std::to_string(row) +
            ": Error importing a valid value. Field \"Target\" will be set assuming block count of 1. Please review "
            "this field to ensure that this is appropriate for your application.";
-}
-
-std::string missing(unsigned row, const std::string& key)
-{
-    return make_row_missing_keys_message(row, &target(), s_block, key, s_format);
-}
-
-std::string unexpected(unsigned row, const std::string& key, const std::string& value)
-{
-    return make_row_unexpected_values_message(row, &target(), s_block, key, value, s_format);
-}
-
-std::string import_error(unsigned row)
-{
-    return make_row_import_error_message(row, &target());
 }
 
 // The named parameters of the Wavenholt naming.
