@@ -303,4 +303,13 @@ RULE_PARAMETER_LIST::const_iterator read_value_pairs(RULE_PARAMETER_LIST::const_
 // line without one of the protocol-mode keys leaves them as they were and
 // does not split.
 bool jx_xcvr_line_splits_rx_tx(const IMPORT_LINE& line, bool* rx_enabled = nullptr, bool* tx_enabled = nullptr);
+
+// The PCS and hard-IP mode that the protocol-mode table of current export
+// files gives a transmitter's and a receiver's protocol mode, the first row
+// that holds deciding: the mode with hard IP enabled and, for the PCIe rows,
+// the mode without (empty for the other rows). False when no row holds.
+bool jx_xcvr_pcs_hip_modes(const std::string& tx_mode,
+                           const std::string& rx_mode,
+                           std::string& hip_mode,
+                           std::string& no_hip_mode);
 } // namespace ZANO_IMPORT_FUNCTIONS_JX

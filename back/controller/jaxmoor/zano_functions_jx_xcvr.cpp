@@ -675,6 +675,19 @@ const std::unordered_map<std::string, std::pair<std::string, std::string>>& beta
 const std::string s_beta2_basic_mode = "BASIC";
 } // namespace
 
+bool ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_pcs_hip_modes(const std::string& tx_mode,
+                                                     const std::string& rx_mode,
+                                                     std::string& hip_mode,
+                                                     std::string& no_hip_mode)
+{
+    const MODE_ROW* row = find_mode_row(tx_mode, rx_mode);
+    if (row == nullptr)
+        return false;
+    hip_mode = row->value;
+    no_hip_mode = row->value_without_hip;
+    return true;
+}
+
 void ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_pcs_hip_mode(IMPORT_DATA* import_data,
                                                         IMPORT_DATA::IMPORT_FORMAT import_format,
                                                         const FIELD_TYPE_DESCRIPTION* target,

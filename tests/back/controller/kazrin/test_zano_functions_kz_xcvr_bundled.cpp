@@ -154,3 +154,26 @@ TEST_F(KzXcvrSample, TheOlderKazrinLayoutPlacesTheSameRows)
     expect_sample_rows(
         [this](const std::string& range, unsigned row) -> const std::string& { return cell(range, row); }, "12");
 }
+
+// The same rows' modes, rates, widths and transmitter settings: the split
+// channel's receiver and transmitter rows each take their own side; the
+// Interlaken receiver's transmitter row is the BTI row and keeps the defaults
+// of the settings its line does not give.
+TEST_F(KzXcvrSample, TheRowsTakeTheirModesRatesWidthsAndTransmitterSettings)
+{
+    EXPECT_EQ(open(s_sample), std::vector<std::string>());
+    const std::vector<std::string> ranges = {"XCVRDataRate", "XCVROpMode",         "XCVRProtocolMode",
+                                             "XCVRPcsWidth", "XCVRHsCompensation", "XCVRVccerVoltage"};
+    typedef std::vector<std::string> ROW;
+    const ROW teng_rx = {"10312.5", "RX", "10GBASE-R", "40", "Enabled", "1.03"};
+    const ROW teng_tx = {"9830.4", "TX", "10GBASE-R", "32", "Disabled", "1.03"};
+    const ROW pcie = {"8000", "Duplex", "PCIe Gen3, hard IP", "32", "Enabled", "0.9"};
+    const ROW interlaken_rx = {"12500", "RX", "Interlaken", "64", "Enabled", "1.12"};
+    const ROW interlaken_tx = {"10312.5", "TX", "BTI", "40", "Enabled", "1.12"};
+    const ROW gige = {"1250", "Duplex", "GigE", "20", "Enabled", "1.03"};
+    const std::vector<ROW> rows = {teng_rx, teng_tx, teng_rx,       teng_tx,       pcie, pcie,
+                                   pcie,    pcie,    interlaken_rx, interlaken_tx, gige};
+    for (unsigned row = 0; row < rows.size(); ++row)
+        for (std::size_t field = 0; field < ranges.size(); ++field)
+            EXPECT_EQ(cell(ranges[field], row), rows[row][field]) << ranges[field] << " row " << row;
+}
