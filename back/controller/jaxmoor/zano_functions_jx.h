@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -284,6 +285,16 @@ double standard_stod(const std::string& text);
 // Transceiver rows
 // ---------------------------------------------------------------------------
 
+// Reads (export text, estimator text) pairs of positional parameters into the
+// map, from the iterator up to the end, or up to a parameter equal to the
+// stop text (when one is given) where a pair would begin; a later pair of the
+// same export text replaces the earlier one. A pair without its second text
+// is refused with "params_iter != params_end". Returns where it stopped.
+RULE_PARAMETER_LIST::const_iterator read_value_pairs(RULE_PARAMETER_LIST::const_iterator params_iter,
+                                                     RULE_PARAMETER_LIST::const_iterator params_end,
+                                                     const std::string* stop,
+                                                     std::unordered_map<std::string, std::string>& map);
+
 // Whether a transceiver line fills two rows, a receiver row and then a
 // transmitter row: both directions enabled (a protocol mode other than
 // "DISABLED_PROT_MODE_RX" / "DISABLED_PROT_MODE_TX") and the data-rate texts
@@ -292,4 +303,13 @@ double standard_stod(const std::string& text);
 // line without one of the protocol-mode keys leaves them as they were and
 // does not split.
 bool jx_xcvr_line_splits_rx_tx(const IMPORT_LINE& line, bool* rx_enabled = nullptr, bool* tx_enabled = nullptr);
+
+// The PCS and hard-IP mode that the protocol-mode table of current export
+// files gives a transmitter's and a receiver's protocol mode, the first row
+// that holds deciding: the mode with hard IP enabled and, for the PCIe rows,
+// the mode without (empty for the other rows). False when no row holds.
+bool jx_xcvr_pcs_hip_modes(const std::string& tx_mode,
+                           const std::string& rx_mode,
+                           std::string& hip_mode,
+                           std::string& no_hip_mode);
 } // namespace ZANO_IMPORT_FUNCTIONS_JX

@@ -193,28 +193,6 @@ std::string mapped_value(const XCVR_LINE& xcvr,
     return mapped == nullptr ? std::string() : *mapped;
 }
 
-// Reads (export text, estimator text) pairs into the map from the iterator
-// up to the end or up to a parameter equal to the stop text where a pair
-// would begin; a later pair replaces an earlier one of the same export text.
-// A pair without its second element is refused.
-PARAMETER_ITERATOR read_value_pairs(PARAMETER_ITERATOR params_iter,
-                                    const PARAMETER_ITERATOR params_end,
-                                    const std::string* stop,
-                                    VALUE_MAP& map)
-{
-    while (params_iter != params_end)
-    {
-        const std::string& from = (*params_iter)->get_value_string();
-        if (stop != nullptr && from == *stop)
-            break;
-        ++params_iter;
-        ZAN_ASSERT(params_iter != params_end);
-        map[from] = (*params_iter)->get_value_string();
-        ++params_iter;
-    }
-    return params_iter;
-}
-
 // A data rate text converted by the PLL rule's conversion type, in Mbps.
 double converted_datarate_mbps(const std::string& text, const std::string& conversion)
 {
@@ -236,6 +214,25 @@ struct IF_ELSE_CASE
     std::string result;
 };
 } // namespace
+
+RULE_PARAMETER_LIST::const_iterator ZANO_IMPORT_FUNCTIONS_JX::read_value_pairs(
+    RULE_PARAMETER_LIST::const_iterator params_iter,
+    const RULE_PARAMETER_LIST::const_iterator params_end,
+    const std::string* stop,
+    std::unordered_map<std::string, std::string>& map)
+{
+    while (params_iter != params_end)
+    {
+        const std::string& from = (*params_iter)->get_value_string();
+        if (stop != nullptr && from == *stop)
+            break;
+        ++params_iter;
+        ZAN_ASSERT(params_iter != params_end);
+        map[from] = (*params_iter)->get_value_string();
+        ++params_iter;
+    }
+    return params_iter;
+}
 
 bool ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_line_splits_rx_tx(const IMPORT_LINE& line, bool* rx_enabled, bool* tx_enabled)
 {
@@ -677,6 +674,19 @@ const std::unordered_map<std::string, std::pair<std::string, std::string>>& beta
 }
 const std::string s_beta2_basic_mode = "BASIC";
 } // namespace
+
+bool ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_pcs_hip_modes(const std::string& tx_mode,
+                                                     const std::string& rx_mode,
+                                                     std::string& hip_mode,
+                                                     std::string& no_hip_mode)
+{
+    const MODE_ROW* row = find_mode_row(tx_mode, rx_mode);
+    if (row == nullptr)
+        return false;
+    hip_mode = row->value;
+    no_hip_mode = row->value_without_hip;
+    return true;
+}
 
 void ZANO_IMPORT_FUNCTIONS_JX::jx_xcvr_get_pcs_hip_mode(IMPORT_DATA* import_data,
                                                         IMPORT_DATA::IMPORT_FORMAT import_format,

@@ -6,6 +6,7 @@
 #include "kazrin/hard_ip_surveys_kz.h"
 #include "kazrin/resource_count_kz_support.h"
 #include "kazrin/xcvr_bank_table_kz.h"
+#include "kazrin/xcvr_limits_kz.h"
 #include "mdev_data_branch_path.h"
 #include "pe_manager_interface.h"
 #include "resource_count_functions.h"
@@ -25,9 +26,8 @@
 
 namespace
 {
-// The largest starting channel or channel count a row may hold; larger
-// values come from damaged data, not from a device.
-constexpr int s_largest_channel_value = 10000;
+// The largest starting channel or channel count a row may hold.
+constexpr int s_largest_channel_value = static_cast<int>(MAX_SUPPORTED_BLOCK_COUNT);
 
 const std::string& parameter_text(const RULE_PARAMETER_LIST& parameters, std::size_t index)
 {
