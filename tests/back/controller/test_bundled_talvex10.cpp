@@ -10,7 +10,9 @@
 #include "gui_group_description.h"
 #include "hrx_utn/utn_micro_tnodes.h"
 #include "ini_settings.h"
+#include "kazrin/io_constants_kz.h"
 #include "model.h"
+#include "moravel_device_data.h"
 #include "pe_manager_interface.h"
 #include "pe_manager_pe.h"
 #include "pe_mapping_rules.h"
@@ -44,6 +46,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -1638,4 +1641,93 @@ TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
     hip.add(FIELD_DATA_TYPE::UNSIGNED_INT, "2").add("pcie_gen3").add("pcie_gen4").add("1000000000").add("2000000000");
     EXPECT_EQ(run(hip, 0, FIELD_DATA_TYPE::LONG64), "1000000000");
     EXPECT_EQ(failure_message([&] { run(hip, 1, FIELD_DATA_TYPE::LONG64); }), "pe_index < ret_val_vector.size()");
+}
+
+// The Kazrin-layout export sample (version 15) fills the I/O page from its
+// I/O pad, memory-lane and SERDES lines: pins per direction from the device
+// data of the bank type (LVDS pairs halved), standards, banks with their
+// flags, applications, and the SERDES mode, J factor, rate and channels.
+// Every row's bank type is one the bank-capacity check knows, and no bank
+// type holds more pins than the part offers.
+TEST_F(BundledTalvex10, TheKazrinLayoutExportFillsTheIoPage)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_kz.mwtr")});
+    const std::vector<QStringList> opened = pull_all();
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                            [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+
+    const std::vector<QString> ranges = {"IOUSERINPUT_BIDIR_PINS",
+                                         "IOUSERINPUT_INPUT_PINS",
+                                         "IOUSERINPUT_OUTPUT_PINS",
+                                         "IOUSERINPUT_IO_STANDARD",
+                                         "IOUSERINPUT_APPLICATION",
+                                         "IOBank",
+                                         "IOSerdesMode",
+                                         "IOJFactor",
+                                         "IOSerdesRate",
+                                         "IOSerdesChannels",
+                                         "IOImportedFromZano"};
+    const std::vector<std::vector<QString>> rows = {
+        {"16", "0", "0", "1.8 V", "GPIO", "1P8V", "tx_dyn", "8", "0", "0", "yes"},
+        {"0", "4", "0", "LVDS", "GPIO", "1P8V", "tx_dyn", "8", "0", "0", "yes"},
+        {"0", "0", "4", "1.8 V", "GPIO", "3VIO", "tx_dyn", "8", "0", "0", "yes"},
+        {"0", "0", "6", "1.8 V", "GPIO", "3VIO_3C", "tx_dyn", "8", "0", "0", "yes"},
+        {"0", "2", "0", "1.2 V", "GPIO", "HPS_1P8V", "tx_dyn", "8", "0", "0", "yes"},
+        {"8", "0", "0", "1.2 V", "EMIF", "1P8V", "tx_dyn", "8", "0", "0", "yes"},
+        {"0", "0", "0", "LVDS", "SERDES", "1P8V", "tx_dyn", "8", "800", "4", "yes"},
+        {"0", "0", "0", "LVDS", "SERDES", "1P8V", "rx_dyn_fifo", "10", "500", "2", "yes"},
+    };
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (std::size_t field = 0; field < ranges.size(); ++field)
+            EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                << ranges[field].toStdString() << " row " << row;
+
+    // What the bank-capacity check reads: the pins of each bank type against
+    // the part's capacity of that type.
+    std::map<std::string, int> pins;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+    {
+        const int count = cell("IOUSERINPUT_BIDIR_PINS", static_cast<int>(row)).toInt() +
+                          cell("IOUSERINPUT_INPUT_PINS", static_cast<int>(row)).toInt() +
+                          cell("IOUSERINPUT_OUTPUT_PINS", static_cast<int>(row)).toInt();
+        pins[cell("IOBank", static_cast<int>(row)).toStdString()] += count;
+    }
+    for (const auto& [bank_type, count] : pins)
+    {
+        const auto capacity_tag = IO_CONSTANTS_KZ::s_bank_type_map.find(bank_type);
+        ASSERT_NE(capacity_tag, IO_CONSTANTS_KZ::s_bank_type_map.end()) << bank_type;
+        const FIELD_VALUE* capacity = MORAVEL_DEVICE_DATA::get_value(
+            MORAVEL_DEVICE_DATA::get_root().get(),
+            {"ROOT", "ZAN_DATA", "FAMILIES", "Talvex 10", "DEVICES", cell("Device").toStdString(), "XCVR_GRADES",
+             cell("XCVRGrade").toStdString(), "PACKAGES", cell("Package").toStdString(), capacity_tag->second},
+            MORAVEL_DEVICE_DATA::FIND_THROW);
+        EXPECT_LE(count, capacity->get_value_int()) << bank_type;
+    }
+}
+
+// The same lines under the older Kazrin layout (version 12): SERDES blocks go
+// by their second name, so the sample's SERDES lines stay out, and pins are
+// counted from the 1P8V banks by the host tool's name of the standard.
+TEST_F(BundledTalvex10, TheOlderKazrinLayoutCountsPinsByTheHostStandard)
+{
+    std::ifstream sample(s_data_dir + "/samples/talvex10_export_kz.mwtr");
+    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    const std::string version = "ZANTHEM_FILE_FORMAT_VERSION,15";
+    ASSERT_EQ(text.rfind(version, 0), 0u);
+    text.replace(0, version.size(), "ZANTHEM_FILE_FORMAT_VERSION,12");
+    push({"button_push", "import", QString::fromStdString(m_work.write("older.mwtr", text))});
+    pull_all();
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+
+    const std::vector<std::vector<QString>> pins = {{"16", "0", "0"}, {"0", "4", "0"}, {"0", "0", "4"},
+                                                    {"0", "0", "6"},  {"0", "2", "0"}, {"8", "0", "0"}};
+    for (std::size_t row = 0; row < pins.size(); ++row)
+    {
+        EXPECT_EQ(cell("IOUSERINPUT_BIDIR_PINS", static_cast<int>(row)), pins[row][0]) << row;
+        EXPECT_EQ(cell("IOUSERINPUT_INPUT_PINS", static_cast<int>(row)), pins[row][1]) << row;
+        EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_PINS", static_cast<int>(row)), pins[row][2]) << row;
+    }
+    EXPECT_EQ(cell("IOImportedFromZano", 5), "yes");
+    EXPECT_EQ(cell("IOImportedFromZano", 6), "no");
 }
