@@ -82,32 +82,6 @@ void append_per_line(const IMPORT_DATA* data,
         output.append(text);
 }
 
-// Runs the value of each line of the block, one value per line.
-template <typename LINE_VALUE>
-void import_lines(const IMPORT_DATA* data,
-                  const std::string* block_type,
-                  const IMPORT_OUTPUT& output,
-                  const LINE_VALUE& line_value)
-{
-    const IMPORT_LINES* lines = find_import_block(data, block_type);
-    if (lines == nullptr)
-        return;
-    for (const IMPORT_LINE* line : *lines)
-        output.append(line_value(*line));
-}
-
-// The line's block name; a line without one appends "" and stops the import.
-const std::string& line_block(const IMPORT_LINE& line, const IMPORT_OUTPUT& output)
-{
-    const std::string* block = find_line_value(line, s_block_key);
-    if (block == nullptr)
-    {
-        output.append(std::string());
-        throw ZAN_EXCEPTION("Block field is missing.", __FILE__, __LINE__);
-    }
-    return *block;
-}
-
 // The device-data path of the standards of a bank type, down to and
 // including the given elements.
 std::vector<std::string> bank_type_path(const std::string& family,
@@ -206,6 +180,17 @@ struct PIN_KEYS
 };
 } // namespace
 
+const std::string& ZANO_IMPORT_FUNCTIONS_KZ::line_block_or_stop(const IMPORT_LINE& line, const IMPORT_OUTPUT& output)
+{
+    const std::string* block = find_line_value(line, s_block_key);
+    if (block == nullptr)
+    {
+        output.append(std::string());
+        throw ZAN_EXCEPTION("Block field is missing.", __FILE__, __LINE__);
+    }
+    return *block;
+}
+
 std::string ZANO_IMPORT_FUNCTIONS_KZ::kz_io_bank_type_from_name(const std::string& name, bool default_to_1p8v)
 {
     static const std::array<const char*, 4> s_lvds_tiles = {"io_48_lvds_tile", "io_48_lvds_tile_edge",
@@ -275,7 +260,7 @@ void ZANO_IMPORT_FUNCTIONS_KZ::kz_io_get_zano_application(IMPORT_DATA* import_da
         return;
     for (const IMPORT_LINE* line : *lines)
     {
-        const std::string& block = line_block(*line, output);
+        const std::string& block = line_block_or_stop(*line, output);
         if (is_serdes_block(block))
             output.append("serdes");
         else if (block == s_memory_lane)
@@ -339,10 +324,10 @@ void ZANO_IMPORT_FUNCTIONS_KZ::kz_io_import_bank_type(IMPORT_DATA* import_data,
         const std::string* flag = find_line_value(line, key);
         return flag != nullptr && *flag == "1";
     };
-    import_lines(import_data, block_type, output, [&](const IMPORT_LINE& line) {
+    ZANO_IMPORT_FUNCTIONS_JX::for_each_block_line(import_data, {*block_type}, [&](const IMPORT_LINE& line) {
         const std::string* bank = find_line_value(line, bank_key);
         if (bank == nullptr)
-            return std::string();
+            return output.append(std::string());
         const std::string name = HELPERS::to_lower(*bank);
         std::string bank_type = HELPERS::to_upper(kz_io_bank_type_from_name(name, false));
         if (bank_type == s_bank_1p8v)
@@ -352,9 +337,9 @@ void ZANO_IMPORT_FUNCTIONS_KZ::kz_io_import_bank_type(IMPORT_DATA* import_data,
             else if (flag_set(line, in_package_key))
                 bank_type = s_bank_inpackage;
         }
+        output.append(bank_type);
         if (bank_type.empty())
             output.add_message("Field value " + name + " is not a valid IO bank.");
-        return bank_type;
     });
 }
 
@@ -528,7 +513,7 @@ void ZANO_IMPORT_FUNCTIONS_KZ::kz_io_get_serdes_mode_and_jfactor(IMPORT_DATA* im
     for (const IMPORT_LINE* line : *lines)
     {
         const std::string* configuration = find_line_value(*line, configuration_key);
-        if (line_block(*line, output) != s_serdes || configuration == nullptr)
+        if (line_block_or_stop(*line, output) != s_serdes || configuration == nullptr)
         {
             output.append(std::string());
             continue;
@@ -573,7 +558,7 @@ void ZANO_IMPORT_FUNCTIONS_KZ::kz_io_get_serdes_rate(IMPORT_DATA* import_data,
         return;
     for (const IMPORT_LINE* line : *lines)
     {
-        if (line_block(*line, output) != s_serdes)
+        if (line_block_or_stop(*line, output) != s_serdes)
         {
             output.append(std::string());
             continue;

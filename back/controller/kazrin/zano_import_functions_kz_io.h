@@ -1,10 +1,13 @@
 #pragma once
 
+#include "import_function_support.h"
+
 #include <string>
 
 // The lookups that the Kazrin I/O import functions share with the import of
 // older design files: the bank type of a bank or tile name, and the
-// estimator's name of an I/O standard that a bank type supports.
+// estimator's name of an I/O standard that a bank type supports; and the
+// block name of a line, which the I/O and PLL functions require.
 namespace ZANO_IMPORT_FUNCTIONS_KZ
 {
 // The bank type of a bank or tile name as the host tool writes it, compared
@@ -24,4 +27,8 @@ std::string kz_io_standard_in_bank(const std::string& family,
                                    const std::string& bank_type,
                                    const std::string& host_standard,
                                    bool use_fallback);
+
+// The line's "BLOCK" value. A line without one appends "" and stops the import
+// with "Block field is missing.".
+const std::string& line_block_or_stop(const IMPORT_LINE& line, const IMPORT_OUTPUT& output);
 } // namespace ZANO_IMPORT_FUNCTIONS_KZ
