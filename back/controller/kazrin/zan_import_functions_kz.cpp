@@ -152,10 +152,8 @@ void ZAN_IMPORT_FUNCTIONS_KZ::import_io_bank_legacy_versions(IMPORT_DATA* import
             return output.append(std::string());
         // Named banks keep the case of the file, lowered here.
         const std::string name = HELPERS::to_lower(*bank);
-        const std::string bank_type = ZANO_IMPORT_FUNCTIONS_KZ::kz_io_bank_type_from_name(name, false);
-        output.append(bank_type);
-        if (bank_type.empty())
-            output.add_message("Field value " + name + " is not a valid IO bank.");
+        ZANO_IMPORT_FUNCTIONS_KZ::append_bank_type(ZANO_IMPORT_FUNCTIONS_KZ::kz_io_bank_type_from_name(name, false),
+                                                   name, output);
     });
 }
 

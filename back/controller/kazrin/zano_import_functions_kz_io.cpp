@@ -180,6 +180,15 @@ struct PIN_KEYS
 };
 } // namespace
 
+void ZANO_IMPORT_FUNCTIONS_KZ::append_bank_type(const std::string& bank_type,
+                                                const std::string& name,
+                                                const IMPORT_OUTPUT& output)
+{
+    output.append(bank_type);
+    if (bank_type.empty())
+        output.add_message("Field value " + name + " is not a valid IO bank.");
+}
+
 const std::string& ZANO_IMPORT_FUNCTIONS_KZ::line_block_or_stop(const IMPORT_LINE& line, const IMPORT_OUTPUT& output)
 {
     const std::string* block = find_line_value(line, s_block_key);
@@ -337,9 +346,7 @@ void ZANO_IMPORT_FUNCTIONS_KZ::kz_io_import_bank_type(IMPORT_DATA* import_data,
             else if (flag_set(line, in_package_key))
                 bank_type = s_bank_inpackage;
         }
-        output.append(bank_type);
-        if (bank_type.empty())
-            output.add_message("Field value " + name + " is not a valid IO bank.");
+        append_bank_type(bank_type, name, output);
     });
 }
 

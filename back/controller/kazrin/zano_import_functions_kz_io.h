@@ -28,6 +28,11 @@ std::string kz_io_standard_in_bank(const std::string& family,
                                    const std::string& host_standard,
                                    bool use_fallback);
 
+// Appends the bank type imported for a line whose bank name, lowered, is
+// name; an empty bank type also adds "Field value <name> is not a valid IO
+// bank." (without a row).
+void append_bank_type(const std::string& bank_type, const std::string& name, const IMPORT_OUTPUT& output);
+
 // The line's "BLOCK" value. A line without one appends "" and stops the import
 // with "Block field is missing.".
 const std::string& line_block_or_stop(const IMPORT_LINE& line, const IMPORT_OUTPUT& output);
