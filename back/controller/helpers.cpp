@@ -148,6 +148,13 @@ double leading_double(const std::string& text)
     return value;
 }
 
+int leading_int(const std::string& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(
+        std::max<long>(std::numeric_limits<int>::min(), std::min<long>(std::numeric_limits<int>::max(), value)));
+}
+
 bool string_to_double(const std::string& text, double& value)
 {
     return extract_whole(text, value);

@@ -39,6 +39,10 @@ bool string_to_bool(const std::string& text, bool& value);
 // (leading blanks skipped, the rest ignored), 0 when the text does not begin
 // with one; read in the "C" locale.
 double leading_double(const std::string& text);
+// The decimal integer at the front of the text as the C library's atoi reads
+// it (leading blanks and a sign accepted, reading stops at the first other
+// character, 0 without digits), held to the range of int.
+int leading_int(const std::string& text);
 
 // Base-2 parsers; they throw ZAN_EXCEPTION on bad input.
 int64_t binary_string_to_integer(const std::string& text);

@@ -156,14 +156,6 @@ unsigned leading_unsigned(const std::string& text)
     return static_cast<unsigned>(value);
 }
 
-// The decimal integer at the start of text, as atoi reads it (leading blanks
-// and a sign accepted, 0 without digits), held to the int range.
-int leading_int(const std::string& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
-}
-
 // The block-side net of a destination below its DEST_UIDS node.
 const FIELD_VALUE* block_side_net(const MORAVEL_DEVICE_DATA_NODE* dest_uids, const std::string& destination)
 {
@@ -1098,7 +1090,7 @@ void PE_MANAGER_JX::get_pdl_pe_counts(const std::string& excluded_config_type,
                 count.pe_type = type;
                 count.instances = static_cast<int>(group.instances);
                 count.utilization_factor = type == s_lab_alm_type || type == s_lab_register_type
-                                               ? leading_int(pe->get_attribute_value(s_utilization_factor))
+                                               ? HELPERS::leading_int(pe->get_attribute_value(s_utilization_factor))
                                                : s_logic_pdl_utilization_factor;
                 counts.push_back(count);
             }

@@ -5,6 +5,7 @@
 
 #include "field_type_id.h"
 #include "field_value.h"
+#include "helpers.h"
 #include "kazrin/hbm_vendor_stack_kz.h"
 #include "kazrin/translation_rule_conventions_kz.h"
 #include "pe_manager_interface.h"
@@ -14,7 +15,6 @@
 #include "zan_exception.h"
 
 #include <array>
-#include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <map>
@@ -36,19 +36,6 @@ const std::string s_pattern_idle = "idle";
 // A stack has channels 0 to 7, paired 2k and 2k + 1.
 constexpr int s_channels_per_stack = 8;
 constexpr std::size_t s_pairs_per_stack = s_channels_per_stack / 2;
-
-// The number at the front of the text as a C library's atoi reads it (blanks
-// skipped, the rest ignored, 0 when the text does not start with one), held
-// within the range of int.
-int leading_int(const std::string& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 const std::string& text_parameter(const RULE_PARAMETER_LIST& parameters, std::size_t index)
 {
@@ -128,7 +115,7 @@ std::size_t channel_attribute_count(const std::vector<HBM_CHANNEL>& channels, co
     std::array<int, s_pairs_per_stack> per_pair{};
     for (const HBM_CHANNEL& channel : channels)
     {
-        const int number = leading_int(channel.number);
+        const int number = HELPERS::leading_int(channel.number);
         if (number >= 0 && number < s_channels_per_stack)
             ++per_pair[static_cast<std::size_t>(number / 2)];
     }
@@ -273,6 +260,6 @@ void TRANSLATION_FUNCTIONS_KZ::sipss_set_esramsp_attribute(RULE_PARAMETER_LIST& 
         get_rule_field_value(configuration, FIELD_TYPE_ID("ram", "num_blocks")).get_value_unsigned_int();
     const std::string& name = text_parameter(translation_parameters, 0);
     const std::string channel = name.size() > s_prefix_length ? name.substr(s_prefix_length) : std::string();
-    const bool in_use = static_cast<long long>(leading_int(channel)) < static_cast<long long>(blocks_in_use);
+    const bool in_use = static_cast<long long>(HELPERS::leading_int(channel)) < static_cast<long long>(blocks_in_use);
     result.set_value_string("AC_C" + channel + (in_use ? "_NORMAL" : "_DISABLE"));
 }

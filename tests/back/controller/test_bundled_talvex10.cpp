@@ -10,7 +10,9 @@
 #include "gui_group_description.h"
 #include "hrx_utn/utn_micro_tnodes.h"
 #include "ini_settings.h"
+#include "kazrin/io_constants_kz.h"
 #include "model.h"
+#include "moravel_device_data.h"
 #include "pe_manager_interface.h"
 #include "pe_manager_pe.h"
 #include "pe_mapping_rules.h"
@@ -1713,4 +1715,166 @@ TEST_F(BundledTalvex10, TheDeveloperVidFileIsWrittenByTheRecalculation)
     std::string content((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "VID is not enabled\n");
     EXPECT_FALSE(std::filesystem::exists(m_work.path() / "mos_savings.dump"));
+// What the bank-capacity check reads of the I/O rows of the design: every
+// bank type that holds pins is one it knows, and holds no more pins than the
+// part's package offers.
+void expect_banks_within_capacity(long id,
+                                  const std::string& device,
+                                  const std::string& grade,
+                                  const std::string& package)
+{
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(id)->get_pe_manager();
+    const auto values = [&design](const std::string& name) {
+        std::vector<FIELD_VALUE*> found;
+        design.get_field_values(FIELD_TYPE_ID("io_category", name), "io_row_configuration", found);
+        return found;
+    };
+    const std::vector<FIELD_VALUE*> banks = values("bank");
+    const std::vector<FIELD_VALUE*> bidirs = values("bidirs");
+    const std::vector<FIELD_VALUE*> inputs = values("input_pins");
+    const std::vector<FIELD_VALUE*> outputs = values("output_pins");
+    ASSERT_FALSE(banks.empty());
+    std::map<std::string, unsigned> pins;
+    for (std::size_t row = 0; row < banks.size(); ++row)
+    {
+        const unsigned count = bidirs[row]->get_value_unsigned_int() + inputs[row]->get_value_unsigned_int() +
+                               outputs[row]->get_value_unsigned_int();
+        if (count != 0)
+            pins[banks[row]->value_to_string()] += count;
+    }
+    for (const auto& [bank_type, count] : pins)
+    {
+        const auto capacity_tag = IO_CONSTANTS_KZ::s_bank_type_map.find(bank_type);
+        ASSERT_NE(capacity_tag, IO_CONSTANTS_KZ::s_bank_type_map.end()) << bank_type;
+        const FIELD_VALUE* capacity =
+            MORAVEL_DEVICE_DATA::get_value(MORAVEL_DEVICE_DATA::get_root().get(),
+                                           {"ROOT", "ZAN_DATA", "FAMILIES", "Talvex 10", "DEVICES", device,
+                                            "XCVR_GRADES", grade, "PACKAGES", package, capacity_tag->second},
+                                           MORAVEL_DEVICE_DATA::FIND_THROW);
+        EXPECT_LE(static_cast<int>(count), capacity->get_value_int()) << bank_type;
+    }
+}
+
+// The Kazrin-layout export sample (version 15) fills the I/O page from its
+// I/O pad, memory-lane and SERDES lines: pins per direction from the device
+// data of the bank type (LVDS pairs halved), standards, banks with their
+// flags, applications, and the SERDES mode, J factor, rate and channels.
+// Every row's bank type is one the bank-capacity check knows, and no bank
+// type holds more pins than the part offers.
+TEST_F(BundledTalvex10, TheKazrinLayoutExportFillsTheIoPage)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_kz.mwtr")});
+    const std::vector<QStringList> opened = pull_all();
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                            [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+
+    const std::vector<QString> ranges = {"IOUSERINPUT_BIDIR_PINS",
+                                         "IOUSERINPUT_INPUT_PINS",
+                                         "IOUSERINPUT_OUTPUT_PINS",
+                                         "IOUSERINPUT_IO_STANDARD",
+                                         "IOUSERINPUT_APPLICATION",
+                                         "IOBank",
+                                         "IOSerdesMode",
+                                         "IOJFactor",
+                                         "IOSerdesRate",
+                                         "IOSerdesChannels",
+                                         "IOImportedFromZano"};
+    // The named 1.8 V and HPS bank types show their lower-case names.
+    const std::vector<std::vector<QString>> rows = {
+        {"16", "0", "0", "1.8 V", "GPIO", "1p8v", "tx_dyn", "8", "0", "0", "yes"},
+        {"0", "4", "0", "LVDS", "GPIO", "1p8v", "tx_dyn", "8", "0", "0", "yes"},
+        {"0", "0", "4", "1.8 V", "GPIO", "3VIO", "tx_dyn", "8", "0", "0", "yes"},
+        {"0", "0", "6", "1.8 V", "GPIO", "3VIO_3C", "tx_dyn", "8", "0", "0", "yes"},
+        {"0", "2", "0", "1.2 V", "GPIO", "hps_1p8v", "tx_dyn", "8", "0", "0", "yes"},
+        {"8", "0", "0", "1.2 V", "EMIF", "1p8v", "tx_dyn", "8", "0", "0", "yes"},
+        {"0", "0", "0", "LVDS", "SERDES", "1p8v", "tx_dyn", "8", "800", "4", "yes"},
+        {"0", "0", "0", "LVDS", "SERDES", "1p8v", "rx_dyn_fifo", "10", "500", "2", "yes"},
+    };
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        for (std::size_t field = 0; field < ranges.size(); ++field)
+            EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                << ranges[field].toStdString() << " row " << row;
+    expect_banks_within_capacity(m_id, "T10M016", "Grade 2", "PK35A");
+}
+
+// The same lines under the older Kazrin layout (version 12): SERDES blocks go
+// by their second name, so the sample's SERDES lines stay out, and pins are
+// counted from the 1P8V banks by the host tool's name of the standard.
+TEST_F(BundledTalvex10, TheOlderKazrinLayoutCountsPinsByTheHostStandard)
+{
+    std::ifstream sample(s_data_dir + "/samples/talvex10_export_kz.mwtr");
+    std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+    const std::string version = "ZANTHEM_FILE_FORMAT_VERSION,15";
+    ASSERT_EQ(text.rfind(version, 0), 0u);
+    text.replace(0, version.size(), "ZANTHEM_FILE_FORMAT_VERSION,12");
+    push({"button_push", "import", QString::fromStdString(m_work.write("older.mwtr", text))});
+    pull_all();
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+
+    const std::vector<std::vector<QString>> pins = {{"16", "0", "0"}, {"0", "4", "0"}, {"0", "0", "4"},
+                                                    {"0", "0", "6"},  {"0", "2", "0"}, {"8", "0", "0"}};
+    for (std::size_t row = 0; row < pins.size(); ++row)
+    {
+        EXPECT_EQ(cell("IOUSERINPUT_BIDIR_PINS", static_cast<int>(row)), pins[row][0]) << row;
+        EXPECT_EQ(cell("IOUSERINPUT_INPUT_PINS", static_cast<int>(row)), pins[row][1]) << row;
+        EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_PINS", static_cast<int>(row)), pins[row][2]) << row;
+    }
+    EXPECT_EQ(cell("IOImportedFromZano", 5), "yes");
+    EXPECT_EQ(cell("IOImportedFromZano", 6), "no");
+}
+
+// The PLL lines of the Kazrin-layout export: a fractional PLL's VCO from its
+// "vco" key by its block name, an I/O PLL's from its highest toggle rate.
+TEST_F(BundledTalvex10, TheKazrinLayoutExportFillsThePllPage)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_kz.mwtr")});
+    pull_all();
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    const std::vector<std::vector<QString>> rows = {{"Fractional PLL", "2", "2800"}, {"I/O PLL", "1", "1600"}};
+    for (std::size_t row = 0; row < rows.size(); ++row)
+    {
+        EXPECT_EQ(cell("PLLUSERINPUT_TYPE", static_cast<int>(row)), rows[row][0]) << row;
+        EXPECT_EQ(cell("PLLUSERINPUT_NUM_BLOCKS", static_cast<int>(row)), rows[row][1]) << row;
+        EXPECT_EQ(cell("PLLUSERINPUT_VCO_FREQ", static_cast<int>(row)), rows[row][2]) << row;
+    }
+}
+
+// An older Talvex 10 design (own format, version 2.12): bank names of the
+// file become bank types (named banks in lower case, which the field takes as
+// its user strings), the per-core processor settings fold into application
+// and core count, the PDL clock of a fourth-generation link keeps its
+// default with a warning, and a computed junction temperature becomes a user
+// entered one with a notice. The bank types are valid for the capacity check.
+TEST_F(BundledTalvex10, AnOlderDesignFileOpensWithItsLegacyFieldsConverted)
+{
+    push({"button_push", "import",
+          QString::fromStdString(std::string(WTR_TEST_SOURCE_DIR) + "/back/controller/data/talvex10_older.wtr")});
+    pull_all();
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    const auto reports = [&displays](const std::string& text) { return displays[0].find(text) != std::string::npos; };
+    EXPECT_TRUE(reports("Auto-computing junction temperature for Talvex 10 devices requires additional parameters"))
+        << displays[0];
+    EXPECT_TRUE(reports("Row 1: The PDL Clock Frequency will be imported as default value.")) << displays[0];
+    EXPECT_FALSE(reports("Row 2: The PDL Clock Frequency")) << displays[0];
+    EXPECT_FALSE(reports("is not a valid IO bank")) << displays[0];
+
+    EXPECT_EQ(cell("Main_TjMode"), "User entered");
+    EXPECT_EQ(cell("IOBank", 0), "hps");
+    EXPECT_EQ(cell("IOBank", 1), "1p8v");
+    EXPECT_EQ(cell("IOBank", 2), "1p8v");
+    EXPECT_EQ(cell("UMTPldFreq", 0), "400");
+    EXPECT_EQ(cell("UMTPldFreq", 1), "400");
+    EXPECT_EQ(cell("HPSUSERINPUT_CPU_APP"), "Heavy");
+    EXPECT_EQ(cell("HPSUSERINPUT_CPU_NCORES"), "2");
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    std::vector<FIELD_VALUE*> banks;
+    design.get_field_values(FIELD_TYPE_ID("io_category", "bank"), "io_row_configuration", banks);
+    ASSERT_GE(banks.size(), 3u);
+    EXPECT_EQ(banks[0]->value_to_string(), "HPS");
+    EXPECT_EQ(banks[1]->value_to_string(), "1P8V");
+    EXPECT_EQ(banks[2]->value_to_string(), "1P8V");
+    expect_banks_within_capacity(m_id, "T10M027", "Grade 2", "PK45B");
 }
