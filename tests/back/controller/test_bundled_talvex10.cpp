@@ -1715,6 +1715,8 @@ TEST_F(BundledTalvex10, TheDeveloperVidFileIsWrittenByTheRecalculation)
     std::string content((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "VID is not enabled\n");
     EXPECT_FALSE(std::filesystem::exists(m_work.path() / "mos_savings.dump"));
+}
+
 // What the bank-capacity check reads of the I/O rows of the design: every
 // bank type that holds pins is one it knows, and holds no more pins than the
 // part's package offers.
