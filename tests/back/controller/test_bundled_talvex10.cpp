@@ -7,6 +7,7 @@
 #include "field_type_description.h"
 #include "field_type_id.h"
 #include "field_value.h"
+#include "field_value_string.h"
 #include "gui_group_description.h"
 #include "hrx_utn/utn_micro_tnodes.h"
 #include "ini_settings.h"
@@ -1746,4 +1747,45 @@ TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGeneratio
     EXPECT_EQ(count("top|eth_400g", "vl2_lane_a"), 0u);
     EXPECT_EQ(count("top|eth_400g", "vl3_lane"), 4u);
     EXPECT_EQ(count("top|eth_400g", "vt3aibadapt"), 4u);
+
+    // The device-wide elements of the transceiver summary. Of the Ethernet
+    // rows only top|eth_100g (channels 8-11 of die 0, core PCS with MAC and
+    // time stamping) reaches an EHIP: block 1, with two time-stamping AIBs.
+    const std::string summary_type = "xcvr_summary";
+    ZAN_CONFIGURATION* summary = design.get_configuration(summary_type, 0);
+    const auto summary_rule = [&](const std::string& type, bool global, int pe_index) {
+        const PE_TYPE_ID pe_type("velot_chan", type);
+        const PE_MAPPING_RULES& rules =
+            architecture.get_configuration_mapping_rules(summary_type)->get_existing(pe_type);
+        TRANSLATION_RULE* rule =
+            (global ? rules.global_heat_source_translation : rules.local_heat_source_translation).get();
+        EXPECT_NE(rule, nullptr);
+        if (rule == nullptr)
+            return std::string("<no rule>");
+        FIELD_VALUE_STRING result;
+        const unsigned config_id = 0;
+        rule->execute(summary, &design, nullptr, &config_id, nullptr, &pe_type, nullptr, pe_index, nullptr, nullptr,
+                      nullptr, nullptr, result);
+        return result.get_value_string();
+    };
+    const auto summary_count = [&](const std::string& type) {
+        const PE_TYPE_ID pe_type("velot_chan", type);
+        const PE_MAPPING_RULES& rules =
+            architecture.get_configuration_mapping_rules(summary_type)->get_existing(pe_type);
+        return rules.instance_count->get_count(summary, nullptr, &pe_type, &design);
+    };
+    EXPECT_EQ(summary_count("ehip_core"), 1u);
+    EXPECT_EQ(summary_rule("ehip_core", true, 0), "0");
+    EXPECT_EQ(summary_rule("ehip_core", false, 0), "HSSI_EHIP1");
+    EXPECT_EQ(failure_message([&] { summary_rule("ehip_core", true, 1); }), "pe_index < ehip_global_ids.size()");
+    EXPECT_EQ(summary_count("ptp_aib"), 2u);
+    for (int pe_index : {0, 1})
+    {
+        EXPECT_EQ(summary_rule("ptp_aib", true, pe_index), "0");
+        EXPECT_EQ(summary_rule("ptp_aib", false, pe_index), "HSSI_EHIP1");
+    }
+    EXPECT_EQ(failure_message([&] { summary_rule("ptp_aib", false, 2); }), "ehip_id < ehip_global_ids.size()");
+    // Without the compact thermal model no auxiliary element is placed.
+    edit("Main_CompactThermalMode", 0, "Custom theta values");
+    EXPECT_EQ(summary_rule("velot_aux", true, 0), "");
 }
