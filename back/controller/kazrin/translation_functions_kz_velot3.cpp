@@ -295,10 +295,10 @@ void TRANSLATION_FUNCTIONS_KZ::get_powermode_aibvl3_datapath_rxtx(RULE_PARAMETER
     std::vector<std::pair<std::string, unsigned>> special_pairs;
     for (auto params_iter = parameters.begin(), params_end = parameters.end(); params_iter != params_end;)
     {
-        const std::string& pair_mode = (*params_iter)->get_value_string();
+        const FIELD_VALUE& pair_mode = **params_iter;
         ++params_iter;
         ZAN_ASSERT(params_iter != params_end);
-        special_pairs.emplace_back(pair_mode, (*params_iter)->get_value_unsigned_int());
+        special_pairs.emplace_back(pair_mode.get_value_string(), (*params_iter)->get_value_unsigned_int());
         ++params_iter;
     }
 

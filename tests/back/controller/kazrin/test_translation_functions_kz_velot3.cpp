@@ -363,6 +363,8 @@ TEST(KazrinVelot3Clocks, AibDataPathModeByTheThresholdOfTheModeAndWidth)
         EXPECT_EQ(result->get_value_string(), "before");
     };
     refused(*datapath_call({p_string("pam4"), p_unsigned("64"), p_string("nrz")}), "params_iter != params_end");
+    // Also when the odd last parameter is of another kind than a mode.
+    refused(*datapath_call({p_string("pam4"), p_unsigned("64"), p_unsigned("32")}), "params_iter != params_end");
     for (const char* key :
          {"field_category", "modulation_mode_field", "low_speed_attribute_value", "special_threshold"})
     {
