@@ -167,6 +167,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"vl2_lane_wide_1", 7616},
     {"vl2_bank_extra", 7611},
     {"vl3_lane", 8332},
+    {"ptp_aib", 8333},
 
     // Stacked-memory subsystem: top and bottom stacks and their parts.
     {"hbm_top", 8537},

@@ -7,7 +7,6 @@
 #include "ini_settings.h"
 #include "kazrin/translation_rule_conventions_kz.h"
 #include "moravel_device_data.h"
-#include "not_implemented_yet.h"
 #include "pdev_zanm_manager.h"
 #include "pe_manager_interface.h"
 #include "rule_function_support.h"
@@ -354,20 +353,3 @@ void TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings(RULE_PARAM
     const double before = pe_manager->get_total_power_before_vid_savings();
     result.set_value_double(before - pe_manager->get_vid_power_savings());
 }
-
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_aibio_clk_toggle_rate_vl3)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_global_heat_source_for_ehip_core)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_global_heat_source_for_global_xcvr_pe)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_global_heat_source_for_hssi_vl_aux)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_global_heat_source_for_ptp_aib)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_global_heat_source_for_velot)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_local_heat_source_for_ehip_core)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_local_heat_source_for_ptp_aib)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_local_heat_source_for_velot)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_local_heat_source_for_velot3_aib)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_pld_clk_toggle_rate_vl3)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, get_powermode_aibvl3_datapath_rxtx)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, vt3xcvr_annotate_bti_pes)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, vt3xcvr_annotate_master_slave_pes)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, vt3xcvr_powermode_ac_serdes_txrx_enc_par_freq_hz)
-NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS_KZ, vt3xcvr_powermode_ac_serdes_txrx_ui_freq_hz)

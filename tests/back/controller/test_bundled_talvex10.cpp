@@ -7,6 +7,7 @@
 #include "field_type_description.h"
 #include "field_type_id.h"
 #include "field_value.h"
+#include "field_value_string.h"
 #include "gui_group_description.h"
 #include "hrx_utn/utn_micro_tnodes.h"
 #include "ini_settings.h"
@@ -1411,8 +1412,9 @@ TEST_F(BundledTalvex10, TransceiverRowsTakeTheirPowerModesClockRatesBanksAndUtil
         EXPECT_EQ(evaluate("top|pcie_x8", false, name), pcie) << name;
     }
 
-    // 16 of the package's 48 channels are used (top|eth_100g adds 4 on die 0).
-    EXPECT_EQ(cell("HSSIChannelUtilization"), "0.333333");
+    // 20 of the package's 48 channels are used (top|eth_100g adds 4 on die 0,
+    // the third-generation top|eth_400g 4 on die 1).
+    EXPECT_EQ(cell("HSSIChannelUtilization"), "0.416667");
 
     // The banks of the page: die 0 banks 0 and 1, die 1 banks 0 and 1.
     const auto bank = [&](int pe_index, const std::string& property, FIELD_DATA_TYPE type,
@@ -1879,4 +1881,152 @@ TEST_F(BundledTalvex10, AnOlderDesignFileOpensWithItsLegacyFieldsConverted)
     EXPECT_EQ(banks[1]->value_to_string(), "1P8V");
     EXPECT_EQ(banks[2]->value_to_string(), "1P8V");
     expect_banks_within_capacity(m_id, "T10M027", "Grade 2", "PK45B");
+}
+
+// The heat sources and the third-generation rules of the transceiver rows of
+// the sample design, through the architecture's own rule nodes. The
+// third-generation row top|eth_400g runs 4 PAM4 channels of 53125 Mbps from
+// channel 8 of die 1, with 64-bit PCS and AIB widths.
+TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGenerationClocks)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string xcvr_type = "xcvr_row_configuration";
+    std::map<std::string, unsigned> row_of_module;
+    for (unsigned id = 0; id < design.get_configuration_count(xcvr_type); ++id)
+        row_of_module[design.get_configuration(xcvr_type, id)
+                          ->get_field_value(FIELD_TYPE_ID("xcvr", "module"))
+                          ->get_value_string()] = id;
+    for (const char* module : {"top|eth_mac", "top|pcie_x8", "top|eth_400g"})
+        ASSERT_EQ(row_of_module.count(module), 1u) << module;
+
+    enum class RULE
+    {
+        GLOBAL_HS,
+        LOCAL_HS,
+        ATTRIBUTE,
+        PORT
+    };
+    // The value of one rule of the element type for element pe_index of
+    // the row, as the element builder runs it.
+    const auto evaluate = [&](const std::string& module, const std::string& type, RULE kind, int pe_index,
+                              const std::string& name = "") {
+        const PE_TYPE_ID pe_type("velot_chan", type);
+        const PE_MAPPING_RULES& rules = architecture.get_configuration_mapping_rules(xcvr_type)->get_existing(pe_type);
+        TRANSLATION_RULE* rule = nullptr;
+        if (kind == RULE::GLOBAL_HS)
+            rule = rules.global_heat_source_translation.get();
+        else if (kind == RULE::LOCAL_HS)
+            rule = rules.local_heat_source_translation.get();
+        else
+            rule = (kind == RULE::ATTRIBUTE ? rules.attribute_translations : rules.toggle_rate_translations)
+                       .at(name)
+                       .get();
+        EXPECT_NE(rule, nullptr);
+        if (rule == nullptr)
+            return std::string("<no rule>");
+        std::unique_ptr<FIELD_VALUE> result =
+            FIELD_VALUE::create(kind == RULE::PORT ? FIELD_DATA_TYPE::LONG64 : FIELD_DATA_TYPE::STRING);
+        const unsigned config_id = 0;
+        rule->execute(design.get_configuration(xcvr_type, row_of_module.at(module)), &design, nullptr, &config_id,
+                      nullptr, &pe_type, nullptr, pe_index, kind == RULE::ATTRIBUTE ? &name : nullptr, nullptr, nullptr,
+                      kind == RULE::PORT ? &name : nullptr, *result);
+        return result->value_to_string();
+    };
+
+    // Channel elements of both generations: the die, and the channel of
+    // the row's first channel plus the element.
+    EXPECT_EQ(evaluate("top|eth_mac", "vl2_lane_a", RULE::GLOBAL_HS, 0), "0");
+    EXPECT_EQ(evaluate("top|eth_mac", "vl2_lane_a", RULE::LOCAL_HS, 0), "HSSI_CH4");
+    EXPECT_EQ(evaluate("top|pcie_x8", "vl2_lane_a", RULE::GLOBAL_HS, 7), "1");
+    EXPECT_EQ(evaluate("top|pcie_x8", "vl2_lane_a", RULE::LOCAL_HS, 7), "HSSI_CH7");
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::GLOBAL_HS, 3), "1");
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::LOCAL_HS, 3), "HSSI_CH11");
+    // One AIB element per channel: channels 8 to 11 lie in region 1.
+    EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::GLOBAL_HS, 0), "1");
+    EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::LOCAL_HS, 0), "HSSI_EHIP1");
+    EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::LOCAL_HS, 3), "HSSI_EHIP1");
+
+    // 53125 / 64 = 830.078125 Mbps per lane. The encoder clock doubles it
+    // (PAM4 in basic mode); PAM4 runs the unit interval at the full rate;
+    // the PLD clock is halved in PAM4 (415 039 062.5 Hz, stored rounded up)
+    // and the AIB clock doubles the stored value.
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::PORT, 0, "enc_par_clk"), "1660156250");
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::PORT, 1, "ui_clk"), "106250000000");
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::PORT, 0, "pld_clk"), "415039063");
+    EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::PORT, 0, "aib_clk"), "830078126");
+    // A duplex row's BTI elements take the mode of their 1.12 V supply; the
+    // PAM4 lane rate is above the special threshold of (pam4, 64).
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::ATTRIBUTE, 0, "powermode_ac_bti"), "BTI_AC_1P1");
+    EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::ATTRIBUTE, 1, "powermode_ac_aib_datapath"), "AIB_DP_AC_HS");
+
+    // After switching the row to paired NRZ channels, odd channels are
+    // slaves, the others take the general threshold, and the unit interval
+    // of an odd channel carries nothing.
+    const unsigned eth_400g = row_of_module.at("top|eth_400g");
+    edit("XCVRModulationMode", static_cast<int>(eth_400g), "NRZ, paired channels");
+    EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::ATTRIBUTE, 1, "powermode_ac_aib_datapath"),
+              "AIB_DP_AC_OFF");
+    EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::ATTRIBUTE, 2, "powermode_ac_aib_datapath"), "AIB_DP_AC_LS");
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::PORT, 1, "ui_clk"), "0");
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::PORT, 2, "ui_clk"), "53125000000");
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::PORT, 0, "enc_par_clk"), "830078125");
+
+    // Each generation's channel elements are counted on its own rows only.
+    const auto count = [&](const std::string& module, const std::string& type) {
+        const PE_TYPE_ID pe_type("velot_chan", type);
+        const PE_MAPPING_RULES& rules = architecture.get_configuration_mapping_rules(xcvr_type)->get_existing(pe_type);
+        return rules.instance_count->get_count(design.get_configuration(xcvr_type, row_of_module.at(module)), nullptr,
+                                               &pe_type, &design);
+    };
+    EXPECT_EQ(count("top|eth_mac", "vl2_lane_a"), 4u);
+    EXPECT_EQ(count("top|eth_mac", "vl3_lane"), 0u);
+    EXPECT_EQ(count("top|eth_400g", "vl2_lane_a"), 0u);
+    EXPECT_EQ(count("top|eth_400g", "vl3_lane"), 4u);
+    EXPECT_EQ(count("top|eth_400g", "vt3aibadapt"), 4u);
+
+    // The device-wide elements of the transceiver summary. Of the Ethernet
+    // rows only top|eth_100g (channels 8-11 of die 0, core PCS with MAC and
+    // time stamping) reaches an EHIP: block 1, with two time-stamping AIBs.
+    const std::string summary_type = "xcvr_summary";
+    ZAN_CONFIGURATION* summary = design.get_configuration(summary_type, 0);
+    const auto summary_rule = [&](const std::string& type, bool global, int pe_index) {
+        const PE_TYPE_ID pe_type("velot_chan", type);
+        const PE_MAPPING_RULES& rules =
+            architecture.get_configuration_mapping_rules(summary_type)->get_existing(pe_type);
+        TRANSLATION_RULE* rule =
+            (global ? rules.global_heat_source_translation : rules.local_heat_source_translation).get();
+        EXPECT_NE(rule, nullptr);
+        if (rule == nullptr)
+            return std::string("<no rule>");
+        FIELD_VALUE_STRING result;
+        const unsigned config_id = 0;
+        rule->execute(summary, &design, nullptr, &config_id, nullptr, &pe_type, nullptr, pe_index, nullptr, nullptr,
+                      nullptr, nullptr, result);
+        return result.get_value_string();
+    };
+    const auto summary_count = [&](const std::string& type) {
+        const PE_TYPE_ID pe_type("velot_chan", type);
+        const PE_MAPPING_RULES& rules =
+            architecture.get_configuration_mapping_rules(summary_type)->get_existing(pe_type);
+        return rules.instance_count->get_count(summary, nullptr, &pe_type, &design);
+    };
+    EXPECT_EQ(summary_count("ehip_core"), 1u);
+    EXPECT_EQ(summary_rule("ehip_core", true, 0), "0");
+    EXPECT_EQ(summary_rule("ehip_core", false, 0), "HSSI_EHIP1");
+    EXPECT_EQ(failure_message([&] { summary_rule("ehip_core", true, 1); }), "pe_index < ehip_global_ids.size()");
+    EXPECT_EQ(summary_count("ptp_aib"), 2u);
+    for (int pe_index : {0, 1})
+    {
+        EXPECT_EQ(summary_rule("ptp_aib", true, pe_index), "0");
+        EXPECT_EQ(summary_rule("ptp_aib", false, pe_index), "HSSI_EHIP1");
+    }
+    EXPECT_EQ(failure_message([&] { summary_rule("ptp_aib", false, 2); }), "ehip_id < ehip_global_ids.size()");
+    // Without the compact thermal model no auxiliary element is placed.
+    edit("Main_CompactThermalMode", 0, "Custom theta values");
+    EXPECT_EQ(summary_rule("velot_aux", true, 0), "");
 }

@@ -201,12 +201,8 @@ TEST(FunctionMaps, FunctionsNotWrittenYetFailWithTheirFullName)
 
     // A registered function that is not written yet names itself by its first
     // name, whichever name found it. (When this one is written, take another.)
-    const TRANSLATION_FUNCTION registered =
-        get_translation_function("TRANSLATION_FUNCTIONS_WV::vt3xcvr_powermode_ac_serdes_txrx_enc_par_freq_hz");
-    expect_failure(
-        [&] {
-            registered(parameters, paths, named, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                       nullptr, nullptr, nullptr, nullptr, *result);
-        },
-        "TRANSLATION_FUNCTIONS_KZ::vt3xcvr_powermode_ac_serdes_txrx_enc_par_freq_hz is not implemented yet");
+    const GLOBAL_VALIDATION_FUNCTION registered =
+        get_global_validation_function("GLOBAL_VALIDATION_FUNCTIONS_WV::check_hbm_ch_placement");
+    expect_failure([&] { registered(parameters, paths, named, nullptr, nullptr); },
+                   "GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_ch_placement is not implemented yet");
 }
