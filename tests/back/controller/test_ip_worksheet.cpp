@@ -45,6 +45,28 @@ const std::string s_fresh_tag_tail = "_dqs_8_addr_17_ddr_QuarterQuarter_memfreq_
                                      "_memdevices_1_iovoltage_1.8V_addrstd__datastd__dqsstd__memclkstd__rzqstd_"
                                      "_pllclkstd_";
 
+// The twenty peripheral IP types, processor variants first.
+const std::vector<std::string> s_peripheral_types = {"QSPI (HPS)",
+                                                     "SDMMC (HPS)",
+                                                     "USB (HPS)",
+                                                     "EMAC (HPS)",
+                                                     "SPIM (HPS)",
+                                                     "SPIS (HPS)",
+                                                     "UART (HPS)",
+                                                     "I2C (HPS)",
+                                                     "NAND (HPS)",
+                                                     "TRACE (HPS)",
+                                                     "External Oscillator (HPS)",
+                                                     "SDMMC",
+                                                     "USB",
+                                                     "EMAC",
+                                                     "SPIM",
+                                                     "SPIS",
+                                                     "UART",
+                                                     "I2C",
+                                                     "NAND",
+                                                     "TRACE"};
+
 // IP types of the test: "UART" places two pin rows on IO, a controller row
 // on Logic and a PLL row; "USB" one pin row whose builder fails; "NAND" is
 // not registered. Every builder call is recorded as (IP row, pin group).
@@ -601,26 +623,7 @@ TEST_F(IpWorksheetTest, TheBundledIpFieldsOfferTheTypesRatesAndVoltagesTheRowsKn
                                                               {"qdr2_sram", "QDRII+SRAM"},
                                                               {"qdr2_xsram", "QDRII+ Xtreme SRAM"},
                                                               {"qdr4", "QDRIV"}};
-    for (const char* peripheral : {"QSPI (HPS)",
-                                   "SDMMC (HPS)",
-                                   "USB (HPS)",
-                                   "EMAC (HPS)",
-                                   "SPIM (HPS)",
-                                   "SPIS (HPS)",
-                                   "UART (HPS)",
-                                   "I2C (HPS)",
-                                   "NAND (HPS)",
-                                   "TRACE (HPS)",
-                                   "External Oscillator (HPS)",
-                                   "SDMMC",
-                                   "USB",
-                                   "EMAC",
-                                   "SPIM",
-                                   "SPIS",
-                                   "UART",
-                                   "I2C",
-                                   "NAND",
-                                   "TRACE"})
+    for (const std::string& peripheral : s_peripheral_types)
         types.emplace_back(peripheral, peripheral);
     EXPECT_EQ(offered("ip_type"), types);
     const FIELD_TYPE_DESCRIPTION* ip_type =
@@ -706,28 +709,9 @@ TEST_F(IpWorksheetTest, EveryPeripheralTypeGivesOneIoRowKeepingEveryWrittenText)
     IP_WORKSHEET_IMPL_KZ impl;
     IP_TYPE_TABLE table;
     impl.initialize(table);
-    const std::vector<std::string> types = {"QSPI (HPS)",
-                                            "SDMMC (HPS)",
-                                            "USB (HPS)",
-                                            "EMAC (HPS)",
-                                            "SPIM (HPS)",
-                                            "SPIS (HPS)",
-                                            "UART (HPS)",
-                                            "I2C (HPS)",
-                                            "NAND (HPS)",
-                                            "TRACE (HPS)",
-                                            "External Oscillator (HPS)",
-                                            "SDMMC",
-                                            "USB",
-                                            "EMAC",
-                                            "SPIM",
-                                            "SPIS",
-                                            "UART",
-                                            "I2C",
-                                            "NAND",
-                                            "TRACE"};
+
     bool high_voltage = false;
-    for (const std::string& type : types)
+    for (const std::string& type : s_peripheral_types)
     {
         high_voltage = !high_voltage;
         enter(IP_WORKSHEET::s_io_voltage_key, 0, high_voltage ? "3.0V" : "1.8V");
