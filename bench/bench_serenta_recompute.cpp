@@ -7,6 +7,7 @@
 #include "controller_test_access.h"
 #include "model.h"
 #include "pe_manager_base.h"
+#include "support/design_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,38 +51,6 @@ std::string design(int64_t rows)
     return text;
 }
 
-// A working folder (the current folder too, so no settings file of the
-// user is read) holding the design, removed again at the end; the data
-// folder is the source tree's.
-class DESIGN_FOLDER
-{
-public:
-    explicit DESIGN_FOLDER(int64_t rows)
-    {
-        char name[] = "/tmp/wtr_bench_XXXXXX";
-        if (mkdtemp(name) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        m_path = name;
-        std::ofstream(m_path / "design.wtr") << design(rows);
-        setenv("WTR_COMMON_DIR", WTR_SOURCE_DATA_DIR, 1);
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_path);
-    }
-    ~DESIGN_FOLDER()
-    {
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_path);
-    }
-    DESIGN_FOLDER(const DESIGN_FOLDER&) = delete;
-    DESIGN_FOLDER& operator=(const DESIGN_FOLDER&) = delete;
-
-    QString design_file() const { return QString::fromStdString((m_path / "design.wtr").string()); }
-
-private:
-    std::filesystem::path m_path;
-    std::filesystem::path m_previous;
-};
-
 void push(long model_id, const QStringList& items)
 {
     QVariantList list;
@@ -110,7 +79,7 @@ int64_t pull_all(long model_id, const QString& kind = QString(), bool* seen = nu
 class OPEN_DESIGN
 {
 public:
-    explicit OPEN_DESIGN(int64_t rows) : m_folder(rows)
+    explicit OPEN_DESIGN(int64_t rows) : m_folder(design(rows))
     {
         m_id = CONTROLLER::create_model_instance();
         push(m_id, {"initialize_controller", "1", "Serenta"});

@@ -210,6 +210,7 @@ void IP_WORKSHEET::generate_rows(uint32_t row)
 {
     // A type that the implementation did not register generates nothing.
     const std::vector<IP_TYPE_TARGET>& targets = m_ip_types[get_ip_value(s_ip_type_key, row)];
+    FREE_ROW_CURSORS cursors;
     for (const IP_TYPE_TARGET& target : targets)
     {
         for (const int32_t pin_group_id : target.m_pin_group_ids)
@@ -218,7 +219,7 @@ void IP_WORKSHEET::generate_rows(uint32_t row)
             record.m_pin_group_id = pin_group_id;
             const ROW_BUILDER builder = m_impl->get_row_builder(pin_group_id);
             (m_impl.get()->*builder)(*this, row, record, pin_group_id);
-            apply_generated_row(record);
+            place_generated_row(std::move(record), &cursors);
         }
         // The new rows' own rules run before the next target's rows.
         get_model()->get_worksheet(target.m_page_name)->propagate_changes();
@@ -253,10 +254,10 @@ void IP_WORKSHEET::reset_rows(const std::string& page_name,
     page->propagate_changes();
 }
 
-uint32_t IP_WORKSHEET::find_or_add_row(const std::string& page_name, const std::string& group_id)
+uint32_t IP_WORKSHEET::find_or_add_row(const std::string& page_name, const std::string& group_id, uint32_t first_row)
 {
     WORKSHEET* page = get_model()->get_worksheet(page_name);
-    const int row = page->find_default_row(group_id);
+    const int row = page->find_default_row(group_id, static_cast<int32_t>(std::min<uint32_t>(first_row, INT32_MAX)));
     if (row >= 0)
         return static_cast<uint32_t>(row);
     return page->resize_group(group_id, 1);
@@ -264,12 +265,20 @@ uint32_t IP_WORKSHEET::find_or_add_row(const std::string& page_name, const std::
 
 void IP_WORKSHEET::apply_generated_row(IP_GENERATED_ROW record)
 {
+    place_generated_row(std::move(record), nullptr);
+}
+
+void IP_WORKSHEET::place_generated_row(IP_GENERATED_ROW record, FREE_ROW_CURSORS* cursors)
+{
     ZAN_ASSERT_MSG(!record.m_values.empty(),
                    "The generated row of pin group " + std::to_string(record.m_pin_group_id) + " holds no value");
     WORKSHEET* page = get_model()->get_worksheet(record.m_page_name);
-    const uint32_t row = find_or_add_row(record.m_page_name, record.m_group_id);
+    uint32_t* cursor = cursors == nullptr ? nullptr : &(*cursors)[{record.m_page_name, record.m_group_id}];
+    const uint32_t row = find_or_add_row(record.m_page_name, record.m_group_id, cursor == nullptr ? 0 : *cursor);
     for (const auto& value : record.m_values)
         page->get_range(value.first)->set(value.second, row, 0, /*set_flag=*/false);
+    if (cursor != nullptr)
+        *cursor = row + 1;
 
     // Every group keeps a free default row at its end.
     const RANGE* first = page->get_range(record.m_values.begin()->first);

@@ -5,8 +5,10 @@
 #include "zan_family.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The page "IO-IP": one row per memory interface or processor peripheral of
@@ -95,8 +97,9 @@ public:
     // Resets each row of the page's group to its defaults, in order, then
     // passes the page's changes on.
     void reset_rows(const std::string& page_name, const std::string& group_id, const std::vector<uint32_t>& rows);
-    // The first default row of the page's group, else a row added at its end.
-    uint32_t find_or_add_row(const std::string& page_name, const std::string& group_id);
+    // The first default row of the page's group from the first row given on,
+    // else a row added at its end.
+    uint32_t find_or_add_row(const std::string& page_name, const std::string& group_id, uint32_t first_row = 0);
     // Writes the record's cells into the first default row of its group and
     // keeps a free default row at the group's end. A record without cells is
     // refused before anything is written.
@@ -105,10 +108,20 @@ public:
 private:
     friend class IP_WORKSHEET_TEST_ACCESS;
 
+    // While one IP row generates its rows: per (page, group), the row from
+    // which the next free row is looked for; the rows above it are filled.
+    using FREE_ROW_CURSORS = std::map<std::pair<std::string, std::string>, uint32_t>;
+
     const std::string& get_ip_value(const char* key, uint32_t row) const;
     void set_ip_value(const char* key, uint32_t row, const std::string& text);
     // The rows of every target type of the row's IP type, one per pin group.
+    // Each group's free rows are looked for once from its first row on, not
+    // again from the top for every generated row.
     void generate_rows(uint32_t row);
+    // apply_generated_row, looking for the free row from the group's cursor
+    // on (from the first row without cursors) and moving the cursor below
+    // the row written.
+    void place_generated_row(IP_GENERATED_ROW record, FREE_ROW_CURSORS* cursors);
 
     std::vector<uint32_t> m_changed_ip_rows;
     IP_TYPE_TABLE m_ip_types;

@@ -5,7 +5,6 @@
 #include "helpers.h"
 #include "ip_worksheet.h"
 #include "model.h"
-#include "not_implemented_yet.h"
 #include "range.h"
 #include "worksheet.h"
 #include "zan_architecture.h"
@@ -14,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 IP_WORKSHEET_IMPL::~IP_WORKSHEET_IMPL() = default;
 
@@ -349,67 +349,107 @@ void IP_WORKSHEET_IMPL::add_ip_type_qdr4(IP_TYPE_TABLE& table)
     add_ip_type_target(table, {"QDRIV"}, get_pll_worksheet_name(), {47});
 }
 
-// The processor peripherals register their targets as their rows are
-// written; until then they place no rows.
-void IP_WORKSHEET_IMPL::add_ip_type_qspi_hps(IP_TYPE_TABLE&)
+// Each peripheral places one row on IO, of its own pin group; the variant
+// in general-purpose banks differs from the processor's only in the pin
+// group.
+void IP_WORKSHEET_IMPL::add_ip_type_qspi_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"QSPI (HPS)"}, get_io_worksheet_name(), {21});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_sdmmc_hps(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_sdmmc_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"SDMMC (HPS)"}, get_io_worksheet_name(), {22});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_usb_hps(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_usb_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"USB (HPS)"}, get_io_worksheet_name(), {28});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_emac_hps(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_emac_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"EMAC (HPS)"}, get_io_worksheet_name(), {29});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_spim_hps(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_spim_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"SPIM (HPS)"}, get_io_worksheet_name(), {23});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_spis_hps(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_spis_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"SPIS (HPS)"}, get_io_worksheet_name(), {24});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_uart_hps(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_uart_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"UART (HPS)"}, get_io_worksheet_name(), {25});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_i2c_hps(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_i2c_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"I2C (HPS)"}, get_io_worksheet_name(), {26});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_nand_hps(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_nand_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"NAND (HPS)"}, get_io_worksheet_name(), {27});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_trace_hps(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_trace_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"TRACE (HPS)"}, get_io_worksheet_name(), {30});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_external_oscillator_hps(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_external_oscillator_hps(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"External Oscillator (HPS)"}, get_io_worksheet_name(), {31});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_sdmmc(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_sdmmc(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"SDMMC"}, get_io_worksheet_name(), {32});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_usb(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_usb(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"USB"}, get_io_worksheet_name(), {33});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_emac(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_emac(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"EMAC"}, get_io_worksheet_name(), {34});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_spim(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_spim(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"SPIM"}, get_io_worksheet_name(), {35});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_spis(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_spis(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"SPIS"}, get_io_worksheet_name(), {36});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_uart(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_uart(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"UART"}, get_io_worksheet_name(), {37});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_i2c(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_i2c(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"I2C"}, get_io_worksheet_name(), {38});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_nand(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_nand(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"NAND"}, get_io_worksheet_name(), {39});
 }
-void IP_WORKSHEET_IMPL::add_ip_type_trace(IP_TYPE_TABLE&)
+
+void IP_WORKSHEET_IMPL::add_ip_type_trace(IP_TYPE_TABLE& table)
 {
+    add_ip_type_target(table, {"TRACE"}, get_io_worksheet_name(), {40});
 }
 
 ROW_BUILDER IP_WORKSHEET_IMPL::get_row_builder(int32_t pin_group_id) const
@@ -879,16 +919,130 @@ void IP_WORKSHEET_IMPL::build_controller_ff_row(const WORKSHEET& ip_worksheet,
     record.m_values[s_logic_toggle_rate_key] = "0.125";
 }
 
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_qspi_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_sdmmc_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_spim_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_spis_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_uart_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_i2c_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_nand_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_usb_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_emac_hps_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_emac_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_trace_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_external_oscillator_row)
-NOT_IMPLEMENTED_YET_ROW_BUILDER(IP_WORKSHEET_IMPL, build_io_pll_row)
+void IP_WORKSHEET_IMPL::build_gpio_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_io_row_common(ip_worksheet, row, record);
+    record.m_values[s_io_application_key] = "GPIO";
+    record.m_values[s_io_standard_key] = ip_io_standard_from_voltage(ip_worksheet, row);
+}
+
+void IP_WORKSHEET_IMPL::fill_peripheral_row(const WORKSHEET& ip_worksheet,
+                                            uint32_t row,
+                                            IP_GENERATED_ROW& record,
+                                            const PERIPHERAL_ROW& columns)
+{
+    build_gpio_row(ip_worksheet, row, record, record.m_pin_group_id);
+    const std::pair<const char*, PIN_DIRECTION> pins[] = {{columns.m_input_pins, PIN_DIRECTION::INPUT},
+                                                          {columns.m_output_pins, PIN_DIRECTION::OUTPUT},
+                                                          {columns.m_bidir_pins, PIN_DIRECTION::BIDIRECTIONAL}};
+    for (const auto& pin : pins)
+        if (pin.first != nullptr)
+            set_pin_count(record, pin.first, pin.second);
+    auto& values = record.m_values;
+    values[s_io_clock_freq_key] = columns.m_clock;
+    values[s_io_toggle_rate_key] = "1";
+    values[s_io_data_rate_key] = columns.m_data_rate;
+}
+
+// The peripherals write every pin count, zeros included; QSPI leaves its
+// input pins at the column's default.
+void IP_WORKSHEET_IMPL::build_qspi_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{nullptr, "4", "4", "108", "SDR"});
+}
+
+void IP_WORKSHEET_IMPL::build_sdmmc_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{"0", "2", "9", "50", "SDR"});
+}
+
+void IP_WORKSHEET_IMPL::build_spim_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{"1", "4", "0", "60", "SDR"});
+}
+
+void IP_WORKSHEET_IMPL::build_spis_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{"3", "1", "0", "60", "SDR"});
+}
+
+void IP_WORKSHEET_IMPL::build_uart_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{"2", "2", "0", "1", "SDR"});
+}
+
+void IP_WORKSHEET_IMPL::build_i2c_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{"0", "0", "2", "400", "SDR"});
+}
+
+// The flash interface of the general-purpose banks (39) is wider than the
+// processor's own (27).
+void IP_WORKSHEET_IMPL::build_nand_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record,
+                        record.m_pin_group_id == 39 ? PERIPHERAL_ROW{"1", "6", "16", "50", "SDR"}
+                                                    : PERIPHERAL_ROW{"1", "5", "8", "50", "SDR"});
+}
+
+void IP_WORKSHEET_IMPL::build_usb_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{"3", "1", "8", "60", "SDR"});
+}
+
+void IP_WORKSHEET_IMPL::build_emac_hps_row(const WORKSHEET& ip_worksheet,
+                                           uint32_t row,
+                                           IP_GENERATED_ROW& record,
+                                           int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{"6", "6", "0", "125", "SDR"});
+}
+
+void IP_WORKSHEET_IMPL::build_emac_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{"6", "6", "0", "125", "DDR"});
+}
+
+void IP_WORKSHEET_IMPL::build_trace_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{"0", "6", "0", "200", "DDR"});
+}
+
+void IP_WORKSHEET_IMPL::build_external_oscillator_row(const WORKSHEET& ip_worksheet,
+                                                      uint32_t row,
+                                                      IP_GENERATED_ROW& record,
+                                                      int32_t)
+{
+    fill_peripheral_row(ip_worksheet, row, record, PERIPHERAL_ROW{"1", "0", "0", "125", "SDR"});
+}
+
+// One row per memory interface on PLL: its I/O PLLs by the interface's kind
+// (the pin group) and their VCO frequency.
+void IP_WORKSHEET_IMPL::build_io_pll_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t)
+{
+    record.m_page_name = get_pll_worksheet_name();
+    record.m_group_id = get_pll_group_name();
+    auto& values = record.m_values;
+    values[s_pll_module_key] = ip_cell(ip_worksheet, IP_WORKSHEET::s_module_key, row);
+    int count = 0;
+    switch (record.m_pin_group_id)
+    {
+    case 45:
+        count = ip_io_pll_count_hmc(ip_worksheet, row);
+        break;
+    case 46:
+        count = ip_io_pll_count_qdr2_plus(ip_worksheet, row);
+        break;
+    case 47:
+        count = ip_io_pll_count_qdr4(ip_worksheet, row);
+        break;
+    case 48:
+        count = ip_io_pll_count_rldram3(ip_worksheet, row);
+        break;
+    default:
+        fail("Unknown IP type.", __LINE__);
+    }
+    values[s_pll_num_blocks_key] = HELPERS::int_to_radix_string(count, 10);
+    set_io_pll_type(record);
+    values[s_pll_vco_freq_key] = HELPERS::double_to_string(ip_io_pll_vco_freq(ip_worksheet, row));
+}

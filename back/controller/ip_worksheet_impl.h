@@ -202,6 +202,9 @@ public:
     // Writes a pin count (text) with its direction into the family's pin
     // columns of a generated IO row.
     virtual void set_pin_count(IP_GENERATED_ROW& record, const std::string& count, PIN_DIRECTION direction) const = 0;
+    // Writes the family's PLL type, and whatever else the family's I/O PLL
+    // rows carry, into a generated PLL row.
+    virtual void set_io_pll_type(IP_GENERATED_ROW& record) const = 0;
 
     // The columns of every generated IO row: page and group, the pin group's
     // label as comment, its bank type, and the IP row's module as module and
@@ -297,6 +300,26 @@ protected:
                                        uint32_t row,
                                        IP_GENERATED_ROW& record,
                                        int32_t pin_group_id);
+    // The general-purpose I/O row that every peripheral row starts with: the
+    // common columns, the application "GPIO" and the I/O standard of the IP
+    // row's voltage.
+    void build_gpio_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+    // The fixed columns of a peripheral row: its pins by direction (a null
+    // count is not written), its clock and its data rate; every peripheral
+    // toggles at the rate "1".
+    struct PERIPHERAL_ROW
+    {
+        const char* m_input_pins;
+        const char* m_output_pins;
+        const char* m_bidir_pins;
+        const char* m_clock;
+        const char* m_data_rate;
+    };
+    // The GPIO row, then the peripheral's fixed columns.
+    void fill_peripheral_row(const WORKSHEET& ip_worksheet,
+                             uint32_t row,
+                             IP_GENERATED_ROW& record,
+                             const PERIPHERAL_ROW& columns);
     // Memory-controller logic rows and I/O PLL rows.
     void build_controller_half_alm_row(const WORKSHEET& ip_worksheet,
                                        uint32_t row,

@@ -35,3 +35,8 @@ void IP_WORKSHEET_IMPL_KZ::set_pin_count(IP_GENERATED_ROW& record,
         return;
     }
 }
+
+void IP_WORKSHEET_IMPL_KZ::set_io_pll_type(IP_GENERATED_ROW& record) const
+{
+    record.m_values[s_pll_type_key] = s_io_pll_type;
+}

@@ -11,6 +11,8 @@ public:
     static constexpr const char* s_io_input_pins_key = "IOUSERINPUT_INPUT_PINS";
     static constexpr const char* s_io_output_pins_key = "IOUSERINPUT_OUTPUT_PINS";
     static constexpr const char* s_io_bidir_pins_key = "IOUSERINPUT_BIDIR_PINS";
+    // The type of the I/O PLL rows.
+    static constexpr const char* s_io_pll_type = "IO PLL";
 
     // Fills the labels and the builder registry.
     IP_WORKSHEET_IMPL_KZ();
@@ -23,4 +25,6 @@ public:
 
     // The count into the column of its direction; the other two are left.
     void set_pin_count(IP_GENERATED_ROW& record, const std::string& count, PIN_DIRECTION direction) const override;
+    // "IO PLL".
+    void set_io_pll_type(IP_GENERATED_ROW& record) const override;
 };

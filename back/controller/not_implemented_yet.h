@@ -53,10 +53,3 @@
     {                                                                                                                  \
         throw_not_implemented_yet(#NAMESPACE "::" #NAME, __FILE__, __LINE__);                                          \
     }
-
-// A row builder of the IO-IP page (see ip_worksheet_impl.h).
-#define NOT_IMPLEMENTED_YET_ROW_BUILDER(CLASS, NAME)                                                                   \
-    void CLASS::NAME(const WORKSHEET&, uint32_t, IP_GENERATED_ROW&, int32_t)                                           \
-    {                                                                                                                  \
-        throw_not_implemented_yet(#CLASS "::" #NAME, __FILE__, __LINE__);                                              \
-    }

@@ -325,10 +325,10 @@ void WORKSHEET::reset_row(const std::string& group_id, unsigned row)
     apply_configuration_updates();
 }
 
-int WORKSHEET::find_default_row(const std::string& group_id) const
+int WORKSHEET::find_default_row(const std::string& group_id, int32_t first_row) const
 {
     const GUI_GROUP_DESCRIPTION& group = get_row_group(group_id);
-    for (int32_t row = 0; row < group.get_row_count(); ++row)
+    for (int32_t row = std::max(first_row, 0); row < group.get_row_count(); ++row)
     {
         if (is_default_row(group, static_cast<unsigned>(row)))
             return row;

@@ -154,9 +154,9 @@ public:
     // its configurations; the rebuilding of those configurations fails with
     // "... is not implemented yet" until it is written.
     void reset_row(const std::string& group_id, unsigned row);
-    // The first row of a row or row_related group whose input cells all hold
-    // their reset values; -1 when none does.
-    int find_default_row(const std::string& group_id) const;
+    // The first row, from the first row given on, of a row or row_related
+    // group whose input cells all hold their reset values; -1 when none does.
+    int find_default_row(const std::string& group_id, int32_t first_row = 0) const;
     // Whether every input cell of the row holds its field's reset value.
     bool is_default_row(const GUI_GROUP_DESCRIPTION& group, unsigned row) const;
     // Grows a row or row_related group by the rows: every range grows, the

@@ -17,6 +17,8 @@ public:
     static constexpr const char* s_input = "Input";
     static constexpr const char* s_output = "Output";
     static constexpr const char* s_bidirectional = "Bi-directional";
+    // The type of the I/O PLL rows.
+    static constexpr const char* s_io_pll_type = "I/O Bank IOPLL";
 
     // Fills the labels and the builder registry.
     IP_WORKSHEET_IMPL_WV();
@@ -30,8 +32,19 @@ public:
 
     // The count and its direction text, together.
     void set_pin_count(IP_GENERATED_ROW& record, const std::string& count, PIN_DIRECTION direction) const override;
+    // "I/O Bank IOPLL", with one counter.
+    void set_io_pll_type(IP_GENERATED_ROW& record) const override;
 
 private:
+    // The rows this family builds: the GPIO row, then one pin count with its
+    // direction, the clock and the data rate.
+    void build_trace_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
+    void build_external_oscillator_row(const WORKSHEET& ip_worksheet,
+                                       uint32_t row,
+                                       IP_GENERATED_ROW& record,
+                                       int32_t pin_group_id);
+    // The others build the GPIO row (so that an unsupported voltage is
+    // reported first) and then fail with "Not implemented".
     void build_qspi_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
     void build_sdmmc_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);
     void build_spim_row(const WORKSHEET& ip_worksheet, uint32_t row, IP_GENERATED_ROW& record, int32_t pin_group_id);

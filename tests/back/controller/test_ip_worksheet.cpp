@@ -13,9 +13,11 @@
 #include "ip_worksheet_impl_kz.h"
 #include "model.h"
 #include "pe_manager_interface.h"
+#include "pe_manager_pe.h"
 #include "range.h"
 #include "worksheet.h"
 #include "zan_architecture.h"
+#include "zan_configuration.h"
 #include "zan_exception.h"
 
 #include "controller_model_test.h"
@@ -43,6 +45,28 @@ const std::string s_fresh_tag_tail = "_dqs_8_addr_17_ddr_QuarterQuarter_memfreq_
                                      "_memdevices_1_iovoltage_1.8V_addrstd__datastd__dqsstd__memclkstd__rzqstd_"
                                      "_pllclkstd_";
 
+// The twenty peripheral IP types, processor variants first.
+const std::vector<std::string> s_peripheral_types = {"QSPI (HPS)",
+                                                     "SDMMC (HPS)",
+                                                     "USB (HPS)",
+                                                     "EMAC (HPS)",
+                                                     "SPIM (HPS)",
+                                                     "SPIS (HPS)",
+                                                     "UART (HPS)",
+                                                     "I2C (HPS)",
+                                                     "NAND (HPS)",
+                                                     "TRACE (HPS)",
+                                                     "External Oscillator (HPS)",
+                                                     "SDMMC",
+                                                     "USB",
+                                                     "EMAC",
+                                                     "SPIM",
+                                                     "SPIS",
+                                                     "UART",
+                                                     "I2C",
+                                                     "NAND",
+                                                     "TRACE"};
+
 // IP types of the test: "UART" places two pin rows on IO, a controller row
 // on Logic and a PLL row; "USB" one pin row whose builder fails; "NAND" is
 // not registered. Every builder call is recorded as (IP row, pin group).
@@ -68,6 +92,7 @@ public:
     }
     void register_pin_group_names() override {}
     void set_pin_count(IP_GENERATED_ROW&, const std::string&, PIN_DIRECTION) const override {}
+    void set_io_pll_type(IP_GENERATED_ROW&) const override {}
     void register_row_builders() override
     {
         set_row_builder(s_dq, static_cast<ROW_BUILDER>(&TEST_IMPL::build_pin_row));
@@ -214,6 +239,34 @@ protected:
             .get_pe_manager()
             ->get_field_value(FIELD_TYPE_ID("ip_category", name), config_type, id)
             ->value_to_string();
+    }
+
+    // Checks that the rows of each target page of the IP type at row 0 hold,
+    // in order, every text that the family's builder of their pin group
+    // writes; returns the number of target pages checked.
+    size_t expect_rows_hold_builder_texts(IP_WORKSHEET_IMPL& impl, const IP_TYPE_TABLE& table, const std::string& type)
+    {
+        const std::string module = ip_cell(IP_WORKSHEET::s_module_key, 0);
+        EXPECT_FALSE(module.empty()) << type;
+        size_t targets = 0;
+        for (const IP_TYPE_TARGET& target : table.at(type))
+        {
+            const std::vector<uint32_t> rows = rows_of(target.m_page_name, module);
+            EXPECT_EQ(rows.size(), target.m_pin_group_ids.size()) << type << " " << target.m_page_name;
+            if (rows.size() != target.m_pin_group_ids.size())
+                continue;
+            for (size_t i = 0; i < rows.size(); ++i)
+            {
+                IP_GENERATED_ROW record;
+                record.m_pin_group_id = target.m_pin_group_ids[i];
+                (impl.*impl.get_row_builder(record.m_pin_group_id))(ip_worksheet(), 0, record, record.m_pin_group_id);
+                for (const auto& value : record.m_values)
+                    EXPECT_EQ(cell(target.m_page_name, value.first, rows[i]), value.second)
+                        << type << " pin group " << record.m_pin_group_id << " " << value.first;
+            }
+            ++targets;
+        }
+        return targets;
     }
 
     std::vector<std::string> take_displays()
@@ -570,26 +623,7 @@ TEST_F(IpWorksheetTest, TheBundledIpFieldsOfferTheTypesRatesAndVoltagesTheRowsKn
                                                               {"qdr2_sram", "QDRII+SRAM"},
                                                               {"qdr2_xsram", "QDRII+ Xtreme SRAM"},
                                                               {"qdr4", "QDRIV"}};
-    for (const char* peripheral : {"QSPI (HPS)",
-                                   "SDMMC (HPS)",
-                                   "USB (HPS)",
-                                   "EMAC (HPS)",
-                                   "SPIM (HPS)",
-                                   "SPIS (HPS)",
-                                   "UART (HPS)",
-                                   "I2C (HPS)",
-                                   "NAND (HPS)",
-                                   "TRACE (HPS)",
-                                   "External Oscillator (HPS)",
-                                   "SDMMC",
-                                   "USB",
-                                   "EMAC",
-                                   "SPIM",
-                                   "SPIS",
-                                   "UART",
-                                   "I2C",
-                                   "NAND",
-                                   "TRACE"})
+    for (const std::string& peripheral : s_peripheral_types)
         types.emplace_back(peripheral, peripheral);
     EXPECT_EQ(offered("ip_type"), types);
     const FIELD_TYPE_DESCRIPTION* ip_type =
@@ -636,10 +670,9 @@ TEST_F(IpWorksheetTest, SettingAndClearingAnIpTypeWritesAndClearsModuleAndTagWit
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_tag_key, 0), "");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
-// Every memory type on the bundled page: the family's own rows on IO and
-// Logic hold every text the builders wrote (validation put none back to its
-// field's default). The PLL rows are not built yet, so each regeneration ends
-// with that report after the IO and Logic rows.
+// Every memory type on the bundled page: the family's own rows on IO, Logic
+// and PLL hold every text the builders wrote (validation put none back to
+// its field's default), and nothing is reported.
 TEST_F(IpWorksheetTest, EveryMemoryTypeKeepsEveryWrittenTextOnTheBundledPages)
 {
     IP_WORKSHEET_IMPL_KZ impl;
@@ -664,28 +697,130 @@ TEST_F(IpWorksheetTest, EveryMemoryTypeKeepsEveryWrittenTextOnTheBundledPages)
         enter(IP_WORKSHEET::s_ip_type_key, 0, " ");
         take_displays();
         enter(IP_WORKSHEET::s_ip_type_key, 0, type);
-        EXPECT_EQ(take_displays().size(), 1u) << type;
-        const std::string module = ip_cell(IP_WORKSHEET::s_module_key, 0);
-        ASSERT_FALSE(module.empty()) << type;
-        size_t rows_checked = 0;
-        for (const IP_TYPE_TARGET& target : table.at(type))
-        {
-            if (target.m_page_name == impl.get_pll_worksheet_name())
-                continue;
-            const std::vector<uint32_t> rows = rows_of(target.m_page_name, module);
-            ASSERT_EQ(rows.size(), target.m_pin_group_ids.size()) << type << " " << target.m_page_name;
-            for (size_t i = 0; i < rows.size(); ++i)
-            {
-                IP_GENERATED_ROW record;
-                record.m_pin_group_id = target.m_pin_group_ids[i];
-                (impl.*impl.get_row_builder(record.m_pin_group_id))(ip_worksheet(), 0, record, record.m_pin_group_id);
-                for (const auto& value : record.m_values)
-                    EXPECT_EQ(cell(target.m_page_name, value.first, rows[i]), value.second)
-                        << type << " pin group " << record.m_pin_group_id << " " << value.first;
-                ++rows_checked;
-            }
-        }
-        EXPECT_GT(rows_checked, 0u);
+        EXPECT_EQ(take_displays(), std::vector<std::string>()) << type;
+        EXPECT_EQ(expect_rows_hold_builder_texts(impl, table, type), table.at(type).size()) << type;
     }
+}
+
+// Every peripheral type on the bundled page, at either voltage: one IO row
+// of the builder's texts, nothing on Logic or PLL, nothing reported.
+TEST_F(IpWorksheetTest, EveryPeripheralTypeGivesOneIoRowKeepingEveryWrittenText)
+{
+    IP_WORKSHEET_IMPL_KZ impl;
+    IP_TYPE_TABLE table;
+    impl.initialize(table);
+
+    bool high_voltage = false;
+    for (const std::string& type : s_peripheral_types)
+    {
+        high_voltage = !high_voltage;
+        enter(IP_WORKSHEET::s_io_voltage_key, 0, high_voltage ? "3.0V" : "1.8V");
+        enter(IP_WORKSHEET::s_ip_type_key, 0, " ");
+        take_displays();
+        enter(IP_WORKSHEET::s_ip_type_key, 0, type);
+        EXPECT_EQ(take_displays(), std::vector<std::string>()) << type;
+        const std::string module = ip_cell(IP_WORKSHEET::s_module_key, 0);
+        EXPECT_EQ(rows_of(impl.get_logic_worksheet_name(), module).size(), 0u) << type;
+        EXPECT_EQ(rows_of(impl.get_pll_worksheet_name(), module).size(), 0u) << type;
+        ASSERT_EQ(expect_rows_hold_builder_texts(impl, table, type), 1u) << type;
+        const uint32_t row = rows_of("IO", module).at(0);
+        EXPECT_EQ(cell("IO", "IOUSERINPUT_IO_STANDARD", row), high_voltage ? "3.0-V LVTTL" : "1.8 V") << type;
+        EXPECT_EQ(cell("IO", "IOUSERINPUT_APPLICATION", row), "GPIO") << type;
+    }
+}
+
+// The bundled sample design: its DDR4 row becomes a QDRII+ interface, whose
+// IO, Logic and PLL rows are written in that order within the edit's update
+// and add their resources to the design's configurations, from which the
+// manager builds the power elements; clearing the type takes rows and
+// resources away again.
+TEST_F(IpWorksheetTest, AQdrInterfaceOfTheSampleDesignGeneratesItsRowsAndResourcesAndTakesThemAway)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    answers();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    PE_MANAGER_INTERFACE& manager = *model().get_pe_manager();
+    // The sum of the fields over every configuration of the type.
+    const auto total = [&](const std::string& config_type, const std::string& category,
+                           const std::vector<std::string>& names) {
+        uint64_t sum = 0;
+        for (unsigned id = 0; id < manager.get_configuration_count(config_type); ++id)
+        {
+            for (const std::string& name : names)
+                sum += std::stoull(manager.get_configuration(config_type, id)
+                                       ->get_field_value(FIELD_TYPE_ID(category, name))
+                                       ->value_to_string());
+        }
+        return sum;
+    };
+    // Pins, half ALMs, flip-flops and PLLs of the design.
+    const auto resources = [&] {
+        return std::vector<uint64_t>{
+            total("io_row_configuration", "io_category", {"input_pins", "output_pins", "bidirs"}),
+            total("logic_row_configuration", "logic_category", {"half_alm_count"}),
+            total("logic_row_configuration", "logic_category", {"ff_count"}),
+            total("pll_row_configuration", "pll_category", {"block_count"})};
+    };
+    const std::vector<uint64_t> before = resources();
+    const double power_before = manager.get_total_power();
+
+    const std::vector<QStringList> messages = enter(IP_WORKSHEET::s_ip_type_key, 0, "QDRII+SRAM");
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const std::string module = "QDRII+SRAM1";
+    ASSERT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), module);
+    // The first echo of each page's module column: IO, then Logic, then PLL.
+    const auto first_echo = [&](const std::string& range) {
+        const auto found = std::find_if(messages.begin(), messages.end(), [&](const QStringList& message) {
+            return message.value(0) == "set_cell" && message.value(1).toStdString() == range &&
+                   message.value(4).toStdString() == module;
+        });
+        return found - messages.begin();
+    };
+    const auto io_echo = first_echo("IOUSERINPUT_MODULE");
+    const auto logic_echo = first_echo("LOGICUSERINPUT_MODULE");
+    const auto pll_echo = first_echo("PLLUSERINPUT_MODULE");
+    EXPECT_LT(io_echo, logic_echo);
+    EXPECT_LT(logic_echo, pll_echo);
+    EXPECT_LT(pll_echo, static_cast<std::ptrdiff_t>(messages.size()));
+
+    // The IO rows by label in the order of the type's pin groups, below the
+    // sample's own rows; the flip-flop row before the half-ALM row.
+    const std::vector<uint32_t> io_rows = rows_of("IO", module);
+    std::vector<std::string> labels;
+    for (const uint32_t row : io_rows)
+        labels.push_back(cell("IO", "IOUSERINPUT_USER_COMMENTS", row));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"mem_d Pin(s)", "mem_q Pin(s)", "mem_k Pin(s)", "mem_cq Pin(s)",
+                                        "Memory address and controller Pin(s)", "mem_bws_n Pin(s)", "Controller Pin(s)",
+                                        "Controller Pin(s)", "Controller Pin(s)", "pll_ref_clk Pin", "oct_rzqin Pin"}));
+    EXPECT_TRUE(std::is_sorted(io_rows.begin(), io_rows.end()));
+    EXPECT_GE(io_rows.front(), 3u);
+    const std::vector<uint32_t> logic_rows = rows_of("Logic", module);
+    ASSERT_EQ(logic_rows.size(), 2u);
+    // 64 DQ pins: 9 x 64 + 644 flip-flops, 5 x 64 + 956 half ALMs; 1200 MHz at
+    // quarter rate.
+    EXPECT_EQ(cell("Logic", "LOGICUSERINPUT_NUM_FF", logic_rows[0]), "1220");
+    EXPECT_EQ(cell("Logic", "LOGICUSERINPUT_NUM_HALF_ALM", logic_rows[1]), "1276");
+    EXPECT_EQ(cell("Logic", "LOGICUSERINPUT_CLOCK_FREQ", logic_rows[1]), "300");
+    const std::vector<uint32_t> pll_rows = rows_of("PLL", module);
+    ASSERT_EQ(pll_rows.size(), 1u);
+    // 16 bits per device of four: 4 + 1 PLLs at the memory clock.
+    EXPECT_EQ(cell("PLL", "PLLUSERINPUT_TYPE", pll_rows[0]), "IO PLL");
+    EXPECT_EQ(cell("PLL", "PLLUSERINPUT_NUM_BLOCKS", pll_rows[0]), "5");
+    EXPECT_EQ(cell("PLL", "PLLUSERINPUT_VCO_FREQ", pll_rows[0]), "1200");
+
+    // The design gains the interface's pins (64 data out and in, 4 K and 8
+    // CQ clocks, 17 + 10 address and command, 8 byte writes, 3 controller
+    // pins, reference clock and RZQ), its controller and its PLLs.
+    const std::vector<uint64_t> generated = resources();
+    EXPECT_EQ(generated, (std::vector<uint64_t>{before[0] + 180, before[1] + 1276, before[2] + 1220, before[3] + 5}));
+    EXPECT_GE(manager.get_total_power(), power_before);
+
+    enter(IP_WORKSHEET::s_ip_type_key, 0, " ");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    for (const char* page : {"IO", "Logic", "PLL"})
+        EXPECT_EQ(rows_of(page, module), std::vector<uint32_t>()) << page;
+    EXPECT_EQ(resources(), before);
+    EXPECT_DOUBLE_EQ(manager.get_total_power(), power_before);
 }
 } // namespace

@@ -4,11 +4,13 @@
 #include "wavenholt/ip_worksheet_impl_wv.h"
 
 #include "field_type_world.h"
+#include "zan_exception.h"
 #include "zan_failure.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +26,7 @@ const char* const s_ip_field_names[] = {
     "DDR_RATE",        "PHY_RATE",       "MEM_CLOCK_FREQ",
     "NUM_MEM_DEVICES", "ADDR_IO_STD",    "DATA_IO_STD",
     "DATA_DQS_IO_STD", "MEM_CLK_IO_STD", "OCT_RZQ_IO_STD",
-    "PLL_CLK_IO_STD",
+    "PLL_CLK_IO_STD",  "IO_VOLTAGE",
 };
 
 FIELD_TYPE_ID ip_field(const std::string& name)
@@ -69,7 +71,8 @@ protected:
              {"DATA_DQS_IO_STD", "dqs std"},
              {"MEM_CLK_IO_STD", "ck std"},
              {"OCT_RZQ_IO_STD", "rzq std"},
-             {"PLL_CLK_IO_STD", "ref std"}});
+             {"PLL_CLK_IO_STD", "ref std"},
+             {"IO_VOLTAGE", "1.8V"}});
     }
 
     void set(const CELLS& cells)
@@ -415,6 +418,241 @@ TEST_F(MemoryRows, ControllerRows)
     const WORKSHEET& page = *m_world.model()->get_worksheet("IO-IP");
     for (const int32_t id : {41, 42, 43, 44})
         expect_failure([&] { build(m_kazrin, page, id); }, "Unknown DDR Rate.");
+}
+
+// The peripheral rows and the I/O PLL rows, built from the same IP row.
+class GeneratedRows : public MemoryRows
+{
+protected:
+    // The row of the pin group in the family.
+    CELLS row_of(const IP_WORKSHEET_IMPL& impl, int32_t pin_group)
+    {
+        const IP_GENERATED_ROW record = build(impl, page(), pin_group);
+        EXPECT_EQ(record.m_page_name, "IO");
+        EXPECT_EQ(record.m_group_id, "io_row_group");
+        return CELLS(record.m_values.begin(), record.m_values.end());
+    }
+
+    // The I/O PLL row of the pin group in the family.
+    CELLS pll_row_of(const IP_WORKSHEET_IMPL& impl, int32_t pin_group)
+    {
+        const IP_GENERATED_ROW record = build(impl, page(), pin_group);
+        EXPECT_EQ(record.m_page_name, "PLL");
+        EXPECT_EQ(record.m_group_id, "pll_row_group");
+        return CELLS(record.m_values.begin(), record.m_values.end());
+    }
+
+    // The GPIO columns of a peripheral row of the interface "emif0" at 1.8 V.
+    static CELLS gpio_row(const std::string& label, const std::string& bank_type, const CELLS& own)
+    {
+        CELLS cells = {{"IOUSERINPUT_USER_COMMENTS", label}, {"IOUSERINPUT_BANK_TYPE", bank_type},
+                       {"IOUSERINPUT_MODULE", "emif0"},      {"IOUSERINPUT_TAG", "emif0"},
+                       {"IOUSERINPUT_APPLICATION", "GPIO"},  {"IOUSERINPUT_IO_STANDARD", "1.8 V"},
+                       {"IOUSERINPUT_TOGGLE_RATE", "1"}};
+        for (const auto& cell : own)
+            cells[cell.first] = cell.second;
+        return cells;
+    }
+
+    const WORKSHEET& page() { return *m_world.model()->get_worksheet("IO-IP"); }
+};
+
+// Every Talvex 10 peripheral row, column by column: pins by direction (QSPI
+// leaves its input pins unwritten), clock and data rate.
+TEST_F(GeneratedRows, TalvexPeripheralRowsColumnByColumn)
+{
+    struct CASE
+    {
+        std::vector<int32_t> pin_groups;
+        std::string label;
+        const char *in, *out, *bidir, *clock, *data_rate;
+    };
+    const std::vector<CASE> cases = {
+        {{21}, "QSPI IP pin(s)", nullptr, "4", "4", "108", "SDR"},
+        {{22, 32}, "SDMMC IP pin(s)", "0", "2", "9", "50", "SDR"},
+        {{23, 35}, "SPIM IP pin(s)", "1", "4", "0", "60", "SDR"},
+        {{24, 36}, "SPIS IP pin(s)", "3", "1", "0", "60", "SDR"},
+        {{25, 37}, "UART IP pin(s)", "2", "2", "0", "1", "SDR"},
+        {{26, 38}, "I2C IP pin(s)", "0", "0", "2", "400", "SDR"},
+        {{27}, "NAND IP pin(s)", "1", "5", "8", "50", "SDR"},
+        {{39}, "NAND IP pin(s)", "1", "6", "16", "50", "SDR"},
+        {{28, 33}, "USB IP pin(s)", "3", "1", "8", "60", "SDR"},
+        {{29}, "EMAC IP pin(s)", "6", "6", "0", "125", "SDR"},
+        {{34}, "EMAC IP pin(s)", "6", "6", "0", "125", "DDR"},
+        {{30, 40}, "TRACE IP pin(s)", "0", "6", "0", "200", "DDR"},
+        {{31}, "External Oscillator pin(s)", "1", "0", "0", "125", "SDR"},
+    };
+    std::set<int32_t> covered;
+    for (const CASE& c : cases)
+    {
+        CELLS own = {{"IOUSERINPUT_OUTPUT_PINS", c.out},
+                     {"IOUSERINPUT_BIDIR_PINS", c.bidir},
+                     {"IOUSERINPUT_CLOCK_FREQ", c.clock},
+                     {"IOUSERINPUT_DATA_RATE", c.data_rate}};
+        if (c.in != nullptr)
+            own["IOUSERINPUT_INPUT_PINS"] = c.in;
+        for (const int32_t pin_group : c.pin_groups)
+        {
+            covered.insert(pin_group);
+            EXPECT_EQ(row_of(m_kazrin, pin_group), gpio_row(c.label, pin_group < 32 ? "HPS" : "3VIO", own))
+                << pin_group;
+        }
+    }
+    EXPECT_EQ(covered.size(), 20u);
+
+    // The two variants differ in the bank type only, but NAND in its pins
+    // and EMAC in its data rate.
+    const std::vector<std::pair<int32_t, int32_t>> pairs = {{22, 32}, {23, 35}, {24, 36}, {25, 37}, {26, 38},
+                                                            {27, 39}, {28, 33}, {29, 34}, {30, 40}};
+    for (const auto& pair : pairs)
+    {
+        const CELLS hps = row_of(m_kazrin, pair.first);
+        const CELLS general = row_of(m_kazrin, pair.second);
+        std::set<std::string> differing;
+        for (const auto& cell : hps)
+        {
+            if (general.at(cell.first) != cell.second)
+                differing.insert(cell.first);
+        }
+        std::set<std::string> expected = {"IOUSERINPUT_BANK_TYPE"};
+        if (pair.first == 27)
+            expected.insert({"IOUSERINPUT_OUTPUT_PINS", "IOUSERINPUT_BIDIR_PINS"});
+        if (pair.first == 29)
+            expected.insert("IOUSERINPUT_DATA_RATE");
+        EXPECT_EQ(differing, expected) << pair.first;
+    }
+}
+
+// The trace and oscillator rows of Serenta: one count with its direction.
+// Its other peripherals build their GPIO columns and then refuse.
+TEST_F(GeneratedRows, SerentaBuildsTraceAndOscillatorRowsOnly)
+{
+    const CELLS trace = gpio_row("TRACE IP pin(s)", "HPS",
+                                 {{"IOUSERINPUT_PINS", "6"},
+                                  {"IOUSERINPUT_PIN_DIR", "Output"},
+                                  {"IOUSERINPUT_CLOCK_FREQ", "200"},
+                                  {"IOUSERINPUT_DATA_RATE", "DDR"}});
+    EXPECT_EQ(row_of(m_wavenholt, 30), trace);
+    CELLS general = trace;
+    general["IOUSERINPUT_BANK_TYPE"] = "3VIO";
+    EXPECT_EQ(row_of(m_wavenholt, 40), general);
+    EXPECT_EQ(row_of(m_wavenholt, 31), gpio_row("External Oscillator pin(s)", "HPS",
+                                                {{"IOUSERINPUT_PINS", "1"},
+                                                 {"IOUSERINPUT_PIN_DIR", "Input"},
+                                                 {"IOUSERINPUT_CLOCK_FREQ", "125"},
+                                                 {"IOUSERINPUT_DATA_RATE", "SDR"}}));
+
+    for (int32_t pin_group = 21; pin_group <= 39; ++pin_group)
+    {
+        if (pin_group == 30 || pin_group == 31)
+            continue;
+        try
+        {
+            build(m_wavenholt, page(), pin_group);
+            ADD_FAILURE() << pin_group << " built a row";
+        }
+        catch (const ZAN_EXCEPTION& e)
+        {
+            EXPECT_EQ(e.get_message(), "Not implemented") << pin_group;
+            EXPECT_EQ(e.get_file_name(), "ip_worksheet_impl_wv.cpp") << pin_group;
+        }
+    }
+}
+
+// The I/O standard follows the IP row's voltage; any other voltage text
+// fails first, also before a Serenta builder refuses.
+TEST_F(GeneratedRows, AnUnsupportedVoltageFailsEveryPeripheralRowFirst)
+{
+    set({{"IO_VOLTAGE", "3.0V"}});
+    EXPECT_EQ(row_of(m_kazrin, 25).at("IOUSERINPUT_IO_STANDARD"), "3.0-V LVTTL");
+    EXPECT_EQ(row_of(m_wavenholt, 40).at("IOUSERINPUT_IO_STANDARD"), "3.0-V LVTTL");
+    for (const char* voltage : {"1.8 V", "1.8v", "3.3V", ""})
+    {
+        set({{"IO_VOLTAGE", voltage}});
+        for (int32_t pin_group = 21; pin_group <= 40; ++pin_group)
+        {
+            expect_failure([&] { build(m_kazrin, page(), pin_group); }, "IP user_voltage not supported.");
+            expect_failure([&] { build(m_wavenholt, page(), pin_group); }, "IP user_voltage not supported.");
+        }
+    }
+}
+
+// The I/O PLL row of each memory kind in both families: module, count, type
+// and VCO frequency (six significant digits); Serenta adds one counter.
+TEST_F(GeneratedRows, IoPllRowOfEachMemoryKind)
+{
+    struct CASE
+    {
+        int32_t pin_group;
+        CELLS inputs;
+        std::string blocks, vco;
+    };
+    const std::vector<CASE> cases = {
+        // 64 DQ in 8 groups: 8 / 4 + 1; 300 MHz doubled to 600.
+        {45, {{"DQ_PINS", "64"}, {"DQS_GROUPS", "8"}, {"MEM_CLOCK_FREQ", "300"}}, "3", "600"},
+        // Groups of 4 count half: 72 / 4 / 2 / 4 + 1.
+        {45, {{"DQ_PINS", "72"}, {"DQS_GROUPS", "4"}, {"MEM_CLOCK_FREQ", "1066.67"}}, "3", "1066.67"},
+        // 36 bits per device: 2 x 2 + 1; 333.3333 x 2 printed with six digits.
+        {46, {{"DQ_PINS", "72"}, {"NUM_MEM_DEVICES", "2"}, {"MEM_CLOCK_FREQ", "333.3333"}}, "5", "666.667"},
+        {46, {{"DQ_PINS", "18"}, {"NUM_MEM_DEVICES", "1"}, {"MEM_CLOCK_FREQ", "200"}}, "2", "800"},
+        {47, {{"NUM_MEM_DEVICES", "2"}, {"MEM_CLOCK_FREQ", "1066"}}, "5", "1066"},
+        // No devices is no failure for QDR IV: one PLL.
+        {47, {{"NUM_MEM_DEVICES", "0"}, {"MEM_CLOCK_FREQ", "100"}}, "1", "800"},
+        {48, {{"DQ_PINS", "18"}, {"NUM_MEM_DEVICES", "1"}, {"MEM_CLOCK_FREQ", "466.7"}}, "2", "933.4"},
+        {48, {{"DQ_PINS", "36"}, {"NUM_MEM_DEVICES", "1"}, {"MEM_CLOCK_FREQ", "600"}}, "3", "600"},
+    };
+    for (const CASE& c : cases)
+    {
+        set(c.inputs);
+        const CELLS kazrin = {{"PLLUSERINPUT_MODULE", "emif0"},
+                              {"PLLUSERINPUT_NUM_BLOCKS", c.blocks},
+                              {"PLLUSERINPUT_TYPE", "IO PLL"},
+                              {"PLLUSERINPUT_VCO_FREQ", c.vco}};
+        EXPECT_EQ(pll_row_of(m_kazrin, c.pin_group), kazrin) << c.pin_group << " " << c.blocks;
+        CELLS wavenholt = kazrin;
+        wavenholt["PLLUSERINPUT_TYPE"] = "I/O Bank IOPLL";
+        wavenholt["PLLUSERINPUT_COUNTERS"] = "1";
+        EXPECT_EQ(pll_row_of(m_wavenholt, c.pin_group), wavenholt) << c.pin_group << " " << c.blocks;
+    }
+}
+
+// An id that is no I/O PLL kind, and the entries the counts and the VCO
+// frequency cannot use, fail with their texts in both families.
+TEST_F(GeneratedRows, IoPllRowFailures)
+{
+    struct CASE
+    {
+        int32_t pin_group;
+        CELLS inputs;
+        std::string message;
+    };
+    const CELLS usable = {{"DQ_PINS", "64"}, {"DQS_GROUPS", "8"}, {"NUM_MEM_DEVICES", "2"}, {"MEM_CLOCK_FREQ", "300"}};
+    const std::vector<CASE> cases = {
+        {44, {}, "Unknown IP type."},
+        {49, {}, "Unknown IP type."},
+        {0, {}, "Unknown IP type."},
+        {-45, {}, "Unknown IP type."},
+        {45, {{"DQS_GROUPS", "0"}}, "dqs_group_width != 0"},
+        {45, {{"DQS_GROUPS", "none"}}, "dqs_group_width != 0"},
+        {46, {{"NUM_MEM_DEVICES", "0"}}, "num_devices != 0"},
+        {48, {{"NUM_MEM_DEVICES", ""}}, "num_devices != 0"},
+        {45, {{"MEM_CLOCK_FREQ", "fast"}}, "mem_freq != 0"},
+        {47, {{"MEM_CLOCK_FREQ", "0"}}, "mem_freq != 0"},
+    };
+    for (const CASE& c : cases)
+    {
+        set(usable);
+        set(c.inputs);
+        for (const IP_WORKSHEET_IMPL* impl :
+             {static_cast<const IP_WORKSHEET_IMPL*>(&m_kazrin), static_cast<const IP_WORKSHEET_IMPL*>(&m_wavenholt)})
+        {
+            IP_GENERATED_ROW record;
+            record.m_pin_group_id = c.pin_group;
+            const ROW_BUILDER builder = impl->get_row_builder(45);
+            expect_failure([&] { (const_cast<IP_WORKSHEET_IMPL*>(impl)->*builder)(page(), 1, record, c.pin_group); },
+                           c.message);
+        }
+    }
 }
 
 // An input field missing from the IO-IP page fails naming it.

@@ -95,53 +95,50 @@ const std::map<int32_t, std::string> s_labels = {
     {40, "TRACE IP pin(s)"},
 };
 
-// Pin groups by shared builder and, after the name, the family's failure: a
-// builder still to be written names itself, a Wavenholt builder that never
-// builds fails with "Not implemented".
+// Pin groups by shared builder, with the builder's name.
 struct BUILDER_CASE
 {
     std::vector<int32_t> kazrin_ids;
     std::vector<int32_t> wavenholt_ids;
     std::string name;
-    bool wavenholt_refuses;
 };
 
 const std::vector<BUILDER_CASE> s_builders = {
-    {{0}, {0}, "build_dq_row", false},
-    {{1}, {1}, "build_dqs_row", false},
-    {{2}, {2}, "build_dbi_row", false},
-    {{3}, {3}, "build_dm_row", false},
-    {{4}, {4}, "build_address_command_row", false},
-    {{5}, {5}, "build_ck_row", false},
-    {{6}, {6}, "build_pll_ref_clk_row", false},
-    {{7}, {7}, "build_oct_rzqin_row", false},
-    {{8}, {8}, "build_bank_address_row", false},
-    {{9}, {9}, "build_qk_row", false},
-    {{10, 17}, {10, 17}, "build_dk_row", false},
-    {{11}, {11}, "build_rldram_dq_row", false},
-    {{12}, {12}, "build_k_row", false},
-    {{13}, {13}, "build_cq_row", false},
-    {{14}, {14}, "build_controller_pins_row", false},
-    {{15}, {15}, "build_d_row", false},
-    {{16}, {16}, "build_q_row", false},
-    {{18, 19}, {18, 19}, "build_dka_dkb_row", false},
-    {{20}, {20}, "build_qda_qdb_row", false},
-    {{21}, {21}, "build_qspi_row", true},
-    {{22, 32}, {22, 32}, "build_sdmmc_row", true},
-    {{23, 35}, {23, 35}, "build_spim_row", true},
-    {{24, 36}, {24, 36}, "build_spis_row", true},
-    {{25, 37}, {25, 37}, "build_uart_row", true},
-    {{26, 38}, {26, 38}, "build_i2c_row", true},
-    {{27, 39}, {27, 39}, "build_nand_row", true},
-    {{28, 33}, {28}, "build_usb_row", true},
-    {{}, {33}, "build_usb_fabric_row", true},
-    {{29}, {29}, "build_emac_hps_row", true},
-    {{34}, {34}, "build_emac_row", true},
-    {{30, 40}, {30, 40}, "build_trace_row", false},
-    {{31}, {31}, "build_external_oscillator_row", false},
-    {{41, 43}, {41, 43}, "build_controller_half_alm_row", false},
-    {{42, 44}, {42, 44}, "build_controller_ff_row", false},
-    {{45, 46, 47, 48}, {45, 46, 47, 48}, "build_io_pll_row", false},
+    {{0}, {0}, "build_dq_row"},
+    {{1}, {1}, "build_dqs_row"},
+    {{2}, {2}, "build_dbi_row"},
+    {{3}, {3}, "build_dm_row"},
+    {{4}, {4}, "build_address_command_row"},
+    {{5}, {5}, "build_ck_row"},
+    {{6}, {6}, "build_pll_ref_clk_row"},
+    {{7}, {7}, "build_oct_rzqin_row"},
+    {{8}, {8}, "build_bank_address_row"},
+    {{9}, {9}, "build_qk_row"},
+    {{10, 17}, {10, 17}, "build_dk_row"},
+    {{11}, {11}, "build_rldram_dq_row"},
+    {{12}, {12}, "build_k_row"},
+    {{13}, {13}, "build_cq_row"},
+    {{14}, {14}, "build_controller_pins_row"},
+    {{15}, {15}, "build_d_row"},
+    {{16}, {16}, "build_q_row"},
+    {{18, 19}, {18, 19}, "build_dka_dkb_row"},
+    {{20}, {20}, "build_qda_qdb_row"},
+    {{21}, {21}, "build_qspi_row"},
+    {{22, 32}, {22, 32}, "build_sdmmc_row"},
+    {{23, 35}, {23, 35}, "build_spim_row"},
+    {{24, 36}, {24, 36}, "build_spis_row"},
+    {{25, 37}, {25, 37}, "build_uart_row"},
+    {{26, 38}, {26, 38}, "build_i2c_row"},
+    {{27, 39}, {27, 39}, "build_nand_row"},
+    {{28, 33}, {28}, "build_usb_row"},
+    {{}, {33}, "build_usb_fabric_row"},
+    {{29}, {29}, "build_emac_hps_row"},
+    {{34}, {34}, "build_emac_row"},
+    {{30, 40}, {30, 40}, "build_trace_row"},
+    {{31}, {31}, "build_external_oscillator_row"},
+    {{41, 43}, {41, 43}, "build_controller_half_alm_row"},
+    {{42, 44}, {42, 44}, "build_controller_ff_row"},
+    {{45, 46, 47, 48}, {45, 46, 47, 48}, "build_io_pll_row"},
 };
 
 // The ids of each builder of the family, in ascending id order.
@@ -206,48 +203,18 @@ TEST_F(IpWorksheetImpl, EachFamilyRegistersFortyNineBuildersSharedAsItsTableSays
     EXPECT_NE(m_wavenholt.get_row_builder(33), m_wavenholt.get_row_builder(28));
 }
 
-TEST_F(IpWorksheetImpl, EachIdReachesTheBuilderOfItsName)
+TEST_F(IpWorksheetImpl, EveryIdReachesABuiltBuilder)
 {
-    // The memory rows are built: on this empty page they fail reading the
-    // first input they need, the rest still name their placeholder.
-    const std::set<std::string> built = {"build_dq_row",
-                                         "build_dqs_row",
-                                         "build_dbi_row",
-                                         "build_dm_row",
-                                         "build_address_command_row",
-                                         "build_ck_row",
-                                         "build_pll_ref_clk_row",
-                                         "build_oct_rzqin_row",
-                                         "build_bank_address_row",
-                                         "build_qk_row",
-                                         "build_dk_row",
-                                         "build_rldram_dq_row",
-                                         "build_k_row",
-                                         "build_cq_row",
-                                         "build_controller_pins_row",
-                                         "build_d_row",
-                                         "build_q_row",
-                                         "build_dka_dkb_row",
-                                         "build_qda_qdb_row",
-                                         "build_controller_half_alm_row",
-                                         "build_controller_ff_row"};
+    // No builder is a placeholder any more: on this empty page each fails
+    // reading the first IP input it needs, in both families (a Serenta
+    // peripheral that refuses builds its GPIO columns first).
+    const std::string unread = "Access attempted on unknown range: IPUSERINPUT_";
     for (const BUILDER_CASE& c : s_builders)
     {
-        const std::string pending = built.count(c.name) != 0
-                                        ? "Access attempted on unknown range: IPUSERINPUT_"
-                                        : "IP_WORKSHEET_IMPL::" + c.name + " is not implemented yet";
-        if (built.count(c.name) != 0)
-        {
-            for (int32_t id : c.kazrin_ids)
-                EXPECT_EQ(builder_failure(m_kazrin, id).rfind(pending, 0), 0u) << id;
-            for (int32_t id : c.wavenholt_ids)
-                EXPECT_EQ(builder_failure(m_wavenholt, id).rfind(pending, 0), 0u) << id;
-            continue;
-        }
         for (int32_t id : c.kazrin_ids)
-            EXPECT_EQ(builder_failure(m_kazrin, id), pending) << id;
+            EXPECT_EQ(builder_failure(m_kazrin, id).rfind(unread, 0), 0u) << c.name << " " << id;
         for (int32_t id : c.wavenholt_ids)
-            EXPECT_EQ(builder_failure(m_wavenholt, id), c.wavenholt_refuses ? "Not implemented" : pending) << id;
+            EXPECT_EQ(builder_failure(m_wavenholt, id).rfind(unread, 0), 0u) << c.name << " " << id;
     }
 }
 

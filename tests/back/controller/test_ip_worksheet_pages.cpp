@@ -4,15 +4,21 @@
 
 #include "ip_worksheet_impl.h"
 
+#include "field_type_description.h"
+#include "field_type_id.h"
+#include "field_value.h"
 #include "gui_group_description.h"
 #include "ip_worksheet_impl_kz.h"
 #include "wavenholt/ip_worksheet_impl_wv.h"
 #include "xml_parser_zan.h"
+#include "zan_architecture.h"
 
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,7 +170,18 @@ std::string serenta_fixture()
                                             "LOGICUSERINPUT_TOGGLE_RATE"};
     const std::vector<std::string> pll = {"PLLUSERINPUT_MODULE", "PLLUSERINPUT_TYPE", "PLLUSERINPUT_NUM_BLOCKS",
                                           "PLLUSERINPUT_VCO_FREQ", "PLLUSERINPUT_COUNTERS"};
-    return "<ARCHITECTURE><GUI>"
+    // The list fields whose texts the Serenta rows write: the PLL type and
+    // the pin direction.
+    const auto list = [](const std::string& category, const std::string& name, const std::vector<std::string>& values) {
+        std::string text =
+            "<CATEGORY NAME=\"" + category + "\"><FIELD NAME=\"" + name + "\" DATA_TYPE=\"string\" PURPOSE=\"input\">";
+        for (const std::string& value : values)
+            text += "<FIELD_VALUE NAME=\"" + value + "\"" + (value == values.front() ? " DEFAULT=\"1\"" : "") + "/>";
+        return text + "</FIELD></CATEGORY>";
+    };
+    return "<ARCHITECTURE><FIELDS>" + list("pll_row_group", "PLLUSERINPUT_TYPE", {"Fractional PLL", "I/O Bank IOPLL"}) +
+           list("io_row_group", "IOUSERINPUT_PIN_DIR", {"Input", "Output", "Bi-directional"}) +
+           "</FIELDS><GUI>"
            "<PAGE NAME=\"IO-IP\">" +
            group("ip_row_group", s_ip_inputs) + "</PAGE><PAGE NAME=\"IO\">" + group("io_row_group", io) +
            "</PAGE><PAGE NAME=\"Logic\">" + group("logic_row_group", logic) + "</PAGE><PAGE NAME=\"PLL\">" +
@@ -183,6 +200,35 @@ TEST(IpWorksheetPages, SerentaColumnsAreTheFixturePagesColumns)
                  {IP_WORKSHEET_IMPL_KZ::s_io_input_pins_key, IP_WORKSHEET_IMPL_KZ::s_io_output_pins_key,
                   IP_WORKSHEET_IMPL_KZ::s_io_bidir_pins_key},
                  {});
+}
+
+// The PLL type and the pin directions that the Serenta rows write are
+// values of the fixture's list fields.
+TEST(IpWorksheetPages, SerentaTextsAreValuesOfTheFixtureFields)
+{
+    const TEMP_DIR folder;
+    XML_PARSER_ZAN reader;
+    reader.load_file(folder.write("arch_wavenholt.wtrdb", serenta_fixture()), nullptr, 0);
+    constexpr ZAN_FAMILY s_family = ZAN_FAMILY::WAVENHOLT;
+    ZAN_ARCHITECTURE::install(s_family, std::make_unique<ZAN_ARCHITECTURE>(s_family));
+    reader.parse_fields(s_family, *ZAN_ARCHITECTURE::get_architecture(s_family));
+    const auto offered = [&](const std::string& category, const std::string& name) {
+        const FIELD_TYPE_DESCRIPTION* description =
+            ZAN_ARCHITECTURE::get_architecture(s_family)->get_field_type_description(FIELD_TYPE_ID(category, name));
+        const FIELD_VALUE* default_value = nullptr;
+        FIELD_TYPE_DESCRIPTION::VALUE_LIST values;
+        description->get_reset_values(default_value, &values);
+        std::set<std::string> texts;
+        for (const FIELD_VALUE* value : values)
+            texts.insert(value->get_user_string_or_value());
+        return texts;
+    };
+    const std::set<std::string> types = offered("pll_row_group", "PLLUSERINPUT_TYPE");
+    const std::set<std::string> directions = offered("io_row_group", "IOUSERINPUT_PIN_DIR");
+    ZAN_ARCHITECTURE::install(s_family, nullptr);
+    EXPECT_EQ(types.count(IP_WORKSHEET_IMPL_WV::s_io_pll_type), 1u);
+    EXPECT_EQ(directions, (std::set<std::string>{IP_WORKSHEET_IMPL_WV::s_input, IP_WORKSHEET_IMPL_WV::s_output,
+                                                 IP_WORKSHEET_IMPL_WV::s_bidirectional}));
 }
 
 } // namespace

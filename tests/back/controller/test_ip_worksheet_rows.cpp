@@ -385,6 +385,56 @@ TEST(MemoryIpTypes, BothFamiliesRegisterTheEightNamesWithTheirRows)
     }
 }
 
+// The twenty peripherals: one IO row each, of the pin group of the variant,
+// and nothing on Logic or PLL; the two variants of a peripheral share the
+// label. QSPI and the external oscillator have no variant without "(HPS)".
+TEST(PeripheralIpTypes, BothFamiliesRegisterOneIoRowPerPeripheral)
+{
+    const std::map<std::string, std::pair<int32_t, std::string>> expected = {
+        {"QSPI (HPS)", {21, "QSPI IP pin(s)"}},
+        {"SDMMC (HPS)", {22, "SDMMC IP pin(s)"}},
+        {"USB (HPS)", {28, "USB IP pin(s)"}},
+        {"EMAC (HPS)", {29, "EMAC IP pin(s)"}},
+        {"SPIM (HPS)", {23, "SPIM IP pin(s)"}},
+        {"SPIS (HPS)", {24, "SPIS IP pin(s)"}},
+        {"UART (HPS)", {25, "UART IP pin(s)"}},
+        {"I2C (HPS)", {26, "I2C IP pin(s)"}},
+        {"NAND (HPS)", {27, "NAND IP pin(s)"}},
+        {"TRACE (HPS)", {30, "TRACE IP pin(s)"}},
+        {"External Oscillator (HPS)", {31, "External Oscillator pin(s)"}},
+        {"SDMMC", {32, "SDMMC IP pin(s)"}},
+        {"USB", {33, "USB IP pin(s)"}},
+        {"EMAC", {34, "EMAC IP pin(s)"}},
+        {"SPIM", {35, "SPIM IP pin(s)"}},
+        {"SPIS", {36, "SPIS IP pin(s)"}},
+        {"UART", {37, "UART IP pin(s)"}},
+        {"I2C", {38, "I2C IP pin(s)"}},
+        {"NAND", {39, "NAND IP pin(s)"}},
+        {"TRACE", {40, "TRACE IP pin(s)"}},
+    };
+    IP_WORKSHEET_IMPL_KZ kazrin;
+    IP_WORKSHEET_IMPL_WV wavenholt;
+    for (IP_WORKSHEET_IMPL* impl : std::vector<IP_WORKSHEET_IMPL*>{&kazrin, &wavenholt})
+    {
+        IP_TYPE_TABLE table;
+        impl->initialize(table);
+        // The eight memory names and the twenty peripherals, nothing else.
+        EXPECT_EQ(table.size(), 28u);
+        for (const auto& type : expected)
+        {
+            const auto found = table.find(type.first);
+            ASSERT_NE(found, table.end()) << type.first;
+            ASSERT_EQ(found->second.size(), 1u) << type.first;
+            EXPECT_TRUE(found->second[0] == (TARGET{"IO", {type.second.first}})) << type.first;
+            EXPECT_EQ(impl->get_ip_config_type_name(type.second.first), type.second.second) << type.first;
+            EXPECT_NO_THROW(impl->get_row_builder(type.second.first)) << type.first;
+        }
+        EXPECT_EQ(table.count("QSPI"), 0u);
+        EXPECT_EQ(table.count("External Oscillator"), 0u);
+        EXPECT_EQ(table.count("uart"), 0u);
+    }
+}
+
 // The targets are appended to what the table holds already.
 TEST(MemoryIpTypes, RegistrationAppendsToTheNamesList)
 {
