@@ -25,6 +25,7 @@
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "qt_printers.h"
+#include "read_file.h"
 #include "recording_pe_manager.h"
 #include "rule_function_calls.h"
 #include "scoped_env.h"
@@ -1638,4 +1639,41 @@ TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
     hip.add(FIELD_DATA_TYPE::UNSIGNED_INT, "2").add("pcie_gen3").add("pcie_gen4").add("1000000000").add("2000000000");
     EXPECT_EQ(run(hip, 0, FIELD_DATA_TYPE::LONG64), "1000000000");
     EXPECT_EQ(failure_message([&] { run(hip, 1, FIELD_DATA_TYPE::LONG64); }), "pe_index < ret_val_vector.size()");
+}
+
+// The Kazrin-layout export sample's third-generation transceiver channels:
+// the newest version reads them with the plain rules, a copy at the older
+// version with the "_v12" rules, and both give the same rows in every field
+// of the transceiver page: a bonded channel in one row, a channel running
+// its two sides apart in a TX and an RX row, one row per one-sided channel,
+// and none for the unused and reserved channels.
+TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBothVersions)
+{
+    const std::string text = read_file(s_data_dir + "/samples/talvex10_export_kz.mwtr");
+    const std::string newest = "ZANTHEM_FILE_FORMAT_VERSION,15\n";
+    ASSERT_EQ(text.rfind(newest, 0), 0u);
+    const std::string older =
+        m_work.write("older.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(newest.size()));
+
+    const std::vector<QString> ranges = {"XCVRModule", "XCVRChannels", "XCVRDataRate",
+                                         "XCVROpMode", "XCVRPcsWidth", "XCVRDieId"};
+    const std::vector<std::vector<QString>> rows = {
+        {"1", "2", "20625", "Duplex", "64", "0"}, {"2", "1", "12890.6", "TX", "40", "0"},
+        {"3", "1", "10312.5", "RX", "32", "0"},   {"4", "1", "10312.5", "TX", "32", "1"},
+        {"5", "1", "10312.5", "RX", "32", "1"},
+    };
+    for (const std::string& file : {s_data_dir + "/samples/talvex10_export_kz.mwtr", older})
+    {
+        push({"button_push", "import", QString::fromStdString(file)});
+        const std::vector<QStringList> opened = pull_all();
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_TRUE(std::any_of(opened.begin(), opened.end(),
+                                [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }))
+            << file << ": " << (displays.empty() ? std::string() : displays.front());
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (std::size_t field = 0; field < ranges.size(); ++field)
+                EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                    << file << ": " << ranges[field].toStdString() << " row " << row;
+        EXPECT_EQ(cell("XCVRModule", static_cast<int>(rows.size())), "") << file;
+    }
 }
