@@ -1677,3 +1677,35 @@ TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBoth
         EXPECT_EQ(cell("XCVRModule", static_cast<int>(rows.size())), "") << file;
     }
 }
+
+// The Kazrin-layout export sample's channels carry their tile settings into
+// each of their rows: Ethernet hard IP, FEC and the faster enabled digital
+// clock, in both versions of the layout, without a row message.
+TEST_F(BundledTalvex10, KazrinExportChannelsTakeTheirTileSettings)
+{
+    const std::string text = read_file(s_data_dir + "/samples/talvex10_export_kz.mwtr");
+    const std::string newest = "ZANTHEM_FILE_FORMAT_VERSION,15\n";
+    ASSERT_EQ(text.rfind(newest, 0), 0u);
+    const std::string older =
+        m_work.write("older.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(newest.size()));
+
+    const std::vector<QString> ranges = {"XCVREhipMode", "XCVRFecMode", "XCVRDigitalFreq"};
+    const std::vector<std::vector<QString>> rows = {
+        {"Core PCS and MAC", "100G KP-FEC", "402"},
+        {"Bypass", "None", "322.266"},
+        {"Bypass", "None", "322.266"},
+        {"Lane PCS", "Lane KR-FEC", "161.133"},
+        {"Lane PCS with MAC and PTP", "None", "156.25"},
+    };
+    for (const std::string& file : {s_data_dir + "/samples/talvex10_export_kz.mwtr", older})
+    {
+        push({"button_push", "import", QString::fromStdString(file)});
+        pull_all();
+        for (const std::string& display : take_displays())
+            EXPECT_EQ(display.find("Row "), std::string::npos) << display;
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (std::size_t field = 0; field < ranges.size(); ++field)
+                EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                    << file << ": " << ranges[field].toStdString() << " row " << row;
+    }
+}
