@@ -1680,7 +1680,7 @@ TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBoth
 
 // The Kazrin-layout export sample's channels carry their tile settings into
 // each of their rows: Ethernet hard IP, FEC and the faster enabled digital
-// clock, in both versions of the layout, without a row message.
+// clock, in both versions of the layout, without a message about them.
 TEST_F(BundledTalvex10, KazrinExportChannelsTakeTheirTileSettings)
 {
     const std::string text = read_file(s_data_dir + "/samples/talvex10_export_kz.mwtr");
@@ -1702,10 +1702,51 @@ TEST_F(BundledTalvex10, KazrinExportChannelsTakeTheirTileSettings)
         push({"button_push", "import", QString::fromStdString(file)});
         pull_all();
         for (const std::string& display : take_displays())
-            EXPECT_EQ(display.find("Row "), std::string::npos) << display;
+            for (const char* field : {"Ethernet Hard IP", "FEC Mode", "Digital Clock"})
+                EXPECT_EQ(display.find(field), std::string::npos) << display;
         for (std::size_t row = 0; row < rows.size(); ++row)
             for (std::size_t field = 0; field < ranges.size(); ++field)
                 EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
                     << file << ": " << ranges[field].toStdString() << " row " << row;
+    }
+}
+
+// The PCIe hard IPs of the Kazrin-layout export sample fill the UMT rows: the
+// newest version imports the PLD clock of Gen4 links (half their clock, in
+// MHz), the older one leaves it at its default and says so for Gen4 links.
+TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
+{
+    const std::string text = read_file(s_data_dir + "/samples/talvex10_export_kz.mwtr");
+    const std::string newest = "ZANTHEM_FILE_FORMAT_VERSION,15\n";
+    ASSERT_EQ(text.rfind(newest, 0), 0u);
+    const std::string older =
+        m_work.write("older.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(newest.size()));
+
+    const std::vector<QString> modules = {"pcie_hip0", "pcie_hip1", "pcie_hip2"};
+    const std::vector<QString> protocols = {"Gen4 x16", "Gen3 x8x8", "Gen4 x8x8"};
+    const std::vector<std::pair<std::string, std::vector<QString>>> cases = {
+        {s_data_dir + "/samples/talvex10_export_kz.mwtr", {"500", "400", "350"}},
+        {older, {"400", "400", "400"}},
+    };
+    const std::string warning = ": Error importing a valid value. Field \"PLD Clock Frequency (MHz)\"";
+    for (const auto& c : cases)
+    {
+        push({"button_push", "import", QString::fromStdString(c.first)});
+        pull_all();
+        std::string report;
+        for (const std::string& display : take_displays())
+            report += display;
+        const bool older_version = c.first == older;
+        EXPECT_EQ(report.find("Row 1" + warning) != std::string::npos, older_version) << report;
+        EXPECT_EQ(report.find("Row 2" + warning), std::string::npos) << report;
+        EXPECT_EQ(report.find("Row 3" + warning) != std::string::npos, older_version) << report;
+        for (std::size_t row = 0; row < modules.size(); ++row)
+        {
+            const int at = static_cast<int>(row);
+            EXPECT_EQ(cell("UMTModule", at), modules[row]) << c.first;
+            EXPECT_EQ(cell("UMTInstances", at), "1") << c.first;
+            EXPECT_EQ(cell("UMTProtocol", at), protocols[row]) << c.first;
+            EXPECT_EQ(cell("UMTPldFreq", at), c.second[row]) << c.first << " row " << row;
+        }
     }
 }
