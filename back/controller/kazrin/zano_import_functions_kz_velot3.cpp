@@ -116,6 +116,9 @@ struct VELOT3_CALL
     const FIELD_TYPE_DESCRIPTION* target;
     const std::string* block_type;
     std::vector<std::string>* messages;
+    // What only the multi-row rule hands on to its named rule.
+    const FIELD_TYPE_ID* target_id;
+    NAMED_RULE_PARAMETERS* named_parameters;
 
     void add_message(const std::string& text) const
     {
@@ -340,9 +343,9 @@ void import_datarate(const VELOT3_CALL& call,
     place_lines(plan, lines, values);
 }
 
-void import_channel_counts(const VELOT3_CALL& call,
-                           const RULE_PARAMETER_LIST& parameters,
-                           std::vector<std::string>& values)
+void import_plain_channel_counts(const VELOT3_CALL& call,
+                                 const RULE_PARAMETER_LIST& parameters,
+                                 std::vector<std::string>& values)
 {
     check_parameter_count(parameters, s_plan_parameter_count + 3);
     const PLAN_PARAMETERS plan_parameters = read_plan_parameters(parameters, 0, false);
@@ -456,6 +459,17 @@ void import_channel_counts_v12(const VELOT3_CALL& call,
     place_lines(plan, lines, values);
 }
 
+void import_channel_counts(const VELOT3_CALL& call,
+                           const RULE_PARAMETER_LIST& parameters,
+                           bool v12,
+                           std::vector<std::string>& values)
+{
+    if (v12)
+        import_channel_counts_v12(call, parameters, values);
+    else
+        import_plain_channel_counts(call, parameters, values);
+}
+
 void import_interface_width(const VELOT3_CALL& call,
                             const RULE_PARAMETER_LIST& parameters,
                             bool v12,
@@ -519,9 +533,7 @@ void import_row_number(const VELOT3_CALL& call,
 // Runs the named import rule on the block and spreads its one value per line
 // over the planned rows by the direction text.
 void import_function_output_for_multi_row(const VELOT3_CALL& call,
-                                          const FIELD_TYPE_ID* target_id,
-                                          NAMED_RULE_PARAMETERS& named_parameters,
-                                          RULE_PARAMETER_LIST& parameters,
+                                          const RULE_PARAMETER_LIST& parameters,
                                           bool v12,
                                           std::vector<std::string>& values)
 {
@@ -535,8 +547,8 @@ void import_function_output_for_multi_row(const VELOT3_CALL& call,
     RULE_PARAMETER_LIST inner_parameters(parameters.begin() + static_cast<std::ptrdiff_t>(plan_size + 2),
                                          parameters.end());
     std::vector<std::string> line_values;
-    function(call.data, call.format, call.target, target_id, named_parameters, call.block_type, inner_parameters,
-             call.messages, line_values);
+    function(call.data, call.format, call.target, call.target_id, *call.named_parameters, call.block_type,
+             inner_parameters, call.messages, line_values);
 
     const ROW_PLAN plan = make_plan(call, plan_parameters);
     const std::vector<int>& num_rows_per_line = plan.rows;
@@ -582,7 +594,7 @@ void ZANO_IMPORT_FUNCTIONS_KZ::get_velot3_rows_per_line(IMPORT_DATA* import_data
                                                         std::vector<int>& num_rows_per_line,
                                                         std::vector<int>& operation_modes)
 {
-    const VELOT3_CALL call{import_data, import_format, target, block_type, messages};
+    const VELOT3_CALL call{import_data, import_format, target, block_type, messages, nullptr, nullptr};
     plan_lines(call, plan_keys, first_skip_value, second_skip_value, false, num_rows_per_line, operation_modes);
 }
 
@@ -597,103 +609,29 @@ void ZANO_IMPORT_FUNCTIONS_KZ::get_velot3_rows_per_line_v12(IMPORT_DATA* import_
                                                             std::vector<int>& num_rows_per_line,
                                                             std::vector<int>& operation_modes)
 {
-    const VELOT3_CALL call{import_data, import_format, target, block_type, messages};
+    const VELOT3_CALL call{import_data, import_format, target, block_type, messages, nullptr, nullptr};
     plan_lines(call, plan_keys, first_skip_value, second_skip_value, true, num_rows_per_line, operation_modes);
 }
 
-// The registered rules share one signature; the macro keeps their heads in
-// step.
-#define VELOT3_IMPORT_RULE(NAME)                                                                                    \
+// Each rule in its plain form and in its "_v12" form.
+#define VELOT3_IMPORT_RULE(NAME, IMPLEMENTATION, V12)                                                               \
     void ZANO_IMPORT_FUNCTIONS_KZ::NAME(IMPORT_DATA* import_data, IMPORT_DATA::IMPORT_FORMAT import_format,         \
                                         const FIELD_TYPE_DESCRIPTION* target, const FIELD_TYPE_ID* target_id,       \
                                         NAMED_RULE_PARAMETERS& named_translation_parameters,                        \
                                         const std::string* block_type, RULE_PARAMETER_LIST& translation_parameters, \
-                                        std::vector<std::string>* messages, std::vector<std::string>& values)
+                                        std::vector<std::string>* messages, std::vector<std::string>& values)       \
+    {                                                                                                               \
+        IMPLEMENTATION(                                                                                             \
+            {import_data, import_format, target, block_type, messages, target_id, &named_translation_parameters},   \
+            translation_parameters, V12, values);                                                                   \
+    }
+#define VELOT3_IMPORT_RULES(NAME, IMPLEMENTATION)   \
+    VELOT3_IMPORT_RULE(NAME, IMPLEMENTATION, false) \
+    VELOT3_IMPORT_RULE(NAME##_v12, IMPLEMENTATION, true)
 
-VELOT3_IMPORT_RULE(import_velot3_operation_mode)
-{
-    (void)target_id;
-    (void)named_translation_parameters;
-    import_operation_mode({import_data, import_format, target, block_type, messages}, translation_parameters, false,
-                          values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_operation_mode_v12)
-{
-    (void)target_id;
-    (void)named_translation_parameters;
-    import_operation_mode({import_data, import_format, target, block_type, messages}, translation_parameters, true,
-                          values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_datarate)
-{
-    (void)target_id;
-    (void)named_translation_parameters;
-    import_datarate({import_data, import_format, target, block_type, messages}, translation_parameters, false, values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_datarate_v12)
-{
-    (void)target_id;
-    (void)named_translation_parameters;
-    import_datarate({import_data, import_format, target, block_type, messages}, translation_parameters, true, values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_channel_counts)
-{
-    (void)target_id;
-    (void)named_translation_parameters;
-    import_channel_counts({import_data, import_format, target, block_type, messages}, translation_parameters, values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_channel_counts_v12)
-{
-    (void)target_id;
-    (void)named_translation_parameters;
-    import_channel_counts_v12({import_data, import_format, target, block_type, messages}, translation_parameters,
-                              values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_pcs_pma_interface_width)
-{
-    (void)target_id;
-    (void)named_translation_parameters;
-    import_interface_width({import_data, import_format, target, block_type, messages}, translation_parameters, false,
-                           values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_pcs_pma_interface_width_v12)
-{
-    (void)target_id;
-    (void)named_translation_parameters;
-    import_interface_width({import_data, import_format, target, block_type, messages}, translation_parameters, true,
-                           values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_row_number)
-{
-    (void)target_id;
-    (void)named_translation_parameters;
-    import_row_number({import_data, import_format, target, block_type, messages}, translation_parameters, false,
-                      values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_row_number_v12)
-{
-    (void)target_id;
-    (void)named_translation_parameters;
-    import_row_number({import_data, import_format, target, block_type, messages}, translation_parameters, true, values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_function_output_for_multi_row)
-{
-    import_function_output_for_multi_row({import_data, import_format, target, block_type, messages}, target_id,
-                                         named_translation_parameters, translation_parameters, false, values);
-}
-
-VELOT3_IMPORT_RULE(import_velot3_function_output_for_multi_row_v12)
-{
-    import_function_output_for_multi_row({import_data, import_format, target, block_type, messages}, target_id,
-                                         named_translation_parameters, translation_parameters, true, values);
-}
+VELOT3_IMPORT_RULES(import_velot3_operation_mode, import_operation_mode)
+VELOT3_IMPORT_RULES(import_velot3_datarate, import_datarate)
+VELOT3_IMPORT_RULES(import_velot3_channel_counts, import_channel_counts)
+VELOT3_IMPORT_RULES(import_velot3_pcs_pma_interface_width, import_interface_width)
+VELOT3_IMPORT_RULES(import_velot3_row_number, import_row_number)
+VELOT3_IMPORT_RULES(import_velot3_function_output_for_multi_row, import_function_output_for_multi_row)

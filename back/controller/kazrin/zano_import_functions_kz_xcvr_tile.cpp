@@ -110,6 +110,21 @@ bool read_channel_index(const std::string& key, const std::string& text, const I
     return false;
 }
 
+// The parameters of a rule by their numbers, counted from 1, after the check
+// of their count.
+class NUMBERED_PARAMETERS
+{
+public:
+    NUMBERED_PARAMETERS(const RULE_PARAMETER_LIST& parameters, std::size_t count) : m_parameters(parameters)
+    {
+        check_parameter_count(parameters, count);
+    }
+    const std::string& operator()(std::size_t number) const { return parameter_text(m_parameters, number - 1); }
+
+private:
+    const RULE_PARAMETER_LIST& m_parameters;
+};
+
 // The three protocol texts of PCIe Gen4 links, named parameters.
 std::set<std::string> pcie_gen4_protocols(const NAMED_RULE_PARAMETERS& named_parameters)
 {
@@ -155,10 +170,7 @@ XCVR_TILE_IMPORT_RULE(import_digital_freq)
 XCVR_TILE_IMPORT_RULE(import_ehip)
 {
     (void)named_translation_parameters;
-    check_parameter_count(translation_parameters, 15);
-    const auto text = [&translation_parameters](std::size_t number) -> const std::string& {
-        return parameter_text(translation_parameters, number - 1);
-    };
+    const NUMBERED_PARAMETERS text(translation_parameters, 15);
     const std::string& first_mode_key = text(1);
     const std::string& second_mode_key = text(2);
     const std::string& mode_value = text(3);
@@ -230,10 +242,7 @@ XCVR_TILE_IMPORT_RULE(import_fec)
 XCVR_TILE_IMPORT_RULE(import_modulation_mode)
 {
     (void)named_translation_parameters;
-    check_parameter_count(translation_parameters, 17);
-    const auto text = [&translation_parameters](std::size_t number) -> const std::string& {
-        return parameter_text(translation_parameters, number - 1);
-    };
+    const NUMBERED_PARAMETERS text(translation_parameters, 17);
     const std::string& mode_key = text(1);
     const std::string& mode_value = text(2);
     const std::string& setting_key = text(3);
@@ -287,10 +296,7 @@ XCVR_TILE_IMPORT_RULE(import_modulation_mode)
 XCVR_TILE_IMPORT_RULE(import_modulation_mode_v12)
 {
     (void)named_translation_parameters;
-    check_parameter_count(translation_parameters, 13);
-    const auto text = [&translation_parameters](std::size_t number) -> const std::string& {
-        return parameter_text(translation_parameters, number - 1);
-    };
+    const NUMBERED_PARAMETERS text(translation_parameters, 13);
     const std::string& mode_value = text(2);
     const std::string& channel_index_key = text(12);
     const std::vector<std::string> keys = {text(11), channel_index_key, text(1)};

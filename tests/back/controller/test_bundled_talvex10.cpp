@@ -1641,6 +1641,20 @@ TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
     EXPECT_EQ(failure_message([&] { run(hip, 1, FIELD_DATA_TYPE::LONG64); }), "pe_index < ret_val_vector.size()");
 }
 
+namespace
+{
+// The Kazrin-layout export sample (version 15) and a copy of it at the older
+// version 12, written to the folder.
+std::vector<std::string> kazrin_export_versions(const TEMP_DIR& folder)
+{
+    const std::string path = s_data_dir + "/samples/talvex10_export_kz.mwtr";
+    const std::string text = read_file(path);
+    const std::string newest = "ZANTHEM_FILE_FORMAT_VERSION,15\n";
+    EXPECT_EQ(text.rfind(newest, 0), 0u);
+    return {path, folder.write("older.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(newest.size()))};
+}
+} // namespace
+
 // The Kazrin-layout export sample's third-generation transceiver channels:
 // the newest version reads them with the plain rules, a copy at the older
 // version with the "_v12" rules, and both give the same rows in every field
@@ -1649,11 +1663,7 @@ TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
 // and none for the unused and reserved channels.
 TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBothVersions)
 {
-    const std::string text = read_file(s_data_dir + "/samples/talvex10_export_kz.mwtr");
-    const std::string newest = "ZANTHEM_FILE_FORMAT_VERSION,15\n";
-    ASSERT_EQ(text.rfind(newest, 0), 0u);
-    const std::string older =
-        m_work.write("older.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(newest.size()));
+    const std::vector<std::string> files = kazrin_export_versions(m_work);
 
     const std::vector<QString> ranges = {"XCVRModule", "XCVRChannels", "XCVRDataRate",
                                          "XCVROpMode", "XCVRPcsWidth", "XCVRDieId"};
@@ -1662,7 +1672,7 @@ TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBoth
         {"3", "1", "10312.5", "RX", "32", "0"},   {"4", "1", "10312.5", "TX", "32", "1"},
         {"5", "1", "10312.5", "RX", "32", "1"},
     };
-    for (const std::string& file : {s_data_dir + "/samples/talvex10_export_kz.mwtr", older})
+    for (const std::string& file : files)
     {
         push({"button_push", "import", QString::fromStdString(file)});
         const std::vector<QStringList> opened = pull_all();
@@ -1683,11 +1693,7 @@ TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBoth
 // clock, in both versions of the layout, without a message about them.
 TEST_F(BundledTalvex10, KazrinExportChannelsTakeTheirTileSettings)
 {
-    const std::string text = read_file(s_data_dir + "/samples/talvex10_export_kz.mwtr");
-    const std::string newest = "ZANTHEM_FILE_FORMAT_VERSION,15\n";
-    ASSERT_EQ(text.rfind(newest, 0), 0u);
-    const std::string older =
-        m_work.write("older.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(newest.size()));
+    const std::vector<std::string> files = kazrin_export_versions(m_work);
 
     const std::vector<QString> ranges = {"XCVREhipMode", "XCVRFecMode", "XCVRDigitalFreq"};
     const std::vector<std::vector<QString>> rows = {
@@ -1697,7 +1703,7 @@ TEST_F(BundledTalvex10, KazrinExportChannelsTakeTheirTileSettings)
         {"Lane PCS", "Lane KR-FEC", "161.133"},
         {"Lane PCS with MAC and PTP", "None", "156.25"},
     };
-    for (const std::string& file : {s_data_dir + "/samples/talvex10_export_kz.mwtr", older})
+    for (const std::string& file : files)
     {
         push({"button_push", "import", QString::fromStdString(file)});
         pull_all();
@@ -1716,17 +1722,13 @@ TEST_F(BundledTalvex10, KazrinExportChannelsTakeTheirTileSettings)
 // MHz), the older one leaves it at its default and says so for Gen4 links.
 TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
 {
-    const std::string text = read_file(s_data_dir + "/samples/talvex10_export_kz.mwtr");
-    const std::string newest = "ZANTHEM_FILE_FORMAT_VERSION,15\n";
-    ASSERT_EQ(text.rfind(newest, 0), 0u);
-    const std::string older =
-        m_work.write("older.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(newest.size()));
+    const std::vector<std::string> files = kazrin_export_versions(m_work);
 
     const std::vector<QString> modules = {"pcie_hip0", "pcie_hip1", "pcie_hip2"};
     const std::vector<QString> protocols = {"Gen4 x16", "Gen3 x8x8", "Gen4 x8x8"};
     const std::vector<std::pair<std::string, std::vector<QString>>> cases = {
-        {s_data_dir + "/samples/talvex10_export_kz.mwtr", {"500", "400", "350"}},
-        {older, {"400", "400", "400"}},
+        {files[0], {"500", "400", "350"}},
+        {files[1], {"400", "400", "400"}},
     };
     const std::string warning = ": Error importing a valid value. Field \"PLD Clock Frequency (MHz)\"";
     for (const auto& c : cases)
@@ -1736,7 +1738,7 @@ TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
         std::string report;
         for (const std::string& display : take_displays())
             report += display;
-        const bool older_version = c.first == older;
+        const bool older_version = c.first == files[1];
         EXPECT_EQ(report.find("Row 1" + warning) != std::string::npos, older_version) << report;
         EXPECT_EQ(report.find("Row 2" + warning), std::string::npos) << report;
         EXPECT_EQ(report.find("Row 3" + warning) != std::string::npos, older_version) << report;
