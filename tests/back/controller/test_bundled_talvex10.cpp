@@ -28,6 +28,7 @@
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "qt_printers.h"
+#include "read_file.h"
 #include "recording_pe_manager.h"
 #include "rule_function_calls.h"
 #include "scoped_env.h"
@@ -2029,4 +2030,115 @@ TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGeneratio
     // Without the compact thermal model no auxiliary element is placed.
     edit("Main_CompactThermalMode", 0, "Custom theta values");
     EXPECT_EQ(summary_rule("velot_aux", true, 0), "");
+}
+namespace
+{
+// The Kazrin-layout export sample (version 15) and a copy of it at the older
+// version 12, written to the folder.
+std::vector<std::string> kazrin_export_versions(const TEMP_DIR& folder)
+{
+    const std::string path = s_data_dir + "/samples/talvex10_export_kz.mwtr";
+    const std::string text = read_file(path);
+    const std::string newest = "ZANTHEM_FILE_FORMAT_VERSION,15\n";
+    EXPECT_EQ(text.rfind(newest, 0), 0u);
+    return {path, folder.write("older.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(newest.size()))};
+}
+} // namespace
+
+// The Kazrin-layout export sample's third-generation transceiver channels:
+// the newest version reads them with the plain rules, a copy at the older
+// version with the "_v12" rules, and both give the same rows in every field
+// of the transceiver page: a bonded channel in one row, a channel running
+// its two sides apart in a TX and an RX row, one row per one-sided channel,
+// and none for the unused and reserved channels.
+TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBothVersions)
+{
+    const std::vector<std::string> files = kazrin_export_versions(m_work);
+
+    const std::vector<QString> ranges = {"XCVRModule", "XCVRChannels", "XCVRDataRate",
+                                         "XCVROpMode", "XCVRPcsWidth", "XCVRDieId"};
+    const std::vector<std::vector<QString>> rows = {
+        {"1", "2", "20625", "Duplex", "64", "0"}, {"2", "1", "12890.6", "TX", "40", "0"},
+        {"3", "1", "10312.5", "RX", "32", "0"},   {"4", "1", "10312.5", "TX", "32", "1"},
+        {"5", "1", "10312.5", "RX", "32", "1"},
+    };
+    for (const std::string& file : files)
+    {
+        push({"button_push", "import", QString::fromStdString(file)});
+        const std::vector<QStringList> opened = pull_all();
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_TRUE(std::any_of(opened.begin(), opened.end(),
+                                [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }))
+            << file << ": " << (displays.empty() ? std::string() : displays.front());
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (std::size_t field = 0; field < ranges.size(); ++field)
+                EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                    << file << ": " << ranges[field].toStdString() << " row " << row;
+        EXPECT_EQ(cell("XCVRModule", static_cast<int>(rows.size())), "") << file;
+    }
+}
+
+// The Kazrin-layout export sample's channels carry their tile settings into
+// each of their rows: Ethernet hard IP, FEC and the faster enabled digital
+// clock, in both versions of the layout, without a message about them.
+TEST_F(BundledTalvex10, KazrinExportChannelsTakeTheirTileSettings)
+{
+    const std::vector<std::string> files = kazrin_export_versions(m_work);
+
+    const std::vector<QString> ranges = {"XCVREhipMode", "XCVRFecMode", "XCVRDigitalFreq"};
+    const std::vector<std::vector<QString>> rows = {
+        {"Core PCS and MAC", "100G KP-FEC", "402"},
+        {"Bypass", "None", "322.266"},
+        {"Bypass", "None", "322.266"},
+        {"Lane PCS", "Lane KR-FEC", "161.133"},
+        {"Lane PCS with MAC and PTP", "None", "156.25"},
+    };
+    for (const std::string& file : files)
+    {
+        push({"button_push", "import", QString::fromStdString(file)});
+        pull_all();
+        for (const std::string& display : take_displays())
+            for (const char* field : {"Ethernet Hard IP", "FEC Mode", "Digital Clock"})
+                EXPECT_EQ(display.find(field), std::string::npos) << display;
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (std::size_t field = 0; field < ranges.size(); ++field)
+                EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                    << file << ": " << ranges[field].toStdString() << " row " << row;
+    }
+}
+
+// The PCIe hard IPs of the Kazrin-layout export sample fill the UMT rows: the
+// newest version imports the PLD clock of Gen4 links (half their clock, in
+// MHz), the older one leaves it at its default and says so for Gen4 links.
+TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
+{
+    const std::vector<std::string> files = kazrin_export_versions(m_work);
+
+    const std::vector<QString> modules = {"pcie_hip0", "pcie_hip1", "pcie_hip2"};
+    const std::vector<QString> protocols = {"Gen4 x16", "Gen3 x8x8", "Gen4 x8x8"};
+    const std::vector<std::pair<std::string, std::vector<QString>>> cases = {
+        {files[0], {"500", "400", "350"}},
+        {files[1], {"400", "400", "400"}},
+    };
+    const std::string warning = ": Error importing a valid value. Field \"PLD Clock Frequency (MHz)\"";
+    for (const auto& c : cases)
+    {
+        push({"button_push", "import", QString::fromStdString(c.first)});
+        pull_all();
+        std::string report;
+        for (const std::string& display : take_displays())
+            report += display;
+        const bool older_version = c.first == files[1];
+        EXPECT_EQ(report.find("Row 1" + warning) != std::string::npos, older_version) << report;
+        EXPECT_EQ(report.find("Row 2" + warning), std::string::npos) << report;
+        EXPECT_EQ(report.find("Row 3" + warning) != std::string::npos, older_version) << report;
+        for (std::size_t row = 0; row < modules.size(); ++row)
+        {
+            const int at = static_cast<int>(row);
+            EXPECT_EQ(cell("UMTModule", at), modules[row]) << c.first;
+            EXPECT_EQ(cell("UMTInstances", at), "1") << c.first;
+            EXPECT_EQ(cell("UMTProtocol", at), protocols[row]) << c.first;
+            EXPECT_EQ(cell("UMTPldFreq", at), c.second[row]) << c.first << " row " << row;
+        }
+    }
 }
