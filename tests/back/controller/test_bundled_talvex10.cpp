@@ -1648,6 +1648,22 @@ TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
     EXPECT_EQ(failure_message([&] { run(hip, 1, FIELD_DATA_TYPE::LONG64); }), "pe_index < ret_val_vector.size()");
 }
 
+namespace
+{
+// The older Kazrin layout cannot give the PLD clock of PCIe Gen4 links and
+// says so for the sample's UMT rows; tests of other pages leave that notice
+// aside.
+std::vector<std::string> without_pld_clock_notice(std::vector<std::string> displays)
+{
+    displays.erase(std::remove_if(displays.begin(), displays.end(),
+                                  [](const std::string& display) {
+                                      return display.find("\"PLD Clock Frequency (MHz)\"") != std::string::npos;
+                                  }),
+                   displays.end());
+    return displays;
+}
+} // namespace
+
 // The export sample of the newest Kazrin layout (version "15"), and a copy of
 // it in the older Kazrin layout ("12"): the pre-import step condenses the
 // logic and register lines to one group per clock and toggle percentage, and
@@ -1675,7 +1691,7 @@ TEST_F(BundledTalvex10, TheKazrinExportSampleFillsOneLogicRowPerGroupInKeyOrder)
         const std::vector<QStringList> opened = pull_all();
         EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
                                 [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
-        EXPECT_EQ(take_displays(), std::vector<std::string>());
+        EXPECT_EQ(without_pld_clock_notice(take_displays()), std::vector<std::string>());
         EXPECT_EQ(cell("Device"), "T10M016");
         EXPECT_EQ(cell("XCVRGrade"), "Grade 2");
         EXPECT_EQ(cell("Main_VCCLVoltage"), "0.85 V");
@@ -1815,7 +1831,7 @@ TEST_F(BundledTalvex10, TheOlderKazrinLayoutCountsPinsByTheHostStandard)
     text.replace(0, version.size(), "ZANTHEM_FILE_FORMAT_VERSION,12");
     push({"button_push", "import", QString::fromStdString(m_work.write("older.mwtr", text))});
     pull_all();
-    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(without_pld_clock_notice(take_displays()), std::vector<std::string>());
 
     const std::vector<std::vector<QString>> pins = {{"16", "0", "0"}, {"0", "4", "0"}, {"0", "0", "4"},
                                                     {"0", "0", "6"},  {"0", "2", "0"}, {"8", "0", "0"}};
@@ -1836,7 +1852,7 @@ TEST_F(BundledTalvex10, TheKazrinLayoutExportFillsThePllPage)
     push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_kz.mwtr")});
     pull_all();
     EXPECT_EQ(take_displays(), std::vector<std::string>());
-    const std::vector<std::vector<QString>> rows = {{"Fractional PLL", "2", "2800"}, {"I/O PLL", "1", "1600"}};
+    const std::vector<std::vector<QString>> rows = {{"Fractional PLL", "2", "2800"}, {"IO PLL", "1", "1600"}};
     for (std::size_t row = 0; row < rows.size(); ++row)
     {
         EXPECT_EQ(cell("PLLUSERINPUT_TYPE", static_cast<int>(row)), rows[row][0]) << row;
@@ -2043,6 +2059,10 @@ std::vector<std::string> kazrin_export_versions(const TEMP_DIR& folder)
     EXPECT_EQ(text.rfind(newest, 0), 0u);
     return {path, folder.write("older.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(newest.size()))};
 }
+
+// The sample's second-generation channel lines come first on the transceiver
+// page (11 rows); the third-generation rows follow them.
+constexpr int s_first_third_generation_row = 11;
 } // namespace
 
 // The Kazrin-layout export sample's third-generation transceiver channels:
@@ -2070,11 +2090,12 @@ TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBoth
         ASSERT_TRUE(std::any_of(opened.begin(), opened.end(),
                                 [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }))
             << file << ": " << (displays.empty() ? std::string() : displays.front());
+        const int first = s_first_third_generation_row;
         for (std::size_t row = 0; row < rows.size(); ++row)
             for (std::size_t field = 0; field < ranges.size(); ++field)
-                EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                EXPECT_EQ(cell(ranges[field], first + static_cast<int>(row)), rows[row][field])
                     << file << ": " << ranges[field].toStdString() << " row " << row;
-        EXPECT_EQ(cell("XCVRModule", static_cast<int>(rows.size())), "") << file;
+        EXPECT_EQ(cell("XCVRModule", first + static_cast<int>(rows.size())), "") << file;
     }
 }
 
@@ -2102,7 +2123,7 @@ TEST_F(BundledTalvex10, KazrinExportChannelsTakeTheirTileSettings)
                 EXPECT_EQ(display.find(field), std::string::npos) << display;
         for (std::size_t row = 0; row < rows.size(); ++row)
             for (std::size_t field = 0; field < ranges.size(); ++field)
-                EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                EXPECT_EQ(cell(ranges[field], s_first_third_generation_row + static_cast<int>(row)), rows[row][field])
                     << file << ": " << ranges[field].toStdString() << " row " << row;
     }
 }

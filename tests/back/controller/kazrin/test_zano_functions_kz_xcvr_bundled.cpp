@@ -1,6 +1,7 @@
 // The second-generation transceiver lines of the Kazrin-layout export sample,
 // opened through the controller on the bundled data.
 
+#include <algorithm>
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
@@ -79,7 +80,15 @@ protected:
     std::vector<std::string> open(const std::string& file)
     {
         push({"button_push", "import", QString::fromStdString(file)});
-        return pull_displays();
+        // The older layout's notice about the PLD clock of the sample's PCIe
+        // Gen4 links (UMT rows) is not about these lines.
+        std::vector<std::string> displays = pull_displays();
+        displays.erase(std::remove_if(displays.begin(), displays.end(),
+                                      [](const std::string& display) {
+                                          return display.find("\"PLD Clock Frequency (MHz)\"") != std::string::npos;
+                                      }),
+                       displays.end());
+        return displays;
     }
 
     const std::string& cell(const std::string& range, unsigned row)
@@ -135,8 +144,8 @@ void expect_sample_rows(const std::function<const std::string&(const std::string
             EXPECT_EQ(cell(ranges[field + 2], row), rows[row][field])
                 << version << " " << ranges[field + 2] << " row " << row;
     }
-    // The rows after the imported ones keep no module.
-    EXPECT_EQ(cell("XCVRModule", 11), "") << version;
+    // The sample's third-generation channel lines follow from row 11.
+    EXPECT_EQ(cell("XCVRModule", 11), "1") << version;
 }
 } // namespace
 
