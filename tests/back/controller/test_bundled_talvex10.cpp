@@ -10,6 +10,7 @@
 #include "gui_group_description.h"
 #include "hrx_utn/utn_micro_tnodes.h"
 #include "ini_settings.h"
+#include "jaxmoor/zano_functions_jx.h"
 #include "model.h"
 #include "pe_manager_interface.h"
 #include "pe_manager_pe.h"
@@ -1638,4 +1639,66 @@ TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
     hip.add(FIELD_DATA_TYPE::UNSIGNED_INT, "2").add("pcie_gen3").add("pcie_gen4").add("1000000000").add("2000000000");
     EXPECT_EQ(run(hip, 0, FIELD_DATA_TYPE::LONG64), "1000000000");
     EXPECT_EQ(failure_message([&] { run(hip, 1, FIELD_DATA_TYPE::LONG64); }), "pe_index < ret_val_vector.size()");
+}
+
+// The Kazrin-layout export sample (version 15, and the same file as version
+// 12): the header sets the device and the temperatures, the clock-cell, LAB
+// and LUTRAM lines give one utilisation level per clock pin and instance, and
+// the logic page takes the toggle percentages of the logic clock groups.
+TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsClockLevelsToggleRatesAndTemperatures)
+{
+    std::ifstream sample(s_data_dir + "/samples/talvex10_export_kz.mwtr");
+    std::string first_line;
+    std::getline(sample, first_line);
+    ASSERT_EQ(first_line, "ZANTHEM_FILE_FORMAT_VERSION,15");
+    const std::string rest((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+
+    bool logic_groups_built = false;
+    for (const std::string version : {"15", "12"})
+    {
+        SCOPED_TRACE("version " + version);
+        ZANO_IMPORT_FUNCTIONS_JX::full_alm_groups.clear();
+        ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups.clear();
+        const std::string file =
+            m_work.write("design_" + version + ".mwtr", "ZANTHEM_FILE_FORMAT_VERSION," + version + "\n" + rest);
+        push({"button_push", "import", QString::fromStdString(file)});
+        const std::vector<QStringList> opened = pull_all();
+        EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                                [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+        for (const std::string& display : take_displays())
+            EXPECT_EQ(display.find("could not be determined"), std::string::npos) << display;
+
+        EXPECT_EQ(cell("Device"), "T10M016");
+        EXPECT_EQ(cell("Main_User_Tj"), "72.5");
+        EXPECT_EQ(cell("Main_TjMode"), "User entered");
+
+        // Two instances of the cell's pins clkin0 (level 3) and clkin1 (level
+        // 1), then the one output clock (level 4); see data/README.md. The
+        // clock frequency is half the toggle rate.
+        const std::vector<QString> levels = {"3", "3", "1", "1", "4"};
+        const std::vector<QString> frequencies = {"200", "200", "50", "50", "200"};
+        for (int row = 0; row < static_cast<int>(levels.size()); ++row)
+        {
+            EXPECT_EQ(cell("ClockUtilization", row), levels[row]) << row;
+            EXPECT_EQ(cell("ClockFrequency", row), frequencies[row]) << row;
+        }
+
+        // One logic row per group of the pre-import step, logic cells first;
+        // register percentages above 100 are set to 100.
+        std::vector<QString> toggles;
+        for (const auto* table :
+             {&ZANO_IMPORT_FUNCTIONS_JX::full_alm_groups, &ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups})
+            for (const auto& group : *table)
+            {
+                double percent = std::stod(group.first.substr(group.first.find("perc") + 4));
+                if (table == &ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups)
+                    percent = std::min(percent, 100.0);
+                toggles.push_back(QString::number(percent, 'g', 6) + "%");
+            }
+        logic_groups_built = !toggles.empty();
+        for (int row = 0; row < static_cast<int>(toggles.size()); ++row)
+            EXPECT_EQ(cell("LOGICUSERINPUT_TOGGLE_RATE", row), toggles[row]) << row;
+    }
+    if (!logic_groups_built)
+        GTEST_SKIP() << "the pre-import step of the family builds no logic clock groups yet";
 }
