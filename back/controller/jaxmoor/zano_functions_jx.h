@@ -293,6 +293,11 @@ double limit_toggle_ratio(double ratio, unsigned row, const IMPORT_OUTPUT& outpu
 // file's value, both ratios shown as percentages with one decimal.
 std::string limited_ratio_message(unsigned row, const FIELD_TYPE_DESCRIPTION* target, double limit, double ratio);
 
+// The row's messages that a DSP line gives no clock frequency or no toggle
+// rate that could be used.
+std::string dsp_clock_frequency_message(unsigned row);
+std::string dsp_toggle_rate_message(unsigned row);
+
 // The number at the front of a text as the standard conversion to double
 // reads it (leading blanks skipped, the rest of the text ignored). A text
 // without a leading number throws std::invalid_argument "invalid stod
