@@ -251,6 +251,23 @@ constexpr uint64_t s_max_clock_rows = 100000;
 // Fails, naming the count, when the pairs' counts add up to more than
 // s_max_clock_rows rows.
 void check_clock_row_count(const std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs);
+// The utilisation factor of every clock row of the clock-cell blocks, one text
+// per unit of each clock pin's "COUNT": the pin's own energy per toggle and
+// unit of fanout plus its share of the LAB and LUTRAM clock energy of the
+// clock with the same toggle-rate text, written in scientific notation or as
+// its level among the family's power-database levels of the base device.
+// device_name turns the header's "DEVICE" into the name under which the
+// device data is searched (the known endings of device names are tried
+// too); a device not found gives one message and default rows. Nothing is
+// appended unless every row could be worked out.
+void import_clock_utilization_factors(const IMPORT_DATA* data,
+                                      bool write_factor,
+                                      unsigned level_count,
+                                      const FIELD_TYPE_ID& voltage_field,
+                                      ZAN_FAMILY family,
+                                      const std::function<std::string(const std::string&)>& device_name,
+                                      std::vector<std::string>* messages,
+                                      std::vector<std::string>& values);
 // ---------------------------------------------------------------------------
 // Rules that number the lines of their block themselves
 // ---------------------------------------------------------------------------
@@ -273,6 +290,14 @@ bool has_required_keys(const IMPORT_LINE& line,
 // that 0.55 itself passes silently) also adds the row's message that the
 // field is set to 50.0% instead of the file's value.
 double limit_toggle_ratio(double ratio, unsigned row, const IMPORT_OUTPUT& output);
+// The row's message that the field is set to the limit instead of the
+// file's value, both ratios shown as percentages with one decimal.
+std::string limited_ratio_message(unsigned row, const FIELD_TYPE_DESCRIPTION* target, double limit, double ratio);
+
+// The row's messages that a DSP line gives no clock frequency or no toggle
+// rate that could be used.
+std::string dsp_clock_frequency_message(unsigned row);
+std::string dsp_toggle_rate_message(unsigned row);
 
 // The number at the front of a text as the standard conversion to double
 // reads it (leading blanks skipped, the rest of the text ignored). A text

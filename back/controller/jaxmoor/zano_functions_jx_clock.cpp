@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <sstream>
@@ -266,110 +267,121 @@ void jx_clock_utilization_factor_import(IMPORT_DATA* import_data,
                                           parameter_text(translation_parameters, 3));
         const ZAN_FAMILY family_enum = CONTROLLER::get_family(parameter_text(translation_parameters, 4));
         ZAN_ASSERT(family_enum != ZAN_FAMILY::INVALID);
-
-        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
-        const std::vector<PAIRED_ATTRIBUTE_VALUE>& fanouts = clock_pairs(import_data, "fanout");
-        const std::vector<PAIRED_ATTRIBUTE_VALUE>& powers = clock_pairs(import_data, "power");
-        const int count = static_cast<int>(powers.size());
-        ZAN_ASSERT(count == static_cast<int>(fanouts.size()));
-        ZAN_ASSERT(count == static_cast<int>(toggles.size()));
-
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> lab_powers = clock_power_pairs(import_data, "lab", "clock_power");
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> lab_toggle_rates =
-            clock_power_pairs(import_data, "lab", "toggle_rate");
-        const int lab_count = static_cast<int>(lab_powers.size());
-        ZAN_ASSERT(lab_count == static_cast<int>(lab_toggle_rates.size()));
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> lutram_powers =
-            clock_power_pairs(import_data, "lutram", "clock_power");
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> lutram_toggle_rates =
-            clock_power_pairs(import_data, "lutram", "toggle_rate");
-        const std::vector<PAIRED_ATTRIBUTE_VALUE> lutram_wpg_energies =
-            clock_power_pairs(import_data, "lutram", "clock_energy#wpg", "0.0");
-        const int lutram_count = static_cast<int>(lutram_powers.size());
-        ZAN_ASSERT(lutram_count == static_cast<int>(lutram_toggle_rates.size()));
-        ZAN_ASSERT(lutram_count == static_cast<int>(lutram_wpg_energies.size()));
-
-        // Total fanout per toggle-rate text, summed in 64 bits: a fanout and a
-        // count from the file could otherwise overflow.
-        std::map<std::string, int64_t> total_fanouts;
-        for (int i = 0; i < count; ++i)
-        {
-            const int value_count = static_cast<int>(toggles[i].second);
-            ZAN_ASSERT(value_count == static_cast<int>(fanouts[i].second));
-            ZAN_ASSERT(value_count == static_cast<int>(powers[i].second));
-            const int64_t fanout = truncate_to_int64(parse_double(fanouts[i].first));
-            int64_t& total = total_fanouts[toggles[i].first];
-            total = add_counts(total, multiply_counts(fanout, toggles[i].second));
-        }
-
-        std::map<std::string, double> clock_energies;
-        for (int i = 0; i < lab_count; ++i)
-        {
-            const int value_count = static_cast<int>(lab_toggle_rates[i].second);
-            ZAN_ASSERT(value_count == static_cast<int>(lab_powers[i].second));
-            const int64_t toggle_rate = parse_long64(lab_toggle_rates[i].first);
-            const double clock_power = parse_double(lab_powers[i].first);
-            const double energy = toggle_rate == 0 ? 0.0 : clock_power / static_cast<double>(toggle_rate) / 1000.0;
-            clock_energies[lab_toggle_rates[i].first] += value_count * energy;
-        }
-        for (int i = 0; i < lutram_count; ++i)
-        {
-            const int value_count = static_cast<int>(lutram_toggle_rates[i].second);
-            ZAN_ASSERT(value_count == static_cast<int>(lutram_powers[i].second));
-            ZAN_ASSERT(value_count == static_cast<int>(lutram_wpg_energies[i].second));
-            const double clock_power = parse_double(lutram_powers[i].first);
-            const double wpg_energy = parse_double(lutram_wpg_energies[i].first);
-            const int64_t toggle_rate = parse_long64(lutram_toggle_rates[i].first);
-            double clock_energy = 0.0;
-            if (toggle_rate != 0)
-            {
-                const double e1 = clock_power / static_cast<double>(toggle_rate) / 1000.0;
-                const double e2 = clock_power == 0 ? 0.0 : wpg_energy / 1e12;
-                clock_energy = e1 - e2;
-            }
-            ZAN_ASSERT(clock_energy >= 0.0);
-            clock_energies[lutram_toggle_rates[i].first] += value_count * clock_energy;
-        }
-
-        ZAN_ASSERT_MSG(import_data->key_exists_in_header(s_key_family), "data.key_exists_in_header(ZANO_KEY_FAMILY)");
-        ZAN_ASSERT_MSG(import_data->key_exists_in_header(s_key_device), "data.key_exists_in_header(ZANO_KEY_DEVICE)");
-        const std::string base_device =
-            find_base_device(import_data->get_header_data(s_key_family), import_data->get_header_data(s_key_device));
-        if (base_device.empty())
-        {
-            messages->push_back("Device being imported could not be determined. This is needed to determine clock "
-                                "utilization factors. Therefore, the factors have not been imported properly.");
-            append_per_clock_row(toggles, values, [](std::size_t) { return std::string(); });
-            return;
-        }
-
-        std::vector<double> thresholds;
-        utilization_factor_thresholds_at_vcc("clock", base_device, level_count, voltage_field, import_data, thresholds,
-                                             family_enum);
-        std::vector<std::string> texts;
-        for (int i = 0; i < count; ++i)
-        {
-            const double toggle_rate = parse_double(toggles[i].first);
-            const double fanout = parse_double(fanouts[i].first);
-            const double power = parse_double(powers[i].first);
-            ZAN_ASSERT((fanout * toggle_rate) != 0);
-            double energy = power / (fanout * toggle_rate);
-            const auto lab = clock_energies.find(toggles[i].first);
-            const double lab_energy = lab != clock_energies.end() ? lab->second : 0.0;
-            const double total_fanouts_of_clock = static_cast<double>(total_fanouts.at(toggles[i].first));
-            ZAN_ASSERT_MSG(total_fanouts_of_clock != 0, "total_fanouts != 0");
-            energy = ((fanout / total_fanouts_of_clock) * lab_energy) / fanout + energy;
-            if (write_energy)
-            {
-                std::ostringstream stream;
-                stream << std::scientific << std::setprecision(6) << energy;
-                texts.push_back(stream.str());
-            }
-            else
-                texts.push_back(std::to_string(utilization_factor_bin(thresholds, energy)));
-        }
-        append_per_clock_row(toggles, values, [&](std::size_t i) { return texts[i]; });
+        import_clock_utilization_factors(
+            import_data, write_energy, level_count, voltage_field, family_enum,
+            [](const std::string& device) { return device; }, messages, values);
     });
+}
+
+void import_clock_utilization_factors(const IMPORT_DATA* import_data,
+                                      bool write_energy,
+                                      unsigned level_count,
+                                      const FIELD_TYPE_ID& voltage_field,
+                                      ZAN_FAMILY family_enum,
+                                      const std::function<std::string(const std::string&)>& device_name,
+                                      std::vector<std::string>* messages,
+                                      std::vector<std::string>& values)
+{
+    const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
+    const std::vector<PAIRED_ATTRIBUTE_VALUE>& fanouts = clock_pairs(import_data, "fanout");
+    const std::vector<PAIRED_ATTRIBUTE_VALUE>& powers = clock_pairs(import_data, "power");
+    const int count = static_cast<int>(powers.size());
+    ZAN_ASSERT(count == static_cast<int>(fanouts.size()));
+    ZAN_ASSERT(count == static_cast<int>(toggles.size()));
+
+    const std::vector<PAIRED_ATTRIBUTE_VALUE> lab_powers = clock_power_pairs(import_data, "lab", "clock_power");
+    const std::vector<PAIRED_ATTRIBUTE_VALUE> lab_toggle_rates = clock_power_pairs(import_data, "lab", "toggle_rate");
+    const int lab_count = static_cast<int>(lab_powers.size());
+    ZAN_ASSERT(lab_count == static_cast<int>(lab_toggle_rates.size()));
+    const std::vector<PAIRED_ATTRIBUTE_VALUE> lutram_powers = clock_power_pairs(import_data, "lutram", "clock_power");
+    const std::vector<PAIRED_ATTRIBUTE_VALUE> lutram_toggle_rates =
+        clock_power_pairs(import_data, "lutram", "toggle_rate");
+    const std::vector<PAIRED_ATTRIBUTE_VALUE> lutram_wpg_energies =
+        clock_power_pairs(import_data, "lutram", "clock_energy#wpg", "0.0");
+    const int lutram_count = static_cast<int>(lutram_powers.size());
+    ZAN_ASSERT(lutram_count == static_cast<int>(lutram_toggle_rates.size()));
+    ZAN_ASSERT(lutram_count == static_cast<int>(lutram_wpg_energies.size()));
+
+    // Total fanout per toggle-rate text, summed in 64 bits: a fanout and a
+    // count from the file could otherwise overflow.
+    std::map<std::string, int64_t> total_fanouts;
+    for (int i = 0; i < count; ++i)
+    {
+        const int value_count = static_cast<int>(toggles[i].second);
+        ZAN_ASSERT(value_count == static_cast<int>(fanouts[i].second));
+        ZAN_ASSERT(value_count == static_cast<int>(powers[i].second));
+        const int64_t fanout = truncate_to_int64(parse_double(fanouts[i].first));
+        int64_t& total = total_fanouts[toggles[i].first];
+        total = add_counts(total, multiply_counts(fanout, toggles[i].second));
+    }
+
+    std::map<std::string, double> clock_energies;
+    for (int i = 0; i < lab_count; ++i)
+    {
+        const int value_count = static_cast<int>(lab_toggle_rates[i].second);
+        ZAN_ASSERT(value_count == static_cast<int>(lab_powers[i].second));
+        const int64_t toggle_rate = parse_long64(lab_toggle_rates[i].first);
+        const double clock_power = parse_double(lab_powers[i].first);
+        const double energy = toggle_rate == 0 ? 0.0 : clock_power / static_cast<double>(toggle_rate) / 1000.0;
+        clock_energies[lab_toggle_rates[i].first] += value_count * energy;
+    }
+    for (int i = 0; i < lutram_count; ++i)
+    {
+        const int value_count = static_cast<int>(lutram_toggle_rates[i].second);
+        ZAN_ASSERT(value_count == static_cast<int>(lutram_powers[i].second));
+        ZAN_ASSERT(value_count == static_cast<int>(lutram_wpg_energies[i].second));
+        const double clock_power = parse_double(lutram_powers[i].first);
+        const double wpg_energy = parse_double(lutram_wpg_energies[i].first);
+        const int64_t toggle_rate = parse_long64(lutram_toggle_rates[i].first);
+        double clock_energy = 0.0;
+        if (toggle_rate != 0)
+        {
+            const double e1 = clock_power / static_cast<double>(toggle_rate) / 1000.0;
+            const double e2 = clock_power == 0 ? 0.0 : wpg_energy / 1e12;
+            clock_energy = e1 - e2;
+        }
+        ZAN_ASSERT(clock_energy >= 0.0);
+        clock_energies[lutram_toggle_rates[i].first] += value_count * clock_energy;
+    }
+
+    ZAN_ASSERT_MSG(import_data->key_exists_in_header(s_key_family), "data.key_exists_in_header(ZANO_KEY_FAMILY)");
+    ZAN_ASSERT_MSG(import_data->key_exists_in_header(s_key_device), "data.key_exists_in_header(ZANO_KEY_DEVICE)");
+    const std::string base_device = find_base_device(import_data->get_header_data(s_key_family),
+                                                     device_name(import_data->get_header_data(s_key_device)));
+    if (base_device.empty())
+    {
+        messages->push_back("Device being imported could not be determined. This is needed to determine clock "
+                            "utilization factors. Therefore, the factors have not been imported properly.");
+        append_per_clock_row(toggles, values, [](std::size_t) { return std::string(); });
+        return;
+    }
+
+    std::vector<double> thresholds;
+    utilization_factor_thresholds_at_vcc("clock", base_device, level_count, voltage_field, import_data, thresholds,
+                                         family_enum);
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+    {
+        const double toggle_rate = parse_double(toggles[i].first);
+        const double fanout = parse_double(fanouts[i].first);
+        const double power = parse_double(powers[i].first);
+        ZAN_ASSERT((fanout * toggle_rate) != 0);
+        double energy = power / (fanout * toggle_rate);
+        const auto lab = clock_energies.find(toggles[i].first);
+        const double lab_energy = lab != clock_energies.end() ? lab->second : 0.0;
+        const double total_fanouts_of_clock = static_cast<double>(total_fanouts.at(toggles[i].first));
+        ZAN_ASSERT_MSG(total_fanouts_of_clock != 0, "total_fanouts != 0");
+        energy = ((fanout / total_fanouts_of_clock) * lab_energy) / fanout + energy;
+        if (write_energy)
+        {
+            std::ostringstream stream;
+            stream << std::scientific << std::setprecision(6) << energy;
+            texts.push_back(stream.str());
+        }
+        else
+            texts.push_back(std::to_string(utilization_factor_bin(thresholds, energy)));
+    }
+    append_per_clock_row(toggles, values, [&](std::size_t i) { return texts[i]; });
 }
 
 void jx_version6_avg_fanout_import(IMPORT_DATA* import_data,

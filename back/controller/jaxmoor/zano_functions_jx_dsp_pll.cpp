@@ -76,27 +76,6 @@ std::string row_prefix(unsigned row)
     return "Row " + std::to_string(row) + ": ";
 }
 
-std::string dsp_activity_advice()
-{
-    return "For unregistered operation, please use a combination of clock frequency and toggle rate percentage to "
-           "approximate the expected activity of the DSP block.";
-}
-
-std::string clock_message(unsigned row)
-{
-    return row_prefix(row) +
-           "Unable to determine clock frequency for DSP block. Please specify the clock frequency for this block. " +
-           dsp_activity_advice();
-}
-
-std::string toggle_rate_message(unsigned row)
-{
-    return row_prefix(row) +
-           "Unable to determine toggle rate percentage for DSP block. Please specify toggle rate percentage to enable "
-           "dynamic power estimation for this block. " +
-           dsp_activity_advice();
-}
-
 std::string unsupported_mode_message(unsigned row, const std::string& mode)
 {
     return row_prefix(row) + "Unsupported mode found in the import file. Mode was set to \"" + mode +
@@ -155,6 +134,33 @@ void check_leading_parameters(const RULE_PARAMETER_LIST& parameters, const std::
     }
 }
 } // namespace
+
+namespace ZANO_IMPORT_FUNCTIONS_JX
+{
+namespace
+{
+std::string dsp_activity_advice()
+{
+    return "For unregistered operation, please use a combination of clock frequency and toggle rate percentage to "
+           "approximate the expected activity of the DSP block.";
+}
+} // namespace
+
+std::string dsp_clock_frequency_message(unsigned row)
+{
+    return row_prefix(row) +
+           "Unable to determine clock frequency for DSP block. Please specify the clock frequency for this block. " +
+           dsp_activity_advice();
+}
+
+std::string dsp_toggle_rate_message(unsigned row)
+{
+    return row_prefix(row) +
+           "Unable to determine toggle rate percentage for DSP block. Please specify toggle rate percentage to enable "
+           "dynamic power estimation for this block. " +
+           dsp_activity_advice();
+}
+} // namespace ZANO_IMPORT_FUNCTIONS_JX
 
 // ---------------------------------------------------------------------------
 // DSP
@@ -291,7 +297,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_clock_freq_from_ver7(IMPORT_DATA* import_d
             }
             if (present == 0)
             {
-                output.add_message(clock_message(row));
+                output.add_message(dsp_clock_frequency_message(row));
                 return output.append(std::string());
             }
             output.append(format_fixed(sum / present));
@@ -449,7 +455,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_dsp_toggle_rate_from_ver7(IMPORT_DATA* import_
             bool usable = true;
             if (std::none_of(s_input_ports.begin(), s_input_ports.end(), port_complete))
             {
-                output.add_message(toggle_rate_message(row));
+                output.add_message(dsp_toggle_rate_message(row));
                 usable = false;
             }
             if (!has_required_keys(line, row, mode_keys, output))

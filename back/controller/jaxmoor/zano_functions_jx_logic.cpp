@@ -99,13 +99,6 @@ void for_each_lutram_line(VISIT visit)
     }
 }
 
-std::string format_one_decimal(double value)
-{
-    std::ostringstream stream;
-    stream << std::fixed << std::setprecision(1) << value;
-    return stream.str();
-}
-
 // A LUTRAM line's toggle ratio, limited to one half; a ratio clearly above
 // the limit is reported under the rule's own row counter.
 std::string limited_toggle_ratio(double ratio,
@@ -117,10 +110,7 @@ std::string limited_toggle_ratio(double ratio,
     if (ratio <= limit)
         return format_fixed(ratio);
     if (ratio > static_cast<double>(0.55f))
-        messages->push_back("Row " + std::to_string(row) + ": Error importing a valid value. Field \"" +
-                            target->get_display_name() + "\" will be set to " + format_one_decimal(limit * 100) +
-                            "% instead of value found in the import file of " + format_one_decimal(ratio * 100) +
-                            "%. Please review this field to ensure that this is appropriate for your application.");
+        messages->push_back(limited_ratio_message(row, target, limit, ratio));
     return format_fixed(limit);
 }
 

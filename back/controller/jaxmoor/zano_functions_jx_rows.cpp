@@ -18,17 +18,18 @@ std::string percent_text(double percent)
     return text;
 }
 
-std::string toggle_ratio_limited_message(unsigned row, const FIELD_TYPE_DESCRIPTION* target, double ratio)
-{
-    const std::string name = target != nullptr ? target->get_display_name() : std::string();
-    return "Row " + std::to_string(row) + ": Error importing a valid value. Field \"" + name + "\" will be set to " +
-           percent_text(50) + "% instead of value found in the import file of " + percent_text(ratio * 100) +
-           "%. Please review this field to ensure that this is appropriate for your application.";
-}
 } // namespace
 
 namespace ZANO_IMPORT_FUNCTIONS_JX
 {
+std::string limited_ratio_message(unsigned row, const FIELD_TYPE_DESCRIPTION* target, double limit, double ratio)
+{
+    const std::string name = target != nullptr ? target->get_display_name() : std::string();
+    return "Row " + std::to_string(row) + ": Error importing a valid value. Field \"" + name + "\" will be set to " +
+           percent_text(limit * 100) + "% instead of value found in the import file of " + percent_text(ratio * 100) +
+           "%. Please review this field to ensure that this is appropriate for your application.";
+}
+
 void for_each_row(const IMPORT_DATA* data,
                   const std::string* block_type,
                   const std::function<void(const IMPORT_LINE&, unsigned)>& visit)
@@ -63,7 +64,7 @@ double limit_toggle_ratio(double ratio, unsigned row, const IMPORT_OUTPUT& outpu
     if (!(ratio > 0.5))
         return ratio;
     if (ratio > static_cast<double>(0.55f))
-        output.add_message(toggle_ratio_limited_message(row, output.target(), ratio));
+        output.add_message(limited_ratio_message(row, output.target(), 0.5, ratio));
     return 0.5;
 }
 

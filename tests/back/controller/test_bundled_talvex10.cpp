@@ -11,6 +11,7 @@
 #include "gui_group_description.h"
 #include "hrx_utn/utn_micro_tnodes.h"
 #include "ini_settings.h"
+#include "jaxmoor/zano_functions_jx.h"
 #include "kazrin/io_constants_kz.h"
 #include "model.h"
 #include "moravel_device_data.h"
@@ -2162,4 +2163,157 @@ TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
             EXPECT_EQ(cell("UMTPldFreq", at), c.second[row]) << c.first << " row " << row;
         }
     }
+}
+
+
+// The Kazrin-layout export sample (version 15, and the same file as version
+// 12): the header sets the device and the temperatures, the clock-cell, LAB
+// and LUTRAM lines give one utilisation level per clock pin and instance, and
+// the logic page takes the toggle percentages of the logic clock groups.
+TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsClockLevelsToggleRatesAndTemperatures)
+{
+    std::ifstream sample(s_data_dir + "/samples/talvex10_export_kz.mwtr");
+    std::string first_line;
+    std::getline(sample, first_line);
+    ASSERT_EQ(first_line, "ZANTHEM_FILE_FORMAT_VERSION,15");
+    const std::string rest((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+
+    bool logic_groups_built = false;
+    for (const std::string version : {"15", "12"})
+    {
+        SCOPED_TRACE("version " + version);
+        ZANO_IMPORT_FUNCTIONS_JX::full_alm_groups.clear();
+        ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups.clear();
+        const std::string file =
+            m_work.write("design_" + version + ".mwtr", "ZANTHEM_FILE_FORMAT_VERSION," + version + "\n" + rest);
+        push({"button_push", "import", QString::fromStdString(file)});
+        const std::vector<QStringList> opened = pull_all();
+        EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                                [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+        for (const std::string& display : take_displays())
+            EXPECT_EQ(display.find("could not be determined"), std::string::npos) << display;
+
+        EXPECT_EQ(cell("Device"), "T10M016");
+        EXPECT_EQ(cell("Main_User_Tj"), "72.5");
+        EXPECT_EQ(cell("Main_TjMode"), "User entered");
+
+        // Two instances of the cell's pins clkin0 (level 3) and clkin1 (level
+        // 1), then the one output clock (level 4); see data/README.md. The
+        // clock frequency is half the toggle rate.
+        const std::vector<QString> levels = {"3", "3", "1", "1", "4"};
+        const std::vector<QString> frequencies = {"200", "200", "50", "50", "200"};
+        for (int row = 0; row < static_cast<int>(levels.size()); ++row)
+        {
+            EXPECT_EQ(cell("ClockUtilization", row), levels[row]) << row;
+            EXPECT_EQ(cell("ClockFrequency", row), frequencies[row]) << row;
+        }
+
+        // One logic row per group of the pre-import step, logic cells first;
+        // register percentages above 100 are set to 100.
+        std::vector<QString> toggles;
+        for (const auto* table :
+             {&ZANO_IMPORT_FUNCTIONS_JX::full_alm_groups, &ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups})
+            for (const auto& group : *table)
+            {
+                double percent = std::stod(group.first.substr(group.first.find("perc") + 4));
+                if (table == &ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups)
+                    percent = std::min(percent, 100.0);
+                toggles.push_back(QString::number(percent, 'g', 6) + "%");
+            }
+        logic_groups_built = !toggles.empty();
+        for (int row = 0; row < static_cast<int>(toggles.size()); ++row)
+            EXPECT_EQ(cell("LOGICUSERINPUT_TOGGLE_RATE", row), toggles[row]) << row;
+    }
+    if (!logic_groups_built)
+        GTEST_SKIP() << "the pre-import step of the family builds no logic clock groups yet";
+}
+
+// The DSP and RAM lines of the Kazrin-layout export sample: version 15 reads
+// the DSP-prime blocks, a version-12 copy the DSP blocks of the older layout;
+// both read the memory blocks. The rows' count rules make their elements.
+TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsDspAndRamRows)
+{
+    std::ifstream sample(s_data_dir + "/samples/talvex10_export_kz.mwtr");
+    std::string first_line;
+    std::getline(sample, first_line);
+    const std::string rest((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+
+    MODEL* model = nullptr;
+    PE_MANAGER_PE* elements = nullptr;
+    // Instances per element type of each row, in row order.
+    typedef std::vector<std::map<std::string, unsigned>> ROWS;
+    const auto counts = [&](const std::string& config_type) {
+        elements->PE_MANAGER_PE::remove_power_elements_all(config_type);
+        ROWS rows(elements->get_configuration_count(config_type));
+        for (unsigned id = 0; id < rows.size(); ++id)
+            elements->PE_MANAGER_PE::create_power_elements(config_type, id, PE_SCOPE_CONFIGURATION);
+        const auto groups = elements->get_power_elements().find(config_type);
+        if (groups != elements->get_power_elements().end())
+            for (const auto& [id, row_groups] : groups->second)
+                for (const auto& group : row_groups)
+                    rows.at(id)[utn_get_debug_string(group.pe->get_type())] += group.instances;
+        return rows;
+    };
+    const auto import = [&](const std::string& version) {
+        const std::string file =
+            m_work.write("design_" + version + ".mwtr", "ZANTHEM_FILE_FORMAT_VERSION," + version + "\n" + rest);
+        push({"button_push", "import", QString::fromStdString(file)});
+        pull_all();
+        model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+        elements = dynamic_cast<PE_MANAGER_PE*>(model->get_pe_manager());
+        ASSERT_NE(elements, nullptr);
+    };
+    const auto cells = [&](const QString& range, int rows) {
+        std::vector<QString> texts;
+        for (int row = 0; row < rows; ++row)
+            texts.push_back(cell(range, row));
+        return texts;
+    };
+    // The memory rows are the same in both layouts: error correction on a
+    // simple dual port narrows the widest mode to 32 bits; "mode_for_zan"
+    // names the mode of the second line.
+    const auto expect_ram_rows = [&]() {
+        EXPECT_EQ(cells("RAMMode", 2), (std::vector<QString>{"Simple Dual Port with ECC", "ROM"}));
+        EXPECT_EQ(cells("RAMBlocks", 2), (std::vector<QString>{"4", "2"}));
+        EXPECT_EQ(cells("RAMWidth", 2), (std::vector<QString>{"32", "20"}));
+        EXPECT_EQ(cells("RAMDepth", 2), (std::vector<QString>{"512", "1024"}));
+        EXPECT_EQ(cells("RAMOutputToggle", 2), (std::vector<QString>{"0.3", "0.5"}));
+        const ROWS ram = counts("ram_row_configuration");
+        ASSERT_GE(ram.size(), 2u);
+        EXPECT_EQ(ram[0].at("ram_block"), 4u);
+        EXPECT_EQ(ram[1].at("ram_block"), 2u);
+    };
+
+    import("15");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    // DSP prime: cascading names the tensor mode; the clock is half the
+    // clock toggle rate, the toggle rate the data rates' mean per cycle.
+    EXPECT_EQ(cells("DSPBlocks", 2), (std::vector<QString>{"2", "1"}));
+    EXPECT_EQ(cells("DSPMode", 2),
+              (std::vector<QString>{"Tensor, fixed point, cascaded", "Scalar, 32-bit floating point"}));
+    EXPECT_EQ(cells("DSPClockFreq", 2), (std::vector<QString>{"300", "200"}));
+    EXPECT_EQ(cells("DSPToggle", 2), (std::vector<QString>{"15%", "40%"}));
+    EXPECT_EQ(cells("DSPRegisteredStages", 2), (std::vector<QString>{"4", "4"}));
+    ROWS dsp = counts("dsp_row_configuration");
+    ASSERT_GE(dsp.size(), 2u);
+    EXPECT_EQ(dsp[0], (std::map<std::string, unsigned>{{"dsp_block", 2}}));
+    EXPECT_EQ(dsp[1], (std::map<std::string, unsigned>{{"dsp_block", 1}}));
+    expect_ram_rows();
+
+    import("12");
+    take_displays();
+    // Both halves of the two-multiplier block are used: 3 lines count 6, two
+    // of which share a block. Its toggle rate: ports at 0.25 (registered) and
+    // 0.2 over 36 of 74 bits; the floating-point line's 0.1 and 0.2 over 64
+    // of 64 bits.
+    EXPECT_EQ(cells("DSPBlocks", 2), (std::vector<QString>{"6", "2"}));
+    EXPECT_EQ(cells("DSPMode", 2), (std::vector<QString>{"18 x 19", "Floating-point multiply"}));
+    EXPECT_EQ(cells("DSPClockFreq", 2), (std::vector<QString>{"250", "400"}));
+    EXPECT_EQ(cells("DSPToggle", 2), (std::vector<QString>{"10.9459%", "8.4375%"}));
+    EXPECT_EQ(cells("DSPRegisteredStages", 2), (std::vector<QString>{"3", "3"}));
+    dsp = counts("dsp_row_configuration");
+    ASSERT_GE(dsp.size(), 2u);
+    EXPECT_EQ(dsp[0], (std::map<std::string, unsigned>{{"dsp_block", 3}}));
+    EXPECT_EQ(dsp[1], (std::map<std::string, unsigned>{{"dsp_block", 2}}));
+    expect_ram_rows();
 }
