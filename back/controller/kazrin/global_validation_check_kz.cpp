@@ -36,6 +36,11 @@ const std::string& GLOBAL_VALIDATION_CHECK_KZ::named_text(const NAMED_RULE_PARAM
     return HELPERS::find_or_throw(named_parameters, name)->get_value_string();
 }
 
+const std::string& GLOBAL_VALIDATION_CHECK_KZ::text_at(const RULE_PARAMETER_LIST& parameters, std::size_t index)
+{
+    return parameters[index]->get_value_string();
+}
+
 double GLOBAL_VALIDATION_CHECK_KZ::scaled_tolerance(double a, double b, double scale)
 {
     int exponent = 0;

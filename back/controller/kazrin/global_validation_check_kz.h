@@ -40,6 +40,9 @@ public:
     // "iter != container.end()".
     static const std::string& named_text(const NAMED_RULE_PARAMETERS& named_parameters, const std::string& name);
 
+    // The text of the un-named parameter at the index (from 0).
+    static const std::string& text_at(const RULE_PARAMETER_LIST& parameters, std::size_t index);
+
     // A tolerance relative to the larger magnitude of a and b: scale x 2^e,
     // where that magnitude is m x 2^e with m in [0.5, 1).
     static double scaled_tolerance(double a, double b, double scale);

@@ -4,7 +4,6 @@
 #include "kazrin/translation_rule_conventions_kz.h"
 
 #include "field_value.h"
-#include "not_implemented_yet.h"
 #include "zan_exception.h"
 
 #include <cstddef>
@@ -190,13 +189,3 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_raw
     }
     return check.findings();
 }
-
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS_KZ, check_esram_limit)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS_KZ, check_hbm_ch_placement)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS_KZ, check_if_bank_types_are_full)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS_KZ, fpll_check_valid_out_frequency)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS_KZ, kz7m_devices_check)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS_KZ, pe_count_per_global_hs_less_than_max)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS_KZ, xcvr_check_for_matching_pll_for_each_channel)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS_KZ, xcvr_check_pam4_channel_count)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(GLOBAL_VALIDATION_FUNCTIONS_KZ, xcvr_utilization_valid)

@@ -27,10 +27,7 @@ namespace
 using TRANSLATION_FUNCTIONS_KZ::COUNT_FORM;
 using TRANSLATION_FUNCTIONS_KZ::count_message;
 
-const std::string& text_at(const RULE_PARAMETER_LIST& parameters, std::size_t index)
-{
-    return parameters[index]->get_value_string();
-}
+constexpr auto* text_at = &GLOBAL_VALIDATION_CHECK_KZ::text_at;
 
 // Die -> channel locations used more than once, both in ascending order.
 using DUPLICATE_LOCATIONS = std::map<std::string, std::set<int64_t>>;

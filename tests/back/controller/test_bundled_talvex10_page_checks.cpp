@@ -99,3 +99,31 @@ TEST_F(BundledTalvex10PageChecks, ARepeatedAdcPortUntilItIsChanged)
     edit("ADCPortId", 1, "1");
     EXPECT_EQ(cell("ADC", "ADC_Errors"), "Errors (0)");
 }
+
+TEST_F(BundledTalvex10PageChecks, MorePinsThanTheBankTypeHoldsUntilCorrected)
+{
+    EXPECT_EQ(cell("IO", "IO_Errors"), "Errors (0)");
+    // The sample's first I/O row has 4 inputs, 8 outputs and 16 bidirectional
+    // pins in a 3VIO bank; its package holds 48 such pins.
+    edit("IOUSERINPUT_BIDIR_PINS", 0, "36");
+    EXPECT_EQ(cell("IO", "IO_Errors"), "Errors (0)");
+    edit("IOUSERINPUT_BIDIR_PINS", 0, "37");
+    EXPECT_EQ(cell("IO", "IO_Errors"),
+              "Errors (1):\n\nError: Too many pins allocated for bank type 3VIO, which only supports 48 pins.\n");
+    edit("IOUSERINPUT_BIDIR_PINS", 0, "16");
+    EXPECT_EQ(cell("IO", "IO_Errors"), "Errors (0)");
+}
+
+TEST_F(BundledTalvex10PageChecks, MoreEsramBlocksThanTheDeviceHoldsUntilCorrected)
+{
+    EXPECT_EQ(cell("RAM", "RAM_Errors"), "Errors (0)");
+    // The sample's part holds 2 eSRAM blocks; its first RAM row has 320 blocks.
+    edit("RAMType", 0, "eSRAM block");
+    EXPECT_EQ(cell("RAM", "RAM_Errors"), "Errors (1):\n\nERROR: There are 320 eSRAM blocks used, but there are only 2 "
+                                         "eSRAM blocks available in this device.\n");
+    edit("RAMBlocks", 0, "2");
+    EXPECT_EQ(cell("RAM", "RAM_Errors"), "Errors (0)");
+    edit("RAMBlocks", 0, "320");
+    edit("RAMType", 0, "20 Kb block");
+    EXPECT_EQ(cell("RAM", "RAM_Errors"), "Errors (0)");
+}

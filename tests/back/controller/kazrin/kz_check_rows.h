@@ -88,6 +88,15 @@ public:
     }
 };
 
+// Text parameters, in order.
+inline std::vector<PARAMETER_TEXT> strings(const std::vector<std::string>& texts)
+{
+    std::vector<PARAMETER_TEXT> parameters;
+    for (const std::string& text : texts)
+        parameters.push_back(p_string(text));
+    return parameters;
+}
+
 // A registered Kazrin check with its parameters.
 struct CHECK_CALL
 {

@@ -17,14 +17,6 @@ const std::string s_pll = "pll_rows";
 
 using FINDINGS = std::vector<std::string>;
 
-std::vector<PARAMETER_TEXT> strings(const std::vector<std::string>& texts)
-{
-    std::vector<PARAMETER_TEXT> parameters;
-    for (const std::string& text : texts)
-        parameters.push_back(p_string(text));
-    return parameters;
-}
-
 // --- Ethernet hard IP ---
 
 struct EHIP_ROW
