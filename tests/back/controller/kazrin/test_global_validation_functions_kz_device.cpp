@@ -138,6 +138,10 @@ TEST_F(KazrinDeviceChecks, EsramBlocksAgainstTheDevice)
 {
     EXPECT_TRUE(run_esram({{"eSRAM", 3}, {"eSRAM", 1}, {"M20K", 50}}).empty());
     EXPECT_EQ(run_esram({{"eSRAM", 3}, {"eSRAM", 2}}), FINDINGS{esram_error(5)});
+    // Counts beyond the int range add up without wrapping.
+    EXPECT_EQ(run_esram({{"eSRAM", 4000000000u}, {"eSRAM", 4000000000u}}),
+              FINDINGS{"RAM|1|ERROR: There are 8000000000 eSRAM blocks used, but there are only 4 eSRAM blocks "
+                       "available in this device."});
     // Only the exact text counts.
     EXPECT_TRUE(run_esram({{"eSRAM", 4}, {"esram", 9}, {"eSRAM ", 9}}).empty());
     // The lookup needs a first row, even with nothing to report.
@@ -187,6 +191,8 @@ TEST_F(KazrinDeviceChecks, PinsPerBankTypeAgainstItsCapacity)
     // Rows of one bank type add up; bank types in text order.
     EXPECT_EQ(run_banks({{"HPS", 6}, {"3VIO", 4, 4}, {"1P8V", 21}, {"3VIO", 0, 0, 3}}),
               (FINDINGS{bank_error("1P8V", 20), bank_error("3VIO", 10), bank_error("HPS", 5)}));
+    // Pins beyond the int range add up without wrapping.
+    EXPECT_EQ(run_banks({{"3VIO", 4000000000u, 4000000000u, 4000000000u}}), FINDINGS{bank_error("3VIO", 10)});
     // An unmapped bank type fails only when it has pins.
     EXPECT_TRUE(run_banks({{"GPIO", 0}, {"3VIO", 1}}).empty());
     EXPECT_EQ(run_banks({{"GPIO", 1}}),
