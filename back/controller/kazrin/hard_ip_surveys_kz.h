@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kazrin/ehip_info.h"
+#include "kazrin/xcvr_limits_kz.h"
 
 #include "function_maps_auto.h"
 
@@ -29,6 +30,15 @@ namespace TRANSLATION_FUNCTIONS_KZ
 // odd. Negative channel numbers have no block. Work is proportional to the
 // number of blocks reached, not to the channel count.
 void for_each_ehip_of_channels(int first, int count, const std::function<void(int ehip_number, int channels)>& visit);
+
+// The largest starting channel or channel count a transceiver row may hold;
+// larger values come from damaged data, not from a device, and would make
+// the channel walks of the rules and checks run for billions of steps.
+constexpr int64_t s_largest_channel_value = MAX_SUPPORTED_BLOCK_COUNT;
+
+// Fails with "Row <row> of <type>: starting channel <first> or channel count
+// <count> exceeds 10000." when either number lies beyond that limit.
+void check_channel_range(const std::string& row, const std::string& config_type, int64_t first, int64_t count);
 
 // The key that tells Ethernet blocks apart over the device: die, "_ehip_",
 // block number ("3_ehip_2").

@@ -26,9 +26,6 @@
 
 namespace
 {
-// The largest starting channel or channel count a row may hold.
-constexpr int s_largest_channel_value = static_cast<int>(MAX_SUPPORTED_BLOCK_COUNT);
-
 const std::string& parameter_text(const RULE_PARAMETER_LIST& parameters, std::size_t index)
 {
     return parameters[index]->get_value_string();
@@ -77,11 +74,7 @@ std::size_t used_ehip_slots(const RULE_PARAMETER_LIST& parameters, PE_MANAGER_IN
         const std::string setting = ehip_settings[row]->value_to_string();
         if (count == 0 || settings.count(setting) == 0)
             continue;
-        if (first > s_largest_channel_value || count > s_largest_channel_value)
-            throw ZAN_EXCEPTION("Row " + std::to_string(row) + " of " + config_type + ": starting channel " +
-                                    std::to_string(first) + " or channel count " + std::to_string(count) + " exceeds " +
-                                    std::to_string(s_largest_channel_value) + ".",
-                                __FILE__, __LINE__);
+        TRANSLATION_FUNCTIONS_KZ::check_channel_range(std::to_string(row), config_type, first, count);
         TRANSLATION_FUNCTIONS_KZ::for_each_ehip_of_channels(first, count, [&](int ehip_number, int) {
             slots.insert(TRANSLATION_FUNCTIONS_KZ::ehip_key(die, ehip_number));
         });

@@ -216,6 +216,18 @@ std::string fec_channel_mode(int channel, uint64_t block, uint64_t blocks, int l
 }
 } // namespace
 
+void TRANSLATION_FUNCTIONS_KZ::check_channel_range(const std::string& row,
+                                                   const std::string& config_type,
+                                                   int64_t first,
+                                                   int64_t count)
+{
+    if (first > s_largest_channel_value || count > s_largest_channel_value)
+        throw ZAN_EXCEPTION("Row " + row + " of " + config_type + ": starting channel " + std::to_string(first) +
+                                " or channel count " + std::to_string(count) + " exceeds " +
+                                std::to_string(s_largest_channel_value) + ".",
+                            __FILE__, __LINE__);
+}
+
 void TRANSLATION_FUNCTIONS_KZ::for_each_ehip_of_channels(int first,
                                                          int count,
                                                          const std::function<void(int, int)>& visit)

@@ -39,6 +39,8 @@ std::string count_message(COUNT_FORM form, std::size_t n)
         return "ERROR: Function expects exactly " + count + " DEV_DB_PATH";
     case COUNT_FORM::K:
         return "ERROR: Function expects " + count + ".";
+    case COUNT_FORM::L:
+        return "ERROR: Function expects at least " + count + " parameters.";
     }
     throw ZAN_EXCEPTION("Unknown count message form", __FILE__, __LINE__);
 }

@@ -29,6 +29,7 @@ enum class COUNT_FORM
     I, // "Function expects n translation parameters."
     J, // "ERROR: Function expects exactly n DEV_DB_PATH"
     K, // "ERROR: Function expects n."
+    L, // "ERROR: Function expects at least n parameters."
 };
 
 // The message of a failed count check of that form, n written in decimal.

@@ -174,6 +174,7 @@ TEST(KazrinTranslationConventions, CountMessages)
         {COUNT_FORM::I, "Function expects 9 translation parameters."},
         {COUNT_FORM::J, "ERROR: Function expects exactly 9 DEV_DB_PATH"},
         {COUNT_FORM::K, "ERROR: Function expects 9."},
+        {COUNT_FORM::L, "ERROR: Function expects at least 9 parameters."},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(count_message(entry.first, 9), entry.second);
