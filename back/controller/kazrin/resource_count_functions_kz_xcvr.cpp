@@ -294,6 +294,9 @@ unsigned RESOURCE_COUNT_FUNCTIONS_KZ::xcvr_count_pcie_hips(RULE_PARAMETER_LIST& 
     std::vector<FIELD_VALUE*> counts;
     std::vector<FIELD_VALUE*> modes;
     std::vector<FIELD_VALUE*> dies;
+    counts.reserve(xcvr_ch_count.size());
+    modes.reserve(xcvr_ch_count.size());
+    dies.reserve(xcvr_ch_count.size());
     for (std::size_t row = 0; row < xcvr_ch_count.size(); ++row)
     {
         if (filter[row]->get_value_string() != filter_value)

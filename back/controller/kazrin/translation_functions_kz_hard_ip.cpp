@@ -306,13 +306,24 @@ void TRANSLATION_FUNCTIONS_KZ::tally_pcie_hip_modes_per_die(const std::vector<FI
                                                             const std::set<std::string>& counted_modes,
                                                             HIP_TALLY& tally)
 {
+    // Rows of one die usually follow each other on a page: such rows reuse the
+    // die's group instead of searching the tally, so the cost per row does not
+    // grow with the number of dies.
+    std::string last_die;
+    std::map<std::string, int>* die_group = nullptr;
     for (std::size_t row = 0; row < channel_counts.size(); ++row)
     {
         const int channels = channel_counts[row]->get_value_int();
         const std::string& mode = hip_modes[row]->get_value_string();
         if (channels <= 0 || counted_modes.count(mode) == 0)
             continue;
-        add_channels(tally[die_ids[row]->get_user_string_or_value()][mode], channels);
+        std::string die = die_ids[row]->get_user_string_or_value();
+        if (die_group == nullptr || die != last_die)
+        {
+            die_group = &tally[die];
+            last_die = std::move(die);
+        }
+        add_channels((*die_group)[mode], channels);
     }
 }
 

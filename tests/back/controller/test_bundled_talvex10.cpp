@@ -2317,3 +2317,98 @@ TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsDspAndRamRows)
     EXPECT_EQ(dsp[1], (std::map<std::string, unsigned>{{"dsp_block", 2}}));
     expect_ram_rows();
 }
+
+
+// The element counts of the sample design's transceiver, ADC and HBM rows
+// through the architecture's count rules, run on the design's rows with its
+// manager, against a hand count. Counts that read every row of a page come
+// out the same on each row that calls them.
+TEST_F(BundledTalvex10, TransceiverAdcAndHbmRowsGetTheirElementCounts)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    // Instances per row (module text, or "row <id>" on a page without one) and
+    // "top-level type:element type", zero counts left out.
+    typedef std::map<std::string, std::map<std::string, unsigned>> COUNTS;
+    const auto counts = [&](const std::string& config_type, const std::string& module_category,
+                            const std::vector<PE_TYPE_ID>& pe_types) {
+        const CONFIGURATION_MAPPING_RULES& rules = *architecture.get_configuration_mapping_rules(config_type);
+        COUNTS found;
+        for (unsigned id = 0; id < design.get_configuration_count(config_type); ++id)
+        {
+            ZAN_CONFIGURATION* row = design.get_configuration(config_type, id);
+            const std::string name =
+                module_category.empty()
+                    ? "row " + std::to_string(id)
+                    : row->get_field_value(FIELD_TYPE_ID(module_category, "module"))->value_to_string();
+            for (const PE_TYPE_ID& pe_type : pe_types)
+            {
+                const unsigned count =
+                    rules.get_existing(pe_type).instance_count->get_count(row, nullptr, &pe_type, &design);
+                if (count != 0)
+                    found[name][pe_type.to_string()] += count;
+            }
+        }
+        return found;
+    };
+    const auto velot = [](const std::string& type) { return PE_TYPE_ID("velot_chan", type); };
+
+    // Channels by tile type: the third-generation row also has one AIB per
+    // channel (its protocol does not bypass them).
+    EXPECT_EQ(counts("xcvr_row_configuration", "xcvr", {velot("vl2_lane_a"), velot("vl3_lane"), velot("vt3aibadapt")}),
+              (COUNTS{{"top|eth_mac", {{"velot_chan:vl2_lane_a", 4}}},
+                      {"top|eth_100g", {{"velot_chan:vl2_lane_a", 4}}},
+                      {"top|pcie_x8", {{"velot_chan:vl2_lane_a", 8}}},
+                      {"top|eth_400g", {{"velot_chan:vl3_lane", 4}, {"velot_chan:vt3aibadapt", 4}}}}));
+
+    // Design-wide counts of the page's one summary row. Ethernet: top|eth_100g
+    // (die 0, channels 8-11, core PCS with MAC and time stamping) uses block 1
+    // and its two time-stamping AIBs; top|eth_mac (channels 4-7) reaches no
+    // block. Banks of transmitting rows on the part's second-generation tiles:
+    // die 0 banks 0 and 1 (channels 4-11), die 1 banks 0 and 1 (channels 0-7);
+    // the third-generation row is not counted. FEC: die 0 has one group of
+    // four channels in each of two modes. PCIe: eight gen-3 hard-IP channels
+    // of die 1 make one x8 block.
+    EXPECT_EQ(
+        counts("xcvr_summary", "",
+               {velot("ehip_core"), velot("ptp_aib"), velot("vl2_bank_extra"), velot("rsfec_top"), velot("pcie")}),
+        (COUNTS{{"row 0",
+                 {{"velot_chan:ehip_core", 1},
+                  {"velot_chan:ptp_aib", 2},
+                  {"velot_chan:vl2_bank_extra", 4},
+                  {"velot_chan:rsfec_top", 2},
+                  {"velot_chan:pcie", 1}}}}));
+
+    // One DRX element per row whose port is in use (port -1 is unused).
+    EXPECT_EQ(counts("adc_row_configuration", "adc", {PE_TYPE_ID("drx", "drx")}),
+              (COUNTS{{"top|rf_rx|adc0", {{"drx:drx", 1}}},
+                      {"top|rf_rx|adc1", {{"drx:drx", 1}}},
+                      {"top|rf_rx|adc2", {{"drx:drx", 1}}}}));
+
+    // HBM, code "L" (both stacks, doubled counts). Top stack: channel 0 with
+    // two active pseudo channels, its pair half used. Bottom stack: channels
+    // 2 (one active), 3 (one), 5 (idle and off: none) and 6 (two); channel 1
+    // is off. Pair 1 (channels 2 and 3) is full, pairs 2 and 3 half used:
+    // 2 + 1 + 1 physical layers.
+    std::vector<PE_TYPE_ID> hbm_types;
+    for (const char* stack : {"hbm_top", "hbm_bottom"})
+        for (const char* type : {stack, "hbm_e2", "hbm_phy", "hbm_dram_tsv", "hbm_dram_bank"})
+            hbm_types.emplace_back(stack, type);
+    const std::map<std::string, unsigned> hbm_counts = {
+        {"hbm_top:hbm_top", 1},          {"hbm_top:hbm_e2", 1},        {"hbm_top:hbm_phy", 1},
+        {"hbm_top:hbm_dram_tsv", 32},    {"hbm_top:hbm_dram_bank", 4}, {"hbm_bottom:hbm_bottom", 1},
+        {"hbm_bottom:hbm_e2", 1},        {"hbm_bottom:hbm_phy", 4},    {"hbm_bottom:hbm_dram_tsv", 32},
+        {"hbm_bottom:hbm_dram_bank", 8},
+    };
+    const COUNTS hbm_rows = counts("hbm_row_configuration", "hbm", hbm_types);
+    for (const char* module : {"top|hbm_ctrl|ch0", "top|hbm_ctrl|ch1", "top|hbm_ctrl|ch2", "top|hbm_ctrl|ch3",
+                               "top|hbm_ctrl|ch5", "top|hbm_ctrl|ch6"})
+    {
+        ASSERT_EQ(hbm_rows.count(module), 1u) << module;
+        EXPECT_EQ(hbm_rows.at(module), hbm_counts) << module;
+    }
+}

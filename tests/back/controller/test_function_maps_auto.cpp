@@ -199,10 +199,10 @@ TEST(FunctionMaps, FunctionsNotWrittenYetFailWithTheirFullName)
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(values.empty());
 
-    // A registered function that is not written yet names itself by its first
-    // name, whichever name found it. (When this one is written, take another.)
+    // A registered function that is not written yet names itself by its full
+    // name. (When this one is written, take another.)
     const GLOBAL_VALIDATION_FUNCTION registered =
-        get_global_validation_function("GLOBAL_VALIDATION_FUNCTIONS_WV::check_hbm_ch_placement");
+        get_global_validation_function("GLOBAL_VALIDATION_FUNCTIONS_KZ::pe_count_per_global_hs_less_than_max_wv");
     expect_failure([&] { registered(parameters, paths, named, nullptr, nullptr); },
-                   "GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_ch_placement is not implemented yet");
+                   "GLOBAL_VALIDATION_FUNCTIONS_KZ::pe_count_per_global_hs_less_than_max_wv is not implemented yet");
 }

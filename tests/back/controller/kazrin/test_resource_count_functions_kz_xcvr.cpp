@@ -243,6 +243,10 @@ TEST(ResourceCountFunctionsKzXcvr, PcieBlocksOverGroupSizes)
     }
     ROWS_PE_MANAGER manager({{"d0", 0, 4, "gen3"}, {"d1", 0, 4, "gen3"}, {"d0", 0, 4, "gen4"}, {"d0", 0, 4, "x"}});
     EXPECT_EQ("3", count("xcvr_count_pcie_hips", parameters, &manager));
+    // A die whose rows come back after another die's still sums into one
+    // group: 4 + 12 channels of d0 make one x16 block, d1's four one x4.
+    ROWS_PE_MANAGER returning({{"d0", 0, 4, "gen3"}, {"d1", 0, 4, "gen3"}, {"d0", 0, 12, "gen3"}});
+    EXPECT_EQ("2", count("xcvr_count_pcie_hips", parameters, &returning));
     EXPECT_EQ("!pe_manager", count("xcvr_count_pcie_hips", parameters, nullptr));
     EXPECT_EQ("!ERROR: Function expects at least 7 parameters",
               count("xcvr_count_pcie_hips", strings({"a", "b", "c", "d", "e", "f"}), nullptr));
