@@ -86,18 +86,15 @@ public:
     // then the Jaxmoor part.
     ~PE_MANAGER_KZ() override;
 
-    void annotate_power(const std::string&, unsigned, const PE_SCOPE&) override {}
     void update_device_data() override {}
     // Fills both current tables from the elements: per supply above 0 mV,
     // under its voltage and external rail, per configuration type; VID rails
     // in the after-VID table at the calculated VID voltage. The rail maps of
     // the selected part are read when there is a supply to file.
     void calculate_per_rail_currents() override;
-    void reset_top_level_leakage_pe() override {}
     void create_power_elements(const std::string&, unsigned, const PE_SCOPE&) override {}
     void remove_configurations(const std::string& config_type) override { delete_configurations(config_type); }
     void remove_power_elements(const std::string&, unsigned) override {}
-    void remove_power_elements_all(const std::string&) override {}
     void dump(std::ostream&) override {}
     void dump_power_element_details() override {}
     double get_junction_temperature() override { return 0.0; }
@@ -234,6 +231,10 @@ public:
     void recalculate(const CONFIG_TYPE_SET& config_types) override;
     void fill_thermal_calc_power_function(const RAIL_MAP&, bool) override {}
     void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES&) override {}
+    // Drops the leakage tree and builds it again from the main
+    // configuration, then annotates it; without a main configuration there
+    // is no part, and no tree.
+    void rebuild_leakage_power_elements() override;
     // The power of every leakage element (kind 4) at the overrides, less the
     // MOS savings of the top-level leakage element when there is one.
     double get_leakage_power_filtered(const RAIL_MAP& rail_map) override;
