@@ -213,6 +213,9 @@ const std::vector<ELEMENT_ROW>& element_rows()
         }
         rows.push_back(
             core_row(5261, 5282, {}, make<PE_KZ_CLOCK>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_CLOCK));
+        // The PLL rows' elements: no family class, a plain element on the
+        // core die, so that a design with PLL rows is estimated at all.
+        rows.push_back(core_row(4023, 4024, {}, make<PE>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_INVALID));
         return rows;
     }();
     return s_rows;
@@ -242,12 +245,6 @@ double PE_MANAGER_KZ::get_total_power_before_vid_savings()
 void PE_MANAGER_KZ::calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds)
 {
     PE_MANAGER_BASE::calculate_power_and_temperature(rail_map, with_bounds);
-}
-
-void PE_MANAGER_KZ::recalculate(const CONFIG_TYPE_SET& config_types)
-{
-    PE_MANAGER_BASE::recalculate(config_types);
-    write_developer_dumps();
 }
 
 std::unique_ptr<PE> PE_MANAGER_KZ::create_top_level_pe(const PE_TYPE_ID& pe_type_id,
@@ -456,18 +453,6 @@ DOUBLE_TRIPLE PE_MANAGER_KZ::get_per_rail_currents_for_categories(const std::uno
                                                                   int)
 {
     throw ZAN_EXCEPTION("Unsupported function", __FILE__, __LINE__);
-}
-
-void PE_MANAGER_KZ::get_io_offchip_power(const CONFIG_TYPE_SET&,
-                                         const PE_TYPE_FILTER&,
-                                         const std::string&,
-                                         double* leakage_static_power,
-                                         double* other_static_power,
-                                         double* dynamic_power,
-                                         double* total_power,
-                                         int)
-{
-    set_outputs_to_zero(leakage_static_power, other_static_power, dynamic_power, total_power);
 }
 
 double PE_MANAGER_KZ::get_dynamic_power_by_hier_category(std::unordered_set<std::string>,

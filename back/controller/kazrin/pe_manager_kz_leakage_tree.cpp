@@ -330,3 +330,18 @@ void PE_MANAGER_KZ::add_power_supply_with_voltage(const std::string& config_type
     element->add_power_supply(node_type(rail), voltage_mv);
     set_core_heat_sources(*element);
 }
+
+void PE_MANAGER_KZ::rebuild_leakage_power_elements()
+{
+    const std::string& config_type = get_thermal_calculations_config_type();
+    // A design without a device selection has no part, hence no tree.
+    const auto main_configs = m_configurations.find(config_type);
+    const bool has_part = main_configs != m_configurations.end() && !main_configs->second.empty();
+    ZAN_CONFIGURATION* main_config = has_part ? get_main_configuration() : nullptr;
+    remove_power_elements_all(config_type);
+    reset_top_level_leakage_pe();
+    if (!has_part)
+        return;
+    build_leakage_power_elements(config_type, 0, main_config);
+    annotate_power_all(config_type, PE_SCOPE_ALL);
+}
