@@ -433,14 +433,6 @@ std::string PE_MANAGER_KZ::get_power_characteristic()
     return power_char;
 }
 
-void PE_MANAGER_KZ::vid_power_callback(void* context, const PE_RAIL_VOLTAGES&, double& power, int)
-{
-    const auto* pe_mgr = static_cast<PE_MANAGER_KZ*>(context);
-    ZAN_ASSERT(pe_mgr != nullptr);
-    // The design has no power elements of its own yet.
-    power = 0.0;
-}
-
 double PE_MANAGER_KZ::get_dynamic_power_by_hier_categories(const std::string&,
                                                            unsigned,
                                                            const std::unordered_set<std::string>&)

@@ -203,8 +203,16 @@ public:
     // The main texts of temp_grade, package, xcvr_grade and device joined by
     // "_".
     std::string get_part_key() override;
-    void setup_vid_rails() override {}
-    void setup_vid_calculator() override {}
+    // With VID on for the main configuration: appends the engine rail of
+    // every rail of the selected part whose IS_VID_RAIL is true, in
+    // device-data order. A rail without IS_VID_RAIL fails with
+    // "is_vid != nullptr", a VID rail that is no engine rail with
+    // "<rail>: node does not exist in database".
+    void setup_vid_rails() override;
+    // Describes the part to the VID calculator (speed grade, base device,
+    // power model, power characteristic, VID state) and hands it the VID
+    // rails and the family's leakage tree, which holds the VID steps.
+    void setup_vid_calculator() override;
     // The thermal model that the engine's catalogue names for the selected
     // part: base device, variant, transceiver grade code, pin count and, on
     // a device with memory stacks, its HBM code.
@@ -267,9 +275,33 @@ public:
     // "MAX" as "MAXIMUM", any other text unchanged.
     std::string get_power_characteristic();
 
-    // The VID calculator's callback; context is the manager. Reports 0 W
-    // while VID is off for the main configuration.
+    // The VID calculator's callback; context is the manager (null fails with
+    // "pe_mgr != nullptr"). Reports 0 W and computes nothing while VID is
+    // off for the main configuration or when the overrides' first voltage
+    // is no VID step; otherwise keeps the VID voltage, calculates power and
+    // temperature at the overrides (nominal level only) and reports the
+    // total power there. With the junction temperature computed and a valid
+    // nominal solution, a total that differs from the solver's by
+    // s_vid_power_tolerance_w or more fails. Empty overrides keep the total
+    // as the total before VID savings.
     static void vid_power_callback(void* context, const PE_RAIL_VOLTAGES& overrides, double& power, int vid_voltage_mv);
+    // The VID rails of the last savings calculation and the calculator.
+    const std::vector<UTN_MICRO_TNODES_ENUM>& get_vid_rails() const { return m_vid_rails; }
+    const PE_VID_CALCULATOR& get_vid_calculator() const { return m_vid_calculator; }
+    // Watts by which the callback's total may differ from the solver's.
+    static const double s_vid_power_tolerance_w;
+    // Starts from no savings, no total before savings and no VID rails;
+    // with VID on for the main configuration, reads the VID rails,
+    // describes the part to the VID calculator (the top-level leakage
+    // element's attributes set on the way) and lets it search, keeping the
+    // savings it finds (0.0 without a result).
+    virtual void calculate_vid_power_savings();
+    // With VID on for the configuration: the element's VID range spans the
+    // smallest to the largest of the VCCL default and its two voltages, and
+    // a core or I/O element routes over the VID routing rail at the
+    // default. No VCCL default fails with "default_vid_voltage_fv !=
+    // nullptr", other than two voltages with "list_of_voltages.size() == 2".
+    void configure_new_pe(PE& element, ZAN_CONFIGURATION& config) override;
 
     // The last VID voltage handed to the callback (mV), -1 before one.
     int get_vid_voltage() const { return m_vid_voltage; }

@@ -70,6 +70,7 @@ void PE_MANAGER_KZ::recalculate(const CONFIG_TYPE_SET& config_types)
         annotate_power_all(config_type, PE_SCOPE_GLOBAL);
     }
 
+    calculate_vid_power_savings();
     // The VID rails all take the calculator's chosen voltage.
     RAIL_MAP overrides(s_rail_map_room);
     if (!m_vid_rails.empty())

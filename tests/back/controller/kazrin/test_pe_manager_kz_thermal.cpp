@@ -82,6 +82,7 @@ public:
         for (const auto& field : fields)
             config->add_field(FIELD_TYPE_ID("main", field.first), make_value(FIELD_DATA_TYPE::STRING, field.second));
         config->add_field(FIELD_TYPE_ID("main", "input_temperature"), make_value(FIELD_DATA_TYPE::DOUBLE, "85"));
+        config->add_field(FIELD_TYPE_ID("main", "vid_enabled"), make_value(FIELD_DATA_TYPE::BOOL, "false"));
         m_configurations[s_main_type].clear();
         m_configurations[s_main_type].push_back(std::move(config));
 
