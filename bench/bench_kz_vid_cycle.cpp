@@ -9,6 +9,7 @@
 #include "controller_test_access.h"
 #include "kazrin/pe_manager_kz.h"
 #include "model.h"
+#include "talvex10_coded_data.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,12 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
-#include <utility>
 
 namespace
 {
@@ -41,28 +39,6 @@ int64_t pull_all(long model_id)
     return count;
 }
 
-// The sample design on T10M016, transceiver grade 3, PK35A, extended (VCCL
-// 0.82 V to 0.90 V, VID step 880 mV), its core rail at 0.90 V, VID as
-// given, the junction computed from the ambient and the case-to-air
-// resistance.
-std::string design(bool vid_on)
-{
-    std::ifstream sample(std::string(WTR_SOURCE_DATA_DIR) + "/samples/talvex10_sample.wtr");
-    std::stringstream text;
-    text << sample.rdbuf();
-    std::string result = text.str();
-    const std::pair<const char*, std::string> changes[] = {
-        {"Device,T10M027,XCVRGrade,Grade 2,Package,PK45B \\(45 mm<_VESSIK_COMMA_> 1760 balls\\)",
-         "Device,T10M016,XCVRGrade,Grade 3,Package,PK35A (35 mm<_VESSIK_COMMA_> 1152 balls)"},
-        {"Main_VCCLVoltage,0\\.85 V", "Main_VCCLVoltage,0.90 V"},
-        {"Main_VIDEnabled,Off", vid_on ? "Main_VIDEnabled,On" : "Main_VIDEnabled,Off"},
-        {"Main_TjMode,User entered", "Main_TjMode,Computed"},
-        {"ThermalCalcMode,Find TJ from TA and TJMAX", "ThermalCalcMode,Find TJ from TA and Psi CA"}};
-    for (const auto& [from, to] : changes)
-        result = std::regex_replace(result, std::regex(from), to);
-    return result;
-}
-
 // A working folder with the design and a copy of the bundled data whose
 // transceiver grades carry a grade code ("G1" for "1" and so on), so that
 // the thermal-model catalogue names the part's model; removed at the end.
@@ -75,14 +51,8 @@ public:
         if (mkdtemp(name) == nullptr)
             throw std::runtime_error("cannot create a temporary folder");
         m_path = name;
-        std::ofstream(m_path / "design.wtr") << design(vid_on);
-        std::filesystem::copy(std::string(WTR_SOURCE_DATA_DIR) + "/wtr", m_path / "wtr",
-                              std::filesystem::copy_options::recursive);
-        const std::filesystem::path devices = m_path / "wtr" / "devices.wtrdb";
-        std::stringstream text;
-        text << std::ifstream(devices).rdbuf();
-        std::ofstream(devices, std::ios::trunc)
-            << std::regex_replace(text.str(), std::regex("<XCVR_GRADE VALUE=\"([0-9])\""), "<XCVR_GRADE VALUE=\"G$1\"");
+        std::ofstream(m_path / "design.wtr") << talvex10_vid_sample_design(WTR_SOURCE_DATA_DIR, vid_on);
+        copy_talvex10_data_with_grade_codes(WTR_SOURCE_DATA_DIR, m_path);
         setenv("WTR_COMMON_DIR", m_path.c_str(), 1);
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_path);

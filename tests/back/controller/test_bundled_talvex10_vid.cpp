@@ -24,49 +24,21 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace
 {
-// The sample design on the part with a VID core rail (T10M016, grade 3,
-// PK35A, extended: VCCL 0.82 V to 0.90 V, default 0.85 V, VID step 880 mV),
-// its core rail at 0.90 V, VID on, the junction temperature computed from
-// the ambient temperature and the case-to-air resistance.
-std::string vid_design()
-{
-    std::ifstream sample(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/talvex10_sample.wtr");
-    std::stringstream text;
-    text << sample.rdbuf();
-    std::string design = text.str();
-    const std::pair<std::string, std::string> changes[] = {
-        {"Device,T10M027,XCVRGrade,Grade 2,Package,PK45B (45 mm<_VESSIK_COMMA_> 1760 balls)",
-         "Device,T10M016,XCVRGrade,Grade 3,Package,PK35A (35 mm<_VESSIK_COMMA_> 1152 balls)"},
-        {"Main_VCCLVoltage,0.85 V", "Main_VCCLVoltage,0.90 V"},
-        {"Main_VIDEnabled,Off", "Main_VIDEnabled,On"},
-        {"Main_TjMode,User entered", "Main_TjMode,Computed"},
-        {"ThermalCalcMode,Find TJ from TA and TJMAX", "ThermalCalcMode,Find TJ from TA and Psi CA"}};
-    for (const auto& [from, to] : changes)
-    {
-        const size_t at = design.find(from);
-        if (at == std::string::npos)
-            throw std::runtime_error("the sample design no longer holds " + from);
-        design.replace(at, from.size(), to);
-    }
-    return design;
-}
+const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 
 class BundledTalvex10Vid : public ::testing::Test
 {
 protected:
     BundledTalvex10Vid()
     {
-        copy_talvex10_data_with_grade_codes(m_work.path());
-        const std::string design = m_work.write("vid_sample.wtr", vid_design());
+        copy_talvex10_data_with_grade_codes(s_data_dir, m_work.path());
+        const std::string design = m_work.write("vid_sample.wtr", talvex10_vid_sample_design(s_data_dir, true));
         m_id = CONTROLLER::create_model_instance();
         push({"initialize_controller", "1", "Talvex 10"});
         pull_all();
