@@ -5,6 +5,8 @@
 // at its own voltages and at the part's VID step before the final
 // calculation.
 
+#include "support/controller_messages.h"
+
 #include "controller.h"
 #include "controller_test_access.h"
 #include "kazrin/pe_manager_kz.h"
@@ -12,9 +14,6 @@
 #include "talvex10_coded_data.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QStringList>
-#include <QVariant>
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,19 +25,6 @@
 
 namespace
 {
-void push(long model_id, const QStringList& items)
-{
-    CONTROLLER::push_message(model_id, QVariant(items));
-}
-
-int64_t pull_all(long model_id)
-{
-    int64_t count = 0;
-    while (CONTROLLER::pull_message(model_id).isValid())
-        ++count;
-    return count;
-}
-
 // A working folder with the design and a copy of the bundled data whose
 // transceiver grades carry a grade code ("G1" for "1" and so on), so that
 // the thermal-model catalogue names the part's model; removed at the end.

@@ -799,13 +799,42 @@ double PE_MANAGER_KZ::get_leakage_power_filtered(const RAIL_MAP& rail_map)
 int PE_MANAGER_KZ::get_pe_count_excluding_config_type(const std::string& config_type,
                                                       const PE_TYPE_FILTER& pe_type_filter)
 {
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    const auto key =
+        std::make_pair(config_type, std::set<UTN_MICRO_TNODES_ENUM>(pe_type_filter.begin(), pe_type_filter.end()));
+    if (cache.active)
+    {
+        const auto cached = cache.pe_counts.find(key);
+        if (cached != cache.pe_counts.end())
+            return cached->second;
+    }
     unsigned count = 0;
     for (const auto& type : m_power_elements)
     {
         if (type.first != config_type)
             count += get_pe_count(type.first, pe_type_filter);
     }
+    if (cache.active)
+        cache.pe_counts[key] = static_cast<int>(count);
     return static_cast<int>(count);
+}
+
+PE_MANAGER_KZ::BANK_SUPPLY_VOLTAGES PE_MANAGER_KZ::get_allocated_bank_voltages(const std::string& rail, int voltage_mv)
+{
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    const auto key = std::make_pair(rail, voltage_mv);
+    if (cache.active)
+    {
+        const auto cached = cache.bank_voltages.find(key);
+        if (cached != cache.bank_voltages.end())
+            return cached->second;
+    }
+    BANK_SUPPLY_VOLTAGES bank_voltages;
+    std::vector<std::string> messages;
+    allocate_pins_to_banks(bank_voltages, messages, rail, voltage_mv);
+    if (cache.active)
+        cache.bank_voltages[key] = bank_voltages;
+    return bank_voltages;
 }
 
 bool PE_MANAGER_KZ::hps_rail_shares_vccl(const std::string& rail_name,

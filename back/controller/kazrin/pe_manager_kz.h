@@ -599,7 +599,29 @@ public:
                                        const std::string& rail,
                                        int voltage_mv) override;
 
+    // The blocks' voltages of the pin allocation of the rail with the
+    // starting voltage (allocate_pins_to_banks; the messages aside).
+    BANK_SUPPLY_VOLTAGES get_allocated_bank_voltages(const std::string& rail, int voltage_mv);
+
 private:
+    // What one leakage-tree build reads many times over and what does not
+    // change while it builds: the die inventory, the powered dies, the pin
+    // allocations per rail and voltage and the element counts of the other
+    // configuration types. Filled on first use while a build runs, emptied
+    // when it ends.
+    struct LEAKAGE_BUILD_CACHE
+    {
+        bool active = false;
+        bool has_xcvr_dies = false;
+        XCVR_DIE_NAMES xcvr_die_names;
+        XCVR_DIE_TYPES xcvr_die_to_type;
+        bool has_powered_xcvr_dies = false;
+        XCVR_DIE_RAIL_VOLTAGES powered_xcvr_dies;
+        std::map<std::pair<std::string, int>, BANK_SUPPLY_VOLTAGES> bank_voltages;
+        std::map<std::pair<std::string, std::set<UTN_MICRO_TNODES_ENUM>>, int> pe_counts;
+    };
+    LEAKAGE_BUILD_CACHE m_leakage_build_cache;
+
     DISCRETE_RAIL_MAP_BY_PART m_discrete_rail_mapping;
     CONTINUOUS_RAIL_MAP_BY_PART m_continuous_rail_mapping;
     PER_RAIL_CURRENTS m_per_rail_currents;

@@ -114,6 +114,19 @@ void PE_MANAGER_KZ::build_leakage_power_elements(const std::string& config_type,
     if (main_config == nullptr)
         throw ZAN_EXCEPTION("config", __FILE__, __LINE__);
     const ZAN_CONFIGURATION& configuration = *main_config;
+    // Nothing the rails read over and over changes while the tree is built.
+    struct CACHE_SCOPE
+    {
+        LEAKAGE_BUILD_CACHE& cache;
+        explicit CACHE_SCOPE(LEAKAGE_BUILD_CACHE& build_cache) : cache(build_cache)
+        {
+            cache = LEAKAGE_BUILD_CACHE();
+            cache.active = true;
+        }
+        ~CACHE_SCOPE() { cache = LEAKAGE_BUILD_CACHE(); }
+        CACHE_SCOPE(const CACHE_SCOPE&) = delete;
+        CACHE_SCOPE& operator=(const CACHE_SCOPE&) = delete;
+    } cache_scope(m_leakage_build_cache);
 
     std::vector<PDL_PE_COUNT> block_counts;
     get_pdl_pe_counts(config_type, s_pdl_source_types, block_counts);

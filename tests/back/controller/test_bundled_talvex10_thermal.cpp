@@ -27,9 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,8 +47,13 @@ void copy_data_with_grade_codes(const std::filesystem::path& target)
     const std::filesystem::path devices = target / "wtr" / "devices.wtrdb";
     std::stringstream text;
     text << std::ifstream(devices).rdbuf();
-    const std::string coded =
-        std::regex_replace(text.str(), std::regex("<XCVR_GRADE VALUE=\"([0-9])\""), "<XCVR_GRADE VALUE=\"G$1\"");
+    std::string coded = text.str();
+    const std::string tag = "<XCVR_GRADE VALUE=\"";
+    for (size_t at = coded.find(tag); at != std::string::npos; at = coded.find(tag, at + tag.size()))
+    {
+        if (std::isdigit(static_cast<unsigned char>(coded[at + tag.size()])) != 0 && coded[at + tag.size() + 1] == '"')
+            coded.insert(at + tag.size(), "G");
+    }
     std::ofstream(devices, std::ios::trunc) << coded;
 }
 
