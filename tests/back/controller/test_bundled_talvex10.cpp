@@ -315,8 +315,8 @@ TEST_F(BundledTalvex10, DeviceSelectionStartsAtTheFirstDeviceAndItsDefaults)
     EXPECT_EQ(cell("Main_PowerModelStatus"), "Final");
     EXPECT_EQ(cell("Main_BaseDeviceName"), "KZ4");
     EXPECT_EQ(cell("Main_DeviceZnum"), "Z10M016A");
-    // Power stays 0 while the engines build no elements.
-    EXPECT_EQ(cell("Main_TotalPower"), "0");
+    // The device leaks; an empty logic row draws nothing.
+    EXPECT_GT(cell("Main_TotalPower").toDouble(), 0.0);
     EXPECT_EQ(cell("LogicRowPower"), "0");
 }
 
@@ -764,14 +764,17 @@ TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
     EXPECT_EQ(cell("IOEMIFLanes", 1), "8");
     EXPECT_EQ(cell("IOUSERINPUT_DQ_PINS", 1), "8");
     EXPECT_EQ(cell("IOUSERINPUT_DQS_PINS", 1), "2");
-    // The Kazrin manager has no power elements yet and answers 0 W, so the
-    // rules' outputs show 0 rather than the defaults of rules that failed.
+    // The rules' outputs show the power of the rows' elements rather than the
+    // defaults of rules that failed: the I/O rows draw power, routing included
+    // in their block power or not, and the page sums them.
+    double io_power = 0.0;
     for (int row : {0, 1})
     {
-        EXPECT_EQ(cell("IOBlockPower", row), "0") << row;
-        EXPECT_EQ(cell("IORoutingPower", row), "0") << row;
+        EXPECT_GT(cell("IOBlockPower", row).toDouble(), 0.0) << row;
+        EXPECT_GE(cell("IORoutingPower", row).toDouble(), 0.0) << row;
+        io_power += cell("IOBlockPower", row).toDouble();
     }
-    EXPECT_EQ(cell("IOTotalPower"), "0");
+    EXPECT_GE(cell("IOTotalPower").toDouble(), io_power * 0.999);
     // The savings are stored negated, so no savings show as -0.
     EXPECT_EQ(cell("Main_VIDPowerSavings"), "-0");
 }
@@ -1277,9 +1280,9 @@ TEST_F(BundledTalvex10, SampleRowsCountTheirElementsAndClockThem)
         {clock, clock_domain, "core_clk", PE_TYPE_ID("clock_00", "clock_00"), 138000},
         {clock, clock_domain, "dma_clk", PE_TYPE_ID("clock_00", "clock_00"), 58500},
         {pll, pll_module, "top|core_pll", PE_TYPE_ID("pll", "pll"), 2},
-        {pll, pll_module, "top|core_pll", PE_TYPE_ID("pll", "io_pll"), 0},
+        {pll, pll_module, "top|core_pll", PE_TYPE_ID("io_pll", "io_pll"), 0},
         {pll, pll_module, "top|emif_pll", PE_TYPE_ID("pll", "pll"), 0},
-        {pll, pll_module, "top|emif_pll", PE_TYPE_ID("pll", "io_pll"), 1},
+        {pll, pll_module, "top|emif_pll", PE_TYPE_ID("io_pll", "io_pll"), 1},
         // Three MLAB blocks of 10 x 64: one MLAB element and 10 + 2 x 6
         // registers each; the 20 Kb blocks use none.
         {ram, ram_module, "top|packet_buffer", mlab, 0},
