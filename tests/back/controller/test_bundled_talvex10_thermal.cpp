@@ -15,6 +15,7 @@
 #include "worksheet.h"
 #include "zan_architecture.h"
 
+#include "bundled_data_with_grade_codes.h"
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
@@ -27,10 +28,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,31 +36,12 @@ namespace
 {
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 
-// The bundled data with two-character transceiver grades ("G1" for "1" and
-// so on, shown as before), which the thermal-model catalogue needs to read a
-// grade code; the sample design names its grade by what is shown.
-void copy_data_with_grade_codes(const std::filesystem::path& target)
-{
-    std::filesystem::copy(s_data_dir + "/wtr", target / "wtr", std::filesystem::copy_options::recursive);
-    const std::filesystem::path devices = target / "wtr" / "devices.wtrdb";
-    std::stringstream text;
-    text << std::ifstream(devices).rdbuf();
-    std::string coded = text.str();
-    const std::string tag = "<XCVR_GRADE VALUE=\"";
-    for (size_t at = coded.find(tag); at != std::string::npos; at = coded.find(tag, at + tag.size()))
-    {
-        if (std::isdigit(static_cast<unsigned char>(coded[at + tag.size()])) != 0 && coded[at + tag.size() + 1] == '"')
-            coded.insert(at + tag.size(), "G");
-    }
-    std::ofstream(devices, std::ios::trunc) << coded;
-}
-
 class BundledTalvex10Thermal : public ::testing::Test
 {
 protected:
     BundledTalvex10Thermal()
     {
-        copy_data_with_grade_codes(m_work.path());
+        copy_data_with_grade_codes(s_data_dir, m_work.path());
         m_id = CONTROLLER::create_model_instance();
         push({"initialize_controller", "1", "Talvex 10"});
         pull_all();
