@@ -198,3 +198,36 @@ TEST_F(BundledTalvex10Thermal, TheReportCarriesTheRailCurrentsUnderExternalRails
     EXPECT_GT(leakage, 0.0);
     EXPECT_GT(dynamic, 0.0);
 }
+
+// Every device, transceiver grade and package of the bundled data estimates
+// without a message (a choice that the device does not offer falls back to
+// one it does).
+TEST_F(BundledTalvex10Thermal, EveryPartOfTheDataEstimatesWithoutAMessage)
+{
+    const auto displays = [&] {
+        std::vector<std::string> found;
+        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
+        {
+            const QStringList texts = next.toStringList();
+            if (texts.value(0).startsWith("display"))
+                found.push_back(texts.join(" | ").toStdString());
+        }
+        return found;
+    };
+    for (const char* device : {"T10M016", "T10M027", "T10X040", "T10H027", "T10H011"})
+    {
+        for (const char* grade : {"Grade 1", "Grade 2", "Grade 3"})
+        {
+            for (const char* package : {"PK35A (35 mm, 1152 balls)", "PK45B (45 mm, 1760 balls)"})
+            {
+                for (const auto& [range, text] : std::vector<std::pair<QString, QString>>{
+                         {"Device", device}, {"XCVRGrade", grade}, {"Package", package}})
+                {
+                    push({"set_cell", range, "0", "0", text});
+                    EXPECT_EQ(displays(), std::vector<std::string>())
+                        << device << " " << grade << " " << package << " " << range.toStdString();
+                }
+            }
+        }
+    }
+}
