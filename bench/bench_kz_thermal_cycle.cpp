@@ -6,6 +6,7 @@
 
 #include "support/controller_messages.h"
 
+#include "bundled_data_with_grade_codes.h"
 #include "controller.h"
 #include "controller_test_access.h"
 #include "kazrin/pe_manager_kz.h"
@@ -17,12 +18,10 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -100,20 +99,7 @@ public:
             throw std::runtime_error("cannot create a temporary folder");
         m_path = name;
         std::ofstream(m_path / "design.wtr") << design(rows);
-        std::filesystem::copy(std::string(WTR_SOURCE_DATA_DIR) + "/wtr", m_path / "wtr",
-                              std::filesystem::copy_options::recursive);
-        const std::filesystem::path devices = m_path / "wtr" / "devices.wtrdb";
-        std::stringstream text;
-        text << std::ifstream(devices).rdbuf();
-        std::string coded = text.str();
-        const std::string tag = "<XCVR_GRADE VALUE=\"";
-        for (size_t at = coded.find(tag); at != std::string::npos; at = coded.find(tag, at + tag.size()))
-        {
-            if (std::isdigit(static_cast<unsigned char>(coded[at + tag.size()])) != 0 &&
-                coded[at + tag.size() + 1] == '"')
-                coded.insert(at + tag.size(), "G");
-        }
-        std::ofstream(devices, std::ios::trunc) << coded;
+        copy_data_with_grade_codes(WTR_SOURCE_DATA_DIR, m_path);
         setenv("WTR_COMMON_DIR", m_path.c_str(), 1);
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_path);

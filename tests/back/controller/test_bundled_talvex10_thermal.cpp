@@ -15,6 +15,7 @@
 #include "worksheet.h"
 #include "zan_architecture.h"
 
+#include "bundled_data_with_grade_codes.h"
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
@@ -27,10 +28,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,31 +36,12 @@ namespace
 {
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 
-// The bundled data with two-character transceiver grades ("G1" for "1" and
-// so on, shown as before), which the thermal-model catalogue needs to read a
-// grade code; the sample design names its grade by what is shown.
-void copy_data_with_grade_codes(const std::filesystem::path& target)
-{
-    std::filesystem::copy(s_data_dir + "/wtr", target / "wtr", std::filesystem::copy_options::recursive);
-    const std::filesystem::path devices = target / "wtr" / "devices.wtrdb";
-    std::stringstream text;
-    text << std::ifstream(devices).rdbuf();
-    std::string coded = text.str();
-    const std::string tag = "<XCVR_GRADE VALUE=\"";
-    for (size_t at = coded.find(tag); at != std::string::npos; at = coded.find(tag, at + tag.size()))
-    {
-        if (std::isdigit(static_cast<unsigned char>(coded[at + tag.size()])) != 0 && coded[at + tag.size() + 1] == '"')
-            coded.insert(at + tag.size(), "G");
-    }
-    std::ofstream(devices, std::ios::trunc) << coded;
-}
-
 class BundledTalvex10Thermal : public ::testing::Test
 {
 protected:
     BundledTalvex10Thermal()
     {
-        copy_data_with_grade_codes(m_work.path());
+        copy_data_with_grade_codes(s_data_dir, m_work.path());
         m_id = CONTROLLER::create_model_instance();
         push({"initialize_controller", "1", "Talvex 10"});
         pull_all();
@@ -218,4 +197,37 @@ TEST_F(BundledTalvex10Thermal, TheReportCarriesTheRailCurrentsUnderExternalRails
     manager().get_per_rail_currents({}, "vccl", 850, &leakage, &standby, &dynamic, &total);
     EXPECT_GT(leakage, 0.0);
     EXPECT_GT(dynamic, 0.0);
+}
+
+// Every device, transceiver grade and package of the bundled data estimates
+// without a message (a choice that the device does not offer falls back to
+// one it does).
+TEST_F(BundledTalvex10Thermal, EveryPartOfTheDataEstimatesWithoutAMessage)
+{
+    const auto displays = [&] {
+        std::vector<std::string> found;
+        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
+        {
+            const QStringList texts = next.toStringList();
+            if (texts.value(0).startsWith("display"))
+                found.push_back(texts.join(" | ").toStdString());
+        }
+        return found;
+    };
+    for (const char* device : {"T10M016", "T10M027", "T10X040", "T10H027", "T10H011"})
+    {
+        for (const char* grade : {"Grade 1", "Grade 2", "Grade 3"})
+        {
+            for (const char* package : {"PK35A (35 mm, 1152 balls)", "PK45B (45 mm, 1760 balls)"})
+            {
+                for (const auto& [range, text] : std::vector<std::pair<QString, QString>>{
+                         {"Device", device}, {"XCVRGrade", grade}, {"Package", package}})
+                {
+                    push({"set_cell", range, "0", "0", text});
+                    EXPECT_EQ(displays(), std::vector<std::string>())
+                        << device << " " << grade << " " << package << " " << range.toStdString();
+                }
+            }
+        }
+    }
 }
