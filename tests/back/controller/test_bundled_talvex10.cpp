@@ -2047,6 +2047,12 @@ TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGeneratio
         EXPECT_EQ(summary_rule("ptp_aib", false, pe_index), "HSSI_EHIP1");
     }
     EXPECT_EQ(failure_message([&] { summary_rule("ptp_aib", false, 2); }), "ehip_id < ehip_global_ids.size()");
+    // Their counts read every transceiver row, so they are rebuilt with the
+    // device-wide elements, below a parent of the same rebuild.
+    for (const char* type : {"velot_chan", "ehip_core", "ptp_aib", "velot_aux"})
+        EXPECT_EQ(architecture.get_configuration_mapping_rules(summary_type)->get_scope(PE_TYPE_ID("velot_chan", type)),
+                  PE_SCOPE_GLOBAL)
+            << type;
     // Without the compact thermal model no auxiliary element is placed.
     edit("Main_CompactThermalMode", 0, "Custom theta values");
     EXPECT_EQ(summary_rule("velot_aux", true, 0), "");
@@ -2167,7 +2173,6 @@ TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
         }
     }
 }
-
 
 // The Kazrin-layout export sample (version 15, and the same file as version
 // 12): the header sets the device and the temperatures, the clock-cell, LAB
