@@ -2325,3 +2325,25 @@ TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsDspAndRamRows)
     EXPECT_EQ(dsp[1], (std::map<std::string, unsigned>{{"dsp_block", 2}}));
     expect_ram_rows();
 }
+
+// The transceiver page's choice for unused banks is read by the powered-die
+// rules from the device-wide configuration: an edit on the page reaches it.
+TEST_F(BundledTalvex10, TheUnusedBankChoiceOfTheTransceiverPageReachesTheDeviceWideConfiguration)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const FIELD_TYPE_ID field("xcvr", "unused_hssi_banks_treatement");
+    for (const auto& [shown, stored] :
+         std::vector<std::pair<QString, std::string>>{{"Powered down", "POWER_DOWN"},
+                                                      {"Powered up, fewest voltages", "POWER_UP_MIN_SUPPLIES"},
+                                                      {"Powered up", "POWER_UP_MIN_LEAKAGE"}})
+    {
+        edit("HSSIUSERINPUT_UNUSED_HSSI_BANKS", 0, shown);
+        EXPECT_EQ(take_displays(), std::vector<std::string>()) << shown.toStdString();
+        EXPECT_EQ(design.get_configuration("main_thermal_calculations", 0)->get_field_value(field)->get_value_string(),
+                  stored)
+            << shown.toStdString();
+    }
+}
