@@ -3,6 +3,8 @@
 // bundled Serenta data with the junction temperature computed from the
 // ambient, all through the controller as a front end drives it.
 
+#include "support/controller_messages.h"
+
 #include "controller.h"
 #include "controller_test_access.h"
 #include "model.h"
@@ -51,29 +53,6 @@ std::string design(int64_t rows)
     return text;
 }
 
-void push(long model_id, const QStringList& items)
-{
-    QVariantList list;
-    for (const QString& item : items)
-        list.push_back(item);
-    CONTROLLER::push_message(model_id, list);
-}
-
-// Pulls until the outbox is empty; the number of messages pulled and
-// whether one of them was `kind`.
-int64_t pull_all(long model_id, const QString& kind = QString(), bool* seen = nullptr)
-{
-    int64_t count = 0;
-    while (true)
-    {
-        const QVariant next = CONTROLLER::pull_message(model_id);
-        if (!next.isValid())
-            return count;
-        if (seen != nullptr && next.toList().value(0).toString() == kind)
-            *seen = true;
-        ++count;
-    }
-}
 
 // One model with the generated design opened, destroyed at the end.
 class OPEN_DESIGN

@@ -213,6 +213,9 @@ const std::vector<ELEMENT_ROW>& element_rows()
         }
         rows.push_back(
             core_row(5261, 5282, {}, make<PE_KZ_CLOCK>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_CLOCK));
+        // The PLL rows' elements: no family class, a plain element on the
+        // core die, so that a design with PLL rows is estimated at all.
+        rows.push_back(core_row(4023, 4024, {}, make<PE>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_INVALID));
         return rows;
     }();
     return s_rows;
@@ -242,12 +245,6 @@ double PE_MANAGER_KZ::get_total_power_before_vid_savings()
 void PE_MANAGER_KZ::calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds)
 {
     PE_MANAGER_BASE::calculate_power_and_temperature(rail_map, with_bounds);
-}
-
-void PE_MANAGER_KZ::recalculate(const CONFIG_TYPE_SET& config_types)
-{
-    PE_MANAGER_BASE::recalculate(config_types);
-    write_developer_dumps();
 }
 
 std::unique_ptr<PE> PE_MANAGER_KZ::create_top_level_pe(const PE_TYPE_ID& pe_type_id,
@@ -436,14 +433,6 @@ std::string PE_MANAGER_KZ::get_power_characteristic()
     return power_char;
 }
 
-void PE_MANAGER_KZ::vid_power_callback(void* context, const PE_RAIL_VOLTAGES&, double& power, int)
-{
-    const auto* pe_mgr = static_cast<PE_MANAGER_KZ*>(context);
-    ZAN_ASSERT(pe_mgr != nullptr);
-    // The design has no power elements of its own yet.
-    power = 0.0;
-}
-
 double PE_MANAGER_KZ::get_dynamic_power_by_hier_categories(const std::string&,
                                                            unsigned,
                                                            const std::unordered_set<std::string>&)
@@ -456,18 +445,6 @@ DOUBLE_TRIPLE PE_MANAGER_KZ::get_per_rail_currents_for_categories(const std::uno
                                                                   int)
 {
     throw ZAN_EXCEPTION("Unsupported function", __FILE__, __LINE__);
-}
-
-void PE_MANAGER_KZ::get_io_offchip_power(const CONFIG_TYPE_SET&,
-                                         const PE_TYPE_FILTER&,
-                                         const std::string&,
-                                         double* leakage_static_power,
-                                         double* other_static_power,
-                                         double* dynamic_power,
-                                         double* total_power,
-                                         int)
-{
-    set_outputs_to_zero(leakage_static_power, other_static_power, dynamic_power, total_power);
 }
 
 double PE_MANAGER_KZ::get_dynamic_power_by_hier_category(std::unordered_set<std::string>,
@@ -822,13 +799,42 @@ double PE_MANAGER_KZ::get_leakage_power_filtered(const RAIL_MAP& rail_map)
 int PE_MANAGER_KZ::get_pe_count_excluding_config_type(const std::string& config_type,
                                                       const PE_TYPE_FILTER& pe_type_filter)
 {
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    const auto key =
+        std::make_pair(config_type, std::set<UTN_MICRO_TNODES_ENUM>(pe_type_filter.begin(), pe_type_filter.end()));
+    if (cache.active)
+    {
+        const auto cached = cache.pe_counts.find(key);
+        if (cached != cache.pe_counts.end())
+            return cached->second;
+    }
     unsigned count = 0;
     for (const auto& type : m_power_elements)
     {
         if (type.first != config_type)
             count += get_pe_count(type.first, pe_type_filter);
     }
+    if (cache.active)
+        cache.pe_counts[key] = static_cast<int>(count);
     return static_cast<int>(count);
+}
+
+PE_MANAGER_KZ::BANK_SUPPLY_VOLTAGES PE_MANAGER_KZ::get_allocated_bank_voltages(const std::string& rail, int voltage_mv)
+{
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    const auto key = std::make_pair(rail, voltage_mv);
+    if (cache.active)
+    {
+        const auto cached = cache.bank_voltages.find(key);
+        if (cached != cache.bank_voltages.end())
+            return cached->second;
+    }
+    BANK_SUPPLY_VOLTAGES bank_voltages;
+    std::vector<std::string> messages;
+    allocate_pins_to_banks(bank_voltages, messages, rail, voltage_mv);
+    if (cache.active)
+        cache.bank_voltages[key] = bank_voltages;
+    return bank_voltages;
 }
 
 bool PE_MANAGER_KZ::hps_rail_shares_vccl(const std::string& rail_name,

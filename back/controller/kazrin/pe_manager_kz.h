@@ -24,13 +24,12 @@ class ZAN_CONFIGURATION;
 //
 // It creates the family's engine elements (create_top_level_pe,
 // create_leakage_pe) and names the local heat sources of transceiver-tile
-// blocks. It turns the power of its elements into current per external rail
-// and voltage, and sums the leakage elements' power. The other design-level
-// operations still answer as a design without power elements: nothing is
-// created by the configuration rules, those powers are 0 and there is no
-// thermal model id, so no thermal solve runs. The answers that do not depend
-// on elements (the core rail, the failures of the operations that
-// first-generation elements do not support) stand as they will.
+// blocks. Every recalculation rebuilds the design's global elements from the
+// configuration rules and the leakage tree of the selected part, hands both
+// to the thermal solver under the thermal model that the engine's catalogue
+// names for the part, and evaluates the leakage elements at the solved
+// junction temperatures. It turns the power of its elements into current per
+// external rail and voltage, and sums the leakage elements' power.
 class PE_MANAGER_KZ : public PE_MANAGER_JX
 {
 public:
@@ -86,22 +85,18 @@ public:
     // then the Jaxmoor part.
     ~PE_MANAGER_KZ() override;
 
-    void annotate_power(const std::string&, unsigned, const PE_SCOPE&) override {}
     void update_device_data() override {}
     // Fills both current tables from the elements: per supply above 0 mV,
     // under its voltage and external rail, per configuration type; VID rails
     // in the after-VID table at the calculated VID voltage. The rail maps of
     // the selected part are read when there is a supply to file.
     void calculate_per_rail_currents() override;
-    void reset_top_level_leakage_pe() override {}
-    void create_power_elements(const std::string&, unsigned, const PE_SCOPE&) override {}
-    void remove_configurations(const std::string& config_type) override { delete_configurations(config_type); }
-    void remove_power_elements(const std::string&, unsigned) override {}
-    void remove_power_elements_all(const std::string&) override {}
+    // The elements of the configuration's rules; a configuration type that
+    // the architecture gives no rules stands for no elements.
+    void create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
     // The developer lines of the output-field export: the MOS savings and
     // the VID voltage, each behind its own switch and the developer switch.
     void dump(std::ostream& stream) override;
-    void dump_power_element_details() override {}
     double get_junction_temperature() override { return 0.0; }
     // get_leakage_power_filtered without overrides.
     double get_calculated_leakage_power() override;
@@ -109,7 +104,6 @@ public:
     double get_dynamic_power_by_hier_categories(const std::string& config_type,
                                                 unsigned config_id,
                                                 const std::unordered_set<std::string>& category_names) override;
-    double get_dynamic_power(const std::string&, unsigned) override { return 0.0; }
     // No pins to place: whether the caller's messages are empty.
     bool pins_fit_in_banks(std::vector<std::string>& messages,
                            const std::string&,
@@ -146,64 +140,11 @@ public:
                                                        const std::string& rail_name,
                                                        int voltage_mv) override;
     double get_max_ambient_temperature() override { return 0.0; }
-    unsigned get_pe_count_with_attribute(const std::string&,
-                                         const PE_TYPE_FILTER&,
-                                         const std::string&,
-                                         const std::string&) override
-    {
-        return 0;
-    }
-    void get_pe_count_per_global_heat_source(const std::string&,
-                                             const PE_TYPE_FILTER&,
-                                             PE_COUNTS_PER_GLOBAL_HEAT_SOURCE&) override
-    {
-    }
-    void get_pe_count_per_supply(const std::string&,
-                                 const PE_TYPE_FILTER&,
-                                 const std::string&,
-                                 PE_COUNTS_PER_VOLTAGE&) override
-    {
-    }
-    void get_supply_toggle_rates(const std::string&,
-                                 UTN_MICRO_TNODES_ENUM,
-                                 const std::string&,
-                                 TOGGLE_RATE_COUNTS_PER_VOLTAGE&) override
-    {
-    }
-    // Sets the four powers to 0.
-    void get_io_offchip_power(const CONFIG_TYPE_SET& config_types,
-                              const PE_TYPE_FILTER& pe_type_filter,
-                              const std::string& rail_name,
-                              double* leakage_static_power,
-                              double* other_static_power,
-                              double* dynamic_power,
-                              double* total_power,
-                              int powered_only) override;
-    double get_routing_power(const std::string&, unsigned) override { return 0.0; }
     bool thermal_limit_exceeded() override { return false; }
     double get_thermal_limit_theta() override { return 0.0; }
-    double get_total_power_by_filter(RULE_PARAMETER_LIST::const_iterator, RULE_PARAMETER_LIST::const_iterator) override
-    {
-        return 0.0;
-    }
-    double get_total_power_by_config_and_detailed_category(RULE_PARAMETER_LIST::const_iterator,
-                                                           RULE_PARAMETER_LIST::const_iterator,
-                                                           const std::vector<std::string>&) override
-    {
-        return 0.0;
-    }
     // Fails: first-generation elements have no hierarchy categories.
     double get_dynamic_power_by_hier_category(std::unordered_set<std::string> category_names,
                                               std::unordered_set<std::string> config_types) override;
-    double get_power_by_detailed_categories(const std::string&,
-                                            unsigned,
-                                            RULE_PARAMETER_LIST::const_iterator,
-                                            RULE_PARAMETER_LIST::const_iterator) override
-    {
-        return 0.0;
-    }
-    double get_power_by_detailed_category(const std::string&, unsigned, const std::string&) override { return 0.0; }
-    double get_power_by_detailed_category_all(const std::string&, const std::string&) override { return 0.0; }
     // The savings of the last VID calculation (0.0 before one).
     double get_vid_power_savings() override { return m_vid_power_savings; }
     // Warns, on the RAM and DSP worksheets, about the "M10K block" and "DSP
@@ -225,35 +166,67 @@ public:
     double get_total_power_before_vid_savings() override;
     // No transceiver bank: both answers false.
     void check_fpll_only_banks(bool* banks_span_both_sides, bool* has_fpll_only_banks) override;
-    unsigned get_pe_count_by_name(const std::string&, const std::string&, const PE_TYPE_FILTER&) override { return 0; }
     unsigned get_high_speed_tile_usage(const ZAN_CONFIGURATION&) override { return 0; }
     void export_power_summary(int, std::ostream&) override {}
 
-    void remove_power_elements_in_scope(const std::string&, const PE_SCOPE&) override {}
-    double get_config_power_filtered(const std::string&, unsigned, const RAIL_MAP&) override { return 0.0; }
-    double get_config_type_dynamic_power_filtered(const std::string&, const RAIL_MAP&) override { return 0.0; }
-    double get_config_type_power_filtered(const std::string&, const RAIL_MAP&) override { return 0.0; }
-    // The base manager's calculation, not the Jaxmoor one.
+    // The base manager's calculation, not the Jaxmoor one: the leakage tree
+    // is rebuilt, and with the junction temperature computed the thermal
+    // model is solved and its temperatures applied.
     void calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds) override;
-    // The base manager's recalculation, not the Jaxmoor one.
+    // Drops the leakage tree, rebuilds the global elements of the listed
+    // types (the tree's own type aside) in the set's order, then calculates
+    // power and temperature at the VID voltage on the VID rails (no
+    // overrides without VID rails). The types of a recalculation that failed
+    // are rebuilt by the next one as well.
     void recalculate(const CONFIG_TYPE_SET& config_types) override;
-    void fill_thermal_calc_power_function(const RAIL_MAP&, bool) override {}
-    void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES&) override {}
+    // Hands every element to the thermal solver's power function: the
+    // design's elements as power at their heat source (times their
+    // instances; nothing for 0 W), the leakage elements as their leakage
+    // functions; then the MOS factors of the top-level leakage element's
+    // rails. A heat source that is needed but not set fails with
+    // "GLOBAL_HEAT_SOURCE not set for PE <top-level type>:<type>".
+    void fill_thermal_calc_power_function(const RAIL_MAP& rail_map, bool apply_margin) override;
+    // Gives every leakage element the temperature of its heat source and
+    // lets the tree compute its power again; a heat source without a
+    // temperature fails (earlier elements keep their new temperature).
+    void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures) override;
+    // Drops the leakage tree and builds it again from the main
+    // configuration, then annotates it; without a main configuration there
+    // is no part, and no tree.
+    void rebuild_leakage_power_elements() override;
     // The power of every leakage element (kind 4) at the overrides, less the
     // MOS savings of the top-level leakage element when there is one.
     double get_leakage_power_filtered(const RAIL_MAP& rail_map) override;
     double get_total_power_at_junction_temperature() override { return 0.0; }
     // "vccl".
     std::string get_core_rail_name() override;
-    double get_total_dynamic_power() override { return 0.0; }
-    double get_dynamic_power_filtered(const RAIL_MAP&) override { return 0.0; }
     // The main texts of temp_grade, package, xcvr_grade and device joined by
     // "_".
     std::string get_part_key() override;
-    void setup_vid_rails() override {}
-    void setup_vid_calculator() override {}
-    // No thermal model.
-    std::string get_icm_id() override { return std::string(); }
+    // With VID on for the main configuration: appends the engine rail of
+    // every rail of the selected part whose IS_VID_RAIL is true, in
+    // device-data order. A rail without IS_VID_RAIL fails with
+    // "is_vid != nullptr", a VID rail that is no engine rail with
+    // "<rail>: node does not exist in database".
+    void setup_vid_rails() override;
+    // Describes the part to the VID calculator (speed grade, base device,
+    // power model, power characteristic, VID state) and hands it the VID
+    // rails and the family's leakage tree, which holds the VID steps.
+    void setup_vid_calculator() override;
+    // The thermal model that the engine's catalogue names for the selected
+    // part: base device, variant, transceiver grade code, pin count and, on
+    // a device with memory stacks, its HBM code.
+    std::string get_icm_id() override;
+    // The selected device's DEVICE_MAPPING value; none fails with
+    // "variant_fv".
+    std::string get_device_variant();
+    // The second character of the main configuration's transceiver grade; a
+    // shorter grade is reported as an internal error and fails with
+    // "xcvr_grade.length() >= 2".
+    std::string get_xcvr_grade_code();
+    // The selected package's PIN_COUNT; none fails with
+    // "pin_count_value_from_mdev != nullptr".
+    int get_pin_count();
 
     // The element of a block-level type: class, power categories and heat
     // sources by the top-level type (and the sub-type for I/O and stacked
@@ -302,9 +275,33 @@ public:
     // "MAX" as "MAXIMUM", any other text unchanged.
     std::string get_power_characteristic();
 
-    // The VID calculator's callback; context is the manager. Reports 0 W
-    // while VID is off for the main configuration.
+    // The VID calculator's callback; context is the manager (null fails with
+    // "pe_mgr != nullptr"). Reports 0 W and computes nothing while VID is
+    // off for the main configuration or when the overrides' first voltage
+    // is no VID step; otherwise keeps the VID voltage, calculates power and
+    // temperature at the overrides (nominal level only) and reports the
+    // total power there. With the junction temperature computed and a valid
+    // nominal solution, a total that differs from the solver's by
+    // s_vid_power_tolerance_w or more fails. Empty overrides keep the total
+    // as the total before VID savings.
     static void vid_power_callback(void* context, const PE_RAIL_VOLTAGES& overrides, double& power, int vid_voltage_mv);
+    // The VID rails of the last savings calculation and the calculator.
+    const std::vector<UTN_MICRO_TNODES_ENUM>& get_vid_rails() const { return m_vid_rails; }
+    const PE_VID_CALCULATOR& get_vid_calculator() const { return m_vid_calculator; }
+    // Watts by which the callback's total may differ from the solver's.
+    static const double s_vid_power_tolerance_w;
+    // Starts from no savings, no total before savings and no VID rails;
+    // with VID on for the main configuration, reads the VID rails,
+    // describes the part to the VID calculator (the top-level leakage
+    // element's attributes set on the way) and lets it search, keeping the
+    // savings it finds (0.0 without a result).
+    virtual void calculate_vid_power_savings();
+    // With VID on for the configuration: the element's VID range spans the
+    // smallest to the largest of the VCCL default and its two voltages, and
+    // a core or I/O element routes over the VID routing rail at the
+    // default. No VCCL default fails with "default_vid_voltage_fv !=
+    // nullptr", other than two voltages with "list_of_voltages.size() == 2".
+    void configure_new_pe(PE& element, ZAN_CONFIGURATION& config) override;
 
     // The last VID voltage handed to the callback (mV), -1 before one.
     int get_vid_voltage() const { return m_vid_voltage; }
@@ -602,7 +599,29 @@ public:
                                        const std::string& rail,
                                        int voltage_mv) override;
 
+    // The blocks' voltages of the pin allocation of the rail with the
+    // starting voltage (allocate_pins_to_banks; the messages aside).
+    BANK_SUPPLY_VOLTAGES get_allocated_bank_voltages(const std::string& rail, int voltage_mv);
+
 private:
+    // What one leakage-tree build reads many times over and what does not
+    // change while it builds: the die inventory, the powered dies, the pin
+    // allocations per rail and voltage and the element counts of the other
+    // configuration types. Filled on first use while a build runs, emptied
+    // when it ends.
+    struct LEAKAGE_BUILD_CACHE
+    {
+        bool active = false;
+        bool has_xcvr_dies = false;
+        XCVR_DIE_NAMES xcvr_die_names;
+        XCVR_DIE_TYPES xcvr_die_to_type;
+        bool has_powered_xcvr_dies = false;
+        XCVR_DIE_RAIL_VOLTAGES powered_xcvr_dies;
+        std::map<std::pair<std::string, int>, BANK_SUPPLY_VOLTAGES> bank_voltages;
+        std::map<std::pair<std::string, std::set<UTN_MICRO_TNODES_ENUM>>, int> pe_counts;
+    };
+    LEAKAGE_BUILD_CACHE m_leakage_build_cache;
+
     DISCRETE_RAIL_MAP_BY_PART m_discrete_rail_mapping;
     CONTINUOUS_RAIL_MAP_BY_PART m_continuous_rail_mapping;
     PER_RAIL_CURRENTS m_per_rail_currents;

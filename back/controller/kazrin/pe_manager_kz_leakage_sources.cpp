@@ -157,9 +157,7 @@ void PE_MANAGER_KZ::add_block_package_net_supplies(const std::string& config_typ
     using namespace kz_leakage_sources;
     const UTN_MICRO_TNODES_ENUM supply = node_type(rail);
     // Only the voltages matter here, not the messages.
-    BANK_SUPPLY_VOLTAGES bank_voltages;
-    std::vector<std::string> messages;
-    allocate_pins_to_banks(bank_voltages, messages, rail, voltage_mv);
+    const BANK_SUPPLY_VOLTAGES bank_voltages = get_allocated_bank_voltages(rail, voltage_mv);
 
     PKG_NET_BLOCK_NETS pkg_nets_per_block;
     get_pkg_nets_device_node(pkg_nets_per_block, rail);

@@ -114,6 +114,19 @@ void PE_MANAGER_KZ::build_leakage_power_elements(const std::string& config_type,
     if (main_config == nullptr)
         throw ZAN_EXCEPTION("config", __FILE__, __LINE__);
     const ZAN_CONFIGURATION& configuration = *main_config;
+    // Nothing the rails read over and over changes while the tree is built.
+    struct CACHE_SCOPE
+    {
+        LEAKAGE_BUILD_CACHE& cache;
+        explicit CACHE_SCOPE(LEAKAGE_BUILD_CACHE& build_cache) : cache(build_cache)
+        {
+            cache = LEAKAGE_BUILD_CACHE();
+            cache.active = true;
+        }
+        ~CACHE_SCOPE() { cache = LEAKAGE_BUILD_CACHE(); }
+        CACHE_SCOPE(const CACHE_SCOPE&) = delete;
+        CACHE_SCOPE& operator=(const CACHE_SCOPE&) = delete;
+    } cache_scope(m_leakage_build_cache);
 
     std::vector<PDL_PE_COUNT> block_counts;
     get_pdl_pe_counts(config_type, s_pdl_source_types, block_counts);
@@ -329,4 +342,19 @@ void PE_MANAGER_KZ::add_power_supply_with_voltage(const std::string& config_type
                           m_top_level_leakage_pe, false, false);
     element->add_power_supply(node_type(rail), voltage_mv);
     set_core_heat_sources(*element);
+}
+
+void PE_MANAGER_KZ::rebuild_leakage_power_elements()
+{
+    const std::string& config_type = get_thermal_calculations_config_type();
+    // A design without a device selection has no part, hence no tree.
+    const auto main_configs = m_configurations.find(config_type);
+    const bool has_part = main_configs != m_configurations.end() && !main_configs->second.empty();
+    ZAN_CONFIGURATION* main_config = has_part ? get_main_configuration() : nullptr;
+    remove_power_elements_all(config_type);
+    reset_top_level_leakage_pe();
+    if (!has_part)
+        return;
+    build_leakage_power_elements(config_type, 0, main_config);
+    annotate_power_all(config_type, PE_SCOPE_ALL);
 }

@@ -163,12 +163,33 @@ void PE_MANAGER_KZ::get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES& die
 
 void PE_MANAGER_KZ::get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES& dies, std::vector<std::string>& names)
 {
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    const bool cacheable = cache.active && dies.empty();
+    if (cacheable && cache.has_powered_xcvr_dies)
+    {
+        dies = cache.powered_xcvr_dies;
+        names.clear();
+        return;
+    }
     GLOBAL_HEAT_SOURCE_SET heat_sources;
     get_xcvr_die_global_heat_sources(dies, names, heat_sources);
+    if (cacheable)
+    {
+        cache.powered_xcvr_dies = dies;
+        cache.has_powered_xcvr_dies = true;
+    }
 }
 
 void PE_MANAGER_KZ::get_xcvr_dies(XCVR_DIE_NAMES& xcvr_die_names, XCVR_DIE_TYPES& xcvr_die_to_type)
 {
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    const bool cacheable = cache.active && xcvr_die_names.empty() && xcvr_die_to_type.empty();
+    if (cacheable && cache.has_xcvr_dies)
+    {
+        xcvr_die_names = cache.xcvr_die_names;
+        xcvr_die_to_type = cache.xcvr_die_to_type;
+        return;
+    }
     std::vector<std::string> path;
     append_device_path_to_device(path);
     path.push_back(s_node_xcvr_dies);
@@ -189,6 +210,12 @@ void PE_MANAGER_KZ::get_xcvr_dies(XCVR_DIE_NAMES& xcvr_die_names, XCVR_DIE_TYPES
             MORAVEL_DEVICE_DATA::get_value(root.get(), type_path, MORAVEL_DEVICE_DATA::FIND_NULL);
         ZAN_ASSERT(xcvr_type_value);
         xcvr_die_to_type[name] = xcvr_type_value->get_value_string();
+    }
+    if (cacheable)
+    {
+        cache.xcvr_die_names = xcvr_die_names;
+        cache.xcvr_die_to_type = xcvr_die_to_type;
+        cache.has_xcvr_dies = true;
     }
 }
 

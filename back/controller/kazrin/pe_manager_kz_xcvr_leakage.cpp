@@ -118,9 +118,7 @@ void PE_MANAGER_KZ::create_xcvr_die_digital_leakage_pes(const std::string& confi
     if (s_digital_rails.count(rail) == 0)
         return;
 
-    BANK_SUPPLY_VOLTAGES allocated_voltages;
-    std::vector<std::string> unallocated_pins;
-    allocate_pins_to_banks(allocated_voltages, unallocated_pins, rail, voltage_mv);
+    const BANK_SUPPLY_VOLTAGES allocated_voltages = get_allocated_bank_voltages(rail, voltage_mv);
     const UTN_MICRO_TNODES_ENUM supply = PE_BASE::utn_get_micro_tnode_enum_from_string(rail);
     PKG_NET_BLOCK_NETS pkg_nets_per_block;
     get_pkg_nets_device_node(pkg_nets_per_block, rail);

@@ -315,8 +315,8 @@ TEST_F(BundledTalvex10, DeviceSelectionStartsAtTheFirstDeviceAndItsDefaults)
     EXPECT_EQ(cell("Main_PowerModelStatus"), "Final");
     EXPECT_EQ(cell("Main_BaseDeviceName"), "KZ4");
     EXPECT_EQ(cell("Main_DeviceZnum"), "Z10M016A");
-    // Power stays 0 while the engines build no elements.
-    EXPECT_EQ(cell("Main_TotalPower"), "0");
+    // The device leaks; an empty logic row draws nothing.
+    EXPECT_GT(cell("Main_TotalPower").toDouble(), 0.0);
     EXPECT_EQ(cell("LogicRowPower"), "0");
 }
 
@@ -764,14 +764,17 @@ TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
     EXPECT_EQ(cell("IOEMIFLanes", 1), "8");
     EXPECT_EQ(cell("IOUSERINPUT_DQ_PINS", 1), "8");
     EXPECT_EQ(cell("IOUSERINPUT_DQS_PINS", 1), "2");
-    // The Kazrin manager has no power elements yet and answers 0 W, so the
-    // rules' outputs show 0 rather than the defaults of rules that failed.
+    // The rules' outputs show the power of the rows' elements rather than the
+    // defaults of rules that failed: the I/O rows draw power, routing included
+    // in their block power or not, and the page sums them.
+    double io_power = 0.0;
     for (int row : {0, 1})
     {
-        EXPECT_EQ(cell("IOBlockPower", row), "0") << row;
-        EXPECT_EQ(cell("IORoutingPower", row), "0") << row;
+        EXPECT_GT(cell("IOBlockPower", row).toDouble(), 0.0) << row;
+        EXPECT_GE(cell("IORoutingPower", row).toDouble(), 0.0) << row;
+        io_power += cell("IOBlockPower", row).toDouble();
     }
-    EXPECT_EQ(cell("IOTotalPower"), "0");
+    EXPECT_GE(cell("IOTotalPower").toDouble(), io_power * 0.999);
     // The savings are stored negated, so no savings show as -0.
     EXPECT_EQ(cell("Main_VIDPowerSavings"), "-0");
 }
@@ -1277,9 +1280,9 @@ TEST_F(BundledTalvex10, SampleRowsCountTheirElementsAndClockThem)
         {clock, clock_domain, "core_clk", PE_TYPE_ID("clock_00", "clock_00"), 138000},
         {clock, clock_domain, "dma_clk", PE_TYPE_ID("clock_00", "clock_00"), 58500},
         {pll, pll_module, "top|core_pll", PE_TYPE_ID("pll", "pll"), 2},
-        {pll, pll_module, "top|core_pll", PE_TYPE_ID("pll", "io_pll"), 0},
+        {pll, pll_module, "top|core_pll", PE_TYPE_ID("io_pll", "io_pll"), 0},
         {pll, pll_module, "top|emif_pll", PE_TYPE_ID("pll", "pll"), 0},
-        {pll, pll_module, "top|emif_pll", PE_TYPE_ID("pll", "io_pll"), 1},
+        {pll, pll_module, "top|emif_pll", PE_TYPE_ID("io_pll", "io_pll"), 1},
         // Three MLAB blocks of 10 x 64: one MLAB element and 10 + 2 x 6
         // registers each; the 20 Kb blocks use none.
         {ram, ram_module, "top|packet_buffer", mlab, 0},
@@ -2044,6 +2047,12 @@ TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGeneratio
         EXPECT_EQ(summary_rule("ptp_aib", false, pe_index), "HSSI_EHIP1");
     }
     EXPECT_EQ(failure_message([&] { summary_rule("ptp_aib", false, 2); }), "ehip_id < ehip_global_ids.size()");
+    // Their counts read every transceiver row, so they are rebuilt with the
+    // device-wide elements, below a parent of the same rebuild.
+    for (const char* type : {"velot_chan", "ehip_core", "ptp_aib", "velot_aux"})
+        EXPECT_EQ(architecture.get_configuration_mapping_rules(summary_type)->get_scope(PE_TYPE_ID("velot_chan", type)),
+                  PE_SCOPE_GLOBAL)
+            << type;
     // Without the compact thermal model no auxiliary element is placed.
     edit("Main_CompactThermalMode", 0, "Custom theta values");
     EXPECT_EQ(summary_rule("velot_aux", true, 0), "");
@@ -2164,7 +2173,6 @@ TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
         }
     }
 }
-
 
 // The Kazrin-layout export sample (version 15, and the same file as version
 // 12): the header sets the device and the temperatures, the clock-cell, LAB
@@ -2410,5 +2418,27 @@ TEST_F(BundledTalvex10, TransceiverAdcAndHbmRowsGetTheirElementCounts)
     {
         ASSERT_EQ(hbm_rows.count(module), 1u) << module;
         EXPECT_EQ(hbm_rows.at(module), hbm_counts) << module;
+    }
+}
+
+// The transceiver page's choice for unused banks is read by the powered-die
+// rules from the device-wide configuration: an edit on the page reaches it.
+TEST_F(BundledTalvex10, TheUnusedBankChoiceOfTheTransceiverPageReachesTheDeviceWideConfiguration)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const FIELD_TYPE_ID field("xcvr", "unused_hssi_banks_treatement");
+    for (const auto& [shown, stored] :
+         std::vector<std::pair<QString, std::string>>{{"Powered down", "POWER_DOWN"},
+                                                      {"Powered up, fewest voltages", "POWER_UP_MIN_SUPPLIES"},
+                                                      {"Powered up", "POWER_UP_MIN_LEAKAGE"}})
+    {
+        edit("HSSIUSERINPUT_UNUSED_HSSI_BANKS", 0, shown);
+        EXPECT_EQ(take_displays(), std::vector<std::string>()) << shown.toStdString();
+        EXPECT_EQ(design.get_configuration("main_thermal_calculations", 0)->get_field_value(field)->get_value_string(),
+                  stored)
+            << shown.toStdString();
     }
 }

@@ -113,6 +113,10 @@ TEST_F(BundledTalvex10RailCheck, ACurrentAboveItsThresholdWarnsOnBothPages)
         *model().get_worksheet("Report")->get_group_description("power_supply_currents");
     const SUPPLY_DESCRIPTION& vccl = *rails.supplies_begin();
     ASSERT_EQ(vccl.name, "vccl");
+    // The sample's own currents set aside: every row at 0 A.
+    for (auto supply = rails.supplies_begin(); supply != rails.supplies_end(); ++supply)
+        manager.get_field_value_per_supply(FIELD_TYPE_ID("report_rails", "current"), "report_rail_currents", *supply)
+            ->set_value_double(0.0);
     FIELD_VALUE& current =
         *manager.get_field_value_per_supply(FIELD_TYPE_ID("report_rails", "current"), "report_rail_currents", vccl);
 

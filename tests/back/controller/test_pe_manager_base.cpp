@@ -87,10 +87,12 @@ void record_translation(RULE_PARAMETER_LIST& translation_parameters,
                         const std::string*,
                         FIELD_VALUE& result)
 {
-    TRANSLATION_CALL call{translation_parameters.at(0)->get_value_string(), config_id != nullptr,
+    TRANSLATION_CALL call{translation_parameters.at(0)->get_value_string(),
+                          config_id != nullptr,
                           config_id != nullptr ? *config_id : 0,
                           supply_name != nullptr ? *supply_name : "",
-                          supply_voltage_mv != nullptr ? *supply_voltage_mv : 0, {}};
+                          supply_voltage_mv != nullptr ? *supply_voltage_mv : 0,
+                          {}};
     for (const auto& entry : *required_configurations)
         call.required_counts[entry.first] = entry.second.size();
     s_calls.push_back(call);
@@ -175,6 +177,8 @@ public:
         steps.emplace_back("remove", config_type, 0, scope);
     }
     void rebuild_leakage_power_elements() override { steps.emplace_back("leakage", "", 0, -1); }
+    // The base manager's recalculation, which the Kazrin one replaces.
+    void recalculate(const CONFIG_TYPE_SET& config_types) override { PE_MANAGER_BASE::recalculate(config_types); }
     std::string get_icm_id() override
     {
         if (icm_id == "fail")
@@ -319,11 +323,10 @@ TEST_F(PeManagerBase, AddingAConfigurationBuildsItsOwnElements)
 {
     m_manager.add_configuration(s_logic, false);
     m_manager.add_configuration(s_logic, false);
-    const std::vector<RECORDING_MANAGER::STEP> expected = {
-        {"create", s_logic, 0, PE_SCOPE_CONFIGURATION},
-        {"annotate", s_logic, 0, PE_SCOPE_CONFIGURATION},
-        {"create", s_logic, 1, PE_SCOPE_CONFIGURATION},
-        {"annotate", s_logic, 1, PE_SCOPE_CONFIGURATION}};
+    const std::vector<RECORDING_MANAGER::STEP> expected = {{"create", s_logic, 0, PE_SCOPE_CONFIGURATION},
+                                                           {"annotate", s_logic, 0, PE_SCOPE_CONFIGURATION},
+                                                           {"create", s_logic, 1, PE_SCOPE_CONFIGURATION},
+                                                           {"annotate", s_logic, 1, PE_SCOPE_CONFIGURATION}};
     EXPECT_EQ(m_manager.steps, expected);
 }
 
@@ -345,8 +348,7 @@ TEST_F(PeManagerBase, ReadsAndWritesReportTheTypeAndTheId)
         {"get_field_value type", [&] { m_manager.get_field_value(s_count, "x", 0); }, no_type},
         {"get_field_value id", [&] { m_manager.get_field_value(s_count, s_logic, 9); }, logic_id_9},
         {"get_field_values type",
-         [&]
-         {
+         [&] {
              std::vector<FIELD_VALUE*> values;
              m_manager.get_field_values(s_count, "x", values);
          },
@@ -362,8 +364,7 @@ TEST_F(PeManagerBase, ReadsAndWritesReportTheTypeAndTheId)
         {"annotate_power_all type", [&] { m_manager.annotate_power_all("x", PE_SCOPE_ALL); },
          no_type + " while updating value"},
         {"translate_configuration type", [&] { m_manager.translate_configuration("x", 0, true, false); }, no_type},
-        {"translate_configuration id", [&] { m_manager.translate_configuration(s_logic, 9, true, false); },
-         logic_id_9},
+        {"translate_configuration id", [&] { m_manager.translate_configuration(s_logic, 9, true, false); }, logic_id_9},
         {"translate_configurations type", [&] { m_manager.translate_configurations("x", false); },
          no_type + " while updating value"},
         {"translate_configuration_per_supply type", [&] { m_manager.translate_configuration_per_supply("x"); },
@@ -422,15 +423,16 @@ TEST_F(PeManagerBase, SuppliesAreToldApartByNameAndVoltageOnly)
                    "No per-supply configuration found for configuration type \"logic\"");
     // Writing to a supply that was never added fails the same way and
     // creates nothing.
-    expect_failure([&] { m_manager.update_field_value_per_supply(s_supply, supply("vcc", 850), s_rail_label, "a", ""); },
-                   "Power supply \"vcc\" with voltage of 850mV doesn't exist for configuration type \"supply\"");
+    expect_failure(
+        [&] { m_manager.update_field_value_per_supply(s_supply, supply("vcc", 850), s_rail_label, "a", ""); },
+        "Power supply \"vcc\" with voltage of 850mV doesn't exist for configuration type \"supply\"");
     expect_failure([&] { m_manager.get_field_value_per_supply(s_rail_label, s_supply, supply("vcc", 850)); },
                    "Power supply \"vcc\" with voltage of 850mV doesn't exist for configuration type \"supply\"");
     expect_failure([&] { m_manager.update_field_value_per_supply(s_logic, supply("vcc", 900), s_rail_label, "a", ""); },
                    "No per-supply configuration found for configuration type \"logic\"");
 
-    const std::vector<std::string> nested =
-        failure_levels([&] { m_manager.update_field_value_per_supply(s_supply, supply("vcc", 800), s_current, "x", ""); });
+    const std::vector<std::string> nested = failure_levels(
+        [&] { m_manager.update_field_value_per_supply(s_supply, supply("vcc", 800), s_current, "x", ""); });
     ASSERT_EQ(nested.size(), 2U);
     EXPECT_EQ(nested[0], "Error updating configuration supply");
 }
@@ -488,7 +490,7 @@ TEST_F(PeManagerBase, RequiredConfigurationsComeFromRowsElsePerSupply)
     m_manager.add_configuration(s_logic, false);
     m_manager.get_required_configurations(required, s_supply, false);
     EXPECT_EQ(required.at(s_logic), (std::vector<ZAN_CONFIGURATION*>{m_manager.get_configuration(s_logic, 0),
-                                                                      m_manager.get_configuration(s_logic, 1)}));
+                                                                     m_manager.get_configuration(s_logic, 1)}));
     m_manager.remove_configurations(s_logic);
     m_manager.get_required_configurations(required, s_supply, false);
     ASSERT_EQ(required.at(s_logic).size(), 1U);
@@ -574,8 +576,8 @@ TEST_F(PeManagerBase, OutputTranslationReportsChangesBeyondTheTolerance)
     EXPECT_EQ(s_calls.back().required_counts, (std::map<std::string, size_t>{{s_main, 1}}));
 
     // Input fields are not translated.
-    EXPECT_FALSE(m_manager.apply_output_translation(s_count, *config.get_field_value(s_count), config, s_logic, 0,
-                                                    required));
+    EXPECT_FALSE(
+        m_manager.apply_output_translation(s_count, *config.get_field_value(s_count), config, s_logic, 0, required));
     EXPECT_EQ(s_calls.size(), 3U);
 }
 
@@ -651,13 +653,17 @@ TEST_F(PeManagerBase, RecalculationRebuildsGlobalThenLeakageElementsThenCalculat
     m_manager.add_configuration(s_logic, false);
     m_manager.steps.clear();
     m_manager.recalculate({s_logic});
-    const std::vector<RECORDING_MANAGER::STEP> expected = {
-        {"remove", s_logic, 0, PE_SCOPE_GLOBAL},   {"remove", s_logic, 0, PE_SCOPE_LEAKAGE},
-        {"create", s_logic, 0, PE_SCOPE_GLOBAL},   {"create", s_logic, 1, PE_SCOPE_GLOBAL},
-        {"annotate", s_logic, 0, PE_SCOPE_GLOBAL}, {"annotate", s_logic, 1, PE_SCOPE_GLOBAL},
-        {"create", s_logic, 0, PE_SCOPE_LEAKAGE},  {"create", s_logic, 1, PE_SCOPE_LEAKAGE},
-        {"annotate", s_logic, 0, PE_SCOPE_LEAKAGE}, {"annotate", s_logic, 1, PE_SCOPE_LEAKAGE},
-        {"leakage", "", 0, -1}};
+    const std::vector<RECORDING_MANAGER::STEP> expected = {{"remove", s_logic, 0, PE_SCOPE_GLOBAL},
+                                                           {"remove", s_logic, 0, PE_SCOPE_LEAKAGE},
+                                                           {"create", s_logic, 0, PE_SCOPE_GLOBAL},
+                                                           {"create", s_logic, 1, PE_SCOPE_GLOBAL},
+                                                           {"annotate", s_logic, 0, PE_SCOPE_GLOBAL},
+                                                           {"annotate", s_logic, 1, PE_SCOPE_GLOBAL},
+                                                           {"create", s_logic, 0, PE_SCOPE_LEAKAGE},
+                                                           {"create", s_logic, 1, PE_SCOPE_LEAKAGE},
+                                                           {"annotate", s_logic, 0, PE_SCOPE_LEAKAGE},
+                                                           {"annotate", s_logic, 1, PE_SCOPE_LEAKAGE},
+                                                           {"leakage", "", 0, -1}};
     EXPECT_EQ(m_manager.steps, expected);
 }
 
@@ -745,10 +751,12 @@ void fill_nominal(PE_MANAGER_BASE& manager)
     nominal.tcase = 40.0;
     nominal.tambient = 25.0;
     nominal.total_power = 10.0;
-    nominal.psi_jc_per_hs = {{PE_HS_ID(s_u0, PE_LOCAL_HEAT_SOURCE()), 0.2}, {PE_HS_ID(s_u1, PE_LOCAL_HEAT_SOURCE()), 0.9}};
+    nominal.psi_jc_per_hs = {{PE_HS_ID(s_u0, PE_LOCAL_HEAT_SOURCE()), 0.2},
+                             {PE_HS_ID(s_u1, PE_LOCAL_HEAT_SOURCE()), 0.9}};
     nominal.temperatures_per_hs = {{PE_HS_ID(s_u0, PE_LOCAL_HEAT_SOURCE()), 62.0},
                                    {PE_HS_ID(s_u1, PE_LOCAL_HEAT_SOURCE()), 48.0}};
-    nominal.powers_per_hs = {{PE_HS_ID(s_u0, PE_LOCAL_HEAT_SOURCE()), 10.0}, {PE_HS_ID(s_u1, PE_LOCAL_HEAT_SOURCE()), 0.0}};
+    nominal.powers_per_hs = {{PE_HS_ID(s_u0, PE_LOCAL_HEAT_SOURCE()), 10.0},
+                             {PE_HS_ID(s_u1, PE_LOCAL_HEAT_SOURCE()), 0.0}};
     nominal.tsd_offset_per_hs = {{PE_HS_ID(s_u0, s_tsd), -0.5}, {PE_HS_ID(s_u1, s_tsd), 2.0}};
     nominal.thermal_solution_valid = true;
 }
@@ -761,8 +769,9 @@ TEST(PeManagerThermalResults, InvalidResultsReadAsZero)
     {
         EXPECT_FALSE(manager.is_thermal_solution_valid(level));
         EXPECT_EQ(query([&](FIELD_VALUE& out) { manager.get_thermal_result(level, PARAMETER::MAXTEMP, out); }), 0.0);
-        EXPECT_EQ(query([&](FIELD_VALUE& out)
-                        { manager.get_thermal_result_per_heat_source(level, PARAMETER::POWER, PE_HS_ID(), out); }),
+        EXPECT_EQ(query([&](FIELD_VALUE& out) {
+                      manager.get_thermal_result_per_heat_source(level, PARAMETER::POWER, PE_HS_ID(), out);
+                  }),
                   0.0);
         EXPECT_EQ(manager.get_power_for_global_heat_source(level, s_u0), 0.0);
     }
@@ -773,16 +782,21 @@ TEST(PeManagerThermalResults, InvalidResultsReadAsZero)
                    "level >= THERMAL_LEVEL::MIN && level <= THERMAL_LEVEL::MAX");
     expect_failure([&] { manager.get_power_for_global_heat_source(THERMAL_LEVEL::NOM, PE_GLOBAL_HEAT_SOURCE("")); },
                    "global_hs != PE_GLOBAL_HEAT_SOURCE_INVALID");
-    expect_failure([&] { query([&](FIELD_VALUE& out) { manager.get_thermal_result(THERMAL_LEVEL::NOM, PARAMETER::TEMPERATURE, out); }); },
-                   "!thermal_parameter_is_per_heat_source(parameter)");
+    expect_failure(
+        [&] {
+            query(
+                [&](FIELD_VALUE& out) { manager.get_thermal_result(THERMAL_LEVEL::NOM, PARAMETER::TEMPERATURE, out); });
+        },
+        "!thermal_parameter_is_per_heat_source(parameter)");
 }
 
 TEST(PeManagerThermalResults, WholeDeviceResults)
 {
     PE_MANAGER_WV manager;
     fill_nominal(manager);
-    const auto result = [&](PARAMETER parameter)
-    { return query([&](FIELD_VALUE& out) { manager.get_thermal_result(THERMAL_LEVEL::NOM, parameter, out); }); };
+    const auto result = [&](PARAMETER parameter) {
+        return query([&](FIELD_VALUE& out) { manager.get_thermal_result(THERMAL_LEVEL::NOM, parameter, out); });
+    };
     EXPECT_EQ(result(PARAMETER::PSI_CA), 1.5);
     EXPECT_EQ(result(PARAMETER::TCASE), 40.0);
     EXPECT_EQ(result(PARAMETER::TAMBIENT), 25.0);
@@ -805,10 +819,10 @@ TEST(PeManagerThermalResults, ResultsPerHeatSource)
     // The Kazrin manager keeps heat-source names as they are.
     PE_MANAGER_KZ manager;
     fill_nominal(manager);
-    const auto result = [&](PARAMETER parameter, const PE_HS_ID& id)
-    {
-        return query([&](FIELD_VALUE& out)
-                     { manager.get_thermal_result_per_heat_source(THERMAL_LEVEL::NOM, parameter, id, out); });
+    const auto result = [&](PARAMETER parameter, const PE_HS_ID& id) {
+        return query([&](FIELD_VALUE& out) {
+            manager.get_thermal_result_per_heat_source(THERMAL_LEVEL::NOM, parameter, id, out);
+        });
     };
     const PE_HS_ID u0(s_u0, PE_LOCAL_HEAT_SOURCE());
     const PE_HS_ID u1(s_u1, PE_LOCAL_HEAT_SOURCE());

@@ -45,7 +45,13 @@ TEST(PeManagerFactory, NewManagersAnswerAsADesignWithoutPowerElements)
     {
         EXPECT_EQ(manager->get_junction_temperature(), 0.0);
         EXPECT_EQ(manager->get_max_ambient_temperature(), 0.0);
-        EXPECT_EQ(manager->get_routing_power("t", 0), 0.0);
+        if (manager == &wavenholt)
+            EXPECT_EQ(manager->get_routing_power("t", 0), 0.0);
+        else
+            // The Kazrin manager computes: a type it holds no elements of is
+            // refused.
+            expect_failure([&] { manager->get_routing_power("t", 0); },
+                           "Could not find any power elements for configuration type \"t\"");
         EXPECT_EQ(manager->get_vid_power_savings(), 0.0);
         EXPECT_EQ(manager->get_total_power_at_junction_temperature(), 0.0);
         EXPECT_EQ(manager->get_total_dynamic_power(), 0.0);

@@ -65,7 +65,9 @@ ARCHITECTURE_TEXT valid_architecture()
                              "<C CONFIGURATION=\"logic\">\n"
                              "<PE TYPE=\"lab_alm\" TOP_LEVEL_TYPE=\"lab\">"
                              "<INHERITS TYPE=\"mlab\" TOP_LEVEL_TYPE=\"lab\" CONFIGURATION=\"base\"/>"
-                             "<COUNT TYPE=\"CONSTANT\" VALUE=\"1\"/>"
+                             // No instances: the rows create no element, whose
+                             // parent the fixture does not declare.
+                             "<COUNT TYPE=\"CONSTANT\" VALUE=\"0\"/>"
                              "<ATTRIBUTE NAME=\"mode\">" +
                              mapping_to("FAST") +
                              "</ATTRIBUTE>"

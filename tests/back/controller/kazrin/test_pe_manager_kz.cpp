@@ -486,7 +486,9 @@ TEST_F(PeManagerKzBundled, ElementTypesOfTheBundledArchitectureWithAFamilyClassA
     const auto has_class = [](UTN_MICRO_TNODES_ENUM type) {
         static const std::vector<UTN_MICRO_TNODES_ENUM> s_types = {6301, 4000, 3992, 5998, 6464,  15779, 3984, 6945,
                                                                    8740, 6924, 8292, 8809, 15723, 5808,  8537, 8533};
-        return std::find(s_types.begin(), s_types.end(), type) != s_types.end() || (type >= 5261 && type <= 5282);
+        // The clock networks, and the PLLs as plain elements.
+        return std::find(s_types.begin(), s_types.end(), type) != s_types.end() || (type >= 5261 && type <= 5282) ||
+               type == 4023 || type == 4024;
     };
     ZAN_ARCHITECTURE::load(ZAN_FAMILY::KAZRIN, nullptr);
     const ZAN_ARCHITECTURE* architecture = ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
@@ -509,9 +511,9 @@ TEST_F(PeManagerKzBundled, ElementTypesOfTheBundledArchitectureWithAFamilyClassA
         if (element != nullptr)
             ++created;
     }
-    // Only the first-generation PLL page is left without a family class; the
-    // memory, DSP, clock, I/O and transceiver pages have theirs.
-    EXPECT_GE(created, 18);
-    EXPECT_EQ(without_class, std::set<std::string>{"pll"});
+    // Every page has its class: the memory, DSP, clock, I/O and transceiver
+    // pages a family class, the PLL page a plain element.
+    EXPECT_GE(created, 20);
+    EXPECT_EQ(without_class, std::set<std::string>{});
     ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
 }

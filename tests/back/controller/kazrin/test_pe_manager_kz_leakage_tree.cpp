@@ -15,7 +15,9 @@
 #include "zan_failure.h"
 
 #include "field_value.h"
+#include "helpers.h"
 #include "moravel_device_data.h"
+#include "moravel_device_data_node.h"
 #include "power_dag_cache.h"
 #include "zan_configuration.h"
 
@@ -24,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -474,5 +478,214 @@ TEST_F(PeManagerKzLeakageTree, ThePlainSupplyElement)
     ASSERT_EQ(pe->get_power_supplies().size(), 1U);
     EXPECT_EQ(supply->first, node_type("vccp"));
     EXPECT_EQ(supply->second, 900);
+}
+
+const std::string s_bundled_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+const std::vector<std::string> s_bundled_devices_path = {"ROOT", "ZAN_DATA", "FAMILIES", "Talvex 10", "DEVICES"};
+
+// A Kazrin manager on the bundled data whose main configuration selects one
+// sample part at its nominal voltages and 85 C, with an empty design.
+class KZ_BUNDLED_TREE_MANAGER : public PE_MANAGER_KZ
+{
+public:
+    void select(const std::string& device,
+                const std::string& base_device,
+                const std::string& xcvr_grade,
+                const std::string& package,
+                const std::string& temp_grade)
+    {
+        auto config = std::make_unique<ZAN_CONFIGURATION>();
+        const std::pair<const char*, std::string> fields[] = {
+            {"family", "Talvex 10"}, {"device", device},         {"xcvr_grade", xcvr_grade},
+            {"package", package},    {"temp_grade", temp_grade}, {"hidden_base_device", base_device},
+            {"power_char", "NOM"}};
+        for (const auto& field : fields)
+            config->add_field(FIELD_TYPE_ID("main", field.first), make_value(FIELD_DATA_TYPE::STRING, field.second));
+        config->add_field(FIELD_TYPE_ID("main", "input_temperature"), make_value(FIELD_DATA_TYPE::DOUBLE, "85"));
+        config->add_field(FIELD_TYPE_ID("main", "vid_enabled"), make_value(FIELD_DATA_TYPE::BOOL, "false"));
+        config->add_field(FIELD_TYPE_ID("xcvr", "unused_hssi_banks_treatement"),
+                          make_value(FIELD_DATA_TYPE::STRING, "POWER_UP_MIN_LEAKAGE"));
+        CONFIGURATION_LIST& list = m_configurations[get_thermal_calculations_config_type()];
+        list.clear();
+        list.push_back(std::move(config));
+    }
+    void set_voltage(const std::string& field, int voltage_mv)
+    {
+        ZAN_CONFIGURATION* config = get_main_configuration();
+        const FIELD_TYPE_ID id("main", field);
+        if (config->field_exists(id))
+            config->get_field_value(id)->set_value_int(voltage_mv);
+        else
+            config->add_field(id, make_value(FIELD_DATA_TYPE::INT, std::to_string(voltage_mv)));
+    }
+    const PE_GROUPS& tree() { return m_power_elements[get_thermal_calculations_config_type()][0]; }
+};
+
+class PeManagerKzLeakageTreeBundled : public ::testing::Test
+{
+protected:
+    PeManagerKzLeakageTreeBundled() : m_inside(m_work.path()), m_common_dir("WTR_COMMON_DIR", s_bundled_data_dir)
+    {
+        power_dag_cache().clear();
+    }
+    ~PeManagerKzLeakageTreeBundled() override { power_dag_cache().clear(); }
+
+    const MORAVEL_DEVICE_DATA_NODE* find(const std::vector<std::string>& below_devices) const
+    {
+        std::vector<std::string> path = s_bundled_devices_path;
+        path.insert(path.end(), below_devices.begin(), below_devices.end());
+        return MORAVEL_DEVICE_DATA::find_node(m_root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    }
+    std::vector<std::string> children(const std::vector<std::string>& below_devices) const
+    {
+        std::vector<std::string> texts;
+        const MORAVEL_DEVICE_DATA_NODE* parent = find(below_devices);
+        if (parent != nullptr)
+        {
+            for (const auto& child : parent->get_children())
+                texts.push_back(child->get_value()->value_to_string());
+        }
+        return texts;
+    }
+
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside;
+    SCOPED_ENV m_common_dir;
+    std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root = MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
+};
+
+// Every sample part builds its tree at nominal voltages: one plain supply
+// element per core-region rail that has one, at the voltage its field (or its
+// parent's, or its first listed voltage) gives; one element per block that
+// the I/O rails' package nets reach; a heat source on every element; and
+// 1 to 5 W of leakage at 85 C.
+TEST_F(PeManagerKzLeakageTreeBundled, EverySamplePartBuildsTheTreeItsRailsPredict)
+{
+    // Rails of the sample data whose core region has no plain supply element.
+    const std::set<std::string> without_supply = {"vccet"};
+    unsigned parts = 0;
+    for (const std::string& device : children({}))
+    {
+        const std::string base_device =
+            MORAVEL_DEVICE_DATA::get_value(find({device}), {"BASE_DEVICE"}, MORAVEL_DEVICE_DATA::FIND_THROW)
+                ->value_to_string();
+        for (const std::string& grade : children({device, "XCVR_GRADES"}))
+        {
+            for (const std::string& package : children({device, "XCVR_GRADES", grade, "PACKAGES"}))
+            {
+                const std::vector<std::string> package_path = {device, "XCVR_GRADES", grade, "PACKAGES", package};
+                std::vector<std::string> grades_path = package_path;
+                grades_path.push_back("TEMPERATURE_GRADES");
+                const std::string temp_grade = children(grades_path).front();
+                std::vector<std::string> rails_path = grades_path;
+                rails_path.insert(rails_path.end(), {temp_grade, "RAILS"});
+                const std::string label = device + " " + grade + " " + package;
+                ++parts;
+
+                KZ_BUNDLED_TREE_MANAGER manager;
+                manager.select(device, base_device, grade, package, temp_grade);
+                // The Main page's voltage fields at their rails' first
+                // voltages.
+                const auto first_voltage = [&](const std::string& rail_name) {
+                    std::vector<std::string> voltages_path = rails_path;
+                    voltages_path.insert(voltages_path.end(), {rail_name, "VOLTAGES"});
+                    return std::stoi(children(voltages_path).front());
+                };
+                std::map<std::string, int> fields;
+                for (const char* rail_name : {"VCCL", "VCCIO", "VCCEHT"})
+                {
+                    fields[HELPERS::to_lower(rail_name)] = first_voltage(rail_name);
+                    manager.set_voltage(HELPERS::to_lower(rail_name) + "_voltage", first_voltage(rail_name));
+                }
+                // Each rail at its own field, else its parent's, else its
+                // continuous default, else its first voltage.
+                std::map<std::string, int> supplies;
+                std::set<std::string> io_rails;
+                std::set<std::string> rails;
+                for (const std::string& rail_name : children(rails_path))
+                {
+                    rails.insert(HELPERS::to_lower(rail_name));
+                    std::vector<std::string> rail_path = rails_path;
+                    rail_path.push_back(rail_name);
+                    const std::string rail = HELPERS::to_lower(rail_name);
+                    std::vector<std::string> parent_path = rail_path;
+                    parent_path.push_back("PARENT_RAIL");
+                    const std::string parent =
+                        find(parent_path) != nullptr
+                            ? HELPERS::to_lower(children(parent_path).empty() ? std::string()
+                                                                              : children(parent_path).front())
+                            : std::string();
+                    std::vector<std::string> default_path = rail_path;
+                    default_path.push_back("CONTINUOUS_VOLTAGE_DEFAULT");
+                    const MORAVEL_DEVICE_DATA_NODE* continuous = find(default_path);
+                    int voltage = first_voltage(rail_name);
+                    if (fields.count(rail) != 0)
+                        voltage = fields[rail];
+                    else if (fields.count(parent) != 0)
+                        voltage = fields[parent];
+                    else if (continuous != nullptr)
+                        voltage = continuous->get_value()->get_value_int();
+                    std::vector<std::string> regions_path = rail_path;
+                    regions_path.push_back("REGIONS");
+                    for (const std::string& region : children(regions_path))
+                    {
+                        if (region == "DEFAULT" && without_supply.count(rail) == 0)
+                            supplies[rail] = voltage;
+                        if (region == "IO")
+                            io_rails.insert(rail);
+                    }
+                }
+
+                ASSERT_NO_THROW(manager.rebuild_leakage_power_elements()) << label;
+
+                // The blocks the I/O rails' package nets reach.
+                std::set<std::string> blocks;
+                std::vector<std::string> nets_path = package_path;
+                nets_path.push_back("PKG_NETS");
+                for (const std::string& net : children(nets_path))
+                {
+                    if (io_rails.count(HELPERS::to_lower(net)) == 0)
+                        continue;
+                    std::vector<std::string> destinations_path = nets_path;
+                    destinations_path.insert(destinations_path.end(), {net, "DEST_UIDS"});
+                    for (const std::string& destination : children(destinations_path))
+                        blocks.insert(HELPERS::to_lower(destination));
+                }
+                ASSERT_FALSE(blocks.empty()) << label;
+
+                std::map<std::string, int> found_supplies;
+                std::set<std::string> found_blocks;
+                unsigned top_level = 0;
+                for (const PE_MANAGER_KZ::PE_GROUP& group : manager.tree())
+                {
+                    const PE& pe = *group.pe;
+                    EXPECT_FALSE(pe.get_global_heat_source() == PE_GLOBAL_HEAT_SOURCE_INVALID)
+                        << label << " " << pe.get_name();
+                    // The plain supply elements are named by their rail; the
+                    // transceiver dies' blocks of that type by their die.
+                    if (pe.get_type() == 3059 && rails.count(pe.get_name()) != 0)
+                    {
+                        ASSERT_EQ(pe.get_power_supplies().size(), 1U) << label;
+                        EXPECT_TRUE(
+                            found_supplies.emplace(pe.get_name(), mtl_hash_begin(pe.get_power_supplies())->second)
+                                .second)
+                            << label << " " << pe.get_name();
+                    }
+                    else if (pe.get_type() == 185)
+                        EXPECT_TRUE(found_blocks.insert(pe.get_name()).second) << label << " " << pe.get_name();
+                    else if (pe.get_name() == PE_JX_LEAKAGE::s_top_level_name)
+                        ++top_level;
+                }
+                EXPECT_EQ(found_supplies, supplies) << label;
+                EXPECT_EQ(found_blocks, blocks) << label;
+                EXPECT_EQ(top_level, 1U) << label;
+
+                const double leakage = manager.get_calculated_leakage_power();
+                EXPECT_GE(leakage, 1.0) << label;
+                EXPECT_LE(leakage, 5.0) << label;
+            }
+        }
+    }
+    EXPECT_GE(parts, 5U);
 }
 } // namespace

@@ -1,0 +1,221 @@
+// The thermal cycle of a Kazrin device: the recalculation of the design's
+// elements and the leakage tree, the thermal solver's power function, the
+// solved temperatures given back to the leakage elements, and the thermal
+// model the engine's catalogue names for the selected part.
+
+#include "kazrin/pe_manager_kz.h"
+
+#include "field_value.h"
+#include "moravel_device_data.h"
+#include "zan_architecture.h"
+#include "zan_configuration.h"
+#include "zan_exception.h"
+
+#include "pwx_pe_jx/pe_jx_leakage.h"
+#include "pwx_thermal_calc/thermal_calc_icm.h"
+
+#include <chrono>
+#include <vector>
+
+namespace
+{
+namespace kz_thermal
+{
+const std::string s_device_mapping = "DEVICE_MAPPING";
+const std::string s_pin_count = "PIN_COUNT";
+
+PE_HS_ID heat_source_of(const PE& element)
+{
+    return PE_HS_ID(element.get_global_heat_source(), element.get_local_heat_source(), -1);
+}
+
+// A heat source that the solver cannot place.
+void require_global_heat_source(const PE& element)
+{
+    if (element.get_global_heat_source() == PE_GLOBAL_HEAT_SOURCE_INVALID)
+        throw ZAN_EXCEPTION("GLOBAL_HEAT_SOURCE not set for PE " +
+                                PE_BASE::utn_get_micro_tnode_enum_string(element.get_top_level_type()) + ":" +
+                                PE_BASE::utn_get_micro_tnode_enum_string(element.get_type()),
+                            __FILE__, __LINE__);
+}
+} // namespace kz_thermal
+} // namespace
+
+void PE_MANAGER_KZ::recalculate(const CONFIG_TYPE_SET& config_types)
+{
+    const std::string& leakage_type = get_thermal_calculations_config_type();
+    // A failure below can leave a type's global elements removed; its types
+    // are rebuilt by the next recalculation as well, after the set's own.
+    std::vector<std::string> types(config_types.begin(), config_types.end());
+    for (const std::string& left_over : m_failed_recalculation_types)
+    {
+        if (config_types.count(left_over) == 0)
+            types.push_back(left_over);
+    }
+    m_failed_recalculation_types.insert(config_types.begin(), config_types.end());
+    const auto start = std::chrono::steady_clock::now();
+
+    remove_power_elements_all(leakage_type);
+    reset_top_level_leakage_pe();
+    for (const std::string& config_type : types)
+    {
+        if (config_type != leakage_type)
+            remove_power_elements_in_scope(config_type, PE_SCOPE_GLOBAL);
+    }
+    for (const std::string& config_type : types)
+    {
+        if (config_type == leakage_type)
+            continue;
+        create_power_elements_all(config_type, PE_SCOPE_GLOBAL);
+        annotate_power_all(config_type, PE_SCOPE_GLOBAL);
+    }
+
+    calculate_vid_power_savings();
+    // The VID rails all take the calculator's chosen voltage.
+    RAIL_MAP overrides(s_rail_map_room);
+    if (!m_vid_rails.empty())
+    {
+        const int vid_voltage = m_vid_calculator.get_max_calculated_vid_voltage_in_mv();
+        for (const UTN_MICRO_TNODES_ENUM rail : m_vid_rails)
+            overrides[rail] = vid_voltage;
+    }
+    const PHASE_TIMES before = m_phase_times;
+    PE_MANAGER_BASE::calculate_power_and_temperature(overrides, true);
+    m_failed_recalculation_types.clear();
+    // What the thermal steps took is theirs; the rest built elements.
+    m_phase_times.element_building += seconds_since(start) -
+                                      (m_phase_times.thermal_power_function - before.thermal_power_function) -
+                                      (m_phase_times.thermal_solving - before.thermal_solving);
+    write_developer_dumps();
+}
+
+void PE_MANAGER_KZ::fill_thermal_calc_power_function(const RAIL_MAP& rail_map, bool apply_margin)
+{
+    using namespace kz_thermal;
+    THERMAL_CALC_POWER_FUNCTION& power_function = m_thermal_calc.get_power_function();
+    power_function.clear();
+    power_function.set_apply_margin(apply_margin);
+
+    const std::string& leakage_type = get_thermal_calculations_config_type();
+    PE_RAIL_FACTORS sigma_factors;
+    std::vector<PE_STATIC_POWER_FUNCTION> functions;
+    for (const auto& [config_type, groups_by_id] : m_power_elements)
+    {
+        const bool leakage = config_type == leakage_type;
+        for (const auto& id_groups : groups_by_id)
+        {
+            for (const PE_GROUP& group : id_groups.second)
+            {
+                ZAN_ASSERT(group.pe != nullptr);
+                const PE& element = *group.pe;
+                if (!leakage)
+                {
+                    const double power = element.calculate_total_power(rail_map) * group.instances;
+                    if (power <= 0.0)
+                        continue;
+                    require_global_heat_source(element);
+                    power_function.add_dynamic_power(heat_source_of(element), power);
+                    continue;
+                }
+                // Each leakage element once, whatever its group's count.
+                functions.clear();
+                element.get_leakage_power_functions(functions, rail_map);
+                // An element without leakage still gets the temperature of
+                // its heat source: the solver answers for the sources it was
+                // given, so a placed one is entered with 0 W.
+                if (functions.empty() && element.get_global_heat_source() != PE_GLOBAL_HEAT_SOURCE_INVALID)
+                    power_function.add_dynamic_power(heat_source_of(element), 0.0);
+                for (const PE_STATIC_POWER_FUNCTION& function : functions)
+                {
+                    require_global_heat_source(element);
+                    power_function.add_leakage_function(heat_source_of(element), function.rail, function.a, function.b,
+                                                        function.c);
+                    if (function.rail != UTN_MICRO_TNODES_INVALID)
+                        sigma_factors[function.rail] = 0.0;
+                }
+            }
+        }
+    }
+
+    // Without a top-level element the MOS settings stay as they were.
+    if (m_top_level_leakage_pe == nullptr)
+        return;
+    double savings_multiplier = 0.0;
+    PE_RAIL_INTEGERS rail_integers;
+    m_top_level_leakage_pe->get_mos_sigma_factors(sigma_factors, savings_multiplier, rail_integers);
+    THERMAL_CALC_MOS& mos = power_function.get_mos();
+    mos.set_savings_multiplier(savings_multiplier);
+    for (const auto& [rail, sigma] : sigma_factors)
+        mos.set_rail_sigma_factor(rail, sigma);
+}
+
+void PE_MANAGER_KZ::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures)
+{
+    using namespace kz_thermal;
+    const std::string& leakage_type = get_thermal_calculations_config_type();
+    for (const PE_GROUP& group : m_power_elements[leakage_type][0])
+    {
+        ZAN_ASSERT(group.pe != nullptr);
+        const PE_HS_ID id = heat_source_of(*group.pe);
+        const auto temperature = temperatures.find(id);
+        if (temperature == temperatures.end())
+            throw ZAN_EXCEPTION("Cannot find temperature for global heatsource: " + std::string(id.global_hs.c_str()) +
+                                    " and local heatsource: " + std::string(id.local_hs.c_str()),
+                                __FILE__, __LINE__);
+        group.pe->set_temperature(temperature->second);
+    }
+    annotate_power_all(leakage_type, PE_SCOPE_ALL);
+}
+
+std::string PE_MANAGER_KZ::get_icm_id()
+{
+    THERMAL_CALC_ICM::KZ_PART_ID part;
+    part.base_device = get_base_device();
+    part.variant = get_device_variant();
+    part.xcvr_grade_code = get_xcvr_grade_code();
+    part.pin_count = get_pin_count();
+    if (supports_hbm())
+        part.hbm_code = get_hbm_code();
+    return THERMAL_CALC_ICM::get_icm_id_for_kz_part(part);
+}
+
+std::string PE_MANAGER_KZ::get_device_variant()
+{
+    std::vector<std::string> path;
+    append_device_path_to_family(path);
+    path.push_back(kz_thermal::s_device_mapping);
+    path.push_back(kz_thermal::s_device_mapping);
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    const FIELD_VALUE* variant_fv = MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_THROW);
+    ZAN_ASSERT(variant_fv);
+    return variant_fv->get_value_string();
+}
+
+std::string PE_MANAGER_KZ::get_xcvr_grade_code()
+{
+    const std::string xcvr_grade = get_main_field_xcvr_grade();
+    // A shorter grade has no code: reported, and the part has no thermal
+    // model.
+    if (xcvr_grade.length() < 2)
+        zan_report_internal_error("xcvr_grade.length() >= 2", __FILE__, __LINE__);
+    return xcvr_grade.substr(1, 1);
+}
+
+int PE_MANAGER_KZ::get_pin_count()
+{
+    std::vector<std::string> path;
+    append_device_path_to_package(path);
+    path.push_back(kz_thermal::s_pin_count);
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    const FIELD_VALUE* pin_count_value_from_mdev =
+        MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_THROW);
+    ZAN_ASSERT(pin_count_value_from_mdev != nullptr);
+    return pin_count_value_from_mdev->get_value_int();
+}
+
+void PE_MANAGER_KZ::create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
+{
+    if (get_architecture().get_mapping_rules().count(config_type) == 0)
+        return;
+    PE_MANAGER_JX::create_power_elements(config_type, config_id, scope);
+}

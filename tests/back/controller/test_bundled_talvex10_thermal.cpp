@@ -1,0 +1,233 @@
+// The bundled sample Talvex 10 design opened through the controller: power
+// of the whole device and of each page, the junction temperature computed or
+// entered, leakage against the ambient temperature, and the Report's rail
+// currents.
+
+#include "controller.h"
+#include "field_type_id.h"
+#include "field_value.h"
+#include "gui_group_description.h"
+#include "kazrin/pe_manager_kz.h"
+#include "model.h"
+#include "pe_manager_interface.h"
+#include "range.h"
+#include "thermal_result.h"
+#include "worksheet.h"
+#include "zan_architecture.h"
+
+#include "bundled_data_with_grade_codes.h"
+#include "controller_test_access.h"
+#include "current_dir.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+
+#include "pwx_pe/pe.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+
+class BundledTalvex10Thermal : public ::testing::Test
+{
+protected:
+    BundledTalvex10Thermal()
+    {
+        copy_data_with_grade_codes(s_data_dir, m_work.path());
+        m_id = CONTROLLER::create_model_instance();
+        push({"initialize_controller", "1", "Talvex 10"});
+        pull_all();
+        push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+        pull_all();
+    }
+
+    ~BundledTalvex10Thermal() override
+    {
+        CONTROLLER::destroy_model_instance(m_id);
+        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
+    }
+
+    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
+    void pull_all()
+    {
+        while (CONTROLLER::pull_message(m_id).isValid())
+        {
+        }
+    }
+    void edit(const QString& range, const QString& text)
+    {
+        push({"set_cell", range, "0", "0", text});
+        pull_all();
+    }
+
+    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
+    PE_MANAGER_KZ& manager() { return dynamic_cast<PE_MANAGER_KZ&>(*model().get_pe_manager()); }
+
+    double number(const std::string& page, const std::string& range, int row = 0)
+    {
+        const std::string text = model().get_worksheet(page)->get_range(range)->get(row, 0);
+        try
+        {
+            return std::stod(text);
+        }
+        catch (const std::exception&)
+        {
+            ADD_FAILURE() << page << " " << range << ": " << text;
+            return 0.0;
+        }
+    }
+
+    // The temperatures of the leakage elements, each once.
+    std::vector<double> leakage_temperatures()
+    {
+        std::vector<double> temperatures;
+        for (const auto& group :
+             manager().get_power_elements().at(manager().get_thermal_calculations_config_type()).at(0))
+            temperatures.push_back(group.pe->get_temperature());
+        return temperatures;
+    }
+
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", m_work.path().string()};
+    long m_id = -1;
+};
+} // namespace
+
+TEST_F(BundledTalvex10Thermal, TheSampleDrawsPlausiblePowerOnEveryPageItUses)
+{
+    ASSERT_TRUE(manager().has_thermal_model());
+    const double total = number("Report", "Main_TotalPower");
+    EXPECT_GT(total, 5.0);
+    EXPECT_LT(total, 150.0);
+    const double leakage = number("Report", "Main_StaticPower");
+    EXPECT_GT(leakage, 1.0);
+    EXPECT_LT(leakage, total);
+    double pages = 0.0;
+    for (const auto& [page, range] : std::vector<std::pair<std::string, std::string>>{{"Logic", "LogicTotalPower"},
+                                                                                      {"RAM", "RAMTotalPower"},
+                                                                                      {"DSP", "DSPTotalPower"},
+                                                                                      {"IO", "IOTotalPower"},
+                                                                                      {"XCVR", "HSSITotalXCVRPower"}})
+    {
+        const double power = number(page, range);
+        EXPECT_GT(power, 0.0) << page;
+        pages += power;
+    }
+    EXPECT_LT(pages, total);
+}
+
+TEST_F(BundledTalvex10Thermal, TheJunctionTemperatureIsComputedOrAsEntered)
+{
+    // Entered: every leakage element at the entered temperature, no solve.
+    edit("Main_User_Tj", "90");
+    for (const double temperature : leakage_temperatures())
+        EXPECT_DOUBLE_EQ(temperature, 90.0);
+
+    // The junction from the ambient temperature and the case-to-air
+    // resistance.
+    edit("ThermalCalcMode", "Find TJ from TA and Psi CA");
+    edit("ThermalTA", "30");
+    edit("Main_TjMode", "Computed");
+    const THERMAL_RESULT& nominal = manager().get_thermal_result_set(THERMAL_LEVEL::NOM);
+    ASSERT_TRUE(nominal.thermal_solution_valid);
+    const double core =
+        nominal.temperatures_per_hs.at(PE_HS_ID(PE_GLOBAL_HEAT_SOURCE("u0"), PE_LOCAL_HEAT_SOURCE(""), -1));
+    EXPECT_GT(core, 30.0);
+    EXPECT_LT(core, 100.0);
+    // The Thermal page's rows: minimum, nominal, maximum.
+    EXPECT_NEAR(number("Thermal", "ThermalJunctionTemp", 1), core, 1e-3);
+    // The leakage elements of the core die run at its solved temperature.
+    bool core_element = false;
+    for (const auto& group : manager().get_power_elements().at(manager().get_thermal_calculations_config_type()).at(0))
+    {
+        const PE& pe = *group.pe;
+        EXPECT_GT(pe.get_temperature(), 30.0) << pe.get_name();
+        if (pe.get_global_heat_source().str() == "u0" && pe.get_local_heat_source().str().empty())
+        {
+            core_element = true;
+            EXPECT_DOUBLE_EQ(pe.get_temperature(), core) << pe.get_name();
+        }
+    }
+    EXPECT_TRUE(core_element);
+}
+
+TEST_F(BundledTalvex10Thermal, AWarmerAmbientRaisesLeakage)
+{
+    edit("ThermalCalcMode", "Find TJ from TA and Psi CA");
+    edit("Main_TjMode", "Computed");
+    edit("ThermalTA", "25");
+    const double cool = manager().get_calculated_leakage_power();
+    edit("ThermalTA", "45");
+    const double warm = manager().get_calculated_leakage_power();
+    EXPECT_GT(cool, 0.0);
+    EXPECT_GT(warm, cool);
+}
+
+TEST_F(BundledTalvex10Thermal, TheReportCarriesTheRailCurrentsUnderExternalRails)
+{
+    const GUI_GROUP_DESCRIPTION& rails =
+        *model().get_worksheet("Report")->get_group_description("power_supply_currents");
+    std::vector<std::string> carrying;
+    for (auto supply = rails.supplies_begin(); supply != rails.supplies_end(); ++supply)
+    {
+        const double current =
+            manager()
+                .get_field_value_per_supply(FIELD_TYPE_ID("report_rails", "current"), "report_rail_currents", *supply)
+                ->get_value_double();
+        EXPECT_GE(current, 0.0) << supply->name;
+        if (current > 0.0)
+            carrying.push_back(supply->name);
+    }
+    // The core rail and the I/O rail draw current under their own names.
+    EXPECT_NE(std::find(carrying.begin(), carrying.end(), "vccl"), carrying.end());
+    EXPECT_NE(std::find(carrying.begin(), carrying.end(), "vccio"), carrying.end());
+    double leakage = 0.0;
+    double standby = 0.0;
+    double dynamic = 0.0;
+    double total = 0.0;
+    manager().get_per_rail_currents({}, "vccl", 850, &leakage, &standby, &dynamic, &total);
+    EXPECT_GT(leakage, 0.0);
+    EXPECT_GT(dynamic, 0.0);
+}
+
+// Every device, transceiver grade and package of the bundled data estimates
+// without a message (a choice that the device does not offer falls back to
+// one it does).
+TEST_F(BundledTalvex10Thermal, EveryPartOfTheDataEstimatesWithoutAMessage)
+{
+    const auto displays = [&] {
+        std::vector<std::string> found;
+        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
+        {
+            const QStringList texts = next.toStringList();
+            if (texts.value(0).startsWith("display"))
+                found.push_back(texts.join(" | ").toStdString());
+        }
+        return found;
+    };
+    for (const char* device : {"T10M016", "T10M027", "T10X040", "T10H027", "T10H011"})
+    {
+        for (const char* grade : {"Grade 1", "Grade 2", "Grade 3"})
+        {
+            for (const char* package : {"PK35A (35 mm, 1152 balls)", "PK45B (45 mm, 1760 balls)"})
+            {
+                for (const auto& [range, text] : std::vector<std::pair<QString, QString>>{
+                         {"Device", device}, {"XCVRGrade", grade}, {"Package", package}})
+                {
+                    push({"set_cell", range, "0", "0", text});
+                    EXPECT_EQ(displays(), std::vector<std::string>())
+                        << device << " " << grade << " " << package << " " << range.toStdString();
+                }
+            }
+        }
+    }
+}

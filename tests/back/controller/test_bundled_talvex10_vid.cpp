@@ -1,0 +1,180 @@
+// Voltage identification on the bundled sample Talvex 10 design, opened
+// through the controller on the bundled part with a VID core rail: the
+// savings the VID calculator finds, the Report's totals before and after
+// them, the core rail's currents after VID, and VID switched off again.
+
+#include "controller.h"
+#include "kazrin/pe_manager_kz.h"
+#include "model.h"
+#include "range.h"
+#include "worksheet.h"
+#include "zan_architecture.h"
+
+#include "controller_test_access.h"
+#include "current_dir.h"
+#include "scoped_env.h"
+#include "talvex10_coded_data.h"
+#include "temp_dir.h"
+
+#include "hrx_utn/utn_micro_tnodes.h"
+#include "pwx_pe/pe_vid_calculator.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+
+class BundledTalvex10Vid : public ::testing::Test
+{
+protected:
+    BundledTalvex10Vid()
+    {
+        copy_talvex10_data_with_grade_codes(s_data_dir, m_work.path());
+        const std::string design = m_work.write("vid_sample.wtr", talvex10_vid_sample_design(s_data_dir, true));
+        m_id = CONTROLLER::create_model_instance();
+        push({"initialize_controller", "1", "Talvex 10"});
+        pull_all();
+        push({"button_push", "import", QString::fromStdString(design)});
+        pull_all();
+    }
+
+    ~BundledTalvex10Vid() override
+    {
+        CONTROLLER::destroy_model_instance(m_id);
+        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
+    }
+
+    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
+    void pull_all()
+    {
+        while (CONTROLLER::pull_message(m_id).isValid())
+        {
+        }
+    }
+    void edit(const QString& range, const QString& text)
+    {
+        push({"set_cell", range, "0", "0", text});
+        pull_all();
+    }
+
+    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
+    PE_MANAGER_KZ& manager() { return dynamic_cast<PE_MANAGER_KZ&>(*model().get_pe_manager()); }
+    std::string text(const std::string& page, const std::string& range)
+    {
+        return model().get_worksheet(page)->get_range(range)->get(0, 0);
+    }
+    double number(const std::string& page, const std::string& range)
+    {
+        const std::string cell = text(page, range);
+        try
+        {
+            return std::stod(cell);
+        }
+        catch (const std::exception&)
+        {
+            ADD_FAILURE() << page << " " << range << ": " << cell;
+            return 0.0;
+        }
+    }
+
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", m_work.path().string()};
+    long m_id = -1;
+};
+
+struct CURRENTS
+{
+    double leakage = -1.0;
+    double standby = -1.0;
+    double dynamic = -1.0;
+    double total = -1.0;
+};
+} // namespace
+
+TEST_F(BundledTalvex10Vid, TheVidPartSavesPowerAndTheReportShowsItsTotals)
+{
+    ASSERT_EQ(text("Main", "Main_VIDEnabled"), "On");
+    ASSERT_TRUE(manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+    EXPECT_EQ(manager().get_vid_rails(), std::vector<UTN_MICRO_TNODES_ENUM>{3036});
+    const PE_VID_CALCULATOR& calculator = manager().get_vid_calculator();
+    ASSERT_TRUE(calculator.has_result());
+    EXPECT_EQ(calculator.get_max_calculated_vid_voltage_in_mv(), 880);
+
+    const double savings = manager().get_vid_power_savings();
+    EXPECT_GT(savings, 0.0);
+    const double before = number("Report", "Main_TotalPowerBeforeVID");
+    const double after = number("Report", "Main_TotalPowerAfterVID");
+    EXPECT_GT(after, 0.0);
+    // The Report shows the savings as a negative contribution.
+    EXPECT_NEAR(number("Report", "Main_VIDPowerSavings"), -savings, 1e-3);
+    EXPECT_NEAR(before - after, savings, PE_MANAGER_KZ::s_vid_power_tolerance_w);
+    EXPECT_GT(before, after);
+}
+
+TEST_F(BundledTalvex10Vid, TheCoreRailsCurrentsAfterVidAreThoseAtTheCalculatedVoltage)
+{
+    const PE_MANAGER_KZ::PER_RAIL_CURRENTS& after_vid = manager().get_per_rail_current_table_after_vid();
+    // Filed under the core rail's own voltage, not the calculated one.
+    const auto entry = after_vid.find(EXTERNAL_RAIL_KEY{"900", "vccl", UTN_MICRO_TNODES_INVALID});
+    ASSERT_NE(entry, after_vid.end());
+    EXPECT_EQ(after_vid.count(EXTERNAL_RAIL_KEY{"880", "vccl", UTN_MICRO_TNODES_INVALID}), 0u);
+
+    // Each group's currents on the supplies that the core rail feeds at
+    // 900 mV, by configuration type: on the VID rail itself at 880 mV, on
+    // the rails below it (VCCL_HPS) at their own voltage.
+    std::map<std::string, DOUBLE_TRIPLE> expected;
+    for (const auto& [config_type, groups_by_id] : manager().get_power_elements())
+        for (const auto& [id, groups] : groups_by_id)
+            for (const auto& group : groups)
+                for (const auto& [rail, voltage_mv] : group.pe->get_power_supplies())
+                {
+                    const std::string name = utn_get_debug_string(rail);
+                    if (voltage_mv != 900 || manager().get_external_rail_name(name, voltage_mv) != "vccl")
+                        continue;
+                    const bool vid = rail == 3036;
+                    DOUBLE_TRIPLE currents;
+                    manager().calculate_rail_current(group, group.instances, rail, name, vid ? 880 : voltage_mv,
+                                                     currents, vid, vid);
+                    expected[config_type] += currents;
+                }
+    ASSERT_EQ(entry->second.size(), expected.size());
+    for (const auto& [config_type, currents] : expected)
+    {
+        const DOUBLE_TRIPLE& filed = entry->second.at(config_type);
+        EXPECT_NEAR(filed.x, currents.x, 1e-9 + 1e-9 * currents.x) << config_type;
+        EXPECT_NEAR(filed.y, currents.y, 1e-9 + 1e-9 * currents.y) << config_type;
+        EXPECT_NEAR(filed.z, currents.z, 1e-9 + 1e-9 * currents.z) << config_type;
+    }
+
+    // A rail without VID has the same currents in both tables.
+    CURRENTS plain;
+    CURRENTS scaled;
+    manager().get_per_rail_currents({}, "vccpt", 1800, &plain.leakage, &plain.standby, &plain.dynamic, &plain.total);
+    manager().get_per_rail_currents_after_vid({}, "vccpt", 1800, &scaled.leakage, &scaled.standby, &scaled.dynamic,
+                                              &scaled.total);
+    EXPECT_GT(plain.total, 0.0);
+    EXPECT_EQ(plain.total, scaled.total);
+    EXPECT_EQ(plain.dynamic, scaled.dynamic);
+}
+
+TEST_F(BundledTalvex10Vid, SwitchedOffTheSavingsReturnToNothing)
+{
+    ASSERT_GT(manager().get_vid_power_savings(), 0.0);
+    edit("Main_VIDEnabled", "Off");
+    EXPECT_EQ(manager().get_vid_power_savings(), 0.0);
+    EXPECT_TRUE(manager().get_vid_rails().empty());
+    EXPECT_EQ(number("Report", "Main_VIDPowerSavings"), 0.0);
+    EXPECT_NEAR(number("Report", "Main_TotalPowerBeforeVID"), number("Report", "Main_TotalPowerAfterVID"), 1e-9);
+
+    edit("Main_VIDEnabled", "On");
+    EXPECT_GT(manager().get_vid_power_savings(), 0.0);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// The bundled data for tests and benchmarks that need the thermal model of a
+// Talvex 10 part, and the bundled sample design on the part with a VID core
+// rail.
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+// The thermal-model catalogue reads a grade code from the second character
+// of the transceiver grade, so the copy names the grades "G1", "G2" and so on
+// (shown as before, so designs that name a grade by what is shown open
+// unchanged). Copies the "wtr" folder of the data folder into target.
+inline void copy_talvex10_data_with_grade_codes(const std::string& data_dir, const std::filesystem::path& target)
+{
+    std::filesystem::copy(data_dir + "/wtr", target / "wtr", std::filesystem::copy_options::recursive);
+    const std::filesystem::path devices = target / "wtr" / "devices.wtrdb";
+    std::stringstream text;
+    text << std::ifstream(devices).rdbuf();
+    std::string coded = text.str();
+    const std::string tag = "<XCVR_GRADE VALUE=\"";
+    for (size_t at = coded.find(tag); at != std::string::npos; at = coded.find(tag, at + tag.size()))
+    {
+        if (std::isdigit(static_cast<unsigned char>(coded[at + tag.size()])) != 0 && coded[at + tag.size() + 1] == '"')
+            coded.insert(at + tag.size(), "G");
+    }
+    std::ofstream(devices, std::ios::trunc) << coded;
+}
+
+// The sample design of the data folder on the part with a VID core rail
+// (T10M016, transceiver grade 3, PK35A, extended: VCCL 0.82 V to 0.90 V,
+// default 0.85 V, VID step 880 mV), its core rail at 0.90 V, VID on or off,
+// the junction temperature computed from the ambient temperature and the
+// case-to-air resistance.
+inline std::string talvex10_vid_sample_design(const std::string& data_dir, bool vid_on)
+{
+    std::ifstream sample(data_dir + "/samples/talvex10_sample.wtr");
+    std::stringstream text;
+    text << sample.rdbuf();
+    std::string design = text.str();
+    const std::pair<std::string, std::string> changes[] = {
+        {"Device,T10M027,XCVRGrade,Grade 2,Package,PK45B (45 mm<_VESSIK_COMMA_> 1760 balls)",
+         "Device,T10M016,XCVRGrade,Grade 3,Package,PK35A (35 mm<_VESSIK_COMMA_> 1152 balls)"},
+        {"Main_VCCLVoltage,0.85 V", "Main_VCCLVoltage,0.90 V"},
+        {"Main_VIDEnabled,Off", vid_on ? "Main_VIDEnabled,On" : "Main_VIDEnabled,Off"},
+        {"Main_TjMode,User entered", "Main_TjMode,Computed"},
+        {"ThermalCalcMode,Find TJ from TA and TJMAX", "ThermalCalcMode,Find TJ from TA and Psi CA"}};
+    for (const auto& [from, to] : changes)
+    {
+        const size_t at = design.find(from);
+        if (at == std::string::npos)
+            throw std::runtime_error("the sample design no longer holds " + from);
+        design.replace(at, from.size(), to);
+    }
+    return design;
+}
