@@ -44,6 +44,10 @@ struct PATH_HOP
 // The text in the local narrow code page; null gives the empty text.
 std::string xml_to_string(const XMLCh* text);
 
+// The text in the XML library's form, as the library's own conversion from
+// the local narrow code page gives it.
+std::basic_string<XMLCh> string_to_xml(const std::string& text);
+
 // One unsigned int read from the whole text (leading white space allowed);
 // anything else fails with "Error converting value \"<text>\" to unsigned int".
 unsigned int xml_text_to_unsigned(const std::string& text);

@@ -52,6 +52,13 @@ std::string XML_PARSER_ZAN::to_utf8(const XMLCh* text)
 {
     if (text == nullptr)
         return std::string();
+    // ASCII is its own UTF-8.
+    std::string ascii;
+    const XMLCh* unit = text;
+    for (; *unit != 0 && *unit < 0x80; ++unit)
+        ascii.push_back(static_cast<char>(*unit));
+    if (*unit == 0)
+        return ascii;
 
     xercesc::XMLTransService::Codes result = xercesc::XMLTransService::Ok;
     std::unique_ptr<xercesc::XMLTranscoder> transcoder(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
@@ -71,10 +78,9 @@ std::string XML_PARSER_ZAN::to_utf8(const XMLCh* text)
 const xercesc::DOMElement* XML_PARSER_ZAN::find_section(const std::string& name) const
 {
     ZAN_ASSERT(m_root != nullptr);
-    const xercesc::ArrayJanitor<XMLCh> tag(xercesc::XMLString::transcode(name.c_str()),
-                                           xercesc::XMLPlatformUtils::fgMemoryManager);
-    const xercesc::DOMNodeList* found = m_root->getOwnerDocument()->getElementsByTagName(tag.get());
-    return found->getLength() == 0 ? nullptr : static_cast<const xercesc::DOMElement*>(found->item(0));
+    const xercesc::DOMNodeList* found = m_root->getOwnerDocument()->getElementsByTagName(string_to_xml(name).c_str());
+    // The first match only: the length would walk the whole document.
+    return static_cast<const xercesc::DOMElement*>(found->item(0));
 }
 
 void XML_PARSER_ZAN::for_each_field(
