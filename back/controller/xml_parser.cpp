@@ -372,6 +372,7 @@ void XML_PARSER::apply_overrides_keeping_document(const std::string& document_na
 
 void XML_PARSER::apply_override_record(const OVERRIDE_RECORD& record, const std::string& id_attribute)
 {
+    ++m_override_count;
     xercesc::DOMElement* target = find_override_target(record.path, id_attribute);
     ZAN_ASSERT_MSG(target != nullptr, "Path provided in INI is invalid!");
 

@@ -6,6 +6,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <istream>
@@ -146,6 +147,9 @@ protected:
 
     std::string m_file_name;
     xercesc::DOMElement* m_root;
+    // Counts the override records applied, each of which may change the
+    // document, so that readers can tell when what they found is stale.
+    uint64_t m_override_count = 0;
     std::unique_ptr<TAGGED_DOM_PARSER> m_parser;
     std::unordered_map<std::string, std::vector<OVERRIDE_RECORD>> m_override_records;
 
