@@ -95,14 +95,39 @@ void check_not_document_root(const xercesc::DOMNode* target)
 }
 } // namespace
 
+// Data files name their elements and attributes, and write most values, in
+// plain ASCII, which every narrow code page keeps unit for unit; such texts
+// are converted here without the library's transcoder, other texts through it.
 std::string xml_to_string(const XMLCh* text)
 {
     if (text == nullptr)
         return std::string();
+    std::string ascii;
+    const XMLCh* unit = text;
+    for (; *unit != 0 && *unit < 0x80; ++unit)
+        ascii.push_back(static_cast<char>(*unit));
+    if (*unit == 0)
+        return ascii;
     char* narrow = xercesc::XMLString::transcode(text);
     std::string result(narrow != nullptr ? narrow : "");
     xercesc::XMLString::release(&narrow);
     return result;
+}
+
+std::basic_string<XMLCh> string_to_xml(const std::string& text)
+{
+    std::basic_string<XMLCh> ascii;
+    ascii.reserve(text.size());
+    for (const char unit : text)
+    {
+        if (static_cast<unsigned char>(unit) >= 0x80)
+        {
+            const xercesc::ArrayJanitor<XMLCh> wide(to_xml_text(text), xercesc::XMLPlatformUtils::fgMemoryManager);
+            return wide.get() != nullptr ? std::basic_string<XMLCh>(wide.get()) : std::basic_string<XMLCh>();
+        }
+        ascii.push_back(static_cast<XMLCh>(unit));
+    }
+    return ascii;
 }
 
 unsigned int xml_text_to_unsigned(const std::string& text)
@@ -186,8 +211,7 @@ FIO_PATH XML_PARSER::resolve_path(const std::string& file_name)
 
 const XMLCh* XML_PARSER::get_attribute(const xercesc::DOMElement* element, const std::string& attribute_name) const
 {
-    const xercesc::ArrayJanitor<XMLCh> name(to_xml_text(attribute_name), xercesc::XMLPlatformUtils::fgMemoryManager);
-    const xercesc::DOMAttr* attribute = element->getAttributeNode(name.get());
+    const xercesc::DOMAttr* attribute = element->getAttributeNode(string_to_xml(attribute_name).c_str());
     ZAN_ASSERT_MSG(attribute != nullptr, "Attribute " + attribute_name + " not found in node " +
                                              get_node_name(element) + get_location_text(element));
     return attribute->getValue();
@@ -205,8 +229,7 @@ bool XML_PARSER::find_attribute(const xercesc::DOMNode* node,
     const xercesc::DOMNamedNodeMap* attributes = node->getAttributes();
     if (attributes == nullptr)
         return false;
-    const xercesc::ArrayJanitor<XMLCh> name(to_xml_text(attribute_name), xercesc::XMLPlatformUtils::fgMemoryManager);
-    const xercesc::DOMNode* attribute = attributes->getNamedItem(name.get());
+    const xercesc::DOMNode* attribute = attributes->getNamedItem(string_to_xml(attribute_name).c_str());
     if (attribute == nullptr)
         return false;
     value = xml_to_string(attribute->getNodeValue());
@@ -349,6 +372,7 @@ void XML_PARSER::apply_overrides_keeping_document(const std::string& document_na
 
 void XML_PARSER::apply_override_record(const OVERRIDE_RECORD& record, const std::string& id_attribute)
 {
+    ++m_override_count;
     xercesc::DOMElement* target = find_override_target(record.path, id_attribute);
     ZAN_ASSERT_MSG(target != nullptr, "Path provided in INI is invalid!");
 

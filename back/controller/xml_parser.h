@@ -6,6 +6,7 @@
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <istream>
@@ -43,6 +44,10 @@ struct PATH_HOP
 
 // The text in the local narrow code page; null gives the empty text.
 std::string xml_to_string(const XMLCh* text);
+
+// The text in the XML library's form, as the library's own conversion from
+// the local narrow code page gives it.
+std::basic_string<XMLCh> string_to_xml(const std::string& text);
 
 // One unsigned int read from the whole text (leading white space allowed);
 // anything else fails with "Error converting value \"<text>\" to unsigned int".
@@ -142,6 +147,9 @@ protected:
 
     std::string m_file_name;
     xercesc::DOMElement* m_root;
+    // Counts the override records applied, each of which may change the
+    // document, so that readers can tell when what they found is stale.
+    uint64_t m_override_count = 0;
     std::unique_ptr<TAGGED_DOM_PARSER> m_parser;
     std::unordered_map<std::string, std::vector<OVERRIDE_RECORD>> m_override_records;
 

@@ -52,6 +52,13 @@ std::string XML_PARSER_ZAN::to_utf8(const XMLCh* text)
 {
     if (text == nullptr)
         return std::string();
+    // ASCII is its own UTF-8.
+    std::string ascii;
+    const XMLCh* unit = text;
+    for (; *unit != 0 && *unit < 0x80; ++unit)
+        ascii.push_back(static_cast<char>(*unit));
+    if (*unit == 0)
+        return ascii;
 
     xercesc::XMLTransService::Codes result = xercesc::XMLTransService::Ok;
     std::unique_ptr<xercesc::XMLTranscoder> transcoder(xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
@@ -71,10 +78,40 @@ std::string XML_PARSER_ZAN::to_utf8(const XMLCh* text)
 const xercesc::DOMElement* XML_PARSER_ZAN::find_section(const std::string& name) const
 {
     ZAN_ASSERT(m_root != nullptr);
-    const xercesc::ArrayJanitor<XMLCh> tag(xercesc::XMLString::transcode(name.c_str()),
-                                           xercesc::XMLPlatformUtils::fgMemoryManager);
-    const xercesc::DOMNodeList* found = m_root->getOwnerDocument()->getElementsByTagName(tag.get());
-    return found->getLength() == 0 ? nullptr : static_cast<const xercesc::DOMElement*>(found->item(0));
+    if (m_indexed_root != m_root || m_indexed_override_count != m_override_count)
+        index_first_elements();
+    const auto found = m_first_elements.find(string_to_xml(name));
+    return found == m_first_elements.end() ? nullptr : found->second;
+}
+
+void XML_PARSER_ZAN::index_first_elements() const
+{
+    m_first_elements.clear();
+    // The document shares one copy of each tag name among its elements, so
+    // the walk notes names by address and turns the few distinct ones into
+    // texts afterwards, keeping the earliest element of equal texts.
+    std::unordered_map<const XMLCh*, const xercesc::DOMElement*> by_name;
+    std::vector<const XMLCh*> names_in_order;
+    const xercesc::DOMNode* node = m_root;
+    while (node != nullptr)
+    {
+        if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
+            by_name.emplace(node->getNodeName(), static_cast<const xercesc::DOMElement*>(node)).second)
+            names_in_order.push_back(node->getNodeName());
+        // Next node in document order below the root.
+        if (const xercesc::DOMNode* child = node->getFirstChild())
+        {
+            node = child;
+            continue;
+        }
+        while (node != m_root && node->getNextSibling() == nullptr)
+            node = node->getParentNode();
+        node = node == m_root ? nullptr : node->getNextSibling();
+    }
+    for (const XMLCh* name : names_in_order)
+        m_first_elements.emplace(name, by_name[name]);
+    m_indexed_root = m_root;
+    m_indexed_override_count = m_override_count;
 }
 
 void XML_PARSER_ZAN::for_each_field(

@@ -159,6 +159,8 @@ private:
     // The first element of the name in the loaded document; null when there
     // is none.
     const xercesc::DOMElement* find_section(const std::string& name) const;
+    // Fills m_first_elements by one walk of the loaded document.
+    void index_first_elements() const;
     // Visits the fields of a section made of categories (NAME) holding
     // fields, with the category's name, in document order.
     void for_each_field(
@@ -182,4 +184,10 @@ private:
     // A bool attribute of the GUI section ("0", "1", "true", "false" in any
     // case), or the fallback when the element does not have it.
     bool read_bool_attribute(const xercesc::DOMElement* element, const std::string& name, bool fallback) const;
+
+    // The first element of each tag name in document order, for the section
+    // lookups, with the document and override count it was made for.
+    mutable std::unordered_map<std::basic_string<XMLCh>, const xercesc::DOMElement*> m_first_elements;
+    mutable const xercesc::DOMElement* m_indexed_root = nullptr;
+    mutable uint64_t m_indexed_override_count = 0;
 };

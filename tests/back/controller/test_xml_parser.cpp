@@ -12,6 +12,7 @@
 #include "zan_failure.h"
 
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,39 @@ TEST(XmlParser, AttributeFunctions)
     EXPECT_EQ(value, "VCC");
     EXPECT_EQ(XML_PARSER::get_node_name(rail), "RAIL");
     EXPECT_EQ(xml_to_string(nullptr), "");
+}
+
+// The library's conversions, with a failed one as the empty text.
+static std::basic_string<XMLCh> library_wide(const std::string& text)
+{
+    XMLCh* wide = xercesc::XMLString::transcode(text.c_str());
+    std::basic_string<XMLCh> result(wide != nullptr ? wide : u"");
+    xercesc::XMLString::release(&wide);
+    return result;
+}
+
+static std::string library_narrow(const XMLCh* text)
+{
+    char* narrow = xercesc::XMLString::transcode(text);
+    std::string result(narrow != nullptr ? narrow : "");
+    xercesc::XMLString::release(&narrow);
+    return result;
+}
+
+TEST(XmlParser, TextConversionsAgreeWithTheLibrarysOwn)
+{
+    const XML_PARSER_MDDB parser; // initialises the XML library
+    // Plain ASCII, empty, and texts that leave ASCII at their start, middle
+    // and end, in both directions.
+    const std::string texts[] = {"", "NAME", "a b\t<&>~", "\xC3\xA9t", "ab\xE2\x82\xAC" "cd", "xyz\xC3\xA9"};
+    for (const std::string& text : texts)
+    {
+        EXPECT_EQ(string_to_xml(text), library_wide(text)) << text;
+        const std::basic_string<XMLCh> wide = library_wide(text);
+        EXPECT_EQ(xml_to_string(wide.c_str()), library_narrow(wide.c_str())) << text;
+    }
+    const XMLCh beyond_ascii[] = {u'a', 0x00E9, u'b', 0};
+    EXPECT_EQ(xml_to_string(beyond_ascii), library_narrow(beyond_ascii));
 }
 
 TEST(XmlParser, TextToUnsigned)

@@ -92,6 +92,16 @@ TEST_F(ImportRulesReader, OneRuleServesEveryVersionAndBlockItNames)
     EXPECT_EQ(four->get_reference_count(), 4);
 }
 
+TEST_F(ImportRulesReader, EachLoadOfTheParserReadsItsOwnDocument)
+{
+    for (const std::string key : {"first", "second"})
+    {
+        read_rules_of_in("<ZANO_IMPORT_RULE TYPE=\"FIELD\" NAME=\"" + key +
+                         "\" VERSION=\"1.6\"><BLOCK NAME=\"A\"/></ZANO_IMPORT_RULE>");
+        EXPECT_EQ(field("in").get_zano_import_rule("1.6")->find_block_import_rule("A")->get_import_key(), key);
+    }
+}
+
 TEST_F(ImportRulesReader, RuleKinds)
 {
     read("<IMPORT_RULES><CATEGORY NAME=\"c\">\n"
