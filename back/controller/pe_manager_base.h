@@ -192,6 +192,10 @@ public:
     virtual void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures) = 0;
     // Does nothing here.
     virtual void rebuild_leakage_power_elements();
+    // Whether the type can hold elements of the scope: when it cannot, the
+    // rebuild of that scope passes the type over (its removal, creation and
+    // annotation would find and make nothing). True here.
+    virtual bool may_have_elements_in_scope(const std::string& config_type, PE_SCOPE scope);
     // Appends, for the leakage tree, one record per element group of every
     // configuration type but the excluded one whose element type is in the
     // set. Does nothing here.

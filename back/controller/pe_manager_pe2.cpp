@@ -603,6 +603,23 @@ void PE_MANAGER_PE2::create_power_elements(const std::string& config_type, unsig
     }
 }
 
+bool PE_MANAGER_PE2::may_have_elements_in_scope(const std::string& config_type, PE_SCOPE scope)
+{
+    if (scope == PE_SCOPE_ALL || (scope == PE_SCOPE_LEAKAGE && config_type == s_thermal_calculations_config_type))
+        return true;
+    // Groups are made only from the type's mappings and keep their type's
+    // scope; a type without mappings has no groups to pass, so the walks
+    // stay as they are for it.
+    const ZAN_ARCHITECTURE::MAPPING_RULES_MAP& all_rules = get_architecture().get_mapping_rules();
+    const auto found_rules = all_rules.find(config_type);
+    if (found_rules == all_rules.end() || found_rules->second->get_pe_mappings().empty())
+        return true;
+    const CONFIGURATION_MAPPING_RULES& rules = *found_rules->second;
+    const auto& mappings = rules.get_pe_mappings();
+    return std::any_of(mappings.begin(), mappings.end(),
+                       [&](const auto& entry) { return rules.get_scope(entry.first) == scope; });
+}
+
 void PE_MANAGER_PE2::create_pe_group(const PE_TYPE_ID& pe_type,
                                      unsigned count,
                                      ZAN_CONFIGURATION& configuration,

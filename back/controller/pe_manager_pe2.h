@@ -72,6 +72,10 @@ public:
     // hierarchy; every other configuration and scope makes the groups its
     // mapping rules count.
     void create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
+    // False when the type's mapping rules map no element type of the scope
+    // (the LEAKAGE scope of the main configuration, which walks the device
+    // hierarchy, always true).
+    bool may_have_elements_in_scope(const std::string& config_type, PE_SCOPE scope) override;
     // With both developer switches on, the MOS savings line; else nothing.
     void dump(std::ostream& out) override;
     // Writes every group (or those the filters keep) through the engine's
