@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -582,6 +583,15 @@ private:
     // Per die type and block model, the molecule types that have a dynamic
     // power model.
     std::unordered_map<UTN_MICRO_TNODES_ENUM, MOLECULES_BY_BLOCK> m_dynamic_model_cache;
+    // The coverages computed since the power function was last filled, by
+    // global heat source and the two boxes they depend on, for the thermal
+    // model they were computed with: most groups share one, and an update
+    // asks for every group's twice.
+    typedef std::
+        tuple<PE_GLOBAL_HEAT_SOURCE, int32_t, int32_t, int32_t, int32_t, char, int32_t, int32_t, int32_t, int32_t, char>
+            COVERAGE_KEY;
+    std::map<COVERAGE_KEY, THERMAL_CALC_ICM::COVERAGE> m_coverage_cache;
+    std::string m_coverage_cache_model;
     UTN_MICRO_TNODES_ENUM m_evaluation_mode;
     PDEV_ZANM_MANAGER m_pdev_manager;
     RAIL_CURRENT_TABLE m_rail_currents;
