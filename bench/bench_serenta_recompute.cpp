@@ -84,7 +84,8 @@ private:
 // pulled and the shares of the update's time that the manager spent building
 // elements, filling the thermal power function, solving the thermal model
 // and making the rail currents; the rest (translating and sending the
-// outputs, validation) is the output share.
+// outputs, validation) is the output share, of which the model's
+// translation of every row after a solve is given on its own as well.
 template <typename STEP>
 void measure(benchmark::State& state, const OPEN_DESIGN& model, STEP step)
 {
@@ -108,6 +109,7 @@ void measure(benchmark::State& state, const OPEN_DESIGN& model, STEP step)
     const double power_function = after.thermal_power_function - before.thermal_power_function;
     const double solving = after.thermal_solving - before.thermal_solving;
     const double rails = after.rail_currents - before.rail_currents;
+    const double rows = after.row_translation - before.row_translation;
     state.counters["rows"] = static_cast<double>(state.range(0));
     state.counters["messages"] = static_cast<double>(messages) / static_cast<double>(count);
     state.counters["share_elements"] = elements / total;
@@ -115,7 +117,11 @@ void measure(benchmark::State& state, const OPEN_DESIGN& model, STEP step)
     state.counters["share_thermal_solve"] = solving / total;
     state.counters["share_rail_currents"] = rails / total;
     state.counters["share_outputs"] = 1.0 - (elements + power_function + solving + rails) / total;
+    state.counters["share_row_translation"] = rows / total;
     state.counters["thermal_solve_ms"] = 1e3 * solving / static_cast<double>(count);
+    // The time of one step without translating every row again after the
+    // solve (which the model does for every row on every update).
+    state.counters["ms_without_row_translation"] = 1e3 * (total - rows) / static_cast<double>(count);
 }
 
 void recalculate(benchmark::State& state)

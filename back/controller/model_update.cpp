@@ -17,6 +17,7 @@
 #include "zan_exception.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <string>
 #include <unordered_set>
@@ -61,8 +62,11 @@ void MODEL::update()
     auto* manager = dynamic_cast<PE_MANAGER_BASE*>(m_pe_manager.get());
     if (manager != nullptr && manager->is_auto_compute_tj())
     {
+        const auto start = std::chrono::steady_clock::now();
         for (WORKSHEET* worksheet : worksheets)
             worksheet->update_row_output_ranges();
+        manager->add_row_translation_time(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     for (WORKSHEET* worksheet : worksheets)
         worksheet->update_output_ranges_for_row_related_expandable_groups();

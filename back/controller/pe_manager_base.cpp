@@ -481,12 +481,17 @@ void PE_MANAGER_BASE::recalculate(const CONFIG_TYPE_SET& config_types)
     for (const PE_SCOPE scope : scopes)
     {
         for (const std::string& config_type : types)
-            remove_power_elements_in_scope(config_type, scope);
+        {
+            if (may_have_elements_in_scope(config_type, scope))
+                remove_power_elements_in_scope(config_type, scope);
+        }
     }
     for (const PE_SCOPE scope : scopes)
     {
         for (const std::string& config_type : types)
         {
+            if (!may_have_elements_in_scope(config_type, scope))
+                continue;
             create_power_elements_all(config_type, scope);
             annotate_power_all(config_type, scope);
         }
@@ -532,6 +537,11 @@ bool PE_MANAGER_BASE::is_auto_compute_tj()
 
 void PE_MANAGER_BASE::rebuild_leakage_power_elements()
 {
+}
+
+bool PE_MANAGER_BASE::may_have_elements_in_scope(const std::string&, PE_SCOPE)
+{
+    return true;
 }
 
 void PE_MANAGER_BASE::get_pdl_pe_counts(const std::string&, const PE_TYPE_FILTER&, std::vector<PDL_PE_COUNT>&)

@@ -119,15 +119,19 @@ public:
     // Seconds spent, since the manager was made, in the steps of its
     // calculations: building and annotating elements (with the solved
     // temperatures given to them), filling the thermal power function,
-    // solving the thermal model, and the per-rail current tables.
+    // solving the thermal model, and the per-rail current tables; and what
+    // the model spent translating every row again after a solve, which it
+    // adds itself.
     struct PHASE_TIMES
     {
         double element_building = 0.0;
         double thermal_power_function = 0.0;
         double thermal_solving = 0.0;
         double rail_currents = 0.0;
+        double row_translation = 0.0;
     };
     const PHASE_TIMES& get_phase_times() const { return m_phase_times; }
+    void add_row_translation_time(double seconds) { m_phase_times.row_translation += seconds; }
     bool apply_output_translation(const FIELD_TYPE_ID& field,
                                   FIELD_VALUE& value,
                                   ZAN_CONFIGURATION& config,
@@ -192,6 +196,10 @@ public:
     virtual void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures) = 0;
     // Does nothing here.
     virtual void rebuild_leakage_power_elements();
+    // Whether the type can hold elements of the scope: when it cannot, the
+    // rebuild of that scope passes the type over (its removal, creation and
+    // annotation would find and make nothing). True here.
+    virtual bool may_have_elements_in_scope(const std::string& config_type, PE_SCOPE scope);
     // Appends, for the leakage tree, one record per element group of every
     // configuration type but the excluded one whose element type is in the
     // set. Does nothing here.

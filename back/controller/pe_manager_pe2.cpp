@@ -603,6 +603,23 @@ void PE_MANAGER_PE2::create_power_elements(const std::string& config_type, unsig
     }
 }
 
+bool PE_MANAGER_PE2::may_have_elements_in_scope(const std::string& config_type, PE_SCOPE scope)
+{
+    if (scope == PE_SCOPE_ALL || (scope == PE_SCOPE_LEAKAGE && config_type == s_thermal_calculations_config_type))
+        return true;
+    // Groups are made only from the type's mappings and keep their type's
+    // scope; a type without mappings has no groups to pass, so the walks
+    // stay as they are for it.
+    const ZAN_ARCHITECTURE::MAPPING_RULES_MAP& all_rules = get_architecture().get_mapping_rules();
+    const auto found_rules = all_rules.find(config_type);
+    if (found_rules == all_rules.end() || found_rules->second->get_pe_mappings().empty())
+        return true;
+    const CONFIGURATION_MAPPING_RULES& rules = *found_rules->second;
+    const auto& mappings = rules.get_pe_mappings();
+    return std::any_of(mappings.begin(), mappings.end(),
+                       [&](const auto& entry) { return rules.get_scope(entry.first) == scope; });
+}
+
 void PE_MANAGER_PE2::create_pe_group(const PE_TYPE_ID& pe_type,
                                      unsigned count,
                                      ZAN_CONFIGURATION& configuration,
@@ -1288,11 +1305,28 @@ WTR_BOX PE_MANAGER_PE2::get_absolute_pe_box(const WTR_BOX& pe_box, const WTR_BOX
 
 void PE_MANAGER_PE2::get_heat_source_coverage(const PE_GROUP& pe_group, THERMAL_CALC_ICM::COVERAGE& coverage)
 {
-    trace() << "coverage: " << pe_group.instance_path;
     const PE_GLOBAL_HEAT_SOURCE& global = pe_group.data.global_hs;
     const WTR_BOX& die_box = pe_group.data.die_bounding_box;
     const WTR_BOX& pe_box = pe_group.data.pe_bounding_box;
-    if (die_box.is_valid() && pe_box.is_valid())
+    const bool placed = die_box.is_valid() && pe_box.is_valid();
+    if (!placed)
+        ZAN_ASSERT(pe_group.instance_path.empty());
+    const THERMAL_CALC_ICM& icm = m_thermal_calc.get_icm();
+    if (m_coverage_cache_model != icm.get_id())
+    {
+        m_coverage_cache.clear();
+        m_coverage_cache_model = icm.get_id();
+    }
+    const COVERAGE_KEY key(global, die_box.left, die_box.bottom, die_box.right, die_box.top, die_box.orientation,
+                           pe_box.left, pe_box.bottom, pe_box.right, pe_box.top, pe_box.orientation);
+    const auto cached = m_coverage_cache.find(key);
+    if (cached != m_coverage_cache.end())
+    {
+        coverage = cached->second;
+        return;
+    }
+    trace() << "coverage: " << pe_group.instance_path;
+    if (placed)
     {
         const WTR_BOX abs_pe_box = get_absolute_pe_box(pe_box, die_box);
         trace() << " : die=" << die_box << ", pe:abs=" << abs_pe_box;
@@ -1302,12 +1336,14 @@ void PE_MANAGER_PE2::get_heat_source_coverage(const PE_GROUP& pe_group, THERMAL_
         trace() << " | die:TC=(" << die_metres.left << "," << die_metres.bottom << "," << die_metres.right << ","
                 << die_metres.top << "), pe:TC=(" << pe_metres.left << "," << pe_metres.bottom << "," << pe_metres.right
                 << "," << pe_metres.top << ")\n";
-        m_thermal_calc.get_icm().get_hs_coverage(global, pe_metres, die_metres, coverage);
-        return;
+        icm.get_hs_coverage(global, pe_metres, die_metres, coverage);
     }
-    trace() << " : uniform\n";
-    ZAN_ASSERT(pe_group.instance_path.empty());
-    m_thermal_calc.get_icm().get_uniform_hs_coverage(global, coverage);
+    else
+    {
+        trace() << " : uniform\n";
+        icm.get_uniform_hs_coverage(global, coverage);
+    }
+    m_coverage_cache.emplace(key, coverage);
 }
 
 void PE_MANAGER_PE2::count_pins_per_voltage(PINS_PER_VOLTAGE& result,
@@ -1653,6 +1689,7 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
     trace() << "PE_MANAGER_PE2::fill_thermal_calc_power_function()\n";
     THERMAL_CALC_POWER_FUNCTION& power_function = m_thermal_calc.get_power_function();
     power_function.clear();
+    m_coverage_cache.clear();
     power_function.set_apply_margin(apply_margin);
     for_each_pe_group(*this, [&](PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);

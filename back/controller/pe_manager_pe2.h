@@ -16,6 +16,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -72,6 +73,10 @@ public:
     // hierarchy; every other configuration and scope makes the groups its
     // mapping rules count.
     void create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
+    // False when the type's mapping rules map no element type of the scope
+    // (the LEAKAGE scope of the main configuration, which walks the device
+    // hierarchy, always true).
+    bool may_have_elements_in_scope(const std::string& config_type, PE_SCOPE scope) override;
     // With both developer switches on, the MOS savings line; else nothing.
     void dump(std::ostream& out) override;
     // Writes every group (or those the filters keep) through the engine's
@@ -578,6 +583,15 @@ private:
     // Per die type and block model, the molecule types that have a dynamic
     // power model.
     std::unordered_map<UTN_MICRO_TNODES_ENUM, MOLECULES_BY_BLOCK> m_dynamic_model_cache;
+    // The coverages computed since the power function was last filled, by
+    // global heat source and the two boxes they depend on, for the thermal
+    // model they were computed with: most groups share one, and an update
+    // asks for every group's twice.
+    typedef std::
+        tuple<PE_GLOBAL_HEAT_SOURCE, int32_t, int32_t, int32_t, int32_t, char, int32_t, int32_t, int32_t, int32_t, char>
+            COVERAGE_KEY;
+    std::map<COVERAGE_KEY, THERMAL_CALC_ICM::COVERAGE> m_coverage_cache;
+    std::string m_coverage_cache_model;
     UTN_MICRO_TNODES_ENUM m_evaluation_mode;
     PDEV_ZANM_MANAGER m_pdev_manager;
     RAIL_CURRENT_TABLE m_rail_currents;

@@ -69,7 +69,24 @@ void THERMAL_CALC_POWER_FUNCTION::add_leakage_function(const PE_HS_ID& id,
     term.a = a;
     term.b = b;
     term.c = c;
-    source_of(id).leakage.push_back(term);
+    merge_term(source_of(id).leakage, term);
+}
+
+void THERMAL_CALC_POWER_FUNCTION::merge_term(std::vector<PE_LEAKAGE_TERM>& terms, const PE_LEAKAGE_TERM& term)
+{
+    // a1·e^(b·T) + c1 + a2·e^(b·T) + c2 = (a1 + a2)·e^(b·T) + (c1 + c2): the
+    // solver then evaluates one exponential per rail and exponent, however
+    // many elements add to the source. A source holds few distinct pairs.
+    for (PE_LEAKAGE_TERM& held : terms)
+    {
+        if (held.rail == term.rail && held.b == term.b)
+        {
+            held.a += term.a;
+            held.c += term.c;
+            return;
+        }
+    }
+    terms.push_back(term);
 }
 
 double THERMAL_CALC_POWER_FUNCTION::get_leakage_factor(const PE_GLOBAL_HEAT_SOURCE& global) const
@@ -97,7 +114,8 @@ std::vector<THERMAL_CALC_POWER_FUNCTION::HEAT_SOURCE> THERMAL_CALC_POWER_FUNCTIO
         {
             HEAT_SOURCE& target = source_of_cell(source.id);
             target.dynamic_w += source.dynamic_w;
-            target.leakage.insert(target.leakage.end(), source.leakage.begin(), source.leakage.end());
+            for (const PE_LEAKAGE_TERM& term : source.leakage)
+                merge_term(target.leakage, term);
             continue;
         }
         const THERMAL_CALC_ICM::DIE& die = m_icm.get_die(source.id.global_hs);
@@ -112,7 +130,7 @@ std::vector<THERMAL_CALC_POWER_FUNCTION::HEAT_SOURCE> THERMAL_CALC_POWER_FUNCTIO
                 {
                     term.a *= share;
                     term.c *= share;
-                    cell.leakage.push_back(term);
+                    merge_term(cell.leakage, term);
                 }
             }
         }

@@ -51,7 +51,9 @@ public:
     // Adds watts (finite, not negative) to the heat source. An id without a
     // global name throws std::invalid_argument, as do the bad numbers.
     void add_dynamic_power(const PE_HS_ID& id, double watts);
-    // Adds the leakage a·e^(b·T) + c of a rail (finite, b not negative).
+    // Adds the leakage a·e^(b·T) + c of a rail (finite, b not negative). A
+    // term of the same rail and b already added to the source takes the new
+    // a and c into its own, so a source keeps one term per rail and b.
     void add_leakage_function(const PE_HS_ID& id, UTN_MICRO_TNODES_ENUM rail, double a, double b, double c);
 
     void set_apply_margin(bool apply_margin) { m_apply_margin = apply_margin; }
@@ -62,7 +64,7 @@ public:
     bool empty() const { return m_sources.empty(); }
     // The heat sources as added, in the order their ids first came, the
     // whole-die ids spread over their dice's cells (merged with cells added
-    // on their own).
+    // on their own, terms of the same rail and b as one).
     std::vector<HEAT_SOURCE> get_heat_sources() const;
 
     // The power of every heat source at its temperature in the map, and of
@@ -76,6 +78,7 @@ public:
 
 private:
     HEAT_SOURCE& source_of(const PE_HS_ID& id);
+    static void merge_term(std::vector<PE_LEAKAGE_TERM>& terms, const PE_LEAKAGE_TERM& term);
 
     const THERMAL_CALC_ICM& m_icm;
     std::vector<HEAT_SOURCE> m_sources;

@@ -532,6 +532,25 @@ TEST_F(PeManagerPe2Hierarchy, ConfigurationGroupsKeepTheScopeOfTheirTypeWithItsD
     EXPECT_TRUE(groups_of(s_row).empty());
 }
 
+// The rebuild of a scope passes over a type whose rules map no element type
+// of that scope; the main configuration's LEAKAGE walk and types without
+// mappings are always visited.
+TEST_F(PeManagerPe2Hierarchy, OnlyTypesMappingAScopeTakePartInItsRebuild)
+{
+    EXPECT_TRUE(m_manager->may_have_elements_in_scope(s_main, PE_SCOPE_LEAKAGE));
+    EXPECT_TRUE(m_manager->may_have_elements_in_scope(s_row, PE_SCOPE_GLOBAL)) << "no mappings yet";
+
+    rules(s_row).set_scope(s_io_lane, PE_SCOPE_CONFIGURATION);
+    EXPECT_FALSE(m_manager->may_have_elements_in_scope(s_row, PE_SCOPE_GLOBAL));
+    EXPECT_FALSE(m_manager->may_have_elements_in_scope(s_row, PE_SCOPE_LEAKAGE));
+    EXPECT_TRUE(m_manager->may_have_elements_in_scope(s_row, PE_SCOPE_CONFIGURATION));
+    EXPECT_TRUE(m_manager->may_have_elements_in_scope(s_row, PE_SCOPE_ALL));
+
+    rules(s_row).set_scope(s_foreign, PE_SCOPE_GLOBAL);
+    EXPECT_TRUE(m_manager->may_have_elements_in_scope(s_row, PE_SCOPE_GLOBAL));
+    EXPECT_FALSE(m_manager->may_have_elements_in_scope(s_row, PE_SCOPE_LEAKAGE));
+}
+
 // The visitor's findings, one table row per group shape; the report counts
 // the groups and instances and, on any finding, fails with the findings
 // nested below "validation_passed".

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -87,6 +88,50 @@ TEST_F(ThermalCalcPowerFunction, PowerAtTemperaturesGivesSourcesAndDieSums)
 
     temperatures.erase(id("u0", "b"));
     EXPECT_THROW(m_function.get_power_at_temperatures(temperatures, powers), std::invalid_argument);
+}
+
+TEST_F(ThermalCalcPowerFunction, TermsOfOneRailAndExponentMergeWithoutChangingThePower)
+{
+    constexpr UTN_MICRO_TNODES_ENUM other_rail = s_rail + 1;
+    // Many elements on one source: three distinct (rail, b) pairs, the
+    // whole-die share of u1 merging into the cell added on its own.
+    THERMAL_CALC_POWER_FUNCTION::HS_VALUES temperatures = {{id("u0", "a"), 65.0}, {id("u0"), 65.0}};
+    double expected = 0.0;
+    for (int n = 0; n < 50; ++n)
+    {
+        const double a = 0.001 * (n + 1);
+        const double c = 0.0005 * (n % 7);
+        m_function.add_leakage_function(id("u0", "a"), s_rail, a, 0.02, c);
+        m_function.add_leakage_function(id("u0", "a"), s_rail, a, 0.03, c);
+        m_function.add_leakage_function(id("u0", "a"), other_rail, a, 0.02, c);
+        expected += (a * std::exp(0.02 * 65.0) + c) * 2.0 + a * std::exp(0.03 * 65.0) + c;
+    }
+    m_function.add_leakage_function(id("u1", "", 1, 1), s_rail, 1.0, 0.02, 0.5);
+    m_function.add_leakage_function(id("u1"), s_rail, 4.0, 0.02, 2.0);
+
+    const auto sources = m_function.get_heat_sources();
+    const auto u0 = std::find_if(sources.begin(), sources.end(), [](const auto& s) { return s.id == id("u0", "a"); });
+    ASSERT_NE(u0, sources.end());
+    ASSERT_EQ(u0->leakage.size(), 3U);
+    EXPECT_EQ(u0->leakage[0].rail, s_rail);
+    EXPECT_EQ(u0->leakage[0].b, 0.02);
+    EXPECT_EQ(u0->leakage[1].b, 0.03);
+    EXPECT_EQ(u0->leakage[2].rail, other_rail);
+    EXPECT_NEAR(u0->leakage[0].a, 0.001 * 50 * 51 / 2, 1e-12);
+
+    const auto cell =
+        std::find_if(sources.begin(), sources.end(), [](const auto& s) { return s.id == id("u1", "", 1, 1); });
+    ASSERT_NE(cell, sources.end());
+    ASSERT_EQ(cell->leakage.size(), 1U);
+    EXPECT_DOUBLE_EQ(cell->leakage[0].a, 2.0);
+    EXPECT_DOUBLE_EQ(cell->leakage[0].c, 1.0);
+
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y)
+            temperatures[id("u1", "", x, y)] = 65.0;
+    THERMAL_CALC_POWER_FUNCTION::HS_VALUES powers;
+    m_function.get_power_at_temperatures(temperatures, powers);
+    EXPECT_NEAR(powers.at(id("u0", "a")), expected, 1e-12 * expected);
 }
 
 TEST_F(ThermalCalcPowerFunction, ClearKeepsTheFlagAndTheMosSettings)
