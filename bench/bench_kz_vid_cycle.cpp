@@ -38,7 +38,7 @@ public:
             throw std::runtime_error("cannot create a temporary folder");
         m_path = name;
         std::ofstream(m_path / "design.wtr") << talvex10_vid_sample_design(WTR_SOURCE_DATA_DIR, vid_on);
-        copy_talvex10_data_with_grade_codes(WTR_SOURCE_DATA_DIR, m_path);
+        copy_data_with_grade_codes(WTR_SOURCE_DATA_DIR, m_path);
         setenv("WTR_COMMON_DIR", m_path.c_str(), 1);
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_path);

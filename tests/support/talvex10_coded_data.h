@@ -1,36 +1,15 @@
 #pragma once
 
-// The bundled data for tests and benchmarks that need the thermal model of a
-// Talvex 10 part, and the bundled sample design on the part with a VID core
-// rail.
+// The bundled sample design on the Talvex 10 part with a VID core rail, for
+// tests and benchmarks that also copy the data with grade codes.
 
-#include <cctype>
-#include <filesystem>
+#include "bundled_data_with_grade_codes.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
-
-// The thermal-model catalogue reads a grade code from the second character
-// of the transceiver grade, so the copy names the grades "G1", "G2" and so on
-// (shown as before, so designs that name a grade by what is shown open
-// unchanged). Copies the "wtr" folder of the data folder into target.
-inline void copy_talvex10_data_with_grade_codes(const std::string& data_dir, const std::filesystem::path& target)
-{
-    std::filesystem::copy(data_dir + "/wtr", target / "wtr", std::filesystem::copy_options::recursive);
-    const std::filesystem::path devices = target / "wtr" / "devices.wtrdb";
-    std::stringstream text;
-    text << std::ifstream(devices).rdbuf();
-    std::string coded = text.str();
-    const std::string tag = "<XCVR_GRADE VALUE=\"";
-    for (size_t at = coded.find(tag); at != std::string::npos; at = coded.find(tag, at + tag.size()))
-    {
-        if (std::isdigit(static_cast<unsigned char>(coded[at + tag.size()])) != 0 && coded[at + tag.size() + 1] == '"')
-            coded.insert(at + tag.size(), "G");
-    }
-    std::ofstream(devices, std::ios::trunc) << coded;
-}
 
 // The sample design of the data folder on the part with a VID core rail
 // (T10M016, transceiver grade 3, PK35A, extended: VCCL 0.82 V to 0.90 V,

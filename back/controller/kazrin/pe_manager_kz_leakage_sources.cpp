@@ -4,6 +4,7 @@
 // power-mode blocks of transceiver dies.
 
 #include "kazrin/pe_manager_kz.h"
+#include "kazrin/pe_manager_kz_leakage_common.h"
 
 #include "kazrin/hbm_vendor_stack_kz.h"
 
@@ -29,8 +30,7 @@ namespace
 {
 namespace kz_leakage_sources
 {
-// Heat sources of the elements that no die owns.
-const PE_GLOBAL_HEAT_SOURCE s_core_heat_source("u0");
+using namespace kz_leakage_common;
 const std::string s_attribute_num_hs = "num_hs";
 // Element type of a block that a package net reaches.
 constexpr UTN_MICRO_TNODES_ENUM s_pkg_net_block_type = 185;
@@ -44,17 +44,6 @@ const std::string s_top_stack_prefix = "SIPTOPSSKZ4H_";
 const std::string s_bottom_stack_prefix = "SIPBOTSSKZ4H_";
 const std::string s_single_stack_prefix = "SIPSSKZ2_";
 
-UTN_MICRO_TNODES_ENUM node_type(const std::string& name)
-{
-    return PE_BASE::utn_get_micro_tnode_enum_from_string(name);
-}
-
-// The element's heat sources when no die owns it.
-void set_core_heat_sources(PE& element)
-{
-    element.set_global_heat_source(s_core_heat_source);
-    element.set_local_heat_source(PE_LOCAL_HEAT_SOURCE(""));
-}
 } // namespace kz_leakage_sources
 } // namespace
 

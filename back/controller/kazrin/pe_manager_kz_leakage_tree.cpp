@@ -4,6 +4,7 @@
 // package nets.
 
 #include "kazrin/pe_manager_kz.h"
+#include "kazrin/pe_manager_kz_leakage_common.h"
 
 #include "field_value.h"
 #include "helpers.h"
@@ -24,6 +25,7 @@ namespace
 {
 namespace kz_leakage_tree
 {
+using namespace kz_leakage_common;
 // Rails that get no leakage elements at all.
 const std::unordered_set<std::string> s_skipped_rails = {"vcca_uib", "vcca_esram", "vccpd_vl", "vdd33"};
 // Rails whose first listed voltage serves as default.
@@ -71,23 +73,11 @@ constexpr UTN_MICRO_TNODES_ENUM s_rail_supply_type = 3059;
 // Transceiver types of the power-mode dies, in building order.
 const std::array<std::string, 2> s_pm_die_types = {"k4293a", "k6604a"};
 
-const PE_GLOBAL_HEAT_SOURCE s_core_heat_source("u0");
 const std::string s_attribute_num_hs = "num_hs";
-
-UTN_MICRO_TNODES_ENUM node_type(const std::string& name)
-{
-    return PE_BASE::utn_get_micro_tnode_enum_from_string(name);
-}
 
 std::string node_type_name(UTN_MICRO_TNODES_ENUM type)
 {
     return PE_BASE::utn_get_micro_tnode_enum_string(type);
-}
-
-void set_core_heat_sources(PE& element)
-{
-    element.set_global_heat_source(s_core_heat_source);
-    element.set_local_heat_source(PE_LOCAL_HEAT_SOURCE(""));
 }
 
 // The values below one rail of the rails path.

@@ -37,7 +37,7 @@ class BundledTalvex10Vid : public ::testing::Test
 protected:
     BundledTalvex10Vid()
     {
-        copy_talvex10_data_with_grade_codes(s_data_dir, m_work.path());
+        copy_data_with_grade_codes(s_data_dir, m_work.path());
         const std::string design = m_work.write("vid_sample.wtr", talvex10_vid_sample_design(s_data_dir, true));
         m_id = CONTROLLER::create_model_instance();
         push({"initialize_controller", "1", "Talvex 10"});
