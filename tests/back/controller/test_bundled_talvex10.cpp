@@ -1710,7 +1710,8 @@ TEST_F(BundledTalvex10, TheKazrinExportSampleFillsOneLogicRowPerGroupInKeyOrder)
 }
 
 // The DRX lines of a Kazrin export file give the ADC page's sample rate in
-// gigasamples per second.
+// gigasamples per second, one row per line: the sample's own line (4 GSPS)
+// first, then the two added ones.
 TEST_F(BundledTalvex10, KazrinDrxLinesGiveTheSampleRateInGigasamples)
 {
     std::ifstream sample(s_data_dir + "/samples/talvex10_export_kz.mwtr");
@@ -1720,8 +1721,9 @@ TEST_F(BundledTalvex10, KazrinDrxLinesGiveTheSampleRateInGigasamples)
                                            "BLOCK,drx,drx#sample_rate,10010101000000101111100100000000\n");
     push({"button_push", "import", QString::fromStdString(file)});
     pull_all();
-    EXPECT_EQ(cell("ADCSampleRateGsps", 0), "0.1");
-    EXPECT_EQ(cell("ADCSampleRateGsps", 1), "2.5");
+    EXPECT_EQ(cell("ADCSampleRateGsps", 0), "4");
+    EXPECT_EQ(cell("ADCSampleRateGsps", 1), "0.1");
+    EXPECT_EQ(cell("ADCSampleRateGsps", 2), "2.5");
 }
 
 // With the developer switches on, every recalculation of a Talvex 10 design
@@ -2325,7 +2327,6 @@ TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsDspAndRamRows)
     EXPECT_EQ(dsp[1], (std::map<std::string, unsigned>{{"dsp_block", 2}}));
     expect_ram_rows();
 }
-
 
 // The element counts of the sample design's transceiver, ADC and HBM rows
 // through the architecture's count rules, run on the design's rows with its

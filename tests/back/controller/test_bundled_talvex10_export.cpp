@@ -1,0 +1,468 @@
+// The bundled Talvex 10 export sample of the host tool (Kazrin layout),
+// opened through the controller as a front end opens it: the rows of every
+// page, the import notices and the page they stand on, the update that
+// follows (power, rail currents, junction temperature, VID savings, element
+// counts, page checks), a save and reopen, and the gzip copy.
+
+#include "controller.h"
+#include "field_type_id.h"
+#include "field_value.h"
+#include "gui_group_description.h"
+#include "jaxmoor/zano_functions_jx.h"
+#include "kazrin/pe_manager_kz.h"
+#include "model.h"
+#include "range.h"
+#include "worksheet.h"
+#include "zan_architecture.h"
+#include "zan_configuration.h"
+
+#include "controller_test_access.h"
+#include "current_dir.h"
+#include "read_file.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+
+#include "hrx_utn/utn_micro_tnodes.h"
+#include "ksb_mtl/mtl_zifstream.h"
+#include "pwx_pe/pe.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+const std::string s_sample = s_data_dir + "/samples/talvex10_export_kz.mwtr";
+
+// The cells a front end holds: range -> row -> text.
+using CELLS = std::map<std::string, std::map<int, std::string>>;
+
+class BundledTalvex10Export : public ::testing::Test
+{
+protected:
+    BundledTalvex10Export()
+    {
+        m_id = CONTROLLER::create_model_instance();
+        push({"initialize_controller", "1", "Talvex 10"});
+        pull_all();
+    }
+
+    ~BundledTalvex10Export() override
+    {
+        CONTROLLER::destroy_model_instance(m_id);
+        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
+    }
+
+    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
+
+    // Pulls every queued message; keeps the cell texts and the displayed
+    // messages; says whether the data arrived.
+    bool pull_all()
+    {
+        bool imported = false;
+        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
+        {
+            const QStringList texts = next.toStringList();
+            const QString kind = texts.value(0);
+            if (kind == "set_cell")
+                m_cells[texts.value(1).toStdString()][texts.value(2).toInt()] = texts.value(4).toStdString();
+            else if (kind.startsWith("display"))
+                m_displays.push_back(texts.join(" | ").toStdString());
+            else if (kind == "data_imported")
+                imported = true;
+        }
+        return imported;
+    }
+
+    // Opens a file as the front end's "import" button does.
+    bool open(const std::string& file)
+    {
+        push({"button_push", "import", QString::fromStdString(file)});
+        return pull_all();
+    }
+
+    void edit(const QString& range, int row, const QString& text)
+    {
+        push({"set_cell", range, QString::number(row), "0", text});
+        pull_all();
+    }
+
+    std::vector<std::string> take_displays()
+    {
+        std::vector<std::string> displays;
+        displays.swap(m_displays);
+        return displays;
+    }
+
+    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
+    PE_MANAGER_KZ& manager() { return dynamic_cast<PE_MANAGER_KZ&>(*model().get_pe_manager()); }
+
+    const std::string& text(const std::string& page, const std::string& range, int row = 0)
+    {
+        return model().get_worksheet(page)->get_range(range)->get(row, 0);
+    }
+
+    double number(const std::string& page, const std::string& range, int row = 0)
+    {
+        const std::string& cell = text(page, range, row);
+        try
+        {
+            return std::stod(cell);
+        }
+        catch (const std::exception&)
+        {
+            ADD_FAILURE() << page << " " << range << " row " << row << ": \"" << cell << "\"";
+            return 0.0;
+        }
+    }
+
+    // The rows of a page's configuration type that the import filled: a
+    // page keeps spare rows at their reset values after the imported ones,
+    // so a filled row is one that differs from the last row in some field.
+    unsigned rows(const std::string& config_type)
+    {
+        const unsigned count = manager().get_configuration_count(config_type);
+        if (count == 0)
+            return 0;
+        const ZAN_CONFIGURATION& spare = *manager().get_configuration(config_type, count - 1);
+        unsigned filled = 0;
+        for (unsigned id = 0; id + 1 < count; ++id)
+        {
+            const ZAN_CONFIGURATION& row = *manager().get_configuration(config_type, id);
+            const bool differs = std::any_of(row.get_fields().begin(), row.get_fields().end(), [&](const auto& field) {
+                return field.second->value_to_string() != spare.get_field_value(field.first)->value_to_string();
+            });
+            if (differs)
+                filled = id + 1;
+        }
+        return filled;
+    }
+
+    // Instances per element type of one configuration type.
+    std::map<std::string, unsigned> element_counts(const std::string& config_type)
+    {
+        std::map<std::string, unsigned> counts;
+        const auto elements = manager().get_power_elements().find(config_type);
+        if (elements != manager().get_power_elements().end())
+            for (const auto& [id, groups] : elements->second)
+                for (const auto& group : groups)
+                    counts[utn_get_debug_string(group.pe->get_type())] += group.instances;
+        return counts;
+    }
+
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
+    long m_id = -1;
+    CELLS m_cells;
+    std::vector<std::string> m_displays;
+};
+
+// The cells that differ between two front-end copies, as "range row: a | b".
+std::vector<std::string> differences(const CELLS& before, const CELLS& after)
+{
+    std::vector<std::string> found;
+    for (const auto& [range, rows] : before)
+        for (const auto& [row, text] : rows)
+        {
+            const auto range_after = after.find(range);
+            const std::string other = range_after == after.end() || range_after->second.count(row) == 0
+                                          ? "<none>"
+                                          : range_after->second.at(row);
+            if (other != text)
+                found.push_back(range + " " + std::to_string(row) + ": " + text + " | " + other);
+        }
+    return found;
+}
+} // namespace
+
+// Every page gets the rows of its lines, without a discrepancy between the
+// import rules of a page and without a notice.
+TEST_F(BundledTalvex10Export, EveryPageGetsTheRowsOfItsLines)
+{
+    ASSERT_TRUE(open(s_sample));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+
+    // One logic row per key of the logic clock cache (logic cells, then
+    // registers).
+    const unsigned logic_keys = static_cast<unsigned>(ZANO_IMPORT_FUNCTIONS_JX::full_alm_groups.size() +
+                                                      ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups.size());
+    EXPECT_EQ(logic_keys, 6u);
+    EXPECT_EQ(rows("logic_row_configuration"), logic_keys);
+
+    // Transceiver rows: each second-generation line's instances times one
+    // (one rate for both sides) or two (sides at different rates, or a side
+    // marked for the other); each third-generation line zero (unused,
+    // reserved), one or two (sides apart).
+    const std::vector<std::pair<unsigned, unsigned>> second_generation = {{2, 2}, {4, 1}, {1, 2}, {1, 1}};
+    const std::vector<unsigned> third_generation = {1, 0, 2, 1, 1, 0};
+    unsigned xcvr_rows = 0;
+    for (const auto& [instances, rows_each] : second_generation)
+        xcvr_rows += instances * rows_each;
+    for (const unsigned line_rows : third_generation)
+        xcvr_rows += line_rows;
+    EXPECT_EQ(rows("xcvr_row_configuration"), xcvr_rows);
+
+    // The other pages: one row per line, except clock cells (one per pin
+    // and instance) and the memory lines of each layout version.
+    const std::vector<std::pair<std::string, unsigned>> pages = {
+        {"ram_row_configuration", 2}, // M20K lines
+        {"dsp_row_configuration", 2}, // DSP-prime lines (version 15)
+        {"clock_row_configuration", 2 * 2 + 1}, {"pll_row_configuration", 2},
+        {"io_row_configuration", 5 + 1 + 2}, // pads, memory lane, SERDES
+        {"umt_row_configuration", 3},           {"adc_row_configuration", 1},
+    };
+    for (const auto& [config_type, expected] : pages)
+        EXPECT_EQ(rows(config_type), expected) << config_type;
+}
+
+// Notices of the import stand on the page of the field they concern.
+TEST_F(BundledTalvex10Export, ImportNoticesStandOnThePageOfTheirField)
+{
+    struct CASE
+    {
+        const char* what;
+        std::pair<std::string, std::string> change; // in the sample's text
+        std::string page;
+        std::vector<std::string> notices;
+    };
+    const std::string pld_notice = ": Error importing a valid value. Field \"PLD Clock Frequency (MHz)\"";
+    const std::vector<CASE> cases = {
+        {"older layout",
+         {"ZANTHEM_FILE_FORMAT_VERSION,15", "ZANTHEM_FILE_FORMAT_VERSION,12"},
+         "XCVR",
+         {"Row 1" + pld_notice, "Row 3" + pld_notice}},
+        {"engineering sample",
+         {"DEVICE,T10M016\n", "DEVICE,T10M016ES\n"},
+         "Main",
+         {"The T10M016ES device could not be imported because the Wattrel does not support ES devices."}},
+        {"computed temperature",
+         {"JUNCTION_TEMP_MODE,user", "JUNCTION_TEMP_MODE,auto"},
+         "Main",
+         {"Junction temperature will be set to user entered mode."}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string text = read_file(s_sample);
+        const std::size_t at = text.find(c.change.first);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.change.first.size(), c.change.second);
+        ASSERT_TRUE(open(m_work.write("notice.mwtr", text)));
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        const std::string& report = displays.front();
+        const std::string heading = "Import Warnings on " + c.page + " worksheet.";
+        EXPECT_NE(report.find(heading), std::string::npos) << report;
+        EXPECT_EQ(report.find("Import Warnings on "), report.find(heading)) << report;
+        EXPECT_EQ(report.find("Import Warnings on ", report.find(heading) + 1), std::string::npos) << report;
+        for (const std::string& notice : c.notices)
+            EXPECT_NE(report.find(notice), std::string::npos) << notice << "\n" << report;
+    }
+}
+
+// The update after the import: the device and every page that has powered
+// rows draw power, the Report files the currents under the external rails,
+// and the page totals stay within the total.
+TEST_F(BundledTalvex10Export, TheUpdateGivesPowerOnEveryPageAndCurrentsUnderExternalRails)
+{
+    ASSERT_TRUE(open(s_sample));
+    ASSERT_TRUE(manager().has_thermal_model());
+    const double total = number("Report", "Main_TotalPower");
+    const double leakage = number("Report", "Main_StaticPower");
+    EXPECT_GT(leakage, 0.0);
+    EXPECT_GT(total, leakage);
+    EXPECT_LT(total, 150.0);
+    double pages = 0.0;
+    for (const auto& [page, range] : std::vector<std::pair<std::string, std::string>>{{"Logic", "LogicTotalPower"},
+                                                                                      {"RAM", "RAMTotalPower"},
+                                                                                      {"DSP", "DSPTotalPower"},
+                                                                                      {"Clock", "ClockTotalPower"},
+                                                                                      {"IO", "IOTotalPower"},
+                                                                                      {"XCVR", "HSSITotalXCVRPower"}})
+    {
+        const double power = number(page, range);
+        EXPECT_GT(power, 0.0) << page;
+        pages += power;
+    }
+    EXPECT_LT(pages, total);
+
+    // Supply rows by external rail; a rail fed by another (VCCER, VCCET and
+    // VCCERT_PLL by VCCERT, VCCL_HPS by VCCL) has no row of its own.
+    const GUI_GROUP_DESCRIPTION& rails =
+        *model().get_worksheet("Report")->get_group_description("power_supply_currents");
+    std::set<std::string> carrying;
+    std::set<std::string> named;
+    for (auto supply = rails.supplies_begin(); supply != rails.supplies_end(); ++supply)
+    {
+        named.insert(supply->name);
+        const double current =
+            manager()
+                .get_field_value_per_supply(FIELD_TYPE_ID("report_rails", "current"), "report_rail_currents", *supply)
+                ->get_value_double();
+        EXPECT_GE(current, 0.0) << supply->name;
+        if (current > 0.0)
+            carrying.insert(supply->name);
+    }
+    for (const char* rail : {"vccl", "vccio", "vccpt", "vccert", "vcceht"})
+        EXPECT_EQ(carrying.count(rail), 1u) << rail;
+    for (const char* fed : {"vccer", "vccet", "vccert_pll", "vccl_hps"})
+        EXPECT_EQ(named.count(fed), 0u) << fed;
+}
+
+// With the junction temperature computed from the ambient temperature, the
+// solve puts the junction above it; the entered one is used as it stands.
+TEST_F(BundledTalvex10Export, TheComputedJunctionTemperatureLiesAboveTheAmbient)
+{
+    ASSERT_TRUE(open(s_sample));
+    EXPECT_EQ(text("Main", "Main_TjMode"), "User entered");
+    EXPECT_DOUBLE_EQ(number("Thermal", "ThermalJunctionTemp", 1), 72.5);
+
+    edit("ThermalCalcMode", 0, "Find TJ from TA and Psi CA");
+    edit("ThermalTA", 0, "30");
+    edit("Main_TjMode", 0, "Computed");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    const double junction = number("Thermal", "ThermalJunctionTemp", 1);
+    EXPECT_GT(junction, 30.0);
+    EXPECT_LT(junction, 125.0);
+    const double cool = manager().get_calculated_leakage_power();
+    edit("ThermalTA", 0, "50");
+    EXPECT_GT(number("Thermal", "ThermalJunctionTemp", 1), junction + 19.0);
+    EXPECT_GT(manager().get_calculated_leakage_power(), cool);
+}
+
+// On the part's VID variant (transceiver grade 3) VID saves power, and the
+// Report's totals before and after differ by the savings.
+TEST_F(BundledTalvex10Export, TheVidVariantOfThePartSavesPower)
+{
+    ASSERT_TRUE(open(s_sample));
+    edit("XCVRGrade", 0, "Grade 3");
+    edit("Main_VCCLVoltage", 0, "0.90 V");
+    edit("Main_VIDEnabled", 0, "On");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    const double savings = manager().get_vid_power_savings();
+    EXPECT_GT(savings, 0.0);
+    EXPECT_NEAR(number("Report", "Main_VIDPowerSavings"), -savings, 1e-3);
+    EXPECT_NEAR(number("Report", "Main_TotalPowerBeforeVID") - number("Report", "Main_TotalPowerAfterVID"), savings,
+                PE_MANAGER_KZ::s_vid_power_tolerance_w);
+
+    edit("Main_VIDEnabled", 0, "Off");
+    EXPECT_EQ(manager().get_vid_power_savings(), 0.0);
+}
+
+// The elements of the update, by page and type, against a count by hand
+// from the sample's lines (see data/README.md).
+TEST_F(BundledTalvex10Export, ElementCountsMatchACountByHand)
+{
+    ASSERT_TRUE(open(s_sample));
+    struct CASE
+    {
+        std::string config_type;
+        std::string type;
+        unsigned count;
+    };
+    const std::vector<CASE> cases = {
+        // Half ALMs 1000, 1200 and 80, halved; registers 60, 100 and 16.
+        {"logic_row_configuration", "lab_alm", 500 + 600 + 40},
+        {"logic_row_configuration", "lab_register", 60 + 100 + 16},
+        {"ram_row_configuration", "ram_block", 4 + 2},
+        {"dsp_row_configuration", "dsp_block", 2 + 1},
+        // Fanout of each clock pin and instance: clkin0 500 and clkin1 100
+        // of two cells, outclk 1500.
+        {"clock_row_configuration", "clock_00", 2 * (500 + 100) + 1500},
+        {"pll_row_configuration", "pll", 2},
+        {"pll_row_configuration", "io_pll", 1},
+        // 16 bidirectional pads and the lane's 8 DQ pins; 8 LVDS inputs as
+        // 4 pairs and 2 inputs; 4 and 6 outputs; 4 and 2 SERDES channels.
+        {"io_row_configuration", "io_buffer_bidir", 16 + 8},
+        {"io_row_configuration", "io_buffer_in", 4 + 2},
+        {"io_row_configuration", "io_buffer_out", 4 + 6},
+        {"io_row_configuration", "io_serdes", 4 + 2},
+        // One second-generation lane per row (2 x 2 + 4 + 2 + 1 rows); one
+        // third-generation lane and AIB adapter per channel (the bonded
+        // pair counts two, the other four rows one each).
+        {"xcvr_row_configuration", "vl2_lane_a", 11},
+        {"xcvr_row_configuration", "vl3_lane", 2 + 4},
+        {"xcvr_row_configuration", "vt3aibadapt", 2 + 4},
+        {"umt_row_configuration", "umt", 3},
+        // FEC on the KP-FEC and the KR-FEC rows; the four PCIe rows with
+        // hard IP share one block.
+        {"xcvr_summary", "rsfec_top", 2},
+        {"xcvr_summary", "pcie", 1},
+    };
+    for (const CASE& c : cases)
+    {
+        const std::map<std::string, unsigned> counts = element_counts(c.config_type);
+        const auto found = counts.find(c.type);
+        EXPECT_EQ(found == counts.end() ? 0u : found->second, c.count) << c.config_type << " " << c.type;
+    }
+}
+
+// The bank-capacity check counts the imported pins: filling the 3 V bank
+// type past its 48 pins reports on the IO page; taking pins off clears it.
+TEST_F(BundledTalvex10Export, AFullBankTypeReportsOnTheIoPageUntilFixed)
+{
+    ASSERT_TRUE(open(s_sample));
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+    // The third I/O row: 4 imported outputs in a 3VIO bank.
+    ASSERT_EQ(text("IO", "IOBank", 2), "3VIO");
+    edit("IOUSERINPUT_BIDIR_PINS", 2, "44");
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+    edit("IOUSERINPUT_BIDIR_PINS", 2, "45");
+    const std::string finding = "Error: Too many pins allocated for bank type 3VIO, which only supports 48 pins.";
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (1):\n\n" + finding + "\n");
+    for (const std::string page : {"Main", "Logic", "RAM", "DSP", "Clock", "PLL", "XCVR", "ADC", "Report"})
+        EXPECT_EQ(text(page, page + "_Errors").find(finding), std::string::npos) << page;
+    edit("IOUSERINPUT_BIDIR_PINS", 2, "0");
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+}
+
+// Saving the opened export, resetting and opening the saved design gives
+// every cell back, the outputs included.
+TEST_F(BundledTalvex10Export, ASavedAndReopenedExportGivesTheSameOutputs)
+{
+    ASSERT_TRUE(open(s_sample));
+    const CELLS opened = m_cells;
+    const double total = number("Report", "Main_TotalPower");
+
+    const QString saved = QString::fromStdString((m_work.path() / "design.wtr").string());
+    push({"button_push", "export_zan", saved});
+    pull_all();
+    push({"button_push", "reset"});
+    pull_all();
+    EXPECT_NE(number("Report", "Main_TotalPower"), total);
+
+    ASSERT_TRUE(open(saved.toStdString()));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(differences(opened, m_cells), std::vector<std::string>());
+    EXPECT_DOUBLE_EQ(number("Report", "Main_TotalPower"), total);
+}
+
+// The gzip copy holds the sample's text and opens like the plain file.
+TEST_F(BundledTalvex10Export, TheGzipCopyOpensLikeThePlainFile)
+{
+    const std::string packed = s_sample + ".gz";
+    ASSERT_NE(read_file(packed).rfind("\x1f\x8b", 0), std::string::npos);
+    MTL_ZIFSTREAM unpacked(packed.c_str(), MTL_ZIFSTREAM::s_max_text_size);
+    ASSERT_TRUE(unpacked.is_open());
+    const std::string text((std::istreambuf_iterator<char>(unpacked)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, read_file(s_sample));
+
+    ASSERT_TRUE(open(s_sample));
+    const CELLS plain = m_cells;
+    push({"button_push", "reset"});
+    pull_all();
+    ASSERT_TRUE(open(packed));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(differences(plain, m_cells), std::vector<std::string>());
+}
