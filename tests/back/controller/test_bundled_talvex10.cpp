@@ -2087,12 +2087,13 @@ TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBoth
 {
     const std::vector<std::string> files = kazrin_export_versions(m_work);
 
-    const std::vector<QString> ranges = {"XCVRModule", "XCVRChannels", "XCVRDataRate",
-                                         "XCVROpMode", "XCVRPcsWidth", "XCVRDieId"};
+    // Every row takes its tile's channel and the third-generation tile type.
+    const std::vector<QString> ranges = {"XCVRModule",   "XCVRChannels", "XCVRDataRate",        "XCVROpMode",
+                                         "XCVRPcsWidth", "XCVRDieId",    "XCVRStartingChannel", "XCVRTileType"};
     const std::vector<std::vector<QString>> rows = {
-        {"1", "2", "20625", "Duplex", "64", "0"}, {"2", "1", "12890.6", "TX", "40", "0"},
-        {"3", "1", "10312.5", "RX", "32", "0"},   {"4", "1", "10312.5", "TX", "32", "1"},
-        {"5", "1", "10312.5", "RX", "32", "1"},
+        {"1", "2", "20625", "Duplex", "64", "0", "0", "k4288a"}, {"2", "1", "12890.6", "TX", "40", "0", "4", "k4288a"},
+        {"3", "1", "10312.5", "RX", "32", "0", "4", "k4288a"},   {"4", "1", "10312.5", "TX", "32", "1", "2", "k4288a"},
+        {"5", "1", "10312.5", "RX", "32", "1", "3", "k4288a"},
     };
     for (const std::string& file : files)
     {
