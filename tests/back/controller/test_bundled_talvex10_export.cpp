@@ -278,10 +278,10 @@ TEST_F(BundledTalvex10Export, TheUpdateGivesPowerOnEveryPageAndCurrentsUnderExte
 {
     ASSERT_TRUE(open(s_sample));
     ASSERT_TRUE(manager().has_thermal_model());
+    // The device total holds the device's leakage and every page's power.
     const double total = number("Report", "Main_TotalPower");
     const double leakage = number("Report", "Main_StaticPower");
     EXPECT_GT(leakage, 0.0);
-    EXPECT_GT(total, leakage);
     EXPECT_LT(total, 150.0);
     double pages = 0.0;
     for (const auto& [page, range] : std::vector<std::pair<std::string, std::string>>{{"Logic", "LogicTotalPower"},
@@ -295,7 +295,7 @@ TEST_F(BundledTalvex10Export, TheUpdateGivesPowerOnEveryPageAndCurrentsUnderExte
         EXPECT_GT(power, 0.0) << page;
         pages += power;
     }
-    EXPECT_LT(pages, total);
+    EXPECT_GT(total, leakage + pages * 0.999);
 
     // Supply rows by external rail; a rail fed by another (VCCER, VCCET and
     // VCCERT_PLL by VCCERT, VCCL_HPS by VCCL) has no row of its own.
@@ -320,13 +320,18 @@ TEST_F(BundledTalvex10Export, TheUpdateGivesPowerOnEveryPageAndCurrentsUnderExte
         EXPECT_EQ(named.count(fed), 0u) << fed;
 }
 
-// With the junction temperature computed from the ambient temperature, the
-// solve puts the junction above it; the entered one is used as it stands.
+// The entered junction temperature is used as it stands; computed from the
+// ambient temperature, the solve puts the junction above it.
 TEST_F(BundledTalvex10Export, TheComputedJunctionTemperatureLiesAboveTheAmbient)
 {
     ASSERT_TRUE(open(s_sample));
+    // Entered: every leakage element runs at the imported 72.5 °C.
     EXPECT_EQ(text("Main", "Main_TjMode"), "User entered");
-    EXPECT_DOUBLE_EQ(number("Thermal", "ThermalJunctionTemp", 1), 72.5);
+    const auto& leakage_groups =
+        manager().get_power_elements().at(manager().get_thermal_calculations_config_type()).at(0);
+    ASSERT_FALSE(leakage_groups.empty());
+    for (const auto& group : leakage_groups)
+        EXPECT_DOUBLE_EQ(group.pe->get_temperature(), 72.5) << group.pe->get_name();
 
     edit("ThermalCalcMode", 0, "Find TJ from TA and Psi CA");
     edit("ThermalTA", 0, "30");
