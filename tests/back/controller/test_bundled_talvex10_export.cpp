@@ -213,14 +213,12 @@ TEST_F(BundledTalvex10Export, EveryPageGetsTheRowsOfItsLines)
         xcvr_rows += line_rows;
     EXPECT_EQ(rows("xcvr_row_configuration"), xcvr_rows);
 
-    // The other pages: one row per line, except clock cells (one per pin
-    // and instance) and the memory lines of each layout version.
+    // The other pages: one row per line (DSP: the version-15 lines), clock
+    // cells one per pin and instance; no line fills the memory-stack page.
     const std::vector<std::pair<std::string, unsigned>> pages = {
-        {"ram_row_configuration", 2}, // M20K lines
-        {"dsp_row_configuration", 2}, // DSP-prime lines (version 15)
-        {"clock_row_configuration", 2 * 2 + 1}, {"pll_row_configuration", 2},
-        {"io_row_configuration", 5 + 1 + 2}, // pads, memory lane, SERDES
-        {"umt_row_configuration", 3},           {"adc_row_configuration", 1},
+        {"ram_row_configuration", 2}, {"dsp_row_configuration", 2},        {"clock_row_configuration", 2 * 2 + 1},
+        {"pll_row_configuration", 2}, {"io_row_configuration", 5 + 1 + 2}, // pads, memory lane, SERDES
+        {"umt_row_configuration", 3}, {"adc_row_configuration", 1},        {"hbm_row_configuration", 0},
     };
     for (const auto& [config_type, expected] : pages)
         EXPECT_EQ(rows(config_type), expected) << config_type;
