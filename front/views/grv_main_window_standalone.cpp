@@ -45,6 +45,11 @@ const double s_first_start_screen_share = 0.9;
 // First width of the docks on the right, so that the power summary shows its
 // figures in full.
 const int s_first_start_dock_width = 360;
+// First heights: the power summary takes most of the right column, so that its
+// per-resource figures can be read without a drag; the warnings list at the
+// bottom shows a few lines and leaves the rest to the page.
+const double s_first_start_summary_height_share = 0.6;
+const int s_first_start_bottom_dock_height = 140;
 } // namespace
 
 GRV_MAIN_WINDOW_STANDALONE::GRV_MAIN_WINDOW_STANDALONE(QWidget* parent, Qt::WindowFlags flags)
@@ -165,6 +170,7 @@ void GRV_MAIN_WINDOW_STANDALONE::load_window_settings()
                 widths.append(s_first_start_dock_width);
             }
         resizeDocks(right_docks, widths, Qt::Horizontal);
+        size_first_start_docks_vertically();
     }
     m_recent_files = settings.value(s_recent_files_key).toStringList();
     update_recent_file_actions();
@@ -174,6 +180,30 @@ void GRV_MAIN_WINDOW_STANDALONE::load_window_settings()
         if (settings.contains(key))
             splitter.restoreState(settings.value(key).toByteArray());
     });
+}
+
+void GRV_MAIN_WINDOW_STANDALONE::size_first_start_docks_vertically()
+{
+    if (dockWidgetArea(m_dock_power_summary) == Qt::RightDockWidgetArea)
+    {
+        const int summary_height = static_cast<int>(height() * s_first_start_summary_height_share);
+        QList<QDockWidget*> column{m_dock_power_summary};
+        QList<int> heights{summary_height};
+        // Tabified docks share one place in the column; the first of each
+        // place stands for it.
+        for (QDockWidget* dock : findChildren<QDockWidget*>())
+            if (dockWidgetArea(dock) == Qt::RightDockWidgetArea && !dock->isFloating() &&
+                std::none_of(column.begin(), column.end(), [this, dock](QDockWidget* placed) {
+                    return placed == dock || tabifiedDockWidgets(placed).contains(dock);
+                }))
+            {
+                column.append(dock);
+                heights.append(height() - summary_height);
+            }
+        resizeDocks(column, heights, Qt::Vertical);
+    }
+    if (dockWidgetArea(m_dock_warnings_and_errors) == Qt::BottomDockWidgetArea)
+        resizeDocks({m_dock_warnings_and_errors}, {s_first_start_bottom_dock_height}, Qt::Vertical);
 }
 
 void GRV_MAIN_WINDOW_STANDALONE::save_window_settings()

@@ -55,6 +55,9 @@ public:
 protected:
     void load_window_settings() override;
     void save_window_settings() override;
+    // First start only: the power summary gets most of the right column and
+    // the warnings list a few lines.
+    void size_first_start_docks_vertically();
     void setup_shortcuts() override;
     void setup_recent_file_list() override;
     void set_current_file(const QString& file) override;

@@ -340,6 +340,15 @@ TEST(GrvMainWindowStandalone, AFirstStartFitsTheScreenAndWidensTheRightDocks)
     {
         EXPECT_GE(summary->width(), 300);
     }
+    // ... and the larger share of the right column's height (the device
+    // selection below it keeps what its fields need), with the warnings list
+    // a strip at the bottom rather than a third of the window.
+    if (window.height() >= 500)
+    {
+        EXPECT_GE(summary->height(), window.height() / 3);
+        EXPECT_LE(window.m_dock_warnings_and_errors->height(), 160);
+        EXPECT_GE(window.m_dock_warnings_and_errors->height(), 60);
+    }
 }
 
 TEST(GrvMainWindowStandalone, SaveWithoutAModelIsRefused)
