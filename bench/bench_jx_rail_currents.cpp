@@ -32,7 +32,7 @@ struct WORLD
     {
         MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
         power_dag_cache().clear();
-        manager.select_part("T10M016", "2", "PK35A", "EXTENDED", THERMAL());
+        manager.select_part("T10M016", "G2", "PK35A", "EXTENDED", THERMAL());
         manager.add_design_groups(groups);
         std::vector<std::string> path;
         manager.append_device_path_to_temperature_grade("", path);

@@ -30,7 +30,7 @@ struct WORLD
         THERMAL thermal;
         thermal.auto_compute_tj = "YES";
         thermal.input_temperature = "25";
-        manager.select_part("T10M016", "2", "PK35A", "EXTENDED", thermal);
+        manager.select_part("T10M016", "G2", "PK35A", "EXTENDED", thermal);
         manager.add_design(true);
         manager.add_design_groups(groups);
     }

@@ -6,7 +6,6 @@
 
 #include "support/controller_messages.h"
 
-#include "bundled_data_with_grade_codes.h"
 #include "controller.h"
 #include "controller_test_access.h"
 #include "kazrin/pe_manager_kz.h"
@@ -86,9 +85,8 @@ std::string design(int64_t rows)
     return text;
 }
 
-// A working folder with the design and a copy of the bundled data whose
-// transceiver grades carry a grade code ("G1" for "1" and so on), so that
-// the thermal-model catalogue names the part's model; removed at the end.
+// A working folder with the design, read with the bundled data; removed at
+// the end.
 class DESIGN_FOLDER
 {
 public:
@@ -99,8 +97,7 @@ public:
             throw std::runtime_error("cannot create a temporary folder");
         m_path = name;
         std::ofstream(m_path / "design.wtr") << design(rows);
-        copy_data_with_grade_codes(WTR_SOURCE_DATA_DIR, m_path);
-        setenv("WTR_COMMON_DIR", m_path.c_str(), 1);
+        setenv("WTR_COMMON_DIR", WTR_SOURCE_DATA_DIR, 1);
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_path);
     }

@@ -11,7 +11,7 @@
 #include "controller_test_access.h"
 #include "kazrin/pe_manager_kz.h"
 #include "model.h"
-#include "talvex10_coded_data.h"
+#include "talvex10_vid_sample.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,9 +25,8 @@
 
 namespace
 {
-// A working folder with the design and a copy of the bundled data whose
-// transceiver grades carry a grade code ("G1" for "1" and so on), so that
-// the thermal-model catalogue names the part's model; removed at the end.
+// A working folder with the design, read with the bundled data; removed at
+// the end.
 class DESIGN_FOLDER
 {
 public:
@@ -38,8 +37,7 @@ public:
             throw std::runtime_error("cannot create a temporary folder");
         m_path = name;
         std::ofstream(m_path / "design.wtr") << talvex10_vid_sample_design(WTR_SOURCE_DATA_DIR, vid_on);
-        copy_data_with_grade_codes(WTR_SOURCE_DATA_DIR, m_path);
-        setenv("WTR_COMMON_DIR", m_path.c_str(), 1);
+        setenv("WTR_COMMON_DIR", WTR_SOURCE_DATA_DIR, 1);
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_path);
     }

@@ -15,7 +15,6 @@
 #include "worksheet.h"
 #include "zan_architecture.h"
 
-#include "bundled_data_with_grade_codes.h"
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
@@ -41,7 +40,6 @@ class BundledTalvex10Thermal : public ::testing::Test
 protected:
     BundledTalvex10Thermal()
     {
-        copy_data_with_grade_codes(s_data_dir, m_work.path());
         m_id = CONTROLLER::create_model_instance();
         push({"initialize_controller", "1", "Talvex 10"});
         pull_all();
@@ -97,7 +95,7 @@ protected:
 
     TEMP_DIR m_work;
     CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", m_work.path().string()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
     long m_id = -1;
 };
 } // namespace
@@ -200,8 +198,8 @@ TEST_F(BundledTalvex10Thermal, TheReportCarriesTheRailCurrentsUnderExternalRails
 }
 
 // Every device, transceiver grade and package of the bundled data estimates
-// without a message (a choice that the device does not offer falls back to
-// one it does).
+// without a message and with its thermal model (a choice that the device does
+// not offer falls back to one it does).
 TEST_F(BundledTalvex10Thermal, EveryPartOfTheDataEstimatesWithoutAMessage)
 {
     const auto displays = [&] {
@@ -227,6 +225,8 @@ TEST_F(BundledTalvex10Thermal, EveryPartOfTheDataEstimatesWithoutAMessage)
                     EXPECT_EQ(displays(), std::vector<std::string>())
                         << device << " " << grade << " " << package << " " << range.toStdString();
                 }
+                // Each part finds its thermal model by its grade code.
+                EXPECT_TRUE(manager().has_thermal_model()) << device << " " << grade << " " << package;
             }
         }
     }

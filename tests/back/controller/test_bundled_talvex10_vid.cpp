@@ -13,7 +13,7 @@
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
-#include "talvex10_coded_data.h"
+#include "talvex10_vid_sample.h"
 #include "temp_dir.h"
 
 #include "hrx_utn/utn_micro_tnodes.h"
@@ -37,7 +37,6 @@ class BundledTalvex10Vid : public ::testing::Test
 protected:
     BundledTalvex10Vid()
     {
-        copy_data_with_grade_codes(s_data_dir, m_work.path());
         const std::string design = m_work.write("vid_sample.wtr", talvex10_vid_sample_design(s_data_dir, true));
         m_id = CONTROLLER::create_model_instance();
         push({"initialize_controller", "1", "Talvex 10"});
@@ -87,7 +86,7 @@ protected:
 
     TEMP_DIR m_work;
     CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", m_work.path().string()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
     long m_id = -1;
 };
 

@@ -34,7 +34,8 @@ const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 using CHOICE = std::vector<std::string>;
 
 // Every choice the device data offers for Talvex 10, read from the file
-// itself: DEVICE > XCVR_GRADE > PACKAGE > TEMPERATURE_GRADE below KAZRIN.
+// itself: DEVICE > XCVR_GRADE > PACKAGE > TEMPERATURE_GRADE below KAZRIN; the
+// transceiver grade by its user string, as the listing shows it.
 std::set<CHOICE> choices_of_device_data()
 {
     QFile file(QString::fromStdString(s_data_dir + "/wtr/devices.wtrdb"));
@@ -62,7 +63,8 @@ std::set<CHOICE> choices_of_device_data()
             const int level = levels.indexOf(tag);
             if (in_family && level == static_cast<int>(path.size()))
             {
-                path.push_back(xml.attributes().value("VALUE").toString().toStdString());
+                const QString attribute = tag == "XCVR_GRADE" ? "USER_STRING" : "VALUE";
+                path.push_back(xml.attributes().value(attribute).toString().toStdString());
                 depth_of_level.push_back(depth);
                 if (path.size() == static_cast<size_t>(levels.size()))
                     choices.insert(path);
@@ -108,7 +110,7 @@ TEST(GrvZanInstanceTestDriverBundled, TestcombinationsListsEveryChoiceOfTheDevic
     const QStringList lines = QString::fromStdString(read_file("combinations.txt")).split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     // Values hold blanks: each line is read by the shape of its seven values.
-    const QRegularExpression shape("^Talvex 10 (T10\\w+) (Extended|Industrial) (PK\\w+) \\(.*\\) Grade (\\d) "
+    const QRegularExpression shape("^Talvex 10 (T10\\w+) (Extended|Industrial) (PK\\w+) \\(.*\\) (Grade \\d) "
                                    "\\d\\.\\d\\d V (Typical|Maximum)$");
     std::set<CHOICE> walked;
     std::set<std::string> power_characteristics;

@@ -32,12 +32,12 @@ struct PART
     int hssi_channels;
 };
 const std::map<std::string, PART> s_parts = {
-    {"PK35A_2_T10M016_Talvex 10", {"KZ4", 24}},  {"PK35A_3_T10M016_Talvex 10", {"KZ4", 24}},
-    {"PK35A_1_T10M027_Talvex 10", {"KZ4H", 24}}, {"PK45B_1_T10M027_Talvex 10", {"KZ4H", 48}},
-    {"PK35A_2_T10M027_Talvex 10", {"KZ4H", 24}}, {"PK45B_2_T10M027_Talvex 10", {"KZ4H", 48}},
-    {"PK35A_3_T10M027_Talvex 10", {"KZ4H", 24}}, {"PK45B_3_T10M027_Talvex 10", {"KZ4H", 48}},
-    {"PK45B_1_T10X040_Talvex 10", {"KZ4P", 48}}, {"PK45B_2_T10X040_Talvex 10", {"KZ4P", 48}},
-    {"PK45B_1_T10H027_Talvex 10", {"KZ4H", 48}}, {"PK45B_1_T10H011_Talvex 10", {"KZ2", 48}},
+    {"PK35A_G2_T10M016_Talvex 10", {"KZ4", 24}},  {"PK35A_G3_T10M016_Talvex 10", {"KZ4", 24}},
+    {"PK35A_G1_T10M027_Talvex 10", {"KZ4H", 24}}, {"PK45B_G1_T10M027_Talvex 10", {"KZ4H", 48}},
+    {"PK35A_G2_T10M027_Talvex 10", {"KZ4H", 24}}, {"PK45B_G2_T10M027_Talvex 10", {"KZ4H", 48}},
+    {"PK35A_G3_T10M027_Talvex 10", {"KZ4H", 24}}, {"PK45B_G3_T10M027_Talvex 10", {"KZ4H", 48}},
+    {"PK45B_G1_T10X040_Talvex 10", {"KZ4P", 48}}, {"PK45B_G2_T10X040_Talvex 10", {"KZ4P", 48}},
+    {"PK45B_G1_T10H027_Talvex 10", {"KZ4H", 48}}, {"PK45B_G1_T10H011_Talvex 10", {"KZ2", 48}},
 };
 
 // Every part has the same package nets: VCCL feeds the core, the processor

@@ -494,7 +494,7 @@ TEST_F(PeManagerKzBundled, ElementTypesOfTheBundledArchitectureWithAFamilyClassA
     const ZAN_ARCHITECTURE* architecture = ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
     ASSERT_NE(architecture, nullptr);
     KZ_TEST_MANAGER manager;
-    select(manager, "T10M016", "2", "PK35A", "EXTENDED");
+    select(manager, "T10M016", "G2", "PK35A", "EXTENDED");
     int created = 0;
     std::set<std::string> without_class;
     for (const auto& entry : architecture->get_pe_type_descriptions())

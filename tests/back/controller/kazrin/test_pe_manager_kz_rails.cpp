@@ -699,7 +699,7 @@ TEST_F(PeManagerKzRailsBundled, EveryRailOfEveryPartMapsToAReportRail)
 TEST_F(PeManagerKzRailsBundled, RailCurrentsTimesVoltageGiveTheElementsPowerPerExternalRail)
 {
     KZ_RAIL_MANAGER manager;
-    manager.select("T10M027", "2", "PK45B", "EXTENDED");
+    manager.select("T10M027", "G2", "PK45B", "EXTENDED");
     // Design elements on several rails and voltages, one of kind 4.
     const std::vector<std::pair<std::string, int>> logic_supplies = {{"vccl", 850}};
     const std::vector<std::pair<std::string, int>> io_supplies = {{"vccio", 1200}, {"vccl", 850}, {"vccpt", 1800}};

@@ -700,7 +700,7 @@ TEST_F(PeManagerKzXcvrDiesBundled, SampleDeviceWithOneUsedSecondGenerationDie)
     {
         SCOPED_TRACE(c.option);
         KZ_DIE_TEST_MANAGER manager;
-        manager.select("T10M016", "EXTENDED", c.option, "Talvex 10", "2", "PK35A");
+        manager.select("T10M016", "EXTENDED", c.option, "Talvex 10", "G2", "PK35A");
         manager.add_group("vl2_lane_a", 4, "XCVR_1", {{"vccer", 1030}});
         XCVR_DIE_RAIL_VOLTAGES dies;
         std::vector<std::string> names = {"old"};

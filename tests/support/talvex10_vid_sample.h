@@ -1,9 +1,7 @@
 #pragma once
 
 // The bundled sample design on the Talvex 10 part with a VID core rail, for
-// tests and benchmarks that also copy the data with grade codes.
-
-#include "bundled_data_with_grade_codes.h"
+// tests and benchmarks.
 
 #include <fstream>
 #include <sstream>
