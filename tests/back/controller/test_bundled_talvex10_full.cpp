@@ -21,7 +21,6 @@
 #include "zan_architecture.h"
 #include "zan_configuration.h"
 
-#include "bundled_data_with_grade_codes.h"
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
@@ -58,7 +57,6 @@ class BundledTalvex10Full : public ::testing::Test
 protected:
     BundledTalvex10Full()
     {
-        copy_data_with_grade_codes(s_data_dir, m_work.path());
         m_id = CONTROLLER::create_model_instance();
         push({"initialize_controller", "1", "Talvex 10"});
         pull_all();
@@ -153,7 +151,7 @@ protected:
 
     TEMP_DIR m_work;
     CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", m_work.path().string()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
     long m_id = -1;
     CELLS m_cells;
     std::vector<std::string> m_displays;
