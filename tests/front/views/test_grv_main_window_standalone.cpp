@@ -2,9 +2,11 @@
 
 #include "grv_zan_instance.h"
 
+#include "current_dir.h"
 #include "modal_answer.h"
 #include "scoped_cmdline.h"
 #include "scoped_env.h"
+#include "scoped_ini_settings.h"
 #include "temp_dir.h"
 
 #include <QAbstractButton>
@@ -499,6 +501,37 @@ TEST(GrvMainWindowStandalone, MissingRecentFilesAreDroppedAndAChosenOneThatVanis
     EXPECT_EQ(window.windowTitle(), "design.wtr[*]");
     window.set_current_file(world.design);
     EXPECT_EQ(window.m_recent_files, QStringList{world.design});
+}
+
+// The full Talvex 10 sample (memory interface with generated rows, memory
+// stack, VID) opens from the command line with nothing to report: messages
+// would go to a file of the test's folder instead of a dialog.
+TEST(GrvMainWindowStandalone, TheFullTalvex10SampleOpensWithoutAMessage)
+{
+    BUNDLED_WORLD world;
+    std::filesystem::copy_file(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/talvex10_full.wtr",
+                               world.folder.path() / "full.wtr");
+    const QString design = QString::fromStdString((world.folder.path() / "full.wtr").string());
+    test_cmdline().set_positional_arguments({design});
+    world.folder.write("zan.ini", "suppress_message_boxes = messages.txt\n");
+    const SCOPED_INI_SETTINGS settings;
+    const CURRENT_DIR inside(world.folder.path());
+    {
+        STANDALONE window;
+        window.initialize_ui();
+        ASSERT_TRUE(window.model_is_loaded());
+        EXPECT_EQ(window.m_current_file, design);
+        EXPECT_EQ(window.m_zan->get_error_count(), 0);
+        QAbstractItemModel* const rows = logic_rows(window);
+        ASSERT_NE(rows, nullptr);
+        EXPECT_TRUE(find_cell(*rows, "top|pkt_parser").isValid());
+    }
+    run_deferred_deletes();
+    QFile messages(QString::fromStdString((world.folder.path() / "messages.txt").string()));
+    if (messages.open(QIODevice::ReadOnly))
+    {
+        EXPECT_EQ(QString::fromUtf8(messages.readAll()), QString());
+    }
 }
 
 TEST(GrvMainWindowStandalone, StartsWithoutAQtWarning)

@@ -1,0 +1,358 @@
+// The bundled full Talvex 10 design (data/samples/talvex10_full.wtr) opened
+// through the controller as a front end opens it: a part with an in-package
+// memory stack and a VID core rail, a DDR4 interface whose I/O and PLL rows
+// the IO-IP page generated, memory-stack channels, transceivers and the
+// junction temperature computed from the ambient temperature. It must open
+// without a message, compute plausible figures on every page it uses, and
+// come back with the same figures after saving, resetting and opening.
+
+#include "configuration_mapping_rules.h"
+#include "controller.h"
+#include "field_type_id.h"
+#include "field_value.h"
+#include "gui_group_description.h"
+#include "kazrin/pe_manager_kz.h"
+#include "model.h"
+#include "pe_mapping_rules.h"
+#include "pe_type_id.h"
+#include "range.h"
+#include "thermal_result.h"
+#include "worksheet.h"
+#include "zan_architecture.h"
+#include "zan_configuration.h"
+
+#include "controller_test_access.h"
+#include "current_dir.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+
+#include "hrx_utn/utn_micro_tnodes.h"
+#include "pwx_pe/pe.h"
+#include "pwx_pe/pe_vid_calculator.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+const std::string s_full_design = s_data_dir + "/samples/talvex10_full.wtr";
+// The module text that the IO-IP page gave its one interface.
+const std::string s_interface = "DDR4 SDRAM (HMC)1";
+
+// The cells a front end holds, by range and row.
+using CELLS = std::map<QString, std::map<int, QString>>;
+
+class BundledTalvex10Full : public ::testing::Test
+{
+protected:
+    BundledTalvex10Full()
+    {
+        m_id = CONTROLLER::create_model_instance();
+        push({"initialize_controller", "1", "Talvex 10"});
+        pull_all();
+        m_opened = push({"button_push", "import", QString::fromStdString(s_full_design)});
+    }
+
+    ~BundledTalvex10Full() override
+    {
+        CONTROLLER::destroy_model_instance(m_id);
+        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
+    }
+
+    // Pushes a message and pulls every answer, keeping the cells and the
+    // display messages; returns the kinds of the answers.
+    std::vector<QString> push(const QStringList& items)
+    {
+        CONTROLLER::push_message(m_id, QVariant(items));
+        return pull_all();
+    }
+    std::vector<QString> pull_all()
+    {
+        std::vector<QString> kinds;
+        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
+        {
+            const QStringList texts = next.toStringList();
+            kinds.push_back(texts.value(0));
+            if (texts.value(0) == "set_cell")
+                m_cells[texts.value(1)][texts.value(2).toInt()] = texts.value(4);
+            else if (texts.value(0).startsWith("display"))
+                m_displays.push_back(texts.join(" | ").toStdString());
+        }
+        return kinds;
+    }
+    void edit(const QString& range, int row, const QString& text)
+    {
+        push({"set_cell", range, QString::number(row), "0", text});
+    }
+    std::vector<std::string> take_displays()
+    {
+        std::vector<std::string> displays;
+        displays.swap(m_displays);
+        return displays;
+    }
+
+    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
+    PE_MANAGER_KZ& manager() { return dynamic_cast<PE_MANAGER_KZ&>(*model().get_pe_manager()); }
+    const RANGE& range(const std::string& page, const std::string& name)
+    {
+        return *model().get_worksheet(page)->get_range(name);
+    }
+    std::string text(const std::string& page, const std::string& name, unsigned row = 0)
+    {
+        return range(page, name).get(row, 0);
+    }
+    double number(const std::string& page, const std::string& name, unsigned row = 0)
+    {
+        const std::string cell = text(page, name, row);
+        try
+        {
+            return std::stod(cell);
+        }
+        catch (const std::exception&)
+        {
+            ADD_FAILURE() << page << " " << name << " " << row << ": " << cell;
+            return 0.0;
+        }
+    }
+    // The rows of a page whose module column holds the text.
+    std::vector<unsigned> rows_of(const std::string& page, const std::string& module_range, const std::string& module)
+    {
+        std::vector<unsigned> rows;
+        const RANGE& modules = range(page, module_range);
+        for (unsigned row = 0; row < modules.get_height(); ++row)
+            if (modules.get(row, 0) == module)
+                rows.push_back(row);
+        return rows;
+    }
+    // The Report's current of every external rail, by rail name (summed
+    // over the voltages the Report lists for it).
+    std::map<std::string, double> rail_currents()
+    {
+        std::map<std::string, double> currents;
+        const GUI_GROUP_DESCRIPTION& rails =
+            *model().get_worksheet("Report")->get_group_description("power_supply_currents");
+        for (auto supply = rails.supplies_begin(); supply != rails.supplies_end(); ++supply)
+            currents[supply->name] += manager()
+                                          .get_field_value_per_supply(FIELD_TYPE_ID("report_rails", "current"),
+                                                                      "report_rail_currents", *supply)
+                                          ->get_value_double();
+        return currents;
+    }
+
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
+    long m_id = -1;
+    CELLS m_cells;
+    std::vector<std::string> m_displays;
+    std::vector<QString> m_opened;
+};
+} // namespace
+
+TEST_F(BundledTalvex10Full, OpensOnItsStackedMemoryPartWithoutAMessage)
+{
+    EXPECT_NE(std::find(m_opened.begin(), m_opened.end(), "data_imported"), m_opened.end());
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    for (const auto& [name, expected] :
+         std::vector<std::pair<std::string, std::string>>{{"Device", "T10H011"},
+                                                          {"XCVRGrade", "Grade 1"},
+                                                          {"Package", "PK45B (45 mm, 1760 balls)"},
+                                                          {"TempGrade", "Extended"},
+                                                          {"Main_VCCLVoltage", "0.90 V"},
+                                                          {"Main_VIDEnabled", "On"},
+                                                          {"Main_TjMode", "Computed"}})
+        EXPECT_EQ(text("Main", name), expected) << name;
+    EXPECT_TRUE(manager().has_thermal_model());
+}
+
+TEST_F(BundledTalvex10Full, EveryPageItUsesDrawsPowerWithinTheDevicesTotal)
+{
+    const double total = number("Report", "Main_TotalPower");
+    EXPECT_GT(total, 10.0);
+    EXPECT_LT(total, 150.0);
+    const double leakage = number("Report", "Main_StaticPower");
+    EXPECT_GT(leakage, 0.5);
+    EXPECT_LT(leakage, total);
+
+    double pages = 0.0;
+    for (const auto& [page, name] : std::vector<std::pair<std::string, std::string>>{{"Logic", "LogicTotalPower"},
+                                                                                     {"RAM", "RAMTotalPower"},
+                                                                                     {"DSP", "DSPTotalPower"},
+                                                                                     {"Clock", "ClockTotalPower"},
+                                                                                     {"IO", "IOTotalPower"},
+                                                                                     {"XCVR", "HSSITotalXCVRPower"}})
+    {
+        const double power = number(page, name);
+        EXPECT_GT(power, 0.0) << page;
+        pages += power;
+    }
+    EXPECT_LT(pages, total);
+    // The logic rows, the largest consumer, each draw their share.
+    for (unsigned row = 0; row < 4; ++row)
+        EXPECT_GT(number("Logic", "LogicRowPower", row), 0.0) << text("Logic", "LOGICUSERINPUT_MODULE", row);
+}
+
+// The IO-IP page's DDR4 interface: its I/O and PLL rows were generated and
+// saved with the design, so opening it neither loses nor repeats them, and
+// choosing the type again gives the same rows in the same places.
+TEST_F(BundledTalvex10Full, TheMemoryInterfaceKeepsItsGeneratedRows)
+{
+    ASSERT_EQ(text("IO-IP", "IPUSERINPUT_MODULE"), s_interface);
+    EXPECT_EQ(text("IO-IP", "IPUSERINPUT_IP_TYPE"), "DDR4 SDRAM (HMC)");
+    EXPECT_FALSE(text("IO-IP", "IPUSERINPUT_TAG").empty());
+
+    const std::vector<unsigned> io_rows = rows_of("IO", "IOUSERINPUT_MODULE", s_interface);
+    std::vector<std::string> labels;
+    for (const unsigned row : io_rows)
+        labels.push_back(text("IO", "IOUSERINPUT_USER_COMMENTS", row));
+    EXPECT_EQ(labels, (std::vector<std::string>{"mem_dq Pin(s)", "mem_dqs Pin(s)", "mem_dbi Pin(s)",
+                                                "Memory address and controller Pin(s)", "mem_ck Pin(s)",
+                                                "pll_ref_clk Pin", "oct_rzqin Pin"}));
+    // 32 data pins in four byte lanes, a strobe pair and a bus-inversion pin
+    // per lane.
+    ASSERT_EQ(io_rows.size(), 7u);
+    EXPECT_EQ(text("IO", "IOUSERINPUT_BIDIR_PINS", io_rows[0]), "32");
+    EXPECT_EQ(text("IO", "IOUSERINPUT_BIDIR_PINS", io_rows[1]), "8");
+    EXPECT_EQ(text("IO", "IOUSERINPUT_BIDIR_PINS", io_rows[2]), "8");
+    // The data pins draw power of their own.
+    EXPECT_GT(number("IO", "IOBlockPower", io_rows[0]), 0.0);
+
+    const std::vector<unsigned> pll_rows = rows_of("PLL", "PLLUSERINPUT_MODULE", s_interface);
+    ASSERT_EQ(pll_rows.size(), 1u);
+    EXPECT_EQ(text("PLL", "PLLUSERINPUT_TYPE", pll_rows[0]), "IO PLL");
+    EXPECT_EQ(text("PLL", "PLLUSERINPUT_VCO_FREQ", pll_rows[0]), "1066");
+
+    // The type chosen again: the same rows, nothing reported.
+    const unsigned io_height = range("IO", "IOUSERINPUT_MODULE").get_height();
+    edit("IPUSERINPUT_IP_TYPE", 0, " ");
+    EXPECT_TRUE(rows_of("IO", "IOUSERINPUT_MODULE", s_interface).empty());
+    edit("IPUSERINPUT_IP_TYPE", 0, "DDR4 SDRAM (HMC)");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(rows_of("IO", "IOUSERINPUT_MODULE", s_interface), io_rows);
+    EXPECT_EQ(rows_of("PLL", "PLLUSERINPUT_MODULE", s_interface), pll_rows);
+    EXPECT_EQ(range("IO", "IOUSERINPUT_MODULE").get_height(), io_height);
+}
+
+// Memory code "J": one stack, at the bottom. Channels 0 and 1 use both
+// pseudo channels, channel 2 both, channel 3 one (the other idles): seven
+// active pseudo channels, both channel pairs in full use (two physical layers
+// each); the code does not double the stack's parts. Every channel row
+// counts the stack's elements design-wide, so each gives the same counts.
+TEST_F(BundledTalvex10Full, TheMemoryStackChannelsCountTheBottomStacksElements)
+{
+    const std::vector<unsigned> channels = rows_of("HBM", "HBMCode", "J");
+    ASSERT_EQ(channels.size(), 4u);
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const CONFIGURATION_MAPPING_RULES& rules = *architecture.get_configuration_mapping_rules("hbm_row_configuration");
+    const std::map<std::string, unsigned> expected = {
+        {"hbm_top:hbm_top", 0},          {"hbm_top:hbm_e2", 0},        {"hbm_top:hbm_phy", 0},
+        {"hbm_top:hbm_dram_tsv", 0},     {"hbm_top:hbm_dram_bank", 0}, {"hbm_bottom:hbm_bottom", 1},
+        {"hbm_bottom:hbm_e2", 1},        {"hbm_bottom:hbm_phy", 4},    {"hbm_bottom:hbm_dram_tsv", 16},
+        {"hbm_bottom:hbm_dram_bank", 7},
+    };
+    for (const unsigned row : channels)
+    {
+        ZAN_CONFIGURATION* channel = manager().get_configuration("hbm_row_configuration", row);
+        std::map<std::string, unsigned> counts;
+        for (const char* stack : {"hbm_top", "hbm_bottom"})
+            for (const char* type : {stack, "hbm_e2", "hbm_phy", "hbm_dram_tsv", "hbm_dram_bank"})
+            {
+                const PE_TYPE_ID pe_type(stack, type);
+                counts[pe_type.to_string()] =
+                    rules.get_existing(pe_type).instance_count->get_count(channel, nullptr, &pe_type, &manager());
+            }
+        EXPECT_EQ(counts, expected) << text("HBM", "HBMModule", row);
+    }
+}
+
+// VID on the stacked-memory part (base device KZ2, speed grade 2): the core
+// rail runs at the 880 mV step and saves power, which the Report shows.
+TEST_F(BundledTalvex10Full, VidRunsTheCoreRailAtThePartsStepAndSavesPower)
+{
+    EXPECT_EQ(manager().get_vid_rails(), std::vector<UTN_MICRO_TNODES_ENUM>{3036});
+    const PE_VID_CALCULATOR& calculator = manager().get_vid_calculator();
+    ASSERT_TRUE(calculator.has_result());
+    EXPECT_EQ(calculator.get_max_calculated_vid_voltage_in_mv(), 880);
+    const double savings = manager().get_vid_power_savings();
+    EXPECT_GT(savings, 0.0);
+    const double before = number("Report", "Main_TotalPowerBeforeVID");
+    const double after = number("Report", "Main_TotalPowerAfterVID");
+    EXPECT_NEAR(before - after, savings, PE_MANAGER_KZ::s_vid_power_tolerance_w);
+    EXPECT_NEAR(number("Report", "Main_VIDPowerSavings"), -savings, 1e-3);
+    // A few per cent of the total, not more.
+    EXPECT_LT(savings, 0.2 * before);
+}
+
+// The junction from the ambient temperature (35 °C) and the case-to-air
+// resistance: above the ambient, below the part's limit, and the leakage
+// elements of the core die at it.
+TEST_F(BundledTalvex10Full, TheJunctionTemperatureLiesBetweenTheAmbientAndThePartsLimit)
+{
+    ASSERT_EQ(text("Thermal", "ThermalCalcMode"), "Find TJ from TA and Psi CA");
+    ASSERT_TRUE(manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+    const double ambient = number("Thermal", "ThermalTA");
+    const double junction = number("Thermal", "ThermalJunctionTemp", 1);
+    EXPECT_GT(junction, ambient + 5.0);
+    EXPECT_LT(junction, number("Thermal", "ThermalTJMAX"));
+    const THERMAL_RESULT& nominal = manager().get_thermal_result_set(THERMAL_LEVEL::NOM);
+    const double core =
+        nominal.temperatures_per_hs.at(PE_HS_ID(PE_GLOBAL_HEAT_SOURCE("u0"), PE_LOCAL_HEAT_SOURCE(""), -1));
+    EXPECT_NEAR(junction, core, 1e-3);
+    for (const auto& group : manager().get_power_elements().at(manager().get_thermal_calculations_config_type()).at(0))
+        EXPECT_GT(group.pe->get_temperature(), ambient) << group.pe->get_name();
+}
+
+// The Report's rail currents under the external rail names: the core, I/O
+// and transceiver rails carry current, none is negative, and the core
+// rail's current is its share of the total at its voltage.
+TEST_F(BundledTalvex10Full, TheReportCarriesTheCurrentsOfTheRailsInUse)
+{
+    const std::map<std::string, double> currents = rail_currents();
+    for (const auto& [rail, current] : currents)
+        EXPECT_GE(current, 0.0) << rail;
+    for (const char* rail : {"vccl", "vccio", "vccpt", "vccert", "vcceht"})
+    {
+        ASSERT_EQ(currents.count(rail), 1u) << rail;
+        EXPECT_GT(currents.at(rail), 0.0) << rail;
+    }
+    // Most of the power is the core's: at 0.9 V its current is more than
+    // half the total power's.
+    EXPECT_GT(currents.at("vccl") * 0.9, 0.5 * number("Report", "Main_TotalPowerBeforeVID"));
+}
+
+// Saved, reset and opened again: every cell the front end holds, outputs
+// included, comes back as it was, without a message.
+TEST_F(BundledTalvex10Full, SavingResettingAndOpeningGivesTheSameOutputs)
+{
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const CELLS opened = m_cells;
+    ASSERT_GT(opened.size(), 100u);
+    const double total = number("Report", "Main_TotalPower");
+
+    const QString file = QString::fromStdString((m_work.path() / "saved.wtr").string());
+    const std::vector<QString> saved = push({"button_push", "export_zan", file});
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.front(), "data_exported");
+
+    push({"button_push", "reset"});
+    EXPECT_NE(text("Main", "Device"), "T10H011");
+    EXPECT_TRUE(rows_of("IO", "IOUSERINPUT_MODULE", s_interface).empty());
+
+    const std::vector<QString> again = push({"button_push", "import", file});
+    EXPECT_NE(std::find(again.begin(), again.end(), "data_imported"), again.end());
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_DOUBLE_EQ(number("Report", "Main_TotalPower"), total);
+    for (const auto& [name, rows] : opened)
+        for (const auto& [row, cell] : rows)
+            EXPECT_EQ(m_cells[name][row], cell) << name.toStdString() << " " << row;
+}
