@@ -430,6 +430,7 @@ unsigned WORKSHEET::resize_group(const std::string& group_id, int rows_to_add)
     group.set_row_count(static_cast<int32_t>(new_row_count));
 
     const ZAN_ARCHITECTURE* architecture = get_architecture();
+    reserve_dropdown_lists(group, static_cast<size_t>(rows_to_add));
     for (const FIELD_TYPE_ID& field : group.get_fields())
     {
         const std::string& range_name = group.get_range_name(field);
@@ -467,6 +468,23 @@ unsigned WORKSHEET::resize_group(const std::string& group_id, int rows_to_add)
         }
     }
     return static_cast<unsigned>(new_row_count - 1);
+}
+
+void WORKSHEET::reserve_dropdown_lists(const GUI_GROUP_DESCRIPTION& group, size_t rows) const
+{
+    if (!m_model->has_worksheet(s_hidden_worksheet_name))
+        return;
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    size_t lists = 0;
+    for (const FIELD_TYPE_ID& field : group.get_fields())
+    {
+        const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+        if (is_input(*description) && description->is_dropdown())
+            lists += rows;
+    }
+    std::unordered_map<std::string, std::unique_ptr<RANGE>>& hidden =
+        m_model->get_worksheet(s_hidden_worksheet_name)->m_ranges;
+    hidden.reserve(hidden.size() + lists);
 }
 
 void WORKSHEET::apply_pending_resizes()

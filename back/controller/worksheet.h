@@ -244,6 +244,9 @@ public:
 
 private:
     static bool is_input(const FIELD_TYPE_DESCRIPTION& description);
+    // Makes room on the hidden page for the dropdown lists of `rows` new
+    // rows of the group, so that the page's table of ranges grows once.
+    void reserve_dropdown_lists(const GUI_GROUP_DESCRIPTION& group, size_t rows) const;
     // Refuses a range name that a page other than `skipped` holds already.
     void check_range_name_unused(const std::string& range_name, const WORKSHEET* skipped) const;
     // The hidden range that holds the dropdown choices of a cell in column 0.
