@@ -1,10 +1,11 @@
 // Opening a host-tool export of 100,000 lines of a mid-size Talvex 10 design
 // through the controller as a front end drives it: the pushed "import" up to
-// the queued "data_imported" (pre-import caches and every page's import
-// rules), against reading the same file into IMPORT_DATA, the floor every
-// import pays; and, apart, the update the first pull after the import runs.
+// the queued "data_imported" (the pre-import caches, every page's import
+// rules and the rows they fill), against reading the same file into
+// IMPORT_DATA, the floor every import pays; and, apart, the update the first
+// pull after the import runs.
 //
-// The file is the bundled export sample (one line of every block type the
+// The file is the bundled export sample (lines of the block types the
 // import rules read) followed by generated lines of the same block and key
 // shapes: mostly logic-cell and register lines, and a few thousand
 // clock-cell, I/O pad and transceiver lines with counts of one to four.
@@ -222,8 +223,9 @@ private:
     long m_id;
 };
 
-// Pulls every message; fails unless the file was imported. The number of
-// messages and of displayed ones.
+// Pulls every message (the import's and those of the update the first pull
+// runs), adding up how many and how many were displayed; fails unless the
+// file was imported.
 void pull_imported(long id, int64_t& messages, int64_t& displays)
 {
     bool imported = false;
@@ -262,9 +264,19 @@ void read_export(benchmark::State& state)
     state.counters["lines"] = s_file_lines;
 }
 
-// From the pushed "import" to the queued "data_imported"; the model is made
-// and its messages pulled (the update) outside the timing.
-void import_export(benchmark::State& state)
+// The step of opening the file that a benchmark times.
+enum class STEP
+{
+    // From the pushed "import" to the queued "data_imported".
+    IMPORT,
+    // The first pull after the import: the update of the imported design
+    // and the messages it sends.
+    UPDATE,
+};
+
+// Opens the file in a fresh model at every iteration and times one step;
+// making the model and the other step stay outside the timing.
+void open_export(benchmark::State& state, STEP timed)
 {
     const QString file = export_folder().design_file();
     int64_t messages = 0;
@@ -274,43 +286,28 @@ void import_export(benchmark::State& state)
         state.PauseTiming();
         {
             FRESH_MODEL model;
-            state.ResumeTiming();
+            if (timed == STEP::IMPORT)
+                state.ResumeTiming();
             push(model.id(), {"button_push", "import", file});
-            state.PauseTiming();
+            if (timed == STEP::IMPORT)
+                state.PauseTiming();
+            else
+                state.ResumeTiming();
             pull_imported(model.id(), messages, displays);
+            if (timed == STEP::UPDATE)
+                state.PauseTiming();
             if (state.iterations() == 0)
                 report_rows(state, model);
         }
         state.ResumeTiming();
     }
+    const auto iterations = static_cast<double>(state.iterations());
     state.counters["lines"] = s_file_lines;
-    state.counters["displays"] = static_cast<double>(displays) / static_cast<double>(state.iterations());
-}
-
-// The first pull after the import: the update of the imported design and
-// the messages it sends; the model and the import outside the timing.
-void update_after_import(benchmark::State& state)
-{
-    const QString file = export_folder().design_file();
-    int64_t messages = 0;
-    int64_t displays = 0;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        {
-            FRESH_MODEL model;
-            push(model.id(), {"button_push", "import", file});
-            state.ResumeTiming();
-            pull_imported(model.id(), messages, displays);
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.counters["messages"] = static_cast<double>(messages) / static_cast<double>(state.iterations());
-    state.counters["displays"] = static_cast<double>(displays) / static_cast<double>(state.iterations());
+    state.counters["messages"] = static_cast<double>(messages) / iterations;
+    state.counters["displays"] = static_cast<double>(displays) / iterations;
 }
 } // namespace
 
 BENCHMARK(read_export)->Unit(benchmark::kMillisecond);
-BENCHMARK(import_export)->Unit(benchmark::kMillisecond);
-BENCHMARK(update_after_import)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(open_export, import, STEP::IMPORT)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(open_export, update, STEP::UPDATE)->Unit(benchmark::kMillisecond);
