@@ -353,7 +353,7 @@ TEST_F(WorksheetRanges, EveryRowOfAGrowthGetsTheResetOfEachInputField)
 {
     logic()->resize_group("logic_rows", 3);
     const std::vector<QStringList> messages = m_world.take_messages();
-    for (const std::string& name : {"LOGIC_MODE", "LOGIC_SPEED", "LOGIC_COUNT"})
+    for (const std::string name : {"LOGIC_MODE", "LOGIC_SPEED", "LOGIC_COUNT"})
     {
         SCOPED_TRACE(name);
         const RANGE* range = logic()->get_range(name);
@@ -366,7 +366,9 @@ TEST_F(WorksheetRanges, EveryRowOfAGrowthGetsTheResetOfEachInputField)
             const RANGE* list = range->get_hidden_range(row, 0);
             ASSERT_EQ(list == nullptr, range->get_hidden_range(0, 0) == nullptr);
             if (list != nullptr)
+            {
                 EXPECT_EQ(row_of(*list), row_of(*range->get_hidden_range(0, 0)));
+            }
         }
     }
     // A field without choices: its lock and its text, row after row.
