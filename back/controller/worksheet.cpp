@@ -484,7 +484,11 @@ void WORKSHEET::reserve_dropdown_lists(const GUI_GROUP_DESCRIPTION& group, size_
     }
     std::unordered_map<std::string, std::unique_ptr<RANGE>>& hidden =
         m_model->get_worksheet(s_hidden_worksheet_name)->m_ranges;
-    hidden.reserve(hidden.size() + lists);
+    // Only ever more room: asking for less than the table has would shrink it
+    // now and grow it again with the next lists.
+    const size_t wanted = hidden.size() + lists;
+    if (static_cast<double>(wanted) > static_cast<double>(hidden.bucket_count()) * hidden.max_load_factor())
+        hidden.reserve(wanted);
 }
 
 void WORKSHEET::apply_pending_resizes()
