@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -108,7 +109,7 @@ void WORKSHEET::reset_ranges()
             case FIELD_PURPOSE_INPUT_OUTPUT:
                 for (unsigned row = 0; row < static_cast<unsigned>(rows); ++row)
                 {
-                    set_row_value_nested(*description, range_name, row, /*set_flag=*/false,
+                    set_row_value_nested(*description, range_name, row, row + 1, /*set_flag=*/false,
                                          "Error resetting field '" + field_id_to_string(field) + "' in row " +
                                              std::to_string(row));
                 }
@@ -167,13 +168,7 @@ RANGE* WORKSHEET::add_range(const std::string& range_name,
                             bool unique)
 {
     if (unique)
-    {
-        for (const WORKSHEET* worksheet : m_model->get_worksheets())
-        {
-            ZAN_ASSERT_MSG(!worksheet->has_range(range_name),
-                           range_name + " cannot be added! It already exists in " + worksheet->get_name());
-        }
-    }
+        check_range_name_unused(range_name, nullptr);
     auto range = std::make_unique<RANGE>(range_name, is_backend, this, rows, columns);
     RANGE* const added = range.get();
     m_ranges[range_name] = std::move(range);
@@ -195,13 +190,36 @@ RANGE* WORKSHEET::get_range(const std::string& range_name) const
     return iter->second.get();
 }
 
+void WORKSHEET::check_range_name_unused(const std::string& range_name, const WORKSHEET* skipped) const
+{
+    for (const WORKSHEET* worksheet : m_model->get_worksheets())
+    {
+        ZAN_ASSERT_MSG(worksheet == skipped || !worksheet->has_range(range_name),
+                       range_name + " cannot be added! It already exists in " + worksheet->get_name());
+    }
+}
+
 RANGE* WORKSHEET::get_hidden_range(const std::string& range_name, unsigned rows, unsigned columns)
 {
     ZAN_ASSERT(m_name == s_hidden_worksheet_name);
-    const auto iter = m_ranges.find(range_name);
-    if (iter != m_ranges.end())
-        return iter->second.get();
-    return add_range(range_name, /*is_backend=*/false, rows, columns, /*unique=*/true);
+    // One search of this page's ranges finds the range or the place of a new
+    // one (this page holds one hidden range per dropdown cell, so a second
+    // search would cost as much as the first). A new range's name must not
+    // be taken on the other pages either.
+    const auto found = m_ranges.try_emplace(range_name);
+    if (!found.second)
+        return found.first->second.get();
+    try
+    {
+        check_range_name_unused(range_name, this);
+        found.first->second = std::make_unique<RANGE>(range_name, /*is_backend=*/false, this, rows, columns);
+    }
+    catch (...)
+    {
+        m_ranges.erase(found.first);
+        throw;
+    }
+    return found.first->second.get();
 }
 
 GUI_GROUP_DESCRIPTION* WORKSHEET::get_group_description(const std::string& group_id) const
@@ -257,23 +275,44 @@ void WORKSHEET::set_row_value(const FIELD_TYPE_DESCRIPTION& description,
                               unsigned row,
                               bool set_flag)
 {
-    ZAN_ASSERT_MSG(has_range(range_name),
-                   "Attempting to reset value for unknown range " + range_name + " on row " + std::to_string(row));
-    RANGE* range = get_range(range_name);
-    ZAN_ASSERT_MSG(row < range->get_height(),
-                   "Attempted to set value for range " + range_name + " on invalid row " + std::to_string(row));
+    set_row_values(description, range_name, row, row + 1, set_flag);
+}
 
+void WORKSHEET::set_row_values(const FIELD_TYPE_DESCRIPTION& description,
+                               const std::string& range_name,
+                               unsigned first_row,
+                               unsigned end_row,
+                               bool set_flag)
+{
+    ZAN_ASSERT_MSG(has_range(range_name), "Attempting to reset value for unknown range " + range_name + " on row " +
+                                              std::to_string(first_row));
+    RANGE* range = get_range(range_name);
+    ZAN_ASSERT_MSG(first_row < range->get_height() && end_row <= range->get_height(),
+                   "Attempted to set value for range " + range_name + " on invalid row " +
+                       std::to_string(std::max(first_row, range->get_height())));
+
+    // What the field resets to is the same in every row: it is worked out
+    // once, at the point of the first row where a single row would.
     if (!description.is_dropdown())
     {
         // A field disabled on reset shows its fixed value, or nothing.
         const FIELD_VALUE* value = nullptr;
         const bool is_disabled = description.is_disabled_on_reset(&value);
-        lock_input_cell(is_disabled, range_name, row, 0, /*force=*/true);
-        if (!is_disabled)
-            value = description.get_reset_default_value();
-        if (value == nullptr)
-            ZAN_ASSERT(is_disabled);
-        range->set(value != nullptr ? value->get_user_string_or_value() : std::string(), row, 0, set_flag);
+        std::string text;
+        for (unsigned row = first_row; row < end_row; ++row)
+        {
+            lock_input_cell(is_disabled, range_name, row, 0, /*force=*/true);
+            if (row == first_row)
+            {
+                if (!is_disabled)
+                    value = description.get_reset_default_value();
+                if (value == nullptr)
+                    ZAN_ASSERT(is_disabled);
+                if (value != nullptr)
+                    text = value->get_user_string_or_value();
+            }
+            range->set(text, row, 0, set_flag);
+        }
         return;
     }
 
@@ -281,14 +320,18 @@ void WORKSHEET::set_row_value(const FIELD_TYPE_DESCRIPTION& description,
     const FIELD_VALUE* default_value = nullptr;
     FIELD_TYPE_DESCRIPTION::VALUE_LIST values;
     description.get_reset_values(default_value, &values);
-    lock_input_cell(values.size() < 2, range_name, row, 0, /*force=*/true);
     std::vector<std::string> choices;
     for (const FIELD_VALUE* value : values)
         choices.push_back(value->get_user_string_or_value());
     if (choices.empty())
         choices.emplace_back();
-    fill_dropdown_list(*range->link_hidden_range(dropdown_list_name(range_name, row), row, 0), choices, set_flag);
-    range->set(default_value != nullptr ? default_value->get_user_string_or_value() : std::string(), row, 0, set_flag);
+    const std::string text = default_value != nullptr ? default_value->get_user_string_or_value() : std::string();
+    for (unsigned row = first_row; row < end_row; ++row)
+    {
+        lock_input_cell(values.size() < 2, range_name, row, 0, /*force=*/true);
+        fill_dropdown_list(*range->link_hidden_range(dropdown_list_name(range_name, row), row, 0), choices, set_flag);
+        range->set(text, row, 0, set_flag);
+    }
 }
 
 void WORKSHEET::reset_row(const std::string& group_id, unsigned row)
@@ -300,7 +343,7 @@ void WORKSHEET::reset_row(const std::string& group_id, unsigned row)
         const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
         if (is_input(*description))
         {
-            set_row_value_nested(*description, group.get_range_name(field), row, /*set_flag=*/false,
+            set_row_value_nested(*description, group.get_range_name(field), row, row + 1, /*set_flag=*/false,
                                  "Error reseting field '" + field_id_to_string(field) + "' in row " +
                                      std::to_string(row));
         }
@@ -387,6 +430,7 @@ unsigned WORKSHEET::resize_group(const std::string& group_id, int rows_to_add)
     group.set_row_count(static_cast<int32_t>(new_row_count));
 
     const ZAN_ARCHITECTURE* architecture = get_architecture();
+    reserve_dropdown_lists(group, static_cast<size_t>(rows_to_add));
     for (const FIELD_TYPE_ID& field : group.get_fields())
     {
         const std::string& range_name = group.get_range_name(field);
@@ -396,13 +440,17 @@ unsigned WORKSHEET::resize_group(const std::string& group_id, int rows_to_add)
         const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
         if (!is_input(*description))
             continue;
-        for (auto row = static_cast<unsigned>(row_count); row < range->get_height(); ++row)
+        if (static_cast<unsigned>(row_count) < range->get_height())
         {
-            set_row_value_nested(*description, range_name, row, /*set_flag=*/true,
+            set_row_value_nested(*description, range_name, static_cast<unsigned>(row_count), range->get_height(),
+                                 /*set_flag=*/true,
                                  "Error adding field '" + field_id_to_string(field) + "' to group '" + group_id + "'");
         }
     }
 
+    // The single-row inputs of each type, found at the first row that
+    // copies them.
+    std::unordered_map<std::string, std::vector<FIELD_TYPE_ID>> single_row_fields;
     for (auto row = static_cast<unsigned>(row_count); row < new_row_count; ++row)
     {
         for (const std::string& config_type : group.get_dependencies())
@@ -413,10 +461,34 @@ unsigned WORKSHEET::resize_group(const std::string& group_id, int rows_to_add)
                     static_cast<int>(m_pe_manager->add_configuration(config_type, /*translate=*/true)));
                 update_output_row(group, config_type, row);
             }
-            copy_single_row_values(config_type, row);
+            auto fields = single_row_fields.find(config_type);
+            if (fields == single_row_fields.end())
+                fields = single_row_fields.emplace(config_type, get_single_row_fields(config_type)).first;
+            copy_single_row_values(config_type, fields->second, row);
         }
     }
     return static_cast<unsigned>(new_row_count - 1);
+}
+
+void WORKSHEET::reserve_dropdown_lists(const GUI_GROUP_DESCRIPTION& group, size_t rows) const
+{
+    if (!m_model->has_worksheet(s_hidden_worksheet_name))
+        return;
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    size_t lists = 0;
+    for (const FIELD_TYPE_ID& field : group.get_fields())
+    {
+        const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+        if (is_input(*description) && description->is_dropdown())
+            lists += rows;
+    }
+    std::unordered_map<std::string, std::unique_ptr<RANGE>>& hidden =
+        m_model->get_worksheet(s_hidden_worksheet_name)->m_ranges;
+    // Only ever more room: asking for less than the table has would shrink it
+    // now and grow it again with the next lists.
+    const size_t wanted = hidden.size() + lists;
+    if (static_cast<double>(wanted) > static_cast<double>(hidden.bucket_count()) * hidden.max_load_factor())
+        hidden.reserve(wanted);
 }
 
 void WORKSHEET::apply_pending_resizes()
@@ -601,13 +673,14 @@ void WORKSHEET::reset_configurations(const GUI_GROUP_DESCRIPTION& group, const s
 
 void WORKSHEET::set_row_value_nested(const FIELD_TYPE_DESCRIPTION& description,
                                      const std::string& range_name,
-                                     unsigned row,
+                                     unsigned first_row,
+                                     unsigned end_row,
                                      bool set_flag,
                                      const std::string& context)
 {
     try
     {
-        set_row_value(description, range_name, row, set_flag);
+        set_row_values(description, range_name, first_row, end_row, set_flag);
     }
     catch (...)
     {
@@ -622,16 +695,27 @@ GUI_GROUP_DESCRIPTION& WORKSHEET::get_row_group(const std::string& group_id) con
     return *group_description;
 }
 
-void WORKSHEET::copy_single_row_values(const std::string& config_type, unsigned row)
+std::vector<FIELD_TYPE_ID> WORKSHEET::get_single_row_fields(const std::string& config_type) const
 {
     const ZAN_ARCHITECTURE* architecture = get_architecture();
+    std::vector<FIELD_TYPE_ID> fields;
     for (const FIELD_TYPE_ID& field : architecture->get_configuration_description(config_type)->get_fields())
     {
         if (!is_input(*architecture->get_field_type_description(field)))
             continue;
         const FIELD_TYPE_ID& location = m_model->get_gui_group_of_field(field);
-        if (!m_model->get_worksheet(location.category)->get_group_description(location.name)->is_not_expandable())
-            continue;
+        if (m_model->get_worksheet(location.category)->get_group_description(location.name)->is_not_expandable())
+            fields.push_back(field);
+    }
+    return fields;
+}
+
+void WORKSHEET::copy_single_row_values(const std::string& config_type,
+                                       const std::vector<FIELD_TYPE_ID>& fields,
+                                       unsigned row)
+{
+    for (const FIELD_TYPE_ID& field : fields)
+    {
         // Copies: the row's configuration may be configuration 0 itself.
         const FIELD_VALUE* value = m_pe_manager->get_field_value(field, config_type, 0);
         const std::string text = value->value_to_string();

@@ -244,6 +244,11 @@ public:
 
 private:
     static bool is_input(const FIELD_TYPE_DESCRIPTION& description);
+    // Makes room on the hidden page for the dropdown lists of `rows` new
+    // rows of the group, so that the page's table of ranges grows once.
+    void reserve_dropdown_lists(const GUI_GROUP_DESCRIPTION& group, size_t rows) const;
+    // Refuses a range name that a page other than `skipped` holds already.
+    void check_range_name_unused(const std::string& range_name, const WORKSHEET* skipped) const;
     // The hidden range that holds the dropdown choices of a cell in column 0.
     static std::string dropdown_list_name(const std::string& range_name, unsigned row);
     // Fills a cell's hidden range with the texts, one column each.
@@ -255,10 +260,18 @@ private:
     static int32_t get_reset_row_count(const GUI_GROUP_DESCRIPTION& group);
     // Creates anew the configurations of a type that the group masters.
     void reset_configurations(const GUI_GROUP_DESCRIPTION& group, const std::string& config_type);
-    // set_row_value; a failure is rethrown nested under the context text.
+    // set_row_value for the rows first_row up to (without) end_row, one row
+    // after the other, with the field's reset worked out once.
+    void set_row_values(const FIELD_TYPE_DESCRIPTION& description,
+                        const std::string& range_name,
+                        unsigned first_row,
+                        unsigned end_row,
+                        bool set_flag);
+    // set_row_values; a failure is rethrown nested under the context text.
     void set_row_value_nested(const FIELD_TYPE_DESCRIPTION& description,
                               const std::string& range_name,
-                              unsigned row,
+                              unsigned first_row,
+                              unsigned end_row,
                               bool set_flag,
                               const std::string& context);
     // The id of the type's configuration in a row of this page; a type
@@ -272,9 +285,11 @@ private:
     const FIELD_VALUE* get_configuration_value(const FIELD_TYPE_ID& field, unsigned row) const;
     // A group that can grow and reset single rows: row or row_related.
     GUI_GROUP_DESCRIPTION& get_row_group(const std::string& group_id) const;
-    // Copies into the type's configuration of a new row the inputs of the
-    // type that are entered in groups of one row, from configuration 0.
-    void copy_single_row_values(const std::string& config_type, unsigned row);
+    // The inputs of the type that are entered in groups of one row.
+    std::vector<FIELD_TYPE_ID> get_single_row_fields(const std::string& config_type) const;
+    // Copies those inputs (`fields`) into the type's configuration of a new
+    // row, from configuration 0.
+    void copy_single_row_values(const std::string& config_type, const std::vector<FIELD_TYPE_ID>& fields, unsigned row);
     // Imports the input fields of one group (see import_data).
     void import_group(IMPORT_DATA& data,
                       const std::string& group_id,

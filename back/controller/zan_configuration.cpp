@@ -11,8 +11,10 @@ ZAN_CONFIGURATION::~ZAN_CONFIGURATION() = default;
 
 void ZAN_CONFIGURATION::add_field(const FIELD_TYPE_ID& id, std::unique_ptr<FIELD_VALUE> value)
 {
-    ZAN_ASSERT((m_fields.find(id) == m_fields.end()));
-    m_fields.emplace(id, std::move(value));
+    // One search places the field; a field present already keeps its value
+    // (the refusal names the condition it checks).
+    const bool added = m_fields.try_emplace(id, std::move(value)).second;
+    ZAN_ASSERT_MSG(added, "(m_fields.find(id) == m_fields.end())");
 }
 
 bool ZAN_CONFIGURATION::field_exists(const FIELD_TYPE_ID& id) const

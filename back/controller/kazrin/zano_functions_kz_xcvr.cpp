@@ -17,6 +17,7 @@
 #include "zan_exception.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -112,7 +113,15 @@ bool ZANO_IMPORT_FUNCTIONS_KZ::xcvr_line_tx_rx_enabled(const IMPORT_LINE& line,
                                                        bool* tx_enabled,
                                                        bool* bti_marked)
 {
-    const XCVR_ATTRIBUTE_NAMES names = xcvr_attribute_names(named_parameters);
+    return xcvr_line_tx_rx_enabled(line, xcvr_attribute_names(named_parameters), rx_enabled, tx_enabled, bti_marked);
+}
+
+bool ZANO_IMPORT_FUNCTIONS_KZ::xcvr_line_tx_rx_enabled(const IMPORT_LINE& line,
+                                                       const XCVR_ATTRIBUTE_NAMES& names,
+                                                       bool* rx_enabled,
+                                                       bool* tx_enabled,
+                                                       bool* bti_marked)
+{
     bool rx = false;
     bool tx = false;
     bool two_row = false;
@@ -201,6 +210,8 @@ void ZANO_IMPORT_FUNCTIONS_KZ::for_each_xcvr_line(const IMPORT_DATA* import_data
     if (lines == nullptr)
         return;
     const std::string& field_name = display_name(output);
+    // The attribute names are read at the first line, once for all lines.
+    std::optional<XCVR_ATTRIBUTE_NAMES> names;
     for (const IMPORT_LINE* line : *lines)
     {
         XCVR_LINE xcvr{*line};
@@ -210,8 +221,9 @@ void ZANO_IMPORT_FUNCTIONS_KZ::for_each_xcvr_line(const IMPORT_DATA* import_data
         };
         if (inactive_lines != XCVR_INACTIVE_LINES::SKIP_BEFORE_COUNT)
             count();
-        xcvr.two_row =
-            xcvr_line_tx_rx_enabled(*line, named_parameters, &xcvr.rx_enabled, &xcvr.tx_enabled, &xcvr.bti_marked);
+        if (!names)
+            names = xcvr_attribute_names(named_parameters);
+        xcvr.two_row = xcvr_line_tx_rx_enabled(*line, *names, &xcvr.rx_enabled, &xcvr.tx_enabled, &xcvr.bti_marked);
         if (inactive_lines != XCVR_INACTIVE_LINES::KEEP && !xcvr.active())
             continue;
         if (inactive_lines == XCVR_INACTIVE_LINES::SKIP_BEFORE_COUNT)

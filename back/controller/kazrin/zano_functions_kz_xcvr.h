@@ -85,6 +85,12 @@ bool xcvr_line_tx_rx_enabled(const IMPORT_LINE& line,
                              bool* rx_enabled,
                              bool* tx_enabled,
                              bool* bti_marked);
+// The same under names read once for many lines.
+bool xcvr_line_tx_rx_enabled(const IMPORT_LINE& line,
+                             const XCVR_ATTRIBUTE_NAMES& names,
+                             bool* rx_enabled,
+                             bool* tx_enabled,
+                             bool* bti_marked);
 
 // The BTI direction of a line: "none", "rx", "tx", "duplex", or under the
 // default naming whatever "puc_info" holds ("none" without it).

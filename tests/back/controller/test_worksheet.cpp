@@ -347,6 +347,67 @@ TEST_F(WorksheetRanges, GrowthAddsConfigurationsInRowOrderWithTheSetFlagOnNewInp
     EXPECT_EQ(logic()->get_group_description("logic_rows")->get_row_count(), 5);
 }
 
+// Rows added together get, field by field and row after row, what a reset
+// of one row writes: the lock, the dropdown choices and the text.
+TEST_F(WorksheetRanges, EveryRowOfAGrowthGetsTheResetOfEachInputField)
+{
+    logic()->resize_group("logic_rows", 3);
+    const std::vector<QStringList> messages = m_world.take_messages();
+    for (const std::string name : {"LOGIC_MODE", "LOGIC_SPEED", "LOGIC_COUNT"})
+    {
+        SCOPED_TRACE(name);
+        const RANGE* range = logic()->get_range(name);
+        ASSERT_EQ(range->get_height(), 6u);
+        for (unsigned row = 3; row < 6; ++row)
+        {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(range->get(row, 0), range->get(0, 0));
+            EXPECT_EQ(range->is_locked(row, 0), range->is_locked(0, 0));
+            const RANGE* list = range->get_hidden_range(row, 0);
+            ASSERT_EQ(list == nullptr, range->get_hidden_range(0, 0) == nullptr);
+            if (list != nullptr)
+            {
+                EXPECT_EQ(row_of(*list), row_of(*range->get_hidden_range(0, 0)));
+            }
+        }
+    }
+    // A field without choices: its lock and its text, row after row.
+    std::vector<QStringList> count_messages;
+    for (const QStringList& message : messages)
+    {
+        if (message.value(1) == "LOGIC_COUNT" && message.value(0) != "resize")
+            count_messages.push_back(message);
+    }
+    EXPECT_EQ(count_messages, (std::vector<QStringList>{{"lock_range", "LOGIC_COUNT", "false", "3", "0", "0"},
+                                                        {"set_cell", "LOGIC_COUNT", "3", "0", "1"},
+                                                        {"lock_range", "LOGIC_COUNT", "false", "4", "0", "0"},
+                                                        {"set_cell", "LOGIC_COUNT", "4", "0", "1"},
+                                                        {"lock_range", "LOGIC_COUNT", "false", "5", "0", "0"},
+                                                        {"set_cell", "LOGIC_COUNT", "5", "0", "1"}}));
+}
+
+// A dropdown list whose name another page holds is refused, and the hidden
+// page keeps no entry for it; a free name is made once and found again.
+TEST_F(WorksheetRanges, AHiddenListNamedLikeARangeOfAnotherPageIsRefusedWithoutATrace)
+{
+    WORKSHEET* hidden = page(WORKSHEET::s_hidden_worksheet_name);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        expect_failure([&] { hidden->get_hidden_range("LOGIC_COUNT", 1, 1); },
+                       "LOGIC_COUNT cannot be added! It already exists in Logic");
+    }
+    EXPECT_FALSE(hidden->has_range("LOGIC_COUNT"));
+    // Clearing visits every range of the page.
+    hidden->clear_changes();
+    EXPECT_TRUE(m_world.take_messages().empty());
+
+    RANGE* list = hidden->get_hidden_range("List_A", 1, 1);
+    EXPECT_EQ(hidden->get_hidden_range("List_A", 1, 1), list);
+    EXPECT_EQ(hidden->get_range("List_A"), list);
+    expect_failure([&] { logic()->add_range("List_A", false, 1, 1, true); },
+                   "List_A cannot be added! It already exists in Hidden");
+}
+
 TEST_F(WorksheetRanges, GroupsGrowOnlyWhenTheyExpandByRows)
 {
     const std::string row_types = "group_description->is_row_expandable() || "
