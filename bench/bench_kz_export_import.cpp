@@ -13,7 +13,6 @@
 #include "support/controller_messages.h"
 #include "support/design_folder.h"
 
-#include "bundled_data_with_grade_codes.h"
 #include "controller.h"
 #include "controller_test_access.h"
 #include "import_data.h"
@@ -176,19 +175,15 @@ std::string export_text()
     return text;
 }
 
-// The folder of the file, with a copy of the bundled data whose transceiver
-// grades carry a grade code, so that the update builds the part's thermal
-// model as it does for a released part.
+// The folder of the file; the model reads the bundled data.
 const DESIGN_FOLDER& export_folder()
 {
     static const DESIGN_FOLDER s_folder(export_text());
-    static const bool s_data_copied = [] {
-        const std::filesystem::path folder = std::filesystem::path(s_folder.design_file().toStdString()).parent_path();
-        copy_data_with_grade_codes(WTR_SOURCE_DATA_DIR, folder);
-        setenv("WTR_COMMON_DIR", folder.c_str(), 1);
+    static const bool s_data_set = [] {
+        setenv("WTR_COMMON_DIR", WTR_SOURCE_DATA_DIR, 1);
         return true;
     }();
-    static_cast<void>(s_data_copied);
+    static_cast<void>(s_data_set);
     return s_folder;
 }
 
