@@ -250,3 +250,38 @@ TEST_F(BundledTalvex10Report, TheReportShowsEachRailsPowerAtItsVoltage)
     // The core rail carries the logic and clock power and more.
     EXPECT_GT(core, number("Logic", "LogicTotalPower") + number("Clock", "ClockTotalPower"));
 }
+
+// The summaries of the other pages: the share of the device's blocks the
+// rows use, the I/O power split into its buffers and the rest, and the
+// transceiver power per channel.
+TEST_F(BundledTalvex10Report, ThePageSummariesShowUtilisationAndTheirPowerSplit)
+{
+    // 320 single-block 20 Kb memories of the device's 2,600; three logic-array
+    // memories of ten ALMs of its 270,000; 32 + 3 DSP blocks of 1,600 (two
+    // multipliers of the rows' modes share one block: 64 and 5 of them); two
+    // fractional PLLs and one I/O PLL of its 16.
+    const struct
+    {
+        const char* page;
+        const char* range;
+        double expected;
+    } cases[] = {
+        {"RAM", "RAMMediumUtilization", 320.0 / 2600}, {"RAM", "RAMMLABUtilization", 30.0 / 270000},
+        {"DSP", "DSPUtilization", 35.0 / 1600},        {"PLL", "PLLfPLLUtilization", 2.0 / 16},
+        {"PLL", "PLLIOPLLUtilization", 1.0 / 16},
+    };
+    for (const auto& entry : cases)
+        EXPECT_NEAR(number(entry.page, entry.range), entry.expected, shown(entry.expected)) << entry.range;
+
+    const double io_analog = number("IO", "IOAnalogPower");
+    const double io_digital = number("IO", "IODigitalPower");
+    EXPECT_GT(io_analog, 0.0);
+    EXPECT_GT(io_digital, 0.0);
+    const double io_total = number("IO", "IOTotalPower");
+    EXPECT_NEAR(io_analog + io_digital, io_total, 2 * shown(io_total));
+
+    // Four rows of 4, 4, 8 and 4 channels.
+    const double xcvr_total = number("XCVR", "HSSITotalXCVRPower");
+    EXPECT_GT(xcvr_total, 0.0);
+    EXPECT_NEAR(number("XCVR", "HSSIAvgPowerPerChannel"), xcvr_total / 20, shown(xcvr_total));
+}

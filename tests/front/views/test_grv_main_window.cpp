@@ -1208,8 +1208,11 @@ TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
     // the allowed list holds: the data's report and Main-page fields
     // without an editor in this layout, and the transceiver page's UMT rows,
     // which the form has no table for yet.
-    const std::set<std::string> known_in_data = {"Main_TjMode",       "Main_TotalPowerAfterVID", "Main_VCCEHTVoltage",
-                                                 "Main_VCCIOVoltage", "Main_VIDEnabled",         "umt_row"};
+    // The power summary's ADC row is taken out when the part has no ADC
+    // page, as the first part has not.
+    const std::set<std::string> known_in_data = {
+        "Main_ADCTotalPower", "Main_TjMode", "Main_TotalPowerAfterVID", "Main_VCCEHTVoltage", "Main_VCCIOVoltage",
+        "Main_VIDEnabled",    "umt_row"};
     EXPECT_EQ(unbound, known_in_data);
 
     // Every editor of the form whose range the data names shows it.
