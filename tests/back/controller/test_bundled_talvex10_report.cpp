@@ -123,8 +123,8 @@ const RESOURCE s_resources[] = {
     {"Main_PLLTotalPower", "PLL", "PLLTotalPower", true},
     {"Main_IOTotalPower", "IO", "IOTotalPower", true},
     {"Main_XCVRTotalPower", "XCVR", "HSSITotalXCVRPower", true},
-    // Switched off, the processor system only leaks.
-    {"Main_HPSTotalPower", "HPS", "HPS_TOTAL_THERMAL_POWER", true},
+    // The sample's processor system is switched off.
+    {"Main_HPSTotalPower", "HPS", "HPS_TOTAL_THERMAL_POWER", false},
     {"Main_HBMTotalPower", "HBM", "HBMTotalPower", false},
     {"Main_ADCTotalPower", "ADC", "ADCTotalPower", false},
 };
@@ -155,6 +155,16 @@ TEST_F(BundledTalvex10Report, TheSummaryResourcesAddUpToTheTotal)
                 shown(before));
     EXPECT_GT(before, 5.0);
     EXPECT_LT(before, 150.0);
+
+    // Switched on, the processor system draws power, on its page, in the
+    // summary and in the total; switched off again, nothing.
+    edit("HPS_SWITCH", "On");
+    const double processor = number("Report", "Main_HPSTotalPower");
+    EXPECT_GT(processor, 0.0);
+    EXPECT_NEAR(number("HPS", "HPS_TOTAL_THERMAL_POWER"), processor, shown(processor));
+    EXPECT_NEAR(number("Report", "Main_TotalPower_Before_VID"), before + processor, shown(before) * 10);
+    edit("HPS_SWITCH", "Off");
+    EXPECT_EQ(number("Report", "Main_HPSTotalPower"), 0.0);
 }
 
 // The Logic page's utilisation table: ALMs and registers of the logic rows

@@ -490,8 +490,8 @@ TEST(GrvMainWindowStandalone, TheSampleShowsItsFiguresInTheSummaryAndOnItsPages)
         if (positive(summary->item(row, 1)->text()))
             shown.insert(label);
     }
-    for (const char* label : {"Logic", "RAM", "DSP", "Clock", "PLL", "I/O", "Transceiver", "Hard Processor",
-                              "Static Power", "Total, Before Veltrim Savings"})
+    for (const char* label :
+         {"Logic", "RAM", "DSP", "Clock", "PLL", "I/O", "Transceiver", "Static Power", "Total, Before Veltrim Savings"})
         EXPECT_TRUE(shown.contains(label)) << label;
     const auto* total = window.findChild<QLineEdit*>("Main_TotalPower");
     ASSERT_NE(total, nullptr);
