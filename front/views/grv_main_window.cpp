@@ -38,6 +38,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <set>
+
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
 namespace
@@ -699,6 +701,7 @@ void GRV_MAIN_WINDOW<BASE>::bind_table_widget_items()
 {
     for (QTableWidget* table : this->template findChildren<QTableWidget*>())
     {
+        std::set<int> label_columns;
         for (int row = 0; row < table->rowCount(); ++row)
         {
             for (int col = 0; col < table->columnCount(); ++col)
@@ -715,6 +718,7 @@ void GRV_MAIN_WINDOW<BASE>::bind_table_widget_items()
                 {
                     // A fixed label.
                     item->setText(text.mid(2));
+                    label_columns.insert(col);
                     continue;
                 }
                 auto* bound = new GRV_TABLE_WIDGET_ITEM(text, table);
@@ -725,6 +729,10 @@ void GRV_MAIN_WINDOW<BASE>::bind_table_widget_items()
                 table->setItem(row, col, bound);
             }
         }
+        // A column of labels is as wide as its longest label, so that none
+        // is cut ("Total, Before ... Savings").
+        for (const int col : label_columns)
+            table->resizeColumnToContents(col);
     }
 }
 

@@ -196,6 +196,9 @@ void rail_currents(RAIL_FIGURES figures,
         result.set_value_double(currents.dynamic);
     else if (mode == "TOTAL")
         result.set_value_double(currents.total);
+    else if (mode == "POWER")
+        // The rail's power: its total current at the row's supply voltage.
+        result.set_value_double(currents.total * static_cast<double>(*supply_voltage_mv) / 1000.0);
     else if (regulator_groups)
     {
         // A NaN total is not 0: such a rail is looked up like any other.

@@ -292,12 +292,16 @@ TEST_F(BundledTalvex10, InitialisesWithValidationIntoTheGroupsAndRangesTheFrontE
     }
 
     // Labels are found by "<range>_Label" anywhere in a label's name, so no
-    // single cell's name may end another range's name.
+    // single cell's name may end another range's name; the power summary's
+    // resource rows are table cells without a label, which may repeat a
+    // page total's name ("Main_LogicTotalPower").
     for (const QString& shorter : singletons)
     {
         for (const auto& other : group_of)
         {
-            EXPECT_FALSE(other.first != shorter && other.first.endsWith(shorter))
+            const bool summary_row =
+                group_of[other.first] == "report_summary" && other.first == QStringLiteral("Main_") + shorter;
+            EXPECT_FALSE(other.first != shorter && other.first.endsWith(shorter) && !summary_row)
                 << shorter.toStdString() << " ends " << other.first.toStdString();
         }
     }

@@ -110,7 +110,7 @@ TEST_F(BundledTalvex10Vid, TheVidPartSavesPowerAndTheReportShowsItsTotals)
 
     const double savings = manager().get_vid_power_savings();
     EXPECT_GT(savings, 0.0);
-    const double before = number("Report", "Main_TotalPowerBeforeVID");
+    const double before = number("Report", "Main_TotalPower_Before_VID");
     const double after = number("Report", "Main_TotalPowerAfterVID");
     EXPECT_GT(after, 0.0);
     // The Report shows the savings as a negative contribution.
@@ -172,7 +172,7 @@ TEST_F(BundledTalvex10Vid, SwitchedOffTheSavingsReturnToNothing)
     EXPECT_EQ(manager().get_vid_power_savings(), 0.0);
     EXPECT_TRUE(manager().get_vid_rails().empty());
     EXPECT_EQ(number("Report", "Main_VIDPowerSavings"), 0.0);
-    EXPECT_NEAR(number("Report", "Main_TotalPowerBeforeVID"), number("Report", "Main_TotalPowerAfterVID"), 1e-9);
+    EXPECT_NEAR(number("Report", "Main_TotalPower_Before_VID"), number("Report", "Main_TotalPowerAfterVID"), 1e-9);
 
     edit("Main_VIDEnabled", "On");
     EXPECT_GT(manager().get_vid_power_savings(), 0.0);

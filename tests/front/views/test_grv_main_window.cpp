@@ -653,6 +653,15 @@ TEST(GrvMainWindowPrepare, SummaryTableCellsBecomeFixedLabelsOrBoundItems)
             EXPECT_EQ(bound->parent(), table);
         }
     }
+    // The label column is wide enough for its longest label: none is cut.
+    const QFontMetrics metrics(table->font());
+    for (int row = 0; row < table->rowCount(); ++row)
+    {
+        const QTableWidgetItem* label = table->item(row, 0);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(table->columnWidth(0), metrics.horizontalAdvance(label->text())) << label->text().toStdString();
+    }
+    EXPECT_THAT(cells, testing::Contains(testing::EndsWith(", 0) Total, Before Veltrim Savings")));
 
     // Any table widget: a range name becomes a bound item with the old
     // item's look and flags, "x_" a fixed label; a cell without an item is
@@ -1199,13 +1208,11 @@ TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
     // the allowed list holds: the data's report and Main-page fields
     // without an editor in this layout, and the transceiver page's UMT rows,
     // which the form has no table for yet.
-    const std::set<std::string> known_in_data = {"Main_TjMode",
-                                                 "Main_TotalPowerAfterVID",
-                                                 "Main_TotalPowerBeforeVID",
-                                                 "Main_VCCEHTVoltage",
-                                                 "Main_VCCIOVoltage",
-                                                 "Main_VIDEnabled",
-                                                 "umt_row"};
+    // The power summary's ADC row is taken out when the part has no ADC
+    // page, as the first part has not.
+    const std::set<std::string> known_in_data = {
+        "Main_ADCTotalPower", "Main_TjMode", "Main_TotalPowerAfterVID", "Main_VCCEHTVoltage", "Main_VCCIOVoltage",
+        "Main_VIDEnabled",    "umt_row"};
     EXPECT_EQ(unbound, known_in_data);
 
     // Every editor of the form whose range the data names shows it.

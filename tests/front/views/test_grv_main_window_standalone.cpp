@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -474,6 +475,52 @@ TEST(GrvMainWindowStandalone, AnEditedCellComesBackAfterSaveAndOpen)
     ASSERT_NE(rows, nullptr);
     EXPECT_TRUE(find_cell(*rows, "top|edited_parser").isValid());
     EXPECT_FALSE(find_cell(*rows, "top|packet_parser").isValid());
+}
+
+// The sample's figures reach the window: every resource row of the power
+// summary dock, the device total, the Logic page's utilisation table and the
+// other pages' summary fields show numbers.
+TEST(GrvMainWindowStandalone, TheSampleShowsItsFiguresInTheSummaryAndOnItsPages)
+{
+    BUNDLED_WORLD world;
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    const auto positive = [](const QString& text) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        return ok && value > 0.0;
+    };
+
+    const auto* summary = window.findChild<QTableWidget*>("m_power_summary_table");
+    ASSERT_NE(summary, nullptr);
+    QSet<QString> shown;
+    for (int row = 0; row < summary->rowCount(); ++row)
+    {
+        const QString label = summary->item(row, 0)->text();
+        if (positive(summary->item(row, 1)->text()))
+            shown.insert(label);
+    }
+    for (const char* label :
+         {"Logic", "RAM", "DSP", "Clock", "PLL", "I/O", "Transceiver", "Static Power", "Total, Before Veltrim Savings"})
+        EXPECT_TRUE(shown.contains(label)) << label;
+    const auto* total = window.findChild<QLineEdit*>("Main_TotalPower");
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(positive(total->text())) << total->text().toStdString();
+
+    const auto* utilization = window.findChild<QTableWidget*>("logic_utilization_table");
+    ASSERT_NE(utilization, nullptr);
+    for (int row = 0; row < utilization->rowCount(); ++row)
+        for (int column = 0; column < utilization->columnCount(); ++column)
+            EXPECT_TRUE(positive(utilization->item(row, column)->text())) << row << " " << column;
+
+    for (const char* name : {"LogicTotalPower", "RAMMediumUtilization", "DSPUtilization", "PLLTotalPower",
+                             "PLLfPLLUtilization", "IOAnalogPower", "IODigitalPower", "HSSIAvgPowerPerChannel"})
+    {
+        const auto* field = window.findChild<QLineEdit*>(name);
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_TRUE(positive(field->text())) << name << ": " << field->text().toStdString();
+    }
 }
 
 TEST(GrvMainWindowStandalone, MissingRecentFilesAreDroppedAndAChosenOneThatVanishedKeepsTheDesign)

@@ -364,6 +364,9 @@ TEST_F(KazrinRailCurrents, FiguresByModeAndTypeFilter)
         {report, {"standby"}, 0.5},
         {report, {"DYNAMIC"}, 2.5},
         {report, {"total"}, 3.75},
+        // The rail's power: the total current at the row's 0.8 V.
+        {after, {"power", "logic", "io"}, 1.8},
+        {report, {"POWER"}, 3.0},
     };
     for (const auto& entry : cases)
     {

@@ -1,0 +1,297 @@
+// The bundled sample Talvex 10 design opened through the controller, with
+// the data as shipped, and read as the window shows it: the power summary by
+// resource, the logic utilisation, the rail currents of every page and the
+// Report's rail powers.
+
+#include "controller.h"
+#include "gui_group_description.h"
+#include "model.h"
+#include "pe_manager_interface.h"
+#include "range.h"
+#include "worksheet.h"
+#include "zan_architecture.h"
+
+#include "controller_test_access.h"
+#include "current_dir.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+
+// The cells show six significant digits.
+double shown(double value)
+{
+    return 1e-9 + 1e-5 * std::abs(value);
+}
+
+class BundledTalvex10Report : public ::testing::Test
+{
+protected:
+    BundledTalvex10Report()
+    {
+        m_id = CONTROLLER::create_model_instance();
+        push({"initialize_controller", "1", "Talvex 10"});
+        pull_all();
+        push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+        pull_all();
+    }
+
+    ~BundledTalvex10Report() override
+    {
+        CONTROLLER::destroy_model_instance(m_id);
+        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
+    }
+
+    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
+    void pull_all()
+    {
+        while (CONTROLLER::pull_message(m_id).isValid())
+        {
+        }
+    }
+    void edit(const QString& range, const QString& text)
+    {
+        push({"set_cell", range, "0", "0", text});
+        pull_all();
+    }
+
+    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
+
+    std::string text(const std::string& page, const std::string& range, int row = 0)
+    {
+        const WORKSHEET* sheet = model().get_worksheet(page);
+        if (sheet == nullptr || sheet->get_range(range) == nullptr)
+        {
+            ADD_FAILURE() << "no range " << range << " on page " << page;
+            return "";
+        }
+        return sheet->get_range(range)->get(row, 0);
+    }
+
+    double number(const std::string& page, const std::string& range, int row = 0)
+    {
+        const std::string cell = text(page, range, row);
+        try
+        {
+            return std::stod(cell);
+        }
+        catch (const std::exception&)
+        {
+            ADD_FAILURE() << page << " " << range << " row " << row << ": \"" << cell << "\"";
+            return 0.0;
+        }
+    }
+
+    // The supply rows of a page's rail group, in the order of its table.
+    std::vector<SUPPLY_DESCRIPTION> supplies(const std::string& page, const std::string& group)
+    {
+        const GUI_GROUP_DESCRIPTION& rails = *model().get_worksheet(page)->get_group_description(group);
+        return std::vector<SUPPLY_DESCRIPTION>(rails.supplies_begin(), rails.supplies_end());
+    }
+
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
+    long m_id = -1;
+};
+
+// One resource row of the power summary and the page total it repeats.
+struct RESOURCE
+{
+    const char* summary_range;
+    const char* page;
+    const char* page_range;
+    bool used_by_the_sample;
+};
+
+const RESOURCE s_resources[] = {
+    {"Main_LogicTotalPower", "Logic", "LogicTotalPower", true},
+    {"Main_RAMTotalPower", "RAM", "RAMTotalPower", true},
+    {"Main_DSPTotalPower", "DSP", "DSPTotalPower", true},
+    {"Main_ClockTotalPower", "Clock", "ClockTotalPower", true},
+    {"Main_PLLTotalPower", "PLL", "PLLTotalPower", true},
+    {"Main_IOTotalPower", "IO", "IOTotalPower", true},
+    {"Main_XCVRTotalPower", "XCVR", "HSSITotalXCVRPower", true},
+    // The sample's processor system is switched off.
+    {"Main_HPSTotalPower", "HPS", "HPS_TOTAL_THERMAL_POWER", false},
+    {"Main_HBMTotalPower", "HBM", "HBMTotalPower", false},
+    {"Main_ADCTotalPower", "ADC", "ADCTotalPower", false},
+};
+} // namespace
+
+// The summary dock lists each resource's power, the static power and the
+// total before the voltage-scaling savings; the resources and the static
+// power add up to that total, and the device total is it less the savings.
+TEST_F(BundledTalvex10Report, TheSummaryResourcesAddUpToTheTotal)
+{
+    double resources = 0.0;
+    for (const RESOURCE& resource : s_resources)
+    {
+        SCOPED_TRACE(resource.summary_range);
+        const double power = number("Report", resource.summary_range);
+        if (resource.used_by_the_sample)
+            EXPECT_GT(power, 0.0);
+        else
+            EXPECT_EQ(power, 0.0);
+        EXPECT_NEAR(power, number(resource.page, resource.page_range), shown(power));
+        resources += power;
+    }
+    const double leakage = number("Report", "Main_StaticPower");
+    EXPECT_GT(leakage, 0.0);
+    const double before = number("Report", "Main_TotalPower_Before_VID");
+    EXPECT_NEAR(resources + leakage, before, shown(before) * 10);
+    EXPECT_NEAR(number("Report", "Main_TotalPower"), before - model().get_pe_manager()->get_vid_power_savings(),
+                shown(before));
+    EXPECT_GT(before, 5.0);
+    EXPECT_LT(before, 150.0);
+
+    // Switched on, the processor system draws power, on its page, in the
+    // summary and in the total; switched off again, nothing.
+    edit("HPS_SWITCH", "On");
+    const double processor = number("Report", "Main_HPSTotalPower");
+    EXPECT_GT(processor, 0.0);
+    EXPECT_NEAR(number("HPS", "HPS_TOTAL_THERMAL_POWER"), processor, shown(processor));
+    EXPECT_NEAR(number("Report", "Main_TotalPower_Before_VID"), before + processor, shown(before) * 10);
+    edit("HPS_SWITCH", "Off");
+    EXPECT_EQ(number("Report", "Main_HPSTotalPower"), 0.0);
+}
+
+// The Logic page's utilisation table: ALMs and registers of the logic rows
+// and of the memory rows' logic-array memories against the device's counts
+// (270,000 ALMs and 1,080,000 registers on the sample's part), and it
+// follows an edit.
+TEST_F(BundledTalvex10Report, TheLogicSummaryShowsTheUtilisationOfAlmsAndRegisters)
+{
+    // The logic rows: 42,000 + 18,500 half ALMs and 96,000 + 40,000
+    // registers. The memory row: three logic-array memories of ten ALMs,
+    // each registering its 10 data bits and twice its 6 address bits.
+    const auto expect_shown = [&](double logic_alms) {
+        const struct
+        {
+            const char* range;
+            double used;
+            double available;
+        } cases[] = {
+            {"LogicLUTLogicUtilization", logic_alms, 270000}, {"LogicLUTRAMUtilization", 30, 270000},
+            {"LogicLUTUtilization", logic_alms + 30, 270000}, {"LogicFFLogicUtilization", 136000, 1080000},
+            {"LogicFFRAMUtilization", 66, 1080000},           {"LogicFFUtilization", 136066, 1080000},
+        };
+        for (const auto& entry : cases)
+        {
+            const double expected = entry.used / entry.available;
+            EXPECT_NEAR(number("Logic", entry.range), expected, shown(expected)) << entry.range;
+        }
+    };
+    expect_shown(30250);
+    edit("LOGICUSERINPUT_NUM_HALF_ALM", "2000");
+    expect_shown(10250);
+}
+
+// Every page's power-rail table shows the current of the page's elements on
+// each of its rails; at the rails' voltages they draw the page's power.
+TEST_F(BundledTalvex10Report, EveryPageShowsTheCurrentsOfItsRails)
+{
+    const struct
+    {
+        const char* page;
+        const char* group;
+        const char* current_range;
+        const char* power_range;
+    } pages[] = {
+        {"Logic", "logic_power_supply_currents", "LogicRailCurrent", "LogicTotalPower"},
+        {"RAM", "ram_power_supply_currents", "RAMRailCurrent", "RAMTotalPower"},
+        {"DSP", "dsp_power_supply_currents", "DSPRailCurrent", "DSPTotalPower"},
+        {"Clock", "clock_power_supply_currents", "ClockRailCurrent", "ClockTotalPower"},
+        {"PLL", "pll_power_supply_currents", "PLLRailCurrent", "PLLTotalPower"},
+        {"IO", "io_power_supply_currents", "IORailCurrent", "IOTotalPower"},
+        {"XCVR", "xcvr_power_supply_currents", "XCVRRailCurrent", "HSSITotalXCVRPower"},
+        {"HPS", "rail_currents", "HPSRailCurrent", "HPS_TOTAL_THERMAL_POWER"},
+        {"HBM", "hbm_power_supply_currents", "HBMRailCurrent", "HBMTotalPower"},
+    };
+    for (const auto& page : pages)
+    {
+        SCOPED_TRACE(page.page);
+        double power = 0.0;
+        int row = 0;
+        for (const SUPPLY_DESCRIPTION& supply : supplies(page.page, page.group))
+        {
+            const double current = number(page.page, page.current_range, row++);
+            EXPECT_GE(current, 0.0) << supply.name << " " << supply.value;
+            power += current * supply.value / 1000.0;
+        }
+        EXPECT_GT(row, 0);
+        const double total = number(page.page, page.power_range);
+        EXPECT_NEAR(power, total, shown(total) * 4);
+    }
+}
+
+// The Report's rail table: every rail's power is its total current at the
+// row's voltage, and the total current is the sum of the three kinds.
+TEST_F(BundledTalvex10Report, TheReportShowsEachRailsPowerAtItsVoltage)
+{
+    int row = 0;
+    double core = 0.0;
+    for (const SUPPLY_DESCRIPTION& supply : supplies("Report", "power_supply_currents"))
+    {
+        SCOPED_TRACE(supply.name + " at " + std::to_string(supply.value) + " mV");
+        const double current = number("Report", "ReportRailCurrent", row);
+        EXPECT_NEAR(number("Report", "ReportRailLeakageCurrent", row) +
+                        number("Report", "ReportRailStandbyCurrent", row) +
+                        number("Report", "ReportRailDynamicCurrent", row),
+                    current, shown(current) * 3);
+        const double power = number("Report", "ReportRailPower", row);
+        EXPECT_NEAR(power, current * supply.value / 1000.0, shown(power) * 2);
+        if (supply.name == "vccl")
+            core += power;
+        ++row;
+    }
+    EXPECT_EQ(row, 14);
+    // The core rail carries the logic and clock power and more.
+    EXPECT_GT(core, number("Logic", "LogicTotalPower") + number("Clock", "ClockTotalPower"));
+}
+
+// The summaries of the other pages: the share of the device's blocks the
+// rows use, the I/O power split into its buffers and the rest, and the
+// transceiver power per channel.
+TEST_F(BundledTalvex10Report, ThePageSummariesShowUtilisationAndTheirPowerSplit)
+{
+    // 320 single-block 20 Kb memories of the device's 2,600; three logic-array
+    // memories of ten ALMs of its 270,000; 32 + 3 DSP blocks of 1,600 (two
+    // multipliers of the rows' modes share one block: 64 and 5 of them); two
+    // fractional PLLs and one I/O PLL of its 16.
+    const struct
+    {
+        const char* page;
+        const char* range;
+        double expected;
+    } cases[] = {
+        {"RAM", "RAMMediumUtilization", 320.0 / 2600}, {"RAM", "RAMMLABUtilization", 30.0 / 270000},
+        {"DSP", "DSPUtilization", 35.0 / 1600},        {"PLL", "PLLfPLLUtilization", 2.0 / 16},
+        {"PLL", "PLLIOPLLUtilization", 1.0 / 16},
+    };
+    for (const auto& entry : cases)
+        EXPECT_NEAR(number(entry.page, entry.range), entry.expected, shown(entry.expected)) << entry.range;
+
+    const double io_analog = number("IO", "IOAnalogPower");
+    const double io_digital = number("IO", "IODigitalPower");
+    EXPECT_GT(io_analog, 0.0);
+    EXPECT_GT(io_digital, 0.0);
+    const double io_total = number("IO", "IOTotalPower");
+    EXPECT_NEAR(io_analog + io_digital, io_total, 2 * shown(io_total));
+
+    // Four rows of 4, 4, 8 and 4 channels.
+    const double xcvr_total = number("XCVR", "HSSITotalXCVRPower");
+    EXPECT_GT(xcvr_total, 0.0);
+    EXPECT_NEAR(number("XCVR", "HSSIAvgPowerPerChannel"), xcvr_total / 20, shown(xcvr_total));
+}
