@@ -356,7 +356,7 @@ TEST_F(BundledTalvex10Export, TheVidVariantOfThePartSavesPower)
     const double savings = manager().get_vid_power_savings();
     EXPECT_GT(savings, 0.0);
     EXPECT_NEAR(number("Report", "Main_VIDPowerSavings"), -savings, 1e-3);
-    EXPECT_NEAR(number("Report", "Main_TotalPowerBeforeVID") - number("Report", "Main_TotalPowerAfterVID"), savings,
+    EXPECT_NEAR(number("Report", "Main_TotalPower_Before_VID") - number("Report", "Main_TotalPowerAfterVID"), savings,
                 PE_MANAGER_KZ::s_vid_power_tolerance_w);
 
     edit("Main_VIDEnabled", 0, "Off");

@@ -285,7 +285,7 @@ TEST_F(BundledTalvex10Full, VidRunsTheCoreRailAtThePartsStepAndSavesPower)
     EXPECT_EQ(calculator.get_max_calculated_vid_voltage_in_mv(), 880);
     const double savings = manager().get_vid_power_savings();
     EXPECT_GT(savings, 0.0);
-    const double before = number("Report", "Main_TotalPowerBeforeVID");
+    const double before = number("Report", "Main_TotalPower_Before_VID");
     const double after = number("Report", "Main_TotalPowerAfterVID");
     EXPECT_NEAR(before - after, savings, PE_MANAGER_KZ::s_vid_power_tolerance_w);
     EXPECT_NEAR(number("Report", "Main_VIDPowerSavings"), -savings, 1e-3);
@@ -327,7 +327,7 @@ TEST_F(BundledTalvex10Full, TheReportCarriesTheCurrentsOfTheRailsInUse)
     }
     // Most of the power is the core's: at 0.9 V its current is more than
     // half the total power's.
-    EXPECT_GT(currents.at("vccl") * 0.9, 0.5 * number("Report", "Main_TotalPowerBeforeVID"));
+    EXPECT_GT(currents.at("vccl") * 0.9, 0.5 * number("Report", "Main_TotalPower_Before_VID"));
 }
 
 // Saved, reset and opened again: every cell the front end holds, outputs
