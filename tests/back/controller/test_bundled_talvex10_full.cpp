@@ -177,7 +177,10 @@ TEST_F(BundledTalvex10Full, OpensOnItsStackedMemoryPartWithoutAMessage)
 
 TEST_F(BundledTalvex10Full, EveryPageItUsesDrawsPowerWithinTheDevicesTotal)
 {
-    const double total = number("Report", "Main_TotalPower");
+    // The pages give their power at the rail voltages before the VID savings,
+    // so they are compared with the total before the savings.
+    const double total = number("Report", "Main_TotalPower_Before_VID");
+    EXPECT_LT(number("Report", "Main_TotalPower"), total);
     EXPECT_GT(total, 10.0);
     EXPECT_LT(total, 150.0);
     const double leakage = number("Report", "Main_StaticPower");
