@@ -40,11 +40,11 @@ const char* const s_splitters_group = "Splitters";
 const int s_window_state_version = 1;
 // First start, before any saved geometry: large enough for a page table and
 // the power summary side by side, and never larger than most of the screen.
-const QSize s_first_start_size(1280, 860);
+const QSize s_first_start_size(1400, 880);
 const double s_first_start_screen_share = 0.9;
 // First width of the docks on the right, so that the power summary shows its
 // figures in full.
-const int s_first_start_dock_width = 360;
+const int s_first_start_dock_width = 380;
 // First heights: the power summary takes most of the right column, so that its
 // per-resource figures can be read without a drag; the warnings list at the
 // bottom shows a few lines and leaves the rest to the page.
