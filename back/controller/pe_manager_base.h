@@ -332,6 +332,25 @@ private:
     ZAN_CONFIGURATION& find_configuration_per_supply(const std::string& config_type, const SUPPLY_DESCRIPTION& supply);
     // Whether the field's purpose is output or input_output.
     bool is_output_field(const FIELD_TYPE_ID& field) const;
+    // The answers of is_output_field for the fields of a configuration in
+    // its own order, kept from one configuration of a type to the next: the
+    // configurations of one type hold the same fields in the same order, so
+    // that a field found at its place needs no look-up.
+    typedef std::vector<std::pair<FIELD_TYPE_ID, bool>> OUTPUT_FIELD_MEMO;
+    bool is_output_field(const FIELD_TYPE_ID& field, size_t place, OUTPUT_FIELD_MEMO& memo) const;
+    // apply_output_translation of an output field, without the purpose check.
+    bool run_output_translation(const FIELD_TYPE_ID& field,
+                                FIELD_VALUE& value,
+                                ZAN_CONFIGURATION& config,
+                                const std::string& config_type,
+                                const unsigned& config_id,
+                                const REQUIRED_CONFIGURATIONS& required_configurations);
+    // translate_configuration with the memo of the type's fields.
+    bool translate_configuration(const std::string& config_type,
+                                 unsigned config_id,
+                                 bool tolerate_missing_required,
+                                 bool sorted,
+                                 OUTPUT_FIELD_MEMO& memo);
     // The output field's translation rule in the type's mapping rules.
     TRANSLATION_RULE& get_output_translation_rule(const std::string& config_type, const FIELD_TYPE_ID& field) const;
     // The value text of a field of the main configuration.

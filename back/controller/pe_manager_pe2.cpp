@@ -167,7 +167,14 @@ PE_MANAGER_PE2::~PE_MANAGER_PE2() = default;
 
 std::ostream& PE_MANAGER_PE2::trace()
 {
+    // Nothing reads the trace: the stream is marked failed once, so that
+    // writing to it skips the formatting of every number as well.
     static boost::iostreams::stream<boost::iostreams::null_sink> s_trace{boost::iostreams::null_sink()};
+    static const bool s_failed = [] {
+        s_trace.setstate(std::ios::badbit);
+        return true;
+    }();
+    static_cast<void>(s_failed);
     return s_trace;
 }
 
