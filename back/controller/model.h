@@ -112,7 +112,7 @@ public:
     // clean. A failure ends it where it is; nothing is undone.
     void update();
     // Asks the manager for a new thermal solution and updates, changed or
-    // not.
+    // not, sending every output cell.
     void recalculate();
 
     // Once at initialisation, after the ranges exist: for every field of

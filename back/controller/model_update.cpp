@@ -101,6 +101,8 @@ void MODEL::update()
 
 void MODEL::recalculate()
 {
+    // The user's explicit refresh sends every output cell again.
+    request_full_cell_send();
     m_pe_manager->request_thermal_recalculation();
     update();
 }
