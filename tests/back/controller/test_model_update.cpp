@@ -13,6 +13,7 @@
 #include "controller_model_test.h"
 #include "controller_test_access.h"
 #include "current_dir.h"
+#include "front_end_cells.h"
 #include "model_world.h"
 #include "temp_dir.h"
 #include "zan_failure.h"
@@ -473,58 +474,6 @@ TEST_F(ModelUpdate, ARowRelatedTypeThatNeverSettlesFailsAfterItsLimit)
     // What the failed update had written stays.
     EXPECT_EQ(cell("Main", "MAIN_B"), "by");
 }
-
-namespace
-{
-// The cells a front end shows: the texts it was sent, and its own edits
-// until the model answers them.
-class FRONT_END_CELLS
-{
-public:
-    void take(const std::vector<QStringList>& messages)
-    {
-        for (const QStringList& message : messages)
-        {
-            if (message.value(0) == "set_cell")
-                m_cells[message.value(1).toStdString()][message.value(2).toUInt()] = message.value(4).toStdString();
-            else if (message.value(0) == "resize")
-            {
-                std::map<unsigned, std::string>& cells = m_cells[message.value(1).toStdString()];
-                cells.erase(cells.lower_bound(message.value(3).toUInt()), cells.end());
-            }
-        }
-    }
-    void typed(const std::string& range, unsigned row, const std::string& text) { m_cells[range][row] = text; }
-
-    // Every cell of every group of the model, compared with what is shown
-    // (a cell never sent shows empty).
-    void expect_model_shown(const MODEL& model) const
-    {
-        for (const WORKSHEET* worksheet : model.get_worksheets())
-        {
-            for (const auto& group : worksheet->get_gui_group_descriptions())
-            {
-                for (const FIELD_TYPE_ID& field : group.second->get_fields())
-                {
-                    const std::string& name = group.second->get_range_name(field);
-                    const RANGE* range = worksheet->get_range(name);
-                    const auto shown = m_cells.find(name);
-                    for (unsigned row = 0; row < range->get_height(); ++row)
-                    {
-                        std::string text;
-                        if (shown != m_cells.end() && shown->second.count(row) != 0)
-                            text = shown->second.at(row);
-                        EXPECT_EQ(text, range->get(row, 0)) << name << " " << row;
-                    }
-                }
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::map<unsigned, std::string>> m_cells;
-};
-} // namespace
 
 // After an edit the model sends only the cells whose text changed; a
 // recalculation, a reset, a new shape of a group and a front-end text the

@@ -6,14 +6,12 @@
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "field_value.h"
-#include "gui_group_description.h"
+#include "front_end_cells.h"
 #include "make_field_value.h"
 #include "model.h"
 #include "pe_manager_wv.h"
-#include "range.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
-#include "worksheet.h"
 #include "zan_architecture.h"
 
 #include <QString>
@@ -89,13 +87,9 @@ public:
             for (const QVariant& element : next.toList())
                 texts.push_back(element.toString());
             seen = seen || texts.value(0) == kind;
+            m_shown.take(texts);
             if (texts.value(0) == "set_cell")
                 m_cells[texts.value(1)][texts.value(2).toInt()] = texts.value(4);
-            else if (texts.value(0) == "resize")
-            {
-                std::map<int, QString>& cells = m_cells[texts.value(1)];
-                cells.erase(cells.lower_bound(texts.value(3).toInt()), cells.end());
-            }
             else if (texts.value(0) == "display_message" || texts.value(0) == "display_custom_message")
                 m_displays.push_back(texts.join(" | ").toStdString());
         }
@@ -110,36 +104,9 @@ public:
     // The front end shows the typed text until the model answers.
     void set(const QString& range, int row, const QString& text)
     {
-        m_cells[range][row] = text;
+        m_shown.typed(range.toStdString(), static_cast<unsigned>(row), text.toStdString());
         push({"set_cell", range, QString::number(row), "0", text});
         pull_all();
-    }
-
-    // Every cell of every group of the model is the text shown (a cell
-    // never sent shows empty): the model sends changed cells only, and
-    // what it sent adds up to what it holds.
-    void expect_model_shown() const
-    {
-        const MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
-        for (const WORKSHEET* worksheet : model->get_worksheets())
-        {
-            for (const auto& group : worksheet->get_gui_group_descriptions())
-            {
-                for (const FIELD_TYPE_ID& field : group.second->get_fields())
-                {
-                    const std::string& name = group.second->get_range_name(field);
-                    const RANGE* range = worksheet->get_range(name);
-                    const auto shown = m_cells.find(QString::fromStdString(name));
-                    for (unsigned row = 0; row < range->get_height(); ++row)
-                    {
-                        QString text;
-                        if (shown != m_cells.end() && shown->second.count(static_cast<int>(row)) != 0)
-                            text = shown->second.at(static_cast<int>(row));
-                        ASSERT_EQ(text.toStdString(), range->get(row, 0)) << name << " " << row;
-                    }
-                }
-            }
-        }
     }
 
     PE_MANAGER_WV& manager() const
@@ -153,6 +120,9 @@ public:
 
     long m_id = -1;
     std::map<QString, std::map<int, QString>> m_cells;
+    // What the front end shows: the model sends only the cells whose text
+    // changed, and what it sent adds up to what it holds.
+    FRONT_END_CELLS m_shown;
     std::vector<std::string> m_displays;
 };
 
@@ -304,7 +274,7 @@ TEST_F(SerentaEditEquivalence, EveryStepMatchesTheDesignOpenedAfresh)
         SCOPED_TRACE(label);
         ASSERT_EQ(edited.m_displays, std::vector<std::string>());
         ASSERT_TRUE(edited.manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
-        edited.expect_model_shown();
+        edited.m_shown.expect_model_shown(*CONTROLLER_TEST_ACCESS::get_model(edited.m_id));
         if (HasFatalFailure())
             return;
 
