@@ -590,12 +590,12 @@ bool PE_MANAGER_BASE::apply_output_translation(const FIELD_TYPE_ID& field,
 
 bool PE_MANAGER_BASE::is_output_field(const FIELD_TYPE_ID& field, size_t place, OUTPUT_FIELD_MEMO& memo) const
 {
-    if (place < memo.size() && memo[place].first == field)
-        return memo[place].second;
+    if (place < memo.fields.size() && memo.fields[place].first == field)
+        return memo.fields[place].second;
     const bool output = is_output_field(field);
-    if (place >= memo.size())
-        memo.resize(place + 1);
-    memo[place] = {field, output};
+    if (place >= memo.fields.size())
+        memo.fields.resize(place + 1);
+    memo.fields[place] = {field, output};
     return output;
 }
 
@@ -633,6 +633,28 @@ bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
     REQUIRED_CONFIGURATIONS required_configurations;
     get_required_configurations(required_configurations, config_type, tolerate_missing_required);
     bool changed = false;
+    const ZAN_CONFIGURATION::FIELD_MAP& table = config.get_fields();
+    if (memo.complete && table.size() == memo.size && table.bucket_count() == memo.buckets)
+    {
+        std::vector<std::pair<const FIELD_TYPE_ID*, FIELD_VALUE*>> outputs;
+        for (const auto& field : memo.fields)
+        {
+            if (!field.second)
+                continue;
+            const auto found = table.find(field.first);
+            if (found == table.end())
+                break;
+            outputs.emplace_back(&field.first, found->second.get());
+        }
+        if (outputs.size() == memo.outputs)
+        {
+            for (const auto& output : outputs)
+                changed |= run_output_translation(*output.first, *output.second, config, config_type, config_id,
+                                                  required_configurations);
+            return changed;
+        }
+    }
+    memo.complete = false;
     if (sorted)
     {
         std::vector<FIELD_TYPE_ID> fields;
@@ -657,6 +679,12 @@ bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
                                                   required_configurations);
         }
     }
+    memo.fields.resize(table.size());
+    memo.outputs = static_cast<size_t>(
+        std::count_if(memo.fields.begin(), memo.fields.end(), [](const auto& field) { return field.second; }));
+    memo.size = table.size();
+    memo.buckets = table.bucket_count();
+    memo.complete = true;
     return changed;
 }
 

@@ -332,11 +332,24 @@ private:
     ZAN_CONFIGURATION& find_configuration_per_supply(const std::string& config_type, const SUPPLY_DESCRIPTION& supply);
     // Whether the field's purpose is output or input_output.
     bool is_output_field(const FIELD_TYPE_ID& field) const;
-    // The answers of is_output_field for the fields of a configuration in
-    // its own order, kept from one configuration of a type to the next: the
-    // configurations of one type hold the same fields in the same order, so
-    // that a field found at its place needs no look-up.
-    typedef std::vector<std::pair<FIELD_TYPE_ID, bool>> OUTPUT_FIELD_MEMO;
+    // The fields of the last configuration of a type walked in full, in the
+    // order translated, each with the answer of is_output_field, and the
+    // size and bucket count of its field table. Every configuration of a
+    // type is made by create_configuration from the type's field list: those
+    // of one type hold the same fields, added in the same order, and so list
+    // them in the same order. A configuration of the same table shape is
+    // translated through the output fields found here, looked up by key,
+    // without walking its table; any other is walked in full.
+    struct OUTPUT_FIELD_MEMO
+    {
+        std::vector<std::pair<FIELD_TYPE_ID, bool>> fields;
+        size_t outputs = 0;
+        size_t size = 0;
+        size_t buckets = 0;
+        bool complete = false;
+    };
+    // is_output_field of the field at its place in the walk, from the memo
+    // when the memo has that field there.
     bool is_output_field(const FIELD_TYPE_ID& field, size_t place, OUTPUT_FIELD_MEMO& memo) const;
     // apply_output_translation of an output field, without the purpose check.
     bool run_output_translation(const FIELD_TYPE_ID& field,
