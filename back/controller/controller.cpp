@@ -312,10 +312,15 @@ void CONTROLLER::set_cell(MODEL* model, const QVariantList& args)
 
     WORKSHEET* worksheet = find_worksheet_with_range(model, range_name);
     const FIELD_TYPE_DESCRIPTION* description = worksheet->get_field_type_of_range(range_name);
-    // Output fields are not editable.
-    if (description->get_purpose() == FIELD_PURPOSE_OUTPUT)
-        return;
     RANGE* range = worksheet->get_range(range_name);
+    // Output fields are not editable; what the front end shows in the cell
+    // is put right by the next update, which sends it whether changed or not.
+    if (description->get_purpose() == FIELD_PURPOSE_OUTPUT)
+    {
+        if (row >= range->get_height() || column >= range->get_width() || text != range->get(row, column))
+            model->request_full_cell_send();
+        return;
+    }
     const std::string previous_text = range->get(row, column);
     if (text == previous_text)
         return;

@@ -188,6 +188,7 @@ std::unique_ptr<MESSAGE> MODEL::pop_message()
 void MODEL::clear_messages()
 {
     m_messages.clear();
+    request_full_cell_send();
 }
 
 bool MODEL::is_dirty() const
@@ -208,6 +209,7 @@ void MODEL::set_dirty(bool dirty)
 
 void MODEL::reset()
 {
+    request_full_cell_send();
     create_all_ranges();
 }
 

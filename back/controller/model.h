@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class MESSAGE;
@@ -85,6 +86,17 @@ public:
     std::unique_ptr<MESSAGE> pop_message();
     void clear_messages();
 
+    // Whether a cell set to the text it already holds is sent again. The
+    // output steps of an update send only the cells whose text changed: the
+    // front end shows every text it was sent, and each cell holds the text
+    // last sent for it. Everything else echoes every set.
+    bool echoes_unchanged_cells() const { return !m_output_steps_running || m_send_all_cells; }
+    // The next update's output steps (and the rest of a running one) send
+    // every cell they write, changed or not: after a reset or an import, a
+    // new shape of a range, an outbox dropped unsent, or an edit the front
+    // end shows but the cell does not hold.
+    void request_full_cell_send() { m_send_all_cells = true; }
+
     // Whether any worksheet is dirty; the dirty flag of every worksheet.
     bool is_dirty() const;
     void set_dirty(bool dirty);
@@ -100,7 +112,7 @@ public:
     // clean. A failure ends it where it is; nothing is undone.
     void update();
     // Asks the manager for a new thermal solution and updates, changed or
-    // not.
+    // not, sending every output cell.
     void recalculate();
 
     // Once at initialisation, after the ranges exist: for every field of
@@ -118,8 +130,9 @@ public:
     void propagate_worksheet_changes(const std::string& worksheet_name);
     // Recalculates the configuration types of groups of one row.
     void update_configurations();
-    // Shows the outputs of groups of one row, translating each type once.
-    void update_output_fields();
+    // Shows the outputs of groups of one row, translating each type once;
+    // the types translated are added to the set.
+    void update_output_fields(std::unordered_set<std::string>& translated);
     // Runs the architecture's design checks and files their findings as the
     // errors and warnings of the pages they name.
     void run_global_validation();
@@ -164,6 +177,9 @@ public:
 private:
     std::unordered_map<std::string, std::unique_ptr<WORKSHEET>> m_worksheets;
     std::deque<std::unique_ptr<MESSAGE>> m_messages;
+    // See echoes_unchanged_cells; a new model sends everything first.
+    bool m_output_steps_running = false;
+    bool m_send_all_cells = true;
     std::unordered_map<FIELD_TYPE_ID, FIELD_TYPE_ID, field_id_hash> m_input_field_to_gui_group_hash;
     std::unordered_map<FIELD_TYPE_ID, std::string, field_id_hash> m_input_field_to_configuration_hash;
     std::unique_ptr<PE_MANAGER_INTERFACE> m_pe_manager;

@@ -31,6 +31,20 @@ bool is_input(FIELD_PURPOSE purpose)
     return purpose == FIELD_PURPOSE_INPUT || purpose == FIELD_PURPOSE_INPUT_OUTPUT;
 }
 
+// Marks the output steps of an update as running while it lives, also when
+// a step fails.
+class OUTPUT_STEPS
+{
+public:
+    explicit OUTPUT_STEPS(bool& running) : m_running(running) { m_running = true; }
+    ~OUTPUT_STEPS() { m_running = false; }
+    OUTPUT_STEPS(const OUTPUT_STEPS&) = delete;
+    OUTPUT_STEPS& operator=(const OUTPUT_STEPS&) = delete;
+
+private:
+    bool& m_running;
+};
+
 // The range that holds a field's cells in the group of its place.
 RANGE* range_of_place(const WORKSHEET& worksheet, const GROUP_FIELD_KEY& place)
 {
@@ -50,13 +64,17 @@ void MODEL::update()
     if (has_worksheet(IP_WORKSHEET::s_name))
         get_worksheet(IP_WORKSHEET::s_name)->update_ips();
     m_pe_manager->update_device_data();
+    // From here on the update writes what the estimate gives: a cell whose
+    // text stays as it was sent is not sent again.
+    const OUTPUT_STEPS output_steps(m_output_steps_running);
     for (WORKSHEET* worksheet : worksheets)
         worksheet->apply_configuration_updates();
     update_configurations();
     m_pe_manager->calculate_per_rail_currents();
     for (WORKSHEET* worksheet : worksheets)
         worksheet->update_supply_output_ranges();
-    update_output_fields();
+    std::unordered_set<std::string> translated;
+    update_output_fields(translated);
     // The thermal solve of the recalculation above gives every element a new
     // temperature, which changes the power of rows nobody edited.
     auto* manager = dynamic_cast<PE_MANAGER_BASE*>(m_pe_manager.get());
@@ -64,7 +82,7 @@ void MODEL::update()
     {
         const auto start = std::chrono::steady_clock::now();
         for (WORKSHEET* worksheet : worksheets)
-            worksheet->update_row_output_ranges();
+            worksheet->update_row_output_ranges(translated);
         manager->add_row_translation_time(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -78,10 +96,13 @@ void MODEL::update()
     report_import_warnings();
     for (WORKSHEET* worksheet : worksheets)
         worksheet->clear_changes();
+    m_send_all_cells = false;
 }
 
 void MODEL::recalculate()
 {
+    // The user's explicit refresh sends every output cell again.
+    request_full_cell_send();
     m_pe_manager->request_thermal_recalculation();
     update();
 }
@@ -247,9 +268,8 @@ void MODEL::update_configurations()
     m_pe_manager->recalculate(config_types);
 }
 
-void MODEL::update_output_fields()
+void MODEL::update_output_fields(std::unordered_set<std::string>& translated)
 {
-    std::unordered_set<std::string> translated;
     for (WORKSHEET* worksheet : get_worksheets())
         worksheet->update_output_ranges(translated);
 }

@@ -585,6 +585,27 @@ bool PE_MANAGER_BASE::apply_output_translation(const FIELD_TYPE_ID& field,
 {
     if (!is_output_field(field))
         return false;
+    return run_output_translation(field, value, config, config_type, config_id, required_configurations);
+}
+
+bool PE_MANAGER_BASE::is_output_field(const FIELD_TYPE_ID& field, size_t place, OUTPUT_FIELD_MEMO& memo) const
+{
+    if (place < memo.fields.size() && memo.fields[place].first == field)
+        return memo.fields[place].second;
+    const bool output = is_output_field(field);
+    if (place >= memo.fields.size())
+        memo.fields.resize(place + 1);
+    memo.fields[place] = {field, output};
+    return output;
+}
+
+bool PE_MANAGER_BASE::run_output_translation(const FIELD_TYPE_ID& field,
+                                             FIELD_VALUE& value,
+                                             ZAN_CONFIGURATION& config,
+                                             const std::string& config_type,
+                                             const unsigned& config_id,
+                                             const REQUIRED_CONFIGURATIONS& required_configurations)
+{
     std::unique_ptr<FIELD_VALUE> before = FIELD_VALUE::create(value.get_type());
     before->copy_from(value);
     get_output_translation_rule(config_type, field)
@@ -598,26 +619,72 @@ bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
                                               const bool& tolerate_missing_required,
                                               bool sorted)
 {
+    OUTPUT_FIELD_MEMO memo;
+    return translate_configuration(config_type, config_id, tolerate_missing_required, sorted, memo);
+}
+
+bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
+                                              unsigned config_id,
+                                              bool tolerate_missing_required,
+                                              bool sorted,
+                                              OUTPUT_FIELD_MEMO& memo)
+{
     ZAN_CONFIGURATION& config = find_configuration(config_type, config_id, "");
     REQUIRED_CONFIGURATIONS required_configurations;
     get_required_configurations(required_configurations, config_type, tolerate_missing_required);
     bool changed = false;
+    const ZAN_CONFIGURATION::FIELD_MAP& table = config.get_fields();
+    if (memo.complete && table.size() == memo.size && table.bucket_count() == memo.buckets)
+    {
+        std::vector<std::pair<const FIELD_TYPE_ID*, FIELD_VALUE*>> outputs;
+        for (const auto& field : memo.fields)
+        {
+            if (!field.second)
+                continue;
+            const auto found = table.find(field.first);
+            if (found == table.end())
+                break;
+            outputs.emplace_back(&field.first, found->second.get());
+        }
+        if (outputs.size() == memo.outputs)
+        {
+            for (const auto& output : outputs)
+                changed |= run_output_translation(*output.first, *output.second, config, config_type, config_id,
+                                                  required_configurations);
+            return changed;
+        }
+    }
+    memo.complete = false;
     if (sorted)
     {
         std::vector<FIELD_TYPE_ID> fields;
         for (const auto& entry : config.get_fields())
             fields.push_back(entry.first);
         std::sort(fields.begin(), fields.end(), field_id_less);
+        size_t place = 0;
         for (const FIELD_TYPE_ID& field : fields)
-            changed |= apply_output_translation(field, *config.get_field_value(field), config, config_type, config_id,
-                                                required_configurations);
+        {
+            if (is_output_field(field, place++, memo))
+                changed |= run_output_translation(field, *config.get_field_value(field), config, config_type, config_id,
+                                                  required_configurations);
+        }
     }
     else
     {
+        size_t place = 0;
         for (const auto& entry : config.get_fields())
-            changed |= apply_output_translation(entry.first, *entry.second, config, config_type, config_id,
-                                                required_configurations);
+        {
+            if (is_output_field(entry.first, place++, memo))
+                changed |= run_output_translation(entry.first, *entry.second, config, config_type, config_id,
+                                                  required_configurations);
+        }
     }
+    memo.fields.resize(table.size());
+    memo.outputs = static_cast<size_t>(
+        std::count_if(memo.fields.begin(), memo.fields.end(), [](const auto& field) { return field.second; }));
+    memo.size = table.size();
+    memo.buckets = table.bucket_count();
+    memo.complete = true;
     return changed;
 }
 
@@ -625,8 +692,9 @@ bool PE_MANAGER_BASE::translate_configurations(const std::string& config_type, b
 {
     const unsigned count = static_cast<unsigned>(find_configurations(config_type, s_while_updating).size());
     bool changed = false;
+    OUTPUT_FIELD_MEMO memo;
     for (unsigned config_id = 0; config_id < count; ++config_id)
-        changed |= translate_configuration(config_type, config_id, false, sorted);
+        changed |= translate_configuration(config_type, config_id, false, sorted, memo);
     return changed;
 }
 

@@ -332,6 +332,38 @@ private:
     ZAN_CONFIGURATION& find_configuration_per_supply(const std::string& config_type, const SUPPLY_DESCRIPTION& supply);
     // Whether the field's purpose is output or input_output.
     bool is_output_field(const FIELD_TYPE_ID& field) const;
+    // The fields of the last configuration of a type walked in full, in the
+    // order translated, each with the answer of is_output_field, and the
+    // size and bucket count of its field table. Every configuration of a
+    // type is made by create_configuration from the type's field list: those
+    // of one type hold the same fields, added in the same order, and so list
+    // them in the same order. A configuration of the same table shape is
+    // translated through the output fields found here, looked up by key,
+    // without walking its table; any other is walked in full.
+    struct OUTPUT_FIELD_MEMO
+    {
+        std::vector<std::pair<FIELD_TYPE_ID, bool>> fields;
+        size_t outputs = 0;
+        size_t size = 0;
+        size_t buckets = 0;
+        bool complete = false;
+    };
+    // is_output_field of the field at its place in the walk, from the memo
+    // when the memo has that field there.
+    bool is_output_field(const FIELD_TYPE_ID& field, size_t place, OUTPUT_FIELD_MEMO& memo) const;
+    // apply_output_translation of an output field, without the purpose check.
+    bool run_output_translation(const FIELD_TYPE_ID& field,
+                                FIELD_VALUE& value,
+                                ZAN_CONFIGURATION& config,
+                                const std::string& config_type,
+                                const unsigned& config_id,
+                                const REQUIRED_CONFIGURATIONS& required_configurations);
+    // translate_configuration with the memo of the type's fields.
+    bool translate_configuration(const std::string& config_type,
+                                 unsigned config_id,
+                                 bool tolerate_missing_required,
+                                 bool sorted,
+                                 OUTPUT_FIELD_MEMO& memo);
     // The output field's translation rule in the type's mapping rules.
     TRANSLATION_RULE& get_output_translation_rule(const std::string& config_type, const FIELD_TYPE_ID& field) const;
     // The value text of a field of the main configuration.

@@ -167,7 +167,14 @@ PE_MANAGER_PE2::~PE_MANAGER_PE2() = default;
 
 std::ostream& PE_MANAGER_PE2::trace()
 {
+    // Nothing reads the trace: the stream is marked failed once, so that
+    // writing to it skips the formatting of every number as well.
     static boost::iostreams::stream<boost::iostreams::null_sink> s_trace{boost::iostreams::null_sink()};
+    static const bool s_failed = [] {
+        s_trace.setstate(std::ios::badbit);
+        return true;
+    }();
+    static_cast<void>(s_failed);
     return s_trace;
 }
 
@@ -1590,6 +1597,9 @@ void print_mos_notice_once(bool& printed)
 }
 
 bool s_leakage_notice_printed = false;
+// The power function kept as a sum of group shares is built from scratch at
+// every such fill.
+constexpr unsigned s_fills_between_rebuilds = 64;
 bool s_total_notice_printed = false;
 } // namespace
 
@@ -1688,15 +1698,80 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
 {
     trace() << "PE_MANAGER_PE2::fill_thermal_calc_power_function()\n";
     THERMAL_CALC_POWER_FUNCTION& power_function = m_thermal_calc.get_power_function();
-    power_function.clear();
     m_coverage_cache.clear();
+    // A fill that fails leaves shares and function apart: the next builds
+    // the function from scratch, as does every s_fills_between_rebuilds-th.
+    const bool from_scratch = !m_power_function_summed || ++m_fills_since_rebuild >= s_fills_between_rebuilds;
+    m_power_function_summed = false;
+    if (from_scratch)
+    {
+        power_function.clear();
+        m_power_function_shares.clear();
+        m_fills_since_rebuild = 0;
+    }
     power_function.set_apply_margin(apply_margin);
+    const uint64_t fill = ++m_power_function_fill;
+    bool shared_element = false;
     for_each_pe_group(*this, [&](PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
         THERMAL_CALC_ICM::COVERAGE hs_coverages;
         get_heat_source_coverage(group, hs_coverages);
-        add_group_power(group, hs_coverages, m_evaluation_mode, power_function);
+        if (shared_element)
+        {
+            add_group_power(group, hs_coverages, m_evaluation_mode, power_function);
+            return;
+        }
+        POWER_FUNCTION_SHARE& share = m_power_function_shares[group.pe.get()];
+        if (share.fill == fill)
+        {
+            // Two groups of one element: the function is not kept as a sum
+            // of shares by element; it is built from scratch now and next.
+            shared_element = true;
+            add_group_power(group, hs_coverages, m_evaluation_mode, power_function);
+            return;
+        }
+        const bool same_element =
+            !share.element.expired() && !share.element.owner_before(group.pe) && !group.pe.owner_before(share.element);
+        if (share.fill != 0 && same_element && share.instances == group.instances && share.coverage == hs_coverages)
+        {
+            share.fill = fill;
+            return;
+        }
+        if (share.fill != 0)
+            take_back_share(share, power_function);
+        share = POWER_FUNCTION_SHARE();
+        share.element = group.pe;
+        share.instances = group.instances;
+        share.coverage = hs_coverages;
+        add_group_power(group, hs_coverages, m_evaluation_mode, power_function, &share.additions);
+        share.fill = fill;
     });
+    if (shared_element)
+    {
+        // Built again from scratch, every group in order.
+        power_function.clear();
+        m_power_function_shares.clear();
+        for_each_pe_group(*this, [&](PE_GROUP& group) {
+            THERMAL_CALC_ICM::COVERAGE hs_coverages;
+            get_heat_source_coverage(group, hs_coverages);
+            add_group_power(group, hs_coverages, m_evaluation_mode, power_function);
+        });
+    }
+    else
+    {
+        // The groups gone since the last fill.
+        for (auto share = m_power_function_shares.begin(); share != m_power_function_shares.end();)
+        {
+            if (share->second.fill == fill)
+            {
+                ++share;
+                continue;
+            }
+            take_back_share(share->second, power_function);
+            share = m_power_function_shares.erase(share);
+        }
+        m_power_function_summed = true;
+    }
     // The MOS input is the static power of the currents of the last update.
     m_pdev_manager.get_mos_rail_powers(get_device_znum(), get_power_model(), is_engineering_sample(), m_rail_currents,
                                        power_function.get_mos());
@@ -1705,7 +1780,8 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
 void PE_MANAGER_PE2::add_group_power(const PE_GROUP& group,
                                      const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
                                      UTN_MICRO_TNODES_ENUM evaluation_mode,
-                                     THERMAL_CALC_POWER_FUNCTION& power_function)
+                                     THERMAL_CALC_POWER_FUNCTION& power_function,
+                                     std::vector<POWER_FUNCTION_ADDITION>* added)
 {
     ZAN_ASSERT(group.pe != nullptr);
     const PE2_LEAKAGE_MODEL leakage = group.pe->get_leakage_model(evaluation_mode);
@@ -1715,10 +1791,30 @@ void PE_MANAGER_PE2::add_group_power(const PE_GROUP& group,
         const PE_HS_ID id(group.data.global_hs, PE_LOCAL_HEAT_SOURCE(), coverage.first.x, coverage.first.y);
         const double weight = static_cast<double>(group.instances) * coverage.second;
         if (leakage.dynamic_power > 0)
-            power_function.add_dynamic_power(id, leakage.dynamic_power * weight);
+        {
+            const double watts = leakage.dynamic_power * weight;
+            power_function.add_dynamic_power(id, watts);
+            if (added != nullptr)
+                added->push_back({id, true, UTN_MICRO_TNODES_INVALID, watts, 0.0, 0.0});
+        }
         for (const PE_LEAKAGE_TERM& term : leakage.terms)
-            power_function.add_leakage_function(id, group.pe->get_package_ball(term.rail), weight * term.a, term.b,
-                                                weight * term.c);
+        {
+            const UTN_MICRO_TNODES_ENUM ball = group.pe->get_package_ball(term.rail);
+            power_function.add_leakage_function(id, ball, weight * term.a, term.b, weight * term.c);
+            if (added != nullptr)
+                added->push_back({id, false, ball, weight * term.a, term.b, weight * term.c});
+        }
+    }
+}
+
+void PE_MANAGER_PE2::take_back_share(const POWER_FUNCTION_SHARE& share, THERMAL_CALC_POWER_FUNCTION& power_function)
+{
+    for (const POWER_FUNCTION_ADDITION& addition : share.additions)
+    {
+        if (addition.dynamic)
+            power_function.remove_dynamic_power(addition.id, addition.a);
+        else
+            power_function.remove_leakage_function(addition.id, addition.ball, addition.a, addition.b, addition.c);
     }
 }
 

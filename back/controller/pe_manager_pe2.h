@@ -491,13 +491,40 @@ public:
     // none is given): the static power of every listed rail and, when the
     // element gives any, its dynamic power.
     void annotate_group_power(PE_GROUP& group, PE2* element = nullptr);
+    // What one group added to the power function, in the order added: the
+    // power function is kept as the sum of these and, from one fill to the
+    // next, only the shares of groups that are new, gone or changed (another
+    // element, instance count or coverage) are taken back and added. The
+    // element's leakage model does not depend on its temperature, and an
+    // element is not changed after its group is built.
+    struct POWER_FUNCTION_ADDITION
+    {
+        PE_HS_ID id;
+        // Dynamic power (watts in a), else a leakage term of the ball.
+        bool dynamic = false;
+        UTN_MICRO_TNODES_ENUM ball = UTN_MICRO_TNODES_INVALID;
+        double a = 0.0;
+        double b = 0.0;
+        double c = 0.0;
+    };
+    struct POWER_FUNCTION_SHARE
+    {
+        std::weak_ptr<PE2> element;
+        uint32_t instances = 0;
+        THERMAL_CALC_ICM::COVERAGE coverage;
+        std::vector<POWER_FUNCTION_ADDITION> additions;
+        // The fill that last found the group; 0 for a share not added.
+        uint64_t fill = 0;
+    };
     // Adds the group's leakage terms and dynamic power to each covered cell
     // of its global heat source, weighted by instances times the cell's
-    // share.
+    // share; each addition is also appended to `added` when given.
     static void add_group_power(const PE_GROUP& group,
                                 const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
                                 UTN_MICRO_TNODES_ENUM evaluation_mode,
-                                THERMAL_CALC_POWER_FUNCTION& power_function);
+                                THERMAL_CALC_POWER_FUNCTION& power_function,
+                                std::vector<POWER_FUNCTION_ADDITION>* added = nullptr);
+    static void take_back_share(const POWER_FUNCTION_SHARE& share, THERMAL_CALC_POWER_FUNCTION& power_function);
     // The share-weighted sum of the covered cells' temperatures; a cell
     // without a temperature fails.
     static double get_coverage_temperature(const PE_GLOBAL_HEAT_SOURCE& global_hs,
@@ -592,6 +619,13 @@ private:
             COVERAGE_KEY;
     std::map<COVERAGE_KEY, THERMAL_CALC_ICM::COVERAGE> m_coverage_cache;
     std::string m_coverage_cache_model;
+    // The shares of the groups in the power function, by element, while it
+    // is kept as their sum; the fills since it was last built from scratch
+    // (it is rebuilt now and then, so that rounding cannot add up).
+    std::unordered_map<const PE2*, POWER_FUNCTION_SHARE> m_power_function_shares;
+    bool m_power_function_summed = false;
+    uint64_t m_power_function_fill = 0;
+    unsigned m_fills_since_rebuild = 0;
     UTN_MICRO_TNODES_ENUM m_evaluation_mode;
     PDEV_ZANM_MANAGER m_pdev_manager;
     RAIL_CURRENT_TABLE m_rail_currents;

@@ -86,7 +86,7 @@ void RANGE::set(const std::string& text, unsigned row, unsigned column, bool set
     m_flags[row][column][CELL_FLAG_SET] = set_flag ? 1 : 0;
     if (text != m_cells[row][column])
         store(row, column, text);
-    else
+    else if (m_containing_worksheet->get_model()->echoes_unchanged_cells())
         echo(row, column);
 }
 
@@ -104,6 +104,10 @@ bool RANGE::resize(unsigned rows, unsigned columns)
         m_flags[row].resize(columns, CELL_FLAGS{});
     }
     m_width = columns;
+    // The front end's copy takes the new shape by itself; the cells are all
+    // sent again so that nothing depends on how it fills new ones.
+    if (MODEL* model = m_containing_worksheet->get_model())
+        model->request_full_cell_send();
     m_flagged_rows.erase(
         std::remove_if(m_flagged_rows.begin(), m_flagged_rows.end(), [rows](unsigned row) { return row >= rows; }),
         m_flagged_rows.end());

@@ -10,7 +10,8 @@ class WORKSHEET;
 // A named block of text cells, rows x columns, owned by one worksheet. Each
 // range is mirrored by a range of the same name in the front end, which the
 // range keeps in step through its model's outbox: every set of a cell is
-// echoed with "set_cell" (also when the text stays), every announced change
+// echoed with "set_cell" (also when the text stays, except in the output
+// steps of an update: MODEL::echoes_unchanged_cells), every announced change
 // of shape with "resize", every new link of a cell to its list of dropdown
 // choices with "create_hidden_range". Cell texts are not typed here; callers
 // parse and print them through the field's value kind.
@@ -51,7 +52,8 @@ public:
 
     // The one way to write a cell: keeps the set flag, stores a new text
     // (raising the changed flag and marking the range and its worksheet
-    // dirty) and echoes the cell's text in every case.
+    // dirty) and echoes the cell's text: a new text always, the same text
+    // unless the model says otherwise (MODEL::echoes_unchanged_cells).
     void set(const std::string& text, unsigned row, unsigned column, bool set_flag);
 
     // Cuts or extends the rows and then the columns at their ends; kept

@@ -223,10 +223,11 @@ public:
     void update_output_ranges_for_row_related_expandable_groups();
     // row_global groups show every row, without translating.
     void update_global_row_output_ranges();
-    // row groups that hold their types' rows translate them again and show
-    // every row: after a thermal solve the power of each row changes without
-    // an edit to it.
-    void update_row_output_ranges();
+    // row groups that hold their types' rows show every row, translating
+    // the types not in `translated` (those that update_output_ranges of
+    // this update translated already, after the thermal solve): after a
+    // solve the power of each row changes without an edit to it.
+    void update_row_output_ranges(const std::unordered_set<std::string>& translated);
 
     // The page's findings of the design checks, shown by the next
     // update_error_warning_ranges.

@@ -458,7 +458,7 @@ void WORKSHEET::update_global_row_output_ranges()
     m_imported = false;
 }
 
-void WORKSHEET::update_row_output_ranges()
+void WORKSHEET::update_row_output_ranges(const std::unordered_set<std::string>& translated)
 {
     for (const auto& entry : m_gui_group_descriptions)
     {
@@ -470,7 +470,8 @@ void WORKSHEET::update_row_output_ranges()
             const GUI_GROUP_DESCRIPTION& master = get_master_group(config_type, holder);
             if (holder != this || &master != entry.second.get())
                 continue;
-            m_pe_manager->translate_configurations(config_type, /*sorted=*/false);
+            if (translated.count(config_type) == 0)
+                m_pe_manager->translate_configurations(config_type, /*sorted=*/false);
             update_group_outputs(entry.first, config_type);
         }
     }

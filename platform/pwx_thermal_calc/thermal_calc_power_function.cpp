@@ -32,6 +32,7 @@ void THERMAL_CALC_POWER_FUNCTION::clear()
 {
     m_sources.clear();
     m_index.clear();
+    m_additions.clear();
 }
 
 THERMAL_CALC_POWER_FUNCTION::HEAT_SOURCE& THERMAL_CALC_POWER_FUNCTION::source_of(const PE_HS_ID& id)
@@ -43,8 +44,28 @@ THERMAL_CALC_POWER_FUNCTION::HEAT_SOURCE& THERMAL_CALC_POWER_FUNCTION::source_of
     {
         m_sources.emplace_back();
         m_sources.back().id = id;
+        m_additions.emplace_back();
     }
     return m_sources[at->second];
+}
+
+std::size_t THERMAL_CALC_POWER_FUNCTION::index_of(const PE_HS_ID& id, const char* what) const
+{
+    const auto found = m_index.find(id);
+    if (found == m_index.end())
+        throw std::invalid_argument(std::string("no ") + what + " was added to the heat source " + id.to_string());
+    return found->second;
+}
+
+void THERMAL_CALC_POWER_FUNCTION::drop_if_empty(std::size_t index)
+{
+    if (m_additions[index].dynamic != 0 || !m_sources[index].leakage.empty())
+        return;
+    m_sources.erase(m_sources.begin() + static_cast<std::ptrdiff_t>(index));
+    m_additions.erase(m_additions.begin() + static_cast<std::ptrdiff_t>(index));
+    m_index.clear();
+    for (std::size_t at = 0; at < m_sources.size(); ++at)
+        m_index.emplace(m_sources[at].id, at);
 }
 
 void THERMAL_CALC_POWER_FUNCTION::add_dynamic_power(const PE_HS_ID& id, double watts)
@@ -52,7 +73,20 @@ void THERMAL_CALC_POWER_FUNCTION::add_dynamic_power(const PE_HS_ID& id, double w
     if (!std::isfinite(watts) || watts < 0.0)
         throw std::invalid_argument("the dynamic power of " + id.to_string() +
                                     " must be a finite number of watts, not negative");
-    source_of(id).dynamic_w += watts;
+    HEAT_SOURCE& source = source_of(id);
+    source.dynamic_w += watts;
+    ++m_additions[m_index.at(id)].dynamic;
+}
+
+void THERMAL_CALC_POWER_FUNCTION::remove_dynamic_power(const PE_HS_ID& id, double watts)
+{
+    const std::size_t index = index_of(id, "dynamic power");
+    ADDITIONS& additions = m_additions[index];
+    if (additions.dynamic == 0)
+        throw std::invalid_argument("no dynamic power was added to the heat source " + id.to_string());
+    HEAT_SOURCE& source = m_sources[index];
+    source.dynamic_w = --additions.dynamic == 0 ? 0.0 : source.dynamic_w - watts;
+    drop_if_empty(index);
 }
 
 void THERMAL_CALC_POWER_FUNCTION::add_leakage_function(const PE_HS_ID& id,
@@ -69,24 +103,61 @@ void THERMAL_CALC_POWER_FUNCTION::add_leakage_function(const PE_HS_ID& id,
     term.a = a;
     term.b = b;
     term.c = c;
-    merge_term(source_of(id).leakage, term);
+    HEAT_SOURCE& source = source_of(id);
+    std::vector<std::size_t>& counts = m_additions[m_index.at(id)].leakage;
+    const std::size_t at = merge_term(source.leakage, term);
+    if (at == counts.size())
+        counts.push_back(0);
+    ++counts[at];
 }
 
-void THERMAL_CALC_POWER_FUNCTION::merge_term(std::vector<PE_LEAKAGE_TERM>& terms, const PE_LEAKAGE_TERM& term)
+void THERMAL_CALC_POWER_FUNCTION::remove_leakage_function(const PE_HS_ID& id,
+                                                          UTN_MICRO_TNODES_ENUM rail,
+                                                          double a,
+                                                          double b,
+                                                          double c)
+{
+    const std::size_t index = index_of(id, "leakage function");
+    std::vector<PE_LEAKAGE_TERM>& terms = m_sources[index].leakage;
+    std::vector<std::size_t>& counts = m_additions[index].leakage;
+    for (std::size_t at = 0; at < terms.size(); ++at)
+    {
+        if (terms[at].rail != rail || terms[at].b != b)
+            continue;
+        if (--counts[at] == 0)
+        {
+            terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(at));
+            counts.erase(counts.begin() + static_cast<std::ptrdiff_t>(at));
+            drop_if_empty(index);
+        }
+        else
+        {
+            terms[at].a -= a;
+            terms[at].c -= c;
+        }
+        return;
+    }
+    throw std::invalid_argument("no leakage function of that rail and exponent was added to the heat source " +
+                                id.to_string());
+}
+
+std::size_t THERMAL_CALC_POWER_FUNCTION::merge_term(std::vector<PE_LEAKAGE_TERM>& terms, const PE_LEAKAGE_TERM& term)
 {
     // a1·e^(b·T) + c1 + a2·e^(b·T) + c2 = (a1 + a2)·e^(b·T) + (c1 + c2): the
     // solver then evaluates one exponential per rail and exponent, however
     // many elements add to the source. A source holds few distinct pairs.
-    for (PE_LEAKAGE_TERM& held : terms)
+    for (std::size_t at = 0; at < terms.size(); ++at)
     {
+        PE_LEAKAGE_TERM& held = terms[at];
         if (held.rail == term.rail && held.b == term.b)
         {
             held.a += term.a;
             held.c += term.c;
-            return;
+            return at;
         }
     }
     terms.push_back(term);
+    return terms.size() - 1;
 }
 
 double THERMAL_CALC_POWER_FUNCTION::get_leakage_factor(const PE_GLOBAL_HEAT_SOURCE& global) const

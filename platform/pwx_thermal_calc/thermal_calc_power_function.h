@@ -55,6 +55,14 @@ public:
     // term of the same rail and b already added to the source takes the new
     // a and c into its own, so a source keeps one term per rail and b.
     void add_leakage_function(const PE_HS_ID& id, UTN_MICRO_TNODES_ENUM rail, double a, double b, double c);
+    // Take back what one of the two calls above added, given the same
+    // numbers, so that a function can follow a changing set of parts
+    // without being filled again: the watts, or a and c, are subtracted. A
+    // term (or the dynamic power) whose every addition was taken back is
+    // removed, and so is a source left with nothing; so no rounding is left
+    // of them. Taking back what was not added throws std::invalid_argument.
+    void remove_dynamic_power(const PE_HS_ID& id, double watts);
+    void remove_leakage_function(const PE_HS_ID& id, UTN_MICRO_TNODES_ENUM rail, double a, double b, double c);
 
     void set_apply_margin(bool apply_margin) { m_apply_margin = apply_margin; }
     bool get_apply_margin() const { return m_apply_margin; }
@@ -77,12 +85,27 @@ public:
     const THERMAL_CALC_MOS& get_mos() const { return m_mos; }
 
 private:
+    // How many additions the dynamic power and each leakage term of a
+    // source (same index as in m_sources) hold.
+    struct ADDITIONS
+    {
+        std::size_t dynamic = 0;
+        std::vector<std::size_t> leakage;
+    };
+
     HEAT_SOURCE& source_of(const PE_HS_ID& id);
-    static void merge_term(std::vector<PE_LEAKAGE_TERM>& terms, const PE_LEAKAGE_TERM& term);
+    // The index of the source; throws when there is none.
+    std::size_t index_of(const PE_HS_ID& id, const char* what) const;
+    // Removes the source when nothing is left in it.
+    void drop_if_empty(std::size_t index);
+    // Merges the term into the list; the index of the term merged into or
+    // appended.
+    static std::size_t merge_term(std::vector<PE_LEAKAGE_TERM>& terms, const PE_LEAKAGE_TERM& term);
 
     const THERMAL_CALC_ICM& m_icm;
     std::vector<HEAT_SOURCE> m_sources;
     std::unordered_map<PE_HS_ID, std::size_t> m_index;
+    std::vector<ADDITIONS> m_additions;
     bool m_apply_margin = false;
     THERMAL_CALC_MOS m_mos;
 };

@@ -13,6 +13,7 @@
 #include "controller_model_test.h"
 #include "controller_test_access.h"
 #include "current_dir.h"
+#include "front_end_cells.h"
 #include "model_world.h"
 #include "temp_dir.h"
 #include "zan_failure.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,7 +205,8 @@ TEST_F(ModelUpdate, ARowChangeMarksTheSameRowOfItsDependentsOnly)
         }
     }
     // Every cell written on the page belongs to row 3 (the edit, the
-    // dependent field with its list, the row's output).
+    // dependent field with its list); the row's output keeps its text and
+    // is not sent again.
     for (const auto& written : cells_set(messages))
     {
         if (written.first.rfind("LOGIC_", 0) == 0)
@@ -215,7 +218,8 @@ TEST_F(ModelUpdate, ARowChangeMarksTheSameRowOfItsDependentsOnly)
             EXPECT_EQ(written.first.back(), '3') << written.first;
         }
     }
-    EXPECT_EQ(cells_set(messages).count({"LOGIC_POWER", "3"}), 1u);
+    EXPECT_EQ(cells_set(messages).count({"LOGIC_SPEED", "3"}), 1u);
+    EXPECT_EQ(cells_set(messages).count({"LOGIC_POWER", "3"}), 0u);
     EXPECT_EQ(cells_set(messages).count({"Dropdown_List_LOGIC_SPEED_3", "0"}), 1u);
 }
 
@@ -469,4 +473,80 @@ TEST_F(ModelUpdate, ARowRelatedTypeThatNeverSettlesFailsAfterItsLimit)
     EXPECT_EQ(grown(), std::ldexp(1.0, 123));
     // What the failed update had written stays.
     EXPECT_EQ(cell("Main", "MAIN_B"), "by");
+}
+
+// After an edit the model sends only the cells whose text changed; a
+// recalculation, a reset, a new shape of a group and a front-end text the
+// model does not hold make the next update send every output again. What
+// the front end shows is the model's text throughout.
+TEST_F(ModelUpdate, AnUpdateSendsTheOutputCellsWhoseTextChanged)
+{
+    FRONT_END_CELLS front_end;
+    front_end.take(start());
+    typedef std::set<std::pair<std::string, std::string>> CELLS;
+    const CELLS unchanged_outputs = {{"MAIN_A_COPY", "0"},
+                                     {"REPORT_CURRENT", "0"},
+                                     {"REPORT_CURRENT", "1"},
+                                     {"MAIN_ERRORS", "0"},
+                                     {"MAIN_WARNINGS", "0"}};
+    struct CASE
+    {
+        std::string what;
+        std::vector<QStringList> pushes;
+        // The cells sent besides the outputs that keep their texts, and
+        // whether those are sent as well.
+        CELLS changed;
+        bool every_output;
+    };
+    const std::vector<CASE> cases = {
+        {"an edit changing its row's output",
+         {{"set_cell", "LOGIC_COUNT", "2", "0", "7"}},
+         {{"LOGIC_COUNT", "2"}, {"LOGIC_POWER", "2"}},
+         false},
+        {"an edit changing no output", {{"set_cell", "LOGIC_NOTE", "1", "0", "n"}}, {{"LOGIC_NOTE", "1"}}, false},
+        {"an invalid edit, put back", {{"set_cell", "LOGIC_COUNT", "2", "0", "500"}}, {{"LOGIC_COUNT", "2"}}, false},
+        {"a recalculation", {{"button_push", "recalculate"}}, {}, true},
+        {"a front-end text in an output cell, then an edit",
+         {{"set_cell", "MAIN_A_COPY", "0", "0", "typed"}, {"set_cell", "LOGIC_NOTE", "0", "0", "m"}},
+         {{"LOGIC_NOTE", "0"}},
+         true},
+        {"the output cell's own text, then an edit",
+         {{"set_cell", "MAIN_A_COPY", "0", "0", "x"}, {"set_cell", "LOGIC_NOTE", "0", "0", "k"}},
+         {{"LOGIC_NOTE", "0"}},
+         false},
+        {"an edit that grows its group",
+         {{"set_cell", "LOGIC_COUNT", "15", "0", "5"}},
+         {{"LOGIC_COUNT", "15"}, {"LOGIC_POWER", "15"}},
+         true},
+        {"the next edit",
+         {{"set_cell", "LOGIC_COUNT", "3", "0", "9"}},
+         {{"LOGIC_COUNT", "3"}, {"LOGIC_POWER", "3"}},
+         false},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const QStringList& message : c.pushes)
+        {
+            push(message);
+            if (message.value(0) == "set_cell")
+                front_end.typed(message.value(1).toStdString(), message.value(2).toUInt(),
+                                message.value(4).toStdString());
+        }
+        const std::vector<QStringList> messages = pull();
+        front_end.take(messages);
+        const CELLS sent = cells_set(messages);
+        CELLS expected = c.changed;
+        if (c.every_output)
+            expected.insert(unchanged_outputs.begin(), unchanged_outputs.end());
+        for (const auto& cell : expected)
+            EXPECT_EQ(sent.count(cell), 1u) << cell.first << " " << cell.second;
+        for (const auto& cell : unchanged_outputs)
+            EXPECT_EQ(sent.count(cell), c.every_output ? 1u : 0u) << cell.first << " " << cell.second;
+        if (!c.every_output)
+        {
+            EXPECT_EQ(sent, c.changed);
+        }
+        front_end.expect_model_shown(model());
+    }
 }

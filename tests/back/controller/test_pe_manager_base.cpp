@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -606,6 +607,42 @@ TEST_F(PeManagerBase, TranslatingAConfigurationVisitsEveryOutputField)
 
     m_manager.remove_configurations(s_logic);
     EXPECT_FALSE(m_manager.translate_configurations(s_logic, true));
+}
+
+// Translating every configuration of a type gives each the calls it gets on
+// its own, in id order: also a configuration that holds one field more than
+// the others, an output field, and the configurations after it.
+TEST_F(PeManagerBase, EveryConfigurationOfATypeIsTranslatedAsOnItsOwn)
+{
+    m_manager.add_configuration(s_main, false);
+    for (int count = 0; count < 4; ++count)
+        m_manager.add_configuration(s_logic, false);
+    auto rule = std::make_unique<TRANSLATION_RULE>(&record_translation);
+    rule->add_parameter(make_value(FIELD_DATA_TYPE::STRING, "rail:current"));
+    architecture().get_configuration_mapping_rules(s_logic)->add_output_field_mapping(s_current, std::move(rule));
+    m_manager.get_configuration(s_logic, 1)->add_field(s_current, make_value(FIELD_DATA_TYPE::DOUBLE, "0"));
+
+    for (const bool sorted : {false, true})
+    {
+        SCOPED_TRACE(sorted);
+        std::vector<std::pair<unsigned, std::string>> alone;
+        for (unsigned id = 0; id < 4; ++id)
+        {
+            s_calls.clear();
+            m_manager.translate_configuration(s_logic, id, false, sorted);
+            for (const TRANSLATION_CALL& call : s_calls)
+                alone.emplace_back(call.config_id, call.field);
+        }
+        EXPECT_EQ(std::count(alone.begin(), alone.end(), std::make_pair(1U, std::string("rail:current"))), 1);
+        EXPECT_EQ(alone.size(), 17U);
+
+        s_calls.clear();
+        m_manager.translate_configurations(s_logic, sorted);
+        std::vector<std::pair<unsigned, std::string>> together;
+        for (const TRANSLATION_CALL& call : s_calls)
+            together.emplace_back(call.config_id, call.field);
+        EXPECT_EQ(together, alone);
+    }
 }
 
 TEST_F(PeManagerBase, AddingTranslatesOnlyWhenAskedAndToleratesMissingRequirements)

@@ -6,6 +6,7 @@
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "field_value.h"
+#include "front_end_cells.h"
 #include "make_field_value.h"
 #include "model.h"
 #include "pe_manager_wv.h"
@@ -86,6 +87,7 @@ public:
             for (const QVariant& element : next.toList())
                 texts.push_back(element.toString());
             seen = seen || texts.value(0) == kind;
+            m_shown.take(texts);
             if (texts.value(0) == "set_cell")
                 m_cells[texts.value(1)][texts.value(2).toInt()] = texts.value(4);
             else if (texts.value(0) == "display_message" || texts.value(0) == "display_custom_message")
@@ -99,8 +101,10 @@ public:
         return pull_all("data_imported");
     }
 
+    // The front end shows the typed text until the model answers.
     void set(const QString& range, int row, const QString& text)
     {
+        m_shown.typed(range.toStdString(), static_cast<unsigned>(row), text.toStdString());
         push({"set_cell", range, QString::number(row), "0", text});
         pull_all();
     }
@@ -116,6 +120,9 @@ public:
 
     long m_id = -1;
     std::map<QString, std::map<int, QString>> m_cells;
+    // What the front end shows: the model sends only the cells whose text
+    // changed, and what it sent adds up to what it holds.
+    FRONT_END_CELLS m_shown;
     std::vector<std::string> m_displays;
 };
 
@@ -267,6 +274,9 @@ TEST_F(SerentaEditEquivalence, EveryStepMatchesTheDesignOpenedAfresh)
         SCOPED_TRACE(label);
         ASSERT_EQ(edited.m_displays, std::vector<std::string>());
         ASSERT_TRUE(edited.manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+        edited.m_shown.expect_model_shown(*CONTROLLER_TEST_ACCESS::get_model(edited.m_id));
+        if (HasFatalFailure())
+            return;
 
         edited.push({"button_push", "export_zan", QString::fromStdString(saved)});
         ASSERT_TRUE(edited.pull_all("data_exported"));

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -157,4 +159,60 @@ TEST_F(ThermalCalcPowerFunction, RefusesBadInput)
     EXPECT_THROW(m_function.add_leakage_function(id("u0"), s_rail, 1.0, -0.01, 0.0), std::invalid_argument);
     EXPECT_THROW(m_function.add_leakage_function(id("u0"), s_rail, INFINITY, 0.01, 0.0), std::invalid_argument);
     EXPECT_TRUE(m_function.empty()) << "a refused addition adds nothing";
+}
+
+// Parts added and taken back leave the function of the parts still in it:
+// what stays is summed as before, and a term, dynamic power or source whose
+// every addition was taken back is gone, without any rounding left.
+TEST_F(ThermalCalcPowerFunction, TakingBackAdditionsLeavesTheFunctionOfThePartsThatStay)
+{
+    const PE_HS_ID cell = id("u0", "", 0, 0);
+    const PE_HS_ID other = id("u1", "", 1, 0);
+    m_function.add_dynamic_power(cell, 0.1);
+    m_function.add_leakage_function(cell, s_rail, 0.3, 0.02, 0.07);
+    m_function.add_dynamic_power(other, 2.0);
+    m_function.add_dynamic_power(cell, 0.2);
+    m_function.add_leakage_function(cell, s_rail, 0.6, 0.02, 0.01);
+    m_function.add_leakage_function(cell, s_rail, 0.5, 0.04, 0.02);
+
+    // The first part of the cell taken back: the second one stays.
+    m_function.remove_dynamic_power(cell, 0.1);
+    m_function.remove_leakage_function(cell, s_rail, 0.3, 0.02, 0.07);
+    std::vector<THERMAL_CALC_POWER_FUNCTION::HEAT_SOURCE> sources = m_function.get_heat_sources();
+    ASSERT_EQ(sources.size(), 2U);
+    EXPECT_EQ(sources[0].id, cell);
+    EXPECT_NEAR(sources[0].dynamic_w, 0.2, 1e-15);
+    ASSERT_EQ(sources[0].leakage.size(), 2U);
+    EXPECT_NEAR(sources[0].leakage[0].a, 0.6, 1e-15);
+    EXPECT_NEAR(sources[0].leakage[0].c, 0.01, 1e-15);
+    EXPECT_EQ(sources[0].leakage[1].a, 0.5);
+
+    // The last addition of a term or of the dynamic power removes it
+    // exactly; a source left with nothing is gone.
+    m_function.remove_leakage_function(cell, s_rail, 0.6, 0.02, 0.01);
+    m_function.remove_dynamic_power(cell, 0.2);
+    sources = m_function.get_heat_sources();
+    ASSERT_EQ(sources.size(), 2U);
+    EXPECT_EQ(sources[0].dynamic_w, 0.0);
+    ASSERT_EQ(sources[0].leakage.size(), 1U);
+    EXPECT_EQ(sources[0].leakage[0].b, 0.04);
+    m_function.remove_leakage_function(cell, s_rail, 0.5, 0.04, 0.02);
+    sources = m_function.get_heat_sources();
+    ASSERT_EQ(sources.size(), 1U);
+    EXPECT_EQ(sources[0].id, other);
+    m_function.remove_dynamic_power(other, 2.0);
+    EXPECT_TRUE(m_function.empty());
+
+    // Nothing can be taken back that was not added.
+    m_function.add_leakage_function(cell, s_rail, 0.3, 0.02, 0.07);
+    const std::vector<std::function<void()>> refused = {
+        [&] { m_function.remove_dynamic_power(cell, 0.1); },
+        [&] { m_function.remove_dynamic_power(other, 0.1); },
+        [&] { m_function.remove_leakage_function(cell, s_rail, 0.3, 0.03, 0.07); },
+        [&] { m_function.remove_leakage_function(cell, s_rail + 1, 0.3, 0.02, 0.07); },
+        [&] { m_function.remove_leakage_function(other, s_rail, 0.3, 0.02, 0.07); },
+    };
+    for (size_t index = 0; index < refused.size(); ++index)
+        EXPECT_THROW(refused[index](), std::invalid_argument) << index;
+    ASSERT_EQ(m_function.get_heat_sources().size(), 1U);
 }
