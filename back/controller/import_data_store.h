@@ -13,7 +13,7 @@
 // one IMPORT_DATA: every distinct name (block name or key) is kept once and
 // known by a number, and values are kept in one growing text, found by offset
 // and length. A line is then a run of (name, value) pairs, twelve bytes each,
-// so that a file costs about as much memory as its text and not a hash map per
+// so that a file costs a small multiple of its text and not a hash map per
 // line.
 //
 // Every piece of text added is kept in one contiguous run, so that a value can
