@@ -17,7 +17,7 @@ static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
 namespace
 {
-const char* const s_help_file = "zanm.options.hlp";
+constexpr const char* s_help_file = "zanm.options.hlp";
 
 template <ZANM_CMDLINE::OPTION_ID id>
 bool set_value(int /*number*/, const char* value)

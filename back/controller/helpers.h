@@ -8,6 +8,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,13 @@ bool stoi(const std::string& text, int& value);
 bool stoui(const std::string& text, unsigned int& value);
 bool try_parse_int64(const std::string& text, int64_t& value);
 bool string_to_bool(const std::string& text, bool& value);
+// The common case of string_to_double and try_parse_int64 without a copy of
+// the text: after leading white space, a plain decimal number ('-', a digit or
+// a decimal point first) that fills the rest of the text and is in range. True
+// with the value the strict parser gives; false for every other text, which
+// then needs the strict parser (and leaves the output alone).
+bool read_plain_number(std::string_view text, double& value);
+bool read_plain_number(std::string_view text, int64_t& value);
 // The number at the front of the text as the C library's atof reads it
 // (leading blanks skipped, the rest ignored), 0 when the text does not begin
 // with one; read in the "C" locale.

@@ -10,9 +10,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <streambuf>
+#include <unordered_map>
 #include <unordered_set>
 
 #if defined(__SSE2__)
@@ -300,6 +303,94 @@ std::istream& IMPORT_DATA::get_line_safe(std::istream& stream, std::string& line
     return stream;
 }
 
+namespace
+{
+// Whether two texts are equal, short ones compared in place: keys are short
+// and nearly always equal to the key they are compared with.
+bool same_text(std::string_view a, std::string_view b)
+{
+    const std::size_t size = a.size();
+    if (size != b.size())
+        return false;
+    if (size >= 8 && size <= 16)
+    {
+        uint64_t a_head = 0, a_tail = 0, b_head = 0, b_tail = 0;
+        std::memcpy(&a_head, a.data(), 8);
+        std::memcpy(&a_tail, a.data() + size - 8, 8);
+        std::memcpy(&b_head, b.data(), 8);
+        std::memcpy(&b_tail, b.data() + size - 8, 8);
+        return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
+    }
+    if (size >= 4 && size < 8)
+    {
+        uint32_t a_head = 0, a_tail = 0, b_head = 0, b_tail = 0;
+        std::memcpy(&a_head, a.data(), 4);
+        std::memcpy(&a_tail, a.data() + size - 4, 4);
+        std::memcpy(&b_head, b.data(), 4);
+        std::memcpy(&b_tail, b.data() + size - 4, 4);
+        return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
+    }
+    return a == b;
+}
+
+// Refuses an empty key, with the text that tells whether its value was empty
+// too.
+void check_pair_key(std::string_view key, std::string_view raw_value, bool special, int line_number)
+{
+    // A value of only double quotes is empty.
+    const bool value_empty =
+        raw_value.empty() || (special && raw_value.find_first_not_of('"') == std::string_view::npos);
+    ZAN_ASSERT_MSG(!key.empty() || value_empty,
+                   line_error_prefix(line_number) + "The line contains data in unexpected format.");
+    ZAN_ASSERT_MSG(!key.empty(), s_spreadsheet_message);
+}
+} // namespace
+
+struct IMPORT_DATA::READ_STATE
+{
+    // A block line's keys as filed last in its block (see load_block_line).
+    struct KNOWN_KEY
+    {
+        std::string_view name;
+        uint32_t id;
+    };
+    static constexpr std::size_t s_block_cache_size = 64;
+    static constexpr uint32_t s_no_block = UINT32_MAX;
+
+    // Per name number, the number of the line that holds it last, to find a
+    // key repeated on a line.
+    std::vector<int> key_line;
+    // The name numbers of the keys of the line before, by their place on the
+    // line.
+    std::vector<uint32_t> recent_keys;
+    // Where each comma-separated field of the line ends, and whether it holds
+    // a double quote or a "<" (then its value needs decoding; otherwise it is
+    // filed as it stands).
+    std::vector<std::pair<std::size_t, bool>> fields;
+    // The decoded texts of the first value and of the value being filed.
+    std::string first_value_buffer;
+    std::string value_buffer;
+    // Per block (by index), the keys of the last of its lines whose keys were
+    // checked one by one, in order: distinct, none empty, none "BLOCK". A line
+    // whose keys repeat them from the start needs no check of its own.
+    std::vector<std::vector<KNOWN_KEY>> block_keys;
+    // Blocks named by recent lines, by a hash of the name (block index or
+    // s_no_block), so that most lines find their block without a lookup.
+    std::array<std::pair<std::string_view, uint32_t>, s_block_cache_size> block_by_name;
+
+    READ_STATE() { block_by_name.fill({std::string_view(), s_no_block}); }
+
+    static std::size_t block_slot(std::string_view name)
+    {
+        // Names of many blocks mostly differ at their end.
+        std::size_t hash = name.size();
+        const std::size_t tail = std::min<std::size_t>(name.size(), 8);
+        for (std::size_t at = name.size() - tail; at < name.size(); ++at)
+            hash = hash * 31 + static_cast<unsigned char>(name[at]);
+        return (hash ^ (hash >> 7)) % s_block_cache_size;
+    }
+};
+
 void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_size)
 {
     // Also when the read fails half-way: what was filed so far stays.
@@ -314,10 +405,11 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     check_size();
     ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
 
-    m_key_line.assign(m_store.name_count(), 0);
+    READ_STATE state;
+    state.key_line.assign(m_store.name_count(), 0);
     bool version_seen = false;
     int line_number = 0;
-    std::string line;
+    std::string_view line;
     IMPORT_DATA_LINE_READER reader(stream.rdbuf());
     for (;;)
     {
@@ -340,90 +432,78 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
             continue;
         if (!version_seen)
         {
-            const std::string_view first_key = std::string_view(line).substr(0, line.find(s_delimiter));
+            const std::string_view first_key = line.substr(0, line.find(s_delimiter));
             ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
                            "File " + file_name + " is not a valid import file. Aborting import.");
             version_seen = true;
         }
-        load_data_line(line, line_number);
+        load_data_line(state, line, line_number);
         ZAN_ASSERT_MSG(m_store.name_count() + m_header_data.size() <= s_max_names,
                        too_large_prefix(file_name) + "it holds more than " + std::to_string(s_max_names) +
                            " different keys and block names. Aborting import.");
     }
-    m_key_line.clear();
-    m_key_line.shrink_to_fit();
-    m_recent_keys.clear();
-    m_line_fields.clear();
-    m_line_fields.shrink_to_fit();
-    m_value_buffer.clear();
-    m_value_buffer.shrink_to_fit();
 }
 
-uint32_t IMPORT_DATA::claim_line_key(std::string_view key,
-                                     const std::string& line,
+uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
+                                     std::string_view key,
+                                     std::string_view line,
                                      int line_number,
                                      std::size_t position)
 {
     // Lines of a block mostly repeat the keys of the line before in the same
     // order: a key equal to the one at its place there needs no hash lookup.
     uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
-    if (position < m_recent_keys.size() && m_store.name(m_recent_keys[position]) == key)
-        key_id = m_recent_keys[position];
+    if (position < state.recent_keys.size() && m_store.name(state.recent_keys[position]) == key)
+        key_id = state.recent_keys[position];
     else
         key_id = m_store.intern(key);
-    if (position >= m_recent_keys.size())
-        m_recent_keys.resize(position + 1);
-    m_recent_keys[position] = key_id;
-    if (key_id >= m_key_line.size())
-        m_key_line.resize(std::max<std::size_t>(key_id + 1, m_key_line.size() * 2), 0);
-    ZAN_ASSERT_MSG(m_key_line[key_id] != line_number, line_error_prefix(line_number) + "Key \"" + std::string(key) +
-                                                          "\" is repeated on the line:\n\t" + line);
-    m_key_line[key_id] = line_number;
+    if (position >= state.recent_keys.size())
+        state.recent_keys.resize(position + 1);
+    state.recent_keys[position] = key_id;
+    if (key_id >= state.key_line.size())
+        state.key_line.resize(std::max<std::size_t>(key_id + 1, state.key_line.size() * 2), 0);
+    ZAN_ASSERT_MSG(state.key_line[key_id] != line_number, line_error_prefix(line_number) + "Key \"" + std::string(key) +
+                                                              "\" is repeated on the line:\n\t" + std::string(line));
+    state.key_line[key_id] = line_number;
     return key_id;
 }
 
-void IMPORT_DATA::load_data_line(const std::string& line, const int& line_number)
+void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int line_number)
 {
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
-    const std::string_view text(line);
-    split_fields(text, m_line_fields);
-    const auto field_begin = [this](std::size_t index) {
-        return index == 0 ? std::size_t(0) : m_line_fields[index - 1].first + 1;
+    const std::vector<std::pair<std::size_t, bool>>& fields = state.fields;
+    split_fields(text, state.fields);
+    const auto raw_field = [&text, &fields](std::size_t index) {
+        const std::size_t begin = index == 0 ? std::size_t(0) : fields[index - 1].first + 1;
+        return text.substr(begin, fields[index].first - begin);
     };
-    const auto raw_field = [&text, &field_begin, this](std::size_t index) {
-        const std::size_t begin = field_begin(index);
-        return text.substr(begin, m_line_fields[index].first - begin);
-    };
-    const std::size_t field_count = m_line_fields.size();
+    const std::size_t field_count = fields.size();
     const std::string_view first_key = raw_field(0);
-    std::string first_value_buffer;
     const std::string_view first_value = field_count == 1
-                                             ? field_value(text, m_line_fields[0].second, first_value_buffer)
-                                             : field_value(raw_field(1), m_line_fields[1].second, first_value_buffer);
+                                             ? field_value(text, fields[0].second, state.first_value_buffer)
+                                             : field_value(raw_field(1), fields[1].second, state.first_value_buffer);
+    if (first_key == s_block_key)
+    {
+        load_block_line(state, text, line_number, first_value);
+        return;
+    }
 
-    // Blocks take the line's pairs; a header line's pairs are checked against
-    // each other and dropped.
+    // The block of the other kinds of lines takes their pairs; a header line's
+    // pairs are checked against each other and dropped.
     IMPORT_DATA_BLOCK* block = nullptr;
     IMPORT_DATA_BLOCK::LINE line_data{m_store.pair_count(), 0, 0};
     std::unordered_set<std::string_view> header_keys;
-    if (first_key == s_block_key)
-    {
-        block = &get_or_add_block(m_store.intern(first_value));
-        // The block name under "BLOCK" is known from the block itself.
-        line_data.holds_block_name = 1;
-        claim_line_key(s_block_key, line, line_number, 0);
-    }
-    else if (first_key == s_regulator_key)
+    if (first_key == s_regulator_key)
     {
         block = &get_or_add_block(m_store.intern(first_key));
-        m_store.add_pair(claim_line_key(first_key, line, line_number, 0), first_value);
+        m_store.add_pair(claim_line_key(state, first_key, text, line_number, 0), first_value);
     }
     else if (is_one_line_block(std::string(first_key)))
     {
         ZAN_ASSERT_MSG(find_block(std::string(first_key)) == nullptr,
                        line_error_prefix(line_number) + "There can only be one line of " + std::string(first_key) +
-                           " in the import file: \n\t" + line);
+                           " in the import file: \n\t" + std::string(text));
         block = &get_or_add_block(m_store.intern(first_key));
     }
     else
@@ -444,29 +524,112 @@ void IMPORT_DATA::load_data_line(const std::string& line, const int& line_number
     {
         const std::string_view key = raw_field(key_field);
         const std::string_view raw_value = raw_field(key_field + 1);
-        const bool special = m_line_fields[key_field + 1].second;
-        // A value of only double quotes is empty.
-        const bool value_empty =
-            raw_value.empty() || (special && raw_value.find_first_not_of('"') == std::string_view::npos);
-        ZAN_ASSERT_MSG(!key.empty() || value_empty,
-                       line_error_prefix(line_number) + "The line contains data in unexpected format.");
-        ZAN_ASSERT_MSG(!key.empty(), s_spreadsheet_message);
+        const bool special = fields[key_field + 1].second;
+        check_pair_key(key, raw_value, special, line_number);
         if (block != nullptr)
         {
-            m_store.add_pair(claim_line_key(key, line, line_number, position++),
-                             field_value(raw_value, special, m_value_buffer));
+            m_store.add_pair(claim_line_key(state, key, text, line_number, position++),
+                             field_value(raw_value, special, state.value_buffer));
         }
         else
         {
             ZAN_ASSERT_MSG(header_keys.insert(key).second, line_error_prefix(line_number) + "Key \"" +
                                                                std::string(key) + "\" is repeated on the line:\n\t" +
-                                                               line);
+                                                               std::string(text));
         }
     }
 
     line_data.pair_count = m_store.pair_count() - line_data.first_pair;
-    if (block != nullptr && (line_data.pair_count > 0 || line_data.holds_block_name))
+    if (block != nullptr && line_data.pair_count > 0)
         block->add_line(line_data, m_store);
+}
+
+void IMPORT_DATA::load_block_line(READ_STATE& state,
+                                  std::string_view text,
+                                  int line_number,
+                                  std::string_view block_name)
+{
+    const std::vector<std::pair<std::size_t, bool>>& fields = state.fields;
+    auto& cached = state.block_by_name[READ_STATE::block_slot(block_name)];
+    uint32_t block_index = cached.second;
+    if (block_index == READ_STATE::s_no_block || !same_text(cached.first, block_name))
+    {
+        const IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
+        block_index = static_cast<uint32_t>(&block - m_blocks.data());
+        cached = {m_store.name(block.get_name_id()), block_index};
+    }
+    if (block_index >= state.block_keys.size())
+        state.block_keys.resize(block_index + 1);
+    std::vector<READ_STATE::KNOWN_KEY>& known = state.block_keys[block_index];
+
+    // The block name under "BLOCK" is known from the block itself.
+    IMPORT_DATA_BLOCK::LINE line_data{m_store.pair_count(), 0, 1};
+    const std::size_t field_count = fields.size();
+    const std::size_t pair_total = field_count >= 2 ? (field_count - 2) / 2 : 0;
+    // The text from the first value to the last is kept as it stands, once;
+    // values that need no decoding are read from it in place.
+    std::size_t tail_begin = 0;
+    uint32_t tail_offset = 0;
+    if (pair_total > 0)
+    {
+        tail_begin = fields[2].first + 1;
+        tail_offset = m_store.add_text(text.substr(tail_begin, fields[2 * pair_total + 1].first - tail_begin));
+    }
+
+    // While the keys repeat those of the block's known line from its start,
+    // they are distinct and valid without a check; from the first other key
+    // on, every key is checked against all keys before it.
+    bool checked = known.empty();
+    if (checked)
+        claim_line_key(state, s_block_key, text, line_number, 0);
+    for (std::size_t pair = 0; pair < pair_total; ++pair)
+    {
+        const std::size_t key_field = 2 + 2 * pair;
+        const std::size_t key_begin = fields[key_field - 1].first + 1;
+        const std::string_view key = text.substr(key_begin, fields[key_field].first - key_begin);
+        const std::size_t value_begin = fields[key_field].first + 1;
+        const std::size_t value_size = fields[key_field + 1].first - value_begin;
+        const bool special = fields[key_field + 1].second;
+        uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
+        if (!checked && pair < known.size() && same_text(known[pair].name, key))
+        {
+            key_id = known[pair].id;
+        }
+        else
+        {
+            if (!checked)
+            {
+                checked = true;
+                claim_line_key(state, s_block_key, text, line_number, 0);
+                for (std::size_t before = 0; before < pair; ++before)
+                    state.key_line[known[before].id] = line_number;
+            }
+            check_pair_key(key, text.substr(value_begin, value_size), special, line_number);
+            key_id = claim_line_key(state, key, text, line_number, pair + 1);
+        }
+        if (!special)
+        {
+            m_store.add_pair_at(key_id, tail_offset + static_cast<uint32_t>(value_begin - tail_begin),
+                                static_cast<uint32_t>(value_size));
+        }
+        else
+        {
+            decode_value(text.substr(value_begin, value_size), state.value_buffer);
+            m_store.add_pair(key_id, state.value_buffer);
+        }
+    }
+    if (checked)
+    {
+        known.resize(pair_total);
+        for (std::size_t pair = 0; pair < pair_total; ++pair)
+        {
+            const uint32_t key_id = m_store.pair(line_data.first_pair + static_cast<uint32_t>(pair)).key;
+            known[pair] = {m_store.name(key_id), key_id};
+        }
+    }
+
+    line_data.pair_count = m_store.pair_count() - line_data.first_pair;
+    m_blocks[block_index].add_line(line_data, m_store);
 }
 
 const IMPORT_DATA_BLOCK* IMPORT_DATA::find_block(const std::string& block_name) const
@@ -680,10 +843,30 @@ bool IMPORT_DATA::visit_key_values(const std::string& block_name,
                                    const std::vector<std::string>& keys,
                                    const std::function<void(const std::vector<const std::string*>&)>& visit) const
 {
+    std::vector<const std::string*> values(keys.size());
+    std::vector<std::string> texts(keys.size());
+    return visit_key_views(block_name, keys, [&values, &texts, &visit](const KEY_VIEWS& views) {
+        for (std::size_t k = 0; k < views.size(); ++k)
+        {
+            values[k] = nullptr;
+            if (views[k])
+            {
+                texts[k].assign(*views[k]);
+                values[k] = &texts[k];
+            }
+        }
+        visit(values);
+    });
+}
+
+bool IMPORT_DATA::visit_key_views(const std::string& block_name,
+                                  const std::vector<std::string>& keys,
+                                  const std::function<void(const KEY_VIEWS&)>& visit) const
+{
     const IMPORT_DATA_BLOCK* block = find_block(block_name);
     if (block == nullptr)
         return false;
-    std::vector<const std::string*> values(keys.size());
+    KEY_VIEWS values(keys.size());
     if (block->has_hashes())
     {
         for (const ETL_HASH<std::string>* line : block->get_lines(m_store))
@@ -691,25 +874,74 @@ bool IMPORT_DATA::visit_key_values(const std::string& block_name,
             for (std::size_t k = 0; k < keys.size(); ++k)
             {
                 const auto found = line->find(keys[k]);
-                values[k] = found == line->end() ? nullptr : &found->second;
+                values[k].reset();
+                if (found != line->end())
+                    values[k] = found->second;
             }
             visit(values);
         }
         return true;
     }
-    // The compact lines are searched by name number, each key looked up once.
+    // The compact lines are searched by name number, each key looked up once;
+    // each line's pairs are walked once, a pair's key found among the keys
+    // asked for by a table over the range of their numbers (keys asked for
+    // twice chained from the first).
+    constexpr std::size_t s_max_table_size = 4096;
+    std::vector<int> next_same(keys.size(), -1);
+    uint32_t lowest = IMPORT_DATA_STORE::s_no_name;
+    uint32_t highest = 0;
     std::vector<uint32_t> key_ids;
     key_ids.reserve(keys.size());
     for (const std::string& key : keys)
+    {
         key_ids.push_back(m_store.find(key));
-    std::vector<std::string> texts(keys.size());
+        if (key_ids.back() != IMPORT_DATA_STORE::s_no_name)
+        {
+            lowest = std::min(lowest, key_ids.back());
+            highest = std::max(highest, key_ids.back());
+        }
+    }
+    const bool any_key = lowest != IMPORT_DATA_STORE::s_no_name;
+    const bool use_table = any_key && highest - lowest < s_max_table_size;
+    std::vector<int> first_of_id(use_table ? highest - lowest + 1 : 0, -1);
+    std::unordered_map<uint32_t, int> first_of_far_id;
+    for (std::size_t k = keys.size(); k-- > 0;)
+    {
+        if (key_ids[k] == IMPORT_DATA_STORE::s_no_name)
+            continue;
+        int& first =
+            use_table ? first_of_id[key_ids[k] - lowest] : first_of_far_id.emplace(key_ids[k], -1).first->second;
+        next_same[k] = first;
+        first = static_cast<int>(k);
+    }
+    const auto first_key_of = [&](uint32_t id) {
+        if (use_table)
+            return id - lowest < first_of_id.size() ? first_of_id[id - lowest] : -1;
+        const auto found = first_of_far_id.find(id);
+        return found == first_of_far_id.end() ? -1 : found->second;
+    };
+
+    const std::string& block_name_text = m_store.name(block->get_name_id());
+    const uint32_t block_key_id = m_store.find(s_block_key);
     for (std::size_t index = 0; index < block->size(); ++index)
     {
-        for (std::size_t k = 0; k < keys.size(); ++k)
+        const IMPORT_DATA_BLOCK::LINE& line = block->get_line(index);
+        for (auto& value : values)
+            value.reset();
+        const uint32_t end = any_key ? line.first_pair + line.pair_count : line.first_pair;
+        for (uint32_t at = line.first_pair; at < end; ++at)
         {
-            const bool found =
-                key_ids[k] != IMPORT_DATA_STORE::s_no_name && block->find_value(m_store, index, key_ids[k], &texts[k]);
-            values[k] = found ? &texts[k] : nullptr;
+            const IMPORT_DATA_STORE::PAIR& pair = m_store.pair(at);
+            for (int k = first_key_of(pair.key); k >= 0; k = next_same[static_cast<std::size_t>(k)])
+                values[static_cast<std::size_t>(k)] = m_store.value_view(pair);
+        }
+        if (line.holds_block_name && block_key_id != IMPORT_DATA_STORE::s_no_name)
+        {
+            for (int k = first_key_of(block_key_id); k >= 0; k = next_same[static_cast<std::size_t>(k)])
+            {
+                if (!values[static_cast<std::size_t>(k)])
+                    values[static_cast<std::size_t>(k)] = block_name_text;
+            }
         }
         visit(values);
     }
@@ -742,12 +974,11 @@ bool IMPORT_DATA::visit_line_pairs(const std::string& block_name,
         // Sized before any pointer into it is taken.
         values.resize(line.pair_count);
         pairs.clear();
-        auto pair_iter = m_store.pair_at(line.first_pair);
-        for (uint32_t at = 0; at < line.pair_count; ++at, ++pair_iter)
+        for (uint32_t at = 0; at < line.pair_count; ++at)
         {
-            values[at].clear();
-            m_store.append_value(values[at], *pair_iter);
-            pairs.emplace_back(&m_store.name(pair_iter->key), &values[at]);
+            const IMPORT_DATA_STORE::PAIR& pair = m_store.pair(line.first_pair + at);
+            values[at].assign(m_store.value_view(pair));
+            pairs.emplace_back(&m_store.name(pair.key), &values[at]);
         }
         if (line.holds_block_name)
             pairs.emplace_back(&s_block_key, &block_name_text);

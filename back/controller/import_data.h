@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,6 +95,14 @@ public:
     bool visit_key_values(const std::string& block_name,
                           const std::vector<std::string>& keys,
                           const std::function<void(const std::vector<const std::string*>&)>& visit) const;
+    // The values of some keys in one line, in the order of the keys; empty
+    // where the line lacks a key.
+    typedef std::vector<std::optional<std::string_view>> KEY_VIEWS;
+    // As visit_key_values, with the values read in place: they stay valid
+    // until the tables change, so a caller may keep them across lines.
+    bool visit_key_views(const std::string& block_name,
+                         const std::vector<std::string>& keys,
+                         const std::function<void(const KEY_VIEWS&)>& visit) const;
     // One line as its (key, value) pairs, in no particular order.
     typedef std::vector<std::pair<const std::string*, const std::string*>> LINE_PAIRS;
     // Calls visit once per line of the block, in order, with all pairs of that
@@ -127,8 +136,13 @@ protected:
 private:
     // A number never given out before in this process.
     static uint64_t next_revision();
+    // What a read keeps from one line to the next (see import_data.cpp).
+    struct READ_STATE;
     // Files one non-empty line of a file.
-    void load_data_line(const std::string& line, const int& line_number);
+    void load_data_line(READ_STATE& state, std::string_view line, int line_number);
+    // Files a block line ("BLOCK,name,...") into the block of that name, its
+    // fields split already into the state.
+    void load_block_line(READ_STATE& state, std::string_view line, int line_number, std::string_view block_name);
     // The block of a name, or null.
     const IMPORT_DATA_BLOCK* find_block(const std::string& block_name) const;
     // The value of the key in a line of the block; false when it lacks the key.
@@ -139,9 +153,13 @@ private:
     // The block of a name number, created when absent.
     IMPORT_DATA_BLOCK& get_or_add_block(uint32_t name_id);
     // The name number of a key of a block line, refusing a key that the line
-    // holds already (m_key_line holds the line's number for it then).
-    // position is the key's place on the line (0 for the first key).
-    uint32_t claim_line_key(std::string_view key, const std::string& line, int line_number, std::size_t position);
+    // holds already. position is the key's place on the line (0 for the first
+    // key).
+    uint32_t claim_line_key(READ_STATE& state,
+                            std::string_view key,
+                            std::string_view line,
+                            int line_number,
+                            std::size_t position);
 
     IMPORT_DATA_STORE m_store;
     // Blocks in the order they were made; m_block_of_name maps a name number
@@ -150,18 +168,6 @@ private:
     std::vector<uint32_t> m_block_of_name;
     ETL_HASH<std::string> m_header_data;
     std::vector<std::string> m_errors;
-    // While a file is read: per name number, the number of the line that
-    // holds it last, to find a key repeated on a line.
-    std::vector<int> m_key_line;
-    // While a file is read: the name numbers of the keys of the line before,
-    // by their place on the line.
-    std::vector<uint32_t> m_recent_keys;
-    // While a file is read: where each comma-separated field of the line ends,
-    // and whether it holds a double quote or a "<" (then its value needs
-    // decoding; otherwise it is filed as it stands).
-    std::vector<std::pair<std::size_t, bool>> m_line_fields;
-    // While a file is read: the decoded text of the value being filed.
-    std::string m_value_buffer;
     // See get_revision; a copy holds the same content under the same number.
     mutable uint64_t m_revision = next_revision();
 };

@@ -76,10 +76,10 @@ bool IMPORT_DATA_BLOCK::find_value(const IMPORT_DATA_STORE& store,
                                    std::string* value) const
 {
     const LINE& line = m_lines[index];
-    auto pair_iter = store.pair_at(line.first_pair);
-    for (uint32_t left = line.pair_count; left != 0; --left, ++pair_iter)
+    const uint32_t end = line.first_pair + line.pair_count;
+    for (uint32_t at = line.first_pair; at < end; ++at)
     {
-        const IMPORT_DATA_STORE::PAIR& pair = *pair_iter;
+        const IMPORT_DATA_STORE::PAIR& pair = store.pair(at);
         if (pair.key == key)
         {
             if (value != nullptr)

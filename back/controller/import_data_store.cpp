@@ -20,14 +20,29 @@ IMPORT_DATA_STORE& IMPORT_DATA_STORE::operator=(const IMPORT_DATA_STORE& other)
     m_ids.reserve(m_names.size());
     for (std::size_t id = 0; id < m_names.size(); ++id)
         m_ids.emplace(m_names[id], static_cast<uint32_t>(id));
-    m_pairs = other.m_pairs;
-    m_value_chunks.clear();
-    for (const auto& chunk : other.m_value_chunks)
+
+    m_pair_chunks.clear();
+    m_pair_count = 0;
+    const std::size_t pair_chunk_size = std::size_t(s_pair_chunk_mask) + 1;
+    for (const auto& chunk : other.m_pair_chunks)
     {
-        m_value_chunks.emplace_back(new char[s_value_chunk_size]);
-        std::memcpy(m_value_chunks.back().get(), chunk.get(), s_value_chunk_size);
+        m_pair_chunks.emplace_back(new PAIR[pair_chunk_size]);
+        std::copy(chunk.get(), chunk.get() + pair_chunk_size, m_pair_chunks.back().get());
     }
-    m_value_size = other.m_value_size;
+    m_pair_count = other.m_pair_count;
+
+    // Each buffer takes as many offset slots as its size spans, in turn.
+    m_text_buffers.clear();
+    m_text_slots.clear();
+    for (const auto& buffer : other.m_text_buffers)
+    {
+        m_text_buffers.emplace_back(std::unique_ptr<char[]>(new char[buffer.second]), buffer.second);
+        char* const copy = m_text_buffers.back().first.get();
+        std::memcpy(copy, buffer.first.get(), buffer.second);
+        for (std::size_t at = 0; at < buffer.second; at += s_text_chunk_size)
+            m_text_slots.push_back(copy + at);
+    }
+    m_text_size = other.m_text_size;
     return *this;
 }
 
@@ -51,51 +66,46 @@ uint32_t IMPORT_DATA_STORE::find(std::string_view name) const
     return found == m_ids.end() ? s_no_name : found->second;
 }
 
+void IMPORT_DATA_STORE::add_pair_chunk()
+{
+    // Pair numbers are 32-bit: the files read are far smaller than 4 GiB.
+    ZAN_ASSERT(m_pair_count <= UINT32_MAX - s_pair_chunk_mask - 1);
+    m_pair_chunks.emplace_back(new PAIR[std::size_t(s_pair_chunk_mask) + 1]);
+}
+
+uint32_t IMPORT_DATA_STORE::add_text(std::string_view text)
+{
+    const std::size_t size = text.size();
+    const std::size_t in_chunk = m_text_size & s_text_chunk_mask;
+    if (size == 0)
+        return static_cast<uint32_t>(m_text_size);
+    if (in_chunk != 0 && size <= s_text_chunk_size - in_chunk)
+    {
+        // Most pieces fit in the chunk begun already.
+        std::memcpy(m_text_slots.back() + in_chunk, text.data(), size);
+        const auto begin = static_cast<uint32_t>(m_text_size);
+        m_text_size += size;
+        return begin;
+    }
+    // A new buffer, at the next whole chunk: a chunk, or a piece larger than
+    // one in a buffer of its own, after which the next piece starts a chunk.
+    const std::size_t begin = in_chunk == 0 ? m_text_size : m_text_size - in_chunk + s_text_chunk_size;
+    const std::size_t buffer_size = std::max(size, s_text_chunk_size);
+    const std::size_t slots = (buffer_size + s_text_chunk_size - 1) / s_text_chunk_size;
+    // Offsets are 32-bit: the files read are far smaller than 4 GiB.
+    ZAN_ASSERT(begin <= UINT32_MAX && slots * s_text_chunk_size <= UINT32_MAX - begin);
+    m_text_buffers.emplace_back(std::unique_ptr<char[]>(new char[buffer_size]), buffer_size);
+    char* const buffer = m_text_buffers.back().first.get();
+    for (std::size_t slot = 0; slot < slots; ++slot)
+        m_text_slots.push_back(buffer + slot * s_text_chunk_size);
+    std::memcpy(buffer, text.data(), size);
+    m_text_size = size > s_text_chunk_size ? begin + slots * s_text_chunk_size : begin + size;
+    return static_cast<uint32_t>(begin);
+}
+
 uint32_t IMPORT_DATA_STORE::add_pair(uint32_t key, std::string_view value)
 {
-    // Offsets are 32-bit: the files read are far smaller than 4 GiB.
-    ZAN_ASSERT(value.size() <= UINT32_MAX - m_value_size && m_pairs.size() < UINT32_MAX);
-    PAIR pair{key, static_cast<uint32_t>(m_value_size), static_cast<uint32_t>(value.size())};
-    const std::size_t chunk_offset = m_value_size % s_value_chunk_size;
-    if (chunk_offset != 0 && value.size() <= s_value_chunk_size - chunk_offset)
-    {
-        // Most values fit in the chunk begun already.
-        std::memcpy(m_value_chunks.back().get() + chunk_offset, value.data(), value.size());
-        m_value_size += value.size();
-        m_pairs.push_back(pair);
-        return static_cast<uint32_t>(m_pairs.size() - 1);
-    }
-    std::size_t copied = 0;
-    while (copied < value.size())
-    {
-        const std::size_t offset = m_value_size % s_value_chunk_size;
-        if (offset == 0 && m_value_size / s_value_chunk_size == m_value_chunks.size())
-            m_value_chunks.emplace_back(new char[s_value_chunk_size]);
-        const std::size_t take = std::min(value.size() - copied, s_value_chunk_size - offset);
-        std::memcpy(m_value_chunks[m_value_size / s_value_chunk_size].get() + offset, value.data() + copied, take);
-        copied += take;
-        m_value_size += take;
-    }
-    m_pairs.push_back(pair);
-    return static_cast<uint32_t>(m_pairs.size() - 1);
-}
-
-std::string IMPORT_DATA_STORE::value(const PAIR& pair) const
-{
-    std::string text;
-    append_value(text, pair);
-    return text;
-}
-
-void IMPORT_DATA_STORE::append_value(std::string& text, const PAIR& pair) const
-{
-    std::size_t at = pair.value_begin;
-    const std::size_t end = at + pair.value_size;
-    while (at < end)
-    {
-        const std::size_t offset = at % s_value_chunk_size;
-        const std::size_t take = std::min(end - at, s_value_chunk_size - offset);
-        text.append(m_value_chunks[at / s_value_chunk_size].get() + offset, take);
-        at += take;
-    }
+    const uint32_t begin = add_text(value);
+    add_pair_at(key, begin, static_cast<uint32_t>(value.size()));
+    return m_pair_count - 1;
 }

@@ -6,16 +6,18 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The text of a design or import file in compact form, shared by all blocks of
 // one IMPORT_DATA: every distinct name (block name or key) is kept once and
-// known by a number, and every value is kept in one growing text, found by
-// offset and length. A line is then a run of (name, value) pairs, twelve bytes
-// each, so that a file costs about as much memory as its text and not a hash
-// map per line.
+// known by a number, and values are kept in one growing text, found by offset
+// and length. A line is then a run of (name, value) pairs, twelve bytes each,
+// so that a file costs a small multiple of its text and not a hash map per
+// line.
 //
-// Storage grows in fixed-size pieces, never by copying what it holds.
+// Every piece of text added is kept in one contiguous run, so that a value can
+// be read in place. Storage grows in pieces, never by copying what it holds.
 class IMPORT_DATA_STORE
 {
 public:
@@ -39,26 +41,59 @@ public:
     const std::string& name(uint32_t id) const { return m_names[id]; }
     std::size_t name_count() const { return m_names.size(); }
 
-    // Appends a pair; returns its index.
+    // Copies a piece of text into the store in one run; returns its offset,
+    // by which pairs refer to parts of it.
+    uint32_t add_text(std::string_view text);
+    // Appends a pair whose value is held already (see add_text).
+    void add_pair_at(uint32_t key, uint32_t value_begin, uint32_t value_size)
+    {
+        const uint32_t slot = m_pair_count & s_pair_chunk_mask;
+        if (slot == 0)
+            add_pair_chunk();
+        m_pair_chunks.back()[slot] = PAIR{key, value_begin, value_size};
+        ++m_pair_count;
+    }
+    // Appends a pair with a copy of the value; returns its index.
     uint32_t add_pair(uint32_t key, std::string_view value);
-    const PAIR& pair(uint32_t index) const { return m_pairs[index]; }
-    // An iterator at a pair, for walking the pairs of a line in turn.
-    std::deque<PAIR>::const_iterator pair_at(uint32_t index) const { return m_pairs.begin() + index; }
-    uint32_t pair_count() const { return static_cast<uint32_t>(m_pairs.size()); }
-    // The value of a pair.
-    std::string value(const PAIR& pair) const;
-    void append_value(std::string& text, const PAIR& pair) const;
-    // Bytes of value text held.
-    std::size_t value_size() const { return m_value_size; }
+    const PAIR& pair(uint32_t index) const
+    {
+        return m_pair_chunks[index >> s_pair_chunk_bits][index & s_pair_chunk_mask];
+    }
+    uint32_t pair_count() const { return m_pair_count; }
+    // The value of a pair, read in place; valid while the store lives.
+    std::string_view value_view(const PAIR& pair) const
+    {
+        if (pair.value_size == 0)
+            return std::string_view();
+        return std::string_view(m_text_slots[pair.value_begin >> s_text_chunk_bits] +
+                                    (pair.value_begin & s_text_chunk_mask),
+                                pair.value_size);
+    }
+    std::string value(const PAIR& pair) const { return std::string(value_view(pair)); }
+    void append_value(std::string& text, const PAIR& pair) const { text.append(value_view(pair)); }
+    // Bytes of text the offsets reach.
+    std::size_t value_size() const { return m_text_size; }
 
 private:
-    static constexpr std::size_t s_value_chunk_size = std::size_t(1) << 20;
+    static constexpr unsigned s_text_chunk_bits = 20;
+    static constexpr std::size_t s_text_chunk_size = std::size_t(1) << s_text_chunk_bits;
+    static constexpr uint32_t s_text_chunk_mask = uint32_t(s_text_chunk_size - 1);
+    static constexpr unsigned s_pair_chunk_bits = 12;
+    static constexpr uint32_t s_pair_chunk_mask = (uint32_t(1) << s_pair_chunk_bits) - 1;
+
+    void add_pair_chunk();
 
     std::deque<std::string> m_names;
     std::unordered_map<std::string_view, uint32_t> m_ids;
-    std::deque<PAIR> m_pairs;
-    // Value text in chunks of s_value_chunk_size bytes; a value may run on
-    // from one chunk into the next.
-    std::vector<std::unique_ptr<char[]>> m_value_chunks;
-    std::size_t m_value_size = 0;
+    // Pairs in chunks of 2^s_pair_chunk_bits.
+    std::vector<std::unique_ptr<PAIR[]>> m_pair_chunks;
+    uint32_t m_pair_count = 0;
+    // Text in buffers, each with its size: one chunk of s_text_chunk_size
+    // bytes, or a piece larger than a chunk on its own. m_text_slots maps
+    // every s_text_chunk_size bytes of offset to where they are held, so a
+    // large piece takes several slots and the offsets after it start at the
+    // next whole chunk.
+    std::vector<std::pair<std::unique_ptr<char[]>, std::size_t>> m_text_buffers;
+    std::vector<char*> m_text_slots;
+    std::size_t m_text_size = 0;
 };

@@ -124,20 +124,26 @@ bool MTL_ZIF_STREAMBUF::refill_input()
 
 bool MTL_ZIF_STREAMBUF::read_plain()
 {
-    // The input chunk read at opening is handed out first.
+    // What the opening read to look for the gzip magic comes first; the rest
+    // is read straight into the text chunk.
     std::size_t produced = 0;
-    while (produced < m_text.size())
+    if (m_zs.avail_in > 0)
     {
-        if (!refill_input())
-            break;
-        const std::size_t take = std::min<std::size_t>(m_zs.avail_in, m_text.size() - produced);
-        std::memcpy(m_text.data() + produced, m_zs.next_in, take);
-        m_zs.next_in += take;
-        m_zs.avail_in -= static_cast<uInt>(take);
-        produced += take;
+        produced = std::min<std::size_t>(m_zs.avail_in, m_text.size());
+        std::memcpy(m_text.data(), m_zs.next_in, produced);
+        m_zs.next_in += produced;
+        m_zs.avail_in -= static_cast<uInt>(produced);
     }
-    if (m_failure != NO_FAILURE)
-        return false;
+    while (produced < m_text.size() && m_file.is_open() && !m_file.eof())
+    {
+        m_file.read(m_text.data() + produced, static_cast<std::streamsize>(m_text.size() - produced));
+        const auto got = static_cast<std::size_t>(m_file.gcount());
+        if (m_file.bad())
+            return fail(READ_FAILED);
+        if (got == 0)
+            break;
+        produced += got;
+    }
     if (produced == 0)
     {
         m_at_end = true;
@@ -148,6 +154,15 @@ bool MTL_ZIF_STREAMBUF::read_plain()
     m_text_size += produced;
     setg(m_text.data(), m_text.data(), m_text.data() + produced);
     return true;
+}
+
+std::string_view MTL_ZIF_STREAMBUF::take_text()
+{
+    if (gptr() == egptr() && underflow() == traits_type::eof())
+        return std::string_view();
+    const std::string_view text(gptr(), static_cast<std::size_t>(egptr() - gptr()));
+    setg(eback(), egptr(), egptr());
+    return text;
 }
 
 bool MTL_ZIF_STREAMBUF::inflate_chunk()

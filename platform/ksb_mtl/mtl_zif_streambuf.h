@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <fstream>
 #include <streambuf>
+#include <string_view>
 #include <vector>
 
 // Read-only stream buffer over a data file that hands out the file's text in
@@ -45,6 +46,11 @@ public:
     FAILURE failure() const { return m_failure; }
     // Bytes of text produced so far.
     std::size_t text_size() const { return m_text_size; }
+    // The text not read yet, up to the end of the chunk at hand (the next
+    // chunk when none is left), read in place: it counts as read and stays
+    // valid until the buffer is read again. Empty at the end of the text; a
+    // failure found while producing the next chunk throws as underflow() does.
+    std::string_view take_text();
 
 protected:
     int_type underflow() override;

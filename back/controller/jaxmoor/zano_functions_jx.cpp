@@ -55,67 +55,27 @@ bool visit_key_values(const IMPORT_DATA* data,
     bool found = false;
     const std::vector<std::string> keys = {key};
     for (const std::string& block_name : block_names)
-        data->visit_key_values(block_name, keys, [&](const std::vector<const std::string*>& values) {
-            found = found || values[0] != nullptr;
+        data->visit_key_views(block_name, keys, [&](const IMPORT_DATA::KEY_VIEWS& values) {
+            found = found || values[0].has_value();
             read(values[0]);
         });
     return found;
 }
 
-// The keys that the routing energy of a line reads: the routing value and its
-// older name, the line's own toggle rate, then the toggle and clock rate of
-// each register output.
-std::vector<std::string> routing_energy_keys(const std::vector<std::string>& output_names)
+// A line's values for routing_energy_of_line, read in place and parsed when
+// asked for.
+class ROUTING_VIEWS
 {
-    std::vector<std::string> keys = {"routing", "average_value0", "toggle_rate"};
-    for (const std::string& output : output_names)
-    {
-        keys.push_back(output + JX_LOGIC_ZANO_IMPORT_CONSTANTS::toggle_rate_suffix);
-        keys.push_back(output + JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_rate_suffix);
-    }
-    return keys;
-}
+public:
+    explicit ROUTING_VIEWS(const IMPORT_DATA::KEY_VIEWS& values) : m_values(values) {}
+    std::size_t size() const { return m_values.size(); }
+    bool holds(std::size_t index) const { return m_values[index].has_value(); }
+    double read_double(std::size_t index) const { return ZANO_IMPORT_FUNCTIONS_JX::parse_double(*m_values[index]); }
+    int64_t read_long64(std::size_t index) const { return ZANO_IMPORT_FUNCTIONS_JX::parse_long64(*m_values[index]); }
 
-// The routing energy of one line from the values of routing_energy_keys (see
-// collect_routing_energy_per_line).
-double routing_energy_of_line(const std::vector<const std::string*>& values)
-{
-    const std::string* routing_text = values[0] != nullptr ? values[0] : values[1];
-    ZAN_ASSERT_MSG(routing_text != nullptr, "routing_iter != line_hash.end()");
-
-    bool chosen = false;
-    double toggle_rate = 0.0;
-    double best_ratio = 0.0;
-    for (std::size_t output = 3; output + 1 < values.size(); output += 2)
-    {
-        const std::string* toggle_text = values[output];
-        if (toggle_text == nullptr)
-            continue;
-        const double output_toggle_rate = ZANO_IMPORT_FUNCTIONS_JX::parse_double(*toggle_text);
-        double ratio = 0.0;
-        const std::string* clock_text = values[output + 1];
-        if (clock_text != nullptr)
-        {
-            const int64_t clock_rate = ZANO_IMPORT_FUNCTIONS_JX::parse_long64(*clock_text);
-            if (clock_rate != 0)
-                ratio = output_toggle_rate / static_cast<double>(clock_rate);
-        }
-        if (ratio > best_ratio)
-        {
-            best_ratio = ratio;
-            toggle_rate = output_toggle_rate;
-            chosen = true;
-        }
-    }
-    if (!chosen)
-    {
-        const std::string* line_toggle_text = values[2];
-        toggle_rate = line_toggle_text == nullptr ? 0.0 : ZANO_IMPORT_FUNCTIONS_JX::parse_double(*line_toggle_text);
-    }
-
-    const double routing = ZANO_IMPORT_FUNCTIONS_JX::parse_double(*routing_text);
-    return toggle_rate == 0.0 ? 0.0 : routing / 1000.0 / toggle_rate;
-}
+private:
+    const IMPORT_DATA::KEY_VIEWS& m_values;
+};
 } // namespace
 
 namespace ZANO_IMPORT_FUNCTIONS_JX
@@ -148,18 +108,49 @@ unsigned unsigned_parameter(const RULE_PARAMETER_LIST& parameters, std::size_t i
     return parameters[index]->get_value_unsigned_int();
 }
 
-int64_t parse_long64(const std::string& text)
+int64_t parse_long64(std::string_view text)
 {
-    FIELD_VALUE_LONG64 value;
-    value.set_value_from_string(text, true);
-    return value.get_value_long64();
+    int64_t value = 0;
+    if (try_parse_long64(text, value))
+        return value;
+    // The field value gives the failure its text.
+    FIELD_VALUE_LONG64 field_value;
+    field_value.set_value_from_string(std::string(text), true);
+    return field_value.get_value_long64();
 }
 
-double parse_double(const std::string& text)
+double parse_double(std::string_view text)
 {
-    FIELD_VALUE_DOUBLE value;
-    value.set_value_from_string(text, true);
-    return value.get_value_double();
+    double value = 0.0;
+    if (try_parse_double(text, value))
+        return value;
+    FIELD_VALUE_DOUBLE field_value;
+    field_value.set_value_from_string(std::string(text), true);
+    return field_value.get_value_double();
+}
+
+bool try_parse_long64(std::string_view text, int64_t& value)
+{
+    // Plain decimal texts, nearly all, read without a field value; the field
+    // value gives every other text its outcome.
+    if (HELPERS::read_plain_number(text, value))
+        return true;
+    FIELD_VALUE_LONG64 field_value;
+    if (!field_value.set_value_from_string(std::string(text), false))
+        return false;
+    value = field_value.get_value_long64();
+    return true;
+}
+
+bool try_parse_double(std::string_view text, double& value)
+{
+    if (HELPERS::read_plain_number(text, value))
+        return true;
+    FIELD_VALUE_DOUBLE field_value;
+    if (!field_value.set_value_from_string(std::string(text), false))
+        return false;
+    value = field_value.get_value_double();
+    return true;
 }
 
 unsigned parse_unsigned(const std::string& text)
@@ -276,8 +267,8 @@ bool collect_block_values_as_long64(const IMPORT_DATA* data,
                                     const std::string& key,
                                     std::vector<int64_t>& values)
 {
-    return visit_key_values(data, block_names, key, [&values](const std::string* value) {
-        values.push_back(value == nullptr ? 0 : parse_long64(*value));
+    return visit_key_values(data, block_names, key, [&values](const std::optional<std::string_view>& value) {
+        values.push_back(value ? parse_long64(*value) : 0);
     });
 }
 
@@ -286,8 +277,8 @@ bool collect_block_values_as_double(const IMPORT_DATA* data,
                                     const std::string& key,
                                     std::vector<double>& values)
 {
-    return visit_key_values(data, block_names, key, [&values](const std::string* value) {
-        values.push_back(value == nullptr ? 0.0 : parse_double(*value));
+    return visit_key_values(data, block_names, key, [&values](const std::optional<std::string_view>& value) {
+        values.push_back(value ? parse_double(*value) : 0.0);
     });
 }
 
@@ -306,6 +297,17 @@ void for_each_block_line(const IMPORT_DATA* data,
     }
 }
 
+std::vector<std::string> routing_energy_keys(const std::vector<std::string>& output_names)
+{
+    std::vector<std::string> keys = {"routing", "average_value0", "toggle_rate"};
+    for (const std::string& output : output_names)
+    {
+        keys.push_back(output + JX_LOGIC_ZANO_IMPORT_CONSTANTS::toggle_rate_suffix);
+        keys.push_back(output + JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_rate_suffix);
+    }
+    return keys;
+}
+
 void collect_routing_energy_per_line(const IMPORT_DATA* data,
                                      const std::vector<std::string>& block_names,
                                      const std::vector<std::string>& output_names,
@@ -314,8 +316,8 @@ void collect_routing_energy_per_line(const IMPORT_DATA* data,
     ZAN_ASSERT(data != nullptr);
     const std::vector<std::string> keys = routing_energy_keys(output_names);
     for (const std::string& block_name : block_names)
-        data->visit_key_values(block_name, keys, [&energies](const std::vector<const std::string*>& values) {
-            energies.push_back(routing_energy_of_line(values));
+        data->visit_key_views(block_name, keys, [&energies](const IMPORT_DATA::KEY_VIEWS& values) {
+            energies.push_back(routing_energy_of_line(ROUTING_VIEWS(values)));
         });
 }
 

@@ -5,6 +5,7 @@
 #include "lutram_import_info.h"
 #include "pe_manager_interface.h"
 #include "rule_parameters.h"
+#include "zan_exception.h"
 #include "zan_family.h"
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -59,8 +61,12 @@ unsigned unsigned_parameter(const RULE_PARAMETER_LIST& parameters, std::size_t i
 // A line value read as a whole number of 64 bits, a double or an unsigned
 // int; a text that is not one fails with that kind's "Error converting value"
 // text.
-int64_t parse_long64(const std::string& text);
-double parse_double(const std::string& text);
+int64_t parse_long64(std::string_view text);
+double parse_double(std::string_view text);
+// The same reads without the failure: false (the value left alone) for a text
+// that parse_long64 or parse_double refuses.
+bool try_parse_long64(std::string_view text, int64_t& value);
+bool try_parse_double(std::string_view text, double& value);
 unsigned parse_unsigned(const std::string& text);
 // The leading int of a text, as the standard conversion reads it (leading
 // blanks skipped, the rest of the text ignored). A text without a leading
@@ -124,6 +130,54 @@ void collect_routing_energy_per_line(const IMPORT_DATA* data,
                                      const std::vector<std::string>& block_names,
                                      const std::vector<std::string>& output_names,
                                      std::vector<double>& energies);
+
+// The keys whose values routing_energy_of_line reads, in this order:
+// "routing", "average_value0", "toggle_rate", then each output's toggle rate
+// (name + "#toggle_rate") and clock rate (name + "#clock_rate").
+std::vector<std::string> routing_energy_keys(const std::vector<std::string>& output_names);
+
+// The routing energy of one line (see collect_routing_energy_per_line), read
+// from the values of the keys of routing_energy_keys: line.holds(k) tells
+// whether the line has the k-th key, line.read_double(k) and
+// line.read_long64(k) read its value as parse_double and parse_long64 do.
+template <typename LINE>
+double routing_energy_of_line(const LINE& line)
+{
+    constexpr std::size_t routing = 0;
+    constexpr std::size_t older_routing = 1;
+    constexpr std::size_t line_toggle_rate = 2;
+    constexpr std::size_t first_output = 3;
+    ZAN_ASSERT_MSG(line.holds(routing) || line.holds(older_routing), "routing_iter != line_hash.end()");
+    const std::size_t routing_key = line.holds(routing) ? routing : older_routing;
+
+    bool chosen = false;
+    double toggle_rate = 0.0;
+    double best_ratio = 0.0;
+    for (std::size_t output = first_output; output + 1 < line.size(); output += 2)
+    {
+        if (!line.holds(output))
+            continue;
+        const double output_toggle_rate = line.read_double(output);
+        double ratio = 0.0;
+        if (line.holds(output + 1))
+        {
+            const int64_t clock_rate = line.read_long64(output + 1);
+            if (clock_rate != 0)
+                ratio = output_toggle_rate / static_cast<double>(clock_rate);
+        }
+        if (ratio > best_ratio)
+        {
+            best_ratio = ratio;
+            toggle_rate = output_toggle_rate;
+            chosen = true;
+        }
+    }
+    if (!chosen)
+        toggle_rate = line.holds(line_toggle_rate) ? line.read_double(line_toggle_rate) : 0.0;
+
+    const double routing_value = line.read_double(routing_key);
+    return toggle_rate == 0.0 ? 0.0 : routing_value / 1000.0 / toggle_rate;
+}
 
 // Worksheet name -> the block types that a family does not import.
 typedef std::map<std::string, std::vector<std::string>> UNSUPPORTED_IMPORT_BLOCKS;

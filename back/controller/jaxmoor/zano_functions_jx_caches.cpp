@@ -7,6 +7,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -34,6 +39,162 @@ constexpr int64_t s_max_alms_per_lutram = 10;
 // The width of a LUTRAM that has all the logic cells it can use.
 constexpr int64_t s_full_lutram_width = 20;
 
+// The numbers of some keys in every line of a block, each line read once and
+// each value parsed once. A value that does not parse fails only when it is
+// asked for, with the text of parse_long64 or parse_double, so that failures
+// come in the order in which the caches ask for the values.
+class LINE_NUMBERS
+{
+public:
+    enum KIND
+    {
+        LONG64,
+        DOUBLE,
+    };
+    typedef std::vector<std::pair<std::string, KIND>> KEYS;
+
+    LINE_NUMBERS(const IMPORT_DATA* data, const std::string& block_name, const KEYS& keys) : m_width(keys.size())
+    {
+        ZAN_ASSERT(data != nullptr);
+        ZAN_ASSERT(m_width <= 32);
+        std::vector<std::string> names;
+        for (const auto& key : keys)
+        {
+            names.push_back(key.first);
+            m_kinds.push_back(key.second);
+        }
+        m_numbers.reserve(std::size_t(data->get_num_lines_for_block(block_name)) * m_width);
+        data->visit_key_views(block_name, names, [this](const IMPORT_DATA::KEY_VIEWS& values) {
+            uint32_t present = 0;
+            for (std::size_t key = 0; key < m_width; ++key)
+            {
+                NUMBER number{};
+                if (values[key])
+                {
+                    present |= uint32_t(1) << key;
+                    const bool read = m_kinds[key] == LONG64
+                                          ? ZANO_IMPORT_FUNCTIONS_JX::try_parse_long64(*values[key], number.whole)
+                                          : ZANO_IMPORT_FUNCTIONS_JX::try_parse_double(*values[key], number.real);
+                    if (!read)
+                        m_failures.emplace(m_numbers.size(), std::string(*values[key]));
+                }
+                m_numbers.push_back(number);
+            }
+            m_present.push_back(present);
+        });
+    }
+
+    std::size_t size() const { return m_present.size(); }
+    bool holds(std::size_t line, std::size_t key) const { return (m_present[line] >> key & 1) != 0; }
+    // Whether some line holds the key.
+    bool any(std::size_t key) const
+    {
+        return std::any_of(m_present.begin(), m_present.end(),
+                           [key](uint32_t present) { return (present >> key & 1) != 0; });
+    }
+    // The value of a key the line holds.
+    int64_t long64_at(std::size_t line, std::size_t key) const
+    {
+        ZAN_ASSERT(m_kinds[key] == LONG64);
+        const std::size_t cell = line * m_width + key;
+        if (!m_failures.empty())
+        {
+            const auto failure = m_failures.find(cell);
+            if (failure != m_failures.end())
+                return ZANO_IMPORT_FUNCTIONS_JX::parse_long64(failure->second);
+        }
+        return m_numbers[cell].whole;
+    }
+    double double_at(std::size_t line, std::size_t key) const
+    {
+        ZAN_ASSERT(m_kinds[key] == DOUBLE);
+        const std::size_t cell = line * m_width + key;
+        if (!m_failures.empty())
+        {
+            const auto failure = m_failures.find(cell);
+            if (failure != m_failures.end())
+                return ZANO_IMPORT_FUNCTIONS_JX::parse_double(failure->second);
+        }
+        return m_numbers[cell].real;
+    }
+    // The key's value in each line, 0 where a line lacks it.
+    std::vector<int64_t> long64s(std::size_t key) const
+    {
+        std::vector<int64_t> values(size(), 0);
+        for (std::size_t line = 0; line < size(); ++line)
+        {
+            if (holds(line, key))
+                values[line] = long64_at(line, key);
+        }
+        return values;
+    }
+    std::vector<double> doubles(std::size_t key) const
+    {
+        std::vector<double> values(size(), 0.0);
+        for (std::size_t line = 0; line < size(); ++line)
+        {
+            if (holds(line, key))
+                values[line] = double_at(line, key);
+        }
+        return values;
+    }
+
+private:
+    // A value as its key's kind reads it.
+    union NUMBER
+    {
+        int64_t whole;
+        double real;
+    };
+
+    std::size_t m_width;
+    std::vector<KIND> m_kinds;
+    std::vector<NUMBER> m_numbers;
+    // Per line, one bit per key it holds.
+    std::vector<uint32_t> m_present;
+    // The texts of the values that did not parse, by cell.
+    std::unordered_map<std::size_t, std::string> m_failures;
+};
+
+// The keys a logic block's lines are read by: the count, the keys of the
+// routing energy of the two register outputs, and the line's own clock rate.
+enum LOGIC_KEY : std::size_t
+{
+    COUNT_KEY,
+    ROUTING_KEYS, // the keys of routing_energy_keys follow from here
+    LINE_TOGGLE_RATE_KEY = ROUTING_KEYS + 2,
+    NREGOUT0_TOGGLE_RATE_KEY,
+    NREGOUT0_CLOCK_RATE_KEY,
+    NREGOUT1_TOGGLE_RATE_KEY,
+    NREGOUT1_CLOCK_RATE_KEY,
+    LINE_CLOCK_RATE_KEY,
+    LOGIC_KEY_COUNT,
+};
+
+// The keys of a logic block's lines.
+LINE_NUMBERS::KEYS logic_keys()
+{
+    const std::vector<std::string> routing_keys = ZANO_IMPORT_FUNCTIONS_JX::routing_energy_keys(
+        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout0_name, JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout1_name});
+    const LINE_NUMBERS::KEYS keys = {
+        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, LINE_NUMBERS::LONG64},
+        {routing_keys[0], LINE_NUMBERS::DOUBLE},
+        {routing_keys[1], LINE_NUMBERS::DOUBLE},
+        {routing_keys[2], LINE_NUMBERS::DOUBLE},
+        {routing_keys[3], LINE_NUMBERS::DOUBLE},
+        {routing_keys[4], LINE_NUMBERS::LONG64},
+        {routing_keys[5], LINE_NUMBERS::DOUBLE},
+        {routing_keys[6], LINE_NUMBERS::LONG64},
+        {s_clock_rate_key, LINE_NUMBERS::LONG64},
+    };
+    ZAN_ASSERT(keys.size() == LOGIC_KEY_COUNT && keys[LINE_TOGGLE_RATE_KEY].first == s_toggle_rate_key &&
+               keys[NREGOUT0_TOGGLE_RATE_KEY].first == s_nregout0_toggle_rate_key &&
+               keys[NREGOUT0_CLOCK_RATE_KEY].first == s_nregout0_clock_rate_key &&
+               keys[NREGOUT1_TOGGLE_RATE_KEY].first == s_nregout1_toggle_rate_key &&
+               keys[NREGOUT1_CLOCK_RATE_KEY].first == s_nregout1_clock_rate_key);
+    return keys;
+}
+
 // The lines of a block: count, clock rate and toggle rate, in file order.
 struct RATE_LINES
 {
@@ -43,24 +204,22 @@ struct RATE_LINES
 };
 
 // A block's counts with the clock and toggle rates of its first register
-// output, or, when no line names that output, of the line itself.
-RATE_LINES read_rate_lines(const IMPORT_DATA* data, const std::string& block_name, bool use_busier_output)
+// output, or, when no line names that output, of the line itself. The values
+// are taken key by key over all lines, counts first.
+RATE_LINES read_rate_lines(const LINE_NUMBERS& values, bool use_busier_output)
 {
-    using namespace ZANO_IMPORT_FUNCTIONS_JX;
-    const std::vector<std::string> blocks = {block_name};
     RATE_LINES lines;
-    collect_block_values_as_long64(data, blocks, JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, lines.counts);
-    const bool has_clock = collect_block_values_as_long64(data, blocks, s_nregout0_clock_rate_key, lines.clock_rates);
-    const bool has_toggle =
-        collect_block_values_as_double(data, blocks, s_nregout0_toggle_rate_key, lines.toggle_rates);
+    lines.counts = values.long64s(COUNT_KEY);
+    const bool has_clock = values.any(NREGOUT0_CLOCK_RATE_KEY);
+    lines.clock_rates = values.long64s(NREGOUT0_CLOCK_RATE_KEY);
+    const bool has_toggle = values.any(NREGOUT0_TOGGLE_RATE_KEY);
+    lines.toggle_rates = values.doubles(NREGOUT0_TOGGLE_RATE_KEY);
     if (has_clock || has_toggle)
     {
         if (!use_busier_output)
             return lines;
-        std::vector<int64_t> clock_rates1;
-        std::vector<double> toggle_rates1;
-        collect_block_values_as_long64(data, blocks, s_nregout1_clock_rate_key, clock_rates1);
-        collect_block_values_as_double(data, blocks, s_nregout1_toggle_rate_key, toggle_rates1);
+        const std::vector<int64_t> clock_rates1 = values.long64s(NREGOUT1_CLOCK_RATE_KEY);
+        const std::vector<double> toggle_rates1 = values.doubles(NREGOUT1_TOGGLE_RATE_KEY);
         for (std::size_t i = 0; i < lines.counts.size(); ++i)
         {
             const auto ratio = [](double toggle_rate, int64_t clock_rate) {
@@ -75,13 +234,26 @@ RATE_LINES read_rate_lines(const IMPORT_DATA* data, const std::string& block_nam
     }
     else if (!lines.counts.empty())
     {
-        lines.clock_rates.clear();
-        lines.toggle_rates.clear();
-        collect_block_values_as_long64(data, blocks, s_clock_rate_key, lines.clock_rates);
-        collect_block_values_as_double(data, blocks, s_toggle_rate_key, lines.toggle_rates);
+        lines.clock_rates = values.long64s(LINE_CLOCK_RATE_KEY);
+        lines.toggle_rates = values.doubles(LINE_TOGGLE_RATE_KEY);
     }
     return lines;
 }
+
+// A logic line's values for routing_energy_of_line.
+class ROUTING_LINE
+{
+public:
+    ROUTING_LINE(const LINE_NUMBERS& values, std::size_t line) : m_values(values), m_line(line) {}
+    std::size_t size() const { return LINE_CLOCK_RATE_KEY - ROUTING_KEYS; }
+    bool holds(std::size_t index) const { return m_values.holds(m_line, ROUTING_KEYS + index); }
+    double read_double(std::size_t index) const { return m_values.double_at(m_line, ROUTING_KEYS + index); }
+    int64_t read_long64(std::size_t index) const { return m_values.long64_at(m_line, ROUTING_KEYS + index); }
+
+private:
+    const LINE_NUMBERS& m_values;
+    std::size_t m_line;
+};
 
 // The LUTRAM record of a clock rate: the one keyed by its toggle rate, twice
 // the clock rate; null when no LUTRAM runs on that clock.
@@ -100,6 +272,68 @@ void add_to_sum(std::map<int64_t, int64_t>& sums, int64_t key, int64_t count)
 {
     int64_t& sum = sums[key];
     sum = ZANO_IMPORT_FUNCTIONS_JX::add_counts(sum, count);
+}
+
+// The numbers of a logic block, read for the LUTRAM cache and kept for the
+// logic clock groups that follow it on the same file, which take them; kept
+// under the file's revision, so a changed file is read anew.
+struct KEPT_LOGIC_NUMBERS
+{
+    uint64_t revision = 0;
+    std::map<std::string, std::shared_ptr<const LINE_NUMBERS>> blocks;
+};
+KEPT_LOGIC_NUMBERS s_kept_logic_numbers;
+
+// The numbers of a logic block's lines; keep leaves them for the next call on
+// the same file, else they are taken.
+std::shared_ptr<const LINE_NUMBERS> logic_numbers(const IMPORT_DATA* data, const std::string& block_name, bool keep)
+{
+    ZAN_ASSERT(data != nullptr);
+    const uint64_t revision = data->get_revision();
+    if (s_kept_logic_numbers.revision != revision)
+    {
+        s_kept_logic_numbers.blocks.clear();
+        s_kept_logic_numbers.revision = revision;
+    }
+    auto kept = s_kept_logic_numbers.blocks.find(block_name);
+    if (kept == s_kept_logic_numbers.blocks.end())
+        kept = s_kept_logic_numbers.blocks
+                   .emplace(block_name, std::make_shared<const LINE_NUMBERS>(data, block_name, logic_keys()))
+                   .first;
+    if (keep)
+        return kept->second;
+    std::shared_ptr<const LINE_NUMBERS> numbers = std::move(kept->second);
+    s_kept_logic_numbers.blocks.erase(kept);
+    return numbers;
+}
+
+// The largest of the four clock toggle rates of each LUTRAM line, appended;
+// a line without one of them fails with "value != nullptr".
+void append_lutram_clock_toggle_rates(const LINE_NUMBERS& values, std::vector<int64_t>& rates)
+{
+    for (std::size_t line = 0; line < values.size(); ++line)
+    {
+        int64_t largest = 0;
+        for (std::size_t key = 0; key < std::size(s_lutram_clock_keys); ++key)
+        {
+            ZAN_ASSERT_MSG(values.holds(line, key), "value != nullptr");
+            largest = std::max(largest, values.long64_at(line, key));
+        }
+        rates.push_back(largest);
+    }
+}
+
+LINE_NUMBERS::KEYS lutram_keys(bool with_count_and_write_enable)
+{
+    LINE_NUMBERS::KEYS keys;
+    for (const std::string& key : s_lutram_clock_keys)
+        keys.emplace_back(key, LINE_NUMBERS::LONG64);
+    if (with_count_and_write_enable)
+    {
+        keys.emplace_back(JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, LINE_NUMBERS::LONG64);
+        keys.emplace_back(s_write_enable_key, LINE_NUMBERS::LONG64);
+    }
+    return keys;
 }
 } // namespace
 
@@ -124,13 +358,25 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
                              bool take_off_lutram_registers)
 {
     ZAN_ASSERT(data != nullptr);
-    const RATE_LINES lines = read_rate_lines(data, block_name, true);
+    const std::shared_ptr<const LINE_NUMBERS> numbers = logic_numbers(data, block_name, false);
+    const LINE_NUMBERS& values = *numbers;
+    const RATE_LINES lines = read_rate_lines(values, true);
+    // Each line's routing energy, after all rates were read, as the rates'
+    // failures come first.
     std::vector<double> routing_energies;
-    collect_routing_energy_per_line(
-        data, {block_name},
-        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout0_name, JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout1_name},
-        routing_energies);
+    routing_energies.reserve(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        routing_energies.push_back(routing_energy_of_line(ROUTING_LINE(values, i)));
 
+    // The group of each clock rate and percentage, found once.
+    struct RATE_HASH
+    {
+        std::size_t operator()(const std::pair<int64_t, int64_t>& rates) const
+        {
+            return std::hash<int64_t>()(rates.first) * 31 + std::hash<int64_t>()(rates.second);
+        }
+    };
+    std::unordered_map<std::pair<int64_t, int64_t>, std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*, RATE_HASH> groups;
     for (std::size_t i = 0; i < lines.counts.size(); ++i)
     {
         const int64_t clock_rate = lines.clock_rates[i];
@@ -158,8 +404,10 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
                 : HELPERS::round_to_int64(static_cast<double>(toggle_rate) * 100.0 / static_cast<double>(clock_rate));
         ZAN_ASSERT(integer_percentage >= 0);
 
-        const std::string key = "freq" + std::to_string(clock_rate) + "perc" + std::to_string(integer_percentage);
-        table[key].emplace_back(count, routing_energies[i]);
+        std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*& group = groups[{clock_rate, integer_percentage}];
+        if (group == nullptr)
+            group = &table["freq" + std::to_string(clock_rate) + "perc" + std::to_string(integer_percentage)];
+        group->emplace_back(count, routing_energies[i]);
     }
 }
 
@@ -174,13 +422,13 @@ void build_lutram_cache(const IMPORT_DATA* data)
 void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
 {
     ZAN_ASSERT(data != nullptr);
-    const std::vector<std::string> blocks = {s_lutram_block};
+    // Each line read once: the toggle rates of all lines first, then the
+    // counts, then the write enables.
+    const LINE_NUMBERS values(data, s_lutram_block, lutram_keys(true));
     std::vector<int64_t> keys;
-    std::vector<int64_t> counts;
-    std::vector<int64_t> write_enables;
-    collect_lutram_clock_toggle_rates(data, blocks, keys);
-    collect_block_values_as_long64(data, blocks, JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, counts);
-    collect_block_values_as_long64(data, blocks, s_write_enable_key, write_enables);
+    append_lutram_clock_toggle_rates(values, keys);
+    const std::vector<int64_t> counts = values.long64s(std::size(s_lutram_clock_keys));
+    const std::vector<int64_t> write_enables = values.long64s(std::size(s_lutram_clock_keys) + 1);
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
         LUTRAM_IMPORT_INFO& info = infos[keys[i]];
@@ -194,17 +442,8 @@ void collect_lutram_clock_toggle_rates(const IMPORT_DATA* data,
                                        std::vector<int64_t>& rates)
 {
     ZAN_ASSERT(data != nullptr);
-    const std::vector<std::string> keys(std::begin(s_lutram_clock_keys), std::end(s_lutram_clock_keys));
     for (const std::string& block_name : block_names)
-        data->visit_key_values(block_name, keys, [&rates](const std::vector<const std::string*>& values) {
-            int64_t largest = 0;
-            for (const std::string* value : values)
-            {
-                ZAN_ASSERT(value != nullptr);
-                largest = std::max(largest, parse_long64(*value));
-            }
-            rates.push_back(largest);
-        });
+        append_lutram_clock_toggle_rates(LINE_NUMBERS(data, block_name, lutram_keys(false)), rates);
 }
 
 void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
@@ -212,13 +451,13 @@ void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS
     ZAN_ASSERT(data != nullptr);
 
     // The logic cells of the LUTRAMs, at their own clock and toggle rates.
-    const std::vector<std::string> alm_blocks = {s_full_lutram_alm_block};
-    std::vector<int64_t> alm_counts;
-    std::vector<int64_t> alm_clock_rates;
-    std::vector<double> alm_toggle_rates;
-    collect_block_values_as_long64(data, alm_blocks, s_clock_rate_key, alm_clock_rates);
-    collect_block_values_as_double(data, alm_blocks, s_toggle_rate_key, alm_toggle_rates);
-    collect_block_values_as_long64(data, alm_blocks, JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, alm_counts);
+    const LINE_NUMBERS alm_values(data, s_full_lutram_alm_block,
+                                  {{s_clock_rate_key, LINE_NUMBERS::LONG64},
+                                   {s_toggle_rate_key, LINE_NUMBERS::DOUBLE},
+                                   {JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, LINE_NUMBERS::LONG64}});
+    const std::vector<int64_t> alm_clock_rates = alm_values.long64s(0);
+    const std::vector<double> alm_toggle_rates = alm_values.doubles(1);
+    const std::vector<int64_t> alm_counts = alm_values.long64s(2);
     for (std::size_t i = 0; i < alm_counts.size(); ++i)
     {
         LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, alm_clock_rates[i]);
@@ -232,7 +471,7 @@ void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS
 
     // The registers, by their first register output.
     const RATE_LINES registers =
-        read_rate_lines(data, JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, false);
+        read_rate_lines(*logic_numbers(data, JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, true), false);
     for (std::size_t i = 0; i < registers.counts.size(); ++i)
     {
         LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, registers.clock_rates[i]);

@@ -44,7 +44,8 @@ TEST(FieldValue, CreateByTypeAndName)
     {
         const std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(type);
         EXPECT_EQ(value->get_type(), type);
-        EXPECT_EQ(typeid(*value), class_type);
+        const FIELD_VALUE& created = *value;
+        EXPECT_EQ(typeid(created), class_type);
         // A value never set reads as zero, false or the empty text.
         EXPECT_EQ(value->value_to_string(), fresh) << name;
         EXPECT_STREQ(FIELD_VALUE::get_data_type_name(type), name);
@@ -155,7 +156,7 @@ TEST(FieldValue, OperationsOfAnotherKindFail)
             if (own)
                 EXPECT_NO_THROW(operation(*value)) << text;
             else
-                expect_failure([&] { operation(*value); }, text);
+                expect_failure([&, &run = operation] { run(*value); }, text);
         }
     }
 }
@@ -317,7 +318,9 @@ TEST(FieldValue, CloneIsEqualAndIndependent)
     {
         const std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(type);
         const std::unique_ptr<FIELD_VALUE> cloned = value->clone();
-        EXPECT_EQ(typeid(*cloned), typeid(*value));
+        const FIELD_VALUE& cloned_value = *cloned;
+        const FIELD_VALUE& original_value = *value;
+        EXPECT_EQ(typeid(cloned_value), typeid(original_value));
         EXPECT_EQ(*cloned, *value);
     }
 }
@@ -331,8 +334,10 @@ TEST(FieldValue, DifferentKindsAreUnequalAndUnordered)
     three_percent.set_value_double(3.0);
     const std::pair<const FIELD_VALUE*, const FIELD_VALUE*> pairs[] = {
         {&three, &three_double}, {&three, &three_percent}, {&three_double, &three_percent}};
-    for (const auto& [left, right] : pairs)
+    for (const auto& pair : pairs)
     {
+        const FIELD_VALUE* const left = pair.first;
+        const FIELD_VALUE* const right = pair.second;
         EXPECT_FALSE(*left == *right);
         EXPECT_TRUE(*left != *right);
         expect_failure([&] { (void)(*left < *right); }, s_kind_mismatch);

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string>
+#include <system_error>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -130,6 +135,91 @@ TEST(Helpers, NumberParsersAgreeWithTheClassicStream)
         const bool expected_accepted = stream_reads(text, expected);
         EXPECT_EQ(HELPERS::stoi(text, actual), expected_accepted) << text;
         EXPECT_EQ(actual, expected) << text;
+    }
+}
+
+// Short decimals are read by a division of exact doubles; every text must give
+// what from_chars gives, bit for bit, and whole numbers what stoll gives. Texts
+// that are not plain decimals are left to the strict parsers.
+TEST(Helpers, PlainNumbersReadAsTheLibraryReadsThem)
+{
+    std::vector<std::string> texts = {"999999999999999",
+                                      "9999999999999999",
+                                      "0.000000000000001",
+                                      ".123456789012345",
+                                      "123456789012345.",
+                                      "-0.0",
+                                      "0.1",
+                                      "0.7",
+                                      "2.675",
+                                      "1.005",
+                                      "  3.25",
+                                      "\t-8.125"};
+    // Digits of every count up to 17, with the point at every place.
+    uint64_t seed = 12345;
+    for (int digits = 1; digits <= 17; ++digits)
+    {
+        for (int round = 0; round < 40; ++round)
+        {
+            std::string text;
+            for (int d = 0; d < digits; ++d)
+            {
+                seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+                text += static_cast<char>('0' + (seed >> 33) % 10);
+            }
+            const std::size_t point = static_cast<std::size_t>(round) % (text.size() + 1);
+            texts.push_back((round % 2 == 0 ? "" : "-") + text.substr(0, point) + "." + text.substr(point));
+            texts.push_back((round % 3 == 0 ? "-" : "") + text);
+        }
+    }
+    for (const std::string& text : texts)
+    {
+        const char* first = text.data();
+        while (*first == ' ' || *first == '\t')
+            ++first;
+        double expected = 0.0;
+        const auto result = std::from_chars(first, text.data() + text.size(), expected);
+        ASSERT_EQ(result.ec, std::errc()) << text;
+        ASSERT_EQ(result.ptr, text.data() + text.size()) << text;
+        double actual = 99.0;
+        EXPECT_TRUE(HELPERS::read_plain_number(text, actual)) << text;
+        EXPECT_EQ(std::memcmp(&actual, &expected, sizeof actual), 0) << text << ": " << actual << " vs " << expected;
+    }
+
+    const struct
+    {
+        const char* text;
+        bool plain;
+        int64_t value;
+    } wholes[] = {
+        {"9223372036854775807", true, std::numeric_limits<int64_t>::max()},
+        {"-9223372036854775808", true, std::numeric_limits<int64_t>::min()},
+        {"9223372036854775808", false, 0},
+        {" 7", true, 7},
+        {"007", true, 7},
+        {"7 ", false, 0},
+        {"+7", false, 0},
+        {"0x10", false, 0},
+        {"1.0", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& whole : wholes)
+    {
+        int64_t value = 0;
+        EXPECT_EQ(HELPERS::read_plain_number(whole.text, value), whole.plain) << whole.text;
+        EXPECT_EQ(value, whole.value) << whole.text;
+        int64_t strict = 0;
+        if (whole.plain)
+        {
+            EXPECT_TRUE(HELPERS::try_parse_int64(whole.text, strict)) << whole.text;
+            EXPECT_EQ(strict, whole.value) << whole.text;
+        }
+    }
+    double untouched = 99.0;
+    for (const char* text : {"+1.5", "1.5 ", "nan", "", "-", "1..2"})
+    {
+        EXPECT_FALSE(HELPERS::read_plain_number(text, untouched)) << text;
+        EXPECT_EQ(untouched, 99.0) << text;
     }
 }
 

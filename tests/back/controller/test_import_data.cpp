@@ -491,3 +491,153 @@ TEST(ImportData, ValuesDecodeWhereverTheyFallOnALongLine)
                        "Error reading line 2 of import file. The line contains data in unexpected format.");
     }
 }
+
+// A block's lines mostly repeat the keys of the line before; a line that
+// starts like the one before and then differs must still be checked in full,
+// against the keys it repeated too.
+TEST(ImportData, LinesThatRepeatTheKeysBeforeThemAndThenDiffer)
+{
+    const std::string head = "ZAN_IMPORT_VERSION,2\nBLOCK,B,a,1,b,2\nBLOCK,B,a,3,b,4\n";
+    const std::string line_error = "Error reading line 4 of import file. ";
+    const struct
+    {
+        std::string line;
+        std::string message;
+    } failures[] = {
+        {"BLOCK,B,a,1,a,2", line_error + "Key \"a\" is repeated on the line:\n\tBLOCK,B,a,1,a,2"},
+        {"BLOCK,B,a,1,b,2,a,3", line_error + "Key \"a\" is repeated on the line:\n\tBLOCK,B,a,1,b,2,a,3"},
+        {"BLOCK,B,a,1,b,2,c,3,b,4", line_error + "Key \"b\" is repeated on the line:\n\tBLOCK,B,a,1,b,2,c,3,b,4"},
+        {"BLOCK,B,b,1,a,2,b,3", line_error + "Key \"b\" is repeated on the line:\n\tBLOCK,B,b,1,a,2,b,3"},
+        {"BLOCK,B,a,1,BLOCK,x", line_error + "Key \"BLOCK\" is repeated on the line:\n\tBLOCK,B,a,1,BLOCK,x"},
+        {"BLOCK,B,a,1,,x", line_error + "The line contains data in unexpected format."},
+        {"BLOCK,B,a,1,b,2,,\"\"", s_spreadsheet_message},
+    };
+    const TEMP_DIR dir;
+    for (const auto& c : failures)
+    {
+        SCOPED_TRACE(c.line);
+        const std::string path = dir.write("bad.wtr", head + c.line + "\n");
+        expect_failure([&] { IMPORT_DATA data(path); }, c.message);
+    }
+
+    // Lines that start like the one before, end early, run on or change the
+    // order, between lines of another block with other keys.
+    const IMPORT_DATA data(dir.write("good.wtr", head + "BLOCK,C,x,\"q\"\n"
+                                                        "BLOCK,B,a,5\n"
+                                                        "BLOCK,C,y,7,x,8\n"
+                                                        "BLOCK,B,a,6,b,7,c,8\n"
+                                                        "BLOCK,B,b,9,a,10\n"
+                                                        "BLOCK,B,a,11,b,<_VESSIK_COMMA_>,c,12\n"
+                                                        "BLOCK,B\n"));
+    EXPECT_EQ(block_lines(data, "B"), (std::vector<LINE>{{{"BLOCK", "B"}, {"a", "1"}, {"b", "2"}},
+                                                         {{"BLOCK", "B"}, {"a", "3"}, {"b", "4"}},
+                                                         {{"BLOCK", "B"}, {"a", "5"}},
+                                                         {{"BLOCK", "B"}, {"a", "6"}, {"b", "7"}, {"c", "8"}},
+                                                         {{"BLOCK", "B"}, {"b", "9"}, {"a", "10"}},
+                                                         {{"BLOCK", "B"}, {"a", "11"}, {"b", ","}, {"c", "12"}},
+                                                         {{"BLOCK", "B"}}}));
+    EXPECT_EQ(block_lines(data, "C"),
+              (std::vector<LINE>{{{"BLOCK", "C"}, {"x", "q"}}, {{"BLOCK", "C"}, {"y", "7"}, {"x", "8"}}}));
+}
+
+// Lines of many blocks in turn, each block with keys of its own: every line
+// reaches its own block whatever the names have in common.
+TEST(ImportData, LinesOfManyBlocksInTurn)
+{
+    const int blocks = 300;
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    for (int round = 0; round < 4; ++round)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            const std::string name = (b % 2 == 0 ? "blk" : "page_group_") + std::to_string(b);
+            text += "BLOCK," + name + ",key" + std::to_string(b % 7) + "," + std::to_string(round * blocks + b) +
+                    ",round," + std::to_string(round) + "\n";
+        }
+    }
+    const TEMP_DIR dir;
+    const IMPORT_DATA data(dir.write("many.wtr", text));
+    for (int b = 0; b < blocks; ++b)
+    {
+        const std::string name = (b % 2 == 0 ? "blk" : "page_group_") + std::to_string(b);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(data.get_num_lines_for_block(name), 4u);
+        for (int round = 0; round < 4; ++round)
+        {
+            EXPECT_EQ(data.get_value_for_key(name, "key" + std::to_string(b % 7), round),
+                      std::to_string(round * blocks + b));
+            EXPECT_EQ(data.get_value_for_key(name, "round", round), std::to_string(round));
+        }
+    }
+}
+
+// Values are held in pieces of about a mebibyte: a line longer than a piece,
+// and lines that fill pieces up to their end, read back whole, also in a copy
+// and after writing.
+TEST(ImportData, LongLinesAndValuesAtThePiecesEnds)
+{
+    const std::string long_value(3 * (1 << 20) + 17, 'L');
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    std::vector<std::string> values;
+    for (int i = 0; i < 6000; ++i)
+    {
+        values.push_back(std::string(100 + i % 301, static_cast<char>('a' + i % 26)) + std::to_string(i));
+        text += "BLOCK,b,n," + std::to_string(i) + ",v," + values.back() + "\n";
+        if (i == 2500)
+            text += "BLOCK,big,v," + long_value + ",after,x\n";
+    }
+    const TEMP_DIR dir;
+    const std::string path = dir.write("long.wtr.gz", gzip(text));
+    const IMPORT_DATA read(path);
+    const IMPORT_DATA copy = read;
+    for (const IMPORT_DATA* data : {&read, &copy})
+    {
+        EXPECT_EQ(data->get_value_for_key("big", "v", 0), long_value);
+        EXPECT_EQ(data->get_value_for_key("big", "after", 0), "x");
+        ASSERT_EQ(data->get_num_lines_for_block("b"), values.size());
+        for (std::size_t i = 0; i < values.size(); i += 7)
+        {
+            EXPECT_EQ(data->get_value_for_key("b", "v", static_cast<int>(i)), values[i]);
+            EXPECT_EQ(data->get_value_for_key("b", "n", static_cast<int>(i)), std::to_string(i));
+        }
+    }
+    copy.export_zan(dir.write("copy.wtr", ""));
+    const IMPORT_DATA written((dir.path() / "copy.wtr").string());
+    EXPECT_EQ(written.get_value_for_key("big", "v", 0), long_value);
+    EXPECT_EQ(written.get_value_for_key("b", "v", 5999), values.back());
+}
+
+// Line ends of every kind, lines longer than what the reader takes from the
+// stream at a time, and a return as the last byte of one such piece: the same
+// lines as with line feeds only.
+TEST(ImportData, LineEndsOfEveryKindAcrossTheReadersPieces)
+{
+    std::string unix_text = "ZAN_IMPORT_VERSION,2\n";
+    std::string mixed_text = "ZAN_IMPORT_VERSION,2\r\n";
+    const char* const ends[] = {"\n", "\r", "\r\n"};
+    for (int i = 0; i < 40000; ++i)
+    {
+        const std::string line = "BLOCK,b,n," + std::to_string(i) + ",w," + std::string(i % 97 == 0 ? 70000 : 9, 'w');
+        unix_text += line + "\n";
+        mixed_text += line + ends[i % 3];
+    }
+    const TEMP_DIR dir;
+    const IMPORT_DATA unix_lines(dir.write("unix.wtr", unix_text));
+    const IMPORT_DATA mixed_lines(dir.write("mixed.wtr", mixed_text));
+    ASSERT_EQ(mixed_lines.get_num_lines_for_block("b"), 40000u);
+    EXPECT_EQ(block_lines(mixed_lines, "b"), block_lines(unix_lines, "b"));
+    // A return ends a line also when the line feed that may follow it comes
+    // in the next piece.
+    for (std::size_t at : {std::size_t(1) << 18, (std::size_t(1) << 18) - 1, (std::size_t(1) << 19) + 1})
+    {
+        SCOPED_TRACE(at);
+        std::string text = "ZAN_IMPORT_VERSION,2\n";
+        while (text.size() < at - 1)
+            text += "BLOCK,p,k,v\n";
+        text.resize(at - 1);
+        text += "\r\nBLOCK,q,k,last\r\n";
+        const IMPORT_DATA data(dir.write("edge.wtr", text));
+        EXPECT_EQ(data.get_value_for_key("q", "k", 0), "last");
+        EXPECT_EQ(data.get_num_lines_for_block("q"), 1u);
+    }
+}

@@ -396,9 +396,9 @@ TEST(GrvColumnTable, OutputCellsAreFormattedAndInputCellsShownRaw)
 
 TEST(GrvColumnTable, AlignmentAndForegroundFollowTheAlternateCellStyle)
 {
-    const QVariant centre(int(Qt::AlignCenter));
-    const QVariant right(int(Qt::AlignRight));
-    const QVariant grey(QBrush(Qt::gray));
+    const QVariant centre = QVariant(int(Qt::AlignCenter));
+    const QVariant right = QVariant(int(Qt::AlignRight));
+    const QVariant grey = QVariant(QBrush(Qt::gray));
     const struct
     {
         bool alternate;

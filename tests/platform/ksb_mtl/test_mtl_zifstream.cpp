@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -144,4 +145,37 @@ TEST(MtlZifstream, DamageFoundWhileReadingEndsTheTextBadly)
     }
     EXPECT_TRUE(stream.bad());
     EXPECT_EQ(stream.failure(), MTL_ZIF_STREAMBUF::DAMAGED_GZIP);
+}
+
+// The text lent chunk by chunk is the whole text, after a first read through
+// the stream too; a limit crossed in a later chunk ends it with the failure.
+TEST(MtlZifstream, TextLentChunkByChunk)
+{
+    TEMP_DIR dir;
+    const std::string text = numbered_lines(3 * MTL_ZIFSTREAM::s_chunk_size + 777);
+    for (const std::string& path : {dir.write("lent.wtr", text), dir.write("lent.wtr.gz", gzip(text))})
+    {
+        SCOPED_TRACE(path);
+        MTL_ZIFSTREAM stream(path.c_str(), 1, s_key, 32);
+        ASSERT_TRUE(stream.is_open());
+        std::string first(10, '\0');
+        stream.read(first.data(), static_cast<std::streamsize>(first.size()));
+        auto* buffer = dynamic_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf());
+        ASSERT_NE(buffer, nullptr);
+        std::string lent = first;
+        for (std::string_view piece = buffer->take_text(); !piece.empty(); piece = buffer->take_text())
+        {
+            EXPECT_LE(piece.size(), MTL_ZIFSTREAM::s_chunk_size);
+            lent.append(piece);
+        }
+        EXPECT_EQ(lent, text);
+        EXPECT_EQ(buffer->failure(), MTL_ZIF_STREAMBUF::NO_FAILURE);
+
+        MTL_ZIFSTREAM limited(path.c_str(), MTL_ZIFSTREAM::s_chunk_size + 5);
+        auto* limited_buffer = dynamic_cast<MTL_ZIF_STREAMBUF*>(limited.rdbuf());
+        ASSERT_NE(limited_buffer, nullptr);
+        EXPECT_EQ(limited_buffer->take_text(), std::string_view(text).substr(0, MTL_ZIFSTREAM::s_chunk_size));
+        EXPECT_THROW(limited_buffer->take_text(), std::ios_base::failure);
+        EXPECT_EQ(limited_buffer->failure(), MTL_ZIF_STREAMBUF::TOO_LARGE);
+    }
 }

@@ -151,6 +151,93 @@ TEST_F(JxImportCaches, LogicGroupFailures)
     EXPECT_THROW(groups_of(fast, "full_alm"), ZAN_EXCEPTION);
 }
 
+// Every value of a block is read in one walk, but a file wrong in several
+// places fails with the text of the value the caches reach first: the counts,
+// the first output's clock and toggle rates, the second output's, then each
+// line's routing energy in turn.
+TEST_F(JxImportCaches, FirstFailureInReadingOrder)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<IMPORT_LINE_TEXT> lines;
+        std::string message;
+    } cases[] = {
+        {"count before rates",
+         {{{"COUNT", "1"}, {"NREGOUT0#clock_rate", "c0"}, {"NREGOUT0#toggle_rate", "t0"}, {"routing", "r0"}},
+          {{"COUNT", "n1"}, {"NREGOUT0#clock_rate", "100"}, {"NREGOUT0#toggle_rate", "1"}, {"routing", "1"}}},
+         "Error converting value \"n1\" to LONG64"},
+        {"clock rates before toggle rates",
+         {{{"COUNT", "1"}, {"NREGOUT0#clock_rate", "100"}, {"NREGOUT0#toggle_rate", "t0"}, {"routing", "1"}},
+          {{"COUNT", "1"}, {"NREGOUT0#clock_rate", "c1"}, {"NREGOUT0#toggle_rate", "1"}, {"routing", "1"}}},
+         "Error converting value \"c1\" to LONG64"},
+        {"second output before routing",
+         {{{"COUNT", "1"}, {"NREGOUT0#clock_rate", "100"}, {"NREGOUT0#toggle_rate", "1"}, {"routing", "r0"}},
+          {{"COUNT", "1"},
+           {"NREGOUT0#clock_rate", "100"},
+           {"NREGOUT0#toggle_rate", "1"},
+           {"NREGOUT1#toggle_rate", "t1"},
+           {"routing", "1"}}},
+         "Error converting value \"t1\" to DOUBLE"},
+        {"rates before a missing routing value",
+         {{{"COUNT", "1"}, {"NREGOUT0#clock_rate", "100"}, {"NREGOUT0#toggle_rate", "1"}},
+          {{"COUNT", "1"}, {"NREGOUT0#clock_rate", "c1"}, {"NREGOUT0#toggle_rate", "1"}, {"routing", "1"}}},
+         "Error converting value \"c1\" to LONG64"},
+        {"routing line by line",
+         {{{"COUNT", "1"}, {"NREGOUT0#clock_rate", "100"}, {"NREGOUT0#toggle_rate", "1"}, {"routing", "r0"}},
+          {{"COUNT", "1"}, {"NREGOUT0#clock_rate", "100"}, {"NREGOUT0#toggle_rate", "1"}}},
+         "Error converting value \"r0\" to DOUBLE"},
+        {"own rates after the counts",
+         {{{"COUNT", "1"}, {"clock_rate", "c0"}, {"routing", "1"}}, {{"COUNT", "n1"}, {"routing", "1"}}},
+         "Error converting value \"n1\" to LONG64"},
+        {"older routing name",
+         {{{"COUNT", "1"}, {"toggle_rate", "2"}, {"average_value0", "a0"}}},
+         "Error converting value \"a0\" to DOUBLE"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        IMPORT_DATA data;
+        add_block_lines(data, "la_le_register", c.lines);
+        expect_failure([&] { groups_of(data, "la_le_register"); }, c.message);
+        expect_failure([&] { build_logic_clock_cache(&data); }, c.message);
+    }
+
+    // LUTRAM lines: all clock toggle rates first, then the counts, then the
+    // write enables.
+    IMPORT_LINE_TEXT bad_count = lutram_line("n0", "200", "w0");
+    IMPORT_LINE_TEXT bad_rate = lutram_line("1", "200", "0");
+    bad_rate["lsimd#toggle_rate"] = "t1";
+    IMPORT_DATA lutrams;
+    add_block_lines(lutrams, "lutram", {bad_count, bad_rate});
+    expect_failure([&] { build_lutram_cache(&lutrams); }, "Error converting value \"t1\" to LONG64");
+    IMPORT_DATA counts;
+    add_block_lines(counts, "lutram", {lutram_line("1", "200", "w0"), bad_count});
+    expect_failure([&] { build_lutram_cache(&counts); }, "Error converting value \"n0\" to LONG64");
+}
+
+// The register lines are read once for both caches; a file changed in
+// between is read anew.
+TEST_F(JxImportCaches, RegistersOfAChangedFileAreReadAnew)
+{
+    IMPORT_DATA data;
+    add_block_lines(data, "lutram", {lutram_line("1", "200", "0")});
+    add_block_lines(data, "la_le_register", {logic_line("3", "100", "10", "1")});
+    build_lutram_cache(&data);
+    add_block_lines(data, "la_le_register", {logic_line("4", "100", "20", "2")});
+    build_logic_clock_cache(&data);
+    EXPECT_EQ(la_le_register_groups, (LOGIC_CLOCK_GROUPS{{"freq100perc10", {{3, 1.0 / 1000 / 10}}},
+                                                         {"freq100perc20", {{4, 2.0 / 1000 / 20}}}}));
+
+    // Building both caches on one file twice gives the same groups.
+    const LOGIC_CLOCK_GROUPS first = la_le_register_groups;
+    build_lutram_cache(&data);
+    build_logic_clock_cache(&data);
+    EXPECT_EQ(la_le_register_groups, first);
+    build_logic_clock_cache(&data);
+    EXPECT_EQ(la_le_register_groups, first);
+}
+
 // Registers are taken off by the LUTRAM registers of their clock and
 // truncated toggle rate; later lines get only what is left.
 TEST_F(JxImportCaches, RegistersLoseWhatTheLutramsAbsorb)

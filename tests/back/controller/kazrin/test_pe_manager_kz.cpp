@@ -313,7 +313,9 @@ TEST_F(PeManagerKz, TopLevelElementsTakeClassCategoriesAndHeatSourcesByType)
         const UTN_DAG_NODE* root =
             get_power_dag(buffer ? "io_buffer_model" : utn_get_debug_string(c.type), family.c_str());
         const std::unique_ptr<PE> direct = c.make(root);
-        EXPECT_EQ(std::type_index(typeid(*element)), std::type_index(typeid(*direct))) << label;
+        const PE& built = *element;
+        const PE& built_directly = *direct;
+        EXPECT_EQ(std::type_index(typeid(built)), std::type_index(typeid(built_directly))) << label;
         EXPECT_EQ(element->get_power_category(), c.power_category) << label;
         EXPECT_EQ(element->get_detailed_power_category(),
                   c.detailed_category == -1 ? direct->get_detailed_power_category() : c.detailed_category)

@@ -282,8 +282,10 @@ TEST(KzIoRules, ALineWithoutItsBlockNameStopsTheImport)
         {"kz_io_get_serdes_mode_and_jfactor", {"cfg", "mode"}},
         {"kz_io_get_serdes_rate", {"a", "b"}},
     };
-    for (const auto& [name, texts] : rules)
+    for (const auto& named_rule : rules)
     {
+        const std::string& name = named_rule.first;
+        const TEXTS& texts = named_rule.second;
         IMPORT_DATA data;
         auto line = std::make_unique<ETL_HASH<std::string>>();
         (*line)["cfg"] = "TX_DYN_J8";
