@@ -222,6 +222,8 @@ TEST_F(BundledTalvex10Full, EachBlockDrawsThePowerOfItsKind)
         // 18x19 multipliers (two to a block) at 350 MHz, 27x27 ones at 200 MHz.
         {"DSP", "DSPRowPower", 0, "DSPBlocks", 1.5e-3, 5e-3},
         {"DSP", "DSPRowPower", 1, "DSPBlocks", 3e-3, 10e-3},
+        // The destinations of the 400 MHz core clock.
+        {"Clock", "ClockRowPower", 0, "ClockFanout", 3e-6, 2e-5},
         // Fractional PLLs at a 2.8 GHz VCO, the interface's I/O PLLs at 1066 MHz.
         {"PLL", "PLLRowPower", 0, "PLLUSERINPUT_NUM_BLOCKS", 10e-3, 30e-3},
         {"PLL", "PLLRowPower", 1, "PLLUSERINPUT_NUM_BLOCKS", 5e-3, 15e-3},
