@@ -205,6 +205,51 @@ TEST_F(BundledTalvex10Full, EveryPageItUsesDrawsPowerWithinTheDevicesTotal)
         EXPECT_GT(number("Logic", "LogicRowPower", row), 0.0) << text("Logic", "LOGICUSERINPUT_MODULE", row);
 }
 
+// Each kind of block beside the logic draws the power of its kind at the
+// design's clocks, rates and toggles: a row's power over its block count.
+TEST_F(BundledTalvex10Full, EachBlockDrawsThePowerOfItsKind)
+{
+    struct ROW_CASE
+    {
+        const char* page;
+        const char* power;
+        unsigned row;
+        const char* count;
+        double min_watts;
+        double max_watts;
+    };
+    const std::vector<ROW_CASE> cases = {
+        // 20-kbit memory blocks at 350 and 400 MHz.
+        {"RAM", "RAMRowPower", 0, "RAMBlocks", 1e-3, 4e-3},
+        {"RAM", "RAMRowPower", 1, "RAMBlocks", 1e-3, 4e-3},
+        // 18x19 multipliers (two to a block) at 350 MHz, 27x27 ones at 200 MHz.
+        {"DSP", "DSPRowPower", 0, "DSPBlocks", 1.5e-3, 5e-3},
+        {"DSP", "DSPRowPower", 1, "DSPBlocks", 3e-3, 10e-3},
+        // The destinations of the 400 MHz core clock.
+        {"Clock", "ClockRowPower", 0, "ClockFanout", 3e-6, 2e-5},
+        // Fractional PLLs at a 2.8 GHz VCO, the interface's I/O PLLs at 1066 MHz.
+        {"PLL", "PLLRowPower", 0, "PLLUSERINPUT_NUM_BLOCKS", 10e-3, 30e-3},
+        {"PLL", "PLLRowPower", 1, "PLLUSERINPUT_NUM_BLOCKS", 5e-3, 15e-3},
+        // Ethernet lanes at 25.78 Gbps, PCIe lanes at 8 Gbps.
+        {"XCVR", "XCVRRowPower", 0, "XCVRChannels", 0.15, 0.3},
+        {"XCVR", "XCVRRowPower", 1, "XCVRChannels", 0.06, 0.12},
+        // The interface's 32 DQ pins at 1.2 V.
+        {"IO", "IORowPower", 2, "IOUSERINPUT_BIDIR_PINS", 1e-3, 5e-3},
+    };
+    ASSERT_EQ(text("IO", "IOUSERINPUT_USER_COMMENTS", 2), "mem_dq Pin(s)");
+    for (const ROW_CASE& row_case : cases)
+    {
+        const double blocks = number(row_case.page, row_case.count, row_case.row);
+        ASSERT_GT(blocks, 0.0) << row_case.page << " " << row_case.row;
+        const double per_block = number(row_case.page, row_case.power, row_case.row) / blocks;
+        EXPECT_GE(per_block, row_case.min_watts) << row_case.page << " " << row_case.row;
+        EXPECT_LE(per_block, row_case.max_watts) << row_case.page << " " << row_case.row;
+    }
+    // In all, the memory blocks and the transceivers draw watts.
+    EXPECT_GT(number("RAM", "RAMTotalPower"), 0.5);
+    EXPECT_GT(number("XCVR", "HSSITotalXCVRPower"), 1.0);
+}
+
 // The IO-IP page's DDR4 interface: its I/O and PLL rows were generated and
 // saved with the design, so opening it neither loses nor repeats them, and
 // choosing the type again gives the same rows in the same places.

@@ -1,4 +1,5 @@
 #include "hrx_utn/utn_engine_data.h"
+#include "pwx_pe/pe.h"
 #include "pwx_pe/pe_model_data.h"
 #include "pwx_pe/pe_vid_calculator.h"
 #include "pwx_pe_kz/pe_kz_leakage.h"
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -241,7 +244,7 @@ TEST_F(PeKzBundledData, EveryTopLevelTypeOfTheFamilyHasElementData)
     std::vector<std::string> types = {"io_subsystem", "io_buffer_model", "lab",        "mlab",       "ram_block",
                                       "dsp_block",    "dsp_prime",       "velot_ctrl", "velot_chan", "velot_top",
                                       "velot_aux",    "velot3",          "umt",        "drx",        "hps",
-                                      "hbm_top",      "hbm_bottom"};
+                                      "hbm_top",      "hbm_bottom",      "pll",        "io_pll"};
     for (int i = 0; i <= 21; ++i)
         types.push_back((i < 10 ? "clock_0" : "clock_") + std::to_string(i));
     for (const std::string& type : types)
@@ -250,5 +253,98 @@ TEST_F(PeKzBundledData, EveryTopLevelTypeOfTheFamilyHasElementData)
         const auto tree = read_dag_from_pdb(key.c_str(), "kazrin");
         ASSERT_NE(tree, nullptr) << key;
         EXPECT_NE(tree->get_root()->get_child(node_type("pe_model")), nullptr) << key;
+    }
+}
+
+namespace
+{
+// One Talvex 10 block at a typical operating point: its element data, the
+// voltages of its supplies (mV), the toggle rates of its ports
+// (transitions per second) and the range its power at 25 °C must lie in.
+struct BLOCK_POINT
+{
+    const char* block;
+    std::vector<std::pair<const char*, int>> supplies;
+    std::vector<std::pair<const char*, float>> ports;
+    double min_watts;
+    double max_watts;
+};
+
+double block_power(const BLOCK_POINT& point)
+{
+    const std::string key = std::string("ddb_kazrin_") + point.block + "_pwr";
+    const auto tree = read_dag_from_pdb(key.c_str(), "kazrin");
+    if (tree == nullptr)
+        throw std::runtime_error("no element data " + key);
+    PE element(1, 4000, tree->get_root(), nullptr);
+    for (const auto& [rail, mv] : point.supplies)
+        element.add_power_supply(node_type(rail), mv);
+    for (const auto& [port, rate] : point.ports)
+    {
+        element.add_bcm_port_name(node_type(port));
+        element.set_toggle_rate(node_type(port), rate);
+    }
+    element.annotate_power();
+    return element.calculate_total_power();
+}
+} // namespace
+
+// The blocks beside the logic draw the power of their kind at the clocks and
+// toggle rates of a mid-size design (clock ports toggle twice per cycle; a
+// data path's toggle rate is its toggling bits per second).
+TEST_F(PeKzBundledData, BlocksBesideTheLogicDrawThePowerOfTheirKind)
+{
+    const std::vector<std::pair<const char*, int>> core = {{"vccl", 900}};
+    const std::vector<BLOCK_POINT> points = {
+        // A 20-kbit memory block, both ports at 350 MHz, 1.5e9 data bits/s.
+        {"ram_block", core, {{"clock", 7e8F}, {"clockb", 7e8F}, {"routing", 1.5e9F}}, 1e-3, 4e-3},
+        // ... at 400 MHz, 1e9 data bits/s.
+        {"ram_block", core, {{"clock", 8e8F}, {"clockb", 8e8F}, {"routing", 1e9F}}, 1e-3, 4e-3},
+        // Two 18x19 multipliers at 400 MHz, 12.5 % of 64 output bits.
+        {"dsp_block", core, {{"clock", 8e8F}, {"routing", 3.2e9F}}, 3e-3, 10e-3},
+        // A 27x27 multiplier at 200 MHz, 20 % of 54 output bits.
+        {"dsp_block", core, {{"clock", 4e8F}, {"routing", 2.16e9F}}, 3e-3, 10e-3},
+        {"dsp_prime", core, {{"clock", 8e8F}}, 3e-3, 10e-3},
+        // One destination of a 400 MHz clock (a fanout of 100,000 draws 0.3 to 2 W).
+        {"clock_00", core, {{"clock", 8e8F}}, 3e-6, 2e-5},
+        // A fractional PLL with a 2.8 GHz VCO, an I/O PLL with a 1066 MHz one,
+        // both on the 1.8 V analog supply.
+        {"pll", {{"vccpt", 1800}}, {{"clock", 5.6e9F}}, 10e-3, 50e-3},
+        {"io_pll", {{"vccpt", 1800}}, {{"clock", 2.132e9F}}, 5e-3, 20e-3},
+        // A general-purpose pin toggling at 300 MHz at 1.2 V, at 100 MHz at 1.8 V.
+        {"io_buffer_model", {{"vccio", 1200}, {"vccpt", 1800}}, {{"clock", 6e8F}}, 1e-3, 10e-3},
+        {"io_buffer_model", {{"vccio", 1800}, {"vccpt", 1800}}, {{"clock", 2e8F}}, 1e-3, 10e-3},
+        // A transceiver lane at 25.78 Gbps (PCS width 40), at 8 Gbps (width 32).
+        {"velot_chan", {{"vccert", 1030}, {"vcceht", 1120}}, {{"clock", 1.289e9F}}, 0.15, 0.3},
+        {"velot_chan", {{"vccert", 1030}, {"vcceht", 1120}}, {{"clock", 5e8F}}, 0.06, 0.12},
+    };
+    for (const BLOCK_POINT& point : points)
+    {
+        const double watts = block_power(point);
+        EXPECT_GE(watts, point.min_watts) << point.block << " " << point.ports.front().second;
+        EXPECT_LE(watts, point.max_watts) << point.block << " " << point.ports.front().second;
+    }
+}
+
+// The ports the architecture toggles carry the blocks' energy: each draws
+// more at a higher clock and less at a lower core voltage (a block whose
+// data named other ports would draw its leakage only).
+TEST_F(PeKzBundledData, BlockPowerRisesWithClockAndVoltage)
+{
+    // Block, supply, its nominal and a lower voltage.
+    const std::vector<std::tuple<const char*, const char*, int, int>> blocks = {
+        {"ram_block", "vccl", 900, 800}, {"dsp_block", "vccl", 900, 800}, {"dsp_prime", "vccl", 900, 800},
+        {"clock_00", "vccl", 900, 800},  {"clock_21", "vccl", 900, 800},  {"pll", "vccpt", 1800, 1700},
+        {"io_pll", "vccpt", 1800, 1700}};
+    for (const auto& [block, rail, nominal, lower] : blocks)
+    {
+        const auto at = [&, block = block, rail = rail](int mv, float rate) {
+            return block_power({block, {{rail, mv}}, {{"clock", rate}, {"routing", rate}}, 0.0, 0.0});
+        };
+        const double idle = at(nominal, 0.0F);
+        const double base = at(nominal, 4e8F);
+        EXPECT_GT(base, 1.1 * idle) << block;
+        EXPECT_GT(at(nominal, 8e8F), base + 0.9 * (base - idle)) << block;
+        EXPECT_LT(at(lower, 4e8F), base) << block;
     }
 }
