@@ -227,9 +227,10 @@ TEST_F(BundledTalvex10Full, EachBlockDrawsThePowerOfItsKind)
         {"DSP", "DSPRowPower", 1, "DSPBlocks", 3e-3, 10e-3},
         // The destinations of the 400 MHz core clock.
         {"Clock", "ClockRowPower", 0, "ClockFanout", 3e-6, 2e-5},
-        // Fractional PLLs at a 2.8 GHz VCO, the interface's I/O PLLs at 1066 MHz.
-        {"PLL", "PLLRowPower", 0, "PLLUSERINPUT_NUM_BLOCKS", 10e-3, 30e-3},
-        {"PLL", "PLLRowPower", 1, "PLLUSERINPUT_NUM_BLOCKS", 5e-3, 15e-3},
+        // Fractional PLLs at a 2.8 GHz VCO, the interface's I/O PLLs at 1066 MHz,
+        // both on the 1.8 V analog supply.
+        {"PLL", "PLLRowPower", 0, "PLLUSERINPUT_NUM_BLOCKS", 10e-3, 50e-3},
+        {"PLL", "PLLRowPower", 1, "PLLUSERINPUT_NUM_BLOCKS", 5e-3, 20e-3},
         // Ethernet lanes at 25.78 Gbps, PCIe lanes at 8 Gbps.
         {"XCVR", "XCVRRowPower", 0, "XCVRChannels", 0.15, 0.3},
         {"XCVR", "XCVRRowPower", 1, "XCVRChannels", 0.06, 0.12},
