@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -312,6 +313,15 @@ TEST_F(BundledTalvex10Full, TheMemoryStackDrawsPowerOnItsOwnRailsAndHeatSource)
     EXPECT_GT(nominal.temperatures_per_hs.at(PE_HS_ID(PE_GLOBAL_HEAT_SOURCE("HBM_BOT0"), PE_LOCAL_HEAT_SOURCE(""), -1)),
               number("Thermal", "ThermalTA"));
 
+    // The stack's leakage is part of the device's leakage tree, on both
+    // stack rails.
+    std::map<std::string, unsigned> leakage_rails;
+    for (const auto& group : manager().get_power_elements().at(manager().get_thermal_calculations_config_type()).at(0))
+        for (const auto& supply : group.pe->get_power_supplies())
+            ++leakage_rails[utn_get_debug_string(supply.first)];
+    EXPECT_GT(leakage_rails["vccio_uib"], 0u);
+    EXPECT_GT(leakage_rails["vccm_word"], 0u);
+
     // The stack's current under the Report's VCCHBM, which feeds both stack
     // rails: at 1.2 V it carries the stack's power and the stack's share of
     // the device leakage, which is not more than the stack's own power.
@@ -418,4 +428,45 @@ TEST_F(BundledTalvex10Full, SavingResettingAndOpeningGivesTheSameOutputs)
     for (const auto& [name, rows] : opened)
         for (const auto& [row, cell] : rows)
             EXPECT_EQ(m_cells[name][row], cell) << name.toStdString() << " " << row;
+}
+
+// The stacks follow the part chosen on the Main page: the two-stack part
+// (code "C") builds both stacks, the idle top one included, without a
+// message; the parts without a stack draw nothing on the HBM page.
+TEST_F(BundledTalvex10Full, TheMemoryStacksFollowThePartsCode)
+{
+    const double one_stack = number("HBM", "HBMTotalPower");
+    // Only the stacked part's own rail set has a VID default; VID goes off
+    // before other parts are chosen.
+    edit("Main_VIDEnabled", 0, "Off");
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const FIELD_TYPE_ID code("hbm", "device_code");
+    const std::vector<std::tuple<std::string, std::string, bool, bool>> cases = {
+        // part, code, top stack, bottom stack
+        {"T10H027", "C", true, true},
+        {"T10M027", "0", false, false},
+        {"T10M016", "0", false, false},
+        {"T10H011", "J", false, true},
+    };
+    for (const auto& [part, part_code, top, bottom] : cases)
+    {
+        SCOPED_TRACE(part);
+        edit("Device", 0, QString::fromStdString(part));
+        EXPECT_EQ(take_displays(), std::vector<std::string>());
+        EXPECT_EQ(manager().get_configuration("hbm_summary", 0)->get_field_value(code)->value_to_string(), part_code);
+        std::map<std::string, bool> stacks = {{"hbm_top", false}, {"hbm_bottom", false}};
+        for (const auto& group : manager().get_power_elements().at("hbm_summary").at(0))
+            for (auto& [stack, built] : stacks)
+                if (group.pe->get_top_level_type() == PE_TYPE_ID(stack, stack).top_level_type)
+                    built = true;
+        EXPECT_EQ(stacks.at("hbm_top"), top);
+        EXPECT_EQ(stacks.at("hbm_bottom"), bottom);
+        const double power = number("HBM", "HBMTotalPower");
+        if (!top && !bottom)
+            EXPECT_EQ(power, 0.0);
+        else if (top)
+            EXPECT_GT(power, one_stack);
+        else
+            EXPECT_NEAR(power, one_stack, 1e-3);
+    }
 }
