@@ -37,11 +37,12 @@ std::string hbm_code(const ZAN_CONFIGURATION* configuration, const std::string& 
     return get_rule_field_value(configuration, FIELD_TYPE_ID(category, field)).get_value_string();
 }
 
-// Whether the device has the memory of that subsystem: code "0" has none,
-// codes "A" and "J" only the bottom one.
+// Whether the device has the memory of that subsystem: code "0" (and an
+// empty code, which names no device) has none, codes "A" and "J" only the
+// bottom one.
 bool hbm_present(const std::string& code, const PE_TYPE_ID* pe_type)
 {
-    return code != "0" && !((code == "A" || code == "J") && top_level_of(pe_type) == s_top);
+    return !code.empty() && code != "0" && !((code == "A" || code == "J") && top_level_of(pe_type) == s_top);
 }
 
 // Codes whose stacks count double in the per-type counts.

@@ -1474,13 +1474,22 @@ TEST_F(BundledTalvex10, HbmAndAdcRowsTranslateThroughTheirRules)
               "top|hbm_ctrl|ch1");
     const PE_TYPE_ID top("hbm_top", "hbm_phy");
     const PE_TYPE_ID bottom("hbm_bottom", "hbm_phy");
-    const PE_MAPPING_RULES& rules = architecture.get_configuration_mapping_rules(hbm)->get_existing(top);
+    // The stack elements are the stack summary's, sized by the device's code:
+    // the sample's part has no stack ("0"); a copy of the summary with code
+    // "L" (both stacks) translates the rows.
+    const std::string stacks = "hbm_summary";
+    const FIELD_TYPE_ID code("hbm", "device_code");
+    EXPECT_EQ(design.get_configuration(stacks, 0)->get_field_value(code)->value_to_string(), "0");
+    ZAN_CONFIGURATION stack_summary;
+    for (const FIELD_TYPE_ID& field : architecture.get_configuration_description(stacks)->get_fields())
+        stack_summary.add_field(field, design.get_field_value(field, stacks, 0)->clone());
+    stack_summary.get_field_value(code)->set_value_string("L");
+    const PE_MAPPING_RULES& rules = architecture.get_configuration_mapping_rules(stacks)->get_existing(top);
     const auto attribute = [&](const PE_TYPE_ID& pe_type, const std::string& name) {
         std::unique_ptr<FIELD_VALUE> result = FIELD_VALUE::create(FIELD_DATA_TYPE::STRING);
         const unsigned config_id = 0;
-        rules.attribute_translations.at(name)->execute(design.get_configuration(hbm, config_id), &design, &hbm,
-                                                       &config_id, nullptr, &pe_type, nullptr, 0, &name, nullptr,
-                                                       nullptr, nullptr, *result);
+        rules.attribute_translations.at(name)->execute(&stack_summary, &design, &stacks, &config_id, nullptr, &pe_type,
+                                                       nullptr, 0, &name, nullptr, nullptr, nullptr, *result);
         return result->get_value_string();
     };
     const std::vector<std::tuple<std::string, std::string, std::string>> hbm_cases = {
@@ -2418,13 +2427,26 @@ TEST_F(BundledTalvex10, TransceiverAdcAndHbmRowsGetTheirElementCounts)
         {"hbm_bottom:hbm_e2", 1},        {"hbm_bottom:hbm_phy", 4},    {"hbm_bottom:hbm_dram_tsv", 32},
         {"hbm_bottom:hbm_dram_bank", 8},
     };
-    const COUNTS hbm_rows = counts("hbm_row_configuration", "hbm", hbm_types);
-    for (const char* module : {"top|hbm_ctrl|ch0", "top|hbm_ctrl|ch1", "top|hbm_ctrl|ch2", "top|hbm_ctrl|ch3",
-                               "top|hbm_ctrl|ch5", "top|hbm_ctrl|ch6"})
-    {
-        ASSERT_EQ(hbm_rows.count(module), 1u) << module;
-        EXPECT_EQ(hbm_rows.at(module), hbm_counts) << module;
-    }
+    // The stack elements are the stack summary's, built once for the design
+    // from every row and the device's code: the sample's part has no stack
+    // (code "0", nothing), a copy of the summary with code "L" counts them.
+    EXPECT_EQ(counts("hbm_summary", "", hbm_types), COUNTS());
+    const std::string stacks = "hbm_summary";
+    const FIELD_TYPE_ID code("hbm", "device_code");
+    ZAN_CONFIGURATION stack_summary;
+    for (const FIELD_TYPE_ID& field : architecture.get_configuration_description(stacks)->get_fields())
+        stack_summary.add_field(field, design.get_field_value(field, stacks, 0)->clone());
+    stack_summary.get_field_value(code)->set_value_string("L");
+    const CONFIGURATION_MAPPING_RULES& stack_rules = *architecture.get_configuration_mapping_rules(stacks);
+    std::map<std::string, unsigned> with_code_l;
+    for (const PE_TYPE_ID& pe_type : hbm_types)
+        with_code_l[pe_type.to_string()] =
+            stack_rules.get_existing(pe_type).instance_count->get_count(&stack_summary, nullptr, &pe_type, &design);
+    EXPECT_EQ(with_code_l, hbm_counts);
+    // The channel rows build no stack elements of their own.
+    for (const PE_TYPE_ID& pe_type : hbm_types)
+        EXPECT_FALSE(architecture.get_configuration_mapping_rules("hbm_row_configuration")->has_pe_mappings(pe_type))
+            << pe_type.to_string();
 }
 
 // The transceiver page's choice for unused banks is read by the powered-die

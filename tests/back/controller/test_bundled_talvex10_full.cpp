@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -292,36 +293,108 @@ TEST_F(BundledTalvex10Full, TheMemoryInterfaceKeepsItsGeneratedRows)
     EXPECT_EQ(range("IO", "IOUSERINPUT_MODULE").get_height(), io_height);
 }
 
-// Memory code "J": one stack, at the bottom. Channels 0 and 1 use both
-// pseudo channels, channel 2 both, channel 3 one (the other idles): seven
-// active pseudo channels, both channel pairs in full use (two physical layers
-// each); the code does not double the stack's parts. Every channel row
-// counts the stack's elements design-wide, so each gives the same counts.
-TEST_F(BundledTalvex10Full, TheMemoryStackChannelsCountTheBottomStacksElements)
+// Memory code "J" of the part: one stack, at the bottom. Channels 0 and 1
+// use both pseudo channels, channel 2 both, channel 3 one (the other idles):
+// seven active pseudo channels, both channel pairs in full use (two physical
+// layers each); the code does not double the stack's parts. The stack
+// summary, which holds the part's code, builds these elements once for the
+// design from every channel row; the channel rows build none.
+TEST_F(BundledTalvex10Full, TheMemoryStackSummaryBuildsTheBottomStacksElementsOnce)
 {
-    const std::vector<unsigned> channels = rows_of("HBM", "HBMCode", "J");
-    ASSERT_EQ(channels.size(), 4u);
+    ASSERT_EQ(rows_of("HBM", "HBMCode", "J").size(), 4u);
+    ZAN_CONFIGURATION* stacks = manager().get_configuration("hbm_summary", 0);
+    EXPECT_EQ(stacks->get_field_value(FIELD_TYPE_ID("hbm", "device_code"))->value_to_string(), "J");
     const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
-    const CONFIGURATION_MAPPING_RULES& rules = *architecture.get_configuration_mapping_rules("hbm_row_configuration");
+    const CONFIGURATION_MAPPING_RULES& rules = *architecture.get_configuration_mapping_rules("hbm_summary");
     const std::map<std::string, unsigned> expected = {
         {"hbm_top:hbm_top", 0},          {"hbm_top:hbm_e2", 0},        {"hbm_top:hbm_phy", 0},
         {"hbm_top:hbm_dram_tsv", 0},     {"hbm_top:hbm_dram_bank", 0}, {"hbm_bottom:hbm_bottom", 1},
         {"hbm_bottom:hbm_e2", 1},        {"hbm_bottom:hbm_phy", 4},    {"hbm_bottom:hbm_dram_tsv", 16},
         {"hbm_bottom:hbm_dram_bank", 7},
     };
-    for (const unsigned row : channels)
+    std::map<std::string, unsigned> counted;
+    std::map<std::string, unsigned> built;
+    const auto& elements = manager().get_power_elements();
+    ASSERT_EQ(elements.count("hbm_summary"), 1u);
+    for (const char* stack : {"hbm_top", "hbm_bottom"})
+        for (const char* type : {stack, "hbm_e2", "hbm_phy", "hbm_dram_tsv", "hbm_dram_bank"})
+        {
+            const PE_TYPE_ID pe_type(stack, type);
+            counted[pe_type.to_string()] =
+                rules.get_existing(pe_type).instance_count->get_count(stacks, nullptr, &pe_type, &manager());
+            unsigned instances = 0;
+            for (const auto& group : elements.at("hbm_summary").at(0))
+                if (group.pe->get_top_level_type() == pe_type.top_level_type && group.pe->get_type() == pe_type.type)
+                    instances += group.instances;
+            built[pe_type.to_string()] = instances;
+        }
+    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(built, expected);
+    for (unsigned row = 0; row < manager().get_configuration_count("hbm_row_configuration"); ++row)
     {
-        ZAN_CONFIGURATION* channel = manager().get_configuration("hbm_row_configuration", row);
-        std::map<std::string, unsigned> counts;
-        for (const char* stack : {"hbm_top", "hbm_bottom"})
-            for (const char* type : {stack, "hbm_e2", "hbm_phy", "hbm_dram_tsv", "hbm_dram_bank"})
-            {
-                const PE_TYPE_ID pe_type(stack, type);
-                counts[pe_type.to_string()] =
-                    rules.get_existing(pe_type).instance_count->get_count(channel, nullptr, &pe_type, &manager());
-            }
-        EXPECT_EQ(counts, expected) << text("HBM", "HBMModule", row);
+        const auto rows = elements.find("hbm_row_configuration");
+        if (rows == elements.end() || rows->second.count(row) == 0)
+            continue;
+        EXPECT_TRUE(rows->second.at(row).empty()) << row;
     }
+}
+
+// The bottom stack at 1000 MHz: its elements sit on the stack's own heat
+// source and its two rails, and draw on the order of a few tenths of a watt
+// per channel; the stack's supply carries the current in the Report.
+// Switching channels off takes their share away, and a lower clock lowers the
+// stack's power.
+TEST_F(BundledTalvex10Full, TheMemoryStackDrawsPowerOnItsOwnRailsAndHeatSource)
+{
+    const double stack = number("HBM", "HBMTotalPower");
+    // Four channels in use: 0.1 to 0.5 W each.
+    EXPECT_GT(stack, 4 * 0.1);
+    EXPECT_LT(stack, 4 * 0.5);
+    EXPECT_LT(stack, number("Report", "Main_TotalPower"));
+    for (const auto& group : manager().get_power_elements().at("hbm_summary").at(0))
+    {
+        const PE& element = *group.pe;
+        const std::string name = element.get_name();
+        EXPECT_EQ(element.get_global_heat_source(), PE_GLOBAL_HEAT_SOURCE("HBM_BOT0")) << name;
+        EXPECT_EQ(element.get_power_supplies().size(), 2u) << name;
+    }
+    const THERMAL_RESULT& nominal = manager().get_thermal_result_set(THERMAL_LEVEL::NOM);
+    EXPECT_GT(nominal.temperatures_per_hs.at(PE_HS_ID(PE_GLOBAL_HEAT_SOURCE("HBM_BOT0"), PE_LOCAL_HEAT_SOURCE(""), -1)),
+              number("Thermal", "ThermalTA"));
+
+    // The stack's leakage is part of the device's leakage tree, on both
+    // stack rails.
+    std::map<std::string, unsigned> leakage_rails;
+    for (const auto& group : manager().get_power_elements().at(manager().get_thermal_calculations_config_type()).at(0))
+        for (const auto& supply : group.pe->get_power_supplies())
+            ++leakage_rails[utn_get_debug_string(supply.first)];
+    EXPECT_GT(leakage_rails["vccio_uib"], 0u);
+    EXPECT_GT(leakage_rails["vccm_word"], 0u);
+
+    // The stack's current under the Report's VCCHBM, which feeds both stack
+    // rails: at 1.2 V it carries the stack's power and the stack's share of
+    // the device leakage, which is not more than the stack's own power.
+    const double hbm_current = rail_currents().at("vcchbm");
+    EXPECT_GT(hbm_current * 1.2, stack);
+    EXPECT_LT(hbm_current * 1.2, 2.0 * stack);
+
+    // Channels 2 and 3 off: one channel pair, three pseudo channels.
+    for (const int row : {2, 3})
+    {
+        edit("HBMPattern0", row, "Off");
+        edit("HBMPattern1", row, "Off");
+    }
+    const double two_channels = number("HBM", "HBMTotalPower");
+    EXPECT_LT(two_channels, stack);
+    EXPECT_GT(two_channels, 2 * 0.1);
+    // Half the clock, less dynamic power.
+    edit("HBMUSERINPUT_HBM1_FREQUENCY", 0, "500");
+    EXPECT_LT(number("HBM", "HBMTotalPower"), two_channels);
+    // The top stack's clock drives nothing on this part.
+    const double bottom_only = number("HBM", "HBMTotalPower");
+    edit("HBMUSERINPUT_HBM0_FREQUENCY", 0, "1600");
+    EXPECT_NEAR(number("HBM", "HBMTotalPower"), bottom_only, 1e-3);
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
 
 // VID on the stacked-memory part (base device KZ2, speed grade 2): the core
@@ -404,4 +477,45 @@ TEST_F(BundledTalvex10Full, SavingResettingAndOpeningGivesTheSameOutputs)
     for (const auto& [name, rows] : opened)
         for (const auto& [row, cell] : rows)
             EXPECT_EQ(m_cells[name][row], cell) << name.toStdString() << " " << row;
+}
+
+// The stacks follow the part chosen on the Main page: the two-stack part
+// (code "C") builds both stacks, the idle top one included, without a
+// message; the parts without a stack draw nothing on the HBM page.
+TEST_F(BundledTalvex10Full, TheMemoryStacksFollowThePartsCode)
+{
+    const double one_stack = number("HBM", "HBMTotalPower");
+    // Only the stacked part's own rail set has a VID default; VID goes off
+    // before other parts are chosen.
+    edit("Main_VIDEnabled", 0, "Off");
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const FIELD_TYPE_ID code("hbm", "device_code");
+    const std::vector<std::tuple<std::string, std::string, bool, bool>> cases = {
+        // part, code, top stack, bottom stack
+        {"T10H027", "C", true, true},
+        {"T10M027", "0", false, false},
+        {"T10M016", "0", false, false},
+        {"T10H011", "J", false, true},
+    };
+    for (const auto& [part, part_code, top, bottom] : cases)
+    {
+        SCOPED_TRACE(part);
+        edit("Device", 0, QString::fromStdString(part));
+        EXPECT_EQ(take_displays(), std::vector<std::string>());
+        EXPECT_EQ(manager().get_configuration("hbm_summary", 0)->get_field_value(code)->value_to_string(), part_code);
+        std::map<std::string, bool> stacks = {{"hbm_top", false}, {"hbm_bottom", false}};
+        for (const auto& group : manager().get_power_elements().at("hbm_summary").at(0))
+            for (auto& [stack, built] : stacks)
+                if (group.pe->get_top_level_type() == PE_TYPE_ID(stack, stack).top_level_type)
+                    built = true;
+        EXPECT_EQ(stacks.at("hbm_top"), top);
+        EXPECT_EQ(stacks.at("hbm_bottom"), bottom);
+        const double power = number("HBM", "HBMTotalPower");
+        if (!top && !bottom)
+            EXPECT_EQ(power, 0.0);
+        else if (top)
+            EXPECT_GT(power, one_stack);
+        else
+            EXPECT_NEAR(power, one_stack, 1e-3);
+    }
 }
