@@ -691,6 +691,28 @@ bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
 bool PE_MANAGER_BASE::translate_configurations(const std::string& config_type, bool sorted)
 {
     const unsigned count = static_cast<unsigned>(find_configurations(config_type, s_while_updating).size());
+    // The total power of the pass is forgotten when it ends, also by a
+    // failure.
+    struct OUTPUT_PASS
+    {
+        explicit OUTPUT_PASS(PE_MANAGER_BASE& manager) : m_manager(manager), m_outer(!manager.m_in_output_pass)
+        {
+            m_manager.m_in_output_pass = true;
+        }
+        ~OUTPUT_PASS()
+        {
+            if (!m_outer)
+                return;
+            m_manager.m_in_output_pass = false;
+            m_manager.m_pass_total_power.reset();
+        }
+        OUTPUT_PASS(const OUTPUT_PASS&) = delete;
+        OUTPUT_PASS& operator=(const OUTPUT_PASS&) = delete;
+
+        PE_MANAGER_BASE& m_manager;
+        const bool m_outer;
+    };
+    const OUTPUT_PASS pass(*this);
     bool changed = false;
     OUTPUT_FIELD_MEMO memo;
     for (unsigned config_id = 0; config_id < count; ++config_id)
@@ -725,7 +747,12 @@ void PE_MANAGER_BASE::translate_configuration_per_supply(const std::string& conf
 
 double PE_MANAGER_BASE::get_total_power()
 {
-    return get_total_dynamic_power() + get_calculated_leakage_power();
+    if (m_in_output_pass && m_pass_total_power)
+        return *m_pass_total_power;
+    const double power = get_total_dynamic_power() + get_calculated_leakage_power();
+    if (m_in_output_pass)
+        m_pass_total_power = power;
+    return power;
 }
 
 double PE_MANAGER_BASE::get_total_power_before_vid_savings()

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -384,4 +385,12 @@ private:
     // of the minimum result unless kept. A failure of the print is passed
     // on only when asked; the invalidations happen regardless.
     void close_thermal_run(bool keep_minimum, bool keep_maximum, bool pass_print_failure);
+
+    // The total power, once asked for during the current pass over a
+    // type's outputs (translate_configurations); none outside one. Output
+    // rules read the elements and never change them, so the rules of a pass
+    // that ask for the total (the totals before and after the VID savings)
+    // share one sum over every element.
+    std::optional<double> m_pass_total_power;
+    bool m_in_output_pass = false;
 };

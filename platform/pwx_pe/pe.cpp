@@ -4,6 +4,7 @@
 #include "pwx_pe/pe_model_data.h"
 #include "pwx_pe/pe_model_nodes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -44,16 +45,19 @@ void PE::load_model(const UTN_DAG_NODE& model)
             throw node->error("unknown detailed power category \"" + value.get_text() + "\"");
     }
 
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> leakage =
+    const std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> read_leakage =
         PE_LEAKAGE_PARAMETERS::read_supplies(model);
+    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS>> leakage(read_leakage.begin(),
+                                                                                 read_leakage.end());
 
-    std::map<RAIL_PORT, double> capacitance;
+    std::map<RAIL_PORT, double> read_capacitance;
     if (const UTN_DAG_NODE* ports = model.get_child(PE_NODE_PORTS))
         pe_for_each_child(*ports, [&](const UTN_DAG_NODE& port) {
             pe_for_each_child(port, [&](const UTN_DAG_NODE& rail) {
-                capacitance[{rail.get_type(), port.get_type()}] = pe_read_non_negative(rail, PE_NODE_CAPACITANCE);
+                read_capacitance[{rail.get_type(), port.get_type()}] = pe_read_non_negative(rail, PE_NODE_CAPACITANCE);
             });
         });
+    std::vector<std::pair<RAIL_PORT, double>> capacitance(read_capacitance.begin(), read_capacitance.end());
 
     const double routing_capacitance = pe_read_non_negative(model, PE_NODE_ROUTING_CAPACITANCE);
 
@@ -80,6 +84,7 @@ void PE::add_bcm_port_name(UTN_MICRO_TNODES_ENUM port)
             return;
     }
     m_port_names.push_back(port);
+    m_port_rates.push_back(get_toggle_rate(port));
 }
 
 void PE::set_toggle_rate(UTN_MICRO_TNODES_ENUM port, float toggle_rate)
@@ -89,6 +94,11 @@ void PE::set_toggle_rate(UTN_MICRO_TNODES_ENUM port, float toggle_rate)
                                  " needs a toggle rate of 0 or more transitions per second, not " +
                                  std::to_string(toggle_rate));
     m_ports[port].toggle_rate = toggle_rate;
+    for (size_t index = 0; index < m_port_names.size(); ++index)
+    {
+        if (m_port_names[index] == port)
+            m_port_rates[index] = toggle_rate;
+    }
 }
 
 void PE::set_static_probability(UTN_MICRO_TNODES_ENUM port, float probability)
@@ -140,10 +150,12 @@ int PE::supply_voltage(UTN_MICRO_TNODES_ENUM rail) const
 
 std::optional<PE_LEAKAGE_TERM> PE::compute_leakage_term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
 {
-    const auto found = m_leakage.find(rail);
-    if (found == m_leakage.end())
-        return std::nullopt;
-    return found->second.term(rail, voltage_mv, 1.0);
+    for (const auto& [known, parameters] : m_leakage)
+    {
+        if (known == rail)
+            return parameters.term(rail, voltage_mv, 1.0);
+    }
+    return std::nullopt;
 }
 
 double PE::compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
@@ -162,8 +174,11 @@ void PE::set_temperature(double temperature_c)
 
 double PE::compute_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_ENUM port, int voltage_mv) const
 {
-    const auto found = m_capacitance.find({rail, port});
-    if (found == m_capacitance.end() || voltage_mv <= 0)
+    const RAIL_PORT key(rail, port);
+    const auto found =
+        std::lower_bound(m_capacitance.begin(), m_capacitance.end(), key,
+                         [](const auto& entry, const RAIL_PORT& wanted) { return entry.first < wanted; });
+    if (found == m_capacitance.end() || found->first != key || voltage_mv <= 0)
         return 0.0;
     const double v = volts(voltage_mv);
     return 0.5 * found->second * v * v * get_toggle_rate(port);
@@ -174,8 +189,8 @@ double PE::compute_routing_power(int core_voltage_mv) const
     if (m_port_names.empty() || core_voltage_mv <= 0)
         return 0.0;
     double rate_sum = 0.0;
-    for (UTN_MICRO_TNODES_ENUM port : m_port_names)
-        rate_sum += get_toggle_rate(port);
+    for (const float rate : m_port_rates)
+        rate_sum += rate;
     const double v = volts(core_voltage_mv);
     return 0.5 * m_routing_capacitance * v * v * (rate_sum / m_port_names.size());
 }

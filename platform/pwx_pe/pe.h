@@ -206,6 +206,9 @@ private:
     int m_instance_number;
     PE_RAIL_VOLTAGES m_supplies;
     std::vector<UTN_MICRO_TNODES_ENUM> m_port_names;
+    // The toggle rate of each port of m_port_names, in its order, for the
+    // walks over all of them.
+    std::vector<float> m_port_rates;
     std::unordered_map<UTN_MICRO_TNODES_ENUM, PORT> m_ports;
     PE_LOCAL_HEAT_SOURCE m_local_heat_source;
     PE_GLOBAL_HEAT_SOURCE m_global_heat_source;
@@ -216,9 +219,11 @@ private:
     UTN_MICRO_TNODES_ENUM m_routing_rail;
     bool m_binned_by_speed_grade = false;
 
-    // Element data.
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> m_leakage;
-    std::map<RAIL_PORT, double> m_capacitance;
+    // Element data, in contiguous vectors, so that evaluating many elements
+    // reads few scattered nodes: the leakage of the few rails searched in
+    // place, the capacitances sorted by (rail, port) and searched by halves.
+    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS>> m_leakage;
+    std::vector<std::pair<RAIL_PORT, double>> m_capacitance;
     double m_routing_capacitance = 0.0;
 
     // The numbers of the last annotation.

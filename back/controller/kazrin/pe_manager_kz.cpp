@@ -30,7 +30,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 const std::unordered_set<std::string> PE_MANAGER_KZ::s_vl2_xcvr_types = {"k4271a", "k4271b", "k4272a", "k4272b"};
 const std::unordered_set<std::string> PE_MANAGER_KZ::s_vl3_xcvr_types = {"k4288a"};
@@ -518,11 +522,30 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
     // half filled.
     PER_RAIL_CURRENTS plain_table;
     PER_RAIL_CURRENTS after_vid_table;
+    // What a (rail, voltage) pair of the configuration type being visited
+    // needs, found at its first group: the rail's name, whether it is a VID
+    // rail and the two table entries its currents add to.
+    struct RAIL_SLOT
+    {
+        std::string rail_name;
+        bool is_vid_rail = false;
+        DOUBLE_TRIPLE* plain = nullptr;
+        DOUBLE_TRIPLE* after_vid = nullptr;
+    };
+    std::map<std::pair<UTN_MICRO_TNODES_ENUM, int>, RAIL_SLOT> slots;
+    const std::string* slots_type = nullptr;
+    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, int>> supplies;
     kz_rails::for_each_group_in_order(m_power_elements, [&](const std::string& config_type, const PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
+        // The groups of a type come one after the other.
+        if (slots_type != &config_type)
+        {
+            slots.clear();
+            slots_type = &config_type;
+        }
         // The supplies in rail order, so that equal keys add up in a fixed
         // order.
-        std::vector<std::pair<UTN_MICRO_TNODES_ENUM, int>> supplies;
+        supplies.clear();
         for (const auto& [rail, voltage_mv] : group.pe->get_power_supplies())
             supplies.emplace_back(rail, voltage_mv);
         std::sort(supplies.begin(), supplies.end());
@@ -535,23 +558,32 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
                 load_external_rail_mapping();
                 mapping_loaded = true;
             }
-            const std::string rail_name = utn_get_debug_string(rail);
-            const EXTERNAL_RAIL_KEY key{std::to_string(voltage_mv), get_external_rail_name(rail_name, voltage_mv),
-                                        UTN_MICRO_TNODES_INVALID};
-            const bool is_vid_rail = std::find(m_vid_rails.begin(), m_vid_rails.end(), rail) != m_vid_rails.end();
+            const auto [found, added] = slots.try_emplace({rail, voltage_mv});
+            RAIL_SLOT& slot = found->second;
+            if (added)
+            {
+                slot.rail_name = utn_get_debug_string(rail);
+                const EXTERNAL_RAIL_KEY key{std::to_string(voltage_mv),
+                                            get_external_rail_name(slot.rail_name, voltage_mv),
+                                            UTN_MICRO_TNODES_INVALID};
+                slot.is_vid_rail = std::find(m_vid_rails.begin(), m_vid_rails.end(), rail) != m_vid_rails.end();
+                slot.plain = &plain_table[key][config_type];
+                slot.after_vid = &after_vid_table[key][config_type];
+            }
 
             DOUBLE_TRIPLE plain;
-            calculate_rail_current(group, group.instances, rail, rail_name, voltage_mv, plain, is_vid_rail, false);
-            plain_table[key][config_type] += plain;
+            calculate_rail_current(group, group.instances, rail, slot.rail_name, voltage_mv, plain, slot.is_vid_rail,
+                                   false);
+            *slot.plain += plain;
 
             DOUBLE_TRIPLE after_vid = plain;
-            if (is_vid_rail)
+            if (slot.is_vid_rail)
             {
                 after_vid = DOUBLE_TRIPLE();
-                calculate_rail_current(group, group.instances, rail, rail_name,
+                calculate_rail_current(group, group.instances, rail, slot.rail_name,
                                        m_vid_calculator.get_max_calculated_vid_voltage_in_mv(), after_vid, true, true);
             }
-            after_vid_table[key][config_type] += after_vid;
+            *slot.after_vid += after_vid;
         }
     });
     m_per_rail_currents.swap(plain_table);

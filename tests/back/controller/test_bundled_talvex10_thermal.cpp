@@ -197,6 +197,32 @@ TEST_F(BundledTalvex10Thermal, TheReportCarriesTheRailCurrentsUnderExternalRails
     EXPECT_GT(dynamic, 0.0);
 }
 
+// The design's totals before and after the VID savings and the page total
+// are those of the latest edit, with the junction computed (so that the
+// whole design's power moves with each edit).
+TEST_F(BundledTalvex10Thermal, TheTotalsFollowEveryEdit)
+{
+    edit("ThermalCalcMode", "Find TJ from TA and Psi CA");
+    edit("Main_TjMode", "Computed");
+    const auto output = [&](const std::string& type, const char* category, const char* name) {
+        return manager().get_field_value(FIELD_TYPE_ID(category, name), type, 0)->get_value_double();
+    };
+    std::vector<double> totals;
+    for (const char* rate : {"40%", "5%", "12.5%"})
+    {
+        edit("LOGICUSERINPUT_TOGGLE_RATE", rate);
+        const double total = manager().get_total_power();
+        EXPECT_EQ(output("report_summary", "report", "total_power_before_vid"), total) << rate;
+        EXPECT_EQ(output("report_summary", "report", "total_power_after_vid"), total) << rate;
+        EXPECT_EQ(output("logic_summary", "logic_category", "total_power"),
+                  manager().get_config_type_power("logic_row_configuration"))
+            << rate;
+        totals.push_back(total);
+    }
+    EXPECT_GT(totals[0], totals[1]);
+    EXPECT_LT(totals[1], totals[2]);
+}
+
 // Every device, transceiver grade and package of the bundled data estimates
 // without a message and with its thermal model (a choice that the device does
 // not offer falls back to one it does).

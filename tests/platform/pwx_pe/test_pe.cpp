@@ -203,6 +203,31 @@ TEST_F(Pe, RoutingPowerNeedsTheCoreRail)
     EXPECT_EQ(no_ports.get_routing_power(false), 0.0);
 }
 
+// The mean toggle rate of the routing power takes each named port's rate as
+// it stands, whether it was set before or after the port was named, changed
+// or never set; a port named twice counts once.
+TEST_F(Pe, RoutingPowerTakesTheRatesOfTheNamedPortsAsTheyStand)
+{
+    HEATED_PE element(1, s_lab, root(), nullptr);
+    element.add_power_supply(s_vccl, 900);
+    const auto routing = [](double comb_rate, double ff_rate) {
+        return 0.5 * s_c_route * 0.9 * 0.9 * (comb_rate + ff_rate) / 2.0;
+    };
+    element.set_toggle_rate(s_comb, 1e8F);
+    element.add_bcm_port_name(s_comb);
+    element.add_bcm_port_name(s_ff);
+    EXPECT_NEAR(element.get_routing_power(false), routing(1e8, 0.0), 1e-18);
+    element.set_toggle_rate(s_ff, 5e7F);
+    EXPECT_NEAR(element.get_routing_power(false), routing(1e8, 5e7), 1e-18);
+    element.set_toggle_rate(s_comb, 3e8F);
+    element.add_bcm_port_name(s_comb);
+    EXPECT_NEAR(element.get_routing_power(false), routing(3e8, 5e7), 1e-18);
+    // The total at the element's own voltages holds the same routing power.
+    element.annotate_power();
+    EXPECT_NEAR(element.get_routing_power(true), routing(3e8, 5e7), 1e-18);
+    EXPECT_EQ(element.calculate_total_power(PE_RAIL_VOLTAGES()), element.calculate_total_power());
+}
+
 TEST_F(Pe, QueriesReadTheLastAnnotationOrComputeNow)
 {
     const auto element_owner = make_element(900, 1e8F, 5e7F);
