@@ -3,6 +3,10 @@
 #include "front_component.h"
 
 #include "ksb_mem/mem_initializer.h"
+#include "wsb_vfcq/vfcq_grid_table_view.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
 
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
@@ -37,4 +41,22 @@ QVariant GRV_THERMAL_TABLE::headerData(int section, Qt::Orientation orientation,
         }
     }
     return GRV_ROW_TABLE::headerData(section, orientation, role);
+}
+
+bool GRV_THERMAL_TABLE::attach_to_gui(QWidget* root)
+{
+    if (!GRV_ROW_TABLE::attach_to_gui(root))
+        return false;
+    VFCQ_GRID_TABLE_VIEW* view = find_table_view(root);
+    // The sizes fitted to the contents (at most the headers before the first
+    // solve) keep to the header's minimum.
+    view->horizontalHeader()->setMinimumSectionSize(minimum_result_column_width(*view));
+    return true;
+}
+
+int GRV_THERMAL_TABLE::minimum_result_column_width(const QWidget& view)
+{
+    // The figure and the cell's margins on both sides.
+    static const int s_margins = 16;
+    return view.fontMetrics().horizontalAdvance(QStringLiteral("00000.000")) + s_margins;
 }

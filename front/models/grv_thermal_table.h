@@ -16,4 +16,10 @@ public:
     // Vertical sections 0 to 2: the fixed texts and tips; everything else as
     // the row table.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // As the row table; the view's result columns are then never narrower
+    // than a figure of five digits and three decimals, which their short
+    // headers alone would not give.
+    bool attach_to_gui(QWidget* root) override;
+    // The narrowest result column for the view's font.
+    static int minimum_result_column_width(const QWidget& view);
 };

@@ -85,6 +85,10 @@ const char* const s_ambient_fields[] = {"MainTA", "MainTJMAX", "MainPsiCARecomme
 const char* const s_serenta_removed_fields[] = {"Main_VCCLVoltage",     "PLLfPLLUtilization", "PLLATXPLLUtilization",
                                                 "PLLCMUPLLUtilization", "IO3V_Utilization",   "HPSIO_Utilization"};
 const char* const s_talvex10_removed_fields[] = {"HSSIAIBPower", "RAMESRAMUtilization"};
+// Fields of the form that no family feeds: the Thermal page's single Psi JC
+// Max editor (the thermal table shows the value at each of its three core
+// temperatures).
+const char* const s_unfed_fields[] = {"ThermalPsiJCMax"};
 
 bool show_adc_tab()
 {
@@ -181,6 +185,8 @@ bool GRV_MAIN_WINDOW<BASE>::finalize_ui_post_family_selection(ZAN_FAMILY family)
     if ((thermal_flags & 2) == 0)
         for (const char* field : s_ambient_fields)
             remove_field(QString::fromLatin1(field));
+    for (const char* field : s_unfed_fields)
+        remove_field(QString::fromLatin1(field));
 
     if (family == ZAN_FAMILY::WAVENHOLT)
     {

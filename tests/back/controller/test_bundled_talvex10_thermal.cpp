@@ -126,6 +126,7 @@ TEST_F(BundledTalvex10Thermal, TheSampleDrawsPlausiblePowerOnEveryPageItUses)
 TEST_F(BundledTalvex10Thermal, TheJunctionTemperatureIsComputedOrAsEntered)
 {
     // Entered: every leakage element at the entered temperature, no solve.
+    edit("Main_TjMode", "User entered");
     edit("Main_User_Tj", "90");
     for (const double temperature : leakage_temperatures())
         EXPECT_DOUBLE_EQ(temperature, 90.0);
@@ -254,6 +255,72 @@ TEST_F(BundledTalvex10Thermal, EveryPartOfTheDataEstimatesWithoutAMessage)
                 // Each part finds its thermal model by its grade code.
                 EXPECT_TRUE(manager().has_thermal_model()) << device << " " << grade << " " << package;
             }
+        }
+    }
+}
+
+// Both samples compute their junction temperature (the fuller one with VID
+// on), so their Thermal table shows the solve at the design's maximum and
+// with the core 5 degrees below and above it, in every calculation mode: the
+// junction between the ambient and the maximum temperature where the ambient
+// is given, at the maximum where that is given; more power the warmer the
+// column; the solver's total the Report's total (after the VID savings) but
+// for the device's statistical leakage savings, which the solver does not
+// take, and the power margin on top when it is applied.
+TEST_F(BundledTalvex10Thermal, TheThermalTableShowsTheSolveInEveryCalculationMode)
+{
+    const auto row = [&](const char* range) {
+        return std::vector<double>{number("Thermal", range, 0), number("Thermal", range, 1),
+                                   number("Thermal", range, 2)};
+    };
+    const struct
+    {
+        const char* mode;
+        bool ambient_given;
+    } cases[] = {{"Find TJ from TA and Psi CA", true},
+                 {"Find TJ from TA and TJMAX", false},
+                 {"Find TA from TJMAX and Psi CA", false}};
+    for (const char* sample : {"talvex10_sample.wtr", "talvex10_full.wtr"})
+    {
+        SCOPED_TRACE(sample);
+        push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/" + sample)});
+        pull_all();
+        ASSERT_EQ(model().get_worksheet("Main")->get_range("Main_TjMode")->get(0, 0), "Computed");
+        ASSERT_TRUE(manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+        const double ambient = number("Thermal", "ThermalTA");
+        const double maximum = number("Thermal", "ThermalTJMAX");
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.mode);
+            edit("ThermalCalcMode", c.mode);
+            edit("ThermalApplyMargin", "No");
+            const std::vector<double> junction = row("ThermalJunctionTemp");
+            if (c.ambient_given)
+            {
+                EXPECT_GT(junction[1], ambient + 1.0);
+                EXPECT_LT(junction[1], maximum);
+            }
+            else
+            {
+                EXPECT_NEAR(junction[1], maximum, 1e-3);
+            }
+            EXPECT_NEAR(junction[0], junction[1] - 5.0, 1e-2);
+            EXPECT_NEAR(junction[2], junction[1] + 5.0, 1e-2);
+            for (const double psi_jc : row("ThermalPsiJCMax"))
+            {
+                EXPECT_GT(psi_jc, 0.05);
+                EXPECT_LT(psi_jc, 5.0);
+            }
+            const std::vector<double> power = row("ThermalTotalPower");
+            EXPECT_GT(power[0], 0.0);
+            EXPECT_LT(power[0], power[1]);
+            EXPECT_LT(power[1], power[2]);
+            const double report = number("Report", "Main_TotalPower");
+            EXPECT_NEAR(power[1], report + manager().get_mos_savings(), 1e-3 * report)
+                << "statistical savings " << manager().get_mos_savings();
+
+            edit("ThermalApplyMargin", "Yes");
+            EXPECT_GT(number("Thermal", "ThermalTotalPower", 1), power[1]);
         }
     }
 }

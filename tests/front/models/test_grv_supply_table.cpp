@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QColor>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -312,4 +313,40 @@ TEST(GrvThermalTable, TheResultRowsHaveFixedHeaders)
     EXPECT_EQ(t.table->headerData(0, Qt::Horizontal), QVariant("Junction"));
     EXPECT_EQ(t.table->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole), QVariant(static_cast<int>(Qt::AlignLeft)));
     EXPECT_TRUE(t.table->requires_transpose_proxy());
+}
+
+// Sized to their contents, as the window sizes every table, the result
+// columns still hold a figure of five digits and three decimals (their
+// headers and the 0 before the first solve are narrower); a figure of the
+// thermal ranges fits whole, before the solve and after it.
+TEST(GrvThermalTable, ResultColumnsAreWideEnoughForTheFigures)
+{
+    TABLE_WORLD<GRV_THERMAL_TABLE> t("thermal_row_group", json(R"({"default_rows": 3})"));
+    t.add(range_desc("ThermalJunctionTemp", "output", "double"));
+    t.add(range_desc("ThermalTotalPower", "output", "double"));
+    auto* view = new GRV_TABLE_VIEW(&t.world.root);
+    view->setObjectName("thermal_row_group");
+    ASSERT_TRUE(t.table->attach_to_gui(&t.world.root));
+    const int figure = view->fontMetrics().horizontalAdvance(QStringLiteral("00000.000"));
+    EXPECT_EQ(view->horizontalHeader()->minimumSectionSize(), GRV_THERMAL_TABLE::minimum_result_column_width(*view));
+    const auto expect_figures_fit = [&](const char* when) {
+        view->resizeColumnsToContents();
+        ASSERT_EQ(view->model()->columnCount(), 3);
+        for (int column = 0; column < 3; ++column)
+        {
+            const int width = view->columnWidth(column);
+            EXPECT_GT(width, figure) << when << " column " << column;
+            for (int row = 0; row < 2; ++row)
+                EXPECT_GT(width,
+                          view->fontMetrics().horizontalAdvance(view->model()->index(row, column).data().toString()))
+                    << when << " column " << column << " row " << row;
+        }
+    };
+    expect_figures_fit("before the solve");
+    t.world.answer({{"set_cell", "ThermalJunctionTemp", 0, 0, "52.0384"},
+                    {"set_cell", "ThermalJunctionTemp", 1, 0, "57.0384"},
+                    {"set_cell", "ThermalJunctionTemp", 2, 0, "62.0384"},
+                    {"set_cell", "ThermalTotalPower", 1, 0, "1043.52"}});
+    expect_figures_fit("after the solve");
+    EXPECT_EQ(view->model()->index(0, 1).data(), QVariant("57.038"));
 }

@@ -524,7 +524,14 @@ TEST(GrvMainWindowPrepare, AfterTheFamilyItsPagesFieldsAndSummaryAreChosen)
     const std::vector<QString> ambient = {"MainTA", "MainTJMAX", "MainPsiCARecommended", "MainPsiJCMax", "MainTCASE"};
     const std::vector<QString> serenta_only = {"Main_VCCLVoltage",     "PLLfPLLUtilization", "PLLATXPLLUtilization",
                                                "PLLCMUPLLUtilization", "IO3V_Utilization",   "HPSIO_Utilization"};
+    // The Thermal page's single Psi JC Max editor is fed by no family (the
+    // thermal table holds the value); the ambient fields go with Serenta.
+    const std::vector<QString> unfed = {"ThermalPsiJCMax"};
     const std::vector<QString> talvex_only = {"HSSIAIBPower", "RAMESRAMUtilization"};
+    std::vector<QString> serenta_ambient = ambient;
+    serenta_ambient.insert(serenta_ambient.end(), unfed.begin(), unfed.end());
+    std::vector<QString> talvex_removed = talvex_only;
+    talvex_removed.insert(talvex_removed.end(), unfed.begin(), unfed.end());
     const struct
     {
         const char* what;
@@ -541,7 +548,7 @@ TEST(GrvMainWindowPrepare, AfterTheFamilyItsPagesFieldsAndSummaryAreChosen)
          false,
          false,
          [&] {
-             std::vector<QString> removed = ambient;
+             std::vector<QString> removed = serenta_ambient;
              removed.insert(removed.end(), serenta_only.begin(), serenta_only.end());
              return removed;
          }(),
@@ -553,7 +560,7 @@ TEST(GrvMainWindowPrepare, AfterTheFamilyItsPagesFieldsAndSummaryAreChosen)
          true,
          false,
          false,
-         ambient,
+         serenta_ambient,
          {"Main_User_Tj"},
          true,
          false},
@@ -562,7 +569,7 @@ TEST(GrvMainWindowPrepare, AfterTheFamilyItsPagesFieldsAndSummaryAreChosen)
          false,
          false,
          true,
-         talvex_only,
+         talvex_removed,
          {"Main_User_Tj", "PLLfPLLUtilization", "HPSIO_Utilization", "Main_VCCLVoltage"},
          false,
          false},
@@ -571,7 +578,7 @@ TEST(GrvMainWindowPrepare, AfterTheFamilyItsPagesFieldsAndSummaryAreChosen)
          true,
          true,
          true,
-         talvex_only,
+         talvex_removed,
          {"Main_User_Tj"},
          false,
          true},
