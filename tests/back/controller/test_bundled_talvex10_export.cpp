@@ -20,6 +20,7 @@
 #include "current_dir.h"
 #include "read_file.h"
 #include "scoped_env.h"
+#include "talvex10_design_test.h"
 #include "temp_dir.h"
 
 #include "hrx_utn/utn_micro_tnodes.h"
@@ -45,87 +46,11 @@ const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 const std::string s_sample = s_data_dir + "/samples/talvex10_export_kz.mwtr";
 
 // The cells a front end holds: range -> row -> text.
-using CELLS = std::map<std::string, std::map<int, std::string>>;
+using CELLS = TALVEX10_DESIGN_TEST::CELLS;
 
-class BundledTalvex10Export : public ::testing::Test
+class BundledTalvex10Export : public TALVEX10_DESIGN_TEST
 {
 protected:
-    BundledTalvex10Export()
-    {
-        m_id = CONTROLLER::create_model_instance();
-        push({"initialize_controller", "1", "Talvex 10"});
-        pull_all();
-    }
-
-    ~BundledTalvex10Export() override
-    {
-        CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
-    }
-
-    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
-
-    // Pulls every queued message; keeps the cell texts and the displayed
-    // messages; says whether the data arrived.
-    bool pull_all()
-    {
-        bool imported = false;
-        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
-        {
-            const QStringList texts = next.toStringList();
-            const QString kind = texts.value(0);
-            if (kind == "set_cell")
-                m_cells[texts.value(1).toStdString()][texts.value(2).toInt()] = texts.value(4).toStdString();
-            else if (kind.startsWith("display"))
-                m_displays.push_back(texts.join(" | ").toStdString());
-            else if (kind == "data_imported")
-                imported = true;
-        }
-        return imported;
-    }
-
-    // Opens a file as the front end's "import" button does.
-    bool open(const std::string& file)
-    {
-        push({"button_push", "import", QString::fromStdString(file)});
-        return pull_all();
-    }
-
-    void edit(const QString& range, int row, const QString& text)
-    {
-        push({"set_cell", range, QString::number(row), "0", text});
-        pull_all();
-    }
-
-    std::vector<std::string> take_displays()
-    {
-        std::vector<std::string> displays;
-        displays.swap(m_displays);
-        return displays;
-    }
-
-    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
-    PE_MANAGER_KZ& manager() { return dynamic_cast<PE_MANAGER_KZ&>(*model().get_pe_manager()); }
-
-    const std::string& text(const std::string& page, const std::string& range, int row = 0)
-    {
-        return model().get_worksheet(page)->get_range(range)->get(row, 0);
-    }
-
-    double number(const std::string& page, const std::string& range, int row = 0)
-    {
-        const std::string& cell = text(page, range, row);
-        try
-        {
-            return std::stod(cell);
-        }
-        catch (const std::exception&)
-        {
-            ADD_FAILURE() << page << " " << range << " row " << row << ": \"" << cell << "\"";
-            return 0.0;
-        }
-    }
-
     // The rows of a page's configuration type that the import filled: a
     // page keeps spare rows at their reset values after the imported ones,
     // so a filled row is one that differs from the last row in some field.
@@ -159,13 +84,6 @@ protected:
                     counts[utn_get_debug_string(group.pe->get_type())] += group.instances;
         return counts;
     }
-
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
-    long m_id = -1;
-    CELLS m_cells;
-    std::vector<std::string> m_displays;
 };
 
 // The cells that differ between two front-end copies, as "range row: a | b".
@@ -176,11 +94,11 @@ std::vector<std::string> differences(const CELLS& before, const CELLS& after)
         for (const auto& [row, text] : rows)
         {
             const auto range_after = after.find(range);
-            const std::string other = range_after == after.end() || range_after->second.count(row) == 0
-                                          ? "<none>"
-                                          : range_after->second.at(row);
+            const QString other = range_after == after.end() || range_after->second.count(row) == 0
+                                      ? "<none>"
+                                      : range_after->second.at(row);
             if (other != text)
-                found.push_back(range + " " + std::to_string(row) + ": " + text + " | " + other);
+                found.push_back((range + " " + QString::number(row) + ": " + text + " | " + other).toStdString());
         }
     return found;
 }

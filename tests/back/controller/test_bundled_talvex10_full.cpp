@@ -24,6 +24,7 @@
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
+#include "talvex10_design_test.h"
 #include "temp_dir.h"
 
 #include "hrx_utn/utn_micro_tnodes.h"
@@ -50,80 +51,22 @@ const std::string s_full_design = s_data_dir + "/samples/talvex10_full.wtr";
 // The module text that the IO-IP page gave its one interface.
 const std::string s_interface = "DDR4 SDRAM (HMC)1";
 
-// The cells a front end holds, by range and row.
-using CELLS = std::map<QString, std::map<int, QString>>;
-
-class BundledTalvex10Full : public ::testing::Test
+class BundledTalvex10Full : public TALVEX10_DESIGN_TEST
 {
 protected:
-    BundledTalvex10Full()
-    {
-        m_id = CONTROLLER::create_model_instance();
-        push({"initialize_controller", "1", "Talvex 10"});
-        pull_all();
-        m_opened = push({"button_push", "import", QString::fromStdString(s_full_design)});
-    }
+    BundledTalvex10Full() { m_opened = push({"button_push", "import", QString::fromStdString(s_full_design)}); }
 
-    ~BundledTalvex10Full() override
-    {
-        CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
-    }
-
-    // Pushes a message and pulls every answer, keeping the cells and the
-    // display messages; returns the kinds of the answers.
+    // Pushes a message and pulls every answer; returns the kinds of the
+    // answers.
     std::vector<QString> push(const QStringList& items)
     {
-        CONTROLLER::push_message(m_id, QVariant(items));
+        TALVEX10_DESIGN_TEST::push(items);
         return pull_all();
     }
-    std::vector<QString> pull_all()
-    {
-        std::vector<QString> kinds;
-        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
-        {
-            const QStringList texts = next.toStringList();
-            kinds.push_back(texts.value(0));
-            if (texts.value(0) == "set_cell")
-                m_cells[texts.value(1)][texts.value(2).toInt()] = texts.value(4);
-            else if (texts.value(0).startsWith("display"))
-                m_displays.push_back(texts.join(" | ").toStdString());
-        }
-        return kinds;
-    }
-    void edit(const QString& range, int row, const QString& text)
-    {
-        push({"set_cell", range, QString::number(row), "0", text});
-    }
-    std::vector<std::string> take_displays()
-    {
-        std::vector<std::string> displays;
-        displays.swap(m_displays);
-        return displays;
-    }
 
-    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
-    PE_MANAGER_KZ& manager() { return dynamic_cast<PE_MANAGER_KZ&>(*model().get_pe_manager()); }
     const RANGE& range(const std::string& page, const std::string& name)
     {
         return *model().get_worksheet(page)->get_range(name);
-    }
-    std::string text(const std::string& page, const std::string& name, unsigned row = 0)
-    {
-        return range(page, name).get(row, 0);
-    }
-    double number(const std::string& page, const std::string& name, unsigned row = 0)
-    {
-        const std::string cell = text(page, name, row);
-        try
-        {
-            return std::stod(cell);
-        }
-        catch (const std::exception&)
-        {
-            ADD_FAILURE() << page << " " << name << " " << row << ": " << cell;
-            return 0.0;
-        }
     }
     // The rows of a page whose module column holds the text.
     std::vector<unsigned> rows_of(const std::string& page, const std::string& module_range, const std::string& module)
@@ -150,12 +93,6 @@ protected:
         return currents;
     }
 
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
-    long m_id = -1;
-    CELLS m_cells;
-    std::vector<std::string> m_displays;
     std::vector<QString> m_opened;
 };
 } // namespace

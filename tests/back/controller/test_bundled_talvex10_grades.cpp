@@ -14,6 +14,7 @@
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
+#include "talvex10_design_test.h"
 #include "temp_dir.h"
 
 #include <QStringList>
@@ -61,38 +62,17 @@ std::string sample_with_grade(const std::string& grade_text)
     return design;
 }
 
-class BundledTalvex10Grades : public ::testing::Test
+class BundledTalvex10Grades : public TALVEX10_DESIGN_TEST
 {
 protected:
-    BundledTalvex10Grades()
-    {
-        m_id = CONTROLLER::create_model_instance();
-        push({"initialize_controller", "1", "Talvex 10"});
-        pull_displays();
-    }
-
-    ~BundledTalvex10Grades() override
-    {
-        CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
-    }
-
-    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
-
     // Pulls every queued message; returns the texts of the display messages
     // and notes whether a design was imported.
     std::vector<std::string> pull_displays()
     {
-        std::vector<std::string> displays;
-        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
-        {
-            const QStringList texts = next.toStringList();
-            if (texts.value(0).startsWith("display"))
-                displays.push_back(texts.join(" | ").toStdString());
-            if (texts.value(0) == "data_imported")
-                m_imported = true;
-        }
-        return displays;
+        const std::vector<QString> kinds = pull_all();
+        if (std::find(kinds.begin(), kinds.end(), "data_imported") != kinds.end())
+            m_imported = true;
+        return take_displays();
     }
 
     // Opens the text as a design file of that name; returns the display
@@ -100,24 +80,13 @@ protected:
     std::vector<std::string> open(const std::string& name, const std::string& text)
     {
         m_imported = false;
+        take_displays();
         push({"button_push", "import", QString::fromStdString(m_work.write(name, text))});
         return pull_displays();
     }
 
-    void edit(const QString& range, const QString& text)
-    {
-        push({"set_cell", range, "0", "0", text});
-        pull_displays();
-    }
-
-    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
-    PE_MANAGER_KZ& manager() { return dynamic_cast<PE_MANAGER_KZ&>(*model().get_pe_manager()); }
     std::string grade_cell() { return model().get_worksheet("Main")->get_range("XCVRGrade")->get(0, 0); }
 
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
-    long m_id = -1;
     bool m_imported = false;
 };
 

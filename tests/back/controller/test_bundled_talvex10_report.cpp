@@ -14,6 +14,7 @@
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
+#include "talvex10_design_test.h"
 #include "temp_dir.h"
 
 #include <QStringList>
@@ -35,63 +36,10 @@ double shown(double value)
     return 1e-9 + 1e-5 * std::abs(value);
 }
 
-class BundledTalvex10Report : public ::testing::Test
+class BundledTalvex10Report : public TALVEX10_DESIGN_TEST
 {
 protected:
-    BundledTalvex10Report()
-    {
-        m_id = CONTROLLER::create_model_instance();
-        push({"initialize_controller", "1", "Talvex 10"});
-        pull_all();
-        push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
-        pull_all();
-    }
-
-    ~BundledTalvex10Report() override
-    {
-        CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
-    }
-
-    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
-    void pull_all()
-    {
-        while (CONTROLLER::pull_message(m_id).isValid())
-        {
-        }
-    }
-    void edit(const QString& range, const QString& text)
-    {
-        push({"set_cell", range, "0", "0", text});
-        pull_all();
-    }
-
-    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
-
-    std::string text(const std::string& page, const std::string& range, int row = 0)
-    {
-        const WORKSHEET* sheet = model().get_worksheet(page);
-        if (sheet == nullptr || sheet->get_range(range) == nullptr)
-        {
-            ADD_FAILURE() << "no range " << range << " on page " << page;
-            return "";
-        }
-        return sheet->get_range(range)->get(row, 0);
-    }
-
-    double number(const std::string& page, const std::string& range, int row = 0)
-    {
-        const std::string cell = text(page, range, row);
-        try
-        {
-            return std::stod(cell);
-        }
-        catch (const std::exception&)
-        {
-            ADD_FAILURE() << page << " " << range << " row " << row << ": \"" << cell << "\"";
-            return 0.0;
-        }
-    }
+    BundledTalvex10Report() : TALVEX10_DESIGN_TEST(s_data_dir + "/samples/talvex10_sample.wtr") {}
 
     // The supply rows of a page's rail group, in the order of its table.
     std::vector<SUPPLY_DESCRIPTION> supplies(const std::string& page, const std::string& group)
@@ -99,11 +47,6 @@ protected:
         const GUI_GROUP_DESCRIPTION& rails = *model().get_worksheet(page)->get_group_description(group);
         return std::vector<SUPPLY_DESCRIPTION>(rails.supplies_begin(), rails.supplies_end());
     }
-
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
-    long m_id = -1;
 };
 
 // One resource row of the power summary and the page total it repeats.

@@ -18,6 +18,7 @@
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
+#include "talvex10_design_test.h"
 #include "temp_dir.h"
 
 #include "pwx_pe/pe.h"
@@ -35,53 +36,10 @@ namespace
 {
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 
-class BundledTalvex10Thermal : public ::testing::Test
+class BundledTalvex10Thermal : public TALVEX10_DESIGN_TEST
 {
 protected:
-    BundledTalvex10Thermal()
-    {
-        m_id = CONTROLLER::create_model_instance();
-        push({"initialize_controller", "1", "Talvex 10"});
-        pull_all();
-        push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
-        pull_all();
-    }
-
-    ~BundledTalvex10Thermal() override
-    {
-        CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
-    }
-
-    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
-    void pull_all()
-    {
-        while (CONTROLLER::pull_message(m_id).isValid())
-        {
-        }
-    }
-    void edit(const QString& range, const QString& text)
-    {
-        push({"set_cell", range, "0", "0", text});
-        pull_all();
-    }
-
-    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
-    PE_MANAGER_KZ& manager() { return dynamic_cast<PE_MANAGER_KZ&>(*model().get_pe_manager()); }
-
-    double number(const std::string& page, const std::string& range, int row = 0)
-    {
-        const std::string text = model().get_worksheet(page)->get_range(range)->get(row, 0);
-        try
-        {
-            return std::stod(text);
-        }
-        catch (const std::exception&)
-        {
-            ADD_FAILURE() << page << " " << range << ": " << text;
-            return 0.0;
-        }
-    }
+    BundledTalvex10Thermal() : TALVEX10_DESIGN_TEST(s_data_dir + "/samples/talvex10_sample.wtr") {}
 
     // The temperatures of the leakage elements, each once.
     std::vector<double> leakage_temperatures()
@@ -92,11 +50,6 @@ protected:
             temperatures.push_back(group.pe->get_temperature());
         return temperatures;
     }
-
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
-    long m_id = -1;
 };
 } // namespace
 

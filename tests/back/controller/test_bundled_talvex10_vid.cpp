@@ -13,6 +13,7 @@
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
+#include "talvex10_design_test.h"
 #include "talvex10_vid_sample.h"
 #include "temp_dir.h"
 
@@ -32,62 +33,10 @@ namespace
 {
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 
-class BundledTalvex10Vid : public ::testing::Test
+class BundledTalvex10Vid : public TALVEX10_DESIGN_TEST
 {
 protected:
-    BundledTalvex10Vid()
-    {
-        const std::string design = m_work.write("vid_sample.wtr", talvex10_vid_sample_design(s_data_dir, true));
-        m_id = CONTROLLER::create_model_instance();
-        push({"initialize_controller", "1", "Talvex 10"});
-        pull_all();
-        push({"button_push", "import", QString::fromStdString(design)});
-        pull_all();
-    }
-
-    ~BundledTalvex10Vid() override
-    {
-        CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
-    }
-
-    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
-    void pull_all()
-    {
-        while (CONTROLLER::pull_message(m_id).isValid())
-        {
-        }
-    }
-    void edit(const QString& range, const QString& text)
-    {
-        push({"set_cell", range, "0", "0", text});
-        pull_all();
-    }
-
-    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
-    PE_MANAGER_KZ& manager() { return dynamic_cast<PE_MANAGER_KZ&>(*model().get_pe_manager()); }
-    std::string text(const std::string& page, const std::string& range)
-    {
-        return model().get_worksheet(page)->get_range(range)->get(0, 0);
-    }
-    double number(const std::string& page, const std::string& range)
-    {
-        const std::string cell = text(page, range);
-        try
-        {
-            return std::stod(cell);
-        }
-        catch (const std::exception&)
-        {
-            ADD_FAILURE() << page << " " << range << ": " << cell;
-            return 0.0;
-        }
-    }
-
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
-    long m_id = -1;
+    BundledTalvex10Vid() { open(m_work.write("vid_sample.wtr", talvex10_vid_sample_design(s_data_dir, true))); }
 };
 
 struct CURRENTS
