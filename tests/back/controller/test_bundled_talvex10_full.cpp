@@ -288,6 +288,8 @@ TEST_F(BundledTalvex10Full, TheMemoryStackDrawsPowerOnItsOwnRailsAndHeatSource)
     EXPECT_GT(stack, 4 * 0.1);
     EXPECT_LT(stack, 4 * 0.5);
     EXPECT_LT(stack, number("Report", "Main_TotalPower"));
+    // The power summary's memory-stack row shows the page's power.
+    EXPECT_NEAR(number("Report", "Main_HBMTotalPower"), stack, 1e-3 * stack);
     for (const auto& group : manager().get_power_elements().at("hbm_summary").at(0))
     {
         const PE& element = *group.pe;
