@@ -951,37 +951,51 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
 bool IMPORT_DATA::visit_line_pairs(const std::string& block_name,
                                    const std::function<void(const LINE_PAIRS&)>& visit) const
 {
+    LINE_PAIRS pairs;
+    std::vector<std::string> values;
+    return visit_line_views(block_name, [&pairs, &values, &visit](const LINE_VIEWS& views) {
+        // Sized before any pointer into it is taken.
+        values.resize(views.size());
+        pairs.clear();
+        for (std::size_t at = 0; at < views.size(); ++at)
+        {
+            values[at].assign(views[at].second);
+            pairs.emplace_back(views[at].first, &values[at]);
+        }
+        visit(pairs);
+    });
+}
+
+bool IMPORT_DATA::visit_line_views(const std::string& block_name,
+                                   const std::function<void(const LINE_VIEWS&)>& visit) const
+{
     const IMPORT_DATA_BLOCK* block = find_block(block_name);
     if (block == nullptr)
         return false;
-    LINE_PAIRS pairs;
+    LINE_VIEWS pairs;
     if (block->has_hashes())
     {
         for (const ETL_HASH<std::string>* line : block->get_lines(m_store))
         {
             pairs.clear();
             for (const auto& key_value : *line)
-                pairs.emplace_back(&key_value.first, &key_value.second);
+                pairs.emplace_back(&key_value.first, key_value.second);
             visit(pairs);
         }
         return true;
     }
     const std::string& block_name_text = m_store.name(block->get_name_id());
-    std::vector<std::string> values;
     for (std::size_t index = 0; index < block->size(); ++index)
     {
         const IMPORT_DATA_BLOCK::LINE& line = block->get_line(index);
-        // Sized before any pointer into it is taken.
-        values.resize(line.pair_count);
         pairs.clear();
         for (uint32_t at = 0; at < line.pair_count; ++at)
         {
             const IMPORT_DATA_STORE::PAIR& pair = m_store.pair(line.first_pair + at);
-            values[at].assign(m_store.value_view(pair));
-            pairs.emplace_back(&m_store.name(pair.key), &values[at]);
+            pairs.emplace_back(&m_store.name(pair.key), m_store.value_view(pair));
         }
         if (line.holds_block_name)
-            pairs.emplace_back(&s_block_key, &block_name_text);
+            pairs.emplace_back(&s_block_key, block_name_text);
         visit(pairs);
     }
     return true;

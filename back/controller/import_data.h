@@ -110,6 +110,11 @@ public:
     // block's lines into hash maps; false when there is no such block. The
     // pairs live until the next call of visit.
     bool visit_line_pairs(const std::string& block_name, const std::function<void(const LINE_PAIRS&)>& visit) const;
+    // One line as its (key, value) pairs with the values read in place.
+    typedef std::vector<std::pair<const std::string*, std::string_view>> LINE_VIEWS;
+    // As visit_line_pairs, with the values read in place: they stay valid
+    // until the tables change, so a caller may keep them across lines.
+    bool visit_line_views(const std::string& block_name, const std::function<void(const LINE_VIEWS&)>& visit) const;
     // A number that changes with every change of the tables and that no other
     // content of any IMPORT_DATA of this process has had, so that results
     // computed from the tables may be kept under it. Lines made into hash maps

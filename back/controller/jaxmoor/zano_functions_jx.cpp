@@ -422,36 +422,53 @@ double read_power_database_level(ZAN_FAMILY family,
     return static_cast<double>(data->get_stored_value().to_float());
 }
 
-void collect_paired_attribute_values(std::string suffix,
-                                     std::string other_suffix,
-                                     const IMPORT_DATA* data,
-                                     const std::vector<std::string>& block_names,
-                                     std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs,
-                                     std::string default_value)
+namespace
+{
+// collect_paired_attribute_values for each of the other suffixes in one walk,
+// into the list of the same place. With complete given, a line lacking a
+// partner marks that suffix incomplete (its list is then not to be used)
+// instead of failing.
+void collect_paired_attribute_values_of_each(const std::string& suffix,
+                                             const std::vector<std::string>& other_suffixes,
+                                             const IMPORT_DATA* data,
+                                             const std::vector<std::string>& block_names,
+                                             const std::vector<std::vector<PAIRED_ATTRIBUTE_VALUE>*>& pairs,
+                                             const std::string& default_value,
+                                             std::vector<bool>* complete)
 {
     ZAN_ASSERT(data != nullptr);
+    ZAN_ASSERT(pairs.size() == other_suffixes.size());
+    if (complete != nullptr)
+        complete->assign(other_suffixes.size(), true);
     const auto key_less = [](const auto& a, const auto& b) { return *a.first < *b.first; };
     // The pair of a key in a line sorted by key, or null.
-    const auto find_pair = [&key_less](const IMPORT_DATA::LINE_PAIRS& line, const std::string& key) {
-        const IMPORT_DATA::LINE_PAIRS::value_type wanted(&key, nullptr);
+    const auto find_pair = [&key_less](const IMPORT_DATA::LINE_VIEWS& line, const std::string& key) {
+        const IMPORT_DATA::LINE_VIEWS::value_type wanted(&key, std::string_view());
         const auto found = std::lower_bound(line.begin(), line.end(), wanted, key_less);
         return found != line.end() && *found->first == key ? &*found : nullptr;
     };
     // A short line is searched in place; a longer one is sorted once, so that
     // a line of many keys costs n log n and not n squared.
     constexpr std::size_t s_linear_search_limit = 16;
-    IMPORT_DATA::LINE_PAIRS sorted;
-    IMPORT_DATA::LINE_PAIRS suffixed;
+    IMPORT_DATA::LINE_VIEWS sorted;
+    IMPORT_DATA::LINE_VIEWS suffixed;
     std::string partner;
+    // Clock lines mostly hold one key with the suffix: room for one pair a line.
+    std::size_t lines = 0;
     for (const std::string& block_name : block_names)
-        data->visit_line_pairs(block_name, [&](const IMPORT_DATA::LINE_PAIRS& line) {
+        if (data->block_exists(block_name))
+            lines += data->get_num_lines_for_block(block_name);
+    for (std::vector<PAIRED_ATTRIBUTE_VALUE>* list : pairs)
+        list->reserve(list->size() + lines);
+    for (const std::string& block_name : block_names)
+        data->visit_line_views(block_name, [&](const IMPORT_DATA::LINE_VIEWS& line) {
             const bool use_sorted = line.size() > s_linear_search_limit;
             if (use_sorted)
             {
                 sorted.assign(line.begin(), line.end());
                 std::sort(sorted.begin(), sorted.end(), key_less);
             }
-            const auto find = [&](const std::string& key) -> const IMPORT_DATA::LINE_PAIRS::value_type* {
+            const auto find = [&](const std::string& key) -> const IMPORT_DATA::LINE_VIEWS::value_type* {
                 if (use_sorted)
                     return find_pair(sorted, key);
                 const auto found = std::find_if(line.begin(), line.end(),
@@ -460,7 +477,7 @@ void collect_paired_attribute_values(std::string suffix,
             };
             const auto* count_pair = find(JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key);
             ZAN_ASSERT(count_pair != nullptr);
-            const unsigned count = parse_unsigned(*count_pair->second);
+            const unsigned count = parse_unsigned(std::string(count_pair->second));
 
             // The keys with the suffix are taken in byte order; their partners
             // are found in the line itself.
@@ -472,17 +489,53 @@ void collect_paired_attribute_values(std::string suffix,
             for (const auto& key_value : suffixed)
             {
                 const std::string& key = *key_value.first;
-                partner.assign(key, 0, key.size() - suffix.size());
-                partner += other_suffix;
-                const auto* match = find(partner);
-                if (match == nullptr && !default_value.empty())
+                for (std::size_t s = 0; s < other_suffixes.size(); ++s)
                 {
-                    pairs.emplace_back(default_value, count);
-                    continue;
+                    if (complete != nullptr && !(*complete)[s])
+                        continue;
+                    partner.assign(key, 0, key.size() - suffix.size());
+                    partner += other_suffixes[s];
+                    const auto* match = find(partner);
+                    if (match == nullptr && !default_value.empty())
+                    {
+                        pairs[s]->emplace_back(default_value, count);
+                        continue;
+                    }
+                    if (match == nullptr && complete != nullptr)
+                    {
+                        (*complete)[s] = false;
+                        continue;
+                    }
+                    ZAN_ASSERT_MSG(match != nullptr, "match_iter != ordered_line_hash.end()");
+                    pairs[s]->emplace_back(std::string(match->second), count);
                 }
-                ZAN_ASSERT_MSG(match != nullptr, "match_iter != ordered_line_hash.end()");
-                pairs.emplace_back(*match->second, count);
             }
         });
+}
+} // namespace
+
+void collect_paired_attribute_values(std::string suffix,
+                                     std::string other_suffix,
+                                     const IMPORT_DATA* data,
+                                     const std::vector<std::string>& block_names,
+                                     std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs,
+                                     std::string default_value)
+{
+    collect_paired_attribute_values_of_each(suffix, {other_suffix}, data, block_names, {&pairs}, default_value,
+                                            nullptr);
+}
+
+void collect_paired_attribute_values_together(const std::string& suffix,
+                                              const std::vector<std::string>& other_suffixes,
+                                              const IMPORT_DATA* data,
+                                              const std::vector<std::string>& block_names,
+                                              std::vector<std::vector<PAIRED_ATTRIBUTE_VALUE>>& pairs,
+                                              std::vector<bool>& complete)
+{
+    pairs.assign(other_suffixes.size(), std::vector<PAIRED_ATTRIBUTE_VALUE>());
+    std::vector<std::vector<PAIRED_ATTRIBUTE_VALUE>*> lists;
+    for (auto& list : pairs)
+        lists.push_back(&list);
+    collect_paired_attribute_values_of_each(suffix, other_suffixes, data, block_names, lists, std::string(), &complete);
 }
 } // namespace ZANO_IMPORT_FUNCTIONS_JX

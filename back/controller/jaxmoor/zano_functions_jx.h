@@ -235,6 +235,18 @@ void collect_paired_attribute_values(std::string suffix,
                                      std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs,
                                      std::string default_value);
 
+// collect_paired_attribute_values for several other suffixes in one walk and
+// without a default: pairs[s] for other_suffixes[s]. A suffix whose partner
+// some line lacks gets complete[s] false, its list unfinished, where
+// collect_paired_attribute_values would fail; a line without "COUNT" fails
+// as there.
+void collect_paired_attribute_values_together(const std::string& suffix,
+                                              const std::vector<std::string>& other_suffixes,
+                                              const IMPORT_DATA* data,
+                                              const std::vector<std::string>& block_names,
+                                              std::vector<std::vector<PAIRED_ATTRIBUTE_VALUE>>& pairs,
+                                              std::vector<bool>& complete);
+
 // ---------------------------------------------------------------------------
 // Logic and LUTRAM caches
 // ---------------------------------------------------------------------------

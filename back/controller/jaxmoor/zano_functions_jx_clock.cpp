@@ -40,7 +40,7 @@ const std::string s_key_device = "DEVICE";
 // The clock rules of one page walk the same blocks for the same partners, so
 // the last walk of each partner suffix is kept under the file's revision and
 // handed to the next rule that asks while the file is unchanged. The list
-// stays valid until the next call for the same partner suffix.
+// stays where it is, but its content may be walked anew by the next call.
 const std::vector<PAIRED_ATTRIBUTE_VALUE>& clock_pairs(const IMPORT_DATA* data, const std::string& other_suffix)
 {
     struct WALK
@@ -49,6 +49,9 @@ const std::vector<PAIRED_ATTRIBUTE_VALUE>& clock_pairs(const IMPORT_DATA* data, 
         std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
     };
     static std::map<std::string, WALK> s_last_walks;
+    // Every rule of the page asks for the toggle rates and most for the
+    // fanouts too: both are collected in one walk.
+    static const std::vector<std::string> s_walked_together = {"toggle_rate", "fanout"};
 
     ZAN_ASSERT(data != nullptr);
     const uint64_t revision = data->get_revision();
@@ -57,6 +60,32 @@ const std::vector<PAIRED_ATTRIBUTE_VALUE>& clock_pairs(const IMPORT_DATA* data, 
     {
         // A failing walk leaves no result behind.
         walk = WALK();
+        if (std::find(s_walked_together.begin(), s_walked_together.end(), other_suffix) != s_walked_together.end())
+        {
+            try
+            {
+                std::vector<std::vector<PAIRED_ATTRIBUTE_VALUE>> lists;
+                std::vector<bool> complete;
+                collect_paired_attribute_values_together("fanout", s_walked_together, data,
+                                                         JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, lists,
+                                                         complete);
+                for (std::size_t s = 0; s < s_walked_together.size(); ++s)
+                {
+                    if (!complete[s])
+                        continue;
+                    WALK& done = s_last_walks[s_walked_together[s]];
+                    done.pairs = std::move(lists[s]);
+                    done.revision = revision;
+                }
+            }
+            catch (...)
+            {
+                // The walk of the one suffix below fails as it fails alone.
+            }
+        }
+    }
+    if (walk.revision != revision)
+    {
         std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
         collect_paired_attribute_values("fanout", other_suffix, data,
                                         JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, pairs, std::string());
@@ -79,6 +108,10 @@ const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggle_pairs_within_row_bound(const I
 template <typename TEXT>
 void append_per_clock_row(const std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs, std::vector<std::string>& values, TEXT text)
 {
+    uint64_t rows = 0;
+    for (const PAIRED_ATTRIBUTE_VALUE& pair : pairs)
+        rows += pair.second;
+    values.reserve(values.size() + rows);
     for (std::size_t i = 0; i < pairs.size(); ++i)
     {
         const std::string row_text = text(i);
@@ -188,12 +221,17 @@ void jx_clock_fanout_import(IMPORT_DATA* import_data,
         // Every row is checked before any is appended, so a failure leaves the
         // values and the LUTRAM cache as they were.
         std::vector<std::pair<int64_t, int64_t>> rates_and_fanouts;
+        rates_and_fanouts.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
         {
             const unsigned element_count = toggles[i].second;
             ZAN_ASSERT(element_count == fanouts[i].second);
             rates_and_fanouts.emplace_back(parse_long64(toggles[i].first), parse_long64(fanouts[i].first));
         }
+        uint64_t rows = 0;
+        for (const PAIRED_ATTRIBUTE_VALUE& pair : toggles)
+            rows += pair.second;
+        values.reserve(values.size() + rows);
         for (std::size_t i = 0; i < count; ++i)
         {
             const int64_t toggle_rate = rates_and_fanouts[i].first;
@@ -227,6 +265,7 @@ void jx_clock_frequency_import(IMPORT_DATA* import_data,
     run_import_rule("jx_clock_frequency_import", block_type, values, [&] {
         const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
         std::vector<std::string> frequencies;
+        frequencies.reserve(toggles.size());
         for (const PAIRED_ATTRIBUTE_VALUE& pair : toggles)
             frequencies.push_back(format_fixed(parse_double(pair.first) / 2e6));
         append_per_clock_row(toggles, values, [&](std::size_t i) { return frequencies[i]; });

@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -640,4 +642,67 @@ TEST(ImportData, LineEndsOfEveryKindAcrossTheReadersPieces)
         EXPECT_EQ(data.get_value_for_key("q", "k", 0), "last");
         EXPECT_EQ(data.get_num_lines_for_block("q"), 1u);
     }
+}
+
+// The walk over a block's lines with values read in place hands out the same
+// pairs as the walk that copies them, for quoted and encoded values too, both
+// before and after the lines are made into hash maps; the values stay valid
+// across lines.
+TEST(ImportData, LineViewsEqualTheCopiedLinePairs)
+{
+    typedef std::map<std::string, std::string> PAIRS;
+    const auto copied = [](const IMPORT_DATA& data, const std::string& block_name) {
+        std::vector<PAIRS> lines;
+        const bool found = data.visit_line_pairs(block_name, [&lines](const IMPORT_DATA::LINE_PAIRS& line) {
+            PAIRS pairs;
+            for (const auto& pair : line)
+                EXPECT_TRUE(pairs.emplace(*pair.first, *pair.second).second);
+            lines.push_back(pairs);
+        });
+        EXPECT_EQ(found, !lines.empty());
+        return lines;
+    };
+    const auto viewed = [](const IMPORT_DATA& data, const std::string& block_name) {
+        std::vector<std::vector<std::pair<std::string, std::string_view>>> kept;
+        const bool found = data.visit_line_views(block_name, [&kept](const IMPORT_DATA::LINE_VIEWS& line) {
+            kept.emplace_back();
+            for (const auto& pair : line)
+                kept.back().emplace_back(*pair.first, pair.second);
+        });
+        std::vector<PAIRS> lines;
+        for (const auto& line : kept)
+        {
+            PAIRS pairs;
+            for (const auto& pair : line)
+                EXPECT_TRUE(pairs.emplace(pair.first, std::string(pair.second)).second);
+            lines.push_back(pairs);
+        }
+        EXPECT_EQ(found, !lines.empty());
+        return lines;
+    };
+
+    const TEMP_DIR dir;
+    const std::string path =
+        dir.write("v.wtr", "ZAN_IMPORT_VERSION,2\n"
+                           "BLOCK,\"B\",q,a\"b\"c,t,x<_VESSIK_COMMA_>y,lt,<,e,\"\",n,z<_VESSIK_NEWLINE_>\n"
+                           "BLOCK,B,q,1<_VESSIK_COMMA_>2,plain,zz\n"
+                           "BLOCK,C,k,v\n"
+                           "BLOCK,B,q,last\n");
+    const std::vector<PAIRS> expected = {
+        {{"BLOCK", "B"}, {"q", "abc"}, {"t", "x,y"}, {"lt", "<"}, {"e", ""}, {"n", "z\n"}},
+        {{"BLOCK", "B"}, {"q", "1,2"}, {"plain", "zz"}},
+        {{"BLOCK", "B"}, {"q", "last"}}};
+
+    IMPORT_DATA data(path);
+    EXPECT_EQ(viewed(data, "B"), expected);
+    EXPECT_EQ(copied(data, "B"), expected);
+    EXPECT_EQ(viewed(data, "C"), (std::vector<PAIRS>{{{"BLOCK", "C"}, {"k", "v"}}}));
+    EXPECT_FALSE(data.visit_line_views("D", [](const IMPORT_DATA::LINE_VIEWS&) { ADD_FAILURE(); }));
+
+    // Through the hash maps, after a change made through them.
+    (*data.get_data_for_block("B"))[2]->at("q") = "changed";
+    std::vector<PAIRS> changed = expected;
+    changed[2]["q"] = "changed";
+    EXPECT_EQ(viewed(data, "B"), changed);
+    EXPECT_EQ(copied(data, "B"), changed);
 }

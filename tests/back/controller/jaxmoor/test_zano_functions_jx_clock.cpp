@@ -119,10 +119,19 @@ TEST_F(JxClockImport, MissingPartnersStopEveryVersion7Rule)
     add_block_lines(no_toggle, "clock", {{{"COUNT", "1"}, {"a#fanout", "3"}}});
     IMPORT_DATA no_count;
     add_block_lines(no_count, "clock", {{{"a#fanout", "3"}, {"a#toggle_rate", "1"}}});
+    // Wrong in two places: the first line's fault is the one reported.
+    IMPORT_DATA toggle_then_count;
+    add_block_lines(toggle_then_count, "clock",
+                    {{{"COUNT", "1"}, {"a#fanout", "3"}}, {{"a#fanout", "3"}, {"a#toggle_rate", "1"}}});
+    IMPORT_DATA count_then_toggle;
+    add_block_lines(count_then_toggle, "clock",
+                    {{{"a#fanout", "3"}, {"a#toggle_rate", "1"}}, {{"COUNT", "1"}, {"a#fanout", "3"}}});
     for (const std::string& rule : s_version7_rules)
     {
         expect_failure([&] { run_rule(rule, no_toggle); }, "match_iter != ordered_line_hash.end()");
         expect_failure([&] { run_rule(rule, no_count); }, "count_pair != nullptr");
+        expect_failure([&] { run_rule(rule, toggle_then_count); }, "match_iter != ordered_line_hash.end()");
+        expect_failure([&] { run_rule(rule, count_then_toggle); }, "count_pair != nullptr");
     }
     IMPORT_DATA text_fanout;
     add_block_lines(text_fanout, "clock", {clock_line("1", "many", "1")});
