@@ -230,6 +230,133 @@ TEST_F(BundledTalvex10Full, TheMemoryInterfaceKeepsItsGeneratedRows)
     EXPECT_EQ(range("IO", "IOUSERINPUT_MODULE").get_height(), io_height);
 }
 
+// The interface's rows with input pins only (reference clock, calibration
+// pin) or output pins only (address and command, memory clock) hold their
+// count also where the I/O element counts and the bank-capacity check read
+// it, as saved and as the IO-IP page generates them again: each row draws
+// power, and the IO page's total is the sum of its rows.
+TEST_F(BundledTalvex10Full, TheInterfacesInputAndOutputRowsDrawPower)
+{
+    struct ROW_CASE
+    {
+        std::size_t index;
+        const char* label;
+        const char* inputs;
+        const char* outputs;
+    };
+    const std::vector<ROW_CASE> cases = {{3, "Memory address and controller Pin(s)", "0", "27"},
+                                         {4, "mem_ck Pin(s)", "0", "1"},
+                                         {5, "pll_ref_clk Pin", "1", "0"},
+                                         {6, "oct_rzqin Pin", "1", "0"}};
+    const auto row_powers = [this](const std::vector<unsigned>& rows) {
+        double sum = 0.0;
+        for (const unsigned row : rows)
+            sum += number("IO", "IORowPower", row);
+        return sum;
+    };
+    std::vector<unsigned> io_rows;
+    double total = 0.0;
+    for (const char* state : {"as saved", "generated again"})
+    {
+        SCOPED_TRACE(state);
+        if (std::string(state) == "generated again")
+        {
+            edit("IPUSERINPUT_IP_TYPE", 0, " ");
+            edit("IPUSERINPUT_IP_TYPE", 0, "DDR4 SDRAM (HMC)");
+            EXPECT_EQ(take_displays(), std::vector<std::string>());
+        }
+        io_rows = rows_of("IO", "IOUSERINPUT_MODULE", s_interface);
+        ASSERT_EQ(io_rows.size(), 7u);
+        for (const ROW_CASE& row_case : cases)
+        {
+            const int row = static_cast<int>(io_rows[row_case.index]);
+            SCOPED_TRACE(row_case.label);
+            ASSERT_EQ(text("IO", "IOUSERINPUT_USER_COMMENTS", row), row_case.label);
+            EXPECT_EQ(text("IO", "IOUSERINPUT_INPUT_PINS", row), row_case.inputs);
+            EXPECT_EQ(text("IO", "IOInputs", row), row_case.inputs);
+            EXPECT_EQ(text("IO", "IOInputPinCount", row), row_case.inputs);
+            EXPECT_EQ(text("IO", "IOUSERINPUT_OUTPUT_PINS", row), row_case.outputs);
+            EXPECT_EQ(text("IO", "IOOutputs", row), row_case.outputs);
+            EXPECT_EQ(text("IO", "IOOutputPinCount", row), row_case.outputs);
+            EXPECT_GT(number("IO", "IOBlockPower", row), 0.0);
+            EXPECT_GT(number("IO", "IORowPower", row), 0.0);
+        }
+        // 27 address and command pins at half the memory clock draw more
+        // than the single memory clock pin.
+        EXPECT_GT(number("IO", "IORowPower", io_rows[3]), number("IO", "IORowPower", io_rows[4]));
+
+        std::vector<unsigned> all_rows(range("IO", "IORowPower").get_height());
+        for (unsigned row = 0; row < all_rows.size(); ++row)
+            all_rows[row] = row;
+        const double page_total = number("IO", "IOTotalPower");
+        EXPECT_NEAR(page_total, row_powers(all_rows), 1e-5);
+        if (total != 0.0)
+        {
+            EXPECT_NEAR(page_total, total, 1e-9);
+        }
+        total = page_total;
+    }
+
+    // Without the interface the page loses exactly its rows' power.
+    const double interface = row_powers(io_rows);
+    const double device = number("Report", "Main_TotalPower_Before_VID");
+    edit("IPUSERINPUT_IP_TYPE", 0, " ");
+    EXPECT_NEAR(number("IO", "IOTotalPower"), total - interface, 1e-5);
+    EXPECT_LT(number("Report", "Main_TotalPower_Before_VID"), device);
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+}
+
+// The interface's pins fill the bank type of its rows: its 78 pins (48
+// bidirectional data, strobe and bus-inversion pins, 28 outputs and 2
+// inputs) with those of the design's other rows, plus pins added on a free
+// row up to the bank type's capacity, pass; one pin more reports on the IO
+// page.
+TEST_F(BundledTalvex10Full, TheInterfacesPinsCountAgainstTheirBankType)
+{
+    const std::vector<unsigned> io_rows = rows_of("IO", "IOUSERINPUT_MODULE", s_interface);
+    ASSERT_EQ(io_rows.size(), 7u);
+    const std::string bank = text("IO", "IOBank", io_rows[0]);
+    const auto pins = [this](unsigned row, const char* inputs, const char* outputs) {
+        return std::stoi(text("IO", inputs, row)) + std::stoi(text("IO", outputs, row)) +
+               std::stoi(text("IO", "IOUSERINPUT_BIDIR_PINS", row));
+    };
+    int interface_pins = 0;
+    for (const unsigned row : io_rows)
+    {
+        EXPECT_EQ(text("IO", "IOBank", row), bank) << row;
+        interface_pins += pins(row, "IOUSERINPUT_INPUT_PINS", "IOUSERINPUT_OUTPUT_PINS");
+    }
+    ASSERT_EQ(interface_pins, 78);
+    // The other rows of the bank type, by the counts the check reads (a
+    // SERDES row entered by hand keeps its pins in its channels).
+    const unsigned height = range("IO", "IOUSERINPUT_MODULE").get_height();
+    int other_pins = 0;
+    for (unsigned row = 0; row < height; ++row)
+        if (std::find(io_rows.begin(), io_rows.end(), row) == io_rows.end() && text("IO", "IOBank", row) == bank)
+            other_pins += pins(row, "IOInputs", "IOOutputs");
+
+    // The last row is a free one; a huge count there gives the capacity.
+    const int free_row = static_cast<int>(height) - 1;
+    ASSERT_EQ(text("IO", "IOUSERINPUT_MODULE", free_row), "");
+    ASSERT_EQ(text("IO", "IOBank", free_row), bank);
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+    edit("IOUSERINPUT_BIDIR_PINS", free_row, "100000");
+    const std::string errors = text("IO", "IO_Errors");
+    const std::string supports = "which only supports ";
+    const std::size_t at = errors.find(supports);
+    ASSERT_NE(at, std::string::npos) << errors;
+    const int capacity = std::stoi(errors.substr(at + supports.size()));
+    ASSERT_GT(capacity, interface_pins + other_pins);
+
+    const int room = capacity - interface_pins - other_pins;
+    edit("IOUSERINPUT_BIDIR_PINS", free_row, QString::number(room));
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+    edit("IOUSERINPUT_BIDIR_PINS", free_row, QString::number(room + 1));
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (1):\n\n" + errors.substr(errors.find("Error: ")));
+    edit("IOUSERINPUT_BIDIR_PINS", free_row, "0");
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+}
+
 // Memory code "J" of the part: one stack, at the bottom. Channels 0 and 1
 // use both pseudo channels, channel 2 both, channel 3 one (the other idles):
 // seven active pseudo channels, both channel pairs in full use (two physical

@@ -129,7 +129,8 @@ TEST(IpWorksheetPages, BundledTalvex10HoldsEveryColumnOfItsGeneratedRows)
     const IP_WORKSHEET_IMPL_KZ impl;
     expect_pages(reader, impl,
                  {IP_WORKSHEET_IMPL_KZ::s_io_input_pins_key, IP_WORKSHEET_IMPL_KZ::s_io_output_pins_key,
-                  IP_WORKSHEET_IMPL_KZ::s_io_bidir_pins_key},
+                  IP_WORKSHEET_IMPL_KZ::s_io_bidir_pins_key, IP_WORKSHEET_IMPL_KZ::s_io_inputs_key,
+                  IP_WORKSHEET_IMPL_KZ::s_io_outputs_key},
                  s_pll_keys, {IP_WORKSHEET_IMPL_WV::s_io_pins_key, IP_WORKSHEET_IMPL_WV::s_io_pin_dir_key},
                  {IP_WORKSHEET_IMPL_WV::s_pll_counters_key});
 }
@@ -198,7 +199,8 @@ TEST(IpWorksheetPages, SerentaColumnsAreTheFixturePagesColumns)
     pll_keys.push_back(IP_WORKSHEET_IMPL_WV::s_pll_counters_key);
     expect_pages(reader, impl, {IP_WORKSHEET_IMPL_WV::s_io_pins_key, IP_WORKSHEET_IMPL_WV::s_io_pin_dir_key}, pll_keys,
                  {IP_WORKSHEET_IMPL_KZ::s_io_input_pins_key, IP_WORKSHEET_IMPL_KZ::s_io_output_pins_key,
-                  IP_WORKSHEET_IMPL_KZ::s_io_bidir_pins_key},
+                  IP_WORKSHEET_IMPL_KZ::s_io_bidir_pins_key, IP_WORKSHEET_IMPL_KZ::s_io_inputs_key,
+                  IP_WORKSHEET_IMPL_KZ::s_io_outputs_key},
                  {});
 }
 
