@@ -26,11 +26,9 @@ void IP_WORKSHEET_IMPL_KZ::set_pin_count(IP_GENERATED_ROW& record,
     {
     case PIN_DIRECTION::INPUT:
         record.m_values[s_io_input_pins_key] = count;
-        record.m_values[s_io_inputs_key] = count;
         return;
     case PIN_DIRECTION::OUTPUT:
         record.m_values[s_io_output_pins_key] = count;
-        record.m_values[s_io_outputs_key] = count;
         return;
     case PIN_DIRECTION::BIDIRECTIONAL:
         record.m_values[s_io_bidir_pins_key] = count;

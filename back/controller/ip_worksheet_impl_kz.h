@@ -11,10 +11,6 @@ public:
     static constexpr const char* s_io_input_pins_key = "IOUSERINPUT_INPUT_PINS";
     static constexpr const char* s_io_output_pins_key = "IOUSERINPUT_OUTPUT_PINS";
     static constexpr const char* s_io_bidir_pins_key = "IOUSERINPUT_BIDIR_PINS";
-    // The input and output counts that the I/O element counts and the
-    // bank-capacity check read; bidirectional pins have one column for both.
-    static constexpr const char* s_io_inputs_key = "IOInputs";
-    static constexpr const char* s_io_outputs_key = "IOOutputs";
     // The type of the I/O PLL rows.
     static constexpr const char* s_io_pll_type = "IO PLL";
 
@@ -27,9 +23,8 @@ public:
     // general-purpose banks (33) is built like the processor's (28).
     void register_row_builders() override;
 
-    // The count into the column of its direction, an input or output count
-    // also into the column the element counts read; the other directions'
-    // columns are left.
+    // The count into the column of its direction, which the I/O element
+    // counts and the bank-capacity check read; the other two are left.
     void set_pin_count(IP_GENERATED_ROW& record, const std::string& count, PIN_DIRECTION direction) const override;
     // "IO PLL".
     void set_io_pll_type(IP_GENERATED_ROW& record) const override;

@@ -1110,13 +1110,15 @@ TEST_F(BundledTalvex10, RamDspAndIoRowsGetTheirElementCounts)
         "BLOCK,dsp_row_group,DSPModule,top|mac,DSPBlocks,5,DSPMode,18 x 19\n"
         "BLOCK,dsp_row_group,DSPModule,top|big,DSPBlocks,4,DSPMode,27 x 27\n" +
         io_head +
-        "top|gpio,IOUSERINPUT_APPLICATION,GPIO,IOInputs,10,IOOutputs,10,IOUSERINPUT_BIDIR_PINS,5,"
+        "top|gpio,IOUSERINPUT_APPLICATION,GPIO,IOUSERINPUT_INPUT_PINS,10,IOUSERINPUT_OUTPUT_PINS,10,"
+        "IOUSERINPUT_BIDIR_PINS,5,"
         "IOUSERINPUT_REGISTERED_PIN,yes,IOBank,1P8V\n" +
         io_head +
-        "top|emif_io,IOUSERINPUT_APPLICATION,EMIF I/O,IOInputs,0,IOOutputs,30,IOUSERINPUT_BIDIR_PINS,30,"
+        "top|emif_io,IOUSERINPUT_APPLICATION,EMIF I/O,IOUSERINPUT_INPUT_PINS,0,IOUSERINPUT_OUTPUT_PINS,30,"
+        "IOUSERINPUT_BIDIR_PINS,30,"
         "IOBank,3VIO_3C\n" +
         io_head +
-        "top|ddr4,IOUSERINPUT_APPLICATION,EMIF,IOUSERINPUT_EMIF_PROTOCOL,DDR4,IOOutputs,24,"
+        "top|ddr4,IOUSERINPUT_APPLICATION,EMIF,IOUSERINPUT_EMIF_PROTOCOL,DDR4,IOUSERINPUT_OUTPUT_PINS,24,"
         "IOUSERINPUT_BIDIR_PINS,80,IOUSERINPUT_DQS_PINS,2,IOEMIFLanes,8,IOUSERINPUT_DDR_RATE,Quarter,"
         "IOPinFreq,1066.6\n" +
         io_head +
@@ -1771,8 +1773,8 @@ void expect_banks_within_capacity(long id,
     };
     const std::vector<FIELD_VALUE*> banks = values("bank");
     const std::vector<FIELD_VALUE*> bidirs = values("bidirs");
-    const std::vector<FIELD_VALUE*> inputs = values("input_pins");
-    const std::vector<FIELD_VALUE*> outputs = values("output_pins");
+    const std::vector<FIELD_VALUE*> inputs = values("inputs");
+    const std::vector<FIELD_VALUE*> outputs = values("outputs");
     ASSERT_FALSE(banks.empty());
     std::map<std::string, unsigned> pins;
     for (std::size_t row = 0; row < banks.size(); ++row)

@@ -232,9 +232,10 @@ TEST_F(BundledTalvex10Full, TheMemoryInterfaceKeepsItsGeneratedRows)
 
 // The interface's rows with input pins only (reference clock, calibration
 // pin) or output pins only (address and command, memory clock) hold their
-// count also where the I/O element counts and the bank-capacity check read
-// it, as saved and as the IO-IP page generates them again: each row draws
-// power, and the IO page's total is the sum of its rows.
+// count in the pin column of its direction, which the I/O element counts and
+// the bank-capacity check read, as saved and as the IO-IP page generates
+// them again: each row draws power, and the IO page's total is the sum of
+// its rows.
 TEST_F(BundledTalvex10Full, TheInterfacesInputAndOutputRowsDrawPower)
 {
     struct ROW_CASE
@@ -273,10 +274,8 @@ TEST_F(BundledTalvex10Full, TheInterfacesInputAndOutputRowsDrawPower)
             SCOPED_TRACE(row_case.label);
             ASSERT_EQ(text("IO", "IOUSERINPUT_USER_COMMENTS", row), row_case.label);
             EXPECT_EQ(text("IO", "IOUSERINPUT_INPUT_PINS", row), row_case.inputs);
-            EXPECT_EQ(text("IO", "IOInputs", row), row_case.inputs);
             EXPECT_EQ(text("IO", "IOInputPinCount", row), row_case.inputs);
             EXPECT_EQ(text("IO", "IOUSERINPUT_OUTPUT_PINS", row), row_case.outputs);
-            EXPECT_EQ(text("IO", "IOOutputs", row), row_case.outputs);
             EXPECT_EQ(text("IO", "IOOutputPinCount", row), row_case.outputs);
             EXPECT_GT(number("IO", "IOBlockPower", row), 0.0);
             EXPECT_GT(number("IO", "IORowPower", row), 0.0);
@@ -316,24 +315,24 @@ TEST_F(BundledTalvex10Full, TheInterfacesPinsCountAgainstTheirBankType)
     const std::vector<unsigned> io_rows = rows_of("IO", "IOUSERINPUT_MODULE", s_interface);
     ASSERT_EQ(io_rows.size(), 7u);
     const std::string bank = text("IO", "IOBank", io_rows[0]);
-    const auto pins = [this](unsigned row, const char* inputs, const char* outputs) {
-        return std::stoi(text("IO", inputs, row)) + std::stoi(text("IO", outputs, row)) +
+    const auto pins = [this](unsigned row) {
+        return std::stoi(text("IO", "IOUSERINPUT_INPUT_PINS", row)) +
+               std::stoi(text("IO", "IOUSERINPUT_OUTPUT_PINS", row)) +
                std::stoi(text("IO", "IOUSERINPUT_BIDIR_PINS", row));
     };
     int interface_pins = 0;
     for (const unsigned row : io_rows)
     {
         EXPECT_EQ(text("IO", "IOBank", row), bank) << row;
-        interface_pins += pins(row, "IOUSERINPUT_INPUT_PINS", "IOUSERINPUT_OUTPUT_PINS");
+        interface_pins += pins(row);
     }
     ASSERT_EQ(interface_pins, 78);
-    // The other rows of the bank type, by the counts the check reads (a
-    // SERDES row entered by hand keeps its pins in its channels).
+    // The other rows of the bank type, by the counts the check reads.
     const unsigned height = range("IO", "IOUSERINPUT_MODULE").get_height();
     int other_pins = 0;
     for (unsigned row = 0; row < height; ++row)
         if (std::find(io_rows.begin(), io_rows.end(), row) == io_rows.end() && text("IO", "IOBank", row) == bank)
-            other_pins += pins(row, "IOInputs", "IOOutputs");
+            other_pins += pins(row);
 
     // The last row is a free one; a huge count there gives the capacity.
     const int free_row = static_cast<int>(height) - 1;

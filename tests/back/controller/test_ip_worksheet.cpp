@@ -755,11 +755,10 @@ TEST_F(IpWorksheetTest, AQdrInterfaceOfTheSampleDesignGeneratesItsRowsAndResourc
     };
     // Pins, half ALMs, flip-flops and PLLs of the design.
     const auto resources = [&] {
-        return std::vector<uint64_t>{
-            total("io_row_configuration", "io_category", {"input_pins", "output_pins", "bidirs"}),
-            total("logic_row_configuration", "logic_category", {"half_alm_count"}),
-            total("logic_row_configuration", "logic_category", {"ff_count"}),
-            total("pll_row_configuration", "pll_category", {"block_count"})};
+        return std::vector<uint64_t>{total("io_row_configuration", "io_category", {"inputs", "outputs", "bidirs"}),
+                                     total("logic_row_configuration", "logic_category", {"half_alm_count"}),
+                                     total("logic_row_configuration", "logic_category", {"ff_count"}),
+                                     total("pll_row_configuration", "pll_category", {"block_count"})};
     };
     const std::vector<uint64_t> before = resources();
     const double power_before = manager.get_total_power();

@@ -92,37 +92,9 @@ protected:
         return record;
     }
 
-    // Talvex 10 writes an input or output count twice: into the page's
-    // column and into the column that the element counts and the
-    // bank-capacity check read. Checks that the two agree (or are both
-    // unwritten) and takes the second one out.
-    static CELLS without_counted_copies(CELLS cells, int32_t pin_group)
-    {
-        const std::pair<const char*, const char*> copies[] = {{"IOUSERINPUT_INPUT_PINS", "IOInputs"},
-                                                              {"IOUSERINPUT_OUTPUT_PINS", "IOOutputs"}};
-        for (const auto& copy : copies)
-        {
-            const auto shown = cells.find(copy.first);
-            const auto counted = cells.find(copy.second);
-            if (shown == cells.end())
-            {
-                EXPECT_EQ(counted, cells.end()) << pin_group << " " << copy.second;
-                continue;
-            }
-            if (counted == cells.end())
-            {
-                ADD_FAILURE() << pin_group << ": no " << copy.second;
-                continue;
-            }
-            EXPECT_EQ(counted->second, shown->second) << pin_group << " " << copy.second;
-            cells.erase(counted);
-        }
-        return cells;
-    }
-
-    // The row of the pin group on Talvex 10 (its counted copies checked and
-    // taken out); the Serenta row is expected to be the same with its count
-    // and direction instead of the direction columns.
+    // The row of the pin group on Talvex 10; the Serenta row is expected to
+    // be the same with its count and direction instead of the direction
+    // columns.
     CELLS both(int32_t pin_group, const char* page_name = "IO", const char* group = "io_row_group")
     {
         const WORKSHEET& page = *m_world.model()->get_worksheet("IO-IP");
@@ -132,9 +104,7 @@ protected:
         EXPECT_EQ(kazrin.m_group_id, group);
         EXPECT_EQ(wavenholt.m_page_name, page_name);
         EXPECT_EQ(wavenholt.m_group_id, group);
-        const CELLS kazrin_cells =
-            without_counted_copies(CELLS(kazrin.m_values.begin(), kazrin.m_values.end()), pin_group);
-        CELLS expected_wv = kazrin_cells;
+        CELLS expected_wv(kazrin.m_values.begin(), kazrin.m_values.end());
         const std::pair<const char*, const char*> directions[] = {{"IOUSERINPUT_INPUT_PINS", "Input"},
                                                                   {"IOUSERINPUT_OUTPUT_PINS", "Output"},
                                                                   {"IOUSERINPUT_BIDIR_PINS", "Bi-directional"}};
@@ -148,7 +118,7 @@ protected:
             expected_wv.erase(found);
         }
         EXPECT_EQ(CELLS(wavenholt.m_values.begin(), wavenholt.m_values.end()), expected_wv) << pin_group;
-        return kazrin_cells;
+        return CELLS(kazrin.m_values.begin(), kazrin.m_values.end());
     }
 
     // The columns every IO row of the interface "emif0" carries.
@@ -515,17 +485,12 @@ TEST_F(GeneratedRows, TalvexPeripheralRowsColumnByColumn)
     std::set<int32_t> covered;
     for (const CASE& c : cases)
     {
-        // Input and output counts also go where the element counts read them.
         CELLS own = {{"IOUSERINPUT_OUTPUT_PINS", c.out},
-                     {"IOOutputs", c.out},
                      {"IOUSERINPUT_BIDIR_PINS", c.bidir},
                      {"IOUSERINPUT_CLOCK_FREQ", c.clock},
                      {"IOUSERINPUT_DATA_RATE", c.data_rate}};
         if (c.in != nullptr)
-        {
             own["IOUSERINPUT_INPUT_PINS"] = c.in;
-            own["IOInputs"] = c.in;
-        }
         for (const int32_t pin_group : c.pin_groups)
         {
             covered.insert(pin_group);
@@ -551,7 +516,7 @@ TEST_F(GeneratedRows, TalvexPeripheralRowsColumnByColumn)
         }
         std::set<std::string> expected = {"IOUSERINPUT_BANK_TYPE"};
         if (pair.first == 27)
-            expected.insert({"IOUSERINPUT_OUTPUT_PINS", "IOOutputs", "IOUSERINPUT_BIDIR_PINS"});
+            expected.insert({"IOUSERINPUT_OUTPUT_PINS", "IOUSERINPUT_BIDIR_PINS"});
         if (pair.first == 29)
             expected.insert("IOUSERINPUT_DATA_RATE");
         EXPECT_EQ(differing, expected) << pair.first;

@@ -129,9 +129,11 @@ TEST(IpWorksheetPages, BundledTalvex10HoldsEveryColumnOfItsGeneratedRows)
     const IP_WORKSHEET_IMPL_KZ impl;
     expect_pages(reader, impl,
                  {IP_WORKSHEET_IMPL_KZ::s_io_input_pins_key, IP_WORKSHEET_IMPL_KZ::s_io_output_pins_key,
-                  IP_WORKSHEET_IMPL_KZ::s_io_bidir_pins_key, IP_WORKSHEET_IMPL_KZ::s_io_inputs_key,
-                  IP_WORKSHEET_IMPL_KZ::s_io_outputs_key},
-                 s_pll_keys, {IP_WORKSHEET_IMPL_WV::s_io_pins_key, IP_WORKSHEET_IMPL_WV::s_io_pin_dir_key},
+                  IP_WORKSHEET_IMPL_KZ::s_io_bidir_pins_key},
+                 s_pll_keys,
+                 // One pin column per direction: no second copy of the input
+                 // and output counts.
+                 {IP_WORKSHEET_IMPL_WV::s_io_pins_key, IP_WORKSHEET_IMPL_WV::s_io_pin_dir_key, "IOInputs", "IOOutputs"},
                  {IP_WORKSHEET_IMPL_WV::s_pll_counters_key});
 }
 
@@ -199,8 +201,7 @@ TEST(IpWorksheetPages, SerentaColumnsAreTheFixturePagesColumns)
     pll_keys.push_back(IP_WORKSHEET_IMPL_WV::s_pll_counters_key);
     expect_pages(reader, impl, {IP_WORKSHEET_IMPL_WV::s_io_pins_key, IP_WORKSHEET_IMPL_WV::s_io_pin_dir_key}, pll_keys,
                  {IP_WORKSHEET_IMPL_KZ::s_io_input_pins_key, IP_WORKSHEET_IMPL_KZ::s_io_output_pins_key,
-                  IP_WORKSHEET_IMPL_KZ::s_io_bidir_pins_key, IP_WORKSHEET_IMPL_KZ::s_io_inputs_key,
-                  IP_WORKSHEET_IMPL_KZ::s_io_outputs_key},
+                  IP_WORKSHEET_IMPL_KZ::s_io_bidir_pins_key},
                  {});
 }
 
