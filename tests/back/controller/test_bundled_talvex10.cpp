@@ -783,6 +783,131 @@ TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
     EXPECT_EQ(cell("Main_VIDPowerSavings"), "-0");
 }
 
+// A general-purpose row typed in on a free row of the sample with pins of one
+// direction only, in the page's pin column of that direction: the row draws
+// I/O power that the page adds, makes one pad of that direction a pin, shows
+// its pins as counted, and its pins fill its bank type up to the capacity the
+// check reports. Emptied again, the row draws nothing.
+TEST_F(BundledTalvex10, AHandEnteredRowOfOneDirectionDrawsPowerMakesPadsAndFillsItsBank)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const int row = 3;
+    ASSERT_EQ(cell("IOUSERINPUT_MODULE", row), "");
+    const double page_before = cell("IOTotalPower").toDouble();
+    ASSERT_GT(page_before, 0.0);
+
+    PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
+    const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::KAZRIN);
+    const std::string io_type = "io_row_configuration";
+    const auto pads = [&](const char* pe_name) {
+        const PE_TYPE_ID pe_type("io_subsystem", pe_name);
+        const PE_MAPPING_RULES& rules = architecture.get_configuration_mapping_rules(io_type)->get_existing(pe_type);
+        return rules.instance_count->get_count(design.get_configuration(io_type, row), nullptr, &pe_type, &design);
+    };
+    // The pins of the other rows of a bank type, as the page shows them.
+    const auto other_pins = [this](const QString& bank) {
+        int pins = 0;
+        for (int other = 0; other < row; ++other)
+        {
+            if (cell("IOBank", other) == bank)
+                pins += cell("IOUSERINPUT_INPUT_PINS", other).toInt() + cell("IOUSERINPUT_OUTPUT_PINS", other).toInt() +
+                        cell("IOUSERINPUT_BIDIR_PINS", other).toInt();
+        }
+        return pins;
+    };
+
+    struct CASE
+    {
+        const char* column;
+        const char* count_column;
+        const char* other_count_column;
+        const char* pad;
+        const char* other_pad;
+    };
+    const CASE cases[] = {
+        {"IOUSERINPUT_INPUT_PINS", "IOInputPinCount", "IOOutputPinCount", "io_buffer_in", "io_buffer_out"},
+        {"IOUSERINPUT_OUTPUT_PINS", "IOOutputPinCount", "IOInputPinCount", "io_buffer_out", "io_buffer_in"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.column);
+        edit("IOUSERINPUT_MODULE", row, "top|by_hand");
+        edit(c.column, row, "20");
+        ASSERT_EQ(take_displays(), std::vector<std::string>());
+        EXPECT_EQ(cell(c.column, row), "20");
+        EXPECT_EQ(cell(c.count_column, row), "20");
+        EXPECT_EQ(cell(c.other_count_column, row), "0");
+        EXPECT_EQ(pads(c.pad), 20u);
+        EXPECT_EQ(pads(c.other_pad), 0u);
+        EXPECT_EQ(pads("io_buffer_bidir"), 0u);
+        const double row_power = cell("IORowPower", row).toDouble();
+        EXPECT_GT(cell("IOBlockPower", row).toDouble(), 0.0);
+        EXPECT_GT(row_power, 0.0);
+        EXPECT_NEAR(cell("IOTotalPower").toDouble(), page_before + row_power, 1e-5);
+
+        // A count far beyond the part reports the capacity of the bank type;
+        // the row's pins and those of the other rows fill it exactly.
+        EXPECT_EQ(cell("IO_Errors"), "Errors (0)");
+        edit(c.column, row, "100000");
+        const std::string errors = cell("IO_Errors").toStdString();
+        const std::string supports = ", which only supports ";
+        const std::size_t at = errors.find(supports);
+        ASSERT_NE(at, std::string::npos) << errors;
+        const int capacity = std::stoi(errors.substr(at + supports.size()));
+        const int room = capacity - other_pins(cell("IOBank", row));
+        ASSERT_GT(room, 20);
+        edit(c.column, row, QString::number(room));
+        EXPECT_EQ(cell("IO_Errors"), "Errors (0)");
+        edit(c.column, row, QString::number(room + 1));
+        EXPECT_EQ(cell("IO_Errors").toStdString(), errors);
+
+        edit(c.column, row, "0");
+        EXPECT_EQ(cell("IO_Errors"), "Errors (0)");
+        EXPECT_EQ(pads(c.pad), 0u);
+        EXPECT_EQ(cell("IORowPower", row).toDouble(), 0.0);
+        EXPECT_NEAR(cell("IOTotalPower").toDouble(), page_before, 1e-9);
+        EXPECT_EQ(take_displays(), std::vector<std::string>());
+    }
+}
+
+// An own design file saved before the page had one pin column per direction
+// holds the counted copies "IOInputs" and "IOOutputs" beside the pin columns.
+// The file opens without a message; the rows take the pin columns, which the
+// page shows, and ignore the copies, so the design draws what it draws
+// without them.
+TEST_F(BundledTalvex10, AnOwnFileWithTheFormerCountedPinColumnsOpensOnThePinColumns)
+{
+    const std::string sample = read_file(s_data_dir + "/samples/talvex10_sample.wtr");
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const QString page_power = cell("IOTotalPower");
+    const QString total_power = cell("Main_TotalPower");
+    ASSERT_EQ(cell("IOUSERINPUT_MODULE", 0), "top|status_leds");
+    ASSERT_EQ(cell("IOUSERINPUT_INPUT_PINS", 0), "4");
+    ASSERT_EQ(cell("IOUSERINPUT_OUTPUT_PINS", 0), "8");
+
+    // The copies of the first row disagree with its pin columns.
+    const std::string row_start = "BLOCK,io_row_group,IOUSERINPUT_MODULE,top|status_leds,";
+    const std::size_t at = sample.find(row_start);
+    ASSERT_NE(at, std::string::npos);
+    std::string older = sample;
+    older.insert(at + row_start.size(), "IOInputs,40,IOOutputs,80,");
+    push({"button_push", "import", QString::fromStdString(m_work.write("former_columns.wtr", older))});
+    pull_all();
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(cell("IOUSERINPUT_INPUT_PINS", 0), "4");
+    EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_PINS", 0), "8");
+    EXPECT_EQ(cell("IOInputPinCount", 0), "4");
+    EXPECT_EQ(cell("IOOutputPinCount", 0), "8");
+    EXPECT_EQ(cell("IOTotalPower"), page_power);
+    EXPECT_EQ(cell("Main_TotalPower"), total_power);
+    EXPECT_EQ(m_cells.count("IOInputs"), 0u);
+    EXPECT_EQ(m_cells.count("IOOutputs"), 0u);
+}
+
 // The export sample's RAM lines of both layouts and its I/O pad and memory
 // lane lines fill the RAM and I/O rows; the rows the rules could not fill are
 // in the one import report.
@@ -1901,6 +2026,11 @@ TEST_F(BundledTalvex10, AnOlderDesignFileOpensWithItsLegacyFieldsConverted)
     EXPECT_TRUE(reports("Row 1: The PDL Clock Frequency will be imported as default value.")) << displays[0];
     EXPECT_FALSE(reports("Row 2: The PDL Clock Frequency")) << displays[0];
     EXPECT_FALSE(reports("is not a valid IO bank")) << displays[0];
+    // The file still carries the former counted pin columns beside the pin
+    // columns; nothing reports on them.
+    EXPECT_FALSE(reports("IOInputs")) << displays[0];
+    EXPECT_FALSE(reports("IOOutputs")) << displays[0];
+    EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_PINS", 1), "24");
 
     EXPECT_EQ(cell("Main_TjMode"), "User entered");
     EXPECT_EQ(cell("IOBank", 0), "hps");
