@@ -1241,4 +1241,17 @@ TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
     }
     EXPECT_EQ(unbound_editors, std::vector<std::string>{});
     EXPECT_GT(bound_editors, 10);
+
+    // The I/O table has one pin-count column per direction (titles wrap
+    // onto lines; compared with single spaces).
+    const auto* io_rows = window.findChild<QAbstractItemView*>("io_row_group");
+    ASSERT_NE(io_rows, nullptr);
+    ASSERT_NE(io_rows->model(), nullptr);
+    QStringList titles;
+    for (int column = 0; column < io_rows->model()->columnCount(); ++column)
+        titles << io_rows->model()->headerData(column, Qt::Horizontal).toString().simplified();
+    for (const char* title : {"# Input Pins", "# Output Pins", "# Bidir Pins"})
+        EXPECT_EQ(titles.count(title), 1) << title << " in " << titles.join(" | ").toStdString();
+    for (const char* title : {"# Inputs", "# Outputs"})
+        EXPECT_FALSE(titles.contains(title)) << title;
 }
