@@ -31,45 +31,6 @@ namespace
 // The built-in key of the settings value's scrambler.
 constexpr const char* s_builtin_ini_scramble_key = "kR4v!q8Z";
 
-// A decimal of at most 15 digits with an optional point and no exponent (the
-// sign at first, the digits from digits on): its digits make a whole number
-// below 2^53 and the point a division by a power of ten up to 10^15, both
-// held exactly as doubles, so the one rounding of the division gives the
-// correctly rounded value, as from_chars does.
-bool read_short_decimal(const char* first, const char* digits, const char* last, double& value)
-{
-    static constexpr double s_powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    constexpr int s_max_digits = 15;
-    uint64_t whole = 0;
-    int digit_count = 0;
-    int fraction_digits = 0;
-    bool point = false;
-    for (const char* at = digits; at != last; ++at)
-    {
-        if (*at >= '0' && *at <= '9')
-        {
-            if (++digit_count > s_max_digits)
-                return false;
-            whole = whole * 10 + static_cast<uint64_t>(*at - '0');
-            fraction_digits += point ? 1 : 0;
-        }
-        else if (*at == '.' && !point)
-        {
-            point = true;
-        }
-        else
-        {
-            return false;
-        }
-    }
-    if (digit_count == 0)
-        return false;
-    const double magnitude = static_cast<double>(whole) / s_powers_of_ten[fraction_digits];
-    value = digits != first ? -magnitude : magnitude;
-    return true;
-}
-
 // The common case of extract_whole without a stream: after leading white
 // space, a plain decimal number ('-', a digit or a decimal point first) that
 // from_chars reads to the end of the text and in range. The classic-locale
@@ -87,9 +48,11 @@ bool read_plain_text(std::string_view text, T& value)
     const char* const digits = first != last && *first == '-' ? first + 1 : first;
     if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.'))
         return false;
-    if constexpr (std::is_same_v<T, double>)
+    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, int64_t>)
     {
-        if (read_short_decimal(first, digits, last, value))
+        HELPERS::PLAIN_DECIMAL decimal;
+        if (HELPERS::scan_plain_decimal(std::string_view(first, static_cast<std::size_t>(last - first)), decimal) &&
+            HELPERS::plain_decimal_value(decimal, value))
             return true;
     }
     T parsed{};
@@ -220,12 +183,12 @@ bool stoui(const std::string& text, unsigned int& value)
     return whole && (first == text.end() || *first != '-');
 }
 
-bool read_plain_number(std::string_view text, double& value)
+bool read_other_plain_number(std::string_view text, double& value)
 {
     return read_plain_text(text, value);
 }
 
-bool read_plain_number(std::string_view text, int64_t& value)
+bool read_other_plain_number(std::string_view text, int64_t& value)
 {
     return read_plain_text(text, value);
 }

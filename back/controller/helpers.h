@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -36,13 +39,135 @@ bool stoi(const std::string& text, int& value);
 bool stoui(const std::string& text, unsigned int& value);
 bool try_parse_int64(const std::string& text, int64_t& value);
 bool string_to_bool(const std::string& text, bool& value);
+// A short plain decimal as scan_plain_decimal finds it: an optional '-', then
+// digits with at most one decimal point among them, and nothing else.
+struct PLAIN_DECIMAL
+{
+    uint64_t digits = 0;             // all its digits as one whole number
+    std::size_t digit_count = 0;     // at most s_max_plain_digits
+    std::size_t fraction_digits = 0; // digits after the point
+    bool point = false;
+    bool negative = false;
+};
+// The most digits a PLAIN_DECIMAL holds: any 19 digits fit in 64 bits.
+constexpr std::size_t s_max_plain_digits = 19;
+
+// Whether the ASCII characters of a little-endian 64-bit load are eight
+// decimal digits, and their value.
+inline bool are_eight_digits(uint64_t chunk)
+{
+    return ((chunk & 0xF0F0F0F0F0F0F0F0) | (((chunk + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
+           0x3333333333333333;
+}
+inline uint64_t eight_digits_value(uint64_t chunk)
+{
+    // Neighbouring digits are joined into pairs, pairs into fours, fours into
+    // the eight, each step one multiplication of all lanes at once.
+    constexpr uint64_t s_low_bytes = 0x000000FF000000FF;
+    chunk -= 0x3030303030303030;
+    chunk = chunk * 10 + (chunk >> 8);
+    return ((chunk & s_low_bytes) * (100 + (uint64_t(1000000) << 32)) +
+            ((chunk >> 16) & s_low_bytes) * (1 + (uint64_t(10000) << 32))) >>
+           32;
+}
+
+// Reads the run of decimal digits at the front of [at, last) into whole
+// (whole times ten per digit plus the digit, wrapping beyond 64 bits), eight
+// at a time where eight characters are left; returns the end of the run.
+inline const char* read_digit_run(const char* at, const char* last, uint64_t& whole)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    while (last - at >= 8)
+    {
+        uint64_t chunk = 0;
+        std::memcpy(&chunk, at, sizeof chunk);
+        if (!are_eight_digits(chunk))
+            break;
+        whole = whole * 100000000 + eight_digits_value(chunk);
+        at += 8;
+    }
+#endif
+    while (at != last && static_cast<unsigned char>(*at - '0') <= 9)
+    {
+        whole = whole * 10 + static_cast<uint64_t>(*at - '0');
+        ++at;
+    }
+    return at;
+}
+
+// Reads the whole text as a PLAIN_DECIMAL; false for any other text (empty,
+// no digit, white space, '+', an exponent, more than s_max_plain_digits
+// digits, anything after the number).
+inline bool scan_plain_decimal(std::string_view text, PLAIN_DECIMAL& decimal)
+{
+    const char* at = text.data();
+    const char* const last = at + text.size();
+    decimal = PLAIN_DECIMAL();
+    if (at != last && *at == '-')
+    {
+        decimal.negative = true;
+        ++at;
+    }
+    const char* const whole_end = read_digit_run(at, last, decimal.digits);
+    decimal.digit_count = static_cast<std::size_t>(whole_end - at);
+    at = whole_end;
+    if (at != last && *at == '.')
+    {
+        decimal.point = true;
+        const char* const fraction_end = read_digit_run(at + 1, last, decimal.digits);
+        decimal.fraction_digits = static_cast<std::size_t>(fraction_end - (at + 1));
+        decimal.digit_count += decimal.fraction_digits;
+        at = fraction_end;
+    }
+    return at == last && decimal.digit_count > 0 && decimal.digit_count <= s_max_plain_digits;
+}
+
+// The value of a plain decimal where it is exact at once: a whole number in
+// the 64-bit range, or a decimal of at most 15 digits, whose digits make a
+// whole number below 2^53 and whose point a division by a power of ten up to
+// 10^15, both held exactly as doubles, so that the one rounding of the
+// division gives the correctly rounded value. False (the output left alone)
+// for any other.
+inline bool plain_decimal_value(const PLAIN_DECIMAL& decimal, int64_t& value)
+{
+    const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (decimal.negative ? 1 : 0);
+    if (decimal.point || decimal.digits > limit)
+        return false;
+    value = decimal.negative ? static_cast<int64_t>(~decimal.digits + 1) : static_cast<int64_t>(decimal.digits);
+    return true;
+}
+inline bool plain_decimal_value(const PLAIN_DECIMAL& decimal, double& value)
+{
+    static constexpr double s_powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr std::size_t s_max_exact_digits = 15;
+    if (decimal.digit_count > s_max_exact_digits)
+        return false;
+    const double magnitude = static_cast<double>(decimal.digits) / s_powers_of_ten[decimal.fraction_digits];
+    value = decimal.negative ? -magnitude : magnitude;
+    return true;
+}
+
+// read_plain_number for the texts that the short reader leaves: leading white
+// space, long digit strings, numbers near the range's ends.
+bool read_other_plain_number(std::string_view text, double& value);
+bool read_other_plain_number(std::string_view text, int64_t& value);
+
 // The common case of string_to_double and try_parse_int64 without a copy of
 // the text: after leading white space, a plain decimal number ('-', a digit or
 // a decimal point first) that fills the rest of the text and is in range. True
 // with the value the strict parser gives; false for every other text, which
-// then needs the strict parser (and leaves the output alone).
-bool read_plain_number(std::string_view text, double& value);
-bool read_plain_number(std::string_view text, int64_t& value);
+// then needs the strict parser (and leaves the output alone). Short plain
+// decimals, nearly all values of a file, are read here in place.
+template <typename NUMBER>
+inline bool read_plain_number(std::string_view text, NUMBER& value)
+{
+    static_assert(std::is_same_v<NUMBER, double> || std::is_same_v<NUMBER, int64_t>);
+    PLAIN_DECIMAL decimal;
+    if (scan_plain_decimal(text, decimal) && plain_decimal_value(decimal, value))
+        return true;
+    return read_other_plain_number(text, value);
+}
 // The number at the front of the text as the C library's atof reads it
 // (leading blanks skipped, the rest ignored), 0 when the text does not begin
 // with one; read in the "C" locale.

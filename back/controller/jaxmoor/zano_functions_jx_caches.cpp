@@ -42,7 +42,9 @@ constexpr int64_t s_full_lutram_width = 20;
 // The numbers of some keys in every line of a block, each line read once and
 // each value parsed once. A value that does not parse fails only when it is
 // asked for, with the text of parse_long64 or parse_double, so that failures
-// come in the order in which the caches ask for the values.
+// come in the order in which the caches ask for the values: a key's values
+// over all lines are asked for by check, a single value by long64_at or
+// double_at; whole_at and real_at then read what check let pass.
 class LINE_NUMBERS
 {
 public:
@@ -63,35 +65,57 @@ public:
             names.push_back(key.first);
             m_kinds.push_back(key.second);
         }
-        m_numbers.reserve(std::size_t(data->get_num_lines_for_block(block_name)) * m_width);
+        const std::size_t lines = data->block_exists(block_name) ? data->get_num_lines_for_block(block_name) : 0;
+        m_numbers.reserve(lines * m_width);
+        m_present.reserve(lines);
         data->visit_key_views(block_name, names, [this](const IMPORT_DATA::KEY_VIEWS& values) {
             uint32_t present = 0;
             for (std::size_t key = 0; key < m_width; ++key)
             {
                 NUMBER number{};
+                if (m_kinds[key] == DOUBLE)
+                    number.real = 0.0;
                 if (values[key])
                 {
                     present |= uint32_t(1) << key;
+                    const std::string_view text = *values[key];
                     const bool read = m_kinds[key] == LONG64
-                                          ? ZANO_IMPORT_FUNCTIONS_JX::try_parse_long64(*values[key], number.whole)
-                                          : ZANO_IMPORT_FUNCTIONS_JX::try_parse_double(*values[key], number.real);
+                                          ? HELPERS::read_plain_number(text, number.whole) ||
+                                                ZANO_IMPORT_FUNCTIONS_JX::try_parse_long64(text, number.whole)
+                                          : HELPERS::read_plain_number(text, number.real) ||
+                                                ZANO_IMPORT_FUNCTIONS_JX::try_parse_double(text, number.real);
                     if (!read)
-                        m_failures.emplace(m_numbers.size(), std::string(*values[key]));
+                        m_failures.emplace(m_numbers.size(), text);
                 }
                 m_numbers.push_back(number);
             }
             m_present.push_back(present);
+            m_present_anywhere |= present;
         });
     }
 
     std::size_t size() const { return m_present.size(); }
     bool holds(std::size_t line, std::size_t key) const { return (m_present[line] >> key & 1) != 0; }
     // Whether some line holds the key.
-    bool any(std::size_t key) const
+    bool any(std::size_t key) const { return (m_present_anywhere >> key & 1) != 0; }
+    // Asks for the key's value in every line, in line order: the first that
+    // did not parse fails.
+    void check(std::size_t key) const
     {
-        return std::any_of(m_present.begin(), m_present.end(),
-                           [key](uint32_t present) { return (present >> key & 1) != 0; });
+        for (const auto& failure : m_failures)
+        {
+            if (failure.first % m_width != key)
+                continue;
+            if (m_kinds[key] == LONG64)
+                ZANO_IMPORT_FUNCTIONS_JX::parse_long64(failure.second);
+            else
+                ZANO_IMPORT_FUNCTIONS_JX::parse_double(failure.second);
+        }
     }
+    // The value of a key, 0 where the line lacks it; the key's values must
+    // have passed check.
+    int64_t whole_at(std::size_t line, std::size_t key) const { return m_numbers[line * m_width + key].whole; }
+    double real_at(std::size_t line, std::size_t key) const { return m_numbers[line * m_width + key].real; }
     // The value of a key the line holds.
     int64_t long64_at(std::size_t line, std::size_t key) const
     {
@@ -117,27 +141,6 @@ public:
         }
         return m_numbers[cell].real;
     }
-    // The key's value in each line, 0 where a line lacks it.
-    std::vector<int64_t> long64s(std::size_t key) const
-    {
-        std::vector<int64_t> values(size(), 0);
-        for (std::size_t line = 0; line < size(); ++line)
-        {
-            if (holds(line, key))
-                values[line] = long64_at(line, key);
-        }
-        return values;
-    }
-    std::vector<double> doubles(std::size_t key) const
-    {
-        std::vector<double> values(size(), 0.0);
-        for (std::size_t line = 0; line < size(); ++line)
-        {
-            if (holds(line, key))
-                values[line] = double_at(line, key);
-        }
-        return values;
-    }
 
 private:
     // A value as its key's kind reads it.
@@ -150,10 +153,11 @@ private:
     std::size_t m_width;
     std::vector<KIND> m_kinds;
     std::vector<NUMBER> m_numbers;
-    // Per line, one bit per key it holds.
+    // Per line, one bit per key it holds; and the keys some line holds.
     std::vector<uint32_t> m_present;
+    uint32_t m_present_anywhere = 0;
     // The texts of the values that did not parse, by cell.
-    std::unordered_map<std::size_t, std::string> m_failures;
+    std::map<std::size_t, std::string> m_failures;
 };
 
 // The keys a logic block's lines are read by: the count, the keys of the
@@ -195,50 +199,59 @@ LINE_NUMBERS::KEYS logic_keys()
     return keys;
 }
 
-// The lines of a block: count, clock rate and toggle rate, in file order.
-struct RATE_LINES
+// A block's lines with their counts and the clock and toggle rates of their
+// first register output, or of the busier of their two, or, when no line
+// names the first output, of the line itself (0 for a value a line lacks).
+// The values are asked for key by key over all lines, counts first.
+class RATE_LINES
 {
-    std::vector<int64_t> counts;
-    std::vector<int64_t> clock_rates;
-    std::vector<double> toggle_rates;
-};
-
-// A block's counts with the clock and toggle rates of its first register
-// output, or, when no line names that output, of the line itself. The values
-// are taken key by key over all lines, counts first.
-RATE_LINES read_rate_lines(const LINE_NUMBERS& values, bool use_busier_output)
-{
-    RATE_LINES lines;
-    lines.counts = values.long64s(COUNT_KEY);
-    const bool has_clock = values.any(NREGOUT0_CLOCK_RATE_KEY);
-    lines.clock_rates = values.long64s(NREGOUT0_CLOCK_RATE_KEY);
-    const bool has_toggle = values.any(NREGOUT0_TOGGLE_RATE_KEY);
-    lines.toggle_rates = values.doubles(NREGOUT0_TOGGLE_RATE_KEY);
-    if (has_clock || has_toggle)
+public:
+    RATE_LINES(const LINE_NUMBERS& values, bool use_busier_output) : m_values(values)
     {
-        if (!use_busier_output)
-            return lines;
-        const std::vector<int64_t> clock_rates1 = values.long64s(NREGOUT1_CLOCK_RATE_KEY);
-        const std::vector<double> toggle_rates1 = values.doubles(NREGOUT1_TOGGLE_RATE_KEY);
-        for (std::size_t i = 0; i < lines.counts.size(); ++i)
+        values.check(COUNT_KEY);
+        values.check(NREGOUT0_CLOCK_RATE_KEY);
+        values.check(NREGOUT0_TOGGLE_RATE_KEY);
+        if (values.any(NREGOUT0_CLOCK_RATE_KEY) || values.any(NREGOUT0_TOGGLE_RATE_KEY))
         {
-            const auto ratio = [](double toggle_rate, int64_t clock_rate) {
-                return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
-            };
-            if (ratio(toggle_rates1[i], clock_rates1[i]) > ratio(lines.toggle_rates[i], lines.clock_rates[i]))
+            if (use_busier_output)
             {
-                lines.clock_rates[i] = clock_rates1[i];
-                lines.toggle_rates[i] = toggle_rates1[i];
+                values.check(NREGOUT1_CLOCK_RATE_KEY);
+                values.check(NREGOUT1_TOGGLE_RATE_KEY);
+                m_second_output = true;
             }
         }
+        else if (values.size() != 0)
+        {
+            values.check(LINE_CLOCK_RATE_KEY);
+            values.check(LINE_TOGGLE_RATE_KEY);
+            m_clock_key = LINE_CLOCK_RATE_KEY;
+            m_toggle_key = LINE_TOGGLE_RATE_KEY;
+        }
     }
-    else if (!lines.counts.empty())
+
+    std::size_t size() const { return m_values.size(); }
+    int64_t count(std::size_t line) const { return m_values.whole_at(line, COUNT_KEY); }
+    int64_t clock_rate(std::size_t line) const { return m_values.whole_at(line, busier_key(line, m_clock_key)); }
+    double toggle_rate(std::size_t line) const { return m_values.real_at(line, busier_key(line, m_toggle_key)); }
+
+private:
+    // The key of the second output where that output is strictly busier.
+    std::size_t busier_key(std::size_t line, std::size_t key) const
     {
-        lines.clock_rates = values.long64s(LINE_CLOCK_RATE_KEY);
-        lines.toggle_rates = values.doubles(LINE_TOGGLE_RATE_KEY);
+        const auto ratio = [this, line](std::size_t toggle_key, std::size_t clock_key) {
+            const int64_t clock_rate = m_values.whole_at(line, clock_key);
+            return clock_rate == 0 ? 0.0 : m_values.real_at(line, toggle_key) / static_cast<double>(clock_rate);
+        };
+        const bool second = m_second_output && ratio(NREGOUT1_TOGGLE_RATE_KEY, NREGOUT1_CLOCK_RATE_KEY) >
+                                                   ratio(NREGOUT0_TOGGLE_RATE_KEY, NREGOUT0_CLOCK_RATE_KEY);
+        return second ? key + (NREGOUT1_TOGGLE_RATE_KEY - NREGOUT0_TOGGLE_RATE_KEY) : key;
     }
-    return lines;
-}
+
+    const LINE_NUMBERS& m_values;
+    bool m_second_output = false;
+    std::size_t m_clock_key = NREGOUT0_CLOCK_RATE_KEY;
+    std::size_t m_toggle_key = NREGOUT0_TOGGLE_RATE_KEY;
+};
 
 // A logic line's values for routing_energy_of_line.
 class ROUTING_LINE
@@ -360,15 +373,17 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
     ZAN_ASSERT(data != nullptr);
     const std::shared_ptr<const LINE_NUMBERS> numbers = logic_numbers(data, block_name, false);
     const LINE_NUMBERS& values = *numbers;
-    const RATE_LINES lines = read_rate_lines(values, true);
-    // Each line's routing energy, after all rates were read, as the rates'
-    // failures come first.
+    const RATE_LINES lines(values, true);
+    // Each line's routing energy, after all rates were asked for, as the
+    // rates' failures come first.
     std::vector<double> routing_energies;
     routing_energies.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         routing_energies.push_back(routing_energy_of_line(ROUTING_LINE(values, i)));
 
-    // The group of each clock rate and percentage, found once.
+    // Each line's group (clock rate and percentage), numbered as first met,
+    // and its count; the table is filled once at the end with the lines that
+    // were worked out, also when a line fails.
     struct RATE_HASH
     {
         std::size_t operator()(const std::pair<int64_t, int64_t>& rates) const
@@ -376,39 +391,75 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
             return std::hash<int64_t>()(rates.first) * 31 + std::hash<int64_t>()(rates.second);
         }
     };
-    std::unordered_map<std::pair<int64_t, int64_t>, std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*, RATE_HASH> groups;
-    for (std::size_t i = 0; i < lines.counts.size(); ++i)
-    {
-        const int64_t clock_rate = lines.clock_rates[i];
-        const int64_t toggle_rate = truncate_to_int64(lines.toggle_rates[i]);
-        int64_t count = multiply_counts(multiplier, lines.counts[i]);
-
-        if (take_off_lutram_registers)
+    std::unordered_map<std::pair<int64_t, int64_t>, uint32_t, RATE_HASH> group_numbers;
+    std::vector<std::pair<int64_t, int64_t>> group_rates;
+    std::vector<std::size_t> group_sizes;
+    std::vector<uint32_t> line_groups;
+    std::vector<int64_t> line_counts;
+    line_groups.reserve(lines.size());
+    line_counts.reserve(lines.size());
+    const auto fill_table = [&] {
+        std::vector<std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*> groups;
+        groups.reserve(group_rates.size());
+        for (std::size_t group = 0; group < group_rates.size(); ++group)
         {
-            LUTRAM_IMPORT_INFO* info = find_lutram_info(lutram_import_infos, clock_rate);
-            if (info != nullptr)
+            std::vector<LOGIC_LINE_COUNT_AND_ENERGY>& lines_of_group =
+                table["freq" + std::to_string(group_rates[group].first) + "perc" +
+                      std::to_string(group_rates[group].second)];
+            lines_of_group.reserve(lines_of_group.size() + group_sizes[group]);
+            groups.push_back(&lines_of_group);
+        }
+        for (std::size_t i = 0; i < line_groups.size(); ++i)
+            groups[line_groups[i]]->emplace_back(line_counts[i], routing_energies[i]);
+    };
+
+    try
+    {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+        {
+            const int64_t clock_rate = lines.clock_rate(i);
+            const int64_t toggle_rate = truncate_to_int64(lines.toggle_rate(i));
+            int64_t count = multiply_counts(multiplier, lines.count(i));
+
+            if (take_off_lutram_registers)
             {
-                const auto left = info->lutram_ff_sum_by_toggle_rate.find(toggle_rate);
-                if (left != info->lutram_ff_sum_by_toggle_rate.end())
+                LUTRAM_IMPORT_INFO* info = find_lutram_info(lutram_import_infos, clock_rate);
+                if (info != nullptr)
                 {
-                    const int64_t taken = std::min(count, left->second);
-                    left->second = subtract_counts(left->second, taken);
-                    count = subtract_counts(count, taken);
+                    const auto left = info->lutram_ff_sum_by_toggle_rate.find(toggle_rate);
+                    if (left != info->lutram_ff_sum_by_toggle_rate.end())
+                    {
+                        const int64_t taken = std::min(count, left->second);
+                        left->second = subtract_counts(left->second, taken);
+                        count = subtract_counts(count, taken);
+                    }
                 }
             }
+
+            const int64_t integer_percentage = clock_rate == 0
+                                                   ? 0
+                                                   : HELPERS::round_to_int64(static_cast<double>(toggle_rate) * 100.0 /
+                                                                             static_cast<double>(clock_rate));
+            ZAN_ASSERT(integer_percentage >= 0);
+
+            const auto group = group_numbers.try_emplace(std::make_pair(clock_rate, integer_percentage),
+                                                         static_cast<uint32_t>(group_rates.size()));
+            if (group.second)
+            {
+                group_rates.emplace_back(clock_rate, integer_percentage);
+                group_sizes.push_back(0);
+            }
+            ++group_sizes[group.first->second];
+            line_groups.push_back(group.first->second);
+            line_counts.push_back(count);
         }
-
-        const int64_t integer_percentage =
-            clock_rate == 0
-                ? 0
-                : HELPERS::round_to_int64(static_cast<double>(toggle_rate) * 100.0 / static_cast<double>(clock_rate));
-        ZAN_ASSERT(integer_percentage >= 0);
-
-        std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*& group = groups[{clock_rate, integer_percentage}];
-        if (group == nullptr)
-            group = &table["freq" + std::to_string(clock_rate) + "perc" + std::to_string(integer_percentage)];
-        group->emplace_back(count, routing_energies[i]);
     }
+    catch (...)
+    {
+        fill_table();
+        throw;
+    }
+    fill_table();
 }
 
 void build_lutram_cache(const IMPORT_DATA* data)
@@ -427,13 +478,15 @@ void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
     const LINE_NUMBERS values(data, s_lutram_block, lutram_keys(true));
     std::vector<int64_t> keys;
     append_lutram_clock_toggle_rates(values, keys);
-    const std::vector<int64_t> counts = values.long64s(std::size(s_lutram_clock_keys));
-    const std::vector<int64_t> write_enables = values.long64s(std::size(s_lutram_clock_keys) + 1);
+    const std::size_t count_key = std::size(s_lutram_clock_keys);
+    const std::size_t write_enable_key = count_key + 1;
+    values.check(count_key);
+    values.check(write_enable_key);
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
         LUTRAM_IMPORT_INFO& info = infos[keys[i]];
-        info.lutram_counts.push_back(counts[i]);
-        info.lutram_we_percentages.push_back(write_enables[i]);
+        info.lutram_counts.push_back(values.whole_at(i, count_key));
+        info.lutram_we_percentages.push_back(values.whole_at(i, write_enable_key));
     }
 }
 
@@ -455,31 +508,38 @@ void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS
                                   {{s_clock_rate_key, LINE_NUMBERS::LONG64},
                                    {s_toggle_rate_key, LINE_NUMBERS::DOUBLE},
                                    {JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, LINE_NUMBERS::LONG64}});
-    const std::vector<int64_t> alm_clock_rates = alm_values.long64s(0);
-    const std::vector<double> alm_toggle_rates = alm_values.doubles(1);
-    const std::vector<int64_t> alm_counts = alm_values.long64s(2);
-    for (std::size_t i = 0; i < alm_counts.size(); ++i)
+    alm_values.check(0);
+    alm_values.check(1);
+    alm_values.check(2);
+    for (std::size_t i = 0; i < alm_values.size(); ++i)
     {
-        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, alm_clock_rates[i]);
+        const int64_t clock_rate = alm_values.whole_at(i, 0);
+        const double toggle_rate = alm_values.real_at(i, 1);
+        const int64_t count = alm_values.whole_at(i, 2);
+        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, clock_rate);
         if (info == nullptr)
             continue;
-        info->alm_counts.push_back(alm_counts[i]);
-        info->alm_toggle_rates.push_back(alm_toggle_rates[i]);
-        info->alm_tr_percentages.push_back(toggle_ratio(alm_toggle_rates[i], alm_clock_rates[i]));
-        add_to_sum(info->alm_sum_by_toggle_rate, truncate_to_int64(alm_toggle_rates[i]), alm_counts[i]);
+        info->alm_counts.push_back(count);
+        info->alm_toggle_rates.push_back(toggle_rate);
+        info->alm_tr_percentages.push_back(toggle_ratio(toggle_rate, clock_rate));
+        add_to_sum(info->alm_sum_by_toggle_rate, truncate_to_int64(toggle_rate), count);
     }
 
     // The registers, by their first register output.
-    const RATE_LINES registers =
-        read_rate_lines(*logic_numbers(data, JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, true), false);
-    for (std::size_t i = 0; i < registers.counts.size(); ++i)
+    const std::shared_ptr<const LINE_NUMBERS> register_numbers =
+        logic_numbers(data, JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, true);
+    const RATE_LINES registers(*register_numbers, false);
+    for (std::size_t i = 0; i < registers.size(); ++i)
     {
-        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, registers.clock_rates[i]);
+        const int64_t clock_rate = registers.clock_rate(i);
+        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, clock_rate);
         if (info == nullptr)
             continue;
-        info->ff_counts.push_back(registers.counts[i]);
-        info->ff_tr_percentages.push_back(toggle_ratio(registers.toggle_rates[i], registers.clock_rates[i]));
-        add_to_sum(info->ff_sum_by_toggle_rate, truncate_to_int64(registers.toggle_rates[i]), registers.counts[i]);
+        const double toggle_rate = registers.toggle_rate(i);
+        const int64_t count = registers.count(i);
+        info->ff_counts.push_back(count);
+        info->ff_tr_percentages.push_back(toggle_ratio(toggle_rate, clock_rate));
+        add_to_sum(info->ff_sum_by_toggle_rate, truncate_to_int64(toggle_rate), count);
     }
 
     // Each ALM line's share of the registers of its toggle rate.

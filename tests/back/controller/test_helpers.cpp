@@ -223,6 +223,138 @@ TEST(Helpers, PlainNumbersReadAsTheLibraryReadsThem)
     }
 }
 
+// The short reader takes a text only when it is exactly an optional '-' and
+// at most 19 digits with at most one point; every text, taken or handed on to
+// the library, reads as from_chars reads it after leading white space, bit
+// for bit, and leaves the output alone when it is refused.
+TEST(Helpers, ShortDecimalReaderAgreesWithTheLibrary)
+{
+    const struct
+    {
+        std::string text;
+        bool scanned; // taken by scan_plain_decimal
+        std::size_t digit_count;
+        std::size_t fraction_digits;
+        bool plain_double; // read_plain_number accepts it as a double
+        bool plain_whole;  // and as a whole number
+    } cases[] = {
+        {"", false, 0, 0, false, false},
+        {"-", false, 0, 0, false, false},
+        {".", false, 0, 0, false, false},
+        {"-.", false, 0, 0, false, false},
+        {"0", true, 1, 0, true, true},
+        {"-0", true, 1, 0, true, true},
+        {"7", true, 1, 0, true, true},
+        {"12345678", true, 8, 0, true, true},
+        {"123456789", true, 9, 0, true, true},
+        {"00000000", true, 8, 0, true, true},
+        {"000000001", true, 9, 0, true, true},
+        {"1234567890123456", true, 16, 0, true, true},
+        {"-1234567890123456", true, 16, 0, true, true},
+        {"1234567890123456789", true, 19, 0, true, true},
+        {"9223372036854775807", true, 19, 0, true, true},
+        {"-9223372036854775808", true, 19, 0, true, true},
+        {"9223372036854775808", true, 19, 0, true, false},
+        {"-9223372036854775809", true, 19, 0, true, false},
+        {"9999999999999999999", true, 19, 0, true, false},
+        {"12345678901234567890", false, 0, 0, true, false},
+        {"00000000000000000000001", false, 0, 0, true, true},
+        {"1.5", true, 2, 1, true, false},
+        {"-0.5", true, 2, 1, true, false},
+        {".25", true, 2, 2, true, false},
+        {"25.", true, 2, 0, true, false},
+        {"1234567.87654321", true, 15, 8, true, false},
+        {"12345678.12345678", true, 16, 8, true, false},
+        {"0.000000000000000001", true, 19, 18, true, false},
+        {"1..2", false, 0, 0, false, false},
+        {"1.2.3", false, 0, 0, false, false},
+        {"1e5", false, 0, 0, true, false},
+        {"1.5E-3", false, 0, 0, true, false},
+        {"+1", false, 0, 0, false, false},
+        {"--1", false, 0, 0, false, false},
+        {"1-", false, 0, 0, false, false},
+        {" 42", false, 0, 0, true, true},
+        {"\t-4.5", false, 0, 0, true, false},
+        {"42 ", false, 0, 0, false, false},
+        {"1234 5678", false, 0, 0, false, false},
+        {"1234567/", false, 0, 0, false, false},
+        {"1234567:", false, 0, 0, false, false},
+        {"12345678a", false, 0, 0, false, false},
+        {"0x10", false, 0, 0, false, false},
+        {"inf", false, 0, 0, false, false},
+        {"1e400", false, 0, 0, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        HELPERS::PLAIN_DECIMAL decimal;
+        ASSERT_EQ(HELPERS::scan_plain_decimal(c.text, decimal), c.scanned);
+        if (c.scanned)
+        {
+            EXPECT_EQ(decimal.digit_count, c.digit_count);
+            EXPECT_EQ(decimal.fraction_digits, c.fraction_digits);
+            EXPECT_EQ(decimal.negative, c.text[0] == '-');
+        }
+
+        // What from_chars reads after the white space, to the end or not at
+        // all.
+        const char* first = c.text.data();
+        const char* const last = first + c.text.size();
+        while (first != last && (*first == ' ' || *first == '\t'))
+            ++first;
+        double library_double = 99.0;
+        const std::from_chars_result double_result = std::from_chars(first, last, library_double);
+        const bool library_takes_double = double_result.ec == std::errc() && double_result.ptr == last;
+        int64_t library_whole = 99;
+        const std::from_chars_result whole_result = std::from_chars(first, last, library_whole);
+        const bool library_takes_whole = whole_result.ec == std::errc() && whole_result.ptr == last;
+
+        double real = 99.0;
+        EXPECT_EQ(HELPERS::read_plain_number(c.text, real), c.plain_double);
+        if (c.plain_double)
+        {
+            ASSERT_TRUE(library_takes_double);
+            EXPECT_EQ(std::memcmp(&real, &library_double, sizeof real), 0) << real << " vs " << library_double;
+        }
+        else
+            EXPECT_EQ(real, 99.0);
+        int64_t whole = 99;
+        EXPECT_EQ(HELPERS::read_plain_number(c.text, whole), c.plain_whole);
+        if (c.plain_whole)
+        {
+            ASSERT_TRUE(library_takes_whole);
+            EXPECT_EQ(whole, library_whole);
+        }
+        else
+            EXPECT_EQ(whole, 99);
+    }
+}
+
+// Eight characters are digits only when each lies from '0' to '9'; their
+// value is the decimal number they spell, first character first.
+TEST(Helpers, EightDigitsAtOnce)
+{
+    const auto chunk_of = [](const char* text) {
+        uint64_t chunk = 0;
+        std::memcpy(&chunk, text, sizeof chunk);
+        return chunk;
+    };
+    for (const char* text : {"00000000", "99999999", "12345678", "90000009", "01020304"})
+    {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(HELPERS::are_eight_digits(chunk_of(text)));
+        EXPECT_EQ(HELPERS::eight_digits_value(chunk_of(text)), std::stoull(text));
+    }
+    for (const char* text : {"/0000000", "0000000:", "1234 678", "1234567\x80",
+                             "\xb0"
+                             "1234567",
+                             "1234567A", "12345.78", "-1234567", "1234567\x90"})
+    {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(HELPERS::are_eight_digits(chunk_of(text)));
+    }
+}
+
 // Doubles are printed without a stream; the text must be the classic-locale
 // stream's own.
 TEST(Helpers, DoublePrinterAgreesWithTheClassicStream)
