@@ -151,6 +151,21 @@ TEST_F(JxImportCaches, LogicGroupFailures)
     EXPECT_THROW(groups_of(fast, "full_alm"), ZAN_EXCEPTION);
 }
 
+// A line that fails while the groups are made leaves the lines before it in
+// their groups, and the LUTRAM registers they took off taken.
+TEST_F(JxImportCaches, LinesBeforeAFailingLineKeepTheirGroups)
+{
+    lutram_import_infos[200].lutram_ff_sum_by_toggle_rate[10] = 30;
+    IMPORT_DATA data;
+    add_block_lines(data, "la_le_register",
+                    {logic_line("20", "100", "10", "1"), logic_line("5", "200", "20", "2"),
+                     logic_line("7", "100", "1e300", "1"), logic_line("9", "300", "30", "1")});
+    EXPECT_THROW(build_logic_clock_cache(&data), ZAN_EXCEPTION);
+    EXPECT_EQ(la_le_register_groups, (LOGIC_CLOCK_GROUPS{{"freq100perc10", {{0, 1.0 / 1000 / 10}}},
+                                                         {"freq200perc10", {{5, 2.0 / 1000 / 20}}}}));
+    EXPECT_EQ(lutram_import_infos.at(200).lutram_ff_sum_by_toggle_rate.at(10), 10);
+}
+
 // Every value of a block is read in one walk, but a file wrong in several
 // places fails with the text of the value the caches reach first: the counts,
 // the first output's clock and toggle rates, the second output's, then each
