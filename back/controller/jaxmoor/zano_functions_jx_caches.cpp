@@ -39,6 +39,25 @@ constexpr int64_t s_max_alms_per_lutram = 10;
 // The width of a LUTRAM that has all the logic cells it can use.
 constexpr int64_t s_full_lutram_width = 20;
 
+// A value as its key's kind reads it.
+union NUMBER
+{
+    int64_t whole;
+    double real;
+};
+// The numbers of a block and, per line, one bit per key it holds.
+struct NUMBER_STORAGE
+{
+    std::vector<NUMBER> numbers;
+    std::vector<uint32_t> present;
+};
+// Storage handed from one reading of a block to the next, as the caches are
+// built on every import: a block's numbers take megabytes, which fresh from
+// the system would cost a page fault per page on every reading. Defined
+// before the numbers kept below, so that it outlives them; process-wide and
+// unlocked, like the caches.
+std::vector<NUMBER_STORAGE> s_spare_number_storage;
+
 // The numbers of some keys in every line of a block, each line read once and
 // each value parsed once. A value that does not parse fails only when it is
 // asked for, with the text of parse_long64 or parse_double, so that failures
@@ -64,6 +83,12 @@ public:
         {
             names.push_back(key.first);
             m_kinds.push_back(key.second);
+        }
+        std::vector<NUMBER_STORAGE>& spare = s_spare_number_storage;
+        if (!spare.empty())
+        {
+            m_storage = std::move(spare.back());
+            spare.pop_back();
         }
         const std::size_t lines = data->block_exists(block_name) ? data->get_num_lines_for_block(block_name) : 0;
         m_numbers.reserve(lines * m_width);
@@ -93,6 +118,20 @@ public:
             m_present_anywhere |= present;
         });
     }
+
+    ~LINE_NUMBERS()
+    {
+        constexpr std::size_t s_max_spare = 4;
+        std::vector<NUMBER_STORAGE>& spare = s_spare_number_storage;
+        if (spare.size() < s_max_spare)
+        {
+            m_numbers.clear();
+            m_present.clear();
+            spare.push_back(std::move(m_storage));
+        }
+    }
+    LINE_NUMBERS(const LINE_NUMBERS&) = delete;
+    LINE_NUMBERS& operator=(const LINE_NUMBERS&) = delete;
 
     std::size_t size() const { return m_present.size(); }
     bool holds(std::size_t line, std::size_t key) const { return (m_present[line] >> key & 1) != 0; }
@@ -143,18 +182,12 @@ public:
     }
 
 private:
-    // A value as its key's kind reads it.
-    union NUMBER
-    {
-        int64_t whole;
-        double real;
-    };
-
     std::size_t m_width;
     std::vector<KIND> m_kinds;
-    std::vector<NUMBER> m_numbers;
-    // Per line, one bit per key it holds; and the keys some line holds.
-    std::vector<uint32_t> m_present;
+    NUMBER_STORAGE m_storage;
+    std::vector<NUMBER>& m_numbers = m_storage.numbers;
+    std::vector<uint32_t>& m_present = m_storage.present;
+    // The keys some line holds.
     uint32_t m_present_anywhere = 0;
     // The texts of the values that did not parse, by cell.
     std::map<std::size_t, std::string> m_failures;
