@@ -6,6 +6,7 @@
 #include "zan_exception.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -434,11 +435,21 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
     const auto fill_table = [&] {
         std::vector<std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*> groups;
         groups.reserve(group_rates.size());
+        // A key is written into one text: "freq", two 64-bit numbers of at
+        // most 20 characters each and "perc".
+        std::string key;
+        key.reserve(48);
+        const auto append_number = [&key](int64_t number) {
+            char digits[24];
+            key.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+        };
         for (std::size_t group = 0; group < group_rates.size(); ++group)
         {
-            std::vector<LOGIC_LINE_COUNT_AND_ENERGY>& lines_of_group =
-                table["freq" + std::to_string(group_rates[group].first) + "perc" +
-                      std::to_string(group_rates[group].second)];
+            key.assign("freq");
+            append_number(group_rates[group].first);
+            key.append("perc");
+            append_number(group_rates[group].second);
+            std::vector<LOGIC_LINE_COUNT_AND_ENERGY>& lines_of_group = table[key];
             lines_of_group.reserve(lines_of_group.size() + group_sizes[group]);
             groups.push_back(&lines_of_group);
         }
