@@ -15,7 +15,7 @@
 //   20200-20299  stacked-memory leakage elements
 //   20300-20399  power-database tables and items
 //   20400-20499  block power-mode settings
-//   20500-20599  ports of the memory and DSP blocks
+//   20500-20599  ports of the memory, DSP and transceiver blocks
 //   20600-20999  DSP input-bus bits "ax[0]" to "chainin[39]":
 //                20600 + 40 x the bus's place in s_dsp_buses + the bit
 //   21000-21999  supply rails
@@ -267,6 +267,12 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"rden", 20501},
     {"byteena", 20502},
     {"routing", 20503},
+
+    // Clock ports of the transceiver lanes and their fabric adapters.
+    {"aib_clk", 20510},
+    {"pld_clk", 20511},
+    {"ui_clk", 20512},
+    {"enc_par_clk", 20513},
 
     // Supply rails as device data names them, in lower case.
     {"vcc", 21000},

@@ -258,8 +258,13 @@ std::unique_ptr<PE> PE_MANAGER_KZ::create_top_level_pe(const PE_TYPE_ID& pe_type
     const int instance = static_cast<int>(next_instance_number());
     const UTN_MICRO_TNODES_ENUM top_level_type = pe_type_id.top_level_type;
     const std::string family = get_debug_family_name();
-    // Fetched for every node type, also one that is refused below.
-    const UTN_DAG_NODE* root = get_power_dag(utn_get_debug_string(top_level_type), family.c_str());
+    // Fetched for every node type, also one that is refused below. A block
+    // kind with element data of its own (a lane, hard IP or auxiliary block
+    // of a transceiver tile) draws by it; any other by its top-level type's.
+    const UTN_DAG_NODE* root =
+        type == top_level_type ? nullptr : get_power_dag(utn_get_debug_string(type), family.c_str());
+    if (root == nullptr)
+        root = get_power_dag(utn_get_debug_string(top_level_type), family.c_str());
 
     const auto& rows = kz_elements::element_rows();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const kz_elements::ELEMENT_ROW& candidate) {

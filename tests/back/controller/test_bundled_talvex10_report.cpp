@@ -69,7 +69,8 @@ const RESOURCE s_resources[] = {
     // The sample's processor system is switched off.
     {"Main_HPSTotalPower", "HPS", "HPS_TOTAL_THERMAL_POWER", false},
     {"Main_HBMTotalPower", "HBM", "HBMTotalPower", false},
-    {"Main_ADCTotalPower", "ADC", "ADCTotalPower", false},
+    // Its three ADC rows with a port in use each have a DRX converter.
+    {"Main_ADCTotalPower", "ADC", "ADCTotalPower", true},
 };
 } // namespace
 
