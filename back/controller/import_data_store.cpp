@@ -5,6 +5,32 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+// Maps the whole pages of a new buffer in one call, instead of one fault per
+// page as it is first written: on some systems each fault costs as much as
+// writing several pages. Where the call is not known, the pages fault as
+// they are written.
+void prefault(void* buffer, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    static const auto s_page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + s_page - 1) & ~(s_page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(s_page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)buffer;
+    (void)size;
+#endif
+}
+} // namespace
+
 IMPORT_DATA_STORE::IMPORT_DATA_STORE(const IMPORT_DATA_STORE& other) : IMPORT_DATA_STORE()
 {
     *this = other;
@@ -71,6 +97,7 @@ void IMPORT_DATA_STORE::add_pair_chunk()
     // Pair numbers are 32-bit: the files read are far smaller than 4 GiB.
     ZAN_ASSERT(m_pair_count <= UINT32_MAX - s_pair_chunk_mask - 1);
     m_pair_chunks.emplace_back(new PAIR[std::size_t(s_pair_chunk_mask) + 1]);
+    prefault(m_pair_chunks.back().get(), sizeof(PAIR) * (std::size_t(s_pair_chunk_mask) + 1));
 }
 
 uint32_t IMPORT_DATA_STORE::add_text(std::string_view text)
@@ -96,6 +123,7 @@ uint32_t IMPORT_DATA_STORE::add_text(std::string_view text)
     ZAN_ASSERT(begin <= UINT32_MAX && slots * s_text_chunk_size <= UINT32_MAX - begin);
     m_text_buffers.emplace_back(std::unique_ptr<char[]>(new char[buffer_size]), buffer_size);
     char* const buffer = m_text_buffers.back().first.get();
+    prefault(buffer, buffer_size);
     for (std::size_t slot = 0; slot < slots; ++slot)
         m_text_slots.push_back(buffer + slot * s_text_chunk_size);
     std::memcpy(buffer, text.data(), size);
