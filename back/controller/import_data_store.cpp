@@ -52,10 +52,11 @@ IMPORT_DATA_STORE& IMPORT_DATA_STORE::operator=(const IMPORT_DATA_STORE& other)
     const std::size_t pair_chunk_size = std::size_t(s_pair_chunk_mask) + 1;
     for (const auto& chunk : other.m_pair_chunks)
     {
-        m_pair_chunks.emplace_back(new PAIR[pair_chunk_size]);
+        m_pair_chunks.emplace_back(new PACKED_PAIR[pair_chunk_size]);
         std::copy(chunk.get(), chunk.get() + pair_chunk_size, m_pair_chunks.back().get());
     }
     m_pair_count = other.m_pair_count;
+    m_wide_pairs = other.m_wide_pairs;
 
     // Each buffer takes as many offset slots as its size spans, in turn.
     m_text_buffers.clear();
@@ -67,6 +68,15 @@ IMPORT_DATA_STORE& IMPORT_DATA_STORE::operator=(const IMPORT_DATA_STORE& other)
         std::memcpy(copy, buffer.first.get(), buffer.second);
         for (std::size_t at = 0; at < buffer.second; at += s_text_chunk_size)
             m_text_slots.push_back(copy + at);
+    }
+    // The copy's last buffer takes text where the original's would.
+    m_text_cursor = nullptr;
+    m_text_room = 0;
+    if (other.m_text_cursor != nullptr)
+    {
+        m_text_cursor =
+            m_text_buffers.back().first.get() + (other.m_text_cursor - other.m_text_buffers.back().first.get());
+        m_text_room = other.m_text_room;
     }
     m_text_size = other.m_text_size;
     return *this;
@@ -96,26 +106,25 @@ void IMPORT_DATA_STORE::add_pair_chunk()
 {
     // Pair numbers are 32-bit: the files read are far smaller than 4 GiB.
     ZAN_ASSERT(m_pair_count <= UINT32_MAX - s_pair_chunk_mask - 1);
-    m_pair_chunks.emplace_back(new PAIR[std::size_t(s_pair_chunk_mask) + 1]);
-    prefault(m_pair_chunks.back().get(), sizeof(PAIR) * (std::size_t(s_pair_chunk_mask) + 1));
+    m_pair_chunks.emplace_back(new PACKED_PAIR[std::size_t(s_pair_chunk_mask) + 1]);
+    prefault(m_pair_chunks.back().get(), sizeof(PACKED_PAIR) * (std::size_t(s_pair_chunk_mask) + 1));
 }
 
-uint32_t IMPORT_DATA_STORE::add_text(std::string_view text)
+IMPORT_DATA_STORE::PACKED_PAIR IMPORT_DATA_STORE::add_wide_pair(const PAIR& pair)
+{
+    ZAN_ASSERT(m_wide_pairs.size() < UINT32_MAX);
+    m_wide_pairs.push_back(pair);
+    return PACKED_PAIR{s_wide_size, static_cast<uint32_t>(m_wide_pairs.size() - 1)};
+}
+
+uint32_t IMPORT_DATA_STORE::add_text_slow(std::string_view text)
 {
     const std::size_t size = text.size();
-    const std::size_t in_chunk = m_text_size & s_text_chunk_mask;
     if (size == 0)
         return static_cast<uint32_t>(m_text_size);
-    if (in_chunk != 0 && size <= s_text_chunk_size - in_chunk)
-    {
-        // Most pieces fit in the chunk begun already.
-        std::memcpy(m_text_slots.back() + in_chunk, text.data(), size);
-        const auto begin = static_cast<uint32_t>(m_text_size);
-        m_text_size += size;
-        return begin;
-    }
     // A new buffer, at the next whole chunk: a chunk, or a piece larger than
     // one in a buffer of its own, after which the next piece starts a chunk.
+    const std::size_t in_chunk = m_text_size & s_text_chunk_mask;
     const std::size_t begin = in_chunk == 0 ? m_text_size : m_text_size - in_chunk + s_text_chunk_size;
     const std::size_t buffer_size = std::max(size, s_text_chunk_size);
     const std::size_t slots = (buffer_size + s_text_chunk_size - 1) / s_text_chunk_size;
@@ -127,7 +136,19 @@ uint32_t IMPORT_DATA_STORE::add_text(std::string_view text)
     for (std::size_t slot = 0; slot < slots; ++slot)
         m_text_slots.push_back(buffer + slot * s_text_chunk_size);
     std::memcpy(buffer, text.data(), size);
-    m_text_size = size > s_text_chunk_size ? begin + slots * s_text_chunk_size : begin + size;
+    if (size > s_text_chunk_size)
+    {
+        // Nothing more goes into a piece's own buffer.
+        m_text_size = begin + slots * s_text_chunk_size;
+        m_text_cursor = nullptr;
+        m_text_room = 0;
+    }
+    else
+    {
+        m_text_size = begin + size;
+        m_text_cursor = buffer + size;
+        m_text_room = s_text_chunk_size - size;
+    }
     return static_cast<uint32_t>(begin);
 }
 
