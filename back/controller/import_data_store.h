@@ -116,22 +116,35 @@ private:
     static constexpr unsigned s_pair_chunk_bits = 15;
     static constexpr uint32_t s_pair_chunk_mask = (uint32_t(1) << s_pair_chunk_bits) - 1;
 
+    // A buffer of memory, its usable part starting at begin.
+    struct BUFFER
+    {
+        std::unique_ptr<char[]> memory;
+        char* begin = nullptr;
+        std::size_t size = 0;
+    };
+    // A buffer of the size with its pages mapped (see the source).
+    static BUFFER make_buffer(std::size_t size);
+
     void add_pair_chunk();
     PACKED_PAIR add_wide_pair(const PAIR& pair);
     uint32_t add_text_slow(std::string_view text);
 
     std::deque<std::string> m_names;
     std::unordered_map<std::string_view, uint32_t> m_ids;
-    // Pairs in chunks of 2^s_pair_chunk_bits.
-    std::vector<std::unique_ptr<PACKED_PAIR[]>> m_pair_chunks;
+    // Pairs in chunks of 2^s_pair_chunk_bits, taken in turn from buffers of
+    // a growing number of chunks; the chunks of the last buffer not taken yet.
+    std::vector<BUFFER> m_pair_buffers;
+    std::vector<PACKED_PAIR*> m_pair_chunks;
+    std::size_t m_free_pair_chunks = 0;
     uint32_t m_pair_count = 0;
     std::vector<PAIR> m_wide_pairs;
-    // Text in buffers, each with its size: one chunk of s_text_chunk_size
-    // bytes, or a piece larger than a chunk on its own. m_text_slots maps
-    // every s_text_chunk_size bytes of offset to where they are held, so a
-    // large piece takes several slots and the offsets after it start at the
-    // next whole chunk.
-    std::vector<std::pair<std::unique_ptr<char[]>, std::size_t>> m_text_buffers;
+    // Text in buffers of whole chunks of s_text_chunk_size bytes, growing in
+    // size as the text does, or a piece larger than that in a buffer of its
+    // own. m_text_slots maps every s_text_chunk_size bytes of offset to where
+    // they are held, so a buffer takes as many slots as it spans chunks and
+    // the offsets after it start at the next whole chunk.
+    std::vector<BUFFER> m_text_buffers;
     std::vector<char*> m_text_slots;
     std::size_t m_text_size = 0;
     // Where the next piece of text goes in the last buffer, and the bytes left
