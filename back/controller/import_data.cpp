@@ -354,6 +354,12 @@ struct IMPORT_DATA::READ_STATE
         std::string_view name;
         uint32_t id;
     };
+    // A value of a block line as filed, read in place, with its offset.
+    struct KNOWN_VALUE
+    {
+        std::string_view text;
+        uint32_t begin = 0;
+    };
     static constexpr std::size_t s_block_cache_size = 64;
     static constexpr uint32_t s_no_block = UINT32_MAX;
 
@@ -374,6 +380,8 @@ struct IMPORT_DATA::READ_STATE
     // checked one by one, in order: distinct, none empty, none "BLOCK". A line
     // whose keys repeat them from the start needs no check of its own.
     std::vector<std::vector<KNOWN_KEY>> block_keys;
+    // Per block (by index), the values of its last line by their place.
+    std::vector<std::vector<KNOWN_VALUE>> block_values;
     // Blocks named by recent lines, by a hash of the name (block index or
     // s_no_block), so that most lines find their block without a lookup.
     std::array<std::pair<std::string_view, uint32_t>, s_block_cache_size> block_by_name;
@@ -559,22 +567,22 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
         cached = {m_store.name(block.get_name_id()), block_index};
     }
     if (block_index >= state.block_keys.size())
+    {
         state.block_keys.resize(block_index + 1);
+        state.block_values.resize(block_index + 1);
+    }
     std::vector<READ_STATE::KNOWN_KEY>& known = state.block_keys[block_index];
 
     // The block name under "BLOCK" is known from the block itself.
     IMPORT_DATA_BLOCK::LINE line_data{m_store.pair_count(), 0, 1};
     const std::size_t field_count = fields.size();
     const std::size_t pair_total = field_count >= 2 ? (field_count - 2) / 2 : 0;
-    // The text from the first value to the last is kept as it stands, once;
-    // values that need no decoding are read from it in place.
-    std::size_t tail_begin = 0;
-    uint32_t tail_offset = 0;
-    if (pair_total > 0)
-    {
-        tail_begin = fields[2].first + 1;
-        tail_offset = m_store.add_text(text.substr(tail_begin, fields[2 * pair_total + 1].first - tail_begin));
-    }
+    // Each value is copied into the store on its own, unless it equals the
+    // value at its place on the block's line before: columns such as clocks
+    // and modes mostly repeat from line to line, and are then kept once.
+    std::vector<READ_STATE::KNOWN_VALUE>& values = state.block_values[block_index];
+    if (values.size() < pair_total)
+        values.resize(pair_total);
 
     // While the keys repeat those of the block's known line from its start,
     // they are distinct and valid without a check; from the first other key
@@ -607,16 +615,19 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
             check_pair_key(key, text.substr(value_begin, value_size), special, line_number);
             key_id = claim_line_key(state, key, text, line_number, pair + 1);
         }
-        if (!special)
+        std::string_view value = text.substr(value_begin, value_size);
+        if (special)
         {
-            m_store.add_pair_at(key_id, tail_offset + static_cast<uint32_t>(value_begin - tail_begin),
-                                static_cast<uint32_t>(value_size));
+            decode_value(value, state.value_buffer);
+            value = state.value_buffer;
         }
-        else
+        READ_STATE::KNOWN_VALUE& known_value = values[pair];
+        if (!same_text(known_value.text, value))
         {
-            decode_value(text.substr(value_begin, value_size), state.value_buffer);
-            m_store.add_pair(key_id, state.value_buffer);
+            const uint32_t begin = m_store.add_text(value);
+            known_value = {m_store.value_view(IMPORT_DATA_STORE::PAIR{key_id, begin, uint32_t(value.size())}), begin};
         }
+        m_store.add_pair_at(key_id, known_value.begin, static_cast<uint32_t>(value.size()));
     }
     if (checked)
     {

@@ -5,6 +5,64 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+// The whole large pages within buffers of at least this size are asked to be
+// held as such: their memory is then mapped a large page at a time.
+constexpr std::size_t s_large_page_size = std::size_t(2) << 20;
+constexpr std::size_t s_large_buffer_size = std::size_t(4) << 20;
+// The first text buffer, small for small files.
+constexpr std::size_t s_min_text_buffer_size = std::size_t(64) << 10;
+// Pair and text buffers grow up to these sizes.
+constexpr std::size_t s_max_pair_chunks_per_buffer = 64;
+constexpr std::size_t s_max_text_buffer_size = std::size_t(16) << 20;
+
+// Maps the whole pages of a new buffer in one call, instead of one fault per
+// page as it is first written: on some systems each fault costs as much as
+// writing several pages. Where the call is not known, the pages fault as
+// they are written.
+void prefault(void* buffer, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    static const auto s_page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer) + s_page - 1) & ~(s_page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(s_page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)buffer;
+    (void)size;
+#endif
+}
+} // namespace
+
+IMPORT_DATA_STORE::BUFFER IMPORT_DATA_STORE::make_buffer(std::size_t size)
+{
+    BUFFER buffer;
+    buffer.memory.reset(new char[size]);
+    buffer.begin = buffer.memory.get();
+    buffer.size = size;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (size >= s_large_buffer_size)
+    {
+        // The whole large pages within the buffer; only a hint: where large
+        // pages are not to be had, small ones serve.
+        const auto at = reinterpret_cast<std::uintptr_t>(buffer.begin);
+        const std::uintptr_t first = (at + s_large_page_size - 1) & ~(s_large_page_size - 1);
+        const std::uintptr_t last = (at + size) & ~(s_large_page_size - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    prefault(buffer.begin, size);
+    return buffer;
+}
+
 IMPORT_DATA_STORE::IMPORT_DATA_STORE(const IMPORT_DATA_STORE& other) : IMPORT_DATA_STORE()
 {
     *this = other;
@@ -21,26 +79,42 @@ IMPORT_DATA_STORE& IMPORT_DATA_STORE::operator=(const IMPORT_DATA_STORE& other)
     for (std::size_t id = 0; id < m_names.size(); ++id)
         m_ids.emplace(m_names[id], static_cast<uint32_t>(id));
 
+    // The copy holds all pairs in one buffer, and each text buffer anew.
+    m_pair_buffers.clear();
     m_pair_chunks.clear();
-    m_pair_count = 0;
-    const std::size_t pair_chunk_size = std::size_t(s_pair_chunk_mask) + 1;
-    for (const auto& chunk : other.m_pair_chunks)
+    m_free_pair_chunks = 0;
+    const std::size_t pair_chunk_bytes = sizeof(PACKED_PAIR) * (std::size_t(s_pair_chunk_mask) + 1);
+    if (!other.m_pair_chunks.empty())
     {
-        m_pair_chunks.emplace_back(new PAIR[pair_chunk_size]);
-        std::copy(chunk.get(), chunk.get() + pair_chunk_size, m_pair_chunks.back().get());
+        m_pair_buffers.push_back(make_buffer(pair_chunk_bytes * other.m_pair_chunks.size()));
+        for (std::size_t chunk = 0; chunk < other.m_pair_chunks.size(); ++chunk)
+        {
+            char* const copy = m_pair_buffers.back().begin + chunk * pair_chunk_bytes;
+            std::memcpy(copy, other.m_pair_chunks[chunk], pair_chunk_bytes);
+            m_pair_chunks.push_back(reinterpret_cast<PACKED_PAIR*>(copy));
+        }
     }
     m_pair_count = other.m_pair_count;
+    m_wide_pairs = other.m_wide_pairs;
 
     // Each buffer takes as many offset slots as its size spans, in turn.
     m_text_buffers.clear();
     m_text_slots.clear();
-    for (const auto& buffer : other.m_text_buffers)
+    for (const BUFFER& buffer : other.m_text_buffers)
     {
-        m_text_buffers.emplace_back(std::unique_ptr<char[]>(new char[buffer.second]), buffer.second);
-        char* const copy = m_text_buffers.back().first.get();
-        std::memcpy(copy, buffer.first.get(), buffer.second);
-        for (std::size_t at = 0; at < buffer.second; at += s_text_chunk_size)
+        m_text_buffers.push_back(make_buffer(buffer.size));
+        char* const copy = m_text_buffers.back().begin;
+        std::memcpy(copy, buffer.begin, buffer.size);
+        for (std::size_t at = 0; at < buffer.size; at += s_text_chunk_size)
             m_text_slots.push_back(copy + at);
+    }
+    // The copy's last buffer takes text where the original's would.
+    m_text_cursor = nullptr;
+    m_text_room = 0;
+    if (other.m_text_cursor != nullptr)
+    {
+        m_text_cursor = m_text_buffers.back().begin + (other.m_text_cursor - other.m_text_buffers.back().begin);
+        m_text_room = other.m_text_room;
     }
     m_text_size = other.m_text_size;
     return *this;
@@ -70,36 +144,50 @@ void IMPORT_DATA_STORE::add_pair_chunk()
 {
     // Pair numbers are 32-bit: the files read are far smaller than 4 GiB.
     ZAN_ASSERT(m_pair_count <= UINT32_MAX - s_pair_chunk_mask - 1);
-    m_pair_chunks.emplace_back(new PAIR[std::size_t(s_pair_chunk_mask) + 1]);
+    const std::size_t pair_chunk_bytes = sizeof(PACKED_PAIR) * (std::size_t(s_pair_chunk_mask) + 1);
+    if (m_free_pair_chunks == 0)
+    {
+        // As many chunks as there are already, within bounds.
+        m_free_pair_chunks = std::min(std::max<std::size_t>(m_pair_chunks.size(), 1), s_max_pair_chunks_per_buffer);
+        m_pair_buffers.push_back(make_buffer(pair_chunk_bytes * m_free_pair_chunks));
+    }
+    const BUFFER& buffer = m_pair_buffers.back();
+    char* const chunk = buffer.begin + buffer.size - m_free_pair_chunks * pair_chunk_bytes;
+    m_pair_chunks.push_back(reinterpret_cast<PACKED_PAIR*>(chunk));
+    --m_free_pair_chunks;
 }
 
-uint32_t IMPORT_DATA_STORE::add_text(std::string_view text)
+IMPORT_DATA_STORE::PACKED_PAIR IMPORT_DATA_STORE::add_wide_pair(const PAIR& pair)
+{
+    ZAN_ASSERT(m_wide_pairs.size() < UINT32_MAX);
+    m_wide_pairs.push_back(pair);
+    return PACKED_PAIR{s_wide_size, static_cast<uint32_t>(m_wide_pairs.size() - 1)};
+}
+
+uint32_t IMPORT_DATA_STORE::add_text_slow(std::string_view text)
 {
     const std::size_t size = text.size();
-    const std::size_t in_chunk = m_text_size & s_text_chunk_mask;
     if (size == 0)
         return static_cast<uint32_t>(m_text_size);
-    if (in_chunk != 0 && size <= s_text_chunk_size - in_chunk)
-    {
-        // Most pieces fit in the chunk begun already.
-        std::memcpy(m_text_slots.back() + in_chunk, text.data(), size);
-        const auto begin = static_cast<uint32_t>(m_text_size);
-        m_text_size += size;
-        return begin;
-    }
-    // A new buffer, at the next whole chunk: a chunk, or a piece larger than
-    // one in a buffer of its own, after which the next piece starts a chunk.
-    const std::size_t begin = in_chunk == 0 ? m_text_size : m_text_size - in_chunk + s_text_chunk_size;
-    const std::size_t buffer_size = std::max(size, s_text_chunk_size);
+    // A new buffer, at the first chunk no buffer has taken: as large as the text held
+    // already, within bounds, or a piece larger than that in a buffer of its
+    // own, after which the next piece starts a new buffer.
+    const std::size_t begin = m_text_slots.size() * s_text_chunk_size;
+    std::size_t growth = std::min(std::max(begin, s_min_text_buffer_size), s_max_text_buffer_size);
+    if (growth > s_text_chunk_size)
+        growth &= ~std::size_t(s_text_chunk_mask);
+    const std::size_t buffer_size = std::max(size, growth);
     const std::size_t slots = (buffer_size + s_text_chunk_size - 1) / s_text_chunk_size;
     // Offsets are 32-bit: the files read are far smaller than 4 GiB.
     ZAN_ASSERT(begin <= UINT32_MAX && slots * s_text_chunk_size <= UINT32_MAX - begin);
-    m_text_buffers.emplace_back(std::unique_ptr<char[]>(new char[buffer_size]), buffer_size);
-    char* const buffer = m_text_buffers.back().first.get();
+    m_text_buffers.push_back(make_buffer(buffer_size));
+    char* const buffer = m_text_buffers.back().begin;
     for (std::size_t slot = 0; slot < slots; ++slot)
         m_text_slots.push_back(buffer + slot * s_text_chunk_size);
     std::memcpy(buffer, text.data(), size);
-    m_text_size = size > s_text_chunk_size ? begin + slots * s_text_chunk_size : begin + size;
+    m_text_size = begin + size;
+    m_text_cursor = buffer + size;
+    m_text_room = buffer_size - size;
     return static_cast<uint32_t>(begin);
 }
 

@@ -706,3 +706,59 @@ TEST(ImportData, LineViewsEqualTheCopiedLinePairs)
     EXPECT_EQ(viewed(data, "B"), changed);
     EXPECT_EQ(copied(data, "B"), changed);
 }
+
+// Values of every length around what a pair holds packed, values repeated
+// from the line before or not (also where only decoding makes them equal),
+// and keys numbered past what a packed pair holds: every line reads back as
+// written, also in a copy that takes lines of its own afterwards.
+TEST(ImportData, ValuesAndKeysOfEverySizeBesideRepeatedValues)
+{
+    const std::size_t lengths[] = {0, 1, 4094, 4095, 4096, 4097, 70000};
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    std::vector<LINE> expected;
+    const auto add_line = [&text, &expected](const std::string& raw_line, LINE line) {
+        text += "BLOCK,b" + raw_line + "\n";
+        line.emplace("BLOCK", "b");
+        expected.push_back(line);
+    };
+    for (const std::size_t length : lengths)
+    {
+        const std::string value(length, 'v');
+        const std::string other = length == 0 ? "o" : value.substr(1) + "w";
+        // The same value twice, then another, then a prefix of it, then none.
+        add_line(",k," + value + ",same,s", {{"k", value}, {"same", "s"}});
+        add_line(",k," + value + ",same,s", {{"k", value}, {"same", "s"}});
+        add_line(",k," + other + ",same,\"s\"", {{"k", other}, {"same", "s"}});
+        add_line(",k," + other.substr(0, other.size() / 2) + ",same,<_VESSIK_COMMA_>",
+                 {{"k", other.substr(0, other.size() / 2)}, {"same", ","}});
+        add_line(",k,,same,,", {{"k", ""}, {"same", ""}});
+        add_line(",same,\"<_VESSIK_COMMA_>\",k," + value, {{"same", ","}, {"k", value}});
+    }
+    // More keys than a packed pair can number; the last lines use the first
+    // and the last keys together.
+    const std::size_t key_count = (std::size_t(1) << 20) + 3000;
+    for (std::size_t key = 0; key < key_count; key += 16)
+    {
+        text += "BLOCK,names";
+        for (std::size_t k = key; k < key + 16; ++k)
+            text += ",n" + std::to_string(k) + ",1";
+        text += "\n";
+    }
+    const std::string last_key = "n" + std::to_string(key_count - 1);
+    add_line(",k,first," + last_key + ",far,n0,near", {{"k", "first"}, {last_key, "far"}, {"n0", "near"}});
+    add_line(",k,first," + last_key + ",far,n0,near", {{"k", "first"}, {last_key, "far"}, {"n0", "near"}});
+    add_line("," + last_key + "," + std::string(5000, 'x'), {{last_key, std::string(5000, 'x')}});
+
+    const TEMP_DIR dir;
+    const IMPORT_DATA read(dir.write("sizes.wtr.gz", gzip(text)));
+    IMPORT_DATA copy = read;
+    copy.add_block_data_line("b", new LINE{{"k", "added"}, {last_key, "added too"}});
+    EXPECT_EQ(block_lines(read, "b"), expected);
+    expected.push_back({{"k", "added"}, {last_key, "added too"}});
+    EXPECT_EQ(copy.get_value_for_key("b", last_key, static_cast<int>(expected.size() - 1)), "added too");
+    EXPECT_EQ(copy.get_value_for_key("b", "k", static_cast<int>(expected.size() - 1)), "added");
+    EXPECT_EQ(copy.get_value_for_key("b", last_key, static_cast<int>(expected.size() - 3)), "far");
+    EXPECT_EQ(read.get_num_lines_for_block("names"), key_count / 16 + (key_count % 16 != 0 ? 1 : 0));
+    EXPECT_EQ(read.get_value_for_key("names", last_key, static_cast<int>(read.get_num_lines_for_block("names") - 1)),
+              "1");
+}
