@@ -244,9 +244,9 @@ void check_written_names(const std::string& file_name,
         for (std::size_t index = 0; index < block.size(); ++index)
         {
             const IMPORT_DATA_BLOCK::LINE& line = block.get_line(index);
-            const uint32_t end = line.first_pair + line.pair_count;
-            for (uint32_t at = line.first_pair; at < end; ++at)
-                check_written_name(file_name, "key", store.name(store.pair(at).key), /*may_be_empty=*/false);
+            const uint32_t size = line.size(store);
+            for (uint32_t at = 0; at < size; ++at)
+                check_written_name(file_name, "key", store.name(line.pair(store, at).key), /*may_be_empty=*/false);
         }
     }
 }
@@ -382,6 +382,12 @@ struct IMPORT_DATA::READ_STATE
     std::vector<std::vector<KNOWN_KEY>> block_keys;
     // Per block (by index), the values of its last line by their place.
     std::vector<std::vector<KNOWN_VALUE>> block_values;
+    // Per block (by index), the shape of its known keys, or s_no_shape until
+    // a line repeats them all.
+    std::vector<uint32_t> block_shapes;
+    static constexpr uint32_t s_no_shape = UINT32_MAX;
+    // The pairs of the block line being read, filed once its form is known.
+    std::vector<IMPORT_DATA_STORE::PAIR> line_pairs;
     // Blocks named by recent lines, by a hash of the name (block index or
     // s_no_block), so that most lines find their block without a lookup.
     std::array<std::pair<std::string_view, uint32_t>, s_block_cache_size> block_by_name;
@@ -500,7 +506,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     // The block of the other kinds of lines takes their pairs; a header line's
     // pairs are checked against each other and dropped.
     IMPORT_DATA_BLOCK* block = nullptr;
-    IMPORT_DATA_BLOCK::LINE line_data{m_store.pair_count(), 0, 0};
+    IMPORT_DATA_BLOCK::LINE line_data{m_store.pair_count(), 0, 0, 0};
     std::unordered_set<std::string_view> header_keys;
     if (first_key == s_regulator_key)
     {
@@ -547,8 +553,10 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
         }
     }
 
-    line_data.pair_count = m_store.pair_count() - line_data.first_pair;
-    if (block != nullptr && line_data.pair_count > 0)
+    const uint32_t pair_count = m_store.pair_count() - line_data.first;
+    ZAN_ASSERT(pair_count <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
+    line_data.count_or_shape = pair_count;
+    if (block != nullptr && pair_count > 0)
         block->add_line(line_data, m_store);
 }
 
@@ -570,11 +578,11 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     {
         state.block_keys.resize(block_index + 1);
         state.block_values.resize(block_index + 1);
+        state.block_shapes.resize(block_index + 1, READ_STATE::s_no_shape);
     }
     std::vector<READ_STATE::KNOWN_KEY>& known = state.block_keys[block_index];
 
     // The block name under "BLOCK" is known from the block itself.
-    IMPORT_DATA_BLOCK::LINE line_data{m_store.pair_count(), 0, 1};
     const std::size_t field_count = fields.size();
     const std::size_t pair_total = field_count >= 2 ? (field_count - 2) / 2 : 0;
     // Each value is copied into the store on its own, unless it equals the
@@ -583,6 +591,10 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     std::vector<READ_STATE::KNOWN_VALUE>& values = state.block_values[block_index];
     if (values.size() < pair_total)
         values.resize(pair_total);
+    std::vector<IMPORT_DATA_STORE::PAIR>& line_pairs = state.line_pairs;
+    line_pairs.clear();
+    // Whether every value is short enough to be held by a line of a shape.
+    bool short_values = true;
 
     // While the keys repeat those of the block's known line from its start,
     // they are distinct and valid without a check; from the first other key
@@ -627,19 +639,43 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
             const uint32_t begin = m_store.add_text(value);
             known_value = {m_store.value_view(IMPORT_DATA_STORE::PAIR{key_id, begin, uint32_t(value.size())}), begin};
         }
-        m_store.add_pair_at(key_id, known_value.begin, static_cast<uint32_t>(value.size()));
+        line_pairs.push_back(IMPORT_DATA_STORE::PAIR{key_id, known_value.begin, static_cast<uint32_t>(value.size())});
+        short_values = short_values && value.size() <= IMPORT_DATA_STORE::s_max_shaped_value_size;
     }
+    uint32_t& shape = state.block_shapes[block_index];
     if (checked)
     {
         known.resize(pair_total);
         for (std::size_t pair = 0; pair < pair_total; ++pair)
-        {
-            const uint32_t key_id = m_store.pair(line_data.first_pair + static_cast<uint32_t>(pair)).key;
-            known[pair] = {m_store.name(key_id), key_id};
-        }
+            known[pair] = {m_store.name(line_pairs[pair].key), line_pairs[pair].key};
+        shape = READ_STATE::s_no_shape;
     }
 
-    line_data.pair_count = m_store.pair_count() - line_data.first_pair;
+    // A line with all the keys of the block's known line, in the same order,
+    // holds only where its values are: the keys are kept once, in a shape.
+    // Other lines hold their pairs.
+    IMPORT_DATA_BLOCK::LINE line_data{0, 0, 1, 0};
+    if (!checked && pair_total == known.size() && short_values)
+    {
+        if (shape == READ_STATE::s_no_shape)
+        {
+            ZAN_ASSERT(m_store.shape_count() <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
+            shape = m_store.add_shape(known.size(), [&known](std::size_t place) { return known[place].id; });
+        }
+        line_data.first = m_store.shaped_value_count();
+        line_data.count_or_shape = shape;
+        line_data.shaped = 1;
+        for (const IMPORT_DATA_STORE::PAIR& pair : line_pairs)
+            m_store.add_shaped_value(pair.value_begin, pair.value_size);
+    }
+    else
+    {
+        ZAN_ASSERT(pair_total <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
+        line_data.first = m_store.pair_count();
+        line_data.count_or_shape = static_cast<uint32_t>(pair_total);
+        for (const IMPORT_DATA_STORE::PAIR& pair : line_pairs)
+            m_store.add_pair_at(pair.key, pair.value_begin, pair.value_size);
+    }
     m_blocks[block_index].add_line(line_data, m_store);
 }
 
@@ -742,10 +778,10 @@ void IMPORT_DATA::export_zan(const std::string& file_name) const
             text += s_block_key;
             text += s_delimiter;
             text += block_name;
-            const uint32_t end = line_data.first_pair + line_data.pair_count;
-            for (uint32_t at = line_data.first_pair; at < end; ++at)
+            const uint32_t size = line_data.size(m_store);
+            for (uint32_t at = 0; at < size; ++at)
             {
-                const IMPORT_DATA_STORE::PAIR& pair = m_store.pair(at);
+                const IMPORT_DATA_STORE::PAIR pair = line_data.pair(m_store, at);
                 // A line handed in with its block name under "BLOCK" (taken
                 // from a file read) needs no second copy of it.
                 if (pair.key == block_key_id)
@@ -795,10 +831,12 @@ void IMPORT_DATA::add_block_data_line(const std::string& block_name, ETL_HASH<st
     const std::unique_ptr<ETL_HASH<std::string>> line(line_data);
     m_revision = next_revision();
     IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
-    IMPORT_DATA_BLOCK::LINE compact{m_store.pair_count(), 0, 0};
+    IMPORT_DATA_BLOCK::LINE compact{m_store.pair_count(), 0, 0, 0};
     for (const auto& pair : *line)
         m_store.add_pair(m_store.intern(pair.first), pair.second);
-    compact.pair_count = m_store.pair_count() - compact.first_pair;
+    const uint32_t pair_count = m_store.pair_count() - compact.first;
+    ZAN_ASSERT(pair_count <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
+    compact.count_or_shape = pair_count;
     block.add_line(compact, m_store);
 }
 
@@ -939,10 +977,10 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
         const IMPORT_DATA_BLOCK::LINE& line = block->get_line(index);
         for (auto& value : values)
             value.reset();
-        const uint32_t end = any_key ? line.first_pair + line.pair_count : line.first_pair;
-        for (uint32_t at = line.first_pair; at < end; ++at)
+        const uint32_t size = any_key ? line.size(m_store) : 0;
+        for (uint32_t at = 0; at < size; ++at)
         {
-            const IMPORT_DATA_STORE::PAIR& pair = m_store.pair(at);
+            const IMPORT_DATA_STORE::PAIR pair = line.pair(m_store, at);
             for (int k = first_key_of(pair.key); k >= 0; k = next_same[static_cast<std::size_t>(k)])
                 values[static_cast<std::size_t>(k)] = m_store.value_view(pair);
         }
@@ -1000,9 +1038,10 @@ bool IMPORT_DATA::visit_line_views(const std::string& block_name,
     {
         const IMPORT_DATA_BLOCK::LINE& line = block->get_line(index);
         pairs.clear();
-        for (uint32_t at = 0; at < line.pair_count; ++at)
+        const uint32_t size = line.size(m_store);
+        for (uint32_t at = 0; at < size; ++at)
         {
-            const IMPORT_DATA_STORE::PAIR& pair = m_store.pair(line.first_pair + at);
+            const IMPORT_DATA_STORE::PAIR pair = line.pair(m_store, at);
             pairs.emplace_back(&m_store.name(pair.key), m_store.value_view(pair));
         }
         if (line.holds_block_name)

@@ -76,10 +76,10 @@ bool IMPORT_DATA_BLOCK::find_value(const IMPORT_DATA_STORE& store,
                                    std::string* value) const
 {
     const LINE& line = m_lines[index];
-    const uint32_t end = line.first_pair + line.pair_count;
-    for (uint32_t at = line.first_pair; at < end; ++at)
+    const uint32_t size = line.size(store);
+    for (uint32_t at = 0; at < size; ++at)
     {
-        const IMPORT_DATA_STORE::PAIR& pair = store.pair(at);
+        const IMPORT_DATA_STORE::PAIR pair = line.pair(store, at);
         if (pair.key == key)
         {
             if (value != nullptr)
@@ -104,13 +104,13 @@ std::unique_ptr<ETL_HASH<std::string>> IMPORT_DATA_BLOCK::make_hash(const IMPORT
                                                                     const LINE& line) const
 {
     auto hash = std::make_unique<ETL_HASH<std::string>>();
-    hash->reserve(line.pair_count + 1);
+    const uint32_t size = line.size(store);
+    hash->reserve(size + 1);
     if (line.holds_block_name)
         hash->emplace(s_block_key, store.name(m_name_id));
-    const uint32_t end = line.first_pair + line.pair_count;
-    for (uint32_t at = line.first_pair; at < end; ++at)
+    for (uint32_t at = 0; at < size; ++at)
     {
-        const IMPORT_DATA_STORE::PAIR& pair = store.pair(at);
+        const IMPORT_DATA_STORE::PAIR pair = line.pair(store, at);
         hash->emplace(store.name(pair.key), store.value(pair));
     }
     return hash;

@@ -10,8 +10,11 @@
 #include <vector>
 
 // The lines of one block of a design or import file, in order, each a run of
-// pairs in the IMPORT_DATA_STORE of its IMPORT_DATA. A line read from a file
-// also holds the key "BLOCK" with the block name, which is not stored.
+// pairs in the IMPORT_DATA_STORE of its IMPORT_DATA, or, for a line with the
+// same keys in the same order as the block's line before, a shape of the
+// store (those keys, kept once) with a run of where its values are. A line
+// read from a file also holds the key "BLOCK" with the block name, which is
+// not stored.
 //
 // The lines as hash maps (LINES) are made only when asked for, once. Callers
 // may change lines through them, so from then on the hash maps are the
@@ -22,11 +25,26 @@ class IMPORT_DATA_BLOCK
 public:
     typedef std::vector<ETL_HASH<std::string>*> LINES;
 
+    // A line is either a run of pairs of the store, or, when it has the keys
+    // of a shape, a run of the store's shaped values, one per key of the shape.
     struct LINE
     {
-        uint32_t first_pair;
-        uint32_t pair_count : 31;
+        uint32_t first;                // first pair, or first shaped value
+        uint32_t count_or_shape : 30;  // the number of pairs, or the shape
         uint32_t holds_block_name : 1; // the line also holds "BLOCK" = block name
+        uint32_t shaped : 1;
+
+        static constexpr uint32_t s_max_count_or_shape = (uint32_t(1) << 30) - 1;
+
+        uint32_t size(const IMPORT_DATA_STORE& store) const
+        {
+            return shaped ? store.shape_size(count_or_shape) : count_or_shape;
+        }
+        // The pair at the place (from 0) in the line.
+        IMPORT_DATA_STORE::PAIR pair(const IMPORT_DATA_STORE& store, uint32_t place) const
+        {
+            return shaped ? store.shaped_pair(count_or_shape, first + place, place) : store.pair(first + place);
+        }
     };
 
     explicit IMPORT_DATA_BLOCK(uint32_t name_id);

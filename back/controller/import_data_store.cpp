@@ -80,22 +80,11 @@ IMPORT_DATA_STORE& IMPORT_DATA_STORE::operator=(const IMPORT_DATA_STORE& other)
         m_ids.emplace(m_names[id], static_cast<uint32_t>(id));
 
     // The copy holds all pairs in one buffer, and each text buffer anew.
-    m_pair_buffers.clear();
-    m_pair_chunks.clear();
-    m_free_pair_chunks = 0;
-    const std::size_t pair_chunk_bytes = sizeof(PACKED_PAIR) * (std::size_t(s_pair_chunk_mask) + 1);
-    if (!other.m_pair_chunks.empty())
-    {
-        m_pair_buffers.push_back(make_buffer(pair_chunk_bytes * other.m_pair_chunks.size()));
-        for (std::size_t chunk = 0; chunk < other.m_pair_chunks.size(); ++chunk)
-        {
-            char* const copy = m_pair_buffers.back().begin + chunk * pair_chunk_bytes;
-            std::memcpy(copy, other.m_pair_chunks[chunk], pair_chunk_bytes);
-            m_pair_chunks.push_back(reinterpret_cast<PACKED_PAIR*>(copy));
-        }
-    }
-    m_pair_count = other.m_pair_count;
+    copy_chunks(m_pairs, other.m_pairs, s_pair_chunk_bytes);
     m_wide_pairs = other.m_wide_pairs;
+    m_shapes = other.m_shapes;
+    m_shape_keys = other.m_shape_keys;
+    copy_chunks(m_shaped_values, other.m_shaped_values, s_shaped_value_chunk_bytes);
 
     // Each buffer takes as many offset slots as its size spans, in turn.
     m_text_buffers.clear();
@@ -140,21 +129,44 @@ uint32_t IMPORT_DATA_STORE::find(std::string_view name) const
     return found == m_ids.end() ? s_no_name : found->second;
 }
 
-void IMPORT_DATA_STORE::add_pair_chunk()
+void IMPORT_DATA_STORE::add_chunk(CHUNK_LIST& list, std::size_t chunk_bytes)
 {
-    // Pair numbers are 32-bit: the files read are far smaller than 4 GiB.
-    ZAN_ASSERT(m_pair_count <= UINT32_MAX - s_pair_chunk_mask - 1);
-    const std::size_t pair_chunk_bytes = sizeof(PACKED_PAIR) * (std::size_t(s_pair_chunk_mask) + 1);
-    if (m_free_pair_chunks == 0)
+    // Item numbers are 32-bit: the files read are far smaller than 4 GiB.
+    ZAN_ASSERT(list.count <= UINT32_MAX - s_pair_chunk_mask - 1);
+    if (list.free_chunks == 0)
     {
         // As many chunks as there are already, within bounds.
-        m_free_pair_chunks = std::min(std::max<std::size_t>(m_pair_chunks.size(), 1), s_max_pair_chunks_per_buffer);
-        m_pair_buffers.push_back(make_buffer(pair_chunk_bytes * m_free_pair_chunks));
+        list.free_chunks = std::min(std::max<std::size_t>(list.chunks.size(), 1), s_max_pair_chunks_per_buffer);
+        list.buffers.push_back(make_buffer(chunk_bytes * list.free_chunks));
     }
-    const BUFFER& buffer = m_pair_buffers.back();
-    char* const chunk = buffer.begin + buffer.size - m_free_pair_chunks * pair_chunk_bytes;
-    m_pair_chunks.push_back(reinterpret_cast<PACKED_PAIR*>(chunk));
-    --m_free_pair_chunks;
+    const BUFFER& buffer = list.buffers.back();
+    list.chunks.push_back(buffer.begin + buffer.size - list.free_chunks * chunk_bytes);
+    --list.free_chunks;
+}
+
+void IMPORT_DATA_STORE::copy_chunks(CHUNK_LIST& list, const CHUNK_LIST& other, std::size_t chunk_bytes)
+{
+    list.buffers.clear();
+    list.chunks.clear();
+    list.free_chunks = 0;
+    if (!other.chunks.empty())
+    {
+        list.buffers.push_back(make_buffer(chunk_bytes * other.chunks.size()));
+        for (std::size_t chunk = 0; chunk < other.chunks.size(); ++chunk)
+        {
+            char* const copy = list.buffers.back().begin + chunk * chunk_bytes;
+            std::memcpy(copy, other.chunks[chunk], chunk_bytes);
+            list.chunks.push_back(copy);
+        }
+    }
+    list.count = other.count;
+}
+
+uint32_t IMPORT_DATA_STORE::begin_shape(std::size_t size)
+{
+    ZAN_ASSERT(m_shapes.size() < UINT32_MAX && m_shape_keys.size() <= UINT32_MAX - size);
+    m_shapes.push_back(SHAPE{static_cast<uint32_t>(m_shape_keys.size()), static_cast<uint32_t>(size)});
+    return static_cast<uint32_t>(m_shapes.size() - 1);
 }
 
 IMPORT_DATA_STORE::PACKED_PAIR IMPORT_DATA_STORE::add_wide_pair(const PAIR& pair)
@@ -195,5 +207,5 @@ uint32_t IMPORT_DATA_STORE::add_pair(uint32_t key, std::string_view value)
 {
     const uint32_t begin = add_text(value);
     add_pair_at(key, begin, static_cast<uint32_t>(value.size()));
-    return m_pair_count - 1;
+    return m_pairs.count - 1;
 }

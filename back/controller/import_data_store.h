@@ -19,7 +19,9 @@
 // A pair is held in eight bytes: its name number and its value's length
 // packed in one word, its value's offset in the other. A pair whose name
 // number or value length does not fit is held whole in a list of its own, the
-// packed pair then giving its place there.
+// packed pair then giving its place there. Lines that share their keys hold
+// a shape (the key numbers, once) and per line only where each value is, in
+// six bytes.
 //
 // Every piece of text added is kept in one contiguous run, so that a value can
 // be read in place. Storage grows in pieces, never by copying what it holds.
@@ -65,26 +67,64 @@ public:
     // Appends a pair whose value is held already (see add_text).
     void add_pair_at(uint32_t key, uint32_t value_begin, uint32_t value_size)
     {
-        const uint32_t slot = m_pair_count & s_pair_chunk_mask;
+        const uint32_t slot = m_pairs.count & s_pair_chunk_mask;
         if (slot == 0)
-            add_pair_chunk();
+            add_chunk(m_pairs, s_pair_chunk_bytes);
+        PACKED_PAIR* const chunk = reinterpret_cast<PACKED_PAIR*>(m_pairs.chunks.back());
         if (key < s_wide_key && value_size < s_wide_size)
-            m_pair_chunks.back()[slot] = PACKED_PAIR{(key << s_size_bits) | value_size, value_begin};
+            chunk[slot] = PACKED_PAIR{(key << s_size_bits) | value_size, value_begin};
         else
-            m_pair_chunks.back()[slot] = add_wide_pair(PAIR{key, value_begin, value_size});
-        ++m_pair_count;
+            chunk[slot] = add_wide_pair(PAIR{key, value_begin, value_size});
+        ++m_pairs.count;
     }
     // Appends a pair with a copy of the value; returns its index.
     uint32_t add_pair(uint32_t key, std::string_view value);
     PAIR pair(uint32_t index) const
     {
-        const PACKED_PAIR& packed = m_pair_chunks[index >> s_pair_chunk_bits][index & s_pair_chunk_mask];
+        const PACKED_PAIR& packed =
+            reinterpret_cast<const PACKED_PAIR*>(m_pairs.chunks[index >> s_pair_chunk_bits])[index & s_pair_chunk_mask];
         const uint32_t size = packed.key_and_size & (s_wide_size);
         if (size != s_wide_size)
             return PAIR{packed.key_and_size >> s_size_bits, packed.value_begin, size};
         return m_wide_pairs[packed.value_begin];
     }
-    uint32_t pair_count() const { return m_pair_count; }
+    uint32_t pair_count() const { return m_pairs.count; }
+
+    // A shape: the key sequence that the lines of a run share, kept once, so
+    // that each such line holds only where its values are. Returns its number.
+    template <typename KEY_AT>
+    uint32_t add_shape(std::size_t size, const KEY_AT& key_at)
+    {
+        const uint32_t shape = begin_shape(size);
+        for (std::size_t place = 0; place < size; ++place)
+            m_shape_keys.push_back(key_at(place));
+        return shape;
+    }
+    uint32_t shape_size(uint32_t shape) const { return m_shapes[shape].size; }
+    std::size_t shape_count() const { return m_shapes.size(); }
+    // The longest value that a line of a shape holds by reference.
+    static constexpr uint32_t s_max_shaped_value_size = UINT16_MAX;
+    // Appends where a value is held (see add_text), for a line of a shape.
+    void add_shaped_value(uint32_t value_begin, uint32_t value_size)
+    {
+        const uint32_t slot = m_shaped_values.count & s_pair_chunk_mask;
+        if (slot == 0)
+            add_chunk(m_shaped_values, s_shaped_value_chunk_bytes);
+        reinterpret_cast<SHAPED_VALUE*>(m_shaped_values.chunks.back())[slot] =
+            SHAPED_VALUE{static_cast<uint16_t>(value_begin), static_cast<uint16_t>(value_begin >> 16),
+                         static_cast<uint16_t>(value_size)};
+        ++m_shaped_values.count;
+    }
+    uint32_t shaped_value_count() const { return m_shaped_values.count; }
+    // The pair at the place of a line of the shape whose value is the
+    // shaped value of that index.
+    PAIR shaped_pair(uint32_t shape, uint32_t value_index, uint32_t place) const
+    {
+        const SHAPED_VALUE& value = reinterpret_cast<const SHAPED_VALUE*>(
+            m_shaped_values.chunks[value_index >> s_pair_chunk_bits])[value_index & s_pair_chunk_mask];
+        return PAIR{m_shape_keys[m_shapes[shape].first_key + place],
+                    uint32_t(value.begin_low) | (uint32_t(value.begin_high) << 16), value.size};
+    }
     // The value of a pair, read in place; valid while the store lives.
     std::string_view value_view(const PAIR& pair) const
     {
@@ -107,6 +147,18 @@ private:
         uint32_t key_and_size;
         uint32_t value_begin;
     };
+    // Where the value of a line of a shape is held, in six bytes.
+    struct SHAPED_VALUE
+    {
+        uint16_t begin_low;
+        uint16_t begin_high;
+        uint16_t size;
+    };
+    struct SHAPE
+    {
+        uint32_t first_key; // in m_shape_keys
+        uint32_t size;
+    };
     static constexpr unsigned s_size_bits = 12;
     static constexpr uint32_t s_wide_size = (uint32_t(1) << s_size_bits) - 1;
     static constexpr uint32_t s_wide_key = uint32_t(1) << (32 - s_size_bits);
@@ -115,6 +167,9 @@ private:
     static constexpr uint32_t s_text_chunk_mask = uint32_t(s_text_chunk_size - 1);
     static constexpr unsigned s_pair_chunk_bits = 15;
     static constexpr uint32_t s_pair_chunk_mask = (uint32_t(1) << s_pair_chunk_bits) - 1;
+    static constexpr std::size_t s_pair_chunk_bytes = sizeof(PACKED_PAIR) * (std::size_t(s_pair_chunk_mask) + 1);
+    static constexpr std::size_t s_shaped_value_chunk_bytes =
+        sizeof(SHAPED_VALUE) * (std::size_t(s_pair_chunk_mask) + 1);
 
     // A buffer of memory, its usable part starting at begin.
     struct BUFFER
@@ -123,22 +178,32 @@ private:
         char* begin = nullptr;
         std::size_t size = 0;
     };
+    // Items in chunks of 2^s_pair_chunk_bits, taken in turn from buffers of a
+    // growing number of chunks; the chunks of the last buffer not taken yet.
+    struct CHUNK_LIST
+    {
+        std::vector<BUFFER> buffers;
+        std::vector<char*> chunks;
+        std::size_t free_chunks = 0;
+        uint32_t count = 0;
+    };
     // A buffer of the size with its pages mapped (see the source).
     static BUFFER make_buffer(std::size_t size);
+    static void add_chunk(CHUNK_LIST& list, std::size_t chunk_bytes);
+    static void copy_chunks(CHUNK_LIST& list, const CHUNK_LIST& other, std::size_t chunk_bytes);
+    // Adds a shape of the size whose keys follow; returns its number.
+    uint32_t begin_shape(std::size_t size);
 
-    void add_pair_chunk();
     PACKED_PAIR add_wide_pair(const PAIR& pair);
     uint32_t add_text_slow(std::string_view text);
 
     std::deque<std::string> m_names;
     std::unordered_map<std::string_view, uint32_t> m_ids;
-    // Pairs in chunks of 2^s_pair_chunk_bits, taken in turn from buffers of
-    // a growing number of chunks; the chunks of the last buffer not taken yet.
-    std::vector<BUFFER> m_pair_buffers;
-    std::vector<PACKED_PAIR*> m_pair_chunks;
-    std::size_t m_free_pair_chunks = 0;
-    uint32_t m_pair_count = 0;
+    CHUNK_LIST m_pairs;
     std::vector<PAIR> m_wide_pairs;
+    std::vector<SHAPE> m_shapes;
+    std::vector<uint32_t> m_shape_keys;
+    CHUNK_LIST m_shaped_values;
     // Text in buffers of whole chunks of s_text_chunk_size bytes, growing in
     // size as the text does, or a piece larger than that in a buffer of its
     // own. m_text_slots maps every s_text_chunk_size bytes of offset to where

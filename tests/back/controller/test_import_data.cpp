@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -761,4 +762,114 @@ TEST(ImportData, ValuesAndKeysOfEverySizeBesideRepeatedValues)
     EXPECT_EQ(read.get_num_lines_for_block("names"), key_count / 16 + (key_count % 16 != 0 ? 1 : 0));
     EXPECT_EQ(read.get_value_for_key("names", last_key, static_cast<int>(read.get_num_lines_for_block("names") - 1)),
               "1");
+}
+
+TEST(ImportData, LinesRepeatingTheKeysOfTheLineBeforeAndLinesThatDoNot)
+{
+    // Lines of a block that repeat the keys of the block's line before are
+    // held apart from other lines; every query must not see the difference.
+    struct CASE
+    {
+        const char* block;
+        std::vector<std::pair<std::string, std::string>> pairs; // as read
+        std::string raw;                                        // as written, when it differs
+    };
+    const std::string long_value(70000, 'v');
+    const std::vector<CASE> cases = {
+        {"B", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, ""},
+        {"B", {{"a", "1"}, {"b", "5"}, {"c", "3"}}, ""},
+        {"C", {{"a", "1"}, {"b", "2"}}, ""},
+        {"B", {{"a", "4"}, {"b", "x y"}, {"c", "6"}}, "BLOCK,B,a,4,b,\"x y\",c,6"},
+        {"C", {{"a", "9"}, {"b", "2"}}, ""},
+        {"B", {{"b", "7"}, {"a", "8"}, {"c", "9"}}, ""},
+        {"B", {{"a", "8"}, {"b", "7"}}, ""},
+        {"B", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, ""},
+        {"B", {{"a", "1"}, {"b", ""}, {"c", "3"}}, ""},
+        {"B", {{"a", "1"}, {"b", ""}, {"c", "3"}, {"d", ""}}, ""},
+        {"B", {{"a", "1"}, {"b", long_value}, {"c", "3"}, {"d", "4"}}, ""},
+        {"B", {{"a", "2"}, {"b", "2"}, {"c", "2"}, {"d", "2"}}, ""},
+        {"B", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, ""},
+        {"C", {{"a", "9"}, {"b", "3"}}, ""},
+    };
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    std::map<std::string, std::vector<LINE>> expected;
+    for (const CASE& c : cases)
+    {
+        std::string raw = c.raw;
+        if (raw.empty())
+        {
+            raw = std::string("BLOCK,") + c.block;
+            for (const auto& [key, value] : c.pairs)
+                raw += "," + key + "," + value;
+        }
+        text += raw + "\n";
+        LINE line(c.pairs.begin(), c.pairs.end());
+        line.emplace("BLOCK", c.block);
+        expected[c.block].push_back(line);
+    }
+    const TEMP_DIR dir;
+    const std::string path = dir.write("shapes.wtr", text);
+    const std::string repeated_path = dir.write("repeated.wtr", text + "BLOCK,B,a,1,b,2,c,3,d,4,a,5\n");
+
+    IMPORT_DATA data(path);
+    IMPORT_DATA failed;
+    expect_failure([&] { failed.load_data(repeated_path); },
+                   "Error reading line " + std::to_string(cases.size() + 2) +
+                       " of import file. Key \"a\" is repeated on the line:\n\tBLOCK,B,a,1,b,2,c,3,d,4,a,5");
+    const IMPORT_DATA copy(data);
+    const std::vector<std::string> keys = {"d", "BLOCK", "a", "none", "c", "b"};
+    for (const IMPORT_DATA* read : std::vector<const IMPORT_DATA*>{&data, &failed, &copy})
+    {
+        for (const auto& [block, lines] : expected)
+        {
+            SCOPED_TRACE(block);
+            ASSERT_EQ(read->get_num_lines_for_block(block), lines.size());
+            for (std::size_t index = 0; index < lines.size(); ++index)
+                for (const std::string& key : keys)
+                {
+                    const auto found = lines[index].find(key);
+                    EXPECT_EQ(read->get_value_for_key(block, key, static_cast<int>(index)),
+                              found == lines[index].end() ? "" : found->second)
+                        << index << " " << key;
+                }
+
+            // The pairs of each line.
+            std::vector<std::vector<std::pair<std::string, std::string>>> in_order;
+            EXPECT_TRUE(read->visit_line_views(block, [&in_order](const IMPORT_DATA::LINE_VIEWS& views) {
+                in_order.emplace_back();
+                for (const auto& [key, value] : views)
+                    in_order.back().emplace_back(*key, std::string(value));
+                std::sort(in_order.back().begin(), in_order.back().end());
+            }));
+            std::vector<std::vector<std::pair<std::string, std::string>>> expected_order;
+            for (const CASE& c : cases)
+                if (c.block == block)
+                {
+                    expected_order.push_back(c.pairs);
+                    expected_order.back().emplace_back("BLOCK", block);
+                    std::sort(expected_order.back().begin(), expected_order.back().end());
+                }
+            EXPECT_EQ(in_order, expected_order);
+
+            std::vector<LINE> by_keys;
+            EXPECT_TRUE(read->visit_key_views(block, keys, [&](const IMPORT_DATA::KEY_VIEWS& views) {
+                LINE line;
+                for (std::size_t k = 0; k < keys.size(); ++k)
+                    if (views[k])
+                        line.emplace(keys[k], std::string(*views[k]));
+                by_keys.push_back(line);
+            }));
+            EXPECT_EQ(by_keys, lines);
+            EXPECT_TRUE(read->key_exists_in_data(block, "a"));
+            EXPECT_FALSE(read->key_exists_in_data(block, "d"));
+        }
+    }
+
+    // Written and read back, and as hash maps, the lines are the same.
+    data.export_zan(path);
+    for (const auto& [block, lines] : expected)
+    {
+        EXPECT_EQ(block_lines(IMPORT_DATA(path), block), lines) << block;
+        EXPECT_EQ(block_lines(data, block), lines) << block;
+    }
 }
