@@ -915,85 +915,9 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
     const IMPORT_DATA_BLOCK* block = find_block(block_name);
     if (block == nullptr)
         return false;
-    KEY_VIEWS values(keys.size());
-    if (block->has_hashes())
-    {
-        for (const ETL_HASH<std::string>* line : block->get_lines(m_store))
-        {
-            for (std::size_t k = 0; k < keys.size(); ++k)
-            {
-                const auto found = line->find(keys[k]);
-                values[k].reset();
-                if (found != line->end())
-                    values[k] = found->second;
-            }
-            visit(values);
-        }
-        return true;
-    }
-    // The compact lines are searched by name number, each key looked up once;
-    // each line's pairs are walked once, a pair's key found among the keys
-    // asked for by a table over the range of their numbers (keys asked for
-    // twice chained from the first).
-    constexpr std::size_t s_max_table_size = 4096;
-    std::vector<int> next_same(keys.size(), -1);
-    uint32_t lowest = IMPORT_DATA_STORE::s_no_name;
-    uint32_t highest = 0;
-    std::vector<uint32_t> key_ids;
-    key_ids.reserve(keys.size());
-    for (const std::string& key : keys)
-    {
-        key_ids.push_back(m_store.find(key));
-        if (key_ids.back() != IMPORT_DATA_STORE::s_no_name)
-        {
-            lowest = std::min(lowest, key_ids.back());
-            highest = std::max(highest, key_ids.back());
-        }
-    }
-    const bool any_key = lowest != IMPORT_DATA_STORE::s_no_name;
-    const bool use_table = any_key && highest - lowest < s_max_table_size;
-    std::vector<int> first_of_id(use_table ? highest - lowest + 1 : 0, -1);
-    std::unordered_map<uint32_t, int> first_of_far_id;
-    for (std::size_t k = keys.size(); k-- > 0;)
-    {
-        if (key_ids[k] == IMPORT_DATA_STORE::s_no_name)
-            continue;
-        int& first =
-            use_table ? first_of_id[key_ids[k] - lowest] : first_of_far_id.emplace(key_ids[k], -1).first->second;
-        next_same[k] = first;
-        first = static_cast<int>(k);
-    }
-    const auto first_key_of = [&](uint32_t id) {
-        if (use_table)
-            return id - lowest < first_of_id.size() ? first_of_id[id - lowest] : -1;
-        const auto found = first_of_far_id.find(id);
-        return found == first_of_far_id.end() ? -1 : found->second;
-    };
-
-    const std::string& block_name_text = m_store.name(block->get_name_id());
-    const uint32_t block_key_id = m_store.find(s_block_key);
-    for (std::size_t index = 0; index < block->size(); ++index)
-    {
-        const IMPORT_DATA_BLOCK::LINE& line = block->get_line(index);
-        for (auto& value : values)
-            value.reset();
-        const uint32_t size = any_key ? line.size(m_store) : 0;
-        for (uint32_t at = 0; at < size; ++at)
-        {
-            const IMPORT_DATA_STORE::PAIR pair = line.pair(m_store, at);
-            for (int k = first_key_of(pair.key); k >= 0; k = next_same[static_cast<std::size_t>(k)])
-                values[static_cast<std::size_t>(k)] = m_store.value_view(pair);
-        }
-        if (line.holds_block_name && block_key_id != IMPORT_DATA_STORE::s_no_name)
-        {
-            for (int k = first_key_of(block_key_id); k >= 0; k = next_same[static_cast<std::size_t>(k)])
-            {
-                if (!values[static_cast<std::size_t>(k)])
-                    values[static_cast<std::size_t>(k)] = block_name_text;
-            }
-        }
-        visit(values);
-    }
+    IMPORT_DATA_KEY_WALK walk(m_store, *block, keys);
+    for (std::size_t line = 0; line < walk.size(); ++line)
+        visit(walk.read(line));
     return true;
 }
 

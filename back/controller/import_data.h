@@ -2,6 +2,7 @@
 
 #include "etl_hash.h"
 #include "import_data_block.h"
+#include "import_data_key_walk.h"
 #include "import_data_store.h"
 
 #include <cstddef>
@@ -97,12 +98,38 @@ public:
                           const std::function<void(const std::vector<const std::string*>&)>& visit) const;
     // The values of some keys in one line, in the order of the keys; empty
     // where the line lacks a key.
-    typedef std::vector<std::optional<std::string_view>> KEY_VIEWS;
+    typedef IMPORT_DATA_KEY_WALK::KEY_VIEWS KEY_VIEWS;
     // As visit_key_values, with the values read in place: they stay valid
     // until the tables change, so a caller may keep them across lines.
     bool visit_key_views(const std::string& block_name,
                          const std::vector<std::string>& keys,
                          const std::function<void(const KEY_VIEWS&)>& visit) const;
+    // A block and the keys whose values visit_blocks_key_views gives for
+    // its lines.
+    struct BLOCK_KEYS
+    {
+        std::string block_name;
+        std::vector<std::string> keys;
+    };
+    // Walks the lines of the blocks once, calling visit(block, values) for
+    // each line, block being the index in blocks and values the KEY_VIEWS of
+    // that block's keys, as visit_key_views gives them; an absent block has
+    // no lines. The lines come block after block, each block's in order (the
+    // file's order across blocks is not kept). visit may be any callable, so
+    // that a line costs no call through a std::function.
+    template <typename VISIT>
+    void visit_blocks_key_views(const std::vector<BLOCK_KEYS>& blocks, VISIT&& visit) const
+    {
+        for (std::size_t index = 0; index < blocks.size(); ++index)
+        {
+            const IMPORT_DATA_BLOCK* block = find_block(blocks[index].block_name);
+            if (block == nullptr)
+                continue;
+            IMPORT_DATA_KEY_WALK walk(m_store, *block, blocks[index].keys);
+            for (std::size_t line = 0; line < walk.size(); ++line)
+                visit(index, walk.read(line));
+        }
+    }
     // One line as its (key, value) pairs, in no particular order.
     typedef std::vector<std::pair<const std::string*, const std::string*>> LINE_PAIRS;
     // Calls visit once per line of the block, in order, with all pairs of that

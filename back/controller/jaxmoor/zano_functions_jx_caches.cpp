@@ -73,51 +73,60 @@ public:
         LONG64,
         DOUBLE,
     };
-    typedef std::vector<std::pair<std::string, KIND>> KEYS;
-
-    LINE_NUMBERS(const IMPORT_DATA* data, const std::string& block_name, const KEYS& keys) : m_width(keys.size())
+    // The keys of a block, by name for the reading and by kind for the
+    // numbers.
+    struct KEYS
     {
-        ZAN_ASSERT(data != nullptr);
-        ZAN_ASSERT(m_width <= 32);
         std::vector<std::string> names;
-        for (const auto& key : keys)
-        {
-            names.push_back(key.first);
-            m_kinds.push_back(key.second);
-        }
+        std::vector<KIND> kinds;
+    };
+
+    // Empty, for lines of the keys to be added; room for that many lines.
+    LINE_NUMBERS(const KEYS& keys, std::size_t lines) : m_width(keys.kinds.size()), m_kinds(keys.kinds)
+    {
+        ZAN_ASSERT(m_width <= 32 && keys.names.size() == m_width);
         std::vector<NUMBER_STORAGE>& spare = s_spare_number_storage;
         if (!spare.empty())
         {
             m_storage = std::move(spare.back());
             spare.pop_back();
         }
-        const std::size_t lines = data->block_exists(block_name) ? data->get_num_lines_for_block(block_name) : 0;
         m_numbers.reserve(lines * m_width);
         m_present.reserve(lines);
-        data->visit_key_views(block_name, names, [this](const IMPORT_DATA::KEY_VIEWS& values) {
-            uint32_t present = 0;
-            for (std::size_t key = 0; key < m_width; ++key)
+    }
+    // The numbers of the block's lines, read alone.
+    LINE_NUMBERS(const IMPORT_DATA* data, const std::string& block_name, const KEYS& keys)
+        : LINE_NUMBERS(keys, data->block_exists(block_name) ? data->get_num_lines_for_block(block_name) : 0)
+    {
+        data->visit_blocks_key_views(std::vector<IMPORT_DATA::BLOCK_KEYS>{{block_name, keys.names}},
+                                     [this](std::size_t, const IMPORT_DATA::KEY_VIEWS& values) { add_line(values); });
+    }
+
+    // Adds a line of the values of the keys.
+    void add_line(const IMPORT_DATA::KEY_VIEWS& values)
+    {
+        uint32_t present = 0;
+        for (std::size_t key = 0; key < m_width; ++key)
+        {
+            NUMBER number{};
+            if (m_kinds[key] == DOUBLE)
+                number.real = 0.0;
+            if (values[key])
             {
-                NUMBER number{};
-                if (m_kinds[key] == DOUBLE)
-                    number.real = 0.0;
-                if (values[key])
-                {
-                    present |= uint32_t(1) << key;
-                    const std::string_view text = *values[key];
-                    const bool read = m_kinds[key] == LONG64
-                                          ? HELPERS::read_plain_number(text, number.whole) ||
-                                                ZANO_IMPORT_FUNCTIONS_JX::try_parse_long64(text, number.whole)
-                                          : HELPERS::read_plain_number(text, number.real) ||
-                                                ZANO_IMPORT_FUNCTIONS_JX::try_parse_double(text, number.real);
-                    if (!read)
-                        m_failures.emplace(m_numbers.size(), text);
-                }
-                m_numbers.push_back(number);
+                present |= uint32_t(1) << key;
+                const std::string_view text = *values[key];
+                const bool read = m_kinds[key] == LONG64
+                                      ? HELPERS::read_plain_number(text, number.whole) ||
+                                            ZANO_IMPORT_FUNCTIONS_JX::try_parse_long64(text, number.whole)
+                                      : HELPERS::read_plain_number(text, number.real) ||
+                                            ZANO_IMPORT_FUNCTIONS_JX::try_parse_double(text, number.real);
+                if (!read)
+                    m_failures.emplace(m_numbers.size(), text);
             }
-            m_present.push_back(present);
-            m_present_anywhere |= present;
-        });
+            m_numbers.push_back(number);
+        }
+        m_present.push_back(present);
+        m_present_anywhere |= present;
     }
 
     ~LINE_NUMBERS()
@@ -210,27 +219,33 @@ enum LOGIC_KEY : std::size_t
 };
 
 // The keys of a logic block's lines.
-LINE_NUMBERS::KEYS logic_keys()
+const LINE_NUMBERS::KEYS& logic_keys()
 {
-    const std::vector<std::string> routing_keys = ZANO_IMPORT_FUNCTIONS_JX::routing_energy_keys(
-        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout0_name, JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout1_name});
-    const LINE_NUMBERS::KEYS keys = {
-        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, LINE_NUMBERS::LONG64},
-        {routing_keys[0], LINE_NUMBERS::DOUBLE},
-        {routing_keys[1], LINE_NUMBERS::DOUBLE},
-        {routing_keys[2], LINE_NUMBERS::DOUBLE},
-        {routing_keys[3], LINE_NUMBERS::DOUBLE},
-        {routing_keys[4], LINE_NUMBERS::LONG64},
-        {routing_keys[5], LINE_NUMBERS::DOUBLE},
-        {routing_keys[6], LINE_NUMBERS::LONG64},
-        {s_clock_rate_key, LINE_NUMBERS::LONG64},
-    };
-    ZAN_ASSERT(keys.size() == LOGIC_KEY_COUNT && keys[LINE_TOGGLE_RATE_KEY].first == s_toggle_rate_key &&
-               keys[NREGOUT0_TOGGLE_RATE_KEY].first == s_nregout0_toggle_rate_key &&
-               keys[NREGOUT0_CLOCK_RATE_KEY].first == s_nregout0_clock_rate_key &&
-               keys[NREGOUT1_TOGGLE_RATE_KEY].first == s_nregout1_toggle_rate_key &&
-               keys[NREGOUT1_CLOCK_RATE_KEY].first == s_nregout1_clock_rate_key);
-    return keys;
+    static const LINE_NUMBERS::KEYS s_keys = [] {
+        const std::vector<std::string> routing_keys = ZANO_IMPORT_FUNCTIONS_JX::routing_energy_keys(
+            {JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout0_name, JX_LOGIC_ZANO_IMPORT_CONSTANTS::nregout1_name});
+        LINE_NUMBERS::KEYS keys;
+        keys.names = {JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key,
+                      routing_keys[0],
+                      routing_keys[1],
+                      routing_keys[2],
+                      routing_keys[3],
+                      routing_keys[4],
+                      routing_keys[5],
+                      routing_keys[6],
+                      s_clock_rate_key};
+        keys.kinds = {LINE_NUMBERS::LONG64, LINE_NUMBERS::DOUBLE, LINE_NUMBERS::DOUBLE,
+                      LINE_NUMBERS::DOUBLE, LINE_NUMBERS::DOUBLE, LINE_NUMBERS::LONG64,
+                      LINE_NUMBERS::DOUBLE, LINE_NUMBERS::LONG64, LINE_NUMBERS::LONG64};
+        ZAN_ASSERT(routing_keys.size() == 7 && keys.names.size() == LOGIC_KEY_COUNT &&
+                   keys.names[LINE_TOGGLE_RATE_KEY] == s_toggle_rate_key &&
+                   keys.names[NREGOUT0_TOGGLE_RATE_KEY] == s_nregout0_toggle_rate_key &&
+                   keys.names[NREGOUT0_CLOCK_RATE_KEY] == s_nregout0_clock_rate_key &&
+                   keys.names[NREGOUT1_TOGGLE_RATE_KEY] == s_nregout1_toggle_rate_key &&
+                   keys.names[NREGOUT1_CLOCK_RATE_KEY] == s_nregout1_clock_rate_key);
+        return keys;
+    }();
+    return s_keys;
 }
 
 // A block's lines with their counts and the clock and toggle rates of their
@@ -321,36 +336,81 @@ void add_to_sum(std::map<int64_t, int64_t>& sums, int64_t key, int64_t count)
     sum = ZANO_IMPORT_FUNCTIONS_JX::add_counts(sum, count);
 }
 
-// The numbers of a logic block, read for the LUTRAM cache and kept for the
-// logic clock groups that follow it on the same file, which take them; kept
-// under the file's revision, so a changed file is read anew.
-struct KEPT_LOGIC_NUMBERS
+// A block whose numbers the caches read, with the keys they are read by.
+struct NUMBER_BLOCK
+{
+    const std::string& name;
+    const LINE_NUMBERS::KEYS& keys;
+};
+
+// The numbers of blocks read together in one walk over a file's tables, each
+// kept until a cache takes it or leaves it to the next; kept under the file's
+// revision, so a changed file is read anew.
+struct KEPT_NUMBERS
 {
     uint64_t revision = 0;
-    std::map<std::string, std::shared_ptr<const LINE_NUMBERS>> blocks;
+    // By block name, with the keys they were read by.
+    std::map<std::string, std::pair<const LINE_NUMBERS::KEYS*, std::shared_ptr<const LINE_NUMBERS>>> blocks;
 };
-KEPT_LOGIC_NUMBERS s_kept_logic_numbers;
+KEPT_NUMBERS s_kept_numbers;
 
-// The numbers of a logic block's lines; keep leaves them for the next call on
-// the same file, else they are taken.
-std::shared_ptr<const LINE_NUMBERS> logic_numbers(const IMPORT_DATA* data, const std::string& block_name, bool keep)
+// The kept numbers of the file, emptied when the file is not the one they
+// were read from.
+KEPT_NUMBERS& kept_numbers_of(const IMPORT_DATA* data)
 {
     ZAN_ASSERT(data != nullptr);
     const uint64_t revision = data->get_revision();
-    if (s_kept_logic_numbers.revision != revision)
+    if (s_kept_numbers.revision != revision)
     {
-        s_kept_logic_numbers.blocks.clear();
-        s_kept_logic_numbers.revision = revision;
+        s_kept_numbers.blocks.clear();
+        s_kept_numbers.revision = revision;
     }
-    auto kept = s_kept_logic_numbers.blocks.find(block_name);
-    if (kept == s_kept_logic_numbers.blocks.end())
-        kept = s_kept_logic_numbers.blocks
-                   .emplace(block_name, std::make_shared<const LINE_NUMBERS>(data, block_name, logic_keys()))
-                   .first;
+    return s_kept_numbers;
+}
+
+// Reads the numbers of those blocks that are not kept for the file, in one
+// walk over its tables, and keeps them.
+void keep_numbers(const IMPORT_DATA* data, const std::vector<NUMBER_BLOCK>& blocks)
+{
+    KEPT_NUMBERS& kept = kept_numbers_of(data);
+    std::vector<IMPORT_DATA::BLOCK_KEYS> reads;
+    std::vector<std::shared_ptr<LINE_NUMBERS>> numbers;
+    for (const NUMBER_BLOCK& block : blocks)
+    {
+        const auto found = kept.blocks.find(block.name);
+        if (found != kept.blocks.end() && found->second.first == &block.keys)
+            continue;
+        reads.push_back({block.name, block.keys.names});
+        numbers.push_back(std::make_shared<LINE_NUMBERS>(
+            block.keys, data->block_exists(block.name) ? data->get_num_lines_for_block(block.name) : 0));
+    }
+    data->visit_blocks_key_views(reads, [&numbers](std::size_t block, const IMPORT_DATA::KEY_VIEWS& values) {
+        numbers[block]->add_line(values);
+    });
+    for (std::size_t read = 0; read < reads.size(); ++read)
+    {
+        const LINE_NUMBERS::KEYS& keys = std::find_if(blocks.begin(), blocks.end(), [&](const NUMBER_BLOCK& block) {
+                                             return block.name == reads[read].block_name;
+                                         })->keys;
+        kept.blocks[reads[read].block_name] = {&keys, std::move(numbers[read])};
+    }
+}
+
+// The numbers of a block's lines, read alone unless kept; keep leaves them
+// for the next call on the same file, else they are taken.
+std::shared_ptr<const LINE_NUMBERS> block_numbers(const IMPORT_DATA* data, const NUMBER_BLOCK& block, bool keep)
+{
+    KEPT_NUMBERS& kept = kept_numbers_of(data);
+    auto found = kept.blocks.find(block.name);
+    if (found == kept.blocks.end() || found->second.first != &block.keys)
+    {
+        keep_numbers(data, {block});
+        found = kept.blocks.find(block.name);
+    }
     if (keep)
-        return kept->second;
-    std::shared_ptr<const LINE_NUMBERS> numbers = std::move(kept->second);
-    s_kept_logic_numbers.blocks.erase(kept);
+        return found->second.second;
+    std::shared_ptr<const LINE_NUMBERS> numbers = std::move(found->second.second);
+    kept.blocks.erase(found);
     return numbers;
 }
 
@@ -370,17 +430,36 @@ void append_lutram_clock_toggle_rates(const LINE_NUMBERS& values, std::vector<in
     }
 }
 
-LINE_NUMBERS::KEYS lutram_keys(bool with_count_and_write_enable)
+// The keys of a LUTRAM line: its four clock toggle rates, and its count and
+// write enable when asked for.
+const LINE_NUMBERS::KEYS& lutram_keys(bool with_count_and_write_enable)
 {
-    LINE_NUMBERS::KEYS keys;
-    for (const std::string& key : s_lutram_clock_keys)
-        keys.emplace_back(key, LINE_NUMBERS::LONG64);
-    if (with_count_and_write_enable)
-    {
-        keys.emplace_back(JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, LINE_NUMBERS::LONG64);
-        keys.emplace_back(s_write_enable_key, LINE_NUMBERS::LONG64);
-    }
-    return keys;
+    const auto make_keys = [](bool with_more) {
+        LINE_NUMBERS::KEYS keys;
+        for (const std::string& key : s_lutram_clock_keys)
+        {
+            keys.names.push_back(key);
+            keys.kinds.push_back(LINE_NUMBERS::LONG64);
+        }
+        if (with_more)
+        {
+            keys.names.insert(keys.names.end(), {JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, s_write_enable_key});
+            keys.kinds.insert(keys.kinds.end(), {LINE_NUMBERS::LONG64, LINE_NUMBERS::LONG64});
+        }
+        return keys;
+    };
+    static const LINE_NUMBERS::KEYS s_keys = make_keys(false);
+    static const LINE_NUMBERS::KEYS s_keys_with_more = make_keys(true);
+    return with_count_and_write_enable ? s_keys_with_more : s_keys;
+}
+
+// The keys of a LUTRAM logic cell line: its clock and toggle rates and count.
+const LINE_NUMBERS::KEYS& lutram_alm_keys()
+{
+    static const LINE_NUMBERS::KEYS s_keys{
+        {s_clock_rate_key, s_toggle_rate_key, JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key},
+        {LINE_NUMBERS::LONG64, LINE_NUMBERS::DOUBLE, LINE_NUMBERS::LONG64}};
+    return s_keys;
 }
 } // namespace
 
@@ -393,6 +472,9 @@ void build_logic_clock_cache(const IMPORT_DATA* data)
 {
     full_alm_groups.clear();
     la_le_register_groups.clear();
+    // Both blocks in one walk, unless kept from the LUTRAM cache.
+    keep_numbers(data, {{JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, logic_keys()},
+                        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, logic_keys()}});
     fill_logic_clock_groups(data, full_alm_groups, JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, 2, false);
     fill_logic_clock_groups(data, la_le_register_groups, JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, 1,
                             true);
@@ -405,7 +487,7 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
                              bool take_off_lutram_registers)
 {
     ZAN_ASSERT(data != nullptr);
-    const std::shared_ptr<const LINE_NUMBERS> numbers = logic_numbers(data, block_name, false);
+    const std::shared_ptr<const LINE_NUMBERS> numbers = block_numbers(data, {block_name, logic_keys()}, false);
     const LINE_NUMBERS& values = *numbers;
     const RATE_LINES lines(values, true);
     // Each line's routing energy, after all rates were asked for, as the
@@ -509,6 +591,12 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
 void build_lutram_cache(const IMPORT_DATA* data)
 {
     lutram_import_infos.clear();
+    // The blocks of both caches in one walk; the logic blocks are kept for
+    // the logic clock groups that follow on the same file.
+    keep_numbers(data, {{s_lutram_block, lutram_keys(true)},
+                        {s_full_lutram_alm_block, lutram_alm_keys()},
+                        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, logic_keys()},
+                        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, logic_keys()}});
     collect_lutram_lines(data, lutram_import_infos);
     collect_lutram_alm_and_ff_info(data, lutram_import_infos);
     derive_lutram_info(data, lutram_import_infos);
@@ -519,7 +607,8 @@ void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
     ZAN_ASSERT(data != nullptr);
     // Each line read once: the toggle rates of all lines first, then the
     // counts, then the write enables.
-    const LINE_NUMBERS values(data, s_lutram_block, lutram_keys(true));
+    const std::shared_ptr<const LINE_NUMBERS> numbers = block_numbers(data, {s_lutram_block, lutram_keys(true)}, false);
+    const LINE_NUMBERS& values = *numbers;
     std::vector<int64_t> keys;
     append_lutram_clock_toggle_rates(values, keys);
     const std::size_t count_key = std::size(s_lutram_clock_keys);
@@ -548,10 +637,9 @@ void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS
     ZAN_ASSERT(data != nullptr);
 
     // The logic cells of the LUTRAMs, at their own clock and toggle rates.
-    const LINE_NUMBERS alm_values(data, s_full_lutram_alm_block,
-                                  {{s_clock_rate_key, LINE_NUMBERS::LONG64},
-                                   {s_toggle_rate_key, LINE_NUMBERS::DOUBLE},
-                                   {JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key, LINE_NUMBERS::LONG64}});
+    const std::shared_ptr<const LINE_NUMBERS> alm_numbers =
+        block_numbers(data, {s_full_lutram_alm_block, lutram_alm_keys()}, false);
+    const LINE_NUMBERS& alm_values = *alm_numbers;
     alm_values.check(0);
     alm_values.check(1);
     alm_values.check(2);
@@ -571,7 +659,7 @@ void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS
 
     // The registers, by their first register output.
     const std::shared_ptr<const LINE_NUMBERS> register_numbers =
-        logic_numbers(data, JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, true);
+        block_numbers(data, {JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, logic_keys()}, true);
     const RATE_LINES registers(*register_numbers, false);
     for (std::size_t i = 0; i < registers.size(); ++i)
     {
