@@ -143,7 +143,10 @@ inline bool plain_decimal_value(const PLAIN_DECIMAL& decimal, double& value)
     constexpr std::size_t s_max_exact_digits = 15;
     if (decimal.digit_count > s_max_exact_digits)
         return false;
-    const double magnitude = static_cast<double>(decimal.digits) / s_powers_of_ten[decimal.fraction_digits];
+    // A whole number needs no division (most values of a file are whole).
+    const double magnitude = decimal.fraction_digits == 0
+                                 ? static_cast<double>(decimal.digits)
+                                 : static_cast<double>(decimal.digits) / s_powers_of_ten[decimal.fraction_digits];
     value = decimal.negative ? -magnitude : magnitude;
     return true;
 }

@@ -40,15 +40,21 @@ public:
         const IMPORT_DATA_BLOCK::LINE& line = m_block->get_line(index);
         if (!line.shaped || line.count_or_shape != m_shape || line.holds_block_name != m_shape_holds_block_name)
             find_places(line);
-        for (std::size_t k = 0; k < m_places.size(); ++k)
+        // Read through locals: the values written might otherwise be taken
+        // to change the members.
+        const IMPORT_DATA_STORE& store = *m_store;
+        const uint32_t* const places = m_places.data();
+        std::optional<std::string_view>* const values = m_values.data();
+        const std::size_t count = m_places.size();
+        for (std::size_t k = 0; k < count; ++k)
         {
-            const uint32_t place = m_places[k];
+            const uint32_t place = places[k];
             if (place < s_block_name_place)
-                m_values[k] = m_store->value_view(line.pair(*m_store, place));
+                values[k] = store.value_view(line.pair(store, place));
             else if (place == s_block_name_place)
-                m_values[k] = m_block_name;
+                values[k] = m_block_name;
             else
-                m_values[k].reset();
+                values[k].reset();
         }
         return m_values;
     }

@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 namespace
@@ -82,7 +81,8 @@ public:
     };
 
     // Empty, for lines of the keys to be added; room for that many lines.
-    LINE_NUMBERS(const KEYS& keys, std::size_t lines) : m_width(keys.kinds.size()), m_kinds(keys.kinds)
+    LINE_NUMBERS(const KEYS& keys, std::size_t lines)
+        : m_width(keys.kinds.size()), m_kinds(keys.kinds), m_last_texts(m_width)
     {
         ZAN_ASSERT(m_width <= 32 && keys.names.size() == m_width);
         std::vector<NUMBER_STORAGE>& spare = s_spare_number_storage;
@@ -105,25 +105,49 @@ public:
     // Adds a line of the values of the keys.
     void add_line(const IMPORT_DATA::KEY_VIEWS& values)
     {
+        // The line's numbers are written in place, 0 where the line lacks a
+        // key.
+        const std::size_t first = m_numbers.size();
+        m_numbers.resize(first + m_width);
+        NUMBER* const numbers = m_numbers.data() + first;
+        // Read through locals: the numbers written might otherwise be taken
+        // to change the members.
+        const std::size_t width = m_width;
+        const KIND* const kinds = m_kinds.data();
+        std::string_view* const last_texts = m_last_texts.data();
         uint32_t present = 0;
-        for (std::size_t key = 0; key < m_width; ++key)
+        for (std::size_t key = 0; key < width; ++key)
         {
-            NUMBER number{};
-            if (m_kinds[key] == DOUBLE)
+            NUMBER& number = numbers[key];
+            const bool whole = kinds[key] == LONG64;
+            if (!whole)
                 number.real = 0.0;
-            if (values[key])
+            std::string_view& last = last_texts[key];
+            if (!values[key])
             {
-                present |= uint32_t(1) << key;
-                const std::string_view text = *values[key];
-                const bool read = m_kinds[key] == LONG64
-                                      ? HELPERS::read_plain_number(text, number.whole) ||
-                                            ZANO_IMPORT_FUNCTIONS_JX::try_parse_long64(text, number.whole)
-                                      : HELPERS::read_plain_number(text, number.real) ||
-                                            ZANO_IMPORT_FUNCTIONS_JX::try_parse_double(text, number.real);
-                if (!read)
-                    m_failures.emplace(m_numbers.size(), text);
+                last = std::string_view();
+                continue;
             }
-            m_numbers.push_back(number);
+            present |= uint32_t(1) << key;
+            const std::string_view text = *values[key];
+            // The store keeps a value equal to the one at its place on the
+            // block's line before once: the same text in the same place was
+            // read already, for the line before.
+            if (text.data() == last.data() && text.size() == last.size() && text.data() != nullptr)
+            {
+                number = numbers[key - width];
+                continue;
+            }
+            const bool read = whole ? HELPERS::read_plain_number(text, number.whole) ||
+                                          ZANO_IMPORT_FUNCTIONS_JX::try_parse_long64(text, number.whole)
+                                    : HELPERS::read_plain_number(text, number.real) ||
+                                          ZANO_IMPORT_FUNCTIONS_JX::try_parse_double(text, number.real);
+            last = text;
+            if (!read)
+            {
+                m_failures.emplace(first + key, text);
+                last = std::string_view();
+            }
         }
         m_present.push_back(present);
         m_present_anywhere |= present;
@@ -199,6 +223,9 @@ private:
     std::vector<uint32_t>& m_present = m_storage.present;
     // The keys some line holds.
     uint32_t m_present_anywhere = 0;
+    // Per key, the text of the last line's value where it was read as a
+    // number, else empty.
+    std::vector<std::string_view> m_last_texts;
     // The texts of the values that did not parse, by cell.
     std::map<std::size_t, std::string> m_failures;
 };
@@ -280,12 +307,17 @@ public:
 
     std::size_t size() const { return m_values.size(); }
     int64_t count(std::size_t line) const { return m_values.whole_at(line, COUNT_KEY); }
-    int64_t clock_rate(std::size_t line) const { return m_values.whole_at(line, busier_key(line, m_clock_key)); }
-    double toggle_rate(std::size_t line) const { return m_values.real_at(line, busier_key(line, m_toggle_key)); }
+    // The clock and toggle rates of the line's output.
+    std::pair<int64_t, double> rates(std::size_t line) const
+    {
+        const std::size_t output = busier_output(line);
+        return {m_values.whole_at(line, m_clock_key + output), m_values.real_at(line, m_toggle_key + output)};
+    }
 
 private:
-    // The key of the second output where that output is strictly busier.
-    std::size_t busier_key(std::size_t line, std::size_t key) const
+    // How far the keys of the second output are from those of the first
+    // where that output is strictly busier, else 0.
+    std::size_t busier_output(std::size_t line) const
     {
         const auto ratio = [this, line](std::size_t toggle_key, std::size_t clock_key) {
             const int64_t clock_rate = m_values.whole_at(line, clock_key);
@@ -293,7 +325,7 @@ private:
         };
         const bool second = m_second_output && ratio(NREGOUT1_TOGGLE_RATE_KEY, NREGOUT1_CLOCK_RATE_KEY) >
                                                    ratio(NREGOUT0_TOGGLE_RATE_KEY, NREGOUT0_CLOCK_RATE_KEY);
-        return second ? key + (NREGOUT1_TOGGLE_RATE_KEY - NREGOUT0_TOGGLE_RATE_KEY) : key;
+        return second ? NREGOUT1_TOGGLE_RATE_KEY - NREGOUT0_TOGGLE_RATE_KEY : 0;
     }
 
     const LINE_NUMBERS& m_values;
@@ -461,6 +493,91 @@ const LINE_NUMBERS::KEYS& lutram_alm_keys()
         {LINE_NUMBERS::LONG64, LINE_NUMBERS::DOUBLE, LINE_NUMBERS::LONG64}};
     return s_keys;
 }
+// The groups of a logic block's lines (clock rate and toggle percentage),
+// numbered as first met, in one flat table of open addressing: no allocation
+// per group, and mostly one probe per line.
+class GROUP_NUMBERS
+{
+public:
+    // The number of the group, and whether it is new: a new group takes the
+    // next number.
+    std::pair<uint32_t, bool> find_or_add(int64_t clock_rate, int64_t percentage)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = slot_of(clock_rate, percentage, mask);; at = (at + 1) & mask)
+        {
+            SLOT& slot = m_slots[at];
+            if (slot.group == s_empty)
+            {
+                slot = SLOT{clock_rate, percentage, m_count};
+                return {m_count++, true};
+            }
+            if (slot.clock_rate == clock_rate && slot.percentage == percentage)
+                return {slot.group, false};
+        }
+    }
+
+private:
+    struct SLOT
+    {
+        int64_t clock_rate;
+        int64_t percentage;
+        uint32_t group;
+    };
+    static constexpr uint32_t s_empty = UINT32_MAX;
+
+    static std::size_t slot_of(int64_t clock_rate, int64_t percentage, std::size_t mask)
+    {
+        constexpr uint64_t s_mix = 0x9E3779B97F4A7C15u;
+        const uint64_t hash = (static_cast<uint64_t>(clock_rate) * s_mix ^ static_cast<uint64_t>(percentage)) * s_mix;
+        return static_cast<std::size_t>(hash >> 32) & mask;
+    }
+    void grow()
+    {
+        std::vector<SLOT> slots(std::max<std::size_t>(64, 2 * m_slots.size()), SLOT{0, 0, s_empty});
+        slots.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const SLOT& slot : slots)
+        {
+            if (slot.group == s_empty)
+                continue;
+            std::size_t at = slot_of(slot.clock_rate, slot.percentage, mask);
+            while (m_slots[at].group != s_empty)
+                at = (at + 1) & mask;
+            m_slots[at] = slot;
+        }
+    }
+
+    std::vector<SLOT> m_slots;
+    uint32_t m_count = 0;
+};
+
+// The entries of the logic clock group tables that build_logic_clock_cache
+// empties, taken again for the groups it adds: the tables are built anew on
+// every import, mostly with as many groups, and an entry's key and vector
+// are then kept rather than freed and made again.
+std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS::node_type> s_spare_group_entries;
+
+// The group of the key in the table, added when absent, in a spare entry when
+// there is one.
+std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_LINE_COUNT_AND_ENERGY>& group_of_key(
+    ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS& table,
+    const std::string& key)
+{
+    const auto found = table.lower_bound(key);
+    if (found != table.end() && found->first == key)
+        return found->second;
+    if (s_spare_group_entries.empty())
+        return table.emplace_hint(found, key, std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_LINE_COUNT_AND_ENERGY>())
+            ->second;
+    ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS::node_type entry = std::move(s_spare_group_entries.back());
+    s_spare_group_entries.pop_back();
+    entry.key() = key;
+    entry.mapped().clear();
+    return table.insert(found, std::move(entry))->second;
+}
 } // namespace
 
 namespace ZANO_IMPORT_FUNCTIONS_JX
@@ -470,14 +587,20 @@ LOGIC_CLOCK_GROUPS la_le_register_groups;
 
 void build_logic_clock_cache(const IMPORT_DATA* data)
 {
-    full_alm_groups.clear();
-    la_le_register_groups.clear();
+    for (LOGIC_CLOCK_GROUPS* table : {&full_alm_groups, &la_le_register_groups})
+    {
+        s_spare_group_entries.reserve(s_spare_group_entries.size() + table->size());
+        while (!table->empty())
+            s_spare_group_entries.push_back(table->extract(table->begin()));
+    }
     // Both blocks in one walk, unless kept from the LUTRAM cache.
     keep_numbers(data, {{JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, logic_keys()},
                         {JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, logic_keys()}});
     fill_logic_clock_groups(data, full_alm_groups, JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, 2, false);
     fill_logic_clock_groups(data, la_le_register_groups, JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, 1,
                             true);
+    // Entries left over are not kept past the build.
+    s_spare_group_entries.clear();
 }
 
 void fill_logic_clock_groups(const IMPORT_DATA* data,
@@ -500,14 +623,7 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
     // Each line's group (clock rate and percentage), numbered as first met,
     // and its count; the table is filled once at the end with the lines that
     // were worked out, also when a line fails.
-    struct RATE_HASH
-    {
-        std::size_t operator()(const std::pair<int64_t, int64_t>& rates) const
-        {
-            return std::hash<int64_t>()(rates.first) * 31 + std::hash<int64_t>()(rates.second);
-        }
-    };
-    std::unordered_map<std::pair<int64_t, int64_t>, uint32_t, RATE_HASH> group_numbers;
+    GROUP_NUMBERS group_numbers;
     std::vector<std::pair<int64_t, int64_t>> group_rates;
     std::vector<std::size_t> group_sizes;
     std::vector<uint32_t> line_groups;
@@ -531,7 +647,7 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
             append_number(group_rates[group].first);
             key.append("perc");
             append_number(group_rates[group].second);
-            std::vector<LOGIC_LINE_COUNT_AND_ENERGY>& lines_of_group = table[key];
+            std::vector<LOGIC_LINE_COUNT_AND_ENERGY>& lines_of_group = group_of_key(table, key);
             lines_of_group.reserve(lines_of_group.size() + group_sizes[group]);
             groups.push_back(&lines_of_group);
         }
@@ -543,8 +659,8 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
     {
         for (std::size_t i = 0; i < lines.size(); ++i)
         {
-            const int64_t clock_rate = lines.clock_rate(i);
-            const int64_t toggle_rate = truncate_to_int64(lines.toggle_rate(i));
+            const auto [clock_rate, exact_toggle_rate] = lines.rates(i);
+            const int64_t toggle_rate = truncate_to_int64(exact_toggle_rate);
             int64_t count = multiply_counts(multiplier, lines.count(i));
 
             if (take_off_lutram_registers)
@@ -568,15 +684,14 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
                                                                              static_cast<double>(clock_rate));
             ZAN_ASSERT(integer_percentage >= 0);
 
-            const auto group = group_numbers.try_emplace(std::make_pair(clock_rate, integer_percentage),
-                                                         static_cast<uint32_t>(group_rates.size()));
+            const auto group = group_numbers.find_or_add(clock_rate, integer_percentage);
             if (group.second)
             {
                 group_rates.emplace_back(clock_rate, integer_percentage);
                 group_sizes.push_back(0);
             }
-            ++group_sizes[group.first->second];
-            line_groups.push_back(group.first->second);
+            ++group_sizes[group.first];
+            line_groups.push_back(group.first);
             line_counts.push_back(count);
         }
     }
@@ -663,11 +778,10 @@ void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS
     const RATE_LINES registers(*register_numbers, false);
     for (std::size_t i = 0; i < registers.size(); ++i)
     {
-        const int64_t clock_rate = registers.clock_rate(i);
+        const auto [clock_rate, toggle_rate] = registers.rates(i);
         LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, clock_rate);
         if (info == nullptr)
             continue;
-        const double toggle_rate = registers.toggle_rate(i);
         const int64_t count = registers.count(i);
         info->ff_counts.push_back(count);
         info->ff_tr_percentages.push_back(toggle_ratio(toggle_rate, clock_rate));

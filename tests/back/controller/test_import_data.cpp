@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -872,4 +873,99 @@ TEST(ImportData, LinesRepeatingTheKeysOfTheLineBeforeAndLinesThatDoNot)
         EXPECT_EQ(block_lines(IMPORT_DATA(path), block), lines) << block;
         EXPECT_EQ(block_lines(data, block), lines) << block;
     }
+}
+
+// The walk over several blocks gives each block's lines in order, block after
+// block, with the values of that block's keys: lines that repeat the keys of
+// the line before and lines that do not, a key a line lacks, an empty value,
+// "BLOCK", a key asked for twice, a block without lines, an absent block, a
+// block named twice; the same after a copy and through the hash maps, and
+// the same as the walk over one block. The values stay valid after the walk.
+TEST(ImportData, BlocksWalkedTogetherGiveTheValuesOfTheirKeys)
+{
+    typedef std::vector<std::optional<std::string>> VALUES;
+    typedef std::vector<std::pair<std::size_t, VALUES>> WALK;
+    const std::vector<IMPORT_DATA::BLOCK_KEYS> blocks = {
+        {"A", {"y", "missing", "x", "BLOCK", "x"}},
+        {"B", {"q", "p"}},
+        {"VCCIO", {"x"}},
+        {"absent", {"x"}},
+        {"A", {"y"}},
+    };
+    const auto walk = [&blocks](const IMPORT_DATA& data) {
+        std::vector<std::pair<std::size_t, std::vector<std::optional<std::string_view>>>> kept;
+        data.visit_blocks_key_views(blocks, [&kept](std::size_t block, const IMPORT_DATA::KEY_VIEWS& views) {
+            kept.emplace_back(block, std::vector<std::optional<std::string_view>>(views.begin(), views.end()));
+        });
+        WALK lines;
+        for (const auto& [block, views] : kept)
+        {
+            VALUES values;
+            for (const auto& view : views)
+                values.push_back(view ? std::optional<std::string>(*view) : std::nullopt);
+            lines.emplace_back(block, values);
+        }
+        return lines;
+    };
+    // Each block by itself, through visit_key_views.
+    const auto walk_alone = [&blocks](const IMPORT_DATA& data) {
+        WALK lines;
+        for (std::size_t block = 0; block < blocks.size(); ++block)
+        {
+            const bool found = data.visit_key_views(
+                blocks[block].block_name, blocks[block].keys, [&](const IMPORT_DATA::KEY_VIEWS& views) {
+                    VALUES values;
+                    for (const auto& view : views)
+                        values.push_back(view ? std::optional<std::string>(*view) : std::nullopt);
+                    lines.emplace_back(block, values);
+                });
+            EXPECT_EQ(found, data.block_exists(blocks[block].block_name)) << blocks[block].block_name;
+        }
+        return lines;
+    };
+
+    const TEMP_DIR dir;
+    const std::string path = dir.write("walk.wtr", "ZAN_IMPORT_VERSION,2\n"
+                                                   "BLOCK,A,x,1,y,2\n"
+                                                   "BLOCK,B,p,b1\n"
+                                                   "BLOCK,A,x,3,y,4\n"
+                                                   "BLOCK,A,x,5,y,6\n"
+                                                   "BLOCK,B,q,b2,p,b3\n"
+                                                   "BLOCK,A,y,7,x,8\n"
+                                                   "BLOCK,A,y,9,x,10\n"
+                                                   "BLOCK,A,x,11\n"
+                                                   "BLOCK,A,x,\"\",y,12\n"
+                                                   "BLOCK,A,x,\"\",y,12\n"
+                                                   "VCCIO,1\n");
+    const std::optional<std::string> none;
+    const auto a_line = [&none](std::optional<std::string> x, std::optional<std::string> y) {
+        return std::make_pair(std::size_t(0), VALUES{y, none, x, std::string("A"), x});
+    };
+    const auto y_line = [](std::optional<std::string> y) { return std::make_pair(std::size_t(4), VALUES{y}); };
+    const WALK expected = {
+        a_line("1", "2"), a_line("3", "4"), a_line("5", "6"),  a_line("8", "7"),  a_line("10", "9"), a_line("11", none),
+        a_line("", "12"), a_line("", "12"), {1, {none, "b1"}}, {1, {"b2", "b3"}}, y_line("2"),       y_line("4"),
+        y_line("6"),      y_line("7"),      y_line("9"),       y_line(none),      y_line("12"),      y_line("12"),
+    };
+
+    IMPORT_DATA data(path);
+    ASSERT_TRUE(data.block_exists("VCCIO"));
+    EXPECT_EQ(data.get_num_lines_for_block("VCCIO"), 0u);
+    EXPECT_EQ(walk(data), expected);
+    EXPECT_EQ(walk_alone(data), expected);
+    const IMPORT_DATA copy(data);
+    EXPECT_EQ(walk(copy), expected);
+
+    // Through the hash maps, after a change made through them.
+    (*data.get_data_for_block("A"))[5]->emplace("y", "added");
+    WALK changed = expected;
+    changed[5] = a_line("11", "added");
+    changed[15] = y_line("added");
+    EXPECT_EQ(walk(data), changed);
+    EXPECT_EQ(walk_alone(data), changed);
+
+    // Nothing to walk.
+    data.visit_blocks_key_views({}, [](std::size_t, const IMPORT_DATA::KEY_VIEWS&) { ADD_FAILURE(); });
+    data.visit_blocks_key_views({{"absent", {"x"}}, {"VCCIO", {}}},
+                                [](std::size_t, const IMPORT_DATA::KEY_VIEWS&) { ADD_FAILURE(); });
 }
