@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -405,6 +406,12 @@ KEPT_NUMBERS& kept_numbers_of(const IMPORT_DATA* data)
 void keep_numbers(const IMPORT_DATA* data, const std::vector<NUMBER_BLOCK>& blocks)
 {
     KEPT_NUMBERS& kept = kept_numbers_of(data);
+    // While some block of the file is held as hash maps, every revision is
+    // new and numbers kept would not be found again: each block is then read
+    // when it is asked for.
+    if (data->get_revision() != kept.revision)
+        return;
+    std::vector<const NUMBER_BLOCK*> read_blocks;
     std::vector<IMPORT_DATA::BLOCK_KEYS> reads;
     std::vector<std::shared_ptr<LINE_NUMBERS>> numbers;
     for (const NUMBER_BLOCK& block : blocks)
@@ -412,6 +419,7 @@ void keep_numbers(const IMPORT_DATA* data, const std::vector<NUMBER_BLOCK>& bloc
         const auto found = kept.blocks.find(block.name);
         if (found != kept.blocks.end() && found->second.first == &block.keys)
             continue;
+        read_blocks.push_back(&block);
         reads.push_back({block.name, block.keys.names});
         numbers.push_back(std::make_shared<LINE_NUMBERS>(
             block.keys, data->block_exists(block.name) ? data->get_num_lines_for_block(block.name) : 0));
@@ -420,12 +428,7 @@ void keep_numbers(const IMPORT_DATA* data, const std::vector<NUMBER_BLOCK>& bloc
         numbers[block]->add_line(values);
     });
     for (std::size_t read = 0; read < reads.size(); ++read)
-    {
-        const LINE_NUMBERS::KEYS& keys = std::find_if(blocks.begin(), blocks.end(), [&](const NUMBER_BLOCK& block) {
-                                             return block.name == reads[read].block_name;
-                                         })->keys;
-        kept.blocks[reads[read].block_name] = {&keys, std::move(numbers[read])};
-    }
+        kept.blocks[read_blocks[read]->name] = {&read_blocks[read]->keys, std::move(numbers[read])};
 }
 
 // The numbers of a block's lines, read alone unless kept; keep leaves them
@@ -433,11 +436,15 @@ void keep_numbers(const IMPORT_DATA* data, const std::vector<NUMBER_BLOCK>& bloc
 std::shared_ptr<const LINE_NUMBERS> block_numbers(const IMPORT_DATA* data, const NUMBER_BLOCK& block, bool keep)
 {
     KEPT_NUMBERS& kept = kept_numbers_of(data);
-    auto found = kept.blocks.find(block.name);
+    const auto found = kept.blocks.find(block.name);
     if (found == kept.blocks.end() || found->second.first != &block.keys)
     {
-        keep_numbers(data, {block});
-        found = kept.blocks.find(block.name);
+        std::shared_ptr<const LINE_NUMBERS> numbers =
+            std::make_shared<const LINE_NUMBERS>(data, block.name, block.keys);
+        // Kept only where they can be found again (see keep_numbers).
+        if (keep && data->get_revision() == kept.revision)
+            kept.blocks[block.name] = {&block.keys, numbers};
+        return numbers;
     }
     if (keep)
         return found->second.second;
@@ -493,65 +500,77 @@ const LINE_NUMBERS::KEYS& lutram_alm_keys()
         {LINE_NUMBERS::LONG64, LINE_NUMBERS::DOUBLE, LINE_NUMBERS::LONG64}};
     return s_keys;
 }
-// The groups of a logic block's lines (clock rate and toggle percentage),
-// numbered as first met, in one flat table of open addressing: no allocation
-// per group, and mostly one probe per line.
-class GROUP_NUMBERS
+// A table from two numbers to a number and a group number, flat, with open
+// addressing: no allocation per entry, and mostly one probe. The logic clock
+// groups number their groups by clock rate and toggle percentage in one, and
+// remember for each clock and toggle rate met its whole toggle rate and group
+// in another, as most lines repeat rates met before.
+class RATE_TABLE
 {
 public:
-    // The number of the group, and whether it is new: a new group takes the
-    // next number.
-    std::pair<uint32_t, bool> find_or_add(int64_t clock_rate, int64_t percentage)
+    struct ENTRY
+    {
+        int64_t number;
+        uint32_t group;
+    };
+
+    // The entry of the two numbers, or null.
+    const ENTRY* find(int64_t first, int64_t second) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t at = slot_of(first, second, mask);; at = (at + 1) & mask)
+        {
+            const SLOT& slot = m_slots[at];
+            if (!slot.used)
+                return nullptr;
+            if (slot.first == first && slot.second == second)
+                return &slot.entry;
+        }
+    }
+    // Adds the entry of two numbers that have none.
+    void add(int64_t first, int64_t second, const ENTRY& entry)
     {
         if (2 * (m_count + 1) > m_slots.size())
             grow();
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t at = slot_of(clock_rate, percentage, mask);; at = (at + 1) & mask)
-        {
-            SLOT& slot = m_slots[at];
-            if (slot.group == s_empty)
-            {
-                slot = SLOT{clock_rate, percentage, m_count};
-                return {m_count++, true};
-            }
-            if (slot.clock_rate == clock_rate && slot.percentage == percentage)
-                return {slot.group, false};
-        }
+        std::size_t at = slot_of(first, second, mask);
+        while (m_slots[at].used)
+            at = (at + 1) & mask;
+        m_slots[at] = SLOT{first, second, entry, true};
+        ++m_count;
     }
 
 private:
     struct SLOT
     {
-        int64_t clock_rate;
-        int64_t percentage;
-        uint32_t group;
+        int64_t first;
+        int64_t second;
+        ENTRY entry;
+        bool used;
     };
-    static constexpr uint32_t s_empty = UINT32_MAX;
 
-    static std::size_t slot_of(int64_t clock_rate, int64_t percentage, std::size_t mask)
+    static std::size_t slot_of(int64_t first, int64_t second, std::size_t mask)
     {
         constexpr uint64_t s_mix = 0x9E3779B97F4A7C15u;
-        const uint64_t hash = (static_cast<uint64_t>(clock_rate) * s_mix ^ static_cast<uint64_t>(percentage)) * s_mix;
+        const uint64_t hash = (static_cast<uint64_t>(first) * s_mix ^ static_cast<uint64_t>(second)) * s_mix;
         return static_cast<std::size_t>(hash >> 32) & mask;
     }
     void grow()
     {
-        std::vector<SLOT> slots(std::max<std::size_t>(64, 2 * m_slots.size()), SLOT{0, 0, s_empty});
+        std::vector<SLOT> slots(std::max<std::size_t>(64, 2 * m_slots.size()), SLOT{0, 0, ENTRY{0, 0}, false});
         slots.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
+        m_count = 0;
         for (const SLOT& slot : slots)
         {
-            if (slot.group == s_empty)
-                continue;
-            std::size_t at = slot_of(slot.clock_rate, slot.percentage, mask);
-            while (m_slots[at].group != s_empty)
-                at = (at + 1) & mask;
-            m_slots[at] = slot;
+            if (slot.used)
+                add(slot.first, slot.second, slot.entry);
         }
     }
 
     std::vector<SLOT> m_slots;
-    uint32_t m_count = 0;
+    std::size_t m_count = 0;
 };
 
 // The entries of the logic clock group tables that build_logic_clock_cache
@@ -623,7 +642,8 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
     // Each line's group (clock rate and percentage), numbered as first met,
     // and its count; the table is filled once at the end with the lines that
     // were worked out, also when a line fails.
-    GROUP_NUMBERS group_numbers;
+    RATE_TABLE group_numbers;
+    RATE_TABLE known_rates;
     std::vector<std::pair<int64_t, int64_t>> group_rates;
     std::vector<std::size_t> group_sizes;
     std::vector<uint32_t> line_groups;
@@ -660,7 +680,12 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
         for (std::size_t i = 0; i < lines.size(); ++i)
         {
             const auto [clock_rate, exact_toggle_rate] = lines.rates(i);
-            const int64_t toggle_rate = truncate_to_int64(exact_toggle_rate);
+            // Rates met before have their whole toggle rate and group; the
+            // others work them out, failing where they did.
+            uint64_t toggle_bits = 0;
+            std::memcpy(&toggle_bits, &exact_toggle_rate, sizeof toggle_bits);
+            const RATE_TABLE::ENTRY* const known = known_rates.find(clock_rate, static_cast<int64_t>(toggle_bits));
+            const int64_t toggle_rate = known != nullptr ? known->number : truncate_to_int64(exact_toggle_rate);
             int64_t count = multiply_counts(multiplier, lines.count(i));
 
             if (take_off_lutram_registers)
@@ -678,20 +703,34 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
                 }
             }
 
-            const int64_t integer_percentage = clock_rate == 0
-                                                   ? 0
-                                                   : HELPERS::round_to_int64(static_cast<double>(toggle_rate) * 100.0 /
-                                                                             static_cast<double>(clock_rate));
-            ZAN_ASSERT(integer_percentage >= 0);
-
-            const auto group = group_numbers.find_or_add(clock_rate, integer_percentage);
-            if (group.second)
+            uint32_t group = 0;
+            if (known != nullptr)
             {
-                group_rates.emplace_back(clock_rate, integer_percentage);
-                group_sizes.push_back(0);
+                group = known->group;
             }
-            ++group_sizes[group.first];
-            line_groups.push_back(group.first);
+            else
+            {
+                const int64_t integer_percentage =
+                    clock_rate == 0 ? 0
+                                    : HELPERS::round_to_int64(static_cast<double>(toggle_rate) * 100.0 /
+                                                              static_cast<double>(clock_rate));
+                ZAN_ASSERT(integer_percentage >= 0);
+                const RATE_TABLE::ENTRY* const numbered = group_numbers.find(clock_rate, integer_percentage);
+                if (numbered != nullptr)
+                {
+                    group = numbered->group;
+                }
+                else
+                {
+                    group = static_cast<uint32_t>(group_rates.size());
+                    group_numbers.add(clock_rate, integer_percentage, RATE_TABLE::ENTRY{0, group});
+                    group_rates.emplace_back(clock_rate, integer_percentage);
+                    group_sizes.push_back(0);
+                }
+                known_rates.add(clock_rate, static_cast<int64_t>(toggle_bits), RATE_TABLE::ENTRY{toggle_rate, group});
+            }
+            ++group_sizes[group];
+            line_groups.push_back(group);
             line_counts.push_back(count);
         }
     }

@@ -1,6 +1,7 @@
 #include "jaxmoor/zano_functions_jx.h"
 
 #include "rule_function_calls.h"
+#include "temp_dir.h"
 #include "zan_failure.h"
 
 #include "import_data.h"
@@ -11,7 +12,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace ZANO_IMPORT_FUNCTIONS_JX;
@@ -606,4 +609,84 @@ TEST_F(JxImportCaches, BundledSampleExport)
     EXPECT_EQ(fast.ff_counts, (std::vector<int64_t>{100, 60}));
     EXPECT_EQ(fast.lutram_ff_total, 55);
     EXPECT_EQ(fast.lutram_ff_sum_by_toggle_rate, (std::map<int64_t, int64_t>{{40000000, 0}}));
+}
+
+// The caches are the same however the file's lines are held: read from a file,
+// where a value equal to the one at its place on the block's line before is
+// kept once (also one that does not parse), added line by line, or with some
+// block made into hash maps, after which every revision of the file is new.
+TEST_F(JxImportCaches, SameCachesHoweverTheLinesAreHeld)
+{
+    struct BLOCK_LINES
+    {
+        const char* block;
+        std::vector<IMPORT_LINE_TEXT> lines;
+    };
+    const std::vector<BLOCK_LINES> blocks = {
+        {"lutram", {lutram_line("2", "200", "50"), lutram_line("2", "200", "50"), lutram_line("3", "400", "50")}},
+        {"full_lutram_alm", {alm_line("30", "100", "20"), alm_line("30", "100", "20"), alm_line("9", "200", "20")}},
+        {"full_alm",
+         {logic_line("5", "100", "10", "1.5"), logic_line("5", "100", "10", "1.5"), logic_line("6", "100", "30", "1.5"),
+          logic_line("6", "200", "30", "2")}},
+        {"la_le_register",
+         {logic_line("40", "100", "20", "1"), logic_line("40", "100", "20", "1"), logic_line("7", "100", "10", "1"),
+          logic_line("7", "200", "10.5", "1")}},
+    };
+    const auto build = [](const IMPORT_DATA& data) {
+        build_lutram_cache(&data);
+        build_logic_clock_cache(&data);
+        return std::make_tuple(full_alm_groups, la_le_register_groups, lutram_import_infos);
+    };
+    const auto counts_of = [](const LUTRAM_IMPORT_INFOS& infos) {
+        std::vector<std::vector<int64_t>> counts;
+        for (const auto& [rate, info] : infos)
+        {
+            counts.push_back({rate, info.lutram_ff_total});
+            counts.push_back(info.lutram_counts);
+            counts.push_back(info.alm_counts);
+            counts.push_back(info.ff_counts);
+            counts.push_back(info.lutram_alm_count_per_lutram);
+            counts.push_back(info.lutram_depth_ff_count_per_lutram);
+        }
+        return counts;
+    };
+
+    IMPORT_DATA added;
+    std::string text = "ZANTHEM_FILE_FORMAT_VERSION,10.1\n";
+    for (const BLOCK_LINES& block : blocks)
+    {
+        add_block_lines(added, block.block, block.lines);
+        for (const IMPORT_LINE_TEXT& line : block.lines)
+        {
+            // The keys in one order, so that the lines after the first of a
+            // block share its keys.
+            std::map<std::string, std::string> ordered(line.begin(), line.end());
+            text += std::string("BLOCK,") + block.block;
+            for (const auto& [key, value] : ordered)
+                text += "," + key + "," + value;
+            text += "\n";
+        }
+    }
+    const TEMP_DIR dir;
+    const IMPORT_DATA read(dir.write("held.mwtr", text));
+    IMPORT_DATA hashed(read);
+    ASSERT_NE(hashed.get_data_for_block("lutram"), nullptr);
+
+    const auto expected = build(added);
+    EXPECT_EQ(std::get<0>(expected).at("freq100perc10").size(), 2u);
+    EXPECT_EQ(std::get<2>(expected).size(), 2u);
+    for (const IMPORT_DATA* data : std::vector<const IMPORT_DATA*>{&read, &hashed, &read})
+    {
+        const auto caches = build(*data);
+        EXPECT_EQ(std::get<0>(caches), std::get<0>(expected));
+        EXPECT_EQ(std::get<1>(caches), std::get<1>(expected));
+        EXPECT_EQ(counts_of(std::get<2>(caches)), counts_of(std::get<2>(expected)));
+    }
+
+    // A value that does not parse, repeated on the lines after it, fails.
+    std::string failing = "ZANTHEM_FILE_FORMAT_VERSION,10.1\n";
+    for (int i = 0; i < 3; ++i)
+        failing += "BLOCK,full_alm,COUNT,1,NREGOUT0#clock_rate,100,NREGOUT0#toggle_rate,t1,routing,1\n";
+    const IMPORT_DATA bad(dir.write("bad.mwtr", failing));
+    expect_failure([&] { build_logic_clock_cache(&bad); }, "Error converting value \"t1\" to DOUBLE");
 }
