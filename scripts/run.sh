@@ -56,7 +56,7 @@ show_field() {
 }
 # The lines of the saved copy hold "field name,value" pairs after the block.
 copy_value() {
-  awk -F, -v f="$1" '{ for (i = 3; i < NF; ++i) if ($i == f) { print $(i + 1); exit } }' "$copy"
+  awk -F, -v f="$1" '{ for (i = 3; i < NF; i += 2) if ($i == f) { print $(i + 1); exit } }' "$copy"
 }
 show_field "Total power" "W" Main_TotalPower
 # Serenta reports the junction temperature, solved or entered, on its Report
