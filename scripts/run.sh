@@ -33,13 +33,20 @@ echo "No display: converting $design offscreen"
 QT_QPA_PLATFORM=offscreen "$wattrel" --zan_test_command import \
   --zan_input "$design" --zan_output "$outputs" --zan_save "$copy"
 
-# The output file has one line per output cell: row, field name, value.
+# The output file has one line per output cell: row, field name, value. A
+# field given as NAME:ROW is read from that row only.
+field_value() {
+  local row=
+  [[ $1 == *:* ]] && row=${1#*:}
+  awk -F, -v f="${1%%:*}" -v r="$row" '$2 == f && (r == "" || $1 == r) && $3 != "" { v = $3 } END { print v }' \
+    "$outputs"
+}
 show_field() {
   local label=$1 unit=$2
   shift 2
   local field value
   for field in "$@"; do
-    value=$(awk -F, -v f="$field" '$2 == f && $3 != "" { v = $3 } END { print v }' "$outputs")
+    value=$(field_value "$field")
     if [ -n "$value" ]; then
       echo "$label: $value $unit"
       return
@@ -47,7 +54,19 @@ show_field() {
   done
   echo "$label: not in the output file"
 }
+# The lines of the saved copy hold "field name,value" pairs after the block.
+copy_value() {
+  awk -F, -v f="$1" '{ for (i = 3; i < NF; i += 2) if ($i == f) { print $(i + 1); exit } }' "$copy"
+}
 show_field "Total power" "W" Main_TotalPower
-show_field "Junction temperature" "C" Main_JunctionTemp
+# Serenta reports the junction temperature, solved or entered, on its Report
+# page. Talvex 10 reports only a solve, on its Thermal page (row 1 is the
+# nominal one), which an entered temperature leaves empty: that one is read
+# from the copy.
+if [ -z "$(field_value Main_JunctionTemp)" ] && [ "$(copy_value Main_TjMode)" = "User entered" ]; then
+  echo "Junction temperature: $(copy_value Main_User_Tj) C"
+else
+  show_field "Junction temperature" "C" Main_JunctionTemp ThermalJunctionTemp:1
+fi
 echo "Outputs: $outputs"
 echo "Design copy: $copy"

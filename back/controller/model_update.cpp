@@ -76,9 +76,12 @@ void MODEL::update()
     std::unordered_set<std::string> translated;
     update_output_fields(translated);
     // The thermal solve of the recalculation above gives every element a new
-    // temperature, which changes the power of rows nobody edited.
+    // temperature, which changes the power of rows nobody edited; the rows
+    // that showed a solve's results show their clearing once the junction
+    // temperature is entered.
     auto* manager = dynamic_cast<PE_MANAGER_BASE*>(m_pe_manager.get());
-    if (manager != nullptr && manager->is_auto_compute_tj())
+    const bool results_cleared = manager != nullptr && manager->take_thermal_results_cleared();
+    if (manager != nullptr && (results_cleared || manager->is_auto_compute_tj()))
     {
         const auto start = std::chrono::steady_clock::now();
         for (WORKSHEET* worksheet : worksheets)

@@ -515,7 +515,11 @@ void PE_MANAGER_BASE::calculate_power_and_temperature(const RAIL_MAP& rail_map, 
 {
     rebuild_leakage_power_elements();
     if (!is_auto_compute_tj())
+    {
+        // The elements run at the entered temperature: no solve applies.
+        clear_thermal_results();
         return;
+    }
     run_thermal_solver(rail_map, with_bounds);
     // A nominal result kept from an earlier solve counts as well.
     const THERMAL_RESULT& nominal = get_thermal_result_set(THERMAL_LEVEL::NOM);
@@ -524,6 +528,21 @@ void PE_MANAGER_BASE::calculate_power_and_temperature(const RAIL_MAP& rail_map, 
     const INI_SETTINGS& settings = INI_SETTINGS::get();
     if (settings.ini_is_on(INI_SETTINGS::s_dump_detailed_thermal_info) && settings.ini_is_on("get_developer_rights"))
         write_detailed_thermal_info();
+}
+
+void PE_MANAGER_BASE::clear_thermal_results()
+{
+    for (THERMAL_RESULT& result : m_thermal_results)
+    {
+        if (result.thermal_solution_valid)
+            m_thermal_results_cleared = true;
+        result = THERMAL_RESULT();
+    }
+}
+
+bool PE_MANAGER_BASE::take_thermal_results_cleared()
+{
+    return std::exchange(m_thermal_results_cleared, false);
 }
 
 bool PE_MANAGER_BASE::is_auto_compute_tj()

@@ -189,7 +189,8 @@ public:
                                                 std::vector<PE_BASE*>& elements);
     // Rebuilds the leakage elements, solves the thermal model when the
     // junction temperature is computed, and gives every element the solved
-    // temperature of its heat source.
+    // temperature of its heat source; when it is not computed, the results of
+    // an earlier solve are cleared.
     virtual void calculate_power_and_temperature(const RAIL_MAP& rail_map, bool with_bounds);
     // Fills the thermal solver's power function.
     virtual void fill_thermal_calc_power_function(const RAIL_MAP& rail_map, bool apply_margin) = 0;
@@ -277,6 +278,9 @@ public:
     // Whether the junction temperature is computed: the device has a
     // thermal model and ("main", "auto_compute_tj") is "YES".
     bool is_auto_compute_tj();
+    // Whether a calculation without solve cleared valid thermal results
+    // since the last call; each call forgets the answer.
+    bool take_thermal_results_cleared();
     // The thermal result of the level.
     THERMAL_RESULT& get_thermal_result_set(THERMAL_LEVEL level);
 
@@ -289,6 +293,8 @@ public:
     void print_thermal_result(const THERMAL_RESULT& result);
 
 protected:
+    // Every level back to a new record, without a valid solution.
+    void clear_thermal_results();
     // Sets every output that is given to 0.0.
     static void set_outputs_to_zero(double* first, double* second, double* third, double* fourth);
     // Deletes the type's configurations and leaves it with none (an unknown
@@ -311,6 +317,8 @@ protected:
     // 1: not solved (at construction, or skipped in manual mode); 0: solved
     // by the last calculation; 2: a solve was requested.
     int m_thermal_state;
+    // Set when clear_thermal_results() drops a valid result, until taken.
+    bool m_thermal_results_cleared = false;
     // The configuration types of recalculations that failed since the last
     // one that succeeded; the next recalculation rebuilds them too.
     CONFIG_TYPE_SET m_failed_recalculation_types;

@@ -10,7 +10,7 @@ typedef std::unordered_map<PE_HS_ID, double> HEAT_SOURCE_VALUES;
 // The thermal solution at one level (minimum, nominal or maximum): the
 // whole-device results and the results per heat source. A new record holds
 // zeros, empty maps and no valid solution; a solve overwrites it or marks it
-// invalid, nothing clears it.
+// invalid, a calculation at an entered junction temperature clears it.
 struct THERMAL_RESULT
 {
     // Case-to-ambient thermal resistance (degrees Celsius per watt).

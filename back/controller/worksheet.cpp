@@ -379,6 +379,15 @@ int WORKSHEET::find_default_row(const std::string& group_id, int32_t first_row) 
     return -1;
 }
 
+bool WORKSHEET::has_input_field(const GUI_GROUP_DESCRIPTION& group) const
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    const std::vector<FIELD_TYPE_ID>& fields = group.get_fields();
+    return std::any_of(fields.begin(), fields.end(), [architecture](const FIELD_TYPE_ID& field) {
+        return is_input(*architecture->get_field_type_description(field));
+    });
+}
+
 bool WORKSHEET::is_default_row(const GUI_GROUP_DESCRIPTION& group, unsigned row) const
 {
     const ZAN_ARCHITECTURE* architecture = get_architecture();

@@ -85,9 +85,10 @@ public:
     // last non-default one of other groups.
     virtual void export_data(IMPORT_DATA& data);
     // Writes the output lines of every group ("row id,range name,text"),
-    // with the text escaped as in design files; INI switches add input
-    // fields, unchanged rows and the purpose, leave out backend fields and
-    // name supply rows by their rails.
+    // with the text escaped as in design files: of a row group its rows off
+    // their reset values, every row when the group has no input field; INI
+    // switches add input fields, unchanged rows and the purpose, leave out
+    // backend fields and name supply rows by their rails.
     virtual void dump(std::ostream& output);
     // Fills the line with range name and cell text of each input field of
     // the group in the row that is not a backend field or is exported
@@ -159,6 +160,9 @@ public:
     int find_default_row(const std::string& group_id, int32_t first_row = 0) const;
     // Whether every input cell of the row holds its field's reset value.
     bool is_default_row(const GUI_GROUP_DESCRIPTION& group, unsigned row) const;
+    // Whether the group has an input field; a row group without one holds
+    // results only, in the rows that the architecture gives it.
+    bool has_input_field(const GUI_GROUP_DESCRIPTION& group) const;
     // Grows a row or row_related group by the rows: every range grows, the
     // new input cells get their reset values with the set flag, and every
     // configuration type mastered by the group gets one configuration per

@@ -219,12 +219,17 @@ void WORKSHEET::dump(std::ostream& output)
             break;
         case GUI_GROUP_EXPAND_TYPE_ROW:
         case GUI_GROUP_EXPAND_TYPE_ROW_RELATED:
+        {
+            // Rows left at their reset values are the user's empty rows; a
+            // group of results only has none such, every row is an estimate.
+            const bool every_row = dump_unchanged_fields || !has_input_field(group);
             for (unsigned row = 0; row < row_count; ++row)
             {
-                if (dump_unchanged_fields || !is_default_row(group, row))
+                if (every_row || !is_default_row(group, row))
                     dump_row(output, std::to_string(row), group, row);
             }
             break;
+        }
         case GUI_GROUP_EXPAND_TYPE_SUPPLY:
         {
             unsigned row = 0;

@@ -28,8 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -110,6 +114,90 @@ TEST_F(BundledTalvex10Thermal, TheJunctionTemperatureIsComputedOrAsEntered)
         }
     }
     EXPECT_TRUE(core_element);
+}
+
+// The batch output of the sample, from which the run script reads the
+// junction temperature, carries the Thermal table's rows as the table shows
+// them: the nominal junction solved above the ambient and below the maximum.
+TEST_F(BundledTalvex10Thermal, TheBatchOutputCarriesTheSolvedJunctionTemperature)
+{
+    ASSERT_TRUE(manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+    const std::filesystem::path file = m_work.path() / "outputs.csv";
+    push({"button_push", "export_output_fields", QString::fromStdString(file.string())});
+    pull_all();
+    ASSERT_EQ(m_displays, std::vector<std::string>());
+
+    // One line per output cell: row, range, value.
+    std::map<std::pair<std::string, std::string>, std::string> outputs;
+    std::ifstream lines(file);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const QStringList cells = QString::fromStdString(line).split(QLatin1Char(','));
+        if (cells.size() == 3)
+            outputs[{cells[0].toStdString(), cells[1].toStdString()}] = cells[2].toStdString();
+    }
+    for (const char* range : {"ThermalJunctionTemp", "ThermalPsiJCMax", "ThermalTotalPower"})
+    {
+        for (int row = 0; row < 3; ++row)
+        {
+            const auto found = outputs.find({std::to_string(row), range});
+            ASSERT_NE(found, outputs.end()) << range << " row " << row;
+            EXPECT_EQ(found->second, text("Thermal", range, row)) << range << " row " << row;
+        }
+    }
+    const double junction = std::stod(outputs.at({"1", "ThermalJunctionTemp"}));
+    EXPECT_TRUE(std::isfinite(junction));
+    EXPECT_GT(junction, number("Thermal", "ThermalTA") + 1.0);
+    EXPECT_LT(junction, number("Thermal", "ThermalTJMAX"));
+}
+
+// An entered junction temperature has no solve: the Thermal table leaves
+// the last solve's figures for those of the design opened with the
+// temperature entered, in the model and in the cells sent to the front end,
+// and shows a solve again once the temperature is computed.
+TEST_F(BundledTalvex10Thermal, TheThermalTableDropsTheSolveForAnEnteredJunction)
+{
+    const auto table = [&] {
+        std::vector<std::string> cells;
+        for (const char* range : {"ThermalJunctionTemp", "ThermalPsiJCMax", "ThermalTotalPower"})
+        {
+            for (int row = 0; row < 3; ++row)
+            {
+                cells.push_back(text("Thermal", range, row));
+                EXPECT_EQ(m_cells[range][row].toStdString(), cells.back()) << range << " row " << row;
+            }
+        }
+        return cells;
+    };
+    ASSERT_TRUE(manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+    const double solved = number("Thermal", "ThermalJunctionTemp", 1);
+    EXPECT_GT(solved, number("Thermal", "ThermalTA"));
+    const std::vector<std::string> solve = table();
+
+    edit("Main_TjMode", "User entered");
+    edit("Main_User_Tj", "90");
+    EXPECT_FALSE(manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+    const std::vector<std::string> entered = table();
+    EXPECT_NE(entered, solve);
+
+    // The design saved so, opened by an instance of its own that never
+    // solved.
+    const std::string file = (m_work.path() / "entered.wtr").string();
+    push({"button_push", "export_zan", QString::fromStdString(file)});
+    pull_all();
+    CONTROLLER::destroy_model_instance(m_id);
+    m_id = CONTROLLER::create_model_instance();
+    m_cells.clear();
+    push({"initialize_controller", "1", "Talvex 10"});
+    pull_all();
+    ASSERT_TRUE(open(file));
+    ASSERT_EQ(text("Main", "Main_TjMode"), "User entered");
+    EXPECT_EQ(table(), entered);
+
+    edit("Main_TjMode", "Computed");
+    ASSERT_TRUE(manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+    EXPECT_NEAR(number("Thermal", "ThermalJunctionTemp", 1), solved, 1e-3 * solved);
+    table();
 }
 
 TEST_F(BundledTalvex10Thermal, AWarmerAmbientRaisesLeakage)

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -116,6 +117,21 @@ QAbstractItemModel* logic_rows(const QWidget& window)
 {
     const QTableView* const view = window.findChild<QTableView*>("logic_row_group");
     return view == nullptr ? nullptr : view->model();
+}
+
+// The texts of the Thermal page's result table of a window with a model, row
+// by row; empty without the table.
+QStringList thermal_table(const QWidget& window)
+{
+    QStringList texts;
+    const QTableView* const view = window.findChild<QTableView*>("thermal_row_group");
+    if (view == nullptr)
+        return texts;
+    const QAbstractItemModel& model = *view->model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            texts << model.index(row, column).data().toString();
+    return texts;
 }
 
 // The cell of the first row that shows the text; invalid when none does.
@@ -521,6 +537,37 @@ TEST(GrvMainWindowStandalone, TheSampleShowsItsFiguresInTheSummaryAndOnItsPages)
         ASSERT_NE(field, nullptr) << name;
         EXPECT_TRUE(positive(field->text())) << name << ": " << field->text().toStdString();
     }
+}
+
+// The sample computes its junction temperature, which its Thermal table
+// shows; once the temperature is entered the table leaves the solve's
+// figures for what the design saved so shows when it is opened again.
+TEST(GrvMainWindowStandalone, TheThermalTableLeavesTheSolveForAnEnteredJunction)
+{
+    BUNDLED_WORLD world;
+    QStringList entered;
+    {
+        STANDALONE window;
+        window.initialize_ui();
+        ASSERT_TRUE(window.model_is_loaded());
+        const QStringList solved = thermal_table(window);
+        ASSERT_FALSE(solved.isEmpty());
+        EXPECT_TRUE(std::any_of(solved.begin(), solved.end(), [](const QString& text) {
+            return text.toDouble() > 35.0;
+        })) << solved.join(QLatin1Char(' ')).toStdString();
+
+        ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("Main_TjMode"), 0, 0, QStringLiteral("User entered")));
+        entered = thermal_table(window);
+        EXPECT_NE(entered, solved);
+        window.m_action_save->trigger();
+        EXPECT_FALSE(window.isWindowModified());
+    }
+    run_deferred_deletes();
+
+    STANDALONE again;
+    again.initialize_ui();
+    ASSERT_TRUE(again.model_is_loaded());
+    EXPECT_EQ(thermal_table(again), entered);
 }
 
 TEST(GrvMainWindowStandalone, MissingRecentFilesAreDroppedAndAChosenOneThatVanishedKeepsTheDesign)
