@@ -1,4 +1,4 @@
-# Run by CTest before the tests (see WattrelTestSuites.cmake): registers one
+# Run by CTest before the tests (see WattrelTestPrograms.cmake): registers one
 # test per suite of a GoogleTest program, run as one process with the filter
 # "<suite>.*". The variables WTR_SUITES_PROGRAM, WTR_SUITES_DIR,
 # WTR_SUITES_TIMEOUT, WTR_SUITES_ENVIRONMENT and WTR_SUITES_LABELS are set by
