@@ -40,6 +40,6 @@ cmake --install "$build_dir" --prefix "$prefix" > /dev/null
 cmake --install "$build_dir" --prefix "$prefix" --component install_check > /dev/null
 "$prefix/bin/wtr_install_check" "$prefix"
 
-# Tests carry a 300 s limit of their own; --timeout gives it to any test
-# registered without one.
+# Test suites carry a 900 s limit of their own; --timeout gives 300 s to any
+# test registered without one.
 ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$jobs"

@@ -1,0 +1,33 @@
+# How a GoogleTest program is built and run by CTest, so that the sanitized
+# build and run of all tests stay short:
+# - CTest runs each suite of the program as one process, with the filter
+#   "<suite>.*", rather than one process per test: most of a sanitized test's
+#   time was the start of its program. A suite's failures are listed in its
+#   output by test name. The suites are read from the program when CTest
+#   starts, so that a rebuilt program's new suites need no new configure.
+# - The program is linked at fixed addresses: a position-independent program's
+#   start applies millions of relocations to the sanitizers' data of every
+#   check, a third of a test's start.
+# - In Debug builds the tests' own code is compiled without optimization, which
+#   halves its compile time; the code under test keeps the build's options.
+set(_wtr_add_test_suites_script "${CMAKE_CURRENT_LIST_DIR}/wtr_add_test_suites.cmake")
+
+# wtr_setup_test_program(<target> [LABELS <label>...] [ENVIRONMENT <var=value>...])
+function(wtr_setup_test_program target)
+  cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  # A hung test fails its suite after 900 s instead of holding up the run.
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT
+"set(WTR_SUITES_PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(WTR_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(WTR_SUITES_TIMEOUT 900)
+set(WTR_SUITES_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
+set(WTR_SUITES_LABELS [==[${ARG_LABELS}]==])
+include([==[${_wtr_add_test_suites_script}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()

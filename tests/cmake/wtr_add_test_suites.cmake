@@ -1,0 +1,35 @@
+# Run by CTest before the tests (see WattrelTestPrograms.cmake): registers one
+# test per suite of a GoogleTest program, run as one process with the filter
+# "<suite>.*". The variables WTR_SUITES_PROGRAM, WTR_SUITES_DIR,
+# WTR_SUITES_TIMEOUT, WTR_SUITES_ENVIRONMENT and WTR_SUITES_LABELS are set by
+# the file that includes this one.
+if(NOT EXISTS "${WTR_SUITES_PROGRAM}")
+  message(FATAL_ERROR "Test program not built: ${WTR_SUITES_PROGRAM}")
+endif()
+execute_process(
+  COMMAND "${WTR_SUITES_PROGRAM}" --gtest_list_tests
+  WORKING_DIRECTORY "${WTR_SUITES_DIR}"
+  OUTPUT_VARIABLE _wtr_listing
+  ERROR_VARIABLE _wtr_errors
+  RESULT_VARIABLE _wtr_result
+  TIMEOUT 60)
+if(NOT _wtr_result EQUAL 0)
+  message(FATAL_ERROR
+    "Listing the tests of ${WTR_SUITES_PROGRAM} failed (${_wtr_result}):\n${_wtr_listing}\n${_wtr_errors}")
+endif()
+
+# Suite lines start in the first column and end their name with a dot; the
+# lines of tests below them are indented.
+string(REGEX MATCHALL "(^|\n)[A-Za-z_][A-Za-z0-9_/]*\\." _wtr_suites "${_wtr_listing}")
+foreach(_wtr_suite IN LISTS _wtr_suites)
+  string(STRIP "${_wtr_suite}" _wtr_suite)
+  string(REGEX REPLACE "\\.$" ".*" _wtr_test "${_wtr_suite}")
+  add_test("${_wtr_test}" "${WTR_SUITES_PROGRAM}" "--gtest_filter=${_wtr_test}")
+  set_tests_properties("${_wtr_test}" PROPERTIES
+    WORKING_DIRECTORY "${WTR_SUITES_DIR}"
+    TIMEOUT "${WTR_SUITES_TIMEOUT}"
+    ENVIRONMENT "${WTR_SUITES_ENVIRONMENT}")
+  if(WTR_SUITES_LABELS)
+    set_tests_properties("${_wtr_test}" PROPERTIES LABELS "${WTR_SUITES_LABELS}")
+  endif()
+endforeach()
