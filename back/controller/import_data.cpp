@@ -532,13 +532,23 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
                                   std::string_view block_name)
 {
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    auto& cached = state.block_by_name[READ_STATE::block_slot(block_name)];
-    uint32_t block_index = cached.second;
-    if (block_index == READ_STATE::s_no_block || !same_text(cached.first, block_name))
+    // A name is kept in its slot or in the other slot of that pair, so that
+    // two names of one slot do not keep replacing each other.
+    const std::size_t slot = READ_STATE::block_slot(block_name);
+    auto* cached = &state.block_by_name[slot];
+    uint32_t block_index = cached->second;
+    if (block_index == READ_STATE::s_no_block || !same_text(cached->first, block_name))
     {
-        const IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
-        block_index = static_cast<uint32_t>(&block - m_blocks.data());
-        cached = {m_store.name(block.get_name_id()), block_index};
+        auto* const other = &state.block_by_name[slot ^ 1];
+        block_index = other->second;
+        if (block_index == READ_STATE::s_no_block || !same_text(other->first, block_name))
+        {
+            if (cached->second != READ_STATE::s_no_block)
+                cached = other;
+            const IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
+            block_index = static_cast<uint32_t>(&block - m_blocks.data());
+            *cached = {m_store.name(block.get_name_id()), block_index};
+        }
     }
     if (block_index >= state.block_keys.size())
     {

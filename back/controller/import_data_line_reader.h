@@ -10,7 +10,7 @@
 // Splits the text of a stream buffer into lines ending at a line feed, a
 // return, or a return and a line feed, the last line needing no end, and each
 // line into its comma-separated fields. Reads the buffer in chunks and scans
-// each once, sixteen bytes at a time where the processor allows, for line
+// each once, 32 bytes at a time where the processor allows, for line
 // ends and commas together, instead of taking the text one character at a
 // time; the chunks of a data file's buffer are read where they are.
 class MTL_ZIF_STREAMBUF;

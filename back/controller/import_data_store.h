@@ -194,7 +194,13 @@ private:
     // A buffer of memory, its usable part starting at begin.
     struct BUFFER
     {
-        std::unique_ptr<char[]> memory;
+        // Gives back the memory as it was taken (see make_buffer).
+        struct RELEASE
+        {
+            bool large_pages;
+            void operator()(char* memory) const;
+        };
+        std::unique_ptr<char, RELEASE> memory;
         char* begin = nullptr;
         std::size_t size = 0;
     };
