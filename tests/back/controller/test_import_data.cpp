@@ -933,30 +933,30 @@ TEST(ImportData, DecodedValuesRepeatedOrNotFromLineToLine)
     }
 }
 
-// A line that runs on from one piece of the text read at a time into the
-// next, with the piece's end at each of its bytes in turn (a comma, a double
+// A line that runs on from one chunk of the text read at a time into the
+// next, with the chunk's end at each of its bytes in turn (a comma, a double
 // quote, an encoded character or a line end on either side of it): the same
-// values as a line within a piece. The line before repeats it, so that its
+// values as a line within a chunk. The line before repeats it, so that its
 // values are compared with that line's too.
-TEST(ImportData, FieldsOfALineAcrossTheEndOfAPiece)
+TEST(ImportData, FieldsOfALineAcrossTheEndOfAChunk)
 {
     const std::string line = "BLOCK,b,p,\"v\",q,<_VESSIK_COMMA_>,r,,s,x\"y\"z,t,1<_VESSIK_NEWLINE_>";
     const LINE expected = {{"BLOCK", "b"}, {"p", "v"}, {"q", ","}, {"r", ""}, {"s", "xyz"}, {"t", "1\n"}};
-    const std::size_t piece = MTL_ZIF_STREAMBUF::s_chunk_size;
+    const std::size_t chunk = MTL_ZIF_STREAMBUF::s_chunk_size;
     const TEMP_DIR dir;
     for (std::size_t into = 0; into <= line.size() + 1; ++into)
     {
         SCOPED_TRACE(into);
         // A filler line sized so that the second copy of the line starts
-        // that many bytes before the piece's end.
+        // that many bytes before the chunk's end.
         std::string text = "ZAN_IMPORT_VERSION,2\n";
         const std::string filler_head = "BLOCK,f,k,";
-        const std::size_t start = piece - into;
+        const std::size_t start = chunk - into;
         const std::size_t filler_size = start - text.size() - (line.size() + 1) - filler_head.size() - 1;
         text += filler_head + std::string(filler_size, 'f') + "\n" + line + "\n";
         ASSERT_EQ(text.size(), start);
         text += line + "\r\n" + line;
-        const IMPORT_DATA data(dir.write("piece.wtr", text));
+        const IMPORT_DATA data(dir.write("chunk.wtr", text));
         EXPECT_EQ(block_lines(data, "b"), (std::vector<LINE>(3, expected)));
         EXPECT_EQ(data.get_value_for_key("f", "k", 0), std::string(filler_size, 'f'));
     }
