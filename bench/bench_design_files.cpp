@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,49 @@ void operator delete[](void* pointer) noexcept
 void operator delete[](void* pointer, std::size_t) noexcept
 {
     operator delete(pointer);
+}
+
+// Blocks asked for with an alignment are counted alike, their size in front
+// one alignment before the pointer handed out.
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    const std::size_t align = std::max(static_cast<std::size_t>(alignment), alignof(std::max_align_t));
+    void* block = std::aligned_alloc(align, (size + 2 * align - 1) / align * align);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    count_allocation(size);
+    return static_cast<char*>(block) + align;
+}
+
+void operator delete(void* pointer, std::align_val_t alignment) noexcept
+{
+    if (pointer == nullptr)
+        return;
+    const std::size_t align = std::max(static_cast<std::size_t>(alignment), alignof(std::max_align_t));
+    void* block = static_cast<char*>(pointer) - align;
+    s_allocated -= *static_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+void operator delete(void* pointer, std::size_t, std::align_val_t alignment) noexcept
+{
+    operator delete(pointer, alignment);
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return operator new(size, alignment);
+}
+
+void operator delete[](void* pointer, std::align_val_t alignment) noexcept
+{
+    operator delete(pointer, alignment);
+}
+
+void operator delete[](void* pointer, std::size_t, std::align_val_t alignment) noexcept
+{
+    operator delete(pointer, alignment);
 }
 
 namespace

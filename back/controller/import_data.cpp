@@ -18,10 +18,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 const std::string IMPORT_DATA::s_comma_replacement = "<_VESSIK_COMMA_>";
 const std::string IMPORT_DATA::s_newline_replacement = "<_VESSIK_NEWLINE_>";
 const std::string IMPORT_DATA::s_double_quote_replacement = "<_VESSIK_DQUOTE_>";
@@ -115,53 +111,6 @@ void decode_value(std::string_view raw, std::string& value)
     value.clear();
     append_without_quotes(value, raw);
     decode_tokens(value);
-}
-
-// Finds the fields of a line in one pass: for each field, where it ends and
-// whether it holds a double quote or a "<", the only characters that make its
-// value differ from its raw text. Scans sixteen bytes at a time where the
-// processor allows, as lines are long and fields short.
-void split_fields(std::string_view text, std::vector<std::pair<std::size_t, bool>>& fields)
-{
-    fields.clear();
-    bool special = false;
-    std::size_t at = 0;
-#if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(IMPORT_DATA::s_delimiter);
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i token = _mm_set1_epi8('<');
-    for (; at + 16 <= text.size(); at += 16)
-    {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-        auto commas = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
-        auto specials = static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, token))));
-        while (commas != 0)
-        {
-            const auto bit = static_cast<unsigned>(__builtin_ctz(commas));
-            const uint32_t before = (uint32_t(1) << bit) - 1;
-            fields.emplace_back(at + bit, special || (specials & before) != 0);
-            special = false;
-            specials &= ~before;
-            commas &= commas - 1;
-        }
-        special = special || specials != 0;
-    }
-#endif
-    for (; at < text.size(); ++at)
-    {
-        const char c = text[at];
-        if (c == IMPORT_DATA::s_delimiter)
-        {
-            fields.emplace_back(at, special);
-            special = false;
-        }
-        else if (c == '"' || c == '<')
-        {
-            special = true;
-        }
-    }
-    fields.emplace_back(text.size(), special);
 }
 
 // A field's value: its raw text when it needs no decoding, else the decoded
@@ -305,21 +254,27 @@ std::istream& IMPORT_DATA::get_line_safe(std::istream& stream, std::string& line
 
 namespace
 {
-// Whether two texts are equal, short ones compared in place: keys are short
-// and nearly always equal to the key they are compared with.
-bool same_text(std::string_view a, std::string_view b)
+// Whether two texts are equal, short ones compared in place: keys and values
+// are short and nearly always equal to the text they are compared with.
+inline bool same_text(std::string_view a, std::string_view b)
 {
     const std::size_t size = a.size();
     if (size != b.size())
         return false;
-    if (size >= 8 && size <= 16)
+    const auto word = [](const char* at) {
+        uint64_t value = 0;
+        std::memcpy(&value, at, sizeof(value));
+        return value;
+    };
+    if (size >= 8 && size <= 64)
     {
-        uint64_t a_head = 0, a_tail = 0, b_head = 0, b_tail = 0;
-        std::memcpy(&a_head, a.data(), 8);
-        std::memcpy(&a_tail, a.data() + size - 8, 8);
-        std::memcpy(&b_head, b.data(), 8);
-        std::memcpy(&b_tail, b.data() + size - 8, 8);
-        return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
+        // Eight bytes at a time, the last eight overlapping the ones before.
+        for (std::size_t at = 0; at + 8 < size; at += 8)
+        {
+            if (word(a.data() + at) != word(b.data() + at))
+                return false;
+        }
+        return word(a.data() + size - 8) == word(b.data() + size - 8);
     }
     if (size >= 4 && size < 8)
     {
@@ -330,7 +285,12 @@ bool same_text(std::string_view a, std::string_view b)
         std::memcpy(&b_tail, b.data() + size - 4, 4);
         return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
     }
-    return a == b;
+    if (size < 4)
+    {
+        // The first, middle and last bytes are all the bytes of such a text.
+        return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
+    }
+    return std::memcmp(a.data(), b.data(), size) == 0;
 }
 
 // Refuses an empty key, with the text that tells whether its value was empty
@@ -354,13 +314,16 @@ struct IMPORT_DATA::READ_STATE
         std::string_view name;
         uint32_t id;
     };
-    // A value of a block line as filed, read in place, with its offset.
+    // A value of a block line as filed, read in place, with its offset, and
+    // the text it was decoded from, when it was (else empty).
     struct KNOWN_VALUE
     {
         std::string_view text;
         uint32_t begin = 0;
+        std::string raw;
     };
-    static constexpr std::size_t s_block_cache_size = 64;
+    static constexpr unsigned s_block_cache_bits = 6;
+    static constexpr std::size_t s_block_cache_size = std::size_t(1) << s_block_cache_bits;
     static constexpr uint32_t s_no_block = UINT32_MAX;
 
     // Per name number, the number of the line that holds it last, to find a
@@ -372,7 +335,7 @@ struct IMPORT_DATA::READ_STATE
     // Where each comma-separated field of the line ends, and whether it holds
     // a double quote or a "<" (then its value needs decoding; otherwise it is
     // filed as it stands).
-    std::vector<std::pair<std::size_t, bool>> fields;
+    IMPORT_DATA_LINE_READER::FIELDS fields;
     // The decoded texts of the first value and of the value being filed.
     std::string first_value_buffer;
     std::string value_buffer;
@@ -396,12 +359,17 @@ struct IMPORT_DATA::READ_STATE
 
     static std::size_t block_slot(std::string_view name)
     {
-        // Names of many blocks mostly differ at their end.
-        std::size_t hash = name.size();
-        const std::size_t tail = std::min<std::size_t>(name.size(), 8);
-        for (std::size_t at = name.size() - tail; at < name.size(); ++at)
-            hash = hash * 31 + static_cast<unsigned char>(name[at]);
-        return (hash ^ (hash >> 7)) % s_block_cache_size;
+        // Names of many blocks mostly differ at their end: the last eight
+        // bytes (or all of a shorter name) and the size are mixed by one
+        // multiplication, whose top bits give the slot.
+        const std::size_t size = name.size();
+        uint64_t tail = 0;
+        if (size >= 8)
+            std::memcpy(&tail, name.data() + size - 8, 8);
+        else if (size > 0)
+            std::memcpy(&tail, name.data(), size);
+        const uint64_t hash = (tail ^ size) * UINT64_C(0x9e3779b97f4a7c15);
+        return static_cast<std::size_t>(hash >> (64 - s_block_cache_bits));
     }
 };
 
@@ -428,7 +396,7 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     for (;;)
     {
         ++line_number;
-        if (!reader.next_line(line))
+        if (!reader.next_line(line, state.fields))
         {
             if (!reader.failed())
                 break;
@@ -446,7 +414,7 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
             continue;
         if (!version_seen)
         {
-            const std::string_view first_key = line.substr(0, line.find(s_delimiter));
+            const std::string_view first_key = line.substr(0, state.fields.end(0));
             ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
                            "File " + file_name + " is not a valid import file. Aborting import.");
             version_seen = true;
@@ -486,17 +454,15 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
 {
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
-    const std::vector<std::pair<std::size_t, bool>>& fields = state.fields;
-    split_fields(text, state.fields);
+    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
     const auto raw_field = [&text, &fields](std::size_t index) {
-        const std::size_t begin = index == 0 ? std::size_t(0) : fields[index - 1].first + 1;
-        return text.substr(begin, fields[index].first - begin);
+        return text.substr(fields.begin(index), fields.end(index) - fields.begin(index));
     };
     const std::size_t field_count = fields.size();
     const std::string_view first_key = raw_field(0);
     const std::string_view first_value = field_count == 1
-                                             ? field_value(text, fields[0].second, state.first_value_buffer)
-                                             : field_value(raw_field(1), fields[1].second, state.first_value_buffer);
+                                             ? field_value(text, fields.special(0), state.first_value_buffer)
+                                             : field_value(raw_field(1), fields.special(1), state.first_value_buffer);
     if (first_key == s_block_key)
     {
         load_block_line(state, text, line_number, first_value);
@@ -538,7 +504,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     {
         const std::string_view key = raw_field(key_field);
         const std::string_view raw_value = raw_field(key_field + 1);
-        const bool special = fields[key_field + 1].second;
+        const bool special = fields.special(key_field + 1);
         check_pair_key(key, raw_value, special, line_number);
         if (block != nullptr)
         {
@@ -565,14 +531,24 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
                                   int line_number,
                                   std::string_view block_name)
 {
-    const std::vector<std::pair<std::size_t, bool>>& fields = state.fields;
-    auto& cached = state.block_by_name[READ_STATE::block_slot(block_name)];
-    uint32_t block_index = cached.second;
-    if (block_index == READ_STATE::s_no_block || !same_text(cached.first, block_name))
+    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
+    // A name is kept in its slot or in the other slot of that pair, so that
+    // two names of one slot do not keep replacing each other.
+    const std::size_t slot = READ_STATE::block_slot(block_name);
+    auto* cached = &state.block_by_name[slot];
+    uint32_t block_index = cached->second;
+    if (block_index == READ_STATE::s_no_block || !same_text(cached->first, block_name))
     {
-        const IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
-        block_index = static_cast<uint32_t>(&block - m_blocks.data());
-        cached = {m_store.name(block.get_name_id()), block_index};
+        auto* const other = &state.block_by_name[slot ^ 1];
+        block_index = other->second;
+        if (block_index == READ_STATE::s_no_block || !same_text(other->first, block_name))
+        {
+            if (cached->second != READ_STATE::s_no_block)
+                cached = other;
+            const IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
+            block_index = static_cast<uint32_t>(&block - m_blocks.data());
+            *cached = {m_store.name(block.get_name_id()), block_index};
+        }
     }
     if (block_index >= state.block_keys.size())
     {
@@ -592,7 +568,8 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     if (values.size() < pair_total)
         values.resize(pair_total);
     std::vector<IMPORT_DATA_STORE::PAIR>& line_pairs = state.line_pairs;
-    line_pairs.clear();
+    if (line_pairs.size() < pair_total)
+        line_pairs.resize(pair_total);
     // Whether every value is short enough to be held by a line of a shape.
     bool short_values = true;
 
@@ -602,16 +579,20 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     bool checked = known.empty();
     if (checked)
         claim_line_key(state, s_block_key, text, line_number, 0);
+    // Neither list changes size while the line is read.
+    const std::size_t known_size = known.size();
+    READ_STATE::KNOWN_VALUE* const known_values = values.data();
+    IMPORT_DATA_STORE::PAIR* const pairs = line_pairs.data();
     for (std::size_t pair = 0; pair < pair_total; ++pair)
     {
         const std::size_t key_field = 2 + 2 * pair;
-        const std::size_t key_begin = fields[key_field - 1].first + 1;
-        const std::string_view key = text.substr(key_begin, fields[key_field].first - key_begin);
-        const std::size_t value_begin = fields[key_field].first + 1;
-        const std::size_t value_size = fields[key_field + 1].first - value_begin;
-        const bool special = fields[key_field + 1].second;
+        const std::size_t key_begin = fields.end(key_field - 1) + 1;
+        const std::size_t value_begin = fields.end(key_field) + 1;
+        const std::string_view key(text.data() + key_begin, value_begin - 1 - key_begin);
+        const std::string_view raw_value(text.data() + value_begin, fields.end(key_field + 1) - value_begin);
+        const bool special = fields.special(key_field + 1);
         uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
-        if (!checked && pair < known.size() && same_text(known[pair].name, key))
+        if (!checked && pair < known_size && same_text(known[pair].name, key))
         {
             key_id = known[pair].id;
         }
@@ -624,23 +605,34 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
                 for (std::size_t before = 0; before < pair; ++before)
                     state.key_line[known[before].id] = line_number;
             }
-            check_pair_key(key, text.substr(value_begin, value_size), special, line_number);
+            check_pair_key(key, raw_value, special, line_number);
             key_id = claim_line_key(state, key, text, line_number, pair + 1);
         }
-        std::string_view value = text.substr(value_begin, value_size);
-        if (special)
+        // A value to decode whose text is that of the value before at its
+        // place decodes to that value.
+        READ_STATE::KNOWN_VALUE& known_value = known_values[pair];
+        if (!special || !same_text(known_value.raw, raw_value))
         {
-            decode_value(value, state.value_buffer);
-            value = state.value_buffer;
+            std::string_view value = raw_value;
+            if (special)
+            {
+                decode_value(raw_value, state.value_buffer);
+                value = state.value_buffer;
+            }
+            if (!same_text(known_value.text, value))
+            {
+                const uint32_t begin = m_store.add_text(value);
+                known_value.text = m_store.value_view(IMPORT_DATA_STORE::PAIR{key_id, begin, uint32_t(value.size())});
+                known_value.begin = begin;
+                if (!special)
+                    known_value.raw.clear();
+            }
+            if (special)
+                known_value.raw.assign(raw_value);
         }
-        READ_STATE::KNOWN_VALUE& known_value = values[pair];
-        if (!same_text(known_value.text, value))
-        {
-            const uint32_t begin = m_store.add_text(value);
-            known_value = {m_store.value_view(IMPORT_DATA_STORE::PAIR{key_id, begin, uint32_t(value.size())}), begin};
-        }
-        line_pairs.push_back(IMPORT_DATA_STORE::PAIR{key_id, known_value.begin, static_cast<uint32_t>(value.size())});
-        short_values = short_values && value.size() <= IMPORT_DATA_STORE::s_max_shaped_value_size;
+        const auto value_size = static_cast<uint32_t>(known_value.text.size());
+        pairs[pair] = IMPORT_DATA_STORE::PAIR{key_id, known_value.begin, value_size};
+        short_values = short_values && value_size <= IMPORT_DATA_STORE::s_max_shaped_value_size;
     }
     uint32_t& shape = state.block_shapes[block_index];
     if (checked)
@@ -665,16 +657,15 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
         line_data.first = m_store.shaped_value_count();
         line_data.count_or_shape = shape;
         line_data.shaped = 1;
-        for (const IMPORT_DATA_STORE::PAIR& pair : line_pairs)
-            m_store.add_shaped_value(pair.value_begin, pair.value_size);
+        m_store.add_shaped_values(pairs, pair_total);
     }
     else
     {
         ZAN_ASSERT(pair_total <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
         line_data.first = m_store.pair_count();
         line_data.count_or_shape = static_cast<uint32_t>(pair_total);
-        for (const IMPORT_DATA_STORE::PAIR& pair : line_pairs)
-            m_store.add_pair_at(pair.key, pair.value_begin, pair.value_size);
+        for (std::size_t pair = 0; pair < pair_total; ++pair)
+            m_store.add_pair_at(line_pairs[pair].key, line_pairs[pair].value_begin, line_pairs[pair].value_size);
     }
     m_blocks[block_index].add_line(line_data, m_store);
 }

@@ -1,8 +1,12 @@
 #include "import_data_line_reader.h"
 
+#include "zan_exception.h"
+
 #include "ksb_mtl/mtl_zif_streambuf.h"
 
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -43,17 +47,118 @@ bool IMPORT_DATA_LINE_READER::refill()
         m_end = 0;
     }
     m_pos = 0;
-    const auto* ret = m_end == 0 ? nullptr : static_cast<const char*>(std::memchr(m_data, '\r', m_end));
-    m_next_return = ret != nullptr ? static_cast<std::size_t>(ret - m_data) : m_end;
     if (m_end == 0)
         m_at_end = true;
     return m_end > 0;
 }
 
-bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line)
+std::size_t IMPORT_DATA_LINE_READER::scan(const char* text, std::size_t size, std::size_t offset, FIELDS& fields)
+{
+    // The ends are written through a cursor with room for a further block's
+    // commas, checked once per block.
+    constexpr std::size_t s_block = 32;
+    uint32_t* out = fields.m_ends.data() + fields.m_count;
+    uint32_t* limit = fields.m_ends.data() + fields.m_ends.size();
+    bool pending = fields.m_pending_special;
+    const auto make_room = [&fields, &out, &limit] {
+        if (static_cast<std::size_t>(limit - out) >= s_block)
+            return;
+        const auto count = static_cast<std::size_t>(out - fields.m_ends.data());
+        fields.m_ends.resize(fields.m_ends.size() * 2 + s_block);
+        out = fields.m_ends.data() + count;
+        limit = fields.m_ends.data() + fields.m_ends.size();
+    };
+    const auto finish = [&fields, &out, &pending] {
+        fields.m_count = static_cast<std::size_t>(out - fields.m_ends.data());
+        fields.m_pending_special = pending;
+    };
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i token = _mm_set1_epi8('<');
+    // Bit i of each mask stands for byte i of the sixteen.
+    const auto stops_of = [&feed, &ret](__m128i bytes) {
+        return static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, ret))));
+    };
+    const auto commas_of = [&comma](__m128i bytes) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+    };
+    const auto specials_of = [&quote, &token](__m128i bytes) {
+        return static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, token))));
+    };
+    for (; at + s_block <= size; at += s_block)
+    {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16));
+        const uint32_t stops = stops_of(low) | (stops_of(high) << 16);
+        uint32_t commas = commas_of(low) | (commas_of(high) << 16);
+        uint32_t specials = specials_of(low) | (specials_of(high) << 16);
+        if (stops != 0)
+        {
+            // Only what comes before the line end belongs to the line.
+            const uint32_t before = (stops & (0 - stops)) - 1;
+            commas &= before;
+            specials &= before;
+        }
+        const auto base = static_cast<uint32_t>(offset + at);
+        make_room();
+        if (specials == 0 && !pending)
+        {
+            for (; commas != 0; commas &= commas - 1)
+                *out++ = base + static_cast<uint32_t>(__builtin_ctz(commas));
+        }
+        else
+        {
+            // Each comma ends a field that holds a special character when one
+            // came after the comma before.
+            for (; commas != 0; commas &= commas - 1)
+            {
+                const auto bit = static_cast<uint32_t>(__builtin_ctz(commas));
+                const uint32_t before = (uint32_t(1) << bit) - 1;
+                *out++ = (base + bit) | (pending || (specials & before) != 0 ? FIELDS::s_special : 0);
+                pending = false;
+                specials &= ~before;
+            }
+            pending = pending || specials != 0;
+        }
+        if (stops != 0)
+        {
+            finish();
+            return at + static_cast<std::size_t>(__builtin_ctz(stops));
+        }
+    }
+#endif
+    // The last bytes of the chunk one at a time.
+    for (; at < size; ++at)
+    {
+        const char c = text[at];
+        if (c == '\n' || c == '\r')
+            break;
+        if (c == ',')
+        {
+            make_room();
+            *out++ = static_cast<uint32_t>(offset + at) | (pending ? FIELDS::s_special : 0);
+            pending = false;
+        }
+        else if (c == '"' || c == '<')
+        {
+            pending = true;
+        }
+    }
+    finish();
+    return at;
+}
+
+bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
 {
     line = std::string_view();
     m_carry.clear();
+    fields.clear();
     bool carried = false;
     bool any = false;
     for (;;)
@@ -61,7 +166,10 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line)
         if (m_pos == m_end && !refill())
         {
             if (carried)
+            {
                 line = m_carry;
+                fields.close(line.size());
+            }
             return any && !m_failed;
         }
         if (m_after_return)
@@ -74,39 +182,32 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line)
             }
         }
         const char* const begin = m_data + m_pos;
-        const char* const end = m_data + m_end;
-        // Returns are rare: the line ends at the first line feed unless a
-        // return comes before it.
-        const auto* feed = static_cast<const char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
-        const char* at = feed != nullptr ? feed : end;
-        // Where the next return lies is known for the chunk, found once.
-        if (m_next_return < m_pos)
-        {
-            const auto* ret = static_cast<const char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
-            m_next_return = ret != nullptr ? static_cast<std::size_t>(ret - m_data) : m_end;
-        }
-        if (m_next_return < static_cast<std::size_t>(at - m_data))
-            at = m_data + m_next_return;
+        const std::size_t size = m_end - m_pos;
+        // The part of the line in this chunk follows what was carried.
+        const std::size_t offset = m_carry.size();
+        ZAN_ASSERT(size <= s_max_line_size - offset);
+        const std::size_t at = scan(begin, size, offset, fields);
         any = true;
-        if (at == end)
+        if (at == size)
         {
             // The line goes on in the next chunk.
-            m_carry.append(begin, static_cast<std::size_t>(at - begin));
+            m_carry.append(begin, size);
             carried = true;
             m_pos = m_end;
             continue;
         }
         if (carried)
         {
-            m_carry.append(begin, static_cast<std::size_t>(at - begin));
+            m_carry.append(begin, at);
             line = m_carry;
         }
         else
         {
-            line = std::string_view(begin, static_cast<std::size_t>(at - begin));
+            line = std::string_view(begin, at);
         }
-        m_after_return = *at == '\r';
-        m_pos = static_cast<std::size_t>(at - m_data) + 1;
+        fields.close(line.size());
+        m_after_return = begin[at] == '\r';
+        m_pos += at + 1;
         return true;
     }
 }

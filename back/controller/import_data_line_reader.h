@@ -1,33 +1,86 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // Splits the text of a stream buffer into lines ending at a line feed, a
-// return, or a return and a line feed, the last line needing no end. Reads
-// the buffer in chunks and scans each for line ends, instead of taking the
-// text one character at a time; the chunks of a data file's buffer are read
-// where they are.
+// return, or a return and a line feed, the last line needing no end, and each
+// line into its comma-separated fields. Reads the buffer in chunks and scans
+// each once, 32 bytes at a time where the processor allows, for line
+// ends and commas together, instead of taking the text one character at a
+// time; the chunks of a data file's buffer are read where they are.
 class MTL_ZIF_STREAMBUF;
 
 class IMPORT_DATA_LINE_READER
 {
 public:
+    // Where the fields of a line end, and which of them hold a double quote or
+    // a "<" (the only characters that make a value differ from its text).
+    class FIELDS
+    {
+    public:
+        // The number of fields: one more than the commas of the line.
+        std::size_t size() const { return m_count; }
+        // Where the field (from 0) begins and ends in the line.
+        std::size_t begin(std::size_t index) const { return index == 0 ? 0 : end(index - 1) + 1; }
+        std::size_t end(std::size_t index) const { return m_ends[index] & s_offset_mask; }
+        bool special(std::size_t index) const { return (m_ends[index] & s_special) != 0; }
+
+    private:
+        friend class IMPORT_DATA_LINE_READER;
+        // A field's end is its offset in the line, its top bit set when the
+        // field holds a double quote or a "<".
+        static constexpr uint32_t s_special = uint32_t(1) << 31;
+        static constexpr uint32_t s_offset_mask = s_special - 1;
+
+        // Makes room for a further sixteen ends.
+        uint32_t* room()
+        {
+            if (m_ends.size() < m_count + 16)
+                m_ends.resize(m_ends.size() * 2 + 16);
+            return m_ends.data() + m_count;
+        }
+        void clear()
+        {
+            m_count = 0;
+            m_pending_special = false;
+        }
+        // Adds the end of the last field, at the end of the line.
+        void close(std::size_t line_size)
+        {
+            *room() = static_cast<uint32_t>(line_size) | (m_pending_special ? s_special : 0);
+            ++m_count;
+        }
+
+        std::vector<uint32_t> m_ends;
+        std::size_t m_count = 0;
+        // A double quote or a "<" was seen in the field being scanned.
+        bool m_pending_special = false;
+    };
+
+    // The longest line that is read (its offsets keep a bit for the flag).
+    static constexpr std::size_t s_max_line_size = FIELDS::s_offset_mask;
+
     explicit IMPORT_DATA_LINE_READER(std::streambuf* buffer);
 
-    // The next line; false at the end of the text when nothing is left, or
-    // when the buffer failed (then failed() is true). The line is read in
-    // place where it lies whole in the chunk read, so it is valid only until
-    // the next call.
-    bool next_line(std::string_view& line);
+    // The next line and its fields; false at the end of the text when nothing
+    // is left, or when the buffer failed (then failed() is true). The line is
+    // read in place where it lies whole in the chunk read, so it is valid only
+    // until the next call.
+    bool next_line(std::string_view& line, FIELDS& fields);
     bool failed() const { return m_failed; }
 
 private:
     // Fills the chunk; false at the end of the text or on a failure.
     bool refill();
+    // Scans the text from its start up to the first line feed or return,
+    // adding the commas before it to the fields, with offset added to their
+    // places; returns where that line end lies, or size when there is none.
+    static std::size_t scan(const char* text, std::size_t size, std::size_t offset, FIELDS& fields);
 
     std::streambuf* m_buffer;
     // The buffer as a data file's, whose text is read in place; else null and
@@ -37,9 +90,6 @@ private:
     const char* m_data = nullptr;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
-    // Where the next return at or after m_pos lies in the chunk (m_end when
-    // none); looked for again once m_pos has passed it.
-    std::size_t m_next_return = 0;
     bool m_at_end = false;
     bool m_failed = false;
     // A line that runs on from one chunk into the next, put together.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -12,10 +13,11 @@
 
 namespace
 {
-// The whole large pages within buffers of at least this size are asked to be
-// held as such: their memory is then mapped a large page at a time.
+// Buffers of at least a large page start at a large page and are asked to be
+// held in large pages: on some systems mapping a small page and writing it
+// first costs as much as writing several pages, a large page about as much
+// as one small one.
 constexpr std::size_t s_large_page_size = std::size_t(2) << 20;
-constexpr std::size_t s_large_buffer_size = std::size_t(4) << 20;
 // The first text buffer, small for small files.
 constexpr std::size_t s_min_text_buffer_size = std::size_t(64) << 10;
 // Pair and text buffers grow up to these sizes.
@@ -41,23 +43,33 @@ void prefault(void* buffer, std::size_t size)
 }
 } // namespace
 
+void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* memory) const
+{
+    if (large_pages)
+        ::operator delete[](memory, std::align_val_t(s_large_page_size));
+    else
+        delete[] memory;
+}
+
 IMPORT_DATA_STORE::BUFFER IMPORT_DATA_STORE::make_buffer(std::size_t size)
 {
     BUFFER buffer;
-    buffer.memory.reset(new char[size]);
+    const bool large_pages = size >= s_large_page_size;
+    if (large_pages)
+    {
+        buffer.memory = std::unique_ptr<char, BUFFER::RELEASE>(
+            static_cast<char*>(::operator new[](size, std::align_val_t(s_large_page_size))), BUFFER::RELEASE{true});
+    }
+    else
+    {
+        buffer.memory = std::unique_ptr<char, BUFFER::RELEASE>(new char[size], BUFFER::RELEASE{false});
+    }
     buffer.begin = buffer.memory.get();
     buffer.size = size;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (size >= s_large_buffer_size)
-    {
-        // The whole large pages within the buffer; only a hint: where large
-        // pages are not to be had, small ones serve.
-        const auto at = reinterpret_cast<std::uintptr_t>(buffer.begin);
-        const std::uintptr_t first = (at + s_large_page_size - 1) & ~(s_large_page_size - 1);
-        const std::uintptr_t last = (at + size) & ~(s_large_page_size - 1);
-        if (last > first)
-            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
+    // Only a hint: where large pages are not to be had, small ones serve.
+    if (large_pages)
+        madvise(buffer.begin, size & ~(s_large_page_size - 1), MADV_HUGEPAGE);
 #endif
     prefault(buffer.begin, size);
     return buffer;

@@ -115,6 +115,26 @@ public:
                          static_cast<uint16_t>(value_size)};
         ++m_shaped_values.count;
     }
+    // Appends where the values of the pairs are held, for a line of a shape.
+    void add_shaped_values(const PAIR* pairs, std::size_t count)
+    {
+        const uint32_t slot = m_shaped_values.count & s_pair_chunk_mask;
+        if (slot == 0 || slot + count > s_pair_chunk_mask + 1)
+        {
+            // A new chunk is begun on the way.
+            for (std::size_t at = 0; at < count; ++at)
+                add_shaped_value(pairs[at].value_begin, pairs[at].value_size);
+            return;
+        }
+        SHAPED_VALUE* const out = reinterpret_cast<SHAPED_VALUE*>(m_shaped_values.chunks.back()) + slot;
+        for (std::size_t at = 0; at < count; ++at)
+        {
+            out[at] = SHAPED_VALUE{static_cast<uint16_t>(pairs[at].value_begin),
+                                   static_cast<uint16_t>(pairs[at].value_begin >> 16),
+                                   static_cast<uint16_t>(pairs[at].value_size)};
+        }
+        m_shaped_values.count += static_cast<uint32_t>(count);
+    }
     uint32_t shaped_value_count() const { return m_shaped_values.count; }
     // The pair at the place of a line of the shape whose value is the
     // shaped value of that index.
@@ -174,7 +194,13 @@ private:
     // A buffer of memory, its usable part starting at begin.
     struct BUFFER
     {
-        std::unique_ptr<char[]> memory;
+        // Gives back the memory as it was taken (see make_buffer).
+        struct RELEASE
+        {
+            bool large_pages;
+            void operator()(char* memory) const;
+        };
+        std::unique_ptr<char, RELEASE> memory;
         char* begin = nullptr;
         std::size_t size = 0;
     };

@@ -969,3 +969,91 @@ TEST(ImportData, BlocksWalkedTogetherGiveTheValuesOfTheirKeys)
     data.visit_blocks_key_views({{"absent", {"x"}}, {"VCCIO", {}}},
                                 [](std::size_t, const IMPORT_DATA::KEY_VIEWS&) { ADD_FAILURE(); });
 }
+
+// A value to decode whose text is the same as the text at its place on the
+// block's line before stands for the same value; one whose text differs, or
+// that follows a value filed as it stands, is decoded anew, also where only
+// decoding makes two values equal. Two blocks in turn keep their columns
+// apart.
+TEST(ImportData, DecodedValuesRepeatedOrNotFromLineToLine)
+{
+    struct CASE
+    {
+        const char* raw;
+        const char* value;
+    };
+    const CASE cases[] = {
+        {"\"x\"", "x"},
+        {"y", "y"},
+        {"\"x\"", "x"},
+        {"\"x\"", "x"},
+        {"x", "x"},
+        {"\"x\"", "x"},
+        {"x<_VESSIK_COMMA_>", "x,"},
+        {"x<_VESSIK_COMMA_>", "x,"},
+        {"\"x<_VESSIK_COMMA_>\"", "x,"},
+        {"\"\"", ""},
+        {"", ""},
+        {"\"\"", ""},
+        {"<_VESSIK_DQUOTE_>", "\""},
+        {"<", "<"},
+        {"<_VESSIK_NEWLINE_>", "\n"},
+        {"<_VESSIK_NEWLINE_>", "\n"},
+        {"\"x\"", "x"},
+    };
+    const std::size_t count = std::size(cases);
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        // Block A has the cases in order, block B from the end; the second
+        // column of A holds a fixed decoded value, refiled on the last lines
+        // in another key order.
+        const CASE& a = cases[i];
+        const CASE& b = cases[count - 1 - i];
+        if (i + 2 < count)
+            text += std::string("BLOCK,A,v,") + a.raw + ",w,\"w\"\n";
+        else
+            text += std::string("BLOCK,A,w,\"w\",v,") + a.raw + "\n";
+        text += std::string("BLOCK,B,v,") + b.raw + "\n";
+    }
+    const TEMP_DIR dir;
+    const IMPORT_DATA data(dir.write("decoded.wtr", text));
+    ASSERT_EQ(data.get_num_lines_for_block("A"), count);
+    ASSERT_EQ(data.get_num_lines_for_block("B"), count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(data.get_value_for_key("A", "v", static_cast<int>(i)), cases[i].value);
+        EXPECT_EQ(data.get_value_for_key("A", "w", static_cast<int>(i)), "w");
+        EXPECT_EQ(data.get_value_for_key("B", "v", static_cast<int>(i)), cases[count - 1 - i].value);
+    }
+}
+
+// A line that runs on from one chunk of the text read at a time into the
+// next, with the chunk's end at each of its bytes in turn (a comma, a double
+// quote, an encoded character or a line end on either side of it): the same
+// values as a line within a chunk. The line before repeats it, so that its
+// values are compared with that line's too.
+TEST(ImportData, FieldsOfALineAcrossTheEndOfAChunk)
+{
+    const std::string line = "BLOCK,b,p,\"v\",q,<_VESSIK_COMMA_>,r,,s,x\"y\"z,t,1<_VESSIK_NEWLINE_>";
+    const LINE expected = {{"BLOCK", "b"}, {"p", "v"}, {"q", ","}, {"r", ""}, {"s", "xyz"}, {"t", "1\n"}};
+    const std::size_t chunk = MTL_ZIF_STREAMBUF::s_chunk_size;
+    const TEMP_DIR dir;
+    for (std::size_t into = 0; into <= line.size() + 1; ++into)
+    {
+        SCOPED_TRACE(into);
+        // A filler line sized so that the second copy of the line starts
+        // that many bytes before the chunk's end.
+        std::string text = "ZAN_IMPORT_VERSION,2\n";
+        const std::string filler_head = "BLOCK,f,k,";
+        const std::size_t start = chunk - into;
+        const std::size_t filler_size = start - text.size() - (line.size() + 1) - filler_head.size() - 1;
+        text += filler_head + std::string(filler_size, 'f') + "\n" + line + "\n";
+        ASSERT_EQ(text.size(), start);
+        text += line + "\r\n" + line;
+        const IMPORT_DATA data(dir.write("chunk.wtr", text));
+        EXPECT_EQ(block_lines(data, "b"), (std::vector<LINE>(3, expected)));
+        EXPECT_EQ(data.get_value_for_key("f", "k", 0), std::string(filler_size, 'f'));
+    }
+}
