@@ -54,6 +54,10 @@ struct LUTRAM_IMPORT_INFO
     // The sum of all entries of lutram_ff_sum_by_toggle_rate.
     int64_t lutram_ff_total = 0;
 
+    // Empties the record for the lines of another file, keeping the room its
+    // vectors have.
+    void clear();
+
     // The most registers a LUTRAM uses for its depth.
     static constexpr int64_t MAX_FF_PER_LUTRAM = 5;
 };

@@ -6,8 +6,10 @@
 #include "zan_exception.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -82,10 +84,9 @@ public:
     };
 
     // Empty, for lines of the keys to be added; room for that many lines.
-    LINE_NUMBERS(const KEYS& keys, std::size_t lines)
-        : m_width(keys.kinds.size()), m_kinds(keys.kinds), m_last_texts(m_width)
+    LINE_NUMBERS(const KEYS& keys, std::size_t lines) : m_width(keys.kinds.size()), m_kinds(keys.kinds.data())
     {
-        ZAN_ASSERT(m_width <= 32 && keys.names.size() == m_width);
+        ZAN_ASSERT(m_width <= m_last_texts.size() && keys.names.size() == m_width);
         std::vector<NUMBER_STORAGE>& spare = s_spare_number_storage;
         if (!spare.empty())
         {
@@ -114,7 +115,7 @@ public:
         // Read through locals: the numbers written might otherwise be taken
         // to change the members.
         const std::size_t width = m_width;
-        const KIND* const kinds = m_kinds.data();
+        const KIND* const kinds = m_kinds;
         std::string_view* const last_texts = m_last_texts.data();
         uint32_t present = 0;
         for (std::size_t key = 0; key < width; ++key)
@@ -152,6 +153,7 @@ public:
         }
         m_present.push_back(present);
         m_present_anywhere |= present;
+        m_present_everywhere &= present;
     }
 
     ~LINE_NUMBERS()
@@ -172,6 +174,14 @@ public:
     bool holds(std::size_t line, std::size_t key) const { return (m_present[line] >> key & 1) != 0; }
     // Whether some line holds the key.
     bool any(std::size_t key) const { return (m_present_anywhere >> key & 1) != 0; }
+    // Whether every line holds the key.
+    bool everywhere(std::size_t key) const { return (m_present_everywhere >> key & 1) != 0; }
+    // Whether every value of the key was read as a number.
+    bool all_read(std::size_t key) const
+    {
+        return std::none_of(m_failures.begin(), m_failures.end(),
+                            [this, key](const auto& failure) { return failure.first % m_width == key; });
+    }
     // Asks for the key's value in every line, in line order: the first that
     // did not parse fails.
     void check(std::size_t key) const
@@ -218,15 +228,17 @@ public:
 
 private:
     std::size_t m_width;
-    std::vector<KIND> m_kinds;
+    // The kinds of the keys, which outlive the numbers.
+    const KIND* m_kinds;
     NUMBER_STORAGE m_storage;
     std::vector<NUMBER>& m_numbers = m_storage.numbers;
     std::vector<uint32_t>& m_present = m_storage.present;
-    // The keys some line holds.
+    // The keys some line holds, and those every line holds.
     uint32_t m_present_anywhere = 0;
+    uint32_t m_present_everywhere = UINT32_MAX;
     // Per key, the text of the last line's value where it was read as a
     // number, else empty.
-    std::vector<std::string_view> m_last_texts;
+    std::array<std::string_view, 32> m_last_texts{};
     // The texts of the values that did not parse, by cell.
     std::map<std::size_t, std::string> m_failures;
 };
@@ -335,15 +347,25 @@ private:
     std::size_t m_toggle_key = NREGOUT0_TOGGLE_RATE_KEY;
 };
 
-// A logic line's values for routing_energy_of_line.
+// A logic line's values for routing_energy_of_line; where every value of
+// the routing keys was read (ALL_READ), taken without asking for failures.
+template <bool ALL_READ>
 class ROUTING_LINE
 {
 public:
     ROUTING_LINE(const LINE_NUMBERS& values, std::size_t line) : m_values(values), m_line(line) {}
     std::size_t size() const { return LINE_CLOCK_RATE_KEY - ROUTING_KEYS; }
     bool holds(std::size_t index) const { return m_values.holds(m_line, ROUTING_KEYS + index); }
-    double read_double(std::size_t index) const { return m_values.double_at(m_line, ROUTING_KEYS + index); }
-    int64_t read_long64(std::size_t index) const { return m_values.long64_at(m_line, ROUTING_KEYS + index); }
+    double read_double(std::size_t index) const
+    {
+        return ALL_READ ? m_values.real_at(m_line, ROUTING_KEYS + index)
+                        : m_values.double_at(m_line, ROUTING_KEYS + index);
+    }
+    int64_t read_long64(std::size_t index) const
+    {
+        return ALL_READ ? m_values.whole_at(m_line, ROUTING_KEYS + index)
+                        : m_values.long64_at(m_line, ROUTING_KEYS + index);
+    }
 
 private:
     const LINE_NUMBERS& m_values;
@@ -412,7 +434,6 @@ void keep_numbers(const IMPORT_DATA* data, const std::vector<NUMBER_BLOCK>& bloc
     if (data->get_revision() != kept.revision)
         return;
     std::vector<const NUMBER_BLOCK*> read_blocks;
-    std::vector<IMPORT_DATA::BLOCK_KEYS> reads;
     std::vector<std::shared_ptr<LINE_NUMBERS>> numbers;
     for (const NUMBER_BLOCK& block : blocks)
     {
@@ -420,9 +441,20 @@ void keep_numbers(const IMPORT_DATA* data, const std::vector<NUMBER_BLOCK>& bloc
         if (found != kept.blocks.end() && found->second.first == &block.keys)
             continue;
         read_blocks.push_back(&block);
-        reads.push_back({block.name, block.keys.names});
         numbers.push_back(std::make_shared<LINE_NUMBERS>(
             block.keys, data->block_exists(block.name) ? data->get_num_lines_for_block(block.name) : 0));
+    }
+    // The names of the blocks and keys, copied into texts kept for the next
+    // walk of as many blocks, which mostly reads the same.
+    static std::vector<std::vector<IMPORT_DATA::BLOCK_KEYS>> s_reads_by_count;
+    if (s_reads_by_count.size() <= read_blocks.size())
+        s_reads_by_count.resize(read_blocks.size() + 1);
+    std::vector<IMPORT_DATA::BLOCK_KEYS>& reads = s_reads_by_count[read_blocks.size()];
+    reads.resize(read_blocks.size());
+    for (std::size_t read = 0; read < reads.size(); ++read)
+    {
+        reads[read].block_name = read_blocks[read]->name;
+        reads[read].keys = read_blocks[read]->keys.names;
     }
     data->visit_blocks_key_views(reads, [&numbers](std::size_t block, const IMPORT_DATA::KEY_VIEWS& values) {
         numbers[block]->add_line(values);
@@ -529,6 +561,15 @@ public:
                 return &slot.entry;
         }
     }
+    // Empties the table, keeping its room.
+    void clear()
+    {
+        if (m_count == 0)
+            return;
+        for (SLOT& slot : m_slots)
+            slot.used = false;
+        m_count = 0;
+    }
     // Adds the entry of two numbers that have none.
     void add(int64_t first, int64_t second, const ENTRY& entry)
     {
@@ -573,30 +614,81 @@ private:
     std::size_t m_count = 0;
 };
 
-// The entries of the logic clock group tables that build_logic_clock_cache
-// empties, taken again for the groups it adds: the tables are built anew on
-// every import, mostly with as many groups, and an entry's key and vector
-// are then kept rather than freed and made again.
-std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS::node_type> s_spare_group_entries;
-
-// The group of the key in the table, added when absent, in a spare entry when
-// there is one.
-std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_LINE_COUNT_AND_ENERGY>& group_of_key(
-    ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS& table,
-    const std::string& key)
+// The group of the clock rate and toggle percentage in the table, added when
+// absent.
+std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_LINE_COUNT_AND_ENERGY>&
+group_of_rates(ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS& table, int64_t clock_rate, int64_t percentage)
 {
-    const auto found = table.lower_bound(key);
-    if (found != table.end() && found->first == key)
+    // The key: "freq", two 64-bit numbers of at most 20 characters each and
+    // "perc", written in place into a text kept for the next.
+    static std::string s_key;
+    s_key.resize(48);
+    char* const begin = s_key.data();
+    char* const end = begin + s_key.size();
+    char* at = std::copy_n("freq", 4, begin);
+    at = std::to_chars(at, end, clock_rate).ptr;
+    at = std::copy_n("perc", 4, at);
+    at = std::to_chars(at, end, percentage).ptr;
+    s_key.resize(static_cast<std::size_t>(at - begin));
+
+    const auto found = table.lower_bound(s_key);
+    if (found != table.end() && found->first == s_key)
         return found->second;
-    if (s_spare_group_entries.empty())
-        return table.emplace_hint(found, key, std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_LINE_COUNT_AND_ENERGY>())
-            ->second;
-    ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS::node_type entry = std::move(s_spare_group_entries.back());
-    s_spare_group_entries.pop_back();
-    entry.key() = key;
-    entry.mapped().clear();
-    return table.insert(found, std::move(entry))->second;
+    return table.emplace_hint(found, s_key, std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_LINE_COUNT_AND_ENERGY>())
+        ->second;
 }
+
+// The logic clock group tables while build_logic_clock_cache fills them
+// anew: their groups are emptied first, keeping their entries and the room of
+// their vectors, as the tables are built on every import, mostly with the
+// same groups; the groups left empty, which the file does not have, are
+// removed at the end, also when the build fails.
+class REFILLED_GROUP_TABLES
+{
+public:
+    explicit REFILLED_GROUP_TABLES(std::initializer_list<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS*> tables)
+        : m_tables(tables)
+    {
+        for (ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS* table : m_tables)
+        {
+            for (auto& group : *table)
+                group.second.clear();
+        }
+    }
+    ~REFILLED_GROUP_TABLES()
+    {
+        for (ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS* table : m_tables)
+        {
+            for (auto group = table->begin(); group != table->end();)
+                group = group->second.empty() ? table->erase(group) : std::next(group);
+        }
+    }
+    REFILLED_GROUP_TABLES(const REFILLED_GROUP_TABLES&) = delete;
+    REFILLED_GROUP_TABLES& operator=(const REFILLED_GROUP_TABLES&) = delete;
+
+private:
+    std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS*> m_tables;
+};
+
+// Whether the routing energy of no line of a logic block can fail: every
+// value of its keys was read, and every line holds one of the two keys of the
+// routing value.
+bool can_read_routing_energies(const LINE_NUMBERS& values)
+{
+    for (std::size_t key = ROUTING_KEYS; key < LINE_CLOCK_RATE_KEY; ++key)
+    {
+        if (!values.all_read(key))
+            return false;
+    }
+    return values.everywhere(ROUTING_KEYS) || values.everywhere(ROUTING_KEYS + 1);
+}
+
+// The tables of fill_logic_clock_groups, kept from one call to the next with
+// their room: group numbers by clock rate and percentage, whole toggle rates
+// and groups by clock and toggle rate, and the table's entry of each group.
+RATE_TABLE s_group_numbers;
+RATE_TABLE s_known_rates;
+std::vector<std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_LINE_COUNT_AND_ENERGY>*> s_group_entries;
 } // namespace
 
 namespace ZANO_IMPORT_FUNCTIONS_JX
@@ -606,20 +698,13 @@ LOGIC_CLOCK_GROUPS la_le_register_groups;
 
 void build_logic_clock_cache(const IMPORT_DATA* data)
 {
-    for (LOGIC_CLOCK_GROUPS* table : {&full_alm_groups, &la_le_register_groups})
-    {
-        s_spare_group_entries.reserve(s_spare_group_entries.size() + table->size());
-        while (!table->empty())
-            s_spare_group_entries.push_back(table->extract(table->begin()));
-    }
+    const REFILLED_GROUP_TABLES refilled{&full_alm_groups, &la_le_register_groups};
     // Both blocks in one walk, unless kept from the LUTRAM cache.
     keep_numbers(data, {{JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, logic_keys()},
                         {JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, logic_keys()}});
     fill_logic_clock_groups(data, full_alm_groups, JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, 2, false);
     fill_logic_clock_groups(data, la_le_register_groups, JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, 1,
                             true);
-    // Entries left over are not kept past the build.
-    s_spare_group_entries.clear();
 }
 
 void fill_logic_clock_groups(const IMPORT_DATA* data,
@@ -632,126 +717,111 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
     const std::shared_ptr<const LINE_NUMBERS> numbers = block_numbers(data, {block_name, logic_keys()}, false);
     const LINE_NUMBERS& values = *numbers;
     const RATE_LINES lines(values, true);
-    // Each line's routing energy, after all rates were asked for, as the
-    // rates' failures come first.
+    // Each line's routing energy is asked for after all rates, as the rates'
+    // failures come first; where no line's routing energy can fail, it is
+    // worked out with the line's group instead of in a pass of its own.
+    const bool energies_first = !can_read_routing_energies(values);
     std::vector<double> routing_energies;
-    routing_energies.reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        routing_energies.push_back(routing_energy_of_line(ROUTING_LINE(values, i)));
-
-    // Each line's group (clock rate and percentage), numbered as first met,
-    // and its count; the table is filled once at the end with the lines that
-    // were worked out, also when a line fails.
-    RATE_TABLE group_numbers;
-    RATE_TABLE known_rates;
-    std::vector<std::pair<int64_t, int64_t>> group_rates;
-    std::vector<std::size_t> group_sizes;
-    std::vector<uint32_t> line_groups;
-    std::vector<int64_t> line_counts;
-    line_groups.reserve(lines.size());
-    line_counts.reserve(lines.size());
-    const auto fill_table = [&] {
-        std::vector<std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*> groups;
-        groups.reserve(group_rates.size());
-        // A key is written into one text: "freq", two 64-bit numbers of at
-        // most 20 characters each and "perc".
-        std::string key;
-        key.reserve(48);
-        const auto append_number = [&key](int64_t number) {
-            char digits[24];
-            key.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
-        };
-        for (std::size_t group = 0; group < group_rates.size(); ++group)
-        {
-            key.assign("freq");
-            append_number(group_rates[group].first);
-            key.append("perc");
-            append_number(group_rates[group].second);
-            std::vector<LOGIC_LINE_COUNT_AND_ENERGY>& lines_of_group = group_of_key(table, key);
-            lines_of_group.reserve(lines_of_group.size() + group_sizes[group]);
-            groups.push_back(&lines_of_group);
-        }
-        for (std::size_t i = 0; i < line_groups.size(); ++i)
-            groups[line_groups[i]]->emplace_back(line_counts[i], routing_energies[i]);
-    };
-
-    try
+    if (energies_first)
     {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-        {
-            const auto [clock_rate, exact_toggle_rate] = lines.rates(i);
-            // Rates met before have their whole toggle rate and group; the
-            // others work them out, failing where they did.
-            uint64_t toggle_bits = 0;
-            std::memcpy(&toggle_bits, &exact_toggle_rate, sizeof toggle_bits);
-            const RATE_TABLE::ENTRY* const known = known_rates.find(clock_rate, static_cast<int64_t>(toggle_bits));
-            const int64_t toggle_rate = known != nullptr ? known->number : truncate_to_int64(exact_toggle_rate);
-            int64_t count = multiply_counts(multiplier, lines.count(i));
+        routing_energies.reserve(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            routing_energies.push_back(routing_energy_of_line(ROUTING_LINE<false>(values, i)));
+    }
 
-            if (take_off_lutram_registers)
+    // Each line's group (clock rate and percentage), numbered as first met;
+    // a line goes into its group's entry of the table once it is worked out,
+    // so the lines before a failing line are in the table.
+    RATE_TABLE& group_numbers = s_group_numbers;
+    RATE_TABLE& known_rates = s_known_rates;
+    group_numbers.clear();
+    known_rates.clear();
+    std::vector<std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*>& groups = s_group_entries;
+    groups.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        const auto [clock_rate, exact_toggle_rate] = lines.rates(i);
+        // Rates met before have their whole toggle rate and group; the
+        // others work them out, failing where they did.
+        uint64_t toggle_bits = 0;
+        std::memcpy(&toggle_bits, &exact_toggle_rate, sizeof toggle_bits);
+        const RATE_TABLE::ENTRY* const known = known_rates.find(clock_rate, static_cast<int64_t>(toggle_bits));
+        const int64_t toggle_rate = known != nullptr ? known->number : truncate_to_int64(exact_toggle_rate);
+        int64_t count = multiply_counts(multiplier, lines.count(i));
+
+        if (take_off_lutram_registers)
+        {
+            LUTRAM_IMPORT_INFO* info = find_lutram_info(lutram_import_infos, clock_rate);
+            if (info != nullptr)
             {
-                LUTRAM_IMPORT_INFO* info = find_lutram_info(lutram_import_infos, clock_rate);
-                if (info != nullptr)
+                const auto left = info->lutram_ff_sum_by_toggle_rate.find(toggle_rate);
+                if (left != info->lutram_ff_sum_by_toggle_rate.end())
                 {
-                    const auto left = info->lutram_ff_sum_by_toggle_rate.find(toggle_rate);
-                    if (left != info->lutram_ff_sum_by_toggle_rate.end())
-                    {
-                        const int64_t taken = std::min(count, left->second);
-                        left->second = subtract_counts(left->second, taken);
-                        count = subtract_counts(count, taken);
-                    }
+                    const int64_t taken = std::min(count, left->second);
+                    left->second = subtract_counts(left->second, taken);
+                    count = subtract_counts(count, taken);
                 }
             }
+        }
 
-            uint32_t group = 0;
-            if (known != nullptr)
+        uint32_t group = 0;
+        if (known != nullptr)
+        {
+            group = known->group;
+        }
+        else
+        {
+            const int64_t integer_percentage = clock_rate == 0
+                                                   ? 0
+                                                   : HELPERS::round_to_int64(static_cast<double>(toggle_rate) * 100.0 /
+                                                                             static_cast<double>(clock_rate));
+            ZAN_ASSERT(integer_percentage >= 0);
+            const RATE_TABLE::ENTRY* const numbered = group_numbers.find(clock_rate, integer_percentage);
+            if (numbered != nullptr)
             {
-                group = known->group;
+                group = numbered->group;
             }
             else
             {
-                const int64_t integer_percentage =
-                    clock_rate == 0 ? 0
-                                    : HELPERS::round_to_int64(static_cast<double>(toggle_rate) * 100.0 /
-                                                              static_cast<double>(clock_rate));
-                ZAN_ASSERT(integer_percentage >= 0);
-                const RATE_TABLE::ENTRY* const numbered = group_numbers.find(clock_rate, integer_percentage);
-                if (numbered != nullptr)
-                {
-                    group = numbered->group;
-                }
-                else
-                {
-                    group = static_cast<uint32_t>(group_rates.size());
-                    group_numbers.add(clock_rate, integer_percentage, RATE_TABLE::ENTRY{0, group});
-                    group_rates.emplace_back(clock_rate, integer_percentage);
-                    group_sizes.push_back(0);
-                }
-                known_rates.add(clock_rate, static_cast<int64_t>(toggle_bits), RATE_TABLE::ENTRY{toggle_rate, group});
+                group = static_cast<uint32_t>(groups.size());
+                group_numbers.add(clock_rate, integer_percentage, RATE_TABLE::ENTRY{0, group});
+                groups.push_back(&group_of_rates(table, clock_rate, integer_percentage));
             }
-            ++group_sizes[group];
-            line_groups.push_back(group);
-            line_counts.push_back(count);
+            known_rates.add(clock_rate, static_cast<int64_t>(toggle_bits), RATE_TABLE::ENTRY{toggle_rate, group});
         }
+        groups[group]->emplace_back(count, energies_first ? routing_energies[i]
+                                                          : routing_energy_of_line(ROUTING_LINE<true>(values, i)));
     }
-    catch (...)
-    {
-        fill_table();
-        throw;
-    }
-    fill_table();
 }
 
 void build_lutram_cache(const IMPORT_DATA* data)
 {
-    lutram_import_infos.clear();
-    // The blocks of both caches in one walk; the logic blocks are kept for
-    // the logic clock groups that follow on the same file.
-    keep_numbers(data, {{s_lutram_block, lutram_keys(true)},
-                        {s_full_lutram_alm_block, lutram_alm_keys()},
-                        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, logic_keys()},
-                        {JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, logic_keys()}});
-    collect_lutram_lines(data, lutram_import_infos);
+    // The records are emptied in place, keeping the room of their vectors,
+    // as the cache is built on every import, mostly with the same clocks;
+    // those of clocks without a LUTRAM line of the file are removed once its
+    // LUTRAM lines are in, also when that fails.
+    for (auto& record : lutram_import_infos)
+        record.second.clear();
+    const auto remove_records_without_lines = [] {
+        for (auto record = lutram_import_infos.begin(); record != lutram_import_infos.end();)
+            record = record->second.lutram_counts.empty() ? lutram_import_infos.erase(record) : std::next(record);
+    };
+    try
+    {
+        // The blocks of both caches in one walk; the logic blocks are kept
+        // for the logic clock groups that follow on the same file.
+        keep_numbers(data, {{s_lutram_block, lutram_keys(true)},
+                            {s_full_lutram_alm_block, lutram_alm_keys()},
+                            {JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, logic_keys()},
+                            {JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, logic_keys()}});
+        collect_lutram_lines(data, lutram_import_infos);
+    }
+    catch (...)
+    {
+        remove_records_without_lines();
+        throw;
+    }
+    remove_records_without_lines();
     collect_lutram_alm_and_ff_info(data, lutram_import_infos);
     derive_lutram_info(data, lutram_import_infos);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -293,6 +294,126 @@ TEST_F(JxImportCaches, RebuildingStartsFromEmptyTables)
     build_logic_clock_cache(&empty);
     EXPECT_TRUE(full_alm_groups.empty());
     EXPECT_TRUE(la_le_register_groups.empty());
+}
+
+// Both caches built after those of another file, whole or failed, are those
+// built from empty tables: no group, record or line of the file before stays,
+// also where the build fails.
+TEST_F(JxImportCaches, CachesOfAFileDoNotDependOnTheFileBefore)
+{
+    // The caches with every member of the LUTRAM records; failed when a
+    // cache failed.
+    typedef std::tuple<LOGIC_CLOCK_GROUPS, LOGIC_CLOCK_GROUPS, std::vector<std::string>, bool> CACHES;
+    const auto build = [](const IMPORT_DATA& data) {
+        // Each cache is built also where the other fails.
+        bool failed = false;
+        for (void (*build_cache)(const IMPORT_DATA*) : {build_lutram_cache, build_logic_clock_cache})
+        {
+            try
+            {
+                build_cache(&data);
+            }
+            catch (const ZAN_EXCEPTION&)
+            {
+                failed = true;
+            }
+        }
+        std::vector<std::string> records;
+        for (const auto& [rate, info] : lutram_import_infos)
+        {
+            std::ostringstream record;
+            record << rate << ":" << info.lutram_ff_total;
+            const auto add = [&record](const auto& values) {
+                record << " |";
+                for (const auto& value : values)
+                    record << " " << value;
+            };
+            const auto add_sums = [&record](const std::map<int64_t, int64_t>& sums) {
+                record << " |";
+                for (const auto& [toggle_rate, sum] : sums)
+                    record << " " << toggle_rate << "=" << sum;
+            };
+            add(info.lutram_counts);
+            add(info.lutram_tr_percentages);
+            add(info.ff_counts);
+            add(info.ff_tr_percentages);
+            add(info.alm_counts);
+            add(info.alm_toggle_rates);
+            add(info.alm_tr_percentages);
+            add(info.alm_ff_counts);
+            add(info.lutram_we_percentages);
+            add(info.lutram_alm_count_per_lutram);
+            add(info.lutram_depth_ff_count_per_lutram);
+            add_sums(info.alm_sum_by_toggle_rate);
+            add_sums(info.ff_sum_by_toggle_rate);
+            add_sums(info.lutram_ff_sum_by_toggle_rate);
+            records.push_back(record.str());
+        }
+        return CACHES(full_alm_groups, la_le_register_groups, records, failed);
+    };
+
+    IMPORT_DATA large;
+    add_block_lines(large, "lutram",
+                    {lutram_line("2", "200", "50"), lutram_line("3", "400", "20"), lutram_line("1", "200", "10")});
+    add_block_lines(large, "full_lutram_alm",
+                    {alm_line("30", "100", "20"), alm_line("9", "200", "40"), alm_line("12", "100", "20")});
+    add_block_lines(large, "full_alm",
+                    {logic_line("5", "100", "10", "1.5"), logic_line("6", "100", "30", "1.5"),
+                     logic_line("7", "200", "30", "2"), logic_line("8", "100", "10", "1")});
+    add_block_lines(large, "la_le_register",
+                    {logic_line("40", "100", "20", "1"), logic_line("7", "100", "10", "1"),
+                     logic_line("9", "200", "40", "1"), logic_line("3", "300", "30", "1")});
+
+    // Fewer lines, a clock of the file before gone and one added, groups
+    // shared with it and not.
+    IMPORT_DATA small;
+    add_block_lines(small, "lutram", {lutram_line("4", "400", "30"), lutram_line("5", "600", "60")});
+    add_block_lines(small, "full_lutram_alm", {alm_line("20", "200", "40"), alm_line("8", "300", "30")});
+    add_block_lines(small, "full_alm", {logic_line("1", "100", "10", "1"), logic_line("2", "400", "40", "1")});
+    add_block_lines(small, "la_le_register", {logic_line("50", "200", "40", "1")});
+
+    IMPORT_DATA failing_groups(small);
+    add_block_lines(failing_groups, "la_le_register",
+                    {logic_line("5", "100", "20", "1"), logic_line("1", "100", "1e300", "1")});
+    IMPORT_DATA failing_lutram(small);
+    add_block_lines(failing_lutram, "lutram", {lutram_line("x", "200", "50")});
+    IMPORT_DATA failing_alms(small);
+    add_block_lines(failing_alms, "full_lutram_alm", {alm_line("1", "y", "20")});
+    const IMPORT_DATA empty;
+
+    const struct
+    {
+        const char* name;
+        const IMPORT_DATA* data;
+        bool fails;
+    } files[] = {{"large", &large, false},
+                 {"small", &small, false},
+                 {"failing groups", &failing_groups, true},
+                 {"failing LUTRAM lines", &failing_lutram, true},
+                 {"failing LUTRAM logic cells", &failing_alms, true},
+                 {"empty", &empty, false}};
+    for (const auto& file : files)
+    {
+        clear();
+        const CACHES fresh = build(*file.data);
+        EXPECT_EQ(std::get<3>(fresh), file.fails) << file.name;
+        for (const auto& before : files)
+        {
+            clear();
+            build(*before.data);
+            build(*before.data);
+            EXPECT_EQ(build(*file.data), fresh) << file.name << " after " << before.name;
+        }
+    }
+    // The cases are not empty where they should not be.
+    clear();
+    const CACHES of_large = build(large);
+    EXPECT_EQ(std::get<0>(of_large).size(), 3u);
+    EXPECT_EQ(std::get<2>(of_large).size(), 2u);
+    clear();
+    const CACHES of_failing_groups = build(failing_groups);
+    EXPECT_EQ(std::get<1>(of_failing_groups).size(), 2u);
+    EXPECT_EQ(std::get<2>(of_failing_groups).size(), 2u);
 }
 
 // ---------------------------------------------------------------------------
