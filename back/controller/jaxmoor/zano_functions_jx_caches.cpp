@@ -132,6 +132,11 @@ public:
             }
             present |= uint32_t(1) << key;
             const std::string_view text = *values[key];
+            // The store holds the values of the lines that follow in the
+            // file after this one: on a large file, asking for them ahead of
+            // their reading hides the wait for memory (a hint only, which
+            // never fails).
+            __builtin_prefetch(text.data() + s_prefetch_distance);
             // The store keeps a value equal to the one at its place on the
             // block's line before once: the same text in the same place was
             // read already, for the line before.
@@ -227,6 +232,10 @@ public:
     }
 
 private:
+    // How far ahead of a value the text is asked for, in bytes: some lines of
+    // a file.
+    static constexpr std::size_t s_prefetch_distance = 1024;
+
     std::size_t m_width;
     // The kinds of the keys, which outlive the numbers.
     const KIND* m_kinds;
