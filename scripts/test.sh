@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds the project with AddressSanitizer and
-# UndefinedBehaviorSanitizer (warnings are errors), installs it into a scratch
+# UndefinedBehaviorSanitizer (warnings are errors; sources compiled a few files
+# at a time, see cmake/WattrelUnity.cmake), installs it into a scratch
 # prefix and runs the installed check program, then runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,7 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_INSTALL_LIBDIR="$libdir" \
   -DWTR_SANITIZE=ON \
   -DWTR_WERROR=ON \
+  -DWTR_UNITY_BUILD=ON \
   -DWTR_BUILD_TESTS=ON
 cmake --build "$build_dir" -j "$jobs"
 

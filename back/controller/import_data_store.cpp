@@ -201,12 +201,12 @@ uint32_t IMPORT_DATA_STORE::add_text_slow(std::string_view text)
     if (growth > s_text_chunk_size)
         growth &= ~std::size_t(s_text_chunk_mask);
     const std::size_t buffer_size = std::max(size, growth);
-    const std::size_t slots = (buffer_size + s_text_chunk_size - 1) / s_text_chunk_size;
+    const std::size_t slot_count = (buffer_size + s_text_chunk_size - 1) / s_text_chunk_size;
     // Offsets are 32-bit: the files read are far smaller than 4 GiB.
-    ZAN_ASSERT(begin <= UINT32_MAX && slots * s_text_chunk_size <= UINT32_MAX - begin);
+    ZAN_ASSERT(begin <= UINT32_MAX && slot_count * s_text_chunk_size <= UINT32_MAX - begin);
     m_text_buffers.push_back(make_buffer(buffer_size));
     char* const buffer = m_text_buffers.back().begin;
-    for (std::size_t slot = 0; slot < slots; ++slot)
+    for (std::size_t slot = 0; slot < slot_count; ++slot)
         m_text_slots.push_back(buffer + slot * s_text_chunk_size);
     std::memcpy(buffer, text.data(), size);
     m_text_size = begin + size;

@@ -12,6 +12,8 @@
 #   halves its compile time; the code under test keeps the build's options.
 # - The test framework's headers, included by every test file, are parsed once
 #   per program into a precompiled header rather than once per file.
+# - With WTR_UNITY_BUILD, the test files are compiled a few at a time as one
+#   unit (cmake/WattrelUnity.cmake); the precompiled header serves each unit.
 set(_wtr_add_test_suites_script "${CMAKE_CURRENT_LIST_DIR}/wtr_add_test_suites.cmake")
 
 # wtr_setup_test_program(<target> [LABELS <label>...] [ENVIRONMENT <var=value>...])
@@ -19,6 +21,7 @@ function(wtr_setup_test_program target)
   cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <map> <memory> <string> <vector>)
+  wtr_target_unity_build(${target})
   # A hung test fails its suite after 900 s instead of holding up the run.
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${_include}" CONTENT

@@ -3,6 +3,7 @@
 #include "field_type_id.h"
 #include "field_value.h"
 #include "helpers.h"
+#include "import_function_support.h"
 #include "kazrin/hard_ip_surveys_kz.h"
 #include "kazrin/resource_count_kz_support.h"
 #include "kazrin/xcvr_bank_table_kz.h"
@@ -26,11 +27,6 @@
 
 namespace
 {
-const std::string& parameter_text(const RULE_PARAMETER_LIST& parameters, std::size_t index)
-{
-    return parameters[index]->get_value_string();
-}
-
 std::vector<FIELD_VALUE*> rows_of(PE_MANAGER_INTERFACE& pe_manager,
                                   const std::string& config_type,
                                   const std::string& category,

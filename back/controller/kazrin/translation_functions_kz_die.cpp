@@ -5,6 +5,7 @@
 
 #include "field_type_id.h"
 #include "field_value.h"
+#include "import_function_support.h"
 #include "kazrin/translation_rule_conventions_kz.h"
 #include "moravel_device_data.h"
 #include "pe_manager_interface.h"
@@ -22,11 +23,6 @@
 namespace
 {
 using namespace TRANSLATION_FUNCTIONS_KZ;
-
-const std::string& named_text(const NAMED_RULE_PARAMETERS& named_parameters, const std::string& key)
-{
-    return named_parameter(named_parameters, key).get_value_string();
-}
 
 int64_t named_long64(const NAMED_RULE_PARAMETERS& named_parameters, const std::string& key)
 {

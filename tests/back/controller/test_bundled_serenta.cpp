@@ -274,7 +274,6 @@ protected:
     PDEV_ZANM_MANAGER m_pdev{"wavenholt"};
     PE_MICRO_TNODES m_models{"wavenholt"};
 };
-} // namespace
 
 // Every molecule the device lists has its die block entry, its topcell,
 // dynamic and supply-map nodes, its category, its variables' settings, and
@@ -438,8 +437,6 @@ TEST_F(BundledSerenta, DeviceLeaksSensiblyAt85C)
     EXPECT_GT(leakage_85, leakage_45);
 }
 
-namespace
-{
 // A front end's view of one Serenta model on the bundled files: it pushes
 // what a front end pushes and keeps the cells and the messages shown.
 class BundledSerentaModel : public ::testing::Test
@@ -510,7 +507,6 @@ protected:
     std::map<QString, std::map<int, QString>> m_cells;
     std::vector<std::string> m_displays;
 };
-} // namespace
 
 // The architecture passes validation at start-up (a failing pass would show
 // its message), and the device fields follow the device data.
@@ -727,8 +723,6 @@ TEST_F(BundledSerentaModel, EveryDieInstanceHasTheGroupsOfItsMolecules)
     EXPECT_NO_THROW(manager->get_validation_report());
 }
 
-namespace
-{
 double number(const QString& text)
 {
     bool ok = false;
@@ -743,7 +737,6 @@ double nominal_result(PE_MANAGER_WV& manager, PE_MANAGER_INTERFACE::THERMAL_PARA
     manager.get_thermal_result(THERMAL_LEVEL::NOM, parameter, *value);
     return value->get_value_double();
 }
-} // namespace
 
 // The sample design draws power: leakage at a given junction temperature,
 // and a junction temperature solved from the ambient and the case-to-ambient
@@ -876,8 +869,6 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
-namespace
-{
 // The groups of a manager, for adding one by hand.
 class GROUPS_OF_WV : public PE_MANAGER_WV
 {
@@ -890,7 +881,6 @@ class IO_LANE : public PE2
 public:
     IO_LANE() : PE2(node_type("wv_io_lane"), node_type("wv_periphery")) {}
 };
-} // namespace
 
 // Exporting the output fields writes the power summary by category (with
 // the host's category level set) and, for developers, the MOS line.
@@ -967,3 +957,5 @@ TEST_F(BundledSerentaModel, ThePackageTakesTheSampleIoButNotTenThousandPins)
     EXPECT_EQ(messages, std::vector<std::string>{"Could not allocate the following pins to any bank:\n"
                                                  " - 9424 pins at 1800 mV\n"});
 }
+
+} // namespace

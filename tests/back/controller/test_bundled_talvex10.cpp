@@ -1050,7 +1050,6 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsPowerModulesAndRegulatorGroup
     for (std::size_t row = 0; row < groups.size(); ++row)
         EXPECT_EQ(cell("ReportRailAssignedRegulatorGroup", static_cast<int>(row)), groups[row]) << "rail row " << row;
 }
-} // namespace
 
 // The I/O rules of the architecture on the sample design's three I/O rows (a
 // 3VIO row, a memory interface at quarter rate and a receiving SERDES row):
@@ -1792,8 +1791,6 @@ TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
     EXPECT_EQ(failure_message([&] { run(hip, 1, FIELD_DATA_TYPE::LONG64); }), "pe_index < ret_val_vector.size()");
 }
 
-namespace
-{
 // The older Kazrin layout cannot give the PLD clock of PCIe Gen4 links and
 // says so for the sample's UMT rows; tests of other pages leave that notice
 // aside.
@@ -1806,7 +1803,6 @@ std::vector<std::string> without_pld_clock_notice(std::vector<std::string> displ
                    displays.end());
     return displays;
 }
-} // namespace
 
 // The export sample of the newest Kazrin layout (version "15"), and a copy of
 // it in the older Kazrin layout ("12"): the pre-import step condenses the
@@ -2204,8 +2200,6 @@ TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGeneratio
     edit("Main_CompactThermalMode", 0, "Custom theta values");
     EXPECT_EQ(summary_rule("velot_aux", true, 0), "");
 }
-namespace
-{
 // The Kazrin-layout export sample (version 15) and a copy of it at the older
 // version 12, written to the folder.
 std::vector<std::string> kazrin_export_versions(const TEMP_DIR& folder)
@@ -2220,7 +2214,6 @@ std::vector<std::string> kazrin_export_versions(const TEMP_DIR& folder)
 // The sample's second-generation channel lines come first on the transceiver
 // page (11 rows); the third-generation rows follow them.
 constexpr int s_first_third_generation_row = 11;
-} // namespace
 
 // The Kazrin-layout export sample's third-generation transceiver channels:
 // the newest version reads them with the plain rules, a copy at the older
@@ -2602,3 +2595,5 @@ TEST_F(BundledTalvex10, TheUnusedBankChoiceOfTheTransceiverPageReachesTheDeviceW
             << shown.toStdString();
     }
 }
+
+} // namespace

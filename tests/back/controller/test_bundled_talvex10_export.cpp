@@ -102,7 +102,6 @@ std::vector<std::string> differences(const CELLS& before, const CELLS& after)
         }
     return found;
 }
-} // namespace
 
 // Every page gets the rows of its lines, without a discrepancy between the
 // import rules of a page and without a notice.
@@ -387,3 +386,5 @@ TEST_F(BundledTalvex10Export, TheGzipCopyOpensLikeThePlainFile)
     EXPECT_EQ(take_displays(), std::vector<std::string>());
     EXPECT_EQ(differences(plain, m_cells), std::vector<std::string>());
 }
+
+} // namespace

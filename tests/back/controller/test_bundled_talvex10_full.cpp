@@ -95,7 +95,6 @@ protected:
 
     std::vector<QString> m_opened;
 };
-} // namespace
 
 TEST_F(BundledTalvex10Full, OpensOnItsStackedMemoryPartWithoutAMessage)
 {
@@ -584,3 +583,5 @@ TEST_F(BundledTalvex10Full, TheMemoryStacksFollowThePartsCode)
             EXPECT_NEAR(power, one_stack, 1e-3);
     }
 }
+
+} // namespace

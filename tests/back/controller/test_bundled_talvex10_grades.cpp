@@ -101,7 +101,6 @@ std::vector<std::string> grade_messages(const std::vector<std::string>& displays
     }
     return found;
 }
-} // namespace
 
 // Every way a grade comes in ends at a grade code of the data, shown by its
 // user string, and the part finds its thermal model; a grade the data does
@@ -180,3 +179,5 @@ TEST_F(BundledTalvex10Grades, TheSampleComputesItsJunctionWithoutAnInternalError
     EXPECT_GT(core, 35.0);
     EXPECT_LT(core, 100.0);
 }
+
+} // namespace

@@ -67,7 +67,6 @@ protected:
     SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
     long m_id = -1;
 };
-} // namespace
 
 TEST_F(BundledTalvex10PageChecks, TwoTransceiverRowsOnOneLocationUntilOneMoves)
 {
@@ -127,3 +126,5 @@ TEST_F(BundledTalvex10PageChecks, MoreEsramBlocksThanTheDeviceHoldsUntilCorrecte
     edit("RAMType", 0, "20 Kb block");
     EXPECT_EQ(cell("RAM", "RAM_Errors"), "Errors (0)");
 }
+
+} // namespace

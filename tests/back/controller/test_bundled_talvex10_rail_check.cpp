@@ -91,7 +91,6 @@ protected:
     long m_id = -1;
     std::vector<std::string> m_displays;
 };
-} // namespace
 
 TEST_F(BundledTalvex10RailCheck, TheSampleDesignPassesTheCheck)
 {
@@ -135,3 +134,5 @@ TEST_F(BundledTalvex10RailCheck, ACurrentAboveItsThresholdWarnsOnBothPages)
                                    "you to run Moravel Power Analyzer to perform the detailed power analysis.");
     }
 }
+
+} // namespace

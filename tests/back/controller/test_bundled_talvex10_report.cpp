@@ -72,7 +72,6 @@ const RESOURCE s_resources[] = {
     // Its three ADC rows with a port in use each have a DRX converter.
     {"Main_ADCTotalPower", "ADC", "ADCTotalPower", true},
 };
-} // namespace
 
 // The summary dock lists each resource's power, the static power and the
 // total before the voltage-scaling savings; the resources and the static
@@ -239,3 +238,5 @@ TEST_F(BundledTalvex10Report, ThePageSummariesShowUtilisationAndTheirPowerSplit)
     EXPECT_GT(xcvr_total, 0.0);
     EXPECT_NEAR(number("XCVR", "HSSIAvgPowerPerChannel"), xcvr_total / 20, shown(xcvr_total));
 }
+
+} // namespace

@@ -55,7 +55,6 @@ protected:
         return temperatures;
     }
 };
-} // namespace
 
 TEST_F(BundledTalvex10Thermal, TheSampleDrawsPlausiblePowerOnEveryPageItUses)
 {
@@ -365,3 +364,5 @@ TEST_F(BundledTalvex10Thermal, TheThermalTableShowsTheSolveInEveryCalculationMod
         }
     }
 }
+
+} // namespace

@@ -46,7 +46,6 @@ struct CURRENTS
     double dynamic = -1.0;
     double total = -1.0;
 };
-} // namespace
 
 TEST_F(BundledTalvex10Vid, TheVidPartSavesPowerAndTheReportShowsItsTotals)
 {
@@ -126,3 +125,5 @@ TEST_F(BundledTalvex10Vid, SwitchedOffTheSavingsReturnToNothing)
     edit("Main_VIDEnabled", "On");
     EXPECT_GT(manager().get_vid_power_savings(), 0.0);
 }
+
+} // namespace

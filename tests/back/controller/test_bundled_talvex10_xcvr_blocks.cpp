@@ -48,7 +48,6 @@ int direction(double before, double after)
         return 0;
     return after > before ? 1 : -1;
 }
-} // namespace
 
 // Each entry edits one row of one block kind. The kind's own supplies change
 // (the rest of the Report's supplies keep the design's currents), the row's
@@ -239,3 +238,5 @@ TEST_F(BundledTalvex10XcvrBlocks, APam4LaneDrawsMoreThanAn25GbpsLaneAndVcchCarri
     EXPECT_GT(vcch, 1.0);
     EXPECT_LT(vcch, 5.0);
 }
+
+} // namespace

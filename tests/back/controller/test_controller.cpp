@@ -177,7 +177,6 @@ protected:
     TEMP_DIR m_work;
     CURRENT_DIR m_inside{m_work.path()};
 };
-} // namespace
 
 TEST(ControllerFamilies, LookupsByDisplayNameAndCodeName)
 {
@@ -589,3 +588,5 @@ TEST_F(Controller, ResizeGrowsTheGroupOfTheRangeOnly)
     }
     EXPECT_EQ(share->get_height(), 4u);
 }
+
+} // namespace

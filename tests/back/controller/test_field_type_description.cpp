@@ -90,7 +90,6 @@ protected:
 
     FIELD_TYPE_WORLD m_world;
 };
-} // namespace
 
 TEST(FieldTypeDescription, PurposeNamesBothWays)
 {
@@ -132,10 +131,9 @@ TEST(FieldTypeDescription, BuildersKeepTheInvariants)
     add_allowed(dropdown, FIELD_DATA_TYPE::INT, "1");
     add_allowed(dropdown, FIELD_DATA_TYPE::INT, "2");
     EXPECT_TRUE(dropdown.is_dropdown());
-    expect_failure(
-        [&] { dropdown.add_validation_rule(std::make_unique<FIELD_VALIDATION_RULE>(ZAN_FAMILY::KAZRIN)); },
-        "(m_dependent_dropdown_rules.empty() && m_allowed_values_mdev_paths.empty() && "
-        "(m_allowed_values.size() <= 1))");
+    expect_failure([&] { dropdown.add_validation_rule(std::make_unique<FIELD_VALIDATION_RULE>(ZAN_FAMILY::KAZRIN)); },
+                   "(m_dependent_dropdown_rules.empty() && m_allowed_values_mdev_paths.empty() && "
+                   "(m_allowed_values.size() <= 1))");
     expect_failure([&] { dropdown.add_dependent_dropdown_rule(nullptr); }, "rule != nullptr");
 }
 
@@ -158,8 +156,8 @@ TEST_F(FieldTypes, DropdownOffersPathValuesThenFixedValuesEachOnce)
         const FIELD_VALUE* default_value = nullptr;
         std::vector<const FIELD_VALUE*> values;
         bool is_valid = !c.is_valid;
-        grade.get_dropdown_values(m_world.model(), 0, make_value(FIELD_DATA_TYPE::INT, c.current).get(),
-                                  default_value, nullptr, values, &is_valid);
+        grade.get_dropdown_values(m_world.model(), 0, make_value(FIELD_DATA_TYPE::INT, c.current).get(), default_value,
+                                  nullptr, values, &is_valid);
         EXPECT_EQ(value_texts(values), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
         EXPECT_EQ(default_value->value_to_string(), "5");
         EXPECT_EQ(is_valid, c.is_valid);
@@ -429,3 +427,5 @@ TEST_F(FieldTypes, ArchitectureWritesTheFieldTypeKeys)
     writer.write_bool(false);
     writer.end_scope();
 }
+
+} // namespace

@@ -117,7 +117,6 @@ protected:
     RULE_FIELDS m_fields;
     FIELD_TYPE_DESCRIPTION& m_a;
 };
-} // namespace
 
 TEST_F(ValidationRules, WorkedExampleMessage)
 {
@@ -342,11 +341,13 @@ TEST_F(ValidationRules, FailedFieldSourceEndsTheFieldSourcesButNotTheDeviceSourc
     path->add_section_by_value("NOPE", "");
     missing->set_dev_db_source_path(0, std::move(path));
     missing->add_dev_db_source_value(0, make_value(FIELD_DATA_TYPE::DOUBLE, "500"));
-    expect_failure([&] {
-        missing->evaluate(m_a, m_world.model(), 1, nullptr, nullptr, nullptr, applies, no_value, one_value, nullptr);
-    },
-                   "Cannot find data node 'NOPE' while searching for "
-                   "ROOT|ZAN_DATA|FAMILIES|Talvex 10|DEVICES|K1|MAX_FREQ|NOPE");
+    expect_failure(
+        [&] {
+            missing->evaluate(m_a, m_world.model(), 1, nullptr, nullptr, nullptr, applies, no_value, one_value,
+                              nullptr);
+        },
+        "Cannot find data node 'NOPE' while searching for "
+        "ROOT|ZAN_DATA|FAMILIES|Talvex 10|DEVICES|K1|MAX_FREQ|NOPE");
 }
 
 TEST_F(ValidationRules, DeviceSourcesAndTargetPathsDescribeTheirFields)
@@ -514,3 +515,5 @@ TEST_F(ValidationRules, BuilderMisuse)
         expect_failure(c.build, c.message);
     }
 }
+
+} // namespace

@@ -172,7 +172,6 @@ protected:
         EXPECT_EQ(cell("Dovriant", "DVR_WARNINGS"), findings("Warnings", warnings));
     }
 };
-} // namespace
 
 TEST_F(PowerModuleChecks, PowerCharacteristicsWarnings)
 {
@@ -309,3 +308,5 @@ TEST_F(PowerModuleChecks, UnknownPagesAndGroupsStopTheRun)
         },
         "is_supply_expandable()");
 }
+
+} // namespace

@@ -27,7 +27,6 @@ const std::string s_generic = "Error importing a valid value. Field \"Rate\"" + 
 const std::string s_not_empty_or_mapping =
     "((m_mapping_type == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_INVALID) || "
     "(m_mapping_type == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_DIRECT_MAPPING))";
-} // namespace
 
 TEST(BlockImportRule, EachConstructionGivesItsModeAndOneReference)
 {
@@ -125,8 +124,6 @@ TEST(ImportRule, BlockTypesAreUniqueAndSortedByBytes)
     EXPECT_EQ(rule.find_block_import_rule("c"), nullptr);
 }
 
-namespace
-{
 typedef std::vector<std::pair<std::string, std::string>> LINE;
 
 // An import file held in memory: a header and blocks of lines.
@@ -195,7 +192,6 @@ void record_call(IMPORT_DATA* data,
     messages->push_back("from the function");
     values.push_back("called");
 }
-} // namespace
 
 // Block types run in ascending byte order, whatever the order they were
 // added in, each appending to the same values and messages.
@@ -381,3 +377,5 @@ TEST_F(BlockRuleRun, RulesThatCannotRunAreRefused)
     expect_failure([&] { run(key, "blk", *missing, 3); }, "Unexpected import format!");
     EXPECT_TRUE(m_values.empty());
 }
+
+} // namespace

@@ -30,7 +30,6 @@ protected:
 
     FIELD_TYPE_DESCRIPTION m_target;
 };
-} // namespace
 
 TEST_F(ImportRuleSupport, RowMessagesNameKeysBlockAndValuesOnlyForOwnFiles)
 {
@@ -232,3 +231,5 @@ TEST_F(ImportRuleSupport, TogglePercentFromToggleRate)
     for (const auto& bad : {std::make_pair(-1.0, 100.0), std::make_pair(5.0, -1.0)})
         expect_failure([&] { toggle_percent_from_toggle_rate(bad.first, bad.second, 100); }, "Unexpected case");
 }
+
+} // namespace

@@ -95,7 +95,6 @@ std::unique_ptr<MDEV_DATA_FILTER> make_filter(const std::string& node,
         filter->add_value(make_value(type, text));
     return filter;
 }
-} // namespace
 
 TEST_F(DevicePaths, ElementsFromTheModelAndForReset)
 {
@@ -248,10 +247,9 @@ TEST_F(DevicePaths, FindValueTextThroughTheMappingBranch)
     MDEV_DATA_BRANCH_PATH::PATH_LIST unmapped;
     unmapped.push_back(device_path());
     unmapped.back()->add_section_by_value("NOPE", "");
-    expect_failure(
-        [&] { MDEV_DATA_BRANCH_PATH::find_value_text(*make_value(FIELD_DATA_TYPE::INT, "2"), unmapped); },
-        "Cannot find data node 'USER_STRING_MAPPINGS_NOPE' while searching for "
-        "ROOT|ZAN_DATA|FAMILIES|Talvex 10|USER_STRING_MAPPINGS_DEVICES|USER_STRING_MAPPINGS_NOPE");
+    expect_failure([&] { MDEV_DATA_BRANCH_PATH::find_value_text(*make_value(FIELD_DATA_TYPE::INT, "2"), unmapped); },
+                   "Cannot find data node 'USER_STRING_MAPPINGS_NOPE' while searching for "
+                   "ROOT|ZAN_DATA|FAMILIES|Talvex 10|USER_STRING_MAPPINGS_DEVICES|USER_STRING_MAPPINGS_NOPE");
 }
 
 TEST(DevicePathsDeathTest, NoPathsGiveNoTextWithoutDeviceData)
@@ -266,3 +264,5 @@ TEST(DevicePathsDeathTest, NoPathsGiveNoTextWithoutDeviceData)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+} // namespace

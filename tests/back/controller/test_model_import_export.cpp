@@ -97,7 +97,6 @@ protected:
 const std::string s_cross_family_steps =
     ", and cross-family import is not supported between these two families. If you want to model this design for "
     "Talvex 10, use the following steps:\n\n";
-} // namespace
 
 TEST_F(ModelImportExport, FilesOfAnotherFamilyOrVersionAreRefused)
 {
@@ -222,8 +221,6 @@ TEST_F(ModelImportExport, ExportOfOutputFields)
     EXPECT_EQ(display_text(failed[0]), "Cannot open the file \"" + unwritable + "\" to export the output fields.");
 }
 
-namespace
-{
 // An own-file import rule of version 2.13 reading the key from the blocks.
 std::string own_rule(const std::string& key, const std::vector<std::string>& blocks)
 {
@@ -346,7 +343,6 @@ const std::vector<std::tuple<std::string, unsigned, std::string>> s_entries = {
     {"MAIN_A", 0, "y"},        {"MAIN_NAME", 0, "cpu, \"fast\""}, {"LOGIC_COUNT", 1, "7"},  {"LOGIC_NOTE", 1, "spare"},
     {"LOOP_WEIGHT", 0, "0.5"}, {"REPORT_LOAD", 1, "3.5"},         {"GLOBAL_SHARE", 1, "4"},
 };
-} // namespace
 
 TEST_F(ModelImportExport, ADesignSavedAndOpenedAgainKeepsEveryEntry)
 {
@@ -500,3 +496,5 @@ TEST_F(ModelImportExport, LockingTheOutputsLocksEveryOutputCell)
                                             {"lock_range", "LOGIC_POWER", "true", "2", "0", "3"}}));
     EXPECT_FALSE(model().is_dirty());
 }
+
+} // namespace

@@ -163,7 +163,6 @@ protected:
     using CONTROLLER_MODEL_TEST::start;
     std::vector<QStringList> start() { return start(update_architecture()); }
 };
-} // namespace
 
 TEST_F(ModelUpdate, AChainOfSingleRowFieldsSettlesInOnePull)
 {
@@ -550,3 +549,5 @@ TEST_F(ModelUpdate, AnUpdateSendsTheOutputCellsWhoseTextChanged)
         front_end.expect_model_shown(model());
     }
 }
+
+} // namespace

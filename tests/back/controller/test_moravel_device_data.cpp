@@ -67,19 +67,19 @@ const std::string s_devices =
     "  </ZAN_DATA>\n"
     "</ROOT>\n";
 
-const std::string s_power_modules =
-    "<ROOT>\n"
-    "  <ZAN_DATA>\n"
-    "    <FAMILIES>\n"
-    "      <FAMILY VALUE=\"Talvex 10\" DATA_TYPE=\"string\">\n"
-    "        <POWER_MODULES>\n"
-    "          <MODULE VALUE=\"PM-12A\" DATA_TYPE=\"string\"><MAX_CURRENT VALUE=\"12\" DATA_TYPE=\"double\"/></MODULE>\n"
-    "        </POWER_MODULES>\n"
-    "      </FAMILY>\n"
-    "      <VARIANT VALUE=\"Talvex 10\" DATA_TYPE=\"string\"/>\n"
-    "    </FAMILIES>\n"
-    "  </ZAN_DATA>\n"
-    "</ROOT>\n";
+const std::string s_power_modules = "<ROOT>\n"
+                                    "  <ZAN_DATA>\n"
+                                    "    <FAMILIES>\n"
+                                    "      <FAMILY VALUE=\"Talvex 10\" DATA_TYPE=\"string\">\n"
+                                    "        <POWER_MODULES>\n"
+                                    "          <MODULE VALUE=\"PM-12A\" DATA_TYPE=\"string\"><MAX_CURRENT VALUE=\"12\" "
+                                    "DATA_TYPE=\"double\"/></MODULE>\n"
+                                    "        </POWER_MODULES>\n"
+                                    "      </FAMILY>\n"
+                                    "      <VARIANT VALUE=\"Talvex 10\" DATA_TYPE=\"string\"/>\n"
+                                    "    </FAMILIES>\n"
+                                    "  </ZAN_DATA>\n"
+                                    "</ROOT>\n";
 
 std::vector<std::string> texts_of(const std::vector<const FIELD_VALUE*>& values)
 {
@@ -149,16 +149,17 @@ std::unique_ptr<MDEV_DATA_FILTER> make_filter(const FILTER_SETUP& setup)
     }
     return filter;
 }
-} // namespace
 
 TEST_F(DeviceData, PowerModulesAreMergedAndLinksResolved)
 {
     EXPECT_EQ(get_root(), m_root);
-    EXPECT_EQ(node_at("ROOT|ZAN_DATA|FAMILIES|Talvex 10|POWER_MODULES|PM-12A|MAX_CURRENT")->get_value()->get_value_double(),
-              12.0);
+    EXPECT_EQ(
+        node_at("ROOT|ZAN_DATA|FAMILIES|Talvex 10|POWER_MODULES|PM-12A|MAX_CURRENT")->get_value()->get_value_double(),
+        12.0);
     // Equal tag and value: merged; another tag: appended beside it.
     EXPECT_EQ(tags_of(*node_at("ROOT|ZAN_DATA|FAMILIES")), (std::vector<std::string>{"FAMILY", "VARIANT"}));
-    EXPECT_EQ(tags_of(*node_at("ROOT|ZAN_DATA|FAMILIES|FAMILY")), (std::vector<std::string>{"DEVICES", "POWER_MODULES"}));
+    EXPECT_EQ(tags_of(*node_at("ROOT|ZAN_DATA|FAMILIES|FAMILY")),
+              (std::vector<std::string>{"DEVICES", "POWER_MODULES"}));
 
     // The linked children are the same nodes under both parents.
     const MORAVEL_DEVICE_DATA_NODE* pins = node_at(s_device_path + "|PACKAGES|F672|PINS");
@@ -166,7 +167,8 @@ TEST_F(DeviceData, PowerModulesAreMergedAndLinksResolved)
     EXPECT_EQ(pins->get_line(), 41u);
     EXPECT_TRUE(node_at(s_device_path + "|PACKAGES")->get_links().empty());
     std::vector<std::string> texts;
-    collect_value_texts(m_root.get(), split_path("ROOT|ZAN_DATA|FAMILIES|FAMILY|DEVICES|DEVICE|PACKAGES|PACKAGE|PINS"), texts);
+    collect_value_texts(m_root.get(), split_path("ROOT|ZAN_DATA|FAMILIES|FAMILY|DEVICES|DEVICE|PACKAGES|PACKAGE|PINS"),
+                        texts);
     EXPECT_EQ(texts, (std::vector<std::string>{"672", "1152"}));
 }
 
@@ -238,7 +240,12 @@ TEST_F(DeviceData, GetValuesWithFilters)
         {"include", rails, {{true, {"VOLTAGE"}, io_voltage}}, true, {"VCCIO", "VCCPT"}, ""},
         {"exclude", rails, {{false, {"VOLTAGE"}, io_voltage}}, true, {"VCC"}, ""},
         {"own value", rails, {{true, {}, {{"string", "VCCPT"}}}}, true, {"VCCPT"}, ""},
-        {"two filters", rails, {{true, {"VOLTAGE"}, io_voltage}, {false, {}, {{"string", "VCCIO"}}}}, true, {"VCCPT"}, ""},
+        {"two filters",
+         rails,
+         {{true, {"VOLTAGE"}, io_voltage}, {false, {}, {{"string", "VCCIO"}}}},
+         true,
+         {"VCCPT"},
+         ""},
         {"no filters given", rails, {}, true, {"VCC", "VCCIO", "VCCPT"}, ""},
         {"all filtered out", rails, {{true, {"VOLTAGE"}, {{"double", "3.3"}}}}, true, {"RAILS"}, ""},
         {"other kind never matches", rails, {{true, {"VOLTAGE"}, {{"string", "1.8"}}}}, true, {"RAILS"}, ""},
@@ -277,8 +284,9 @@ TEST_F(DeviceData, GetValuesIntoAFilledListAndOnMissingNodes)
 
     const auto missing_below = make_filter({true, {"NOPE"}, {}});
     const std::vector<MDEV_DATA_FILTER*> failing{missing_below.get()};
-    expect_failure([&] { get_values(m_root.get(), split_path(s_device_path + "|RAILS"), values, user_string, &failing); },
-                   "Cannot find data node 'NOPE' while searching for NOPE");
+    expect_failure(
+        [&] { get_values(m_root.get(), split_path(s_device_path + "|RAILS"), values, user_string, &failing); },
+        "Cannot find data node 'NOPE' while searching for NOPE");
 }
 
 TEST_F(DeviceData, SearchReachesEveryMatch)
@@ -289,7 +297,8 @@ TEST_F(DeviceData, SearchReachesEveryMatch)
     EXPECT_EQ(texts, (std::vector<std::string>{"0.9", "1.8", "1.8"}));
 
     std::vector<const FIELD_VALUE*> values;
-    collect_values(m_root.get(), split_path("ROOT|ZAN_DATA|FAMILIES|talvex 10|DEVICES|DEVICE|RAILS|VCCIO|VOLTAGE"), values);
+    collect_values(m_root.get(), split_path("ROOT|ZAN_DATA|FAMILIES|talvex 10|DEVICES|DEVICE|RAILS|VCCIO|VOLTAGE"),
+                   values);
     EXPECT_EQ(values, (std::vector<const FIELD_VALUE*>{node_at(s_device_path + "|RAILS|VCCIO|VOLTAGE")->get_value()}));
 
     // The first element names the start node itself.
@@ -310,15 +319,16 @@ TEST_F(DeviceData, Boxes)
               std::make_tuple(1, 1, 0, 0, 'N'));
 
     expect_failure([&] { get_box(device, "REGIONS|FLIPPED"); }, "Invalid UDM orientation: FX");
-    expect_failure([&] { get_box(device, "REGIONS|TEXT_EDGE"); }, "Cannot return int from a type that is not FIELD_VALUE_INT!");
+    expect_failure([&] { get_box(device, "REGIONS|TEXT_EDGE"); },
+                   "Cannot return int from a type that is not FIELD_VALUE_INT!");
     expect_failure([&] { get_box(device, "REGIONS|NO_TOP"); }, "Cannot find data node 'TOP' while searching for TOP");
 }
 
 TEST(DeviceDataBox, Orientations)
 {
     const std::pair<std::string, char> accepted[] = {
-        {"N", 'N'}, {"North", 'N'}, {"E", 'E'}, {"S", 'S'}, {"West", 'W'},
-        {"FN", 'Y'}, {"FS", 'X'}, {"FE", '-'}, {"FW", '+'},
+        {"N", 'N'},  {"North", 'N'}, {"E", 'E'},  {"S", 'S'},  {"West", 'W'},
+        {"FN", 'Y'}, {"FS", 'X'},    {"FE", '-'}, {"FW", '+'},
     };
     for (const auto& entry : accepted)
         EXPECT_EQ(WTR_BOX::parse_orientation(entry.first), entry.second) << entry.first;
@@ -347,12 +357,14 @@ TEST_F(DeviceData, FailedLoadKeepsThePreviousTree)
         {s_devices, "<OTHER/>", "dovriant_data_loaded == true"},
         {s_devices, "<ROOT VALUE=\"1\" DATA_TYPE=\"int\"/>", "dovriant_data_loaded == true"},
         {linked_to_ancestor, "<ROOT/>",
-         "LINK 'ROOT|ZAN_DATA' of data node 'PACKAGES' on line 1 leads back to the node itself or to one of its ancestors"},
+         "LINK 'ROOT|ZAN_DATA' of data node 'PACKAGES' on line 1 leads back to the node itself or to one of its "
+         "ancestors"},
         {"<ROOT>\n<A LINK=\"ROOT|A\"/></ROOT>", "<ROOT/>",
          "LINK 'ROOT|A' of data node 'A' on line 2 leads back to the node itself or to one of its ancestors"},
         {"<ROOT><A LINK=\"ROOT|B\"/></ROOT>", "<ROOT/>", "Cannot find data node 'B' while searching for ROOT|B"},
         {"<ROOT><RAIL VALUE=\"VCC\"/></ROOT>", "<ROOT/>",
-         "Attribute DATA_TYPE not found in node RAIL in " + (std::filesystem::canonical(m_work.path()) / "devices.wtrdb").string() + ":1"},
+         "Attribute DATA_TYPE not found in node RAIL in " +
+             (std::filesystem::canonical(m_work.path()) / "devices.wtrdb").string() + ":1"},
         {"<ROOT><RAIL VALUE=\"VCC\" DATA_TYPE=\"float\"/></ROOT>", "<ROOT/>", "Unsupported FIELD_VALUE type: float!"},
     };
     for (const CASE& c : cases)
@@ -392,8 +404,6 @@ TEST_F(DeviceData, ElementsAddedByOverrideRecordsLoadWithLineZero)
               (std::vector<std::string>{"FAMILY"}));
 }
 
-namespace
-{
 // Elements nested depth deep below ROOT, each with the same tag.
 std::string nested(int depth, const std::string& tag)
 {
@@ -418,7 +428,6 @@ std::string doubling_links(int levels)
     }
     return text + "</ROOT>\n";
 }
-} // namespace
 
 TEST_F(DeviceData, HostileShapesAreRefusedAndKeepThePreviousTree)
 {
@@ -489,3 +498,5 @@ TEST_F(DeviceData, DeepAndWidelySharedTreesWithinTheLimitsLoad)
     EXPECT_EQ(find_node(root.get(), split_path("ROOT|L0|A|B|A|B|A|B|A|B|A|B|A|B"), FIND_THROW), last);
     EXPECT_EQ(last->get_line(), 13u);
 }
+
+} // namespace

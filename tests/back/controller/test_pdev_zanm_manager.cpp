@@ -199,7 +199,6 @@ double mos_static_watts(const PDEV_PKG_BALL_POWERS& powers, const char* ball)
     const auto found = powers.find(node_type(ball));
     return found == powers.end() ? -1.0 : found->second;
 }
-} // namespace
 
 TEST_F(PdevZanmManager, SwitchesDefaultOff)
 {
@@ -427,8 +426,6 @@ TEST_F(PdevZanmManager, RatioIsOneWhenScalingIsDisabled)
     EXPECT_FLOAT_EQ(rail_info(manager, "vcc_hssi_umt").tt_to_max_ratio, 1.0F);
 }
 
-namespace
-{
 // Static currents of three rails: two entries on "vcc" at 900 mV, another
 // voltage on the same ball, one on "vccn", and entries without static
 // current whose keys would not pass the checks.
@@ -441,7 +438,6 @@ RAIL_CURRENT_TABLE sample_currents()
     currents[{"bad", "X", UTN_MICRO_TNODES_INVALID}] = {{"none", {1.0, 0.0, 0.0}}, {"negative", {1.0, 0.0, -2.0}}};
     return currents;
 }
-} // namespace
 
 TEST_F(PdevZanmManager, MosPowersAddUpPerBallInVolts)
 {
@@ -564,3 +560,5 @@ TEST_F(PdevZanmManager, ReadersByPathAndPathText)
     expect_failure([&] { get_device_data_value_by_text(m_root.get(), "NO_SUCH_NODE", 0); },
                    "Cannot find data node 'NO_SUCH_NODE' while searching for NO_SUCH_NODE");
 }
+
+} // namespace

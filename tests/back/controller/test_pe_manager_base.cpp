@@ -56,7 +56,7 @@ const FIELD_TYPE_ID s_current("rail", "current");
 const FIELD_TYPE_ID s_rail_label("rail", "label");
 
 // One call of the recording translation function.
-struct TRANSLATION_CALL
+struct RECORDED_TRANSLATION
 {
     std::string field;
     bool has_config_id;
@@ -65,7 +65,7 @@ struct TRANSLATION_CALL
     unsigned supply_voltage_mv;
     std::map<std::string, size_t> required_counts;
 };
-std::vector<TRANSLATION_CALL> s_calls;
+std::vector<RECORDED_TRANSLATION> s_calls;
 // The value the function writes for a field; a field not listed is left as
 // it is.
 std::map<std::string, double> s_results;
@@ -88,12 +88,12 @@ void record_translation(RULE_PARAMETER_LIST& translation_parameters,
                         const std::string*,
                         FIELD_VALUE& result)
 {
-    TRANSLATION_CALL call{translation_parameters.at(0)->get_value_string(),
-                          config_id != nullptr,
-                          config_id != nullptr ? *config_id : 0,
-                          supply_name != nullptr ? *supply_name : "",
-                          supply_voltage_mv != nullptr ? *supply_voltage_mv : 0,
-                          {}};
+    RECORDED_TRANSLATION call{translation_parameters.at(0)->get_value_string(),
+                              config_id != nullptr,
+                              config_id != nullptr ? *config_id : 0,
+                              supply_name != nullptr ? *supply_name : "",
+                              supply_voltage_mv != nullptr ? *supply_voltage_mv : 0,
+                              {}};
     for (const auto& entry : *required_configurations)
         call.required_counts[entry.first] = entry.second.size();
     s_calls.push_back(call);
@@ -105,7 +105,7 @@ void record_translation(RULE_PARAMETER_LIST& translation_parameters,
 std::vector<std::string> called_fields()
 {
     std::vector<std::string> fields;
-    for (const TRANSLATION_CALL& call : s_calls)
+    for (const RECORDED_TRANSLATION& call : s_calls)
         fields.push_back(call.field);
     return fields;
 }
@@ -292,7 +292,6 @@ protected:
     FIELD_TYPE_WORLD m_world;
     RECORDING_MANAGER m_manager;
 };
-} // namespace
 
 TEST_F(PeManagerBase, IdsCountFromZeroPerTypeAndStartAgainAfterRemoval)
 {
@@ -630,7 +629,7 @@ TEST_F(PeManagerBase, EveryConfigurationOfATypeIsTranslatedAsOnItsOwn)
         {
             s_calls.clear();
             m_manager.translate_configuration(s_logic, id, false, sorted);
-            for (const TRANSLATION_CALL& call : s_calls)
+            for (const RECORDED_TRANSLATION& call : s_calls)
                 alone.emplace_back(call.config_id, call.field);
         }
         EXPECT_EQ(std::count(alone.begin(), alone.end(), std::make_pair(1U, std::string("rail:current"))), 1);
@@ -639,7 +638,7 @@ TEST_F(PeManagerBase, EveryConfigurationOfATypeIsTranslatedAsOnItsOwn)
         s_calls.clear();
         m_manager.translate_configurations(s_logic, sorted);
         std::vector<std::pair<unsigned, std::string>> together;
-        for (const TRANSLATION_CALL& call : s_calls)
+        for (const RECORDED_TRANSLATION& call : s_calls)
             together.emplace_back(call.config_id, call.field);
         EXPECT_EQ(together, alone);
     }
@@ -764,8 +763,6 @@ TEST_F(PeManagerBase, TotalsCombineTheElementQueries)
     EXPECT_EQ(m_manager.get_pe_count_all(s_logic, {1, 2, 3}), 3U);
 }
 
-namespace
-{
 typedef PE_MANAGER_INTERFACE::THERMAL_PARAMETER PARAMETER;
 
 const PE_GLOBAL_HEAT_SOURCE s_u0("u0");
@@ -797,7 +794,6 @@ void fill_nominal(PE_MANAGER_BASE& manager)
     nominal.tsd_offset_per_hs = {{PE_HS_ID(s_u0, s_tsd), -0.5}, {PE_HS_ID(s_u1, s_tsd), 2.0}};
     nominal.thermal_solution_valid = true;
 }
-} // namespace
 
 TEST(PeManagerThermalResults, InvalidResultsReadAsZero)
 {
@@ -877,3 +873,5 @@ TEST(PeManagerThermalResults, ResultsPerHeatSource)
     EXPECT_EQ(manager.get_power_for_global_heat_source(THERMAL_LEVEL::NOM, s_u0), 10.0);
     EXPECT_EQ(manager.get_power_for_global_heat_source(THERMAL_LEVEL::NOM, PE_GLOBAL_HEAT_SOURCE("u9")), 0.0);
 }
+
+} // namespace

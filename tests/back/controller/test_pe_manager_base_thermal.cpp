@@ -203,7 +203,6 @@ protected:
     SCOPED_INI_SETTINGS m_settings;
     THERMAL_PE_MANAGER m_manager;
 };
-} // namespace
 
 TEST_F(PeManagerThermal, TheSolverRunsOnlyForAPartWithAThermalModel)
 {
@@ -617,8 +616,6 @@ TEST_F(PeManagerThermal, TheDetailedDumpListsTheNominalPowerByGlobalThenLocalNam
                                               "GLOBAL_HS = u0; LOCAL_HS = a; POWER = 5;\n");
 }
 
-namespace
-{
 // A manager whose thermal-model lookup is chosen by the test.
 class LOOKUP_PE_MANAGER : public PE_MANAGER_WV
 {
@@ -658,7 +655,6 @@ size_t count_of(const std::string& text, const std::string& part)
     const int code = (empty_id || failed) ? 50 : 0;
     std::exit(code + (quiet.empty() ? 0 : 100) + static_cast<int>(count_of(noticed, "has_thermal_model")));
 }
-} // namespace
 
 TEST(PeManagerThermalModel, TheLookupFailureNoticeIsWrittenOncePerProcess)
 {
@@ -679,3 +675,5 @@ TEST(PeManagerThermalModel, OnlyLookupFailuresMeanNoThermalModel)
     manager.icm_id = s_bundled_model;
     EXPECT_TRUE(manager.has_thermal_model());
 }
+
+} // namespace

@@ -156,7 +156,6 @@ protected:
     const int m_live_before;
     std::unique_ptr<TEST_PE_MANAGER> m_manager = std::make_unique<TEST_PE_MANAGER>();
 };
-} // namespace
 
 TEST_F(PeManagerPe, AGroupsElementGoesWithItsLastCopy)
 {
@@ -403,3 +402,5 @@ TEST_F(PeManagerPe, ARecalculationAfterAFailedOneRebuildsTheFailedTypesToo)
     m_manager->recalculate({s_ram});
     EXPECT_EQ(m_manager->created.size(), created);
 }
+
+} // namespace

@@ -347,7 +347,6 @@ GROUP_SEEN io_lane(const std::string& path, uint32_t instances)
 {
     return {"WV5E:wv_periphery:wv_io_lane", "u1", path, instances};
 }
-} // namespace
 
 // The walk of a die with COUNT 4 and the boxes b and a: the unnamed group
 // first, then the named instances that no group holds yet, in name order.
@@ -649,3 +648,5 @@ TEST_F(PeManagerPe2Hierarchy, ValidationFindsInconsistentGroups)
             << messages[1];
     }
 }
+
+} // namespace

@@ -155,7 +155,6 @@ protected:
 };
 
 const std::string s_heading = "Could not allocate the following pins to any bank:\n";
-} // namespace
 
 // Only groups of the named configuration types and filtered types count;
 // one without the rail or without instances counts nothing; another power
@@ -296,8 +295,6 @@ TEST(PeManagerPe2PinAllocation, RailsGoToTheLargestRequestsFirst)
     }
 }
 
-namespace
-{
 // Core (children Logic and Memory) and I/O without children.
 struct SUMMARY_FIXTURE
 {
@@ -332,7 +329,6 @@ struct SUMMARY_FIXTURE
 };
 
 const std::string s_header = "Category,Dynamic Power(W)\n";
-} // namespace
 
 TEST(PeManagerPe2Summary, EachModeListsItsCategories)
 {
@@ -387,8 +383,6 @@ TEST(PeManagerPe2Summary, LineFormat)
     }
 }
 
-namespace
-{
 class PeManagerPe2Dump : public ::testing::Test
 {
 protected:
@@ -428,7 +422,6 @@ protected:
     SCOPED_INI_SETTINGS m_settings;
     TEST_PE2_MANAGER m_manager;
 };
-} // namespace
 
 TEST_F(PeManagerPe2Dump, TheMosLineNeedsBothSwitches)
 {
@@ -509,3 +502,5 @@ TEST_F(PeManagerPe2Dump, APathLikeFileValueWritesNothing)
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_work.path()), {}), 1);
 }
+
+} // namespace

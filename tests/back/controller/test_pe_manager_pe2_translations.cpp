@@ -302,7 +302,6 @@ protected:
     std::unique_ptr<TEST_PE2_MANAGER> m_manager;
     std::unique_ptr<ZAN_CONFIGURATION> m_row;
 };
-} // namespace
 
 // The device-data paths of the main configuration and of any configuration
 // with the same four fields; a missing field names the configuration type
@@ -614,3 +613,5 @@ TEST_F(PeManagerPe2Translations, TopcellModelsByKind)
     expect_failure([&] { m_manager->get_die_block_root(s_logic.die_type, "WV5EB"); }, "die_root != nullptr");
     expect_failure([&] { m_manager->fetch_topcell_root(s_logic, "A", 3); }, "Unknown topcell model kind 3");
 }
+
+} // namespace

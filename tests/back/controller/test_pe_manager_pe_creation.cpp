@@ -201,7 +201,6 @@ protected:
     CONFIGURATION_MAPPING_RULES& m_rules;
     FIXTURE_PE_MANAGER m_manager;
 };
-} // namespace
 
 TEST_F(PeManagerPeCreation, InstanceNamesAndTheIndividualFlagDecideTheGroups)
 {
@@ -567,3 +566,5 @@ TEST_F(PeManagerPeCreation, RecreatingAConfigurationGivesTheSameGroupsInOrder)
     m_manager.create_power_elements(s_logic, config_id, PE_SCOPE_ALL);
     EXPECT_EQ(snapshot(config_id), first);
 }
+
+} // namespace

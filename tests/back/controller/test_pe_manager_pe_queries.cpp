@@ -201,7 +201,6 @@ const PE_TYPE_ID s_io("io", "io");
 const PE_TYPE_ID s_io_general("io_general", "io_general");
 const PE_TYPE_ID s_pll("pll", "pll");
 const PE_TYPE_ID s_hps("hps", "hps");
-} // namespace
 
 TEST_F(PeManagerPeQueries, DynamicPowerTakesOnlySuppliesAbove0V)
 {
@@ -705,3 +704,5 @@ TEST_F(PeManagerPeDump, AnUnreadableWorkingDirectoryFails)
     expect_failure([&] { manager.dump_power_element_details(); },
                    "getcwd failed. Likely reason is that was run from a path that is too long.");
 }
+
+} // namespace

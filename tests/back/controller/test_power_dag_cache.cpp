@@ -38,7 +38,6 @@ protected:
     TEMP_DIR m_common;
     SCOPED_ENV m_env{"WTR_COMMON_DIR", m_common.path().string()};
 };
-} // namespace
 
 TEST(PowerDagCacheKey, FamilyAndModelNameEnterUnchanged)
 {
@@ -149,3 +148,5 @@ TEST_F(PowerDagCache, ProcessWideCacheServesGetPowerDag)
     EXPECT_EQ(power_dag_cache().get_power_dag("la_lab", "process_cache_test"), root);
     EXPECT_TRUE(power_dag_cache().contains("ddb_process_cache_test_la_lab_pwr"));
 }
+
+} // namespace

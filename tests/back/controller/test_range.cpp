@@ -52,7 +52,6 @@ std::vector<std::vector<std::string>> cells_of(const RANGE& range)
     }
     return cells;
 }
-} // namespace
 
 TEST_F(Range, OnlyRangesLargerThanOneCellAnnounceTheirShape)
 {
@@ -297,3 +296,5 @@ TEST_F(Range, HiddenListsNeedTheHiddenPage)
     expect_failure([this] { sheet()->get_hidden_range("List", 1, 1); }, "m_name == s_hidden_worksheet_name");
     EXPECT_EQ(range->get_hidden_range(0, 0), nullptr);
 }
+
+} // namespace

@@ -193,7 +193,6 @@ protected:
     CURRENT_DIR m_inside{m_work.path()};
     SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
 };
-} // namespace
 
 // Random edits of the logic rows' inputs and of the ambient, and rows added
 // and removed, each followed by the thermal solve of the update: after each
@@ -294,3 +293,5 @@ TEST_F(SerentaEditEquivalence, EveryStepMatchesTheDesignOpenedAfresh)
             return;
     }
 }
+
+} // namespace

@@ -21,15 +21,14 @@
 
 namespace
 {
-const std::string s_devices =
-    "<ROOT><FAMILIES><FAMILY VALUE=\"Talvex 10\" DATA_TYPE=\"string\"><DEVICES>\n"
-    "<DEVICE VALUE=\"K1\" DATA_TYPE=\"string\">\n"
-    "  <LAB_COUNT VALUE=\"10\" DATA_TYPE=\"int\"/>\n"
-    "  <HPS_COUNT VALUE=\"0\" DATA_TYPE=\"int\"/>\n"
-    "  <BAD_COUNT VALUE=\"-1\" DATA_TYPE=\"int\"/>\n"
-    "  <SPEED VALUE=\"fast\" DATA_TYPE=\"string\"/>\n"
-    "</DEVICE>\n"
-    "</DEVICES></FAMILY></FAMILIES></ROOT>";
+const std::string s_devices = "<ROOT><FAMILIES><FAMILY VALUE=\"Talvex 10\" DATA_TYPE=\"string\"><DEVICES>\n"
+                              "<DEVICE VALUE=\"K1\" DATA_TYPE=\"string\">\n"
+                              "  <LAB_COUNT VALUE=\"10\" DATA_TYPE=\"int\"/>\n"
+                              "  <HPS_COUNT VALUE=\"0\" DATA_TYPE=\"int\"/>\n"
+                              "  <BAD_COUNT VALUE=\"-1\" DATA_TYPE=\"int\"/>\n"
+                              "  <SPEED VALUE=\"fast\" DATA_TYPE=\"string\"/>\n"
+                              "</DEVICE>\n"
+                              "</DEVICES></FAMILY></FAMILIES></ROOT>";
 
 // One row of a page on the device K1.
 std::unique_ptr<ZAN_CONFIGURATION> make_configuration()
@@ -70,10 +69,7 @@ public:
     {
         return config_type == "logic" ? 1.5 + config_id : 0.0;
     }
-    double get_config_type_power(const std::string& config_type) override
-    {
-        return config_type == "ram" ? 7.25 : 0.0;
-    }
+    double get_config_type_power(const std::string& config_type) override { return config_type == "ram" ? 7.25 : 0.0; }
 
     std::map<std::pair<std::string, UTN_MICRO_TNODES_ENUM>, unsigned> counts;
 };
@@ -87,7 +83,6 @@ const std::string& text_of(const std::unique_ptr<FIELD_VALUE>& value)
 {
     return value->get_value_string();
 }
-} // namespace
 
 class TranslationFunctionsConditional : public ::testing::Test
 {
@@ -131,70 +126,146 @@ TEST_F(TranslationFunctionsConditional, CountArgumentAndKindFailures)
     const auto no_type = [](TRANSLATION_CONTEXT& context) { context.config_type = nullptr; };
     const auto no_id = [](TRANSLATION_CONTEXT& context) { context.config_id = nullptr; };
     const CASE cases[] = {
-        {"report_populate_supply_name_group", {}, FIELD_DATA_TYPE::STRING, "supply_name != nullptr",
+        {"report_populate_supply_name_group",
+         {},
+         FIELD_DATA_TYPE::STRING,
+         "supply_name != nullptr",
          [](TRANSLATION_CONTEXT& context) { context.supply_name = nullptr; }},
-        {"report_populate_supply_name_group", {}, FIELD_DATA_TYPE::INT,
-         "Cannot set string on a type that is not FIELD_VALUE_STRING!", nullptr},
-        {"report_populate_supply_voltage_group", {}, FIELD_DATA_TYPE::INT, "supply_voltage_mv != nullptr",
+        {"report_populate_supply_name_group",
+         {},
+         FIELD_DATA_TYPE::INT,
+         "Cannot set string on a type that is not FIELD_VALUE_STRING!",
+         nullptr},
+        {"report_populate_supply_voltage_group",
+         {},
+         FIELD_DATA_TYPE::INT,
+         "supply_voltage_mv != nullptr",
          [](TRANSLATION_CONTEXT& context) { context.supply_voltage_mv = nullptr; }},
-        {"report_populate_supply_voltage_group", {}, FIELD_DATA_TYPE::DOUBLE,
-         "Cannot set int on a type that is not FIELD_VALUE_INT!", nullptr},
+        {"report_populate_supply_voltage_group",
+         {},
+         FIELD_DATA_TYPE::DOUBLE,
+         "Cannot set int on a type that is not FIELD_VALUE_INT!",
+         nullptr},
         {"set_value", {}, FIELD_DATA_TYPE::STRING, "translation_parameters.size() == 1", nullptr},
         {"set_value", {"a", "b"}, FIELD_DATA_TYPE::STRING, "translation_parameters.size() == 1", nullptr},
         {"set_value", {"a"}, FIELD_DATA_TYPE::INT, "(src.get_type() == this->get_type())", nullptr},
-        {"set_to_pe_index_mod_n_parameter", {}, FIELD_DATA_TYPE::STRING,
-         "ERROR: Function expects at least 1 parameters", nullptr},
-        {"string_appended_by_pe_index", {}, FIELD_DATA_TYPE::STRING, "ERROR: Function expects 1 parameters.",
+        {"set_to_pe_index_mod_n_parameter",
+         {},
+         FIELD_DATA_TYPE::STRING,
+         "ERROR: Function expects at least 1 parameters",
          nullptr},
-        {"string_appended_by_pe_index", {"bus"}, FIELD_DATA_TYPE::INT,
-         "Cannot set string on a type that is not FIELD_VALUE_STRING!", nullptr},
-        {"string_appended_by_field_value_user_string", {"x"}, FIELD_DATA_TYPE::STRING,
-         "ERROR: Function expects 0 parameters.", nullptr},
-        {"string_appended_by_field_value_user_string", {}, FIELD_DATA_TYPE::STRING, "iter != container.end()",
+        {"string_appended_by_pe_index", {}, FIELD_DATA_TYPE::STRING, "ERROR: Function expects 1 parameters.", nullptr},
+        {"string_appended_by_pe_index",
+         {"bus"},
+         FIELD_DATA_TYPE::INT,
+         "Cannot set string on a type that is not FIELD_VALUE_STRING!",
          nullptr},
-        {"set_attr_from_bool_field", {"c", "enabled", "Y"}, FIELD_DATA_TYPE::STRING,
-         "(translation_parameters.size() == 4)", nullptr},
-        {"set_attr_from_bool_field", {"c", "mode", "Y", "N"}, FIELD_DATA_TYPE::STRING,
-         "Cannot return Boolean from a type that is not FIELD_VALUE_BOOL!", nullptr},
-        {"set_attr_if_field_ge", {"c", "count", "3", "Y"}, FIELD_DATA_TYPE::STRING,
-         "(translation_parameters.size() == 5)", nullptr},
-        {"set_attr_if_field_ge", {"c", "count", "3", "Y", "N"}, FIELD_DATA_TYPE::STRING,
-         "(rhs.get_type() == get_type())", nullptr},
-        {"set_attr_if_field_le", {"c", "count", "3", "Y", "N", "Z"}, FIELD_DATA_TYPE::STRING,
-         "(translation_parameters.size() == 5)", nullptr},
-        {"set_attr_if_field_value_has_string", {"c", "standard", "x", "Y"}, FIELD_DATA_TYPE::STRING,
-         "(translation_parameters.size() == 5)", nullptr},
-        {"set_attr_if_field_value_has_string", {"c", "count", "x", "Y", "N"}, FIELD_DATA_TYPE::STRING,
-         "Cannot return string from a type that is not FIELD_VALUE_STRING!", nullptr},
-        {"set_attr_conditionally_based_on_a_field", {"c"}, FIELD_DATA_TYPE::STRING,
-         "ERROR: Function expects at least 2 parameters", nullptr},
-        {"set_attr_conditionally_based_on_a_field", {"c", "mode"}, FIELD_DATA_TYPE::STRING,
-         "Undefined translation key-value pairs", nullptr},
-        {"set_toggle_rate_conditionally_based_on_a_field", {"c", "mode"}, FIELD_DATA_TYPE::STRING,
-         "ERROR: Function expects at least 3 parameters", nullptr},
+        {"string_appended_by_field_value_user_string",
+         {"x"},
+         FIELD_DATA_TYPE::STRING,
+         "ERROR: Function expects 0 parameters.",
+         nullptr},
+        {"string_appended_by_field_value_user_string", {}, FIELD_DATA_TYPE::STRING, "iter != container.end()", nullptr},
+        {"set_attr_from_bool_field",
+         {"c", "enabled", "Y"},
+         FIELD_DATA_TYPE::STRING,
+         "(translation_parameters.size() == 4)",
+         nullptr},
+        {"set_attr_from_bool_field",
+         {"c", "mode", "Y", "N"},
+         FIELD_DATA_TYPE::STRING,
+         "Cannot return Boolean from a type that is not FIELD_VALUE_BOOL!",
+         nullptr},
+        {"set_attr_if_field_ge",
+         {"c", "count", "3", "Y"},
+         FIELD_DATA_TYPE::STRING,
+         "(translation_parameters.size() == 5)",
+         nullptr},
+        {"set_attr_if_field_ge",
+         {"c", "count", "3", "Y", "N"},
+         FIELD_DATA_TYPE::STRING,
+         "(rhs.get_type() == get_type())",
+         nullptr},
+        {"set_attr_if_field_le",
+         {"c", "count", "3", "Y", "N", "Z"},
+         FIELD_DATA_TYPE::STRING,
+         "(translation_parameters.size() == 5)",
+         nullptr},
+        {"set_attr_if_field_value_has_string",
+         {"c", "standard", "x", "Y"},
+         FIELD_DATA_TYPE::STRING,
+         "(translation_parameters.size() == 5)",
+         nullptr},
+        {"set_attr_if_field_value_has_string",
+         {"c", "count", "x", "Y", "N"},
+         FIELD_DATA_TYPE::STRING,
+         "Cannot return string from a type that is not FIELD_VALUE_STRING!",
+         nullptr},
+        {"set_attr_conditionally_based_on_a_field",
+         {"c"},
+         FIELD_DATA_TYPE::STRING,
+         "ERROR: Function expects at least 2 parameters",
+         nullptr},
+        {"set_attr_conditionally_based_on_a_field",
+         {"c", "mode"},
+         FIELD_DATA_TYPE::STRING,
+         "Undefined translation key-value pairs",
+         nullptr},
+        {"set_toggle_rate_conditionally_based_on_a_field",
+         {"c", "mode"},
+         FIELD_DATA_TYPE::STRING,
+         "ERROR: Function expects at least 3 parameters",
+         nullptr},
         {"set_attr_based_on_mdev_value", {}, FIELD_DATA_TYPE::STRING, "(mdev_data_paths.size() == 1)", nullptr},
-        {"toggle_rate_from_field_and_clock_freq", {"c", "clock"}, FIELD_DATA_TYPE::DOUBLE,
-         "(translation_parameters.size() == 3)", nullptr},
-        {"toggle_rate_from_field_and_clock_freq", {"c", "clock", "count"}, FIELD_DATA_TYPE::DOUBLE,
-         "Cannot return double from a type that is not FIELD_VALUE_DOUBLE!", nullptr},
-        {"toggle_rate_from_frequency_and_per_cycle_rate", {"c", "clock"}, FIELD_DATA_TYPE::DOUBLE,
-         "ERROR: Function expects exactly 3 parameters.", nullptr},
-        {"toggle_rate_from_frequency_and_per_cycle_rate", {"c", "clock", "0.5"}, FIELD_DATA_TYPE::DOUBLE,
-         "Cannot return double from a type that is not FIELD_VALUE_DOUBLE!", nullptr},
-        {"xcvr_datarate_from_mbps_to_bps", {"c"}, FIELD_DATA_TYPE::DOUBLE, "ERROR: Function expects 2 parameters",
+        {"toggle_rate_from_field_and_clock_freq",
+         {"c", "clock"},
+         FIELD_DATA_TYPE::DOUBLE,
+         "(translation_parameters.size() == 3)",
          nullptr},
-        {"xcvr_datarate_from_mbps_to_bps", {"c", "rate_mbps"}, FIELD_DATA_TYPE::INT,
-         "Cannot set double on a type that is not FIELD_VALUE_DOUBLE!", nullptr},
+        {"toggle_rate_from_field_and_clock_freq",
+         {"c", "clock", "count"},
+         FIELD_DATA_TYPE::DOUBLE,
+         "Cannot return double from a type that is not FIELD_VALUE_DOUBLE!",
+         nullptr},
+        {"toggle_rate_from_frequency_and_per_cycle_rate",
+         {"c", "clock"},
+         FIELD_DATA_TYPE::DOUBLE,
+         "ERROR: Function expects exactly 3 parameters.",
+         nullptr},
+        {"toggle_rate_from_frequency_and_per_cycle_rate",
+         {"c", "clock", "0.5"},
+         FIELD_DATA_TYPE::DOUBLE,
+         "Cannot return double from a type that is not FIELD_VALUE_DOUBLE!",
+         nullptr},
+        {"xcvr_datarate_from_mbps_to_bps",
+         {"c"},
+         FIELD_DATA_TYPE::DOUBLE,
+         "ERROR: Function expects 2 parameters",
+         nullptr},
+        {"xcvr_datarate_from_mbps_to_bps",
+         {"c", "rate_mbps"},
+         FIELD_DATA_TYPE::INT,
+         "Cannot set double on a type that is not FIELD_VALUE_DOUBLE!",
+         nullptr},
         {"resource_utilization", {}, FIELD_DATA_TYPE::DOUBLE, "pe_manager != nullptr", no_manager},
         {"resource_utilization", {}, FIELD_DATA_TYPE::DOUBLE, "(mdev_data_paths.size() == 1)", nullptr},
-        {"resource_utilization_with_multiple_config_types", {}, FIELD_DATA_TYPE::DOUBLE, "pe_manager != nullptr",
+        {"resource_utilization_with_multiple_config_types",
+         {},
+         FIELD_DATA_TYPE::DOUBLE,
+         "pe_manager != nullptr",
          no_manager},
-        {"resource_utilization_with_multiple_config_types", {}, FIELD_DATA_TYPE::DOUBLE,
-         "Exactly 1 DEV_DB_PATH must be given to call resource_utilization_with_multiple_config_types()", nullptr},
+        {"resource_utilization_with_multiple_config_types",
+         {},
+         FIELD_DATA_TYPE::DOUBLE,
+         "Exactly 1 DEV_DB_PATH must be given to call resource_utilization_with_multiple_config_types()",
+         nullptr},
         {"total_cfg_power", {}, FIELD_DATA_TYPE::DOUBLE, "pe_manager != nullptr", no_manager},
         {"total_cfg_power", {}, FIELD_DATA_TYPE::DOUBLE, "config_type != nullptr", no_type},
         {"total_cfg_power", {}, FIELD_DATA_TYPE::DOUBLE, "config_id != nullptr", no_id},
-        {"total_cfg_power", {}, FIELD_DATA_TYPE::INT, "Cannot set double on a type that is not FIELD_VALUE_DOUBLE!",
+        {"total_cfg_power",
+         {},
+         FIELD_DATA_TYPE::INT,
+         "Cannot set double on a type that is not FIELD_VALUE_DOUBLE!",
          nullptr},
         {"total_power", {}, FIELD_DATA_TYPE::DOUBLE, "pe_manager != nullptr", no_manager},
         {"total_power", {}, FIELD_DATA_TYPE::DOUBLE, "config_type != nullptr", no_type},
@@ -264,8 +335,8 @@ TEST_F(TranslationFunctionsConditional, ChoicesByATestOnAField)
         std::string at_least;
         std::string at_most;
     };
-    const CASE cases[] = {{"0.8", "low", "low"}, {"0.9", "high", "low"}, {"0.9000000000000001", "high", "low"},
-                          {"1.0", "high", "high"}};
+    const CASE cases[] = {
+        {"0.8", "low", "low"}, {"0.9", "high", "low"}, {"0.9000000000000001", "high", "low"}, {"1.0", "high", "high"}};
     TRANSLATION_CALL at_least("TRANSLATION_FUNCTIONS::set_attr_if_field_ge", {"c", "voltage"});
     at_least.add(FIELD_DATA_TYPE::DOUBLE, "0.9").add("high").add("low");
     TRANSLATION_CALL at_most("TRANSLATION_FUNCTIONS::set_attr_if_field_le", {"c", "voltage"});
@@ -319,8 +390,7 @@ TEST_F(TranslationFunctionsConditional, ChoicesByKey)
 
     TRANSLATION_CALL without_default("TRANSLATION_FUNCTIONS::set_attr_conditionally_based_on_a_field",
                                      {"c", "mode", "slow", "S"});
-    expect_failure([&] { without_default.run(m_context, FIELD_DATA_TYPE::STRING); },
-                   "Couldn't find attribute value.");
+    expect_failure([&] { without_default.run(m_context, FIELD_DATA_TYPE::STRING); }, "Couldn't find attribute value.");
     TRANSLATION_CALL only_default("TRANSLATION_FUNCTIONS::set_toggle_rate_conditionally_based_on_a_field");
     only_default.add("c").add("mode").add(FIELD_DATA_TYPE::DOUBLE, "0.125");
     EXPECT_EQ(only_default.run(m_context, FIELD_DATA_TYPE::DOUBLE)->get_value_double(), 0.125);
@@ -376,8 +446,9 @@ TEST_F(TranslationFunctionsConditional, DeviceDataValueOrTheNamedFunction)
                    "Translation rule function TRANSLATION_FUNCTIONS::no_such_function not found in function map.");
     TRANSLATION_CALL missing_node("TRANSLATION_FUNCTIONS::set_attr_based_on_mdev_value");
     missing_node.path(make_device_path("NONE")).named("compare_value", "slow");
-    EXPECT_NE(failure_message([&] { missing_node.run(m_context, FIELD_DATA_TYPE::STRING); })
-                  .find("Cannot find data node 'NONE'"),
+    EXPECT_NE(failure_message([&] {
+                  missing_node.run(m_context, FIELD_DATA_TYPE::STRING);
+              }).find("Cannot find data node 'NONE'"),
               std::string::npos);
     TRANSLATION_CALL no_compare_value("TRANSLATION_FUNCTIONS::set_attr_based_on_mdev_value");
     no_compare_value.path(make_device_path("SPEED"));
@@ -391,8 +462,7 @@ TEST_F(TranslationFunctionsConditional, ScalingByOneMillion)
     EXPECT_EQ(field_and_clock.run(m_context, FIELD_DATA_TYPE::LONG64)->get_value_long64(), 12500000);
     EXPECT_EQ(field_and_clock.run(m_context, FIELD_DATA_TYPE::DOUBLE)->get_value_double(), 12500000.0);
 
-    TRANSLATION_CALL per_cycle("TRANSLATION_FUNCTIONS::toggle_rate_from_frequency_and_per_cycle_rate",
-                               {"c", "clock"});
+    TRANSLATION_CALL per_cycle("TRANSLATION_FUNCTIONS::toggle_rate_from_frequency_and_per_cycle_rate", {"c", "clock"});
     per_cycle.add(FIELD_DATA_TYPE::DOUBLE, "0.5");
     EXPECT_EQ(per_cycle.run(m_context, FIELD_DATA_TYPE::DOUBLE)->get_value_double(), 50000000.0);
     // This one always writes a double.
@@ -426,8 +496,11 @@ TEST_F(TranslationFunctionsConditional, ResourceUtilization)
     expect_failure([&] { utilization("BAD_COUNT", {"ram", "mlab"}); }, "resource_count >= 0");
     expect_failure([&] { utilization("LAB_COUNT", {"logic"}); }, "(translation_parameters.size() >= 2)");
     expect_failure([&] { utilization("LAB_COUNT", {"logic", "no_node"}); }, "UTN enum does not exist for no_node");
-    expect_failure([&] { utilization("SPEED", {"logic", "lab"}); },
-                   "Cannot return int from a type that is not FIELD_VALUE_INT!");
+    expect_failure(
+        [&] {
+            utilization("SPEED", {"logic", "lab"});
+        },
+        "Cannot return int from a type that is not FIELD_VALUE_INT!");
 }
 
 TEST_F(TranslationFunctionsConditional, ResourceUtilizationWeightedOverConfigurationTypes)
@@ -450,25 +523,32 @@ TEST_F(TranslationFunctionsConditional, ResourceUtilizationWeightedOverConfigura
 
     // (0.5 x 4 + 1.0 x 3 + 2.0 x 2) / 10
     EXPECT_DOUBLE_EQ(
-        utilization("LAB_COUNT", {a, lab, weight("0.5"), mlab, weight("1.0"), separator, b, lab, weight("2.0")}),
-        0.9);
+        utilization("LAB_COUNT", {a, lab, weight("0.5"), mlab, weight("1.0"), separator, b, lab, weight("2.0")}), 0.9);
     EXPECT_DOUBLE_EQ(utilization("LAB_COUNT", {b, lab, weight("0.25")}), 0.05);
     // A type without pairs counts nothing.
     EXPECT_DOUBLE_EQ(utilization("LAB_COUNT", {a, separator, b, lab, weight("1")}), 0.2);
 
-    expect_failure([&] { utilization("LAB_COUNT", {a, lab}); },
-                   "(translation_parameters.size() >= MIN_EXPECTED_PARAMS)");
+    expect_failure(
+        [&] {
+            utilization("LAB_COUNT", {a, lab});
+        },
+        "(translation_parameters.size() >= MIN_EXPECTED_PARAMS)");
     expect_failure([&] { utilization("HPS_COUNT", {a, lab, weight("1")}); }, "resource_count > 0");
-    expect_failure([&] { utilization("LAB_COUNT", {separator, a, lab, weight("1")}); },
-                   "(*params_iter)->get_value_string().size() > 0");
-    expect_failure([&] { utilization("LAB_COUNT", {a, lab, weight("1"), separator}); },
-                   "params_iter != params_end");
+    expect_failure(
+        [&] {
+            utilization("LAB_COUNT", {separator, a, lab, weight("1")});
+        },
+        "(*params_iter)->get_value_string().size() > 0");
+    expect_failure([&] { utilization("LAB_COUNT", {a, lab, weight("1"), separator}); }, "params_iter != params_end");
     const std::string no_weight =
         "ERROR: resource_utilization_with_multiple_config_types has no weight for the node type \"mlab\".";
     expect_failure([&] { utilization("LAB_COUNT", {a, lab, weight("1"), mlab}); }, no_weight);
     expect_failure([&] { utilization("LAB_COUNT", {a, mlab, separator, b, lab, weight("1")}); }, no_weight);
-    expect_failure([&] { utilization("LAB_COUNT", {a, lab, weight("1"), b, weight("1")}); },
-                   "UTN enum does not exist for B");
+    expect_failure(
+        [&] {
+            utilization("LAB_COUNT", {a, lab, weight("1"), b, weight("1")});
+        },
+        "UTN enum does not exist for B");
 }
 
 TEST_F(TranslationFunctionsConditional, ConfigurationPower)
@@ -484,3 +564,5 @@ TEST_F(TranslationFunctionsConditional, ConfigurationPower)
                   ->get_value_double(),
               7.25);
 }
+
+} // namespace

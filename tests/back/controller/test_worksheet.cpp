@@ -59,7 +59,6 @@ protected:
 
     FIELD_TYPE_WORLD m_world;
 };
-} // namespace
 
 TEST_F(Worksheet, GroupsComeFromTheReaderWithTheConfigurationTypesOfTheirFields)
 {
@@ -127,8 +126,6 @@ TEST_F(Worksheet, ModelAndRangeLookups)
     expect_failure([] { RANGE range("orphan", false, nullptr, 1, 1); }, "Invalid containing WORKSHEET!");
 }
 
-namespace
-{
 const FIELD_TYPE_ID s_voltage("main", "voltage");
 const FIELD_TYPE_ID s_mode("logic", "mode");
 const FIELD_TYPE_ID s_count("logic", "count");
@@ -245,7 +242,6 @@ protected:
     MODEL_WORLD m_world;
     std::vector<QStringList> m_initialization_messages;
 };
-} // namespace
 
 TEST_F(WorksheetRanges, ResetGivesEveryGroupItsDefaultRowsWithChoicesAndLocks)
 {
@@ -664,3 +660,5 @@ TEST_F(Worksheet, OnlyPagesNamedIoIpInAnyCaseAreIoAndIpWorksheets)
         EXPECT_EQ(worksheet->get_name(), c.second ? "IO-IP" : c.first);
     }
 }
+
+} // namespace

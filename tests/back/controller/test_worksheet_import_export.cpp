@@ -222,7 +222,6 @@ protected:
 
     MODEL_WORLD m_world;
 };
-} // namespace
 
 TEST_F(WorksheetImportExport, SupportedVersionsAreExactTexts)
 {
@@ -477,3 +476,5 @@ TEST_F(WorksheetImportExport, DumpWritesOutputLinesWithItsSwitches)
         EXPECT_NE(logic.find("1,LOGIC_EXTRA,e\n"), std::string::npos) << logic;
     }
 }
+
+} // namespace

@@ -34,10 +34,7 @@ const std::string s_device_outline = "ROOT(RAILS(RAIL=VCC))";
 class XmlLoading : public ::testing::Test
 {
 protected:
-    XmlLoading()
-        : m_working_dir(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string())
-    {
-    }
+    XmlLoading() : m_working_dir(m_work.path()), m_common_dir("WTR_COMMON_DIR", m_common.path().string()) {}
 
     std::string working_file(const std::string& name) const { return (fs::canonical(m_work.path()) / name).string(); }
     std::string common_file(const std::string& name) const
@@ -55,7 +52,6 @@ const xercesc::DOMElement* first_child(const xercesc::DOMElement* element)
 {
     return element->getFirstElementChild();
 }
-} // namespace
 
 TEST_F(XmlLoading, WorkingFolderCopyWinsOverTheCommonDataFolder)
 {
@@ -76,8 +72,7 @@ TEST_F(XmlLoading, WorkingFolderCopyWinsOverTheCommonDataFolder)
 TEST_F(XmlLoading, MissingFileIsReportedWithItsAbsolutePath)
 {
     XML_PARSER_MDDB parser;
-    expect_failure([&] { parser.load(ZAN_FAMILY::KAZRIN); },
-                   "Unable to locate file: " + working_file("devices.wtrdb"));
+    expect_failure([&] { parser.load(ZAN_FAMILY::KAZRIN); }, "Unable to locate file: " + working_file("devices.wtrdb"));
     EXPECT_EQ(parser.get_root(), nullptr);
 }
 
@@ -258,7 +253,13 @@ TEST(XmlParser, TextConversionsAgreeWithTheLibrarysOwn)
     const XML_PARSER_MDDB parser; // initialises the XML library
     // Plain ASCII, empty, and texts that leave ASCII at their start, middle
     // and end, in both directions.
-    const std::string texts[] = {"", "NAME", "a b\t<&>~", "\xC3\xA9t", "ab\xE2\x82\xAC" "cd", "xyz\xC3\xA9"};
+    const std::string texts[] = {"",
+                                 "NAME",
+                                 "a b\t<&>~",
+                                 "\xC3\xA9t",
+                                 "ab\xE2\x82\xAC"
+                                 "cd",
+                                 "xyz\xC3\xA9"};
     for (const std::string& text : texts)
     {
         EXPECT_EQ(string_to_xml(text), library_wide(text)) << text;
@@ -340,3 +341,5 @@ TEST(XmlParser, DeeplyNestedArchitectureFileIsRefusedNamingTheFile)
     EXPECT_EQ(message, "The XML document " + parser.get_file_name() + " nests elements deeper than 1000 levels");
     EXPECT_NE(parser.get_file_name().find("arch_deep.wtrdb"), std::string::npos);
 }
+
+} // namespace

@@ -70,7 +70,6 @@ protected:
     ARCHITECTURE_FOLDER m_folder;
     XML_PARSER_ZAN m_parser;
 };
-} // namespace
 
 TEST_F(FieldsReader, FieldWithDisplayTextsValuesAndDefault)
 {
@@ -346,3 +345,5 @@ TEST_F(FieldsReader, DeviceDataValuesAndFieldImportRules)
     EXPECT_EQ(field("rail").get_zan_import_rule("1")->get_block_type_list(), (std::vector<std::string>{"A", "Z"}));
     EXPECT_NE(field("rail").get_zano_import_rule("1"), nullptr);
 }
+
+} // namespace

@@ -99,7 +99,6 @@ std::vector<std::string> names_of(const std::shared_ptr<GUI_GROUP_DESCRIPTION::S
     }
     return names;
 }
-} // namespace
 
 TEST_F(GuiReader, GlobalRulesKeepFileOrderAndTheirParameters)
 {
@@ -333,3 +332,5 @@ TEST_F(GuiReader, FailureInsideNestedSubgroupsClosesThem)
     // The group stays in the map, back at its root level.
     EXPECT_EQ(names_of(group("g").get_root_subgroup()), std::vector<std::string>{"[a]"});
 }
+
+} // namespace

@@ -61,7 +61,6 @@ protected:
     XML_PARSER_ZAN m_parser;
     std::unique_ptr<ZAN_ARCHITECTURE> m_architecture;
 };
-} // namespace
 
 TEST_F(ImportRulesReader, OneRuleServesEveryVersionAndBlockItNames)
 {
@@ -233,3 +232,5 @@ TEST_F(ImportRulesReader, RegistrationFailingPartWayKeepsTheCountBalanced)
     EXPECT_EQ(second->get_reference_count(), 1);
     EXPECT_EQ(field("in").get_zan_import_rule("2")->find_block_import_rule("B")->get_import_key(), "first");
 }
+
+} // namespace

@@ -73,7 +73,6 @@ std::vector<std::string> attribute_values(const PE_TYPE_DESCRIPTION& description
         values.push_back(it->second);
     return values;
 }
-} // namespace
 
 TEST_F(PowerElementsReader, FlatFormReadsEveryChildAsATopLevelGroup)
 {
@@ -334,3 +333,5 @@ TEST_F(PowerElementsReader, SecondConfigurationOfOneTypeIsRefused)
         },
         "Mapping rule with the name \"x\" already exists");
 }
+
+} // namespace

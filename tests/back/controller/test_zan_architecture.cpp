@@ -40,7 +40,6 @@ protected:
     static constexpr ZAN_FAMILY s_family = ZAN_FAMILY::ONDREL10GX;
     void TearDown() override { ZAN_ARCHITECTURE::install(s_family, nullptr); }
 };
-} // namespace
 
 TEST_F(ZanArchitectureRegistry, FamilyWithoutArchitectureIsRefusedEveryTime)
 {
@@ -64,8 +63,7 @@ TEST_F(ZanArchitectureRegistry, InstallReplacesAndHandsBackThePrevious)
 
 TEST(ZanArchitecture, InvalidFamilyIsRefused)
 {
-    expect_failure([] { ZAN_ARCHITECTURE architecture(ZAN_FAMILY::INVALID); },
-                         "m_family != ZAN_FAMILY::INVALID");
+    expect_failure([] { ZAN_ARCHITECTURE architecture(ZAN_FAMILY::INVALID); }, "m_family != ZAN_FAMILY::INVALID");
 }
 
 TEST(ZanArchitecture, SecondEntryUnderAKeyIsRefusedAndTheFirstStays)
@@ -79,19 +77,15 @@ TEST(ZanArchitecture, SecondEntryUnderAKeyIsRefusedAndTheFirstStays)
         std::string duplicate_text;
     };
     const std::vector<CASE> cases = {
-        {"pe type",
-         [&] { architecture.add_pe_type_description(s_type, std::make_unique<PE_TYPE_DESCRIPTION>()); },
+        {"pe type", [&] { architecture.add_pe_type_description(s_type, std::make_unique<PE_TYPE_DESCRIPTION>()); },
          "PE type description for pe \"io:BLOCK\" already exists"},
         {"mapping rules",
-         [&] {
-             architecture.add_configuration_mapping_rules("cfg", std::make_unique<CONFIGURATION_MAPPING_RULES>());
-         },
+         [&] { architecture.add_configuration_mapping_rules("cfg", std::make_unique<CONFIGURATION_MAPPING_RULES>()); },
          "Mapping rule with the name \"cfg\" already exists"},
         {"field type",
          [&] { architecture.add_field_type_description(field, std::make_unique<FIELD_TYPE_DESCRIPTION>()); },
          "Field type description for field type \"cat:name\" already exists"},
-        {"configuration",
-         [&] { architecture.add_configuration_description("cfg", make_configuration({})); },
+        {"configuration", [&] { architecture.add_configuration_description("cfg", make_configuration({})); },
          "Configuration description with the name: cfg already exists!"},
         {"page", [&] { architecture.add_page("Main", "Main page"); }, "Page name \"Main\" already exists"},
     };
@@ -115,15 +109,15 @@ TEST(ZanArchitecture, LookupsOfAbsentKeys)
 {
     const ZAN_ARCHITECTURE architecture(ZAN_FAMILY::KAZRIN);
     expect_failure([&] { architecture.get_configuration_mapping_rules("row"); },
-                         "No configuration mapping rules found for configuration type \"row\"");
+                   "No configuration mapping rules found for configuration type \"row\"");
     expect_failure([&] { architecture.get_configuration_description("row"); },
-                         "No configuration description found for configuration type \"row\"");
+                   "No configuration description found for configuration type \"row\"");
     expect_failure([&] { architecture.get_field_type_description(FIELD_TYPE_ID("c", "n")); },
-                         "Field type description for field type \"c:n\" not found.");
+                   "Field type description for field type \"c:n\" not found.");
     expect_failure([&] { architecture.get_field_type_description_checked(FIELD_TYPE_ID("c", "n")); },
-                         "Field type description for field type \"c:n\" not found.");
+                   "Field type description for field type \"c:n\" not found.");
     expect_failure([&] { architecture.get_pe_type_description(s_type); },
-                         "PE type description for field type \"io:BLOCK\" not found.");
+                   "PE type description for field type \"io:BLOCK\" not found.");
     EXPECT_EQ(architecture.find_pe_type_description(s_type), nullptr);
 }
 
@@ -206,3 +200,5 @@ TEST_F(ZanArchitectureRegistry, ArchitectureFilledThroughEveryAdderIsDestroyedWh
     EXPECT_EQ(installed->get_configuration_mapping_rules("row")->get_scope(s_type), PE_SCOPE_CONFIGURATION);
     EXPECT_EQ(ZAN_ARCHITECTURE::install(s_family, nullptr).get(), installed);
 }
+
+} // namespace

@@ -54,7 +54,6 @@ protected:
 
     ARCHITECTURE_FOLDER m_folder;
 };
-} // namespace
 
 TEST_F(ArchitectureLoad, ReadsEverySectionThenRunsTheCallback)
 {
@@ -173,3 +172,5 @@ TEST_F(ArchitectureLoad, OverrideRecordsOfTheSettingsApply)
     EXPECT_EQ(only_page(), "Main");
     EXPECT_EQ(current()->get_pages().size(), 1u);
 }
+
+} // namespace

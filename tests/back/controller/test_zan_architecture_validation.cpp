@@ -219,7 +219,6 @@ protected:
     TEMP_DIR m_work;
     CURRENT_DIR m_inside{m_work.path()};
 };
-} // namespace
 
 TEST_F(ArchitectureValidation, ValidArchitecturePassesSilently)
 {
@@ -637,3 +636,5 @@ TEST_F(ArchitectureValidation, SupplyTolerances)
     EXPECT_EQ(validation_failure(valid_architecture()),
               "Cannot find data node 'PCG' while searching for ROOT|ZAN_DATA|FAMILIES|kazrin|PCG|VOLTAGE_TOLERANCE");
 }
+
+} // namespace

@@ -32,7 +32,6 @@ protected:
 
     ZAN_CONFIGURATION m_configuration;
 };
-} // namespace
 
 TEST_F(ZanConfiguration, FieldsAreAddedOnceAndLookedUpById)
 {
@@ -40,7 +39,7 @@ TEST_F(ZanConfiguration, FieldsAreAddedOnceAndLookedUpById)
     EXPECT_FALSE(m_configuration.field_exists(s_missing));
     EXPECT_EQ(m_configuration.get_field_value(s_count)->get_value_int(), 3);
     expect_failure([&] { m_configuration.add_field(s_count, make_value(FIELD_DATA_TYPE::INT, "4")); },
-                         "(m_fields.find(id) == m_fields.end())");
+                   "(m_fields.find(id) == m_fields.end())");
     EXPECT_EQ(m_configuration.get_field_value(s_count)->get_value_int(), 3);
 
     const std::string missing = "Field \"row:missing\" does not exist in specified configuration";
@@ -55,12 +54,15 @@ TEST_F(ZanConfiguration, FieldTextsInListOrder)
     EXPECT_EQ(m_configuration.get_field_texts({s_mode, s_name, s_mode}, "clock 0", "hint"),
               (std::vector<std::string>{"fast", "pll_a", "fast"}));
 
-    expect_failure([&] { m_configuration.get_field_texts({s_name, s_missing}, "clock 0", "Check the rows."); },
-                         "Field \"row:missing\" does not exist in configuration clock 0. Check the rows.");
+    expect_failure(
+        [&] {
+            m_configuration.get_field_texts({s_name, s_missing}, "clock 0", "Check the rows.");
+        },
+        "Field \"row:missing\" does not exist in configuration clock 0. Check the rows.");
     expect_failure([&] { m_configuration.get_field_texts({s_missing}, "clock 0", ""); },
-                         "Field \"row:missing\" does not exist in configuration clock 0. ");
+                   "Field \"row:missing\" does not exist in configuration clock 0. ");
     expect_failure([&] { m_configuration.get_field_texts({s_count}, "clock 0", ""); },
-                         "Cannot return string from a type that is not FIELD_VALUE_STRING!");
+                   "Cannot return string from a type that is not FIELD_VALUE_STRING!");
 }
 
 TEST_F(ZanConfiguration, UserStringIsReplacedOutrightAndDroppedByANewText)
@@ -93,7 +95,7 @@ TEST(ZanConfigurationDescription, MasterGroupIsSetOnce)
     EXPECT_EQ(description.get_master_gui_group().page_name, "Clocks");
     EXPECT_EQ(description.get_master_gui_group().group_name, "clock_group");
     expect_failure([&] { description.set_master_gui_group("Other", "other_group"); },
-                         "((m_master_gui_group.group_name == \"\") && (m_master_gui_group.page_name == \"\"))");
+                   "((m_master_gui_group.group_name == \"\") && (m_master_gui_group.page_name == \"\"))");
     EXPECT_EQ(description.get_master_gui_group().page_name, "Clocks");
 
     ZAN_CONFIGURATION_DESCRIPTION page_only;
@@ -115,3 +117,5 @@ TEST(ZanConfigurationDescription, FieldsAreASetAndRequiredConfigurationsAList)
     description.add_required_configuration("clock");
     EXPECT_EQ(description.get_required_configurations(), (std::vector<std::string>{"clock", "clock"}));
 }
+
+} // namespace

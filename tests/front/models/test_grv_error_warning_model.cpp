@@ -96,7 +96,6 @@ protected:
     std::unique_ptr<QAbstractItemModelTester> tester;
     QStringList log;
 };
-} // namespace
 
 TEST_F(GrvErrorWarningModel, EachLineAfterTheCountIsAMessage)
 {
@@ -248,3 +247,5 @@ TEST(GrvErrorWarningModelDeathTest, OnlyARangeMayCallForItsOneCellAndRowsMustExi
     EXPECT_DEATH(world.answer({{"set_cell", "Column", 1u, 0u, "x"}}), "row == 0 && col == 0");
     EXPECT_DEATH(model.data(model.createIndex(0, 1)), "row < m_entries.size\\(\\) && row >= 0");
 }
+
+} // namespace

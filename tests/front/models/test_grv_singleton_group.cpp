@@ -65,7 +65,6 @@ protected:
     GRV_SINGLETON_GROUP group;
     QWidget* page;
 };
-} // namespace
 
 TEST_F(GrvSingletonGroup, CreatesOneCellRangesFromTheirDescriptions)
 {
@@ -316,3 +315,5 @@ TEST_F(GrvSingletonGroup, MalformedDescriptionsAndAMissingListStopTheProgram)
     EXPECT_DEATH(group.attach_to_gui(&world.root), "model");
     EXPECT_DEATH(group.attach_to_gui(nullptr), "root != nullptr");
 }
+
+} // namespace

@@ -106,7 +106,6 @@ bool has_dark_pixel(const QImage& image, const QRect& area)
                 return true;
     return false;
 }
-} // namespace
 
 TEST_F(GrvComboBox, APulledValueOutsideTheListStaysPendingUntilAListHoldsIt)
 {
@@ -250,3 +249,5 @@ TEST(GrvComboBoxDeathTest, OnlyARangeMayCallForItsOneCell)
     EXPECT_DEATH(world.answer({{"lock_range", "Column", true, 1u, 0u, 0}}), "row == 0 && col == 0");
     EXPECT_DEATH(emit column->dropdown_values_changed(1, 0), "row == 0 && col == 0");
 }
+
+} // namespace

@@ -64,7 +64,6 @@ std::string set_cell(const char* text)
 {
     return std::string("(\"set_cell\", \"Ambient\", int 0, int 0, \"") + text + "\")";
 }
-} // namespace
 
 TEST_F(GrvLineEdit, ShowsTheFormattedValueAndTheRangesTip)
 {
@@ -305,3 +304,5 @@ TEST(GrvLineEditDeathTest, OnlyARangeMayCallForItsOneCell)
     EXPECT_DEATH(world.answer({{"set_cell", "Column", 1u, 0u, "x"}}), "row == 0 && col == 0");
     EXPECT_DEATH(world.answer({{"lock_range", "Column", true, 1u, 0u, 0}}), "row == 0 && col == 0");
 }
+
+} // namespace

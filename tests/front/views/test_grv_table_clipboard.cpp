@@ -74,7 +74,6 @@ protected:
     GRV_TABLE_VIEW* m_view = nullptr;
     QStandardItemModel* m_model = nullptr;
 };
-} // namespace
 
 TEST_F(GrvTableClipboard, TableCarriesItsClipboardSupportAsAProperty)
 {
@@ -256,3 +255,5 @@ TEST(GrvTableWidgetClipboard, PasteOnlyWhenTheTableCanBeEdited)
     EXPECT_EQ(table->item(0, 0)->text(), "7");
     EXPECT_EQ(table->item(0, 1)->text(), "8");
 }
+
+} // namespace

@@ -77,8 +77,6 @@ protected:
     QStandardItemModel* m_model = nullptr;
 };
 
-} // namespace
-
 TEST_F(GrvTableView, ReturnOnAnEditableCellOpensItsLineEditor)
 {
     press_on(0, 0, Qt::Key_Return);
@@ -186,3 +184,5 @@ TEST(GrvTableWidget, ContextMenuOfASummaryTableHasPasteDisabledAndLeavesOutMissi
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(context_menu_of(*table->viewport()), QStringList({"-", "Cut!", "Copy!", "Paste!", "-", "Select All"}));
 }
+
+} // namespace

@@ -42,7 +42,6 @@ protected:
 
     UTN_MICRO_TNODES_DAG m_tree;
 };
-} // namespace
 
 TEST(UtnVariant, ReadsAsFloatByKind)
 {
@@ -156,3 +155,5 @@ TEST(UtnMicroTnodesDag, EmptyTreeHasNoRoot)
     EXPECT_EQ(tree.get_root(), nullptr);
     EXPECT_EQ(tree.get_node_count(), 0U);
 }
+
+} // namespace

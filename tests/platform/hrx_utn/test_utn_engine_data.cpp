@@ -34,7 +34,6 @@ protected:
     TEMP_DIR m_common;
     SCOPED_ENV m_env{"WTR_COMMON_DIR", m_common.path().string()};
 };
-} // namespace
 
 TEST_F(UtnEngineData, EngineFolderIsBelowTheCommonDataFolder)
 {
@@ -137,3 +136,5 @@ TEST(UtnEngineDataBundled, LogicPowerDatabaseHoldsAscendingLevelsAtEveryCoreVolt
         }
     }
 }
+
+} // namespace

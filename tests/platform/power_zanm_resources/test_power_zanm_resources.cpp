@@ -33,7 +33,6 @@ class PowerZanmResources : public ::testing::Test
 protected:
     void SetUp() override { power_zanm_init_resources(); }
 };
-} // namespace
 
 TEST_F(PowerZanmResources, EveryPageIsAnHtmlDocumentWithText)
 {
@@ -98,3 +97,5 @@ TEST_F(PowerZanmResources, RegisteringTwiceKeepsOneCopy)
     power_zanm_init_resources();
     EXPECT_TRUE(QFile::exists(":/grv_about.html"));
 }
+
+} // namespace

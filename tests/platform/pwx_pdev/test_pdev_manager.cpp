@@ -78,7 +78,6 @@ std::unique_ptr<UTN_MICRO_TNODES_DAG> read_tree(const TEMP_DIR& dir, const std::
 {
     return UTN_MICRO_TNODES_DAG::read(dir.write("supply_map.pdb", text));
 }
-} // namespace
 
 TEST_F(PdevManager, ReadsTheFamilyTableInAnyCase)
 {
@@ -193,3 +192,5 @@ TEST_F(PdevManager, DieBumpRailDirectlyBelowANodeWithoutSupplies)
     EXPECT_FALSE(first);
     EXPECT_TRUE(shared);
 }
+
+} // namespace

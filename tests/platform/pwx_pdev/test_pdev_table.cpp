@@ -63,7 +63,6 @@ protected:
 
     TEMP_DIR m_dir;
 };
-} // namespace
 
 TEST_F(PdevTable, AnswersWhatTheTableListsIgnoringCase)
 {
@@ -187,3 +186,5 @@ TEST_F(PdevTable, FaultsNameTheFileTheLineAndTheFault)
         }
     }
 }
+
+} // namespace

@@ -91,7 +91,6 @@ protected:
 
     PE_TEST_TREES m_trees;
 };
-} // namespace
 
 TEST_F(Pe, LeakageFollowsTheLawInTemperatureAndVoltage)
 {
@@ -462,3 +461,5 @@ TEST(PeModelNodes, NodeTypesOfTheElementDataHaveTheirNames)
     for (const auto& c : cases)
         EXPECT_STREQ(utn_get_debug_string(c.value), c.name) << c.value;
 }
+
+} // namespace

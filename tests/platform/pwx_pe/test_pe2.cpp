@@ -89,7 +89,6 @@ protected:
     const UTN_MICRO_TNODES_ENUM m_data = node_type("sig_data");
     PE_TEST_TREES m_trees;
 };
-} // namespace
 
 TEST_F(Pe2, CreateNeedsAMoleculeNode)
 {
@@ -299,3 +298,5 @@ TEST_F(Pe2, FaultyModelDataIsRefusedWithFileAndLine)
         failure_of([&] { PE2::create(m_logic, m_fabric, negative.get_root()->get_child(m_logic), nullptr, false); }),
         negative.get_path() + ", line 4: frequency_mhz must not be negative (it is -5)");
 }
+
+} // namespace

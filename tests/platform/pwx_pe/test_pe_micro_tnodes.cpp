@@ -26,7 +26,6 @@ protected:
     TEMP_DIR m_common;
     SCOPED_ENV m_env{"WTR_COMMON_DIR", m_common.path().string()};
 };
-} // namespace
 
 TEST_F(PeMicroTnodes, ModelsAreReadOncePerObject)
 {
@@ -95,3 +94,5 @@ TEST_F(PeMicroTnodes, NamesThatAreNoPlainFileNamesAreRefused)
         EXPECT_EQ(std::string(e.what()), path + ", line 2: unknown node type \"no_such_node\"");
     }
 }
+
+} // namespace

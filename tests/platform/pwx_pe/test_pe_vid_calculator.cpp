@@ -67,7 +67,6 @@ protected:
     RECORDER m_recorder;
     PE_VID_CALCULATOR m_calculator;
 };
-} // namespace
 
 TEST_F(PeVidCalculator, BaselineFirstThenEveryVidRailAtTheStepOfThePart)
 {
@@ -183,3 +182,5 @@ TEST(PeVidCalculatorWithoutTable, EveryPartRunsAtTheDefaultStep)
     EXPECT_DOUBLE_EQ(calculator.get_vid_power_savings(), 0.0);
     EXPECT_THROW(PE_VID_CALCULATOR(nullptr, nullptr), std::invalid_argument);
 }
+
+} // namespace

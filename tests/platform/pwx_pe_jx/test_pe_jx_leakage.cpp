@@ -98,7 +98,6 @@ protected:
     PE_JX_LEAKAGE m_rail;
     PE_JX_LEAKAGE m_lab;
 };
-} // namespace
 
 TEST_F(PeJxLeakageTree, LeakageFollowsTheLawOfItsTypeAndBinningTimesItsCount)
 {
@@ -280,3 +279,5 @@ TEST_F(PeJxLeakageTree, VoltageScalingSavesOnlyWithBothSwitches)
     }
     EXPECT_GT(expected, 0.0);
 }
+
+} // namespace

@@ -76,7 +76,6 @@ protected:
     SCOPED_ENV m_common;
     std::unique_ptr<UTN_MICRO_TNODES_DAG> m_tree;
 };
-} // namespace
 
 TEST_F(PeKzBundledData, EveryElementTypeOfTheLeakageTreeHasItsRails)
 {
@@ -256,8 +255,6 @@ TEST_F(PeKzBundledData, EveryTopLevelTypeOfTheFamilyHasElementData)
     }
 }
 
-namespace
-{
 // One Talvex 10 block at a typical operating point: its element data, the
 // voltages of its supplies (mV), the toggle rates of its ports
 // (transitions per second) and the range its power at 25 °C must lie in.
@@ -287,7 +284,6 @@ double block_power(const BLOCK_POINT& point)
     element.annotate_power();
     return element.calculate_total_power();
 }
-} // namespace
 
 // The blocks beside the logic draw the power of their kind at the clocks and
 // toggle rates of a mid-size design (clock ports toggle twice per cycle; a
@@ -365,3 +361,5 @@ TEST_F(PeKzBundledData, BlockPowerRisesWithClockAndVoltage)
         EXPECT_LT(at(lower, 4e8F), base) << block;
     }
 }
+
+} // namespace

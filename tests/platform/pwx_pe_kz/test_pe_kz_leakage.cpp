@@ -127,7 +127,6 @@ protected:
     PE_KZ_LEAKAGE m_lab;
     PE_KZ_PM_LEAKAGE m_block;
 };
-} // namespace
 
 TEST_F(PeKzLeakage, AGivenTemperatureIsKeptNotLimitedAndStableWithoutSavings)
 {
@@ -303,3 +302,5 @@ TEST(PeKzLeakageSolver, NoSolveGivesNoTotal)
     THERMAL_CALC solver;
     EXPECT_EQ(solver.get_total_power_excluding_thermal_margin(), 0.0);
 }
+
+} // namespace

@@ -71,7 +71,6 @@ protected:
     THERMAL_TEST_DATA m_data;
     THERMAL_CALC m_calc;
 };
-} // namespace
 
 TEST_F(ThermalCalc, SolutionBalancesEnergyAndMeetsTheNetwork)
 {
@@ -396,3 +395,5 @@ TEST_F(ThermalCalc, ModelSelection)
     THERMAL_CALC without_model;
     EXPECT_THROW(without_model.run_solver(PE_HS_ID()), std::logic_error);
 }
+
+} // namespace

@@ -33,7 +33,6 @@ protected:
     THERMAL_CALC_ICM m_icm;
     THERMAL_CALC_POWER_FUNCTION m_function{m_icm};
 };
-} // namespace
 
 TEST_F(ThermalCalcPowerFunction, AWholeDieSpreadsEvenlyOverItsCells)
 {
@@ -216,3 +215,5 @@ TEST_F(ThermalCalcPowerFunction, TakingBackAdditionsLeavesTheFunctionOfThePartsT
         EXPECT_THROW(refused[index](), std::invalid_argument) << index;
     ASSERT_EQ(m_function.get_heat_sources().size(), 1U);
 }
+
+} // namespace

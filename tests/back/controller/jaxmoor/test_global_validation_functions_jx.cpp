@@ -150,7 +150,6 @@ protected:
         }
     }
 };
-} // namespace
 
 TEST_F(RailCurrentCheck, OneSupplyAtTwoVoltagesIsSummedAndComparedOnce)
 {
@@ -210,3 +209,5 @@ TEST_F(RailCurrentCheck, FailuresOfTheCheck)
     for (const unsigned paths : {0u, 2u})
         expect_failure([&] { run(check_parameters("1.0"), paths); }, "mdev_data_paths.size() == 1");
 }
+
+} // namespace

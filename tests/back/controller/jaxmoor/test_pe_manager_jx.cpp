@@ -106,7 +106,6 @@ protected:
     SCOPED_ENV m_common_dir;
     JX_TEST_MANAGER m_manager;
 };
-} // namespace
 
 TEST(PeManagerJx, FreshManagerHasNoResultsYet)
 {
@@ -446,3 +445,5 @@ TEST_F(PeManagerJxDeviceData, ChildlessLevelsFailWithTheMissingNode)
     EXPECT_NE(failure_message([&] { destinations("vccl"); }).find("Cannot find data node 'NO_SUCH_PACKAGE'"),
               std::string::npos);
 }
+
+} // namespace

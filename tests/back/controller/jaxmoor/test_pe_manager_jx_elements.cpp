@@ -234,7 +234,6 @@ bool is(const PE& element)
 {
     return dynamic_cast<const ELEMENT*>(&element) != nullptr;
 }
-} // namespace
 
 TEST_F(PeManagerJxElements, FactoryMakesTheClassAndCategoriesOfTheNodeType)
 {
@@ -679,3 +678,5 @@ TEST_F(PeManagerJxThermalLimit, ATreeThatDoesNotLeakHasNoLimit)
     m_manager.update_thermal_results(s_main_type);
     expect_failure([&] { m_manager.update_thermal_limit_results(s_main_type); }, "power_delta > 0.0f");
 }
+
+} // namespace

@@ -85,7 +85,6 @@ protected:
     const MORAVEL_DEVICE_DATA_NODE* m_family = nullptr;
     std::vector<SELECTION> m_selections;
 };
-} // namespace
 
 TEST_F(PeManagerJxElementsBundled, EveryPartLeaksOneToFiveWattsAt85CAtItsFirstVoltages)
 {
@@ -184,3 +183,5 @@ TEST_F(PeManagerJxElementsBundled, BandgapsOfEveryPartDrawAFewMilliamperesOnVcce
     }
     EXPECT_GE(parts, m_selections.size() - 4);
 }
+
+} // namespace

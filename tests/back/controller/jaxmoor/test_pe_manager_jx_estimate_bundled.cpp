@@ -92,7 +92,6 @@ protected:
     const MORAVEL_DEVICE_DATA_NODE* m_family = nullptr;
     std::vector<SELECTION> m_selections;
 };
-} // namespace
 
 TEST_F(PeManagerJxEstimateBundled, EveryPartLeaksOneToFiveWattsAt85CAndLessAt25C)
 {
@@ -260,3 +259,5 @@ TEST_F(PeManagerJxEstimateBundled, EveryRailAndPackageNetIsKnownToTheEngineWithL
         }
     }
 }
+
+} // namespace

@@ -270,7 +270,6 @@ std::string shortage(const std::string& required, const std::string& available)
     return "ERROR: Design requires " + required + ", but currently selected device has only " + available +
            " available. Leakage calculations will assume that " + available + " are powered." + s_tail;
 }
-} // namespace
 
 TEST(PeManagerJxHssiBankCounts, BanksPerVoltageTakeTheTypeThatNeedsMost)
 {
@@ -725,3 +724,5 @@ TEST_F(PeManagerJxHssiBanks, FaultyChoicesAndDeviceDataFail)
     EXPECT_EQ(dies["hssi_0_b5"], bank(1030));
     EXPECT_EQ(dies["other"], (std::map<std::string, int>{{"vccl", 800}}));
 }
+
+} // namespace

@@ -74,7 +74,6 @@ protected:
 
     JX_TEST_MANAGER m_manager;
 };
-} // namespace
 
 TEST_F(PeManagerJxImportPreparation, UnsupportedBlocksAreReportedOnTheirWorksheets)
 {
@@ -114,3 +113,5 @@ TEST_F(PeManagerJxImportPreparation, AnEmptyFileEmptiesTheCaches)
     EXPECT_TRUE(la_le_register_groups.empty());
     EXPECT_TRUE(lutram_import_infos.empty());
 }
+
+} // namespace

@@ -263,8 +263,6 @@ protected:
     SCOPED_ENV m_common_dir;
 };
 
-} // namespace
-
 TEST_F(PeManagerJxLeakageTree, BuilderWalksTheRegionsOfEveryRail)
 {
     RECORDING_MANAGER manager;
@@ -507,3 +505,5 @@ TEST_F(PeManagerJxLeakageTree, PackageNetCacheIsFilledOncePerPartKey)
     select(manager, "P3");
     EXPECT_NE(failure_message([&] { manager.update_device_data(); }).find("PKG_NETS"), std::string::npos);
 }
+
+} // namespace

@@ -130,7 +130,6 @@ protected:
     JX_GROUP_TEST_MANAGER m_manager;
     PE_MANAGER_JX::BANK_SUPPLY_VOLTAGES m_voltages;
 };
-} // namespace
 
 TEST_F(PeManagerJxPins, PinsAreCountedPerVoltageOfTheSupply)
 {
@@ -271,3 +270,5 @@ TEST_F(PeManagerJxPins, FaultyBankDataFails)
         EXPECT_EQ(messages, std::vector<std::string>{"kept"});
     }
 }
+
+} // namespace

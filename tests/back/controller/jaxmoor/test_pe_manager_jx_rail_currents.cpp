@@ -98,7 +98,6 @@ protected:
     SCOPED_ENV m_common_dir;
     RAIL_MANAGER m_manager;
 };
-} // namespace
 
 // Without a part selected any read of device data would fail: a voltage
 // below 1 mV and a design without elements answer four zeros before that.
@@ -165,3 +164,5 @@ TEST_F(PeManagerJxRailCurrents, ARailThatIsNoSupplyNameFailsInTheNetMatch)
     m_manager.add("logic", "logic", 1, {{"vccl", 850}});
     expect_failure([&] { m_manager.currents({}, "core", 850); }, "specified_net.substr(0, 3) == \"vcc\"");
 }
+
+} // namespace

@@ -41,7 +41,6 @@ protected:
 
     JX_GROUP_TEST_MANAGER m_manager;
 };
-} // namespace
 
 TEST_F(PeManagerJxThermalState, BeforeTheLeakageTreeTheAnswersAreNeutral)
 {
@@ -157,8 +156,6 @@ TEST(PeManagerJxPdlLeakage, EachPdlNodeTypeHasAHighSpeedCompanion)
     EXPECT_EQ(JX_GROUP_TEST_MANAGER::node_type("pdl_leakage_0_hs"), 8774);
 }
 
-namespace
-{
 typedef std::tuple<int, int, int> PDL_KEY; // (type, instances, utilization factor)
 
 // The records as sorted tuples: groups of different ids come in the hash
@@ -172,7 +169,6 @@ std::vector<PDL_KEY> sorted_keys(std::vector<PDL_PE_COUNT>::const_iterator begin
     std::sort(keys.begin(), keys.end());
     return keys;
 }
-} // namespace
 
 TEST(PeManagerJxPdlLeakage, GroupsOfTheRequestedTypesAreCountedOutsideTheExcludedType)
 {
@@ -201,3 +197,5 @@ TEST(PeManagerJxPdlLeakage, GroupsOfTheRequestedTypesAreCountedOutsideTheExclude
     manager.get_pdl_pe_counts("thermal", {}, counts);
     EXPECT_TRUE(counts.empty());
 }
+
+} // namespace

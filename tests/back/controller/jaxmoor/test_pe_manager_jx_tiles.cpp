@@ -67,7 +67,6 @@ protected:
     SCOPED_INI_SETTINGS m_ini;
     JX_GROUP_TEST_MANAGER m_manager;
 };
-} // namespace
 
 TEST_F(PeManagerJxTiles, EveryUsageGivesItsShareOfTheFullestTiles)
 {
@@ -174,8 +173,6 @@ TEST(PeManagerJxTileNames, TheTileElementTypesAreTheEngines)
     EXPECT_EQ(JX_GROUP_TEST_MANAGER::node_type("mlab"), 3992);
 }
 
-namespace
-{
 std::string device(const std::string& name, const std::string& counts)
 {
     return "<DEVICE VALUE=\"" + name + "\" DATA_TYPE=\"string\">" + counts + "</DEVICE>";
@@ -215,7 +212,6 @@ protected:
     SCOPED_ENV m_common_dir;
     JX_GROUP_TEST_MANAGER m_manager;
 };
-} // namespace
 
 TEST_F(PeManagerJxDeviceTiles, TheFractionOfTheDevicesTilesIsCappedAtOne)
 {
@@ -236,3 +232,5 @@ TEST_F(PeManagerJxDeviceTiles, AMissingOrEmptyCountFails)
     m_manager.select("Fam", "NONE", "X", "P");
     EXPECT_NE(failure_message([&] { fraction("1"); }).find("Cannot find data node 'LE_COMB'"), std::string::npos);
 }
+
+} // namespace

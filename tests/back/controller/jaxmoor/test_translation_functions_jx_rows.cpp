@@ -97,7 +97,6 @@ std::string missing(const std::string& category, const std::string& name)
 {
     return failure_message([&] { ZAN_CONFIGURATION().get_field_value(FIELD_TYPE_ID(category, name)); });
 }
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Clock toggle rates, enables, DSP mode, thresholds
@@ -289,8 +288,6 @@ TEST_F(JxRowRules, UtilisationIsDividedInSinglePrecision)
     EXPECT_EQ(run(combined, D)->get_value_double(), 0.3333333432674408);
 }
 
-namespace
-{
 // A RAM row's port settings for the routing toggle rate.
 struct RAM_ROW
 {
@@ -299,7 +296,6 @@ struct RAM_ROW
     const char* depth;
     double rate;
 };
-} // namespace
 
 TEST_F(JxRowRules, RamRoutingRateByModeDeratingAndSmallBlocks)
 {
@@ -691,3 +687,5 @@ TEST_F(JxRowRules, TransmitterDataRateAndSupplyVoltage)
                       {p_string("xcvr"), p_string("vccer"), p_string("x")}),
               "ERROR: Function expects 2 parameters");
 }
+
+} // namespace

@@ -73,7 +73,6 @@ LOGIC_CLOCK_GROUPS groups_of(const IMPORT_DATA& data, const std::string& block, 
     fill_logic_clock_groups(&data, table, block, multiplier, false);
     return table;
 }
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Logic clock groups
@@ -811,3 +810,5 @@ TEST_F(JxImportCaches, SameCachesHoweverTheLinesAreHeld)
     const IMPORT_DATA bad(dir.write("bad.mwtr", failing));
     expect_failure([&] { build_logic_clock_cache(&bad); }, "Error converting value \"t1\" to DOUBLE");
 }
+
+} // namespace

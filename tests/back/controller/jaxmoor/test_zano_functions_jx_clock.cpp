@@ -49,7 +49,6 @@ IMPORT_RESULT run_rule(const std::string& name, IMPORT_DATA& data, const std::st
 const std::vector<std::string> s_version7_rules = {"default_values_for_clocks_v7", "jx_clock_fanout_import",
                                                    "jx_clock_frequency_import", "jx_clock_global_enable_import",
                                                    "jx_clock_local_enable_import"};
-} // namespace
 
 TEST_F(JxClockImport, OneRowPerUnitOfCount)
 {
@@ -181,8 +180,6 @@ TEST_F(JxClockImport, Version6Clocks)
 // Utilisation factor
 // ---------------------------------------------------------------------------
 
-namespace
-{
 // Device data with one Talvex 10 device "T4" whose base device is KZ4, the
 // bundled power database and a core-voltage field of 900 mV.
 class JxClockUtilization : public JxClockImport
@@ -237,7 +234,6 @@ private:
     KAZRIN_VOLTAGE_FIELD m_voltage;
     std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root;
 };
-} // namespace
 
 TEST_F(JxClockUtilization, EnergyOfTheClockWithItsShareOfLabAndLutramClocks)
 {
@@ -304,8 +300,6 @@ TEST_F(JxClockUtilization, Failures)
 // The bundled export sample, end to end
 // ---------------------------------------------------------------------------
 
-namespace
-{
 // The bundled device data and clock power data, the sample's caches built as
 // the pre-import step builds them, and a core voltage of 850 mV.
 class JxClockBundledSample : public JxClockImport
@@ -345,7 +339,6 @@ private:
 protected:
     IMPORT_DATA m_data;
 };
-} // namespace
 
 TEST_F(JxClockBundledSample, GivesItsDocumentedClockRows)
 {
@@ -371,3 +364,5 @@ TEST_F(JxClockBundledSample, GivesItsDocumentedClockRows)
     EXPECT_EQ(bins.values, (TEXTS{"3", "1", "1", "3"}));
     EXPECT_TRUE(bins.messages.empty());
 }
+
+} // namespace

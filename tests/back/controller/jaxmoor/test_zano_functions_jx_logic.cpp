@@ -75,7 +75,6 @@ TEXTS values_of(const std::string& name)
     IMPORT_DATA data;
     return run_rule(name, data).values;
 }
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Logic rows
@@ -303,3 +302,5 @@ TEST_F(JxLogicImport, BundledSampleGivesItsDocumentedRows)
     EXPECT_EQ(run_rule("jx_ver7_lutram_toggle_rate", data, "lutram").values,
               (TEXTS{"0.200000", "0.200000", "0.000000"}));
 }
+
+} // namespace

@@ -52,7 +52,6 @@ LUTRAM_IMPORT_INFO lutram_lines(std::size_t count)
     info.lutram_depth_ff_count_per_lutram.assign(count, 1);
     return info;
 }
-} // namespace
 
 TEST_F(JxRowNumbers, LinesOfTheBlockContinueAfterTheValuesThere)
 {
@@ -150,3 +149,5 @@ TEST_F(JxRowNumbers, TransceiverLinesTakeOneOrTwoRows)
     EXPECT_EQ(run("jx_xcvr_get_datarate", file, "xcvr_channel", {"x"}).values.size(), result.values.size());
     EXPECT_TRUE(run("jx_populate_with_row_number_xcvr_ver7", file, "absent").values.empty());
 }
+
+} // namespace

@@ -132,7 +132,6 @@ std::string bank_error(const std::string& bank, int capacity)
     return "IO|1|Error: Too many pins allocated for bank type " + bank + ", which only supports " +
            std::to_string(capacity) + " pins.";
 }
-} // namespace
 
 TEST_F(KazrinDeviceChecks, EsramBlocksAgainstTheDevice)
 {
@@ -216,3 +215,5 @@ TEST_F(KazrinDeviceChecks, PinsPerBankTypeAgainstItsCapacity)
     without_path.paths.clear();
     EXPECT_EQ(run_check(without_path, &manager), FINDINGS{"!Function expects 1 device data path parameters."});
 }
+
+} // namespace

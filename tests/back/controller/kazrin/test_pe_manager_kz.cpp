@@ -100,7 +100,6 @@ class PeManagerKz : public ::testing::Test
 protected:
     BundledData m_data;
 };
-} // namespace
 
 TEST_F(PeManagerKz, NewManagerHasNoSavingsNoVidVoltageAndTheDefaultThermalModel)
 {
@@ -228,8 +227,6 @@ TEST(PeManagerKzConstants, TransceiverKindsAndVidSteps)
     EXPECT_EQ(PE_MANAGER_KZ::VID_VOLTAGE_STEPS_MV, (std::vector<int>{850, 880, 900, 940}));
 }
 
-namespace
-{
 typedef std::unique_ptr<PE> (*MAKER)(const UTN_DAG_NODE*);
 template <typename ELEMENT>
 std::unique_ptr<PE> reference(const UTN_DAG_NODE* root)
@@ -258,7 +255,6 @@ struct ELEMENT_CASE
     const char* global_heat_source;
     const char* local_heat_source;
 };
-} // namespace
 
 TEST_F(PeManagerKz, TopLevelElementsTakeClassCategoriesAndHeatSourcesByType)
 {
@@ -416,8 +412,6 @@ TEST(PeManagerKzFields, MainFieldTextAndPowerCharacteristic)
     }
 }
 
-namespace
-{
 // Every part and temperature grade of the bundled Talvex 10 device data.
 class PeManagerKzBundled : public PeManagerKz
 {
@@ -451,7 +445,6 @@ std::string value(const MORAVEL_DEVICE_DATA_NODE* node)
 {
     return node->get_value()->value_to_string();
 }
-} // namespace
 
 TEST_F(PeManagerKzBundled, SpeedGradeOfEverySamplePart)
 {
@@ -519,3 +512,5 @@ TEST_F(PeManagerKzBundled, ElementTypesOfTheBundledArchitectureWithAFamilyClassA
     EXPECT_EQ(without_class, std::set<std::string>{});
     ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
 }
+
+} // namespace

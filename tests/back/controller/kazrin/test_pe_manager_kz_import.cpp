@@ -129,7 +129,6 @@ protected:
     CURRENT_DIR m_current{m_dir.path()};
     mutable KZ_DUMP_MANAGER m_manager;
 };
-} // namespace
 
 TEST_F(PeManagerKzImport, UnsupportedBlocksAreReportedOnTheirWorksheetsBeforeTheCachesAreBuilt)
 {
@@ -280,3 +279,5 @@ TEST_F(PeManagerKzDumps, AFileThatCannotBeWrittenGivesOneDebugLineNamingIt)
     EXPECT_EQ(lines.find(expected, first + 1), std::string::npos) << lines;
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
+
+} // namespace

@@ -340,7 +340,6 @@ ELEMENT counted(const std::string& rail, const std::string& type, int voltage, u
     e.link = true;
     return e;
 }
-} // namespace
 
 TEST_F(PeManagerKzLeakageSources, CountedTypesWithDataForTheRailCountTheOtherConfigurationTypes)
 {
@@ -619,8 +618,6 @@ TEST_F(PeManagerKzLeakageSources, PowerModeFailures)
                    "(utn_root != nullptr) && !utn_root->is_leaf()");
 }
 
-namespace
-{
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 const std::vector<std::string> s_devices_path = {"ROOT", "ZAN_DATA", "FAMILIES", "Talvex 10", "DEVICES"};
 
@@ -659,7 +656,6 @@ protected:
     SCOPED_ENV m_common_dir;
     std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root = MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
 };
-} // namespace
 
 TEST_F(PeManagerKzLeakageSourcesBundled, BothReadingsOfTheMemoryStackDataAgreeOnEveryDevice)
 {
@@ -770,3 +766,5 @@ TEST_F(PeManagerKzLeakageSourcesBundled, EveryPackageCountsThePowerModeDiesOfIts
         }
     }
 }
+
+} // namespace

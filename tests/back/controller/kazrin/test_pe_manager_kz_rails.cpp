@@ -207,7 +207,6 @@ SPLIT power_of(const PE& element, const std::string& rail, bool core)
     return {element.get_static_power(r, true),
             element.get_dynamic_power(r, true) + (core ? element.get_routing_power(true) : 0.0)};
 }
-} // namespace
 
 TEST_F(PeManagerKzRails, PartKeyAndMainFieldText)
 {
@@ -613,8 +612,6 @@ TEST(PeManagerKzInstances, NumbersKeepGrowingAcrossRebuilds)
     EXPECT_EQ(manager.next_instance_number(), 7u);
 }
 
-namespace
-{
 // Every part of the bundled Talvex 10 device data.
 struct PART
 {
@@ -659,7 +656,6 @@ protected:
     SCOPED_ENV m_common_dir;
     std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root = MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
 };
-} // namespace
 
 TEST_F(PeManagerKzRailsBundled, EveryRailOfEveryPartMapsToAReportRail)
 {
@@ -740,3 +736,5 @@ TEST_F(PeManagerKzRailsBundled, RailCurrentsTimesVoltageGiveTheElementsPowerPerE
     for (const auto& entry : manager.get_per_rail_current_table())
         EXPECT_EQ(s_report_rails.count(entry.first.external_rail_name), 1u) << entry.first.external_rail_name;
 }
+
+} // namespace

@@ -189,7 +189,6 @@ protected:
 
 typedef std::vector<std::string> CALLS;
 typedef std::vector<UTN_MICRO_TNODES_ENUM> RAILS;
-} // namespace
 
 TEST_F(PeManagerKzVid, WithVidOnTheCalculatorSearchesAndTheSavingsAreKept)
 {
@@ -409,3 +408,5 @@ TEST_F(PeManagerKzVid, ThePowerCharacteristicNamesOnlyTheTwoExactTexts)
             << entered;
     }
 }
+
+} // namespace

@@ -174,7 +174,6 @@ protected:
 
 const std::map<std::string, int> s_vl2_1030 = {{"vccer", 1030}, {"vccet", 1030}, {"vcceht", 1120}};
 const std::map<std::string, int> s_vl2_900 = {{"vccer", 900}, {"vccet", 900}, {"vcceht", 1120}};
-} // namespace
 
 TEST_F(PeManagerKzXcvrDies, InventoryFollowsTheDeviceDataOrder)
 {
@@ -561,15 +560,12 @@ TEST_F(PeManagerKzXcvrDies, PoweredDiesAreTheHeatSourceAnswerWithoutTheHeatSourc
     EXPECT_EQ(DIES(dies.begin(), dies.end()), (DIES{{"vl2_a", s_vl2_1030}, {"vl2_b", s_vl2_1030}}));
 }
 
-namespace
-{
 // A die type "k4293a" whose BLOCK level and power-mode elements are given.
 const UTN_DAG_NODE* pm_die(PE_TEST_TREES& trees, const std::string& body)
 {
     const UTN_MICRO_TNODES_DAG& tree = trees.read("pm", "k4293a\n" + body);
     return tree.get_root()->move_to_node(1, node_type("k4293a"));
 }
-} // namespace
 
 TEST(PeManagerKzXcvrPmInfo, CountsAndSettingsOfThePowerModeElements)
 {
@@ -647,8 +643,6 @@ TEST(PeManagerKzXcvrPmInfo, Failures)
     expect_failure([&] { PE_MANAGER_KZ::get_xcvr_pm_info(nullptr, info); }, "xcvr_utn_root != nullptr");
 }
 
-namespace
-{
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 
 // The bundled device and engine data.
@@ -680,7 +674,6 @@ protected:
     SCOPED_ENV m_common_dir;
     std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root;
 };
-} // namespace
 
 TEST_F(PeManagerKzXcvrDiesBundled, SampleDeviceWithOneUsedSecondGenerationDie)
 {
@@ -769,3 +762,5 @@ TEST_F(PeManagerKzXcvrDiesBundled, EveryPartAnswersEveryTreatment)
     EXPECT_GE(parts, 10U);
     EXPECT_EQ(die_types, (std::set<int>{0, 1, 2}));
 }
+
+} // namespace

@@ -269,7 +269,6 @@ protected:
     CURRENT_DIR m_inside;
     SCOPED_ENV m_common_dir;
 };
-} // namespace
 
 TEST_F(PeManagerKzXcvrLeakage, DigitalElementPerSecondGenerationDie)
 {
@@ -403,8 +402,6 @@ TEST_F(PeManagerKzXcvrLeakage, SecondGenerationFailuresAndRailsOutsideTheLists)
     EXPECT_TRUE(manager.made().empty());
 }
 
-namespace
-{
 // The elements per block of one third-generation die on each rail.
 const std::map<std::string, std::map<std::string, unsigned>> s_velot3_elements_per_die = {
     {"vcc_hssi",
@@ -426,7 +423,6 @@ const std::map<std::string, std::map<std::string, unsigned>> s_velot3_elements_p
     {"vccer", {}},
     {"vccio", {}},
 };
-} // namespace
 
 TEST_F(PeManagerKzXcvrLeakage, Velot3ElementsPerBlockInstanceOfEachThirdGenerationDie)
 {
@@ -597,10 +593,7 @@ TEST_F(PeManagerKzXcvrLeakage, Velot3ElementsMadeBeforeAFailureStay)
         EXPECT_EQ(element->get_name(), "vl3_a");
 }
 
-namespace
-{
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
-} // namespace
 
 TEST(PeManagerKzXcvrLeakageBundled, EveryRailOfEveryPartPassesThroughTheThreeOperations)
 {
@@ -683,3 +676,5 @@ TEST(PeManagerKzXcvrLeakageBundled, EveryRailOfEveryPartPassesThroughTheThreeOpe
     EXPECT_GT(velot3_parts, 0U);
     power_dag_cache().clear();
 }
+
+} // namespace

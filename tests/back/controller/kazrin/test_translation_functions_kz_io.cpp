@@ -93,7 +93,6 @@ protected:
     std::string m_device = "K1";
     std::map<std::string, std::pair<FIELD_DATA_TYPE, std::string>> m_fields;
 };
-} // namespace
 
 TEST(KazrinIoConstants, BankTypesNameTheirCapacityNodes)
 {
@@ -438,3 +437,5 @@ TEST(KazrinIoClockHelpers, DivideByJFactor)
     EXPECT_DOUBLE_EQ(TRANSLATION_FUNCTIONS_KZ::kz_divide_by_jfactor(10, 4), 2.5);
     expect_failure([] { TRANSLATION_FUNCTIONS_KZ::kz_divide_by_jfactor(10, 0); }, "jfactor != 0");
 }
+
+} // namespace

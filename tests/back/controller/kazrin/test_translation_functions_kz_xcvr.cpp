@@ -121,7 +121,6 @@ std::unique_ptr<TRANSLATION_CALL> cdr_call(const std::string& mode_field,
     call->add(pairs);
     return call;
 }
-} // namespace
 
 TEST(KazrinXcvrCdr, BypassComesFirstEvenWithoutARate)
 {
@@ -226,8 +225,6 @@ TEST(KazrinXcvrCdr, CountAndAttributeName)
     expect_refused(short_call, row, "ERROR: Function expects at least 7 parameters", &s_attribute);
 }
 
-namespace
-{
 // A row of the voltage, rate, bypass mode and compensation the power-mode
 // rules read.
 std::unique_ptr<ROW> supply_row(double volts,
@@ -265,7 +262,6 @@ void check_cases(TRANSLATION_CALL& call, const std::vector<POWER_MODE_CASE>& cas
 
 const std::string s_bad_voltage = "!Unsupported VCCR_GXB, VCCT_GXB voltage";
 const std::string s_bad_compensation = "!Unsupported High-Speed Compensation value.";
-} // namespace
 
 TEST(KazrinXcvrPowerModes, CgbByBypassRateAndVoltage)
 {
@@ -343,8 +339,6 @@ TEST(KazrinXcvrPowerModes, PostTapBySwitchAndCompensation)
     EXPECT_FALSE(failure_message([&] { text_on(call, without_comp); }).empty());
 }
 
-namespace
-{
 TRANSLATION_CALL fpll_call()
 {
     return TRANSLATION_CALL(s_kz + "kz_xcvr_pm_vl2_cmu_fpll_core_powermode_ac_fpll_lcnt",
@@ -359,7 +353,6 @@ std::string fpll(double volts, double output, double vco)
     TRANSLATION_CALL call = fpll_call();
     return text_on(call, row);
 }
-} // namespace
 
 TEST(KazrinXcvrPowerModes, FpllDividerFromTheFrequencyRatio)
 {
@@ -475,8 +468,6 @@ TEST(KazrinXcvrPowerModes, CtleByProtocolAndRate)
     }
 }
 
-namespace
-{
 struct CLOCK_RULE
 {
     std::string name;
@@ -502,7 +493,6 @@ std::unique_ptr<ROW> clock_row(double rate, unsigned width)
     row->number("datarate", rate).width("width", width).text("protocol", "basic");
     return row;
 }
-} // namespace
 
 TEST(KazrinXcvrClockRates, ToggleRateFromRateAndWidth)
 {
@@ -554,8 +544,6 @@ TEST(KazrinXcvrClockRates, CountsAndTheMiddleFieldOfThePcsRule)
     EXPECT_DOUBLE_EQ(run_on(pcs, *clock_row(64.0, 32), FIELD_DATA_TYPE::DOUBLE)->get_value_double(), 4e6);
 }
 
-namespace
-{
 const std::string s_rows = "xcvr_rows";
 
 // A page row of the bank rules: die id (with its user string), first
@@ -634,7 +622,6 @@ protected:
 
     RECORDING_PE_MANAGER m_manager;
 };
-} // namespace
 
 TEST_F(KazrinCgbMaster, HeatSourcesAndInstancePathOfEachBank)
 {
@@ -810,8 +797,6 @@ TEST(KazrinXcvrBankTable, CountsDistinctBanksPerDieInKeyOrder)
     EXPECT_EQ(RESOURCE_COUNT_FUNCTIONS_KZ::constant_six(), 6u);
 }
 
-namespace
-{
 // Two devices: K1 with 40 transceiver channels, K0 with none.
 const char* const s_channel_devices = R"(<ROOT><FAMILIES><FAMILY VALUE="Talvex 10" DATA_TYPE="string"><DEVICES>
 <DEVICE VALUE="K1" DATA_TYPE="string"><HSSI_CHANNELS VALUE="40" DATA_TYPE="int"/></DEVICE>
@@ -847,7 +832,6 @@ protected:
     ZAN_CONFIGURATION m_row;
     const std::vector<std::string> m_parameters = {s_rows, "xcvr", "ch_count", "die_id", "start"};
 };
-} // namespace
 
 TEST_F(KazrinXcvrChannels, DistinctChannelsPerDieAgainstTheDevice)
 {
@@ -883,8 +867,6 @@ TEST_F(KazrinXcvrChannels, Failures)
     EXPECT_EQ(result->get_value_double(), 7.0);
 }
 
-namespace
-{
 std::unique_ptr<TRANSLATION_CALL> duplex_call(const std::vector<PARAMETER_TEXT>& rule_parameters)
 {
     auto call = std::make_unique<TRANSLATION_CALL>(s_kz + "xcvr_determine_tx_rx_duplex");
@@ -892,7 +874,6 @@ std::unique_ptr<TRANSLATION_CALL> duplex_call(const std::vector<PARAMETER_TEXT>&
     call->add(rule_parameters);
     return call;
 }
-} // namespace
 
 TEST(KazrinXcvrDuplex, ComputesForEitherValueElseCopiesTheFixedValue)
 {
@@ -936,3 +917,5 @@ TEST(KazrinXcvrDuplex, ValuesOfAnotherKindNeverSelect)
     close.number("direction", 2.0 * (1 + 1e-14)).number("datarate", 64.0).width("width", 32);
     EXPECT_DOUBLE_EQ(run_on(call, close, FIELD_DATA_TYPE::DOUBLE)->get_value_double(), 4e6);
 }
+
+} // namespace

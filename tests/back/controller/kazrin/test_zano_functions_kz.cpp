@@ -68,7 +68,6 @@ GROUPS table_of(const std::vector<IMPORT_LINE_TEXT>& lines, int multiplier = 1)
     fill_logic_clock_table_kz(data, table, "la_le_register", multiplier);
     return groups_of(table);
 }
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Parameter checks
@@ -635,3 +634,5 @@ TEST(KzXcvrModes, ModesMatchWhenEqualOrEqualAfterTheirPrefixes)
         EXPECT_EQ(xcvr_tx_rx_modes_match(c.tx, c.rx, c.tx_prefix, c.rx_prefix), c.match)
             << c.tx << " " << c.rx << " " << c.tx_prefix << " " << c.rx_prefix;
 }
+
+} // namespace

@@ -45,7 +45,7 @@ struct FILE_DATA
 
 IMPORT_RESULT run(const std::string& name, const TEXTS& parameters, const LINES& lines, TEXTS values_before = {})
 {
-    return run_rule(name, parameters, lines, {}, std::move(values_before));
+    return KZ_XCVR_TEST_LINES::run_rule(name, parameters, lines, {}, std::move(values_before));
 }
 
 std::string count_message(unsigned row)

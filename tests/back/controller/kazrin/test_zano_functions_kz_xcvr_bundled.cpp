@@ -1,11 +1,11 @@
 // The second-generation transceiver lines of the Kazrin-layout export sample,
 // opened through the controller on the bundled data.
 
-#include <algorithm>
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
+#include <algorithm>
 
 #include "controller.h"
 #include "model.h"
@@ -147,7 +147,6 @@ void expect_sample_rows(const std::function<const std::string&(const std::string
     // The sample's third-generation channel lines follow from row 11.
     EXPECT_EQ(cell("XCVRModule", 11), "1") << version;
 }
-} // namespace
 
 TEST_F(KzXcvrSample, TheSecondGenerationLinesFillOneOrTwoRowsPerInstance)
 {
@@ -186,3 +185,5 @@ TEST_F(KzXcvrSample, TheRowsTakeTheirModesRatesWidthsAndTransmitterSettings)
         for (std::size_t field = 0; field < ranges.size(); ++field)
             EXPECT_EQ(cell(ranges[field], row), rows[row][field]) << ranges[field] << " row " << row;
 }
+
+} // namespace

@@ -42,7 +42,7 @@ IMPORT_RESULT run(const std::string& name,
                   const LINES& lines,
                   const std::vector<std::pair<std::string, std::string>>& named = {})
 {
-    return run_rule(name, parameters, lines, named);
+    return KZ_XCVR_TEST_LINES::run_rule(name, parameters, lines, named);
 }
 
 // The named parameters of the Wavenholt naming.

@@ -131,7 +131,6 @@ private:
     KAZRIN_VOLTAGE_FIELD m_voltage;
     std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root;
 };
-} // namespace
 
 TEST_F(KzClockUtilization, OneValuePerClockPinAndInstance)
 {
@@ -285,8 +284,6 @@ TEST_F(KzClockUtilization, TooManyClockRowsFailBeforeAnythingIsAppended)
 // Logic toggle percentages
 // ---------------------------------------------------------------------------
 
-namespace
-{
 class KzLogicTogglePercentage : public ::testing::Test
 {
 protected:
@@ -314,7 +311,6 @@ protected:
                percent + "%. Please review this field to ensure that this is appropriate for your application.";
     }
 };
-} // namespace
 
 TEST_F(KzLogicTogglePercentage, RowsNumberedAcrossBothTablesWithRegisterPercentagesLimited)
 {
@@ -359,3 +355,5 @@ TEST_F(KzLogicTogglePercentage, UnreadableKeysEndTheImportWithNothingAppended)
         EXPECT_TRUE(result.values.empty());
     }
 }
+
+} // namespace

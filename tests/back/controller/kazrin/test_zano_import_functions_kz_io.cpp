@@ -159,7 +159,6 @@ std::unique_ptr<IMPORT_CALL> slew_rule()
         .named("device", "D1");
     return call;
 }
-} // namespace
 
 TEST(KzIoBankType, NamesOfTheHostToolInAnyCase)
 {
@@ -517,3 +516,5 @@ TEST(KzSerdesImport, ModeNamesOfTheHostTool)
     EXPECT_EQ(result.messages,
               (TEXTS{unexpected(7, "io_serdes_dpa", "m", "tx_mode"), missing(8, "io_serdes_dpa", "m")}));
 }
+
+} // namespace
