@@ -101,10 +101,12 @@ private:
     // 32-byte compare.
     static std::size_t scan_baseline(const char* text, std::size_t size, std::size_t offset, FIELDS& fields);
     static std::size_t scan_avx2(const char* text, std::size_t size, std::size_t offset, FIELDS& fields);
+
     std::streambuf* m_buffer;
     // The buffer as a data file's, whose text is read in place; else null and
     // the text is copied into m_chunk.
     MTL_ZIF_STREAMBUF* m_file_buffer;
+    // The scan for this processor (see chosen_scan).
     SCAN m_scan;
     std::vector<char> m_chunk;
     const char* m_data = nullptr;
