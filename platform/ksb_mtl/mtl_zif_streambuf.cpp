@@ -36,10 +36,14 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
     if (!m_file.is_open())
         return fail(NOT_OPENED);
 
-    m_input.resize(s_input_chunk_size);
-    m_text.resize(s_chunk_size);
+    // Left as they are: only what the file or inflating writes is read. A
+    // buffer opened again keeps them.
+    if (m_input == nullptr)
+        m_input.reset(new char[s_input_chunk_size]);
+    if (m_text == nullptr)
+        m_text.reset(new char[s_chunk_size]);
     m_zs = z_stream();
-    m_zs.next_in = reinterpret_cast<Bytef*>(m_input.data());
+    m_zs.next_in = reinterpret_cast<Bytef*>(m_input.get());
     m_zs.avail_in = 0;
     if (!refill_input())
     {
@@ -47,7 +51,7 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
         m_at_end = m_failure == NO_FAILURE;
         return m_failure == NO_FAILURE;
     }
-    m_gzip = has_gzip_magic(m_input.data(), m_zs.avail_in);
+    m_gzip = has_gzip_magic(m_input.get(), m_zs.avail_in);
     if (m_gzip)
     {
         if (inflateInit2(&m_zs, 16 + MAX_WBITS) != Z_OK)
@@ -113,11 +117,11 @@ bool MTL_ZIF_STREAMBUF::refill_input()
         return true;
     if (!m_file.is_open() || m_file.eof())
         return false;
-    m_file.read(m_input.data(), static_cast<std::streamsize>(m_input.size()));
+    m_file.read(m_input.get(), static_cast<std::streamsize>(s_input_chunk_size));
     const auto got = static_cast<std::size_t>(m_file.gcount());
     if (m_file.bad())
         return fail(READ_FAILED);
-    m_zs.next_in = reinterpret_cast<Bytef*>(m_input.data());
+    m_zs.next_in = reinterpret_cast<Bytef*>(m_input.get());
     m_zs.avail_in = static_cast<uInt>(got);
     return got > 0;
 }
@@ -129,14 +133,14 @@ bool MTL_ZIF_STREAMBUF::read_plain()
     std::size_t produced = 0;
     if (m_zs.avail_in > 0)
     {
-        produced = std::min<std::size_t>(m_zs.avail_in, m_text.size());
-        std::memcpy(m_text.data(), m_zs.next_in, produced);
+        produced = std::min<std::size_t>(m_zs.avail_in, s_chunk_size);
+        std::memcpy(m_text.get(), m_zs.next_in, produced);
         m_zs.next_in += produced;
         m_zs.avail_in -= static_cast<uInt>(produced);
     }
-    while (produced < m_text.size() && m_file.is_open() && !m_file.eof())
+    while (produced < s_chunk_size && m_file.is_open() && !m_file.eof())
     {
-        m_file.read(m_text.data() + produced, static_cast<std::streamsize>(m_text.size() - produced));
+        m_file.read(m_text.get() + produced, static_cast<std::streamsize>(s_chunk_size - produced));
         const auto got = static_cast<std::size_t>(m_file.gcount());
         if (m_file.bad())
             return fail(READ_FAILED);
@@ -152,7 +156,7 @@ bool MTL_ZIF_STREAMBUF::read_plain()
     if (produced > m_max_text_size - m_text_size)
         return fail(TOO_LARGE);
     m_text_size += produced;
-    setg(m_text.data(), m_text.data(), m_text.data() + produced);
+    setg(m_text.get(), m_text.get(), m_text.get() + produced);
     return true;
 }
 
@@ -167,8 +171,8 @@ std::string_view MTL_ZIF_STREAMBUF::take_text()
 
 bool MTL_ZIF_STREAMBUF::inflate_chunk()
 {
-    m_zs.next_out = reinterpret_cast<Bytef*>(m_text.data());
-    m_zs.avail_out = static_cast<uInt>(m_text.size());
+    m_zs.next_out = reinterpret_cast<Bytef*>(m_text.get());
+    m_zs.avail_out = static_cast<uInt>(s_chunk_size);
     while (m_zs.avail_out > 0)
     {
         if (!refill_input())
@@ -198,12 +202,12 @@ bool MTL_ZIF_STREAMBUF::inflate_chunk()
         if (rc != Z_OK && rc != Z_BUF_ERROR)
             return fail(DAMAGED_GZIP);
     }
-    const std::size_t produced = m_text.size() - m_zs.avail_out;
+    const std::size_t produced = s_chunk_size - m_zs.avail_out;
     if (produced > m_max_text_size - m_text_size)
         return fail(TOO_LARGE);
     m_text_size += produced;
     if (produced == 0)
         return false;
-    setg(m_text.data(), m_text.data(), m_text.data() + produced);
+    setg(m_text.get(), m_text.get(), m_text.get() + produced);
     return true;
 }

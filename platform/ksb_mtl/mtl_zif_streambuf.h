@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <fstream>
+#include <memory>
 #include <streambuf>
 #include <string_view>
-#include <vector>
 
 // Read-only stream buffer over a data file that hands out the file's text in
 // chunks as the reader asks for them: a plain file as it is, a gzip file (one
@@ -67,8 +67,8 @@ private:
     void end_inflate();
 
     std::ifstream m_file;
-    std::vector<char> m_input;
-    std::vector<char> m_text;
+    std::unique_ptr<char[]> m_input;
+    std::unique_ptr<char[]> m_text;
     z_stream m_zs;
     bool m_gzip = false;
     bool m_inflating = false;

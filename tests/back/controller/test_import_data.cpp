@@ -1057,3 +1057,103 @@ TEST(ImportData, FieldsOfALineAcrossTheEndOfAChunk)
         EXPECT_EQ(data.get_value_for_key("f", "k", 0), std::string(filler_size, 'f'));
     }
 }
+
+// Lines of one key order hold each value once while it repeats from line to
+// line: columns that never change (longer than a byte reaches back), change
+// every line, change in runs, alternate, or are empty at times; the key order
+// changing half-way; blocks of 256 and 257 keys beside. Every value reads back
+// by line and key, walking the block, through the hash maps, in a copy, and
+// from the file written again.
+TEST(ImportData, ValuesRepeatedFromTheLineBeforeAcrossLongRunsOfLines)
+{
+    const int lines = 20000;
+    const std::vector<std::string> keys = {"fixed", "row", "run", "turn", "gap"};
+    const auto value = [](int line, std::size_t column) -> std::string {
+        switch (column)
+        {
+        case 0:
+            return "clk_main";
+        case 1:
+            return "r" + std::to_string(line);
+        case 2:
+            return "run" + std::to_string(line / 7);
+        case 3:
+            return line % 2 == 0 ? "even" : "odd";
+        default:
+            return line % 500 < 3 ? "" : "g" + std::to_string(line / 1000);
+        }
+    };
+    const auto wide_value = [](int line, int key) {
+        return key == 100 ? std::to_string(line) : "w" + std::to_string(key);
+    };
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    for (int line = 0; line < lines; ++line)
+    {
+        // The key order turns round from the middle on.
+        text += "BLOCK,A";
+        for (std::size_t at = 0; at < keys.size(); ++at)
+        {
+            const std::size_t column = line < lines / 2 ? at : keys.size() - 1 - at;
+            text += "," + keys[column] + "," + value(line, column);
+        }
+        text += "\n";
+        if (line % 40 == 0)
+        {
+            for (const int size : {256, 257})
+            {
+                text += "BLOCK,W" + std::to_string(size);
+                for (int key = 0; key < size; ++key)
+                    text += ",k" + std::to_string(key) + "," + wide_value(line, key);
+                text += "\n";
+            }
+        }
+    }
+    const TEMP_DIR dir;
+    const IMPORT_DATA data(dir.write("runs.wtr", text));
+
+    const auto check = [&](const IMPORT_DATA& read) {
+        ASSERT_EQ(read.get_num_lines_for_block("A"), static_cast<unsigned>(lines));
+        int line = 0;
+        EXPECT_TRUE(read.visit_key_views("A", keys, [&](const IMPORT_DATA::KEY_VIEWS& views) {
+            for (std::size_t column = 0; column < keys.size(); ++column)
+            {
+                ASSERT_TRUE(views[column].has_value());
+                ASSERT_EQ(*views[column], value(line, column)) << "line " << line << " key " << keys[column];
+            }
+            ++line;
+        }));
+        EXPECT_EQ(line, lines);
+        for (int at = 0; at < lines; at += 97)
+        {
+            for (std::size_t column = 0; column < keys.size(); ++column)
+                ASSERT_EQ(read.get_value_for_key("A", keys[column], at), value(at, column)) << "line " << at;
+        }
+        for (const int size : {256, 257})
+        {
+            const std::string block = "W" + std::to_string(size);
+            ASSERT_EQ(read.get_num_lines_for_block(block), static_cast<unsigned>(lines / 40));
+            for (int at = 0; at < lines / 40; ++at)
+            {
+                for (const int key : {0, 100, size - 1})
+                {
+                    ASSERT_EQ(read.get_value_for_key(block, "k" + std::to_string(key), at), wide_value(at * 40, key))
+                        << block << " line " << at;
+                }
+            }
+        }
+    };
+    check(data);
+    check(IMPORT_DATA(data));
+    const std::string written = (dir.path() / "written.wtr").string();
+    data.export_zan(written);
+    check(IMPORT_DATA(written));
+
+    // The hash maps hold the same.
+    const std::vector<LINE> hashed = block_lines(data, "A");
+    ASSERT_EQ(hashed.size(), static_cast<std::size_t>(lines));
+    for (int line = 0; line < lines; line += 13)
+    {
+        for (std::size_t column = 0; column < keys.size(); ++column)
+            ASSERT_EQ(hashed[line].at(keys[column]), value(line, column)) << "line " << line;
+    }
+}
