@@ -5,6 +5,7 @@
 #include "import_data_key_walk.h"
 #include "import_data_store.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -114,20 +115,40 @@ public:
     // Walks the lines of the blocks once, calling visit(block, values) for
     // each line, block being the index in blocks and values the KEY_VIEWS of
     // that block's keys, as visit_key_views gives them; an absent block has
-    // no lines. The lines come block after block, each block's in order (the
-    // file's order across blocks is not kept). visit may be any callable, so
-    // that a line costs no call through a std::function.
+    // no lines. Each block's lines come in order; the blocks are walked
+    // together, in steps over the store in the order it holds the lines, so
+    // that a walk of blocks whose lines lie among each other's reads the
+    // store once, not once per block. No order across blocks is promised.
+    // visit may be any callable, so that a line costs no call through a
+    // std::function.
     template <typename VISIT>
     void visit_blocks_key_views(const std::vector<BLOCK_KEYS>& blocks, VISIT&& visit) const
     {
+        std::vector<std::pair<std::size_t, IMPORT_DATA_KEY_WALK>> walks;
+        walks.reserve(blocks.size());
         for (std::size_t index = 0; index < blocks.size(); ++index)
         {
             const IMPORT_DATA_BLOCK* block = find_block(blocks[index].block_name);
-            if (block == nullptr)
-                continue;
-            IMPORT_DATA_KEY_WALK walk(m_store, *block, blocks[index].keys);
-            for (std::size_t line = 0; line < walk.size(); ++line)
-                visit(index, walk.read(line));
+            if (block != nullptr)
+                walks.emplace_back(index, IMPORT_DATA_KEY_WALK(m_store, *block, blocks[index].keys));
+        }
+        std::vector<std::size_t> next(walks.size(), 0);
+        const uint64_t shaped_values = m_store.shaped_value_count();
+        const uint64_t pairs = m_store.pair_count();
+        const uint64_t steps = std::max(shaped_values, pairs) / s_walk_step_values + 1;
+        for (uint64_t step = 1; step <= steps; ++step)
+        {
+            // The last step takes every line left.
+            const bool last = step == steps;
+            const auto shaped_bound = static_cast<uint32_t>(shaped_values * step / steps);
+            const auto pair_bound = static_cast<uint32_t>(pairs * step / steps);
+            for (std::size_t w = 0; w < walks.size(); ++w)
+            {
+                IMPORT_DATA_KEY_WALK& walk = walks[w].second;
+                std::size_t& line = next[w];
+                while (line < walk.size() && (last || walk.held_before(line, shaped_bound, pair_bound)))
+                    visit(walks[w].first, walk.read(line++));
+            }
         }
     }
     // One line as its (key, value) pairs, in no particular order.
@@ -166,6 +187,9 @@ protected:
     static std::istream& get_line_safe(std::istream& stream, std::string& line);
 
 private:
+    // About how many shaped values, or pairs, of the store a step of
+    // visit_blocks_key_views covers: a few pages of each.
+    static constexpr uint64_t s_walk_step_values = 2048;
     // A number never given out before in this process.
     static uint64_t next_revision();
     // What a read keeps from one line to the next (see import_data.cpp).

@@ -29,6 +29,17 @@ public:
                          const std::vector<std::string>& keys);
 
     std::size_t size() const { return m_block->size(); }
+    // Whether the values of the line (from 0) are held in the store before
+    // its first shaped_values shaped values and first pairs pairs, that is,
+    // were added before them; always true for a line held as a hash map.
+    // Both counts follow the order in which the lines were added.
+    bool held_before(std::size_t index, uint32_t shaped_values, uint32_t pairs) const
+    {
+        if (m_block->has_hashes())
+            return true;
+        const IMPORT_DATA_BLOCK::LINE& line = m_block->get_line(index);
+        return line.first < (line.shaped ? shaped_values : pairs);
+    }
     // The values of the keys in the line (from 0), a key asked for twice
     // given in both places; "BLOCK" gives the block name where the line holds
     // it. The values stay valid until the tables change; the vector until the

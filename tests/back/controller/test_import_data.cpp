@@ -875,8 +875,8 @@ TEST(ImportData, LinesRepeatingTheKeysOfTheLineBeforeAndLinesThatDoNot)
     }
 }
 
-// The walk over several blocks gives each block's lines in order, block after
-// block, with the values of that block's keys: lines that repeat the keys of
+// The walk over several blocks gives each block's lines in order, with the
+// values of that block's keys: lines that repeat the keys of
 // the line before and lines that do not, a key a line lacks, an empty value,
 // "BLOCK", a key asked for twice, a block without lines, an absent block, a
 // block named twice; the same after a copy and through the hash maps, and
@@ -905,6 +905,9 @@ TEST(ImportData, BlocksWalkedTogetherGiveTheValuesOfTheirKeys)
                 values.push_back(view ? std::optional<std::string>(*view) : std::nullopt);
             lines.emplace_back(block, values);
         }
+        // No order across blocks is promised: block after block.
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& one, const auto& other) { return one.first < other.first; });
         return lines;
     };
     // Each block by itself, through visit_key_views.
@@ -968,6 +971,68 @@ TEST(ImportData, BlocksWalkedTogetherGiveTheValuesOfTheirKeys)
     data.visit_blocks_key_views({}, [](std::size_t, const IMPORT_DATA::KEY_VIEWS&) { ADD_FAILURE(); });
     data.visit_blocks_key_views({{"absent", {"x"}}, {"VCCIO", {}}},
                                 [](std::size_t, const IMPORT_DATA::KEY_VIEWS&) { ADD_FAILURE(); });
+}
+
+// Blocks whose lines lie among each other's over a large file, some holding
+// lines of a shape and some not, unevenly over the file (a block of lines
+// that each turn their key order, another that only begins near the end,
+// one line of a block far from its others): walked together, each block
+// gives its lines in order with their values, as walked alone; also with a
+// block held as hash maps.
+TEST(ImportData, BlocksWalkedTogetherOverALargeFileKeepEachBlocksOrder)
+{
+    const int lines = 30000;
+    const std::vector<IMPORT_DATA::BLOCK_KEYS> blocks = {
+        {"A", {"x", "y"}}, {"B", {"r", "p", "q"}}, {"C", {"v", "u"}}, {"D", {"d"}}};
+    std::string text = "ZAN_IMPORT_VERSION,2\nBLOCK,D,d,first\n";
+    for (int line = 0; line < lines; ++line)
+    {
+        const std::string n = std::to_string(line);
+        text += "BLOCK,A,x,a" + n + ",y,b" + n + "\n";
+        // The key order turns on every line in the first third.
+        if (line % 3 == 0)
+            text += line < lines / 3 && line % 2 == 0 ? "BLOCK,B,q,q" + n + ",p,p" + n + ",r,r" + n + "\n"
+                                                      : "BLOCK,B,p,p" + n + ",q,q" + n + ",r,r" + n + "\n";
+        if (line >= lines * 3 / 4 && line % 2 == 0)
+            text += line % 4 == 0 ? "BLOCK,C,u,u" + n + ",v,v" + n + "\n" : "BLOCK,C,v,v" + n + ",u,u" + n + "\n";
+    }
+    text += "BLOCK,D,d,last\n";
+
+    typedef std::vector<std::vector<std::optional<std::string>>> LINES;
+    const auto walk = [&blocks](const IMPORT_DATA& data) {
+        std::vector<LINES> by_block(blocks.size());
+        data.visit_blocks_key_views(blocks, [&](std::size_t block, const IMPORT_DATA::KEY_VIEWS& views) {
+            by_block.at(block).emplace_back(views.begin(), views.end());
+        });
+        return by_block;
+    };
+    const auto walk_alone = [&blocks](const IMPORT_DATA& data) {
+        std::vector<LINES> by_block(blocks.size());
+        for (std::size_t block = 0; block < blocks.size(); ++block)
+        {
+            EXPECT_TRUE(data.visit_key_views(blocks[block].block_name, blocks[block].keys,
+                                             [&](const IMPORT_DATA::KEY_VIEWS& views) {
+                                                 by_block[block].emplace_back(views.begin(), views.end());
+                                             }));
+        }
+        return by_block;
+    };
+
+    const TEMP_DIR dir;
+    IMPORT_DATA data(dir.write("blocks.wtr", text));
+    const std::vector<LINES> alone = walk_alone(data);
+    ASSERT_EQ(alone[0].size(), static_cast<std::size_t>(lines));
+    ASSERT_EQ(alone[1].size(), static_cast<std::size_t>(lines / 3));
+    ASSERT_EQ(alone[2].size(), static_cast<std::size_t>(lines / 8));
+    EXPECT_EQ(alone[1][1], (std::vector<std::optional<std::string>>{"r3", "p3", "q3"}));
+    EXPECT_EQ(alone[2].back(), (std::vector<std::optional<std::string>>{"v" + std::to_string(lines - 2),
+                                                                        "u" + std::to_string(lines - 2)}));
+    EXPECT_EQ(alone[3], (LINES{{"first"}, {"last"}}));
+    EXPECT_EQ(walk(data), alone);
+
+    data.get_data_for_block("B");
+    EXPECT_EQ(walk_alone(data), alone);
+    EXPECT_EQ(walk(data), alone);
 }
 
 // A value to decode whose text is the same as the text at its place on the
