@@ -7,12 +7,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-// Where the compiler can build code for 32-byte compares apart, the scan is
-// built twice and the one for the processor at hand is taken.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define WTR_SCAN_AVX2 1
-#include <immintrin.h>
-#endif
 
 namespace
 {
@@ -20,10 +14,7 @@ constexpr std::size_t s_chunk_size = std::size_t(256) * 1024;
 } // namespace
 
 IMPORT_DATA_LINE_READER::IMPORT_DATA_LINE_READER(std::streambuf* buffer)
-    : m_buffer(buffer),
-      m_file_buffer(dynamic_cast<MTL_ZIF_STREAMBUF*>(buffer)),
-      m_scan(chosen_scan()),
-      m_at_end(buffer == nullptr)
+    : m_buffer(buffer), m_file_buffer(dynamic_cast<MTL_ZIF_STREAMBUF*>(buffer)), m_at_end(buffer == nullptr)
 {
     if (m_file_buffer == nullptr)
         m_chunk.resize(s_chunk_size);
@@ -61,68 +52,7 @@ bool IMPORT_DATA_LINE_READER::refill()
     return m_end > 0;
 }
 
-namespace
-{
-typedef IMPORT_DATA_LINE_READER::BLOCK_MASKS BLOCK_MASKS;
-
-#if defined(__SSE2__)
-inline BLOCK_MASKS sse2_masks(const char* text)
-{
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i ret = _mm_set1_epi8('\r');
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i token = _mm_set1_epi8('<');
-    const auto masks_of = [&](__m128i bytes) {
-        return BLOCK_MASKS{static_cast<uint32_t>(_mm_movemask_epi8(
-                               _mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, ret)))),
-                           static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma))),
-                           static_cast<uint32_t>(_mm_movemask_epi8(
-                               _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, token))))};
-    };
-    const BLOCK_MASKS low = masks_of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)));
-    const BLOCK_MASKS high = masks_of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16)));
-    return BLOCK_MASKS{low.stops | (high.stops << 16), low.commas | (high.commas << 16),
-                       low.specials | (high.specials << 16)};
-}
-#else
-inline BLOCK_MASKS byte_masks(const char* text)
-{
-    BLOCK_MASKS masks{0, 0, 0};
-    for (unsigned at = 0; at < 32; ++at)
-    {
-        const uint32_t bit = uint32_t(1) << at;
-        const char c = text[at];
-        masks.stops |= c == '\n' || c == '\r' ? bit : 0;
-        masks.commas |= c == ',' ? bit : 0;
-        masks.specials |= c == '"' || c == '<' ? bit : 0;
-    }
-    return masks;
-}
-#endif
-
-#if defined(WTR_SCAN_AVX2)
-// The same in one step, where the processor has 32-byte compares.
-__attribute__((target("avx2"))) inline BLOCK_MASKS avx2_masks(const char* text)
-{
-    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
-    const __m256i stops = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')),
-                                          _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')));
-    const __m256i commas = _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(','));
-    const __m256i specials = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('"')),
-                                             _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('<')));
-    return BLOCK_MASKS{static_cast<uint32_t>(_mm256_movemask_epi8(stops)),
-                       static_cast<uint32_t>(_mm256_movemask_epi8(commas)),
-                       static_cast<uint32_t>(_mm256_movemask_epi8(specials))};
-}
-#endif
-} // namespace
-
-template <IMPORT_DATA_LINE_READER::MASKS_OF MASKS>
-inline __attribute__((always_inline)) std::size_t IMPORT_DATA_LINE_READER::scan_with(const char* text,
-                                                                                     std::size_t size,
-                                                                                     std::size_t offset,
-                                                                                     FIELDS& fields)
+std::size_t IMPORT_DATA_LINE_READER::scan(const char* text, std::size_t size, std::size_t offset, FIELDS& fields)
 {
     // The ends are written through a cursor with room for a further block's
     // commas, checked once per block.
@@ -143,12 +73,31 @@ inline __attribute__((always_inline)) std::size_t IMPORT_DATA_LINE_READER::scan_
         fields.m_pending_special = pending;
     };
     std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i token = _mm_set1_epi8('<');
+    // Bit i of each mask stands for byte i of the sixteen.
+    const auto stops_of = [&feed, &ret](__m128i bytes) {
+        return static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, ret))));
+    };
+    const auto commas_of = [&comma](__m128i bytes) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
+    };
+    const auto specials_of = [&quote, &token](__m128i bytes) {
+        return static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, token))));
+    };
     for (; at + s_block <= size; at += s_block)
     {
-        const BLOCK_MASKS masks = MASKS(text + at);
-        const uint32_t stops = masks.stops;
-        uint32_t commas = masks.commas;
-        uint32_t specials = masks.specials;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16));
+        const uint32_t stops = stops_of(low) | (stops_of(high) << 16);
+        uint32_t commas = commas_of(low) | (commas_of(high) << 16);
+        uint32_t specials = specials_of(low) | (specials_of(high) << 16);
         if (stops != 0)
         {
             // Only what comes before the line end belongs to the line.
@@ -160,26 +109,8 @@ inline __attribute__((always_inline)) std::size_t IMPORT_DATA_LINE_READER::scan_
         make_room();
         if (specials == 0 && !pending)
         {
-            // Four ends at a time, without a branch per comma: past the last
-            // comma the writes land in the room made above, and are written
-            // over by the next ends.
-            const auto lowest = [&commas] {
-                // 32 when no comma is left.
-                return static_cast<uint32_t>(__builtin_ctzll(uint64_t(commas) | (uint64_t(1) << 32)));
-            };
-            uint32_t* const stop = out + __builtin_popcount(commas);
-            for (; out < stop; out += 4)
-            {
-                out[0] = base + lowest();
-                commas &= commas - 1;
-                out[1] = base + lowest();
-                commas &= commas - 1;
-                out[2] = base + lowest();
-                commas &= commas - 1;
-                out[3] = base + lowest();
-                commas &= commas - 1;
-            }
-            out = stop;
+            for (; commas != 0; commas &= commas - 1)
+                *out++ = base + static_cast<uint32_t>(__builtin_ctz(commas));
         }
         else
         {
@@ -201,6 +132,7 @@ inline __attribute__((always_inline)) std::size_t IMPORT_DATA_LINE_READER::scan_
             return at + static_cast<std::size_t>(__builtin_ctz(stops));
         }
     }
+#endif
     // The last bytes of the chunk one at a time.
     for (; at < size; ++at)
     {
@@ -220,40 +152,6 @@ inline __attribute__((always_inline)) std::size_t IMPORT_DATA_LINE_READER::scan_
     }
     finish();
     return at;
-}
-
-#if defined(WTR_SCAN_AVX2)
-__attribute__((target("avx2,bmi,popcnt"))) std::size_t IMPORT_DATA_LINE_READER::scan_avx2(const char* text,
-                                                                                          std::size_t size,
-                                                                                          std::size_t offset,
-                                                                                          FIELDS& fields)
-{
-    return scan_with<avx2_masks>(text, size, offset, fields);
-}
-#endif
-
-std::size_t IMPORT_DATA_LINE_READER::scan_baseline(const char* text,
-                                                   std::size_t size,
-                                                   std::size_t offset,
-                                                   FIELDS& fields)
-{
-#if defined(__SSE2__)
-    return scan_with<sse2_masks>(text, size, offset, fields);
-#else
-    return scan_with<byte_masks>(text, size, offset, fields);
-#endif
-}
-
-IMPORT_DATA_LINE_READER::SCAN IMPORT_DATA_LINE_READER::chosen_scan()
-{
-    static const SCAN s_scan = [] {
-#if defined(WTR_SCAN_AVX2)
-        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt"))
-            return &scan_avx2;
-#endif
-        return &scan_baseline;
-    }();
-    return s_scan;
 }
 
 bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
@@ -288,7 +186,7 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
         // The part of the line in this chunk follows what was carried.
         const std::size_t offset = m_carry.size();
         ZAN_ASSERT(size <= s_max_line_size - offset);
-        const std::size_t at = m_scan(begin, size, offset, fields);
+        const std::size_t at = scan(begin, size, offset, fields);
         any = true;
         if (at == size)
         {

@@ -62,15 +62,6 @@ public:
         bool m_pending_special = false;
     };
 
-    // Where line ends, commas and special characters (a double quote or a
-    // "<") lie in 32 bytes of text: bit i of each mask stands for byte i.
-    struct BLOCK_MASKS
-    {
-        uint32_t stops;
-        uint32_t commas;
-        uint32_t specials;
-    };
-
     // The longest line that is read (its offsets keep a bit for the flag).
     static constexpr std::size_t s_max_line_size = FIELDS::s_offset_mask;
 
@@ -89,25 +80,12 @@ private:
     // Scans the text from its start up to the first line feed or return,
     // adding the commas before it to the fields, with offset added to their
     // places; returns where that line end lies, or size when there is none.
-    typedef std::size_t (*SCAN)(const char* text, std::size_t size, std::size_t offset, FIELDS& fields);
-    // One of the scans below, chosen once for the processor at hand.
-    static SCAN chosen_scan();
-    // 32 bytes at a time through MASKS, which gives where the line ends,
-    // commas and special characters lie in them, the last bytes one by one.
-    typedef BLOCK_MASKS (*MASKS_OF)(const char* text);
-    template <MASKS_OF MASKS>
-    static std::size_t scan_with(const char* text, std::size_t size, std::size_t offset, FIELDS& fields);
-    // Two 16-byte compares per block (where the processor has them), or one
-    // 32-byte compare.
-    static std::size_t scan_baseline(const char* text, std::size_t size, std::size_t offset, FIELDS& fields);
-    static std::size_t scan_avx2(const char* text, std::size_t size, std::size_t offset, FIELDS& fields);
+    static std::size_t scan(const char* text, std::size_t size, std::size_t offset, FIELDS& fields);
 
     std::streambuf* m_buffer;
     // The buffer as a data file's, whose text is read in place; else null and
     // the text is copied into m_chunk.
     MTL_ZIF_STREAMBUF* m_file_buffer;
-    // The scan for this processor (see chosen_scan).
-    SCAN m_scan;
     std::vector<char> m_chunk;
     const char* m_data = nullptr;
     std::size_t m_pos = 0;
