@@ -1,6 +1,9 @@
 // Building the logic clock groups and the LUTRAM cache of an export file of
 // the host design tool, beside reading the same file, for 10^3, 10^4 and
-// 10^5 lines.
+// 10^5 lines. The build is compared with the read: unless the command line
+// says otherwise, each runs five times, the runs of both in a random
+// interleaved order, so that both meet this shared machine in the same
+// states (runs taken one after the other can meet it in different ones).
 #include "import_data.h"
 #include "jaxmoor/zano_functions_jx.h"
 #include "lutram_import_info.h"
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -123,3 +127,21 @@ BENCHMARK(bm_read_export_file)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+int main(int argc, char** argv)
+{
+    // The defaults go first, so that the same flags given on the command
+    // line, read after them, win.
+    static char s_repetitions[] = "--benchmark_repetitions=5";
+    static char s_interleaving[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {s_repetitions, s_interleaving});
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
