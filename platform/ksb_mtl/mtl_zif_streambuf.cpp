@@ -9,6 +9,9 @@ namespace
 {
 // Size of the chunks read from the file.
 constexpr std::size_t s_input_chunk_size = std::size_t(64) * 1024;
+// The worker waiting on a full ring goes on when no more than this many
+// chunks are ready.
+constexpr std::size_t s_resume_at = (MTL_ZIF_STREAMBUF::s_ring_size - 1) / 2;
 
 bool has_gzip_magic(const char* data, std::size_t size)
 {
@@ -165,8 +168,10 @@ bool MTL_ZIF_STREAMBUF::take_from_worker()
         m_next_chunk = (at + 1) % s_ring_size;
         --m_ready_chunks;
         const std::size_t size = m_chunk_sizes[at];
+        const bool wake = m_ready_chunks <= s_resume_at;
         lock.unlock();
-        m_chunk_free.notify_one();
+        if (wake)
+            m_chunk_free.notify_one();
         char* const text = m_chunks[at].get();
         m_text_size += size;
         setg(text, text, text + size);
@@ -232,9 +237,12 @@ void MTL_ZIF_STREAMBUF::run_worker()
     {
         std::size_t at = 0;
         {
-            // One chunk stays the reader's.
+            // One chunk stays the reader's. Once the ring is full, the worker
+            // waits until it has drained to s_resume_at chunks, so that it is
+            // woken once for a few chunks rather than for each.
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_chunk_free.wait(lock, [this] { return m_stop || m_ready_chunks + 1 < s_ring_size; });
+            if (m_ready_chunks + 1 == s_ring_size)
+                m_chunk_free.wait(lock, [this] { return m_stop || m_ready_chunks <= s_resume_at; });
             if (m_stop)
                 return;
             at = (m_next_chunk + m_ready_chunks) % s_ring_size;
