@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ios>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -12,6 +14,47 @@ constexpr std::size_t s_input_chunk_size = std::size_t(64) * 1024;
 // The worker waiting on a full ring goes on when no more than this many
 // chunks are ready.
 constexpr std::size_t s_resume_at = (MTL_ZIF_STREAMBUF::s_ring_size - 1) / 2;
+
+// The chunks of the ring past the reader's first, given back by a buffer that
+// read ahead when it is closed and taken by the next one that reads ahead, so
+// that data files read one after another do not each map (and fault in) fresh
+// memory for them. At most one ring's worth is kept, for the whole process.
+struct SPARE_CHUNKS
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<char[]>> chunks;
+};
+
+SPARE_CHUNKS& spare_chunks()
+{
+    // Never destroyed: a buffer may be closed while statics are destroyed.
+    static SPARE_CHUNKS* const s_spare = new SPARE_CHUNKS();
+    return *s_spare;
+}
+
+std::unique_ptr<char[]> take_chunk()
+{
+    SPARE_CHUNKS& spare = spare_chunks();
+    {
+        const std::lock_guard<std::mutex> lock(spare.mutex);
+        if (!spare.chunks.empty())
+        {
+            std::unique_ptr<char[]> chunk = std::move(spare.chunks.back());
+            spare.chunks.pop_back();
+            return chunk;
+        }
+    }
+    return std::unique_ptr<char[]>(new char[MTL_ZIF_STREAMBUF::s_chunk_size]);
+}
+
+void give_back_chunk(std::unique_ptr<char[]>& chunk)
+{
+    SPARE_CHUNKS& spare = spare_chunks();
+    const std::lock_guard<std::mutex> lock(spare.mutex);
+    if (spare.chunks.size() + 1 < MTL_ZIF_STREAMBUF::s_ring_size)
+        spare.chunks.push_back(std::move(chunk));
+    chunk.reset();
+}
 
 bool has_gzip_magic(const char* data, std::size_t size)
 {
@@ -85,6 +128,11 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
 void MTL_ZIF_STREAMBUF::close()
 {
     stop_worker();
+    for (std::size_t at = 1; at < s_ring_size; ++at)
+    {
+        if (m_chunks[at] != nullptr)
+            give_back_chunk(m_chunks[at]);
+    }
     end_inflate();
     if (m_file.is_open())
         m_file.close();
@@ -200,7 +248,7 @@ void MTL_ZIF_STREAMBUF::start_worker()
     for (std::size_t at = 1; at < s_ring_size; ++at)
     {
         if (m_chunks[at] == nullptr)
-            m_chunks[at].reset(new char[s_chunk_size]);
+            m_chunks[at] = take_chunk();
     }
     // The reader holds chunk 0; the worker fills those after it.
     m_next_chunk = 1;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace
@@ -403,5 +404,54 @@ TEST(MtlZifstream, ReaderLeavingALargeFileHalfWay)
             ASSERT_TRUE(reopened.open(path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
             EXPECT_TRUE(same_text(take_all(reopened).text, text));
         }
+    }
+}
+
+// Buffers reading ahead at the same time, taking turns on one thread and each
+// on a thread of its own, and then one after another (their rings' memory
+// handed on from one to the next): each reads its text exactly.
+TEST(MtlZifstream, BuffersReadingAheadAtOnce)
+{
+    TEMP_DIR dir;
+    const std::string text = numbered_lines(6 * s_chunk + 99);
+    const std::string paths[] = {dir.write("at_once.wtr", text), dir.write("at_once.wtr.gz", gzip(text))};
+
+    MTL_ZIF_STREAMBUF buffers[3];
+    std::string taken[3];
+    for (std::size_t at = 0; at < std::size(buffers); ++at)
+        ASSERT_TRUE(buffers[at].open(paths[at % 2].c_str(), MTL_ZIFSTREAM::s_max_text_size));
+    for (bool more = true; more;)
+    {
+        more = false;
+        for (std::size_t at = 0; at < std::size(buffers); ++at)
+        {
+            const std::string_view piece = buffers[at].take_text();
+            taken[at].append(piece);
+            more = more || !piece.empty();
+        }
+    }
+    for (const std::string& read : taken)
+        EXPECT_TRUE(same_text(read, text));
+
+    std::string threaded[4];
+    std::vector<std::thread> readers;
+    for (std::size_t at = 0; at < std::size(threaded); ++at)
+    {
+        readers.emplace_back([&threaded, &paths, at] {
+            MTL_ZIF_STREAMBUF buffer;
+            if (buffer.open(paths[at % 2].c_str(), MTL_ZIFSTREAM::s_max_text_size))
+                threaded[at] = take_all(buffer).text;
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const std::string& read : threaded)
+        EXPECT_TRUE(same_text(read, text));
+
+    for (int turn = 0; turn < 4; ++turn)
+    {
+        MTL_ZIF_STREAMBUF buffer;
+        ASSERT_TRUE(buffer.open(paths[turn % 2].c_str(), MTL_ZIFSTREAM::s_max_text_size));
+        EXPECT_TRUE(same_text(take_all(buffer).text, text));
     }
 }
