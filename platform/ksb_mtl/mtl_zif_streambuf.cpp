@@ -28,7 +28,13 @@ struct SPARE_CHUNKS
 SPARE_CHUNKS& spare_chunks()
 {
     // Never destroyed: a buffer may be closed while statics are destroyed.
-    static SPARE_CHUNKS* const s_spare = new SPARE_CHUNKS();
+    // Room for all it keeps, so that giving a chunk back (from a destructor)
+    // allocates nothing.
+    static SPARE_CHUNKS* const s_spare = [] {
+        auto* spare = new SPARE_CHUNKS();
+        spare->chunks.reserve(MTL_ZIF_STREAMBUF::s_ring_size);
+        return spare;
+    }();
     return *s_spare;
 }
 
