@@ -1,13 +1,16 @@
 // Reading design files of 10,000, 100,000 and 1,000,000 lines, plain and
 // gzip, with IMPORT_DATA, beside a floor that only inflates the same file with
 // zlib and splits it into lines. Every read also reports the peak of the
-// memory allocated while it ran, beside the size of the file's text.
+// memory allocated while it ran, beside the size of the file's text, and the
+// processor time of all the process's threads per read (the stream buffer
+// reads ahead on a thread of its own), beside the wall-clock time.
 #include "import_data.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -199,8 +202,18 @@ const DESIGN_FILE& design_file(long lines, bool gzip, bool short_lines)
     return s_files.emplace(name, DESIGN_FILE{path, text_size}).first->second;
 }
 
-void report(benchmark::State& state, const DESIGN_FILE& file, std::size_t peak)
+// Processor time of all the process's threads so far, in milliseconds.
+double process_cpu_ms()
 {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void report(benchmark::State& state, const DESIGN_FILE& file, std::size_t peak, double cpu_ms)
+{
+    state.counters["cpu_ms_all_threads"] =
+        state.iterations() > 0 ? cpu_ms / static_cast<double>(state.iterations()) : 0.0;
     state.counters["text_MB"] = static_cast<double>(file.text_size) / 1e6;
     state.counters["peak_alloc_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(file.text_size);
@@ -216,6 +229,7 @@ void bm_import_data(benchmark::State& state, bool gzip, bool short_lines)
 {
     const DESIGN_FILE& file = design_file(state.range(0), gzip, short_lines);
     std::size_t peak = 0;
+    const double cpu_start = process_cpu_ms();
     for (auto _ : state)
     {
         reset_peak();
@@ -226,7 +240,7 @@ void bm_import_data(benchmark::State& state, bool gzip, bool short_lines)
             peak = std::max(peak, s_peak.load() - before);
         }
     }
-    report(state, file, peak);
+    report(state, file, peak, process_cpu_ms() - cpu_start);
 }
 
 // The floor: zlib inflates the file (gzopen reads plain files too) and the
@@ -235,6 +249,7 @@ void bm_floor(benchmark::State& state, bool gzip, bool short_lines)
 {
     const DESIGN_FILE& file = design_file(state.range(0), gzip, short_lines);
     std::size_t peak = 0;
+    const double cpu_start = process_cpu_ms();
     for (auto _ : state)
     {
         reset_peak();
@@ -269,7 +284,7 @@ void bm_floor(benchmark::State& state, bool gzip, bool short_lines)
         benchmark::DoNotOptimize(kept);
         peak = std::max(peak, s_peak.load() - before);
     }
-    report(state, file, peak);
+    report(state, file, peak, process_cpu_ms() - cpu_start);
 }
 
 void sizes(benchmark::internal::Benchmark* bench)

@@ -1,12 +1,66 @@
 #include "ksb_mtl/mtl_zif_streambuf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ios>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace
 {
 // Size of the chunks read from the file.
 constexpr std::size_t s_input_chunk_size = std::size_t(64) * 1024;
+// The worker waiting on a full ring goes on when no more than this many
+// chunks are ready.
+constexpr std::size_t s_resume_at = (MTL_ZIF_STREAMBUF::s_ring_size - 1) / 2;
+
+// The chunks of the ring past the reader's first, given back by a buffer that
+// read ahead when it is closed and taken by the next one that reads ahead, so
+// that data files read one after another do not each map (and fault in) fresh
+// memory for them. At most one ring's worth is kept, for the whole process.
+struct SPARE_CHUNKS
+{
+    std::mutex mutex;
+    std::vector<std::unique_ptr<char[]>> chunks;
+};
+
+SPARE_CHUNKS& spare_chunks()
+{
+    // Never destroyed: a buffer may be closed while statics are destroyed.
+    // Room for all it keeps, so that giving a chunk back (from a destructor)
+    // allocates nothing.
+    static SPARE_CHUNKS* const s_spare = [] {
+        auto* spare = new SPARE_CHUNKS();
+        spare->chunks.reserve(MTL_ZIF_STREAMBUF::s_ring_size);
+        return spare;
+    }();
+    return *s_spare;
+}
+
+std::unique_ptr<char[]> take_chunk()
+{
+    SPARE_CHUNKS& spare = spare_chunks();
+    {
+        const std::lock_guard<std::mutex> lock(spare.mutex);
+        if (!spare.chunks.empty())
+        {
+            std::unique_ptr<char[]> chunk = std::move(spare.chunks.back());
+            spare.chunks.pop_back();
+            return chunk;
+        }
+    }
+    return std::unique_ptr<char[]>(new char[MTL_ZIF_STREAMBUF::s_chunk_size]);
+}
+
+void give_back_chunk(std::unique_ptr<char[]>& chunk)
+{
+    SPARE_CHUNKS& spare = spare_chunks();
+    const std::lock_guard<std::mutex> lock(spare.mutex);
+    if (spare.chunks.size() + 1 < MTL_ZIF_STREAMBUF::s_ring_size)
+        spare.chunks.push_back(std::move(chunk));
+    chunk.reset();
+}
 
 bool has_gzip_magic(const char* data, std::size_t size)
 {
@@ -16,6 +70,8 @@ bool has_gzip_magic(const char* data, std::size_t size)
 
 MTL_ZIF_STREAMBUF::MTL_ZIF_STREAMBUF() : m_zs()
 {
+    // Nothing to produce before a file is opened.
+    m_produced_all = true;
     setg(nullptr, nullptr, nullptr);
 }
 
@@ -28,45 +84,72 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
 {
     close();
     m_failure = NO_FAILURE;
-    m_at_end = false;
+    m_produce_failure = NO_FAILURE;
+    m_produced_all = false;
     m_text_size = 0;
+    m_produced_size = 0;
     m_max_text_size = max_text_size;
 
     m_file.open(path != nullptr ? path : "", std::ios::binary);
     if (!m_file.is_open())
-        return fail(NOT_OPENED);
+    {
+        fail(NOT_OPENED);
+        m_failure = m_produce_failure;
+        return false;
+    }
 
     // Left as they are: only what the file or inflating writes is read. A
     // buffer opened again keeps them.
     if (m_input == nullptr)
         m_input.reset(new char[s_input_chunk_size]);
-    if (m_text == nullptr)
-        m_text.reset(new char[s_chunk_size]);
+    if (m_chunks[0] == nullptr)
+        m_chunks[0].reset(new char[s_chunk_size]);
     m_zs = z_stream();
     m_zs.next_in = reinterpret_cast<Bytef*>(m_input.get());
     m_zs.avail_in = 0;
     if (!refill_input())
     {
         // An empty file has an empty text.
-        m_at_end = m_failure == NO_FAILURE;
+        m_produced_all = true;
+        m_failure = m_produce_failure;
         return m_failure == NO_FAILURE;
     }
     m_gzip = has_gzip_magic(m_input.get(), m_zs.avail_in);
     if (m_gzip)
     {
         if (inflateInit2(&m_zs, 16 + MAX_WBITS) != Z_OK)
-            return fail(DAMAGED_GZIP);
+        {
+            fail(DAMAGED_GZIP);
+            m_failure = m_produce_failure;
+            return false;
+        }
         m_inflating = true;
     }
-    return produce() || m_failure == NO_FAILURE;
+    if (!next_chunk())
+        return m_failure == NO_FAILURE;
+    start_worker();
+    return true;
 }
 
 void MTL_ZIF_STREAMBUF::close()
 {
+    stop_worker();
+    for (std::size_t at = 1; at < s_ring_size; ++at)
+    {
+        if (m_chunks[at] != nullptr)
+            give_back_chunk(m_chunks[at]);
+    }
     end_inflate();
     if (m_file.is_open())
         m_file.close();
-    m_at_end = true;
+    // Whatever the worker had got to is dropped; the text ends where the
+    // reader is.
+    m_produced_all = true;
+    m_produce_failure = m_failure;
+    m_ready_chunks = 0;
+    m_worker_done = false;
+    m_worker_failure = NO_FAILURE;
+    m_worker_error = nullptr;
     setg(nullptr, nullptr, nullptr);
 }
 
@@ -81,10 +164,9 @@ void MTL_ZIF_STREAMBUF::end_inflate()
 
 bool MTL_ZIF_STREAMBUF::fail(FAILURE failure)
 {
-    m_failure = failure;
-    m_at_end = true;
+    m_produce_failure = failure;
+    m_produced_all = true;
     end_inflate();
-    setg(nullptr, nullptr, nullptr);
     return false;
 }
 
@@ -95,7 +177,7 @@ MTL_ZIF_STREAMBUF::int_type MTL_ZIF_STREAMBUF::underflow()
     // A failure at opening has already been reported through the stream's
     // state; one found now ends the text with an exception.
     const bool failed_before = m_failure != NO_FAILURE;
-    if (!produce())
+    if (!next_chunk())
     {
         if (!failed_before && m_failure != NO_FAILURE)
             throw std::ios_base::failure("The data file could not be read to its end");
@@ -104,11 +186,157 @@ MTL_ZIF_STREAMBUF::int_type MTL_ZIF_STREAMBUF::underflow()
     return traits_type::to_int_type(*gptr());
 }
 
-bool MTL_ZIF_STREAMBUF::produce()
+std::string_view MTL_ZIF_STREAMBUF::take_text()
 {
-    if (m_at_end)
+    if (gptr() == egptr() && underflow() == traits_type::eof())
+        return std::string_view();
+    const std::string_view text(gptr(), static_cast<std::size_t>(egptr() - gptr()));
+    setg(eback(), egptr(), egptr());
+    return text;
+}
+
+bool MTL_ZIF_STREAMBUF::next_chunk()
+{
+    if (m_worker.joinable())
+        return take_from_worker();
+    std::size_t size = 0;
+    if (!produce(m_chunks[0].get(), size))
+    {
+        m_failure = m_produce_failure;
+        setg(nullptr, nullptr, nullptr);
         return false;
-    return m_gzip ? inflate_chunk() : read_plain();
+    }
+    m_text_size += size;
+    setg(m_chunks[0].get(), m_chunks[0].get(), m_chunks[0].get() + size);
+    return true;
+}
+
+bool MTL_ZIF_STREAMBUF::take_from_worker()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_chunk_ready.wait(lock, [this] { return m_ready_chunks > 0 || m_worker_done; });
+    if (m_ready_chunks > 0)
+    {
+        // The chunk handed out before goes back to the worker.
+        const std::size_t at = m_next_chunk;
+        m_next_chunk = (at + 1) % s_ring_size;
+        --m_ready_chunks;
+        const std::size_t size = m_chunk_sizes[at];
+        const bool wake = m_ready_chunks <= s_resume_at;
+        lock.unlock();
+        if (wake)
+            m_chunk_free.notify_one();
+        char* const text = m_chunks[at].get();
+        m_text_size += size;
+        setg(text, text, text + size);
+        return true;
+    }
+    // The worker has ended, and every chunk it produced was handed out.
+    setg(nullptr, nullptr, nullptr);
+    m_failure = m_worker_failure;
+    std::exception_ptr error;
+    std::swap(error, m_worker_error);
+    lock.unlock();
+    if (error != nullptr)
+    {
+        // The text could not be produced to its end; handed out once.
+        if (m_failure == NO_FAILURE)
+            m_failure = READ_FAILED;
+        std::rethrow_exception(error);
+    }
+    return false;
+}
+
+void MTL_ZIF_STREAMBUF::start_worker()
+{
+    if (m_produced_all)
+        return;
+    for (std::size_t at = 1; at < s_ring_size; ++at)
+    {
+        if (m_chunks[at] == nullptr)
+            m_chunks[at] = take_chunk();
+    }
+    // The reader holds chunk 0; the worker fills those after it.
+    m_next_chunk = 1;
+    m_ready_chunks = 0;
+    m_worker_done = false;
+    m_stop = false;
+    m_worker_failure = NO_FAILURE;
+    m_worker_error = nullptr;
+    try
+    {
+        m_worker = std::thread(&MTL_ZIF_STREAMBUF::run_worker, this);
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the text is produced as it is read.
+    }
+}
+
+void MTL_ZIF_STREAMBUF::stop_worker()
+{
+    if (!m_worker.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_chunk_free.notify_one();
+    m_worker.join();
+}
+
+void MTL_ZIF_STREAMBUF::run_worker()
+{
+    for (;;)
+    {
+        std::size_t at = 0;
+        {
+            // One chunk stays the reader's. Once the ring is full, the worker
+            // waits until it has drained to s_resume_at chunks, so that it is
+            // woken once for a few chunks rather than for each.
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_ready_chunks + 1 == s_ring_size)
+                m_chunk_free.wait(lock, [this] { return m_stop || m_ready_chunks <= s_resume_at; });
+            if (m_stop)
+                return;
+            at = (m_next_chunk + m_ready_chunks) % s_ring_size;
+        }
+        std::size_t size = 0;
+        bool produced = false;
+        std::exception_ptr error;
+        try
+        {
+            produced = produce(m_chunks[at].get(), size);
+        }
+        catch (...)
+        {
+            error = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (produced)
+            {
+                m_chunk_sizes[at] = size;
+                ++m_ready_chunks;
+            }
+            else
+            {
+                m_worker_done = true;
+                m_worker_failure = m_produce_failure;
+                m_worker_error = error;
+            }
+        }
+        m_chunk_ready.notify_one();
+        if (!produced)
+            return;
+    }
+}
+
+bool MTL_ZIF_STREAMBUF::produce(char* text, std::size_t& size)
+{
+    if (m_produced_all)
+        return false;
+    return m_gzip ? inflate_chunk(text, size) : read_plain(text, size);
 }
 
 bool MTL_ZIF_STREAMBUF::refill_input()
@@ -126,7 +354,7 @@ bool MTL_ZIF_STREAMBUF::refill_input()
     return got > 0;
 }
 
-bool MTL_ZIF_STREAMBUF::read_plain()
+bool MTL_ZIF_STREAMBUF::read_plain(char* text, std::size_t& size)
 {
     // What the opening read to look for the gzip magic comes first; the rest
     // is read straight into the text chunk.
@@ -134,13 +362,13 @@ bool MTL_ZIF_STREAMBUF::read_plain()
     if (m_zs.avail_in > 0)
     {
         produced = std::min<std::size_t>(m_zs.avail_in, s_chunk_size);
-        std::memcpy(m_text.get(), m_zs.next_in, produced);
+        std::memcpy(text, m_zs.next_in, produced);
         m_zs.next_in += produced;
         m_zs.avail_in -= static_cast<uInt>(produced);
     }
     while (produced < s_chunk_size && m_file.is_open() && !m_file.eof())
     {
-        m_file.read(m_text.get() + produced, static_cast<std::streamsize>(s_chunk_size - produced));
+        m_file.read(text + produced, static_cast<std::streamsize>(s_chunk_size - produced));
         const auto got = static_cast<std::size_t>(m_file.gcount());
         if (m_file.bad())
             return fail(READ_FAILED);
@@ -150,34 +378,28 @@ bool MTL_ZIF_STREAMBUF::read_plain()
     }
     if (produced == 0)
     {
-        m_at_end = true;
+        m_produced_all = true;
         return false;
     }
-    if (produced > m_max_text_size - m_text_size)
+    if (produced > m_max_text_size - m_produced_size)
         return fail(TOO_LARGE);
-    m_text_size += produced;
-    setg(m_text.get(), m_text.get(), m_text.get() + produced);
+    m_produced_size += produced;
+    // A file seen to end here has no further chunk (and needs no worker).
+    if (m_zs.avail_in == 0 && (!m_file.is_open() || m_file.eof()))
+        m_produced_all = true;
+    size = produced;
     return true;
 }
 
-std::string_view MTL_ZIF_STREAMBUF::take_text()
+bool MTL_ZIF_STREAMBUF::inflate_chunk(char* text, std::size_t& size)
 {
-    if (gptr() == egptr() && underflow() == traits_type::eof())
-        return std::string_view();
-    const std::string_view text(gptr(), static_cast<std::size_t>(egptr() - gptr()));
-    setg(eback(), egptr(), egptr());
-    return text;
-}
-
-bool MTL_ZIF_STREAMBUF::inflate_chunk()
-{
-    m_zs.next_out = reinterpret_cast<Bytef*>(m_text.get());
+    m_zs.next_out = reinterpret_cast<Bytef*>(text);
     m_zs.avail_out = static_cast<uInt>(s_chunk_size);
     while (m_zs.avail_out > 0)
     {
         if (!refill_input())
         {
-            if (m_failure != NO_FAILURE)
+            if (m_produce_failure != NO_FAILURE)
                 return false;
             // The file ended inside a member.
             return fail(DAMAGED_GZIP);
@@ -187,7 +409,7 @@ bool MTL_ZIF_STREAMBUF::inflate_chunk()
         {
             // A further member may follow; anything else ends the text.
             refill_input();
-            if (m_failure != NO_FAILURE)
+            if (m_produce_failure != NO_FAILURE)
                 return false;
             if (m_zs.avail_in >= 2 && m_zs.next_in[0] == 0x1f && m_zs.next_in[1] == 0x8b)
             {
@@ -195,7 +417,7 @@ bool MTL_ZIF_STREAMBUF::inflate_chunk()
                     return fail(DAMAGED_GZIP);
                 continue;
             }
-            m_at_end = true;
+            m_produced_all = true;
             end_inflate();
             break;
         }
@@ -203,11 +425,11 @@ bool MTL_ZIF_STREAMBUF::inflate_chunk()
             return fail(DAMAGED_GZIP);
     }
     const std::size_t produced = s_chunk_size - m_zs.avail_out;
-    if (produced > m_max_text_size - m_text_size)
+    if (produced > m_max_text_size - m_produced_size)
         return fail(TOO_LARGE);
-    m_text_size += produced;
+    m_produced_size += produced;
     if (produced == 0)
         return false;
-    setg(m_text.get(), m_text.get(), m_text.get() + produced);
+    size = produced;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstddef>
 #include <string>
 
 // The text compressed as one gzip member.
@@ -19,4 +20,25 @@ inline std::string gzip(const std::string& text)
     out.resize(zs.total_out);
     deflateEnd(&zs);
     return out;
+}
+
+// How many bytes of text the gzip data inflates to before it ends or turns out
+// damaged, inflated in one go.
+inline std::size_t inflated_size(const std::string& packed)
+{
+    z_stream zs{};
+    EXPECT_EQ(inflateInit2(&zs, 16 + MAX_WBITS), Z_OK);
+    std::string out(std::size_t(1) << 16, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    zs.avail_in = static_cast<uInt>(packed.size());
+    int rc = Z_OK;
+    while (rc == Z_OK)
+    {
+        zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        zs.avail_out = static_cast<uInt>(out.size());
+        rc = inflate(&zs, Z_NO_FLUSH);
+    }
+    const std::size_t size = zs.total_out;
+    inflateEnd(&zs);
+    return size;
 }

@@ -443,6 +443,52 @@ TEST(ImportData, DamagedCompressedDataPastTheFirstChunk)
     EXPECT_EQ(message.rfind("File " + path + " could not be read to its end (line ", 0), 0u) << message;
 }
 
+// Errors far into a large file, met while the text after them is read ahead:
+// a key repeated on a line after many chunks, plain and gzip, and gzip data
+// damaged after many chunks (a damaged member after whole chunks, a member
+// cut short) give the message with the number of the line read there.
+TEST(ImportData, ErrorsLateInALargeFile)
+{
+    const std::size_t chunk = MTL_ZIF_STREAMBUF::s_chunk_size;
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    for (int i = 0; text.size() < 10 * chunk; ++i)
+        text += "BLOCK,b,k," + std::to_string(i * 7919) + ",q,x\n";
+    const std::string repeated = "BLOCK,b,k,1,q,2,k,3";
+    const int repeated_line = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    // Further chunks follow the line, for the worker to be reading.
+    const std::string with_repeat = text + repeated + "\n" + text.substr(text.find('\n') + 1);
+    const std::string repeat_message = "Error reading line " + std::to_string(repeated_line) +
+                                       " of import file. Key \"k\" is repeated on the line:\n\t" + repeated;
+    const TEMP_DIR dir;
+    for (const std::string& path : {dir.write("repeat.wtr", with_repeat), dir.write("repeat.wtr.gz", gzip(with_repeat))})
+    {
+        SCOPED_TRACE(path);
+        expect_failure([&] { IMPORT_DATA data(path); }, repeat_message);
+    }
+
+    std::string cut = gzip(text);
+    cut.resize(cut.size() * 9 / 10);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::size_t good; // the text handed out before the damage is found
+    } damaged[] = {
+        {"member.wtr.gz", gzip(text.substr(0, 8 * chunk)) + "\x1f\x8b\x08 damaged member", 8 * chunk},
+        {"cut.wtr.gz", cut, inflated_size(cut) / chunk * chunk},
+    };
+    for (const auto& c : damaged)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.good, 5 * chunk);
+        const std::string path = dir.write(c.name, c.bytes);
+        const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(c.good), '\n') + 1;
+        expect_failure([&] { IMPORT_DATA data(path); },
+                       "File " + path + " could not be read to its end (line " + std::to_string(line) +
+                           "). Aborting import.");
+    }
+}
+
 TEST(ImportData, BlocksMadeIntoHashMapsStayInStepWithQueriesAndWriting)
 {
     const TEMP_DIR dir;

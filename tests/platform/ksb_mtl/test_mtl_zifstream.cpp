@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ios>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -177,5 +180,278 @@ TEST(MtlZifstream, TextLentChunkByChunk)
         EXPECT_EQ(limited_buffer->take_text(), std::string_view(text).substr(0, MTL_ZIFSTREAM::s_chunk_size));
         EXPECT_THROW(limited_buffer->take_text(), std::ios_base::failure);
         EXPECT_EQ(limited_buffer->failure(), MTL_ZIF_STREAMBUF::TOO_LARGE);
+    }
+}
+
+namespace
+{
+constexpr std::size_t s_chunk = MTL_ZIF_STREAMBUF::s_chunk_size;
+
+// Whether two long texts are equal; told by their sizes and where they part.
+testing::AssertionResult same_text(const std::string& got, const std::string& expected)
+{
+    if (got == expected)
+        return testing::AssertionSuccess();
+    const auto parted = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+    return testing::AssertionFailure() << "got " << got.size() << " bytes, expected " << expected.size()
+                                       << "; they part at byte " << (parted.first - got.begin());
+}
+
+// What take_text() hands out up to the end of the text or the exception that
+// ends it, checking on the way that text_size() counts what was handed out
+// and that no failure shows before the exception.
+struct TAKEN
+{
+    std::string text;
+    bool threw = false;
+};
+
+TAKEN take_all(MTL_ZIF_STREAMBUF& buffer)
+{
+    TAKEN taken;
+    try
+    {
+        for (std::string_view piece = buffer.take_text(); !piece.empty(); piece = buffer.take_text())
+        {
+            EXPECT_LE(piece.size(), s_chunk);
+            taken.text.append(piece);
+            EXPECT_EQ(buffer.text_size(), taken.text.size());
+            EXPECT_EQ(buffer.failure(), MTL_ZIF_STREAMBUF::NO_FAILURE);
+        }
+    }
+    catch (const std::ios_base::failure&)
+    {
+        taken.threw = true;
+    }
+    // Once ended, the text stays ended without a further exception.
+    EXPECT_TRUE(buffer.take_text().empty());
+    return taken;
+}
+
+// The text split into gzip members at the given places.
+std::string gzip_members(const std::string& text, const std::vector<std::size_t>& cuts)
+{
+    std::string packed;
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts)
+    {
+        packed += gzip(text.substr(from, cut - from));
+        from = cut;
+    }
+    return packed + gzip(text.substr(from));
+}
+} // namespace
+
+// Texts of many chunks, more than the ring holds, of one chunk and of
+// exactly as many chunks as it holds, plain, in one gzip member and in
+// members that end inside chunks and at their ends: the text handed out,
+// chunk by chunk and through the stream, is the file's text exactly.
+TEST(MtlZifstream, TextsOfManyChunksReadAheadExactly)
+{
+    TEMP_DIR dir;
+    const std::string long_text = numbered_lines(11 * s_chunk + 333);
+    const std::string ring_text = numbered_lines(MTL_ZIF_STREAMBUF::s_ring_size * s_chunk).substr(
+        0, MTL_ZIF_STREAMBUF::s_ring_size * s_chunk);
+    const std::string one_chunk = long_text.substr(0, s_chunk);
+    const struct CASE
+    {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"long.wtr", long_text, long_text},
+        {"long.wtr.gz", gzip(long_text), long_text},
+        {"members.wtr.gz", gzip_members(long_text, {100, s_chunk, 3 * s_chunk + 7, 3 * s_chunk + 9, 9 * s_chunk}),
+         long_text},
+        {"one_chunk.wtr", one_chunk, one_chunk},
+        {"one_chunk.wtr.gz", gzip(one_chunk), one_chunk},
+        {"ring.wtr", ring_text, ring_text},
+        {"ring.wtr.gz", gzip(ring_text), ring_text},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write(c.name, c.bytes);
+        MTL_ZIF_STREAMBUF buffer;
+        ASSERT_TRUE(buffer.open(path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
+        const TAKEN taken = take_all(buffer);
+        EXPECT_FALSE(taken.threw);
+        EXPECT_TRUE(same_text(taken.text, c.text));
+        EXPECT_EQ(buffer.failure(), MTL_ZIF_STREAMBUF::NO_FAILURE);
+
+        MTL_ZIFSTREAM stream(path.c_str(), 1, s_key, 32);
+        EXPECT_TRUE(same_text(read_all(stream), c.text));
+        EXPECT_FALSE(stream.bad());
+    }
+}
+
+// A limit crossed in the middle of a later chunk, while the chunks before it
+// are read ahead: exactly the chunks before it are handed out, with no
+// failure shown, and then the text ends with the exception and TOO_LARGE.
+TEST(MtlZifstream, LimitCrossedInALaterChunkEndsTheTextAfterTheChunksBeforeIt)
+{
+    TEMP_DIR dir;
+    const std::string text = numbered_lines(10 * s_chunk);
+    const std::string paths[] = {dir.write("big.wtr", text), dir.write("big.wtr.gz", gzip(text))};
+    for (const std::string& path : paths)
+    {
+        for (const std::size_t chunks : {1, 3, 7})
+        {
+            SCOPED_TRACE(path + " after " + std::to_string(chunks) + " chunks");
+            MTL_ZIF_STREAMBUF buffer;
+            ASSERT_TRUE(buffer.open(path.c_str(), chunks * s_chunk + s_chunk / 3));
+            const TAKEN taken = take_all(buffer);
+            EXPECT_TRUE(taken.threw);
+            EXPECT_TRUE(same_text(taken.text, text.substr(0, chunks * s_chunk)));
+            EXPECT_EQ(buffer.text_size(), chunks * s_chunk);
+            EXPECT_EQ(buffer.failure(), MTL_ZIF_STREAMBUF::TOO_LARGE);
+        }
+        // Exactly at the limit is still accepted.
+        MTL_ZIF_STREAMBUF exact;
+        ASSERT_TRUE(exact.open(path.c_str(), text.size()));
+        EXPECT_TRUE(same_text(take_all(exact).text, text));
+        EXPECT_EQ(exact.failure(), MTL_ZIF_STREAMBUF::NO_FAILURE);
+    }
+}
+
+// Damaged gzip late in a large file (a damaged member after whole chunks of
+// text, a member cut short): everything that inflates before the damage is
+// handed out in whole chunks, and only then does the text end with
+// DAMAGED_GZIP, through take_text() and through the stream alike.
+TEST(MtlZifstream, DamageLateInALargeFileIsFoundAfterTheTextBeforeIt)
+{
+    TEMP_DIR dir;
+    const std::string text = numbered_lines(12 * s_chunk);
+    std::string cut = gzip(text);
+    cut.resize(cut.size() * 9 / 10);
+    const struct CASE
+    {
+        const char* name;
+        std::string bytes;
+        std::size_t good; // the text handed out before the failure
+    } cases[] = {
+        {"damaged_member.gz", gzip(text.substr(0, 8 * s_chunk)) + "\x1f\x8b\x08 damaged member", 8 * s_chunk},
+        {"cut.gz", cut, inflated_size(cut) / s_chunk * s_chunk},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.good, 5 * s_chunk);
+        const std::string path = dir.write(c.name, c.bytes);
+        MTL_ZIF_STREAMBUF buffer;
+        ASSERT_TRUE(buffer.open(path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
+        const TAKEN taken = take_all(buffer);
+        EXPECT_TRUE(taken.threw);
+        EXPECT_TRUE(same_text(taken.text, text.substr(0, c.good)));
+        EXPECT_EQ(buffer.failure(), MTL_ZIF_STREAMBUF::DAMAGED_GZIP);
+
+        // Through the stream, the whole lines before the damage.
+        MTL_ZIFSTREAM stream(path.c_str(), 1, s_key, 32);
+        std::string read;
+        for (std::string line; std::getline(stream, line);)
+            read += line + "\n";
+        EXPECT_TRUE(stream.bad());
+        EXPECT_TRUE(same_text(read, text.substr(0, text.rfind('\n', c.good - 1) + 1)));
+        EXPECT_EQ(stream.failure(), MTL_ZIF_STREAMBUF::DAMAGED_GZIP);
+    }
+}
+
+// A reader that leaves a large file half-way, while the worker is reading
+// ahead or waits for room in a full ring: destroying or closing the buffer
+// stops the worker (the test would hang or be reported by the sanitizers
+// otherwise); a closed buffer hands out nothing more and shows no failure;
+// one opened again reads the new file whole.
+TEST(MtlZifstream, ReaderLeavingALargeFileHalfWay)
+{
+    TEMP_DIR dir;
+    const std::string text = numbered_lines(12 * s_chunk);
+    const std::string small = "BLOCK,b,k,1\n";
+    const std::string small_path = dir.write("small.wtr", small);
+    const std::string paths[] = {dir.write("large.wtr", text), dir.write("large.wtr.gz", gzip(text))};
+    for (const std::string& path : paths)
+    {
+        for (const std::size_t chunks : {0, 1, 2, 10})
+        {
+            SCOPED_TRACE(path + " after " + std::to_string(chunks) + " chunks");
+            {
+                MTL_ZIFSTREAM abandoned(path.c_str(), 1, s_key, 32);
+                auto* buffer = dynamic_cast<MTL_ZIF_STREAMBUF*>(abandoned.rdbuf());
+                ASSERT_NE(buffer, nullptr);
+                std::string taken;
+                for (std::size_t at = 0; at < chunks; ++at)
+                    taken.append(buffer->take_text());
+                EXPECT_TRUE(same_text(taken, text.substr(0, chunks * s_chunk)));
+                // A whole read of the file meanwhile leaves the worker the
+                // time to fill its ring and wait.
+                MTL_ZIFSTREAM other(path.c_str(), 1, s_key, 32);
+                EXPECT_EQ(read_all(other).size(), text.size());
+            }
+
+            MTL_ZIF_STREAMBUF closed;
+            ASSERT_TRUE(closed.open(path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
+            for (std::size_t at = 0; at < chunks; ++at)
+                EXPECT_EQ(closed.take_text().size(), s_chunk);
+            closed.close();
+            EXPECT_TRUE(closed.take_text().empty());
+            EXPECT_EQ(closed.failure(), MTL_ZIF_STREAMBUF::NO_FAILURE);
+
+            MTL_ZIF_STREAMBUF reopened;
+            ASSERT_TRUE(reopened.open(path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
+            for (std::size_t at = 0; at < chunks; ++at)
+                EXPECT_EQ(reopened.take_text().size(), s_chunk);
+            ASSERT_TRUE(reopened.open(small_path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
+            EXPECT_EQ(take_all(reopened).text, small);
+            ASSERT_TRUE(reopened.open(path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
+            EXPECT_TRUE(same_text(take_all(reopened).text, text));
+        }
+    }
+}
+
+// Buffers reading ahead at the same time, taking turns on one thread and each
+// on a thread of its own, and then one after another (their rings' memory
+// handed on from one to the next): each reads its text exactly.
+TEST(MtlZifstream, BuffersReadingAheadAtOnce)
+{
+    TEMP_DIR dir;
+    const std::string text = numbered_lines(6 * s_chunk + 99);
+    const std::string paths[] = {dir.write("at_once.wtr", text), dir.write("at_once.wtr.gz", gzip(text))};
+
+    MTL_ZIF_STREAMBUF buffers[3];
+    std::string taken[3];
+    for (std::size_t at = 0; at < std::size(buffers); ++at)
+        ASSERT_TRUE(buffers[at].open(paths[at % 2].c_str(), MTL_ZIFSTREAM::s_max_text_size));
+    for (bool more = true; more;)
+    {
+        more = false;
+        for (std::size_t at = 0; at < std::size(buffers); ++at)
+        {
+            const std::string_view piece = buffers[at].take_text();
+            taken[at].append(piece);
+            more = more || !piece.empty();
+        }
+    }
+    for (const std::string& read : taken)
+        EXPECT_TRUE(same_text(read, text));
+
+    std::string threaded[4];
+    std::vector<std::thread> readers;
+    for (std::size_t at = 0; at < std::size(threaded); ++at)
+    {
+        readers.emplace_back([&threaded, &paths, at] {
+            MTL_ZIF_STREAMBUF buffer;
+            if (buffer.open(paths[at % 2].c_str(), MTL_ZIFSTREAM::s_max_text_size))
+                threaded[at] = take_all(buffer).text;
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const std::string& read : threaded)
+        EXPECT_TRUE(same_text(read, text));
+
+    for (int turn = 0; turn < 4; ++turn)
+    {
+        MTL_ZIF_STREAMBUF buffer;
+        ASSERT_TRUE(buffer.open(paths[turn % 2].c_str(), MTL_ZIFSTREAM::s_max_text_size));
+        EXPECT_TRUE(same_text(take_all(buffer).text, text));
     }
 }
