@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The text compressed as one gzip member.
 inline std::string gzip(const std::string& text)
@@ -41,4 +42,25 @@ inline std::size_t inflated_size(const std::string& packed)
     const std::size_t size = zs.total_out;
     inflateEnd(&zs);
     return size;
+}
+
+// A gzip file damaged late in its text, with the bytes of its text that
+// inflate, in whole chunks, before the damage is found.
+struct LATE_DAMAGE
+{
+    const char* name;
+    std::string bytes;
+    std::size_t good;
+};
+// The text of at least ten chunks damaged two ways: a damaged member after
+// its first eight chunks, and one member cut at nine tenths of its size.
+inline std::vector<LATE_DAMAGE> late_damage(const std::string& text, std::size_t chunk)
+{
+    std::string cut = gzip(text);
+    cut.resize(cut.size() * 9 / 10);
+    std::vector<LATE_DAMAGE> cases;
+    cases.push_back({"damaged_member.gz", gzip(text.substr(0, 8 * chunk)) + "\x1f\x8b\x08 damaged member", 8 * chunk});
+    const std::size_t good = inflated_size(cut) / chunk * chunk;
+    cases.push_back({"cut.gz", std::move(cut), good});
+    return cases;
 }

@@ -466,18 +466,7 @@ TEST(ImportData, ErrorsLateInALargeFile)
         expect_failure([&] { IMPORT_DATA data(path); }, repeat_message);
     }
 
-    std::string cut = gzip(text);
-    cut.resize(cut.size() * 9 / 10);
-    const struct
-    {
-        const char* name;
-        std::string bytes;
-        std::size_t good; // the text handed out before the damage is found
-    } damaged[] = {
-        {"member.wtr.gz", gzip(text.substr(0, 8 * chunk)) + "\x1f\x8b\x08 damaged member", 8 * chunk},
-        {"cut.wtr.gz", cut, inflated_size(cut) / chunk * chunk},
-    };
-    for (const auto& c : damaged)
+    for (const LATE_DAMAGE& c : late_damage(text, chunk))
     {
         SCOPED_TRACE(c.name);
         ASSERT_GT(c.good, 5 * chunk);

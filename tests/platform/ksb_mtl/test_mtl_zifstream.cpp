@@ -322,18 +322,7 @@ TEST(MtlZifstream, DamageLateInALargeFileIsFoundAfterTheTextBeforeIt)
 {
     TEMP_DIR dir;
     const std::string text = numbered_lines(12 * s_chunk);
-    std::string cut = gzip(text);
-    cut.resize(cut.size() * 9 / 10);
-    const struct CASE
-    {
-        const char* name;
-        std::string bytes;
-        std::size_t good; // the text handed out before the failure
-    } cases[] = {
-        {"damaged_member.gz", gzip(text.substr(0, 8 * s_chunk)) + "\x1f\x8b\x08 damaged member", 8 * s_chunk},
-        {"cut.gz", cut, inflated_size(cut) / s_chunk * s_chunk},
-    };
-    for (const CASE& c : cases)
+    for (const LATE_DAMAGE& c : late_damage(text, s_chunk))
     {
         SCOPED_TRACE(c.name);
         ASSERT_GT(c.good, 5 * s_chunk);
