@@ -647,36 +647,39 @@ group_of_rates(ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS& table, int64_t cloc
         ->second;
 }
 
-// The logic clock group tables while build_logic_clock_cache fills them
-// anew: their groups are emptied first, keeping their entries and the room of
-// their vectors, as the tables are built on every import, mostly with the
-// same groups; the groups left empty, which the file does not have, are
-// removed at the end, also when the build fails.
-class REFILLED_GROUP_TABLES
+// Tables of the caches while a build fills them anew: the value of each
+// entry is emptied first, keeping the entries and the room of their vectors,
+// as the caches are built on every import, mostly with the same keys; the
+// entries the build gave no lines, which the file does not have, are removed
+// when the guard goes, also when the build fails. EMPTY empties a value;
+// HOLDS_LINES tells whether the build gave it lines.
+template <typename TABLE, typename EMPTY, typename HOLDS_LINES>
+class REFILLED_TABLES
 {
 public:
-    explicit REFILLED_GROUP_TABLES(std::initializer_list<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS*> tables)
-        : m_tables(tables)
+    REFILLED_TABLES(std::initializer_list<TABLE*> tables, EMPTY empty, HOLDS_LINES holds_lines)
+        : m_tables(tables), m_holds_lines(holds_lines)
     {
-        for (ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS* table : m_tables)
+        for (TABLE* table : m_tables)
         {
-            for (auto& group : *table)
-                group.second.clear();
+            for (auto& entry : *table)
+                empty(entry.second);
         }
     }
-    ~REFILLED_GROUP_TABLES()
+    ~REFILLED_TABLES()
     {
-        for (ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS* table : m_tables)
+        for (TABLE* table : m_tables)
         {
-            for (auto group = table->begin(); group != table->end();)
-                group = group->second.empty() ? table->erase(group) : std::next(group);
+            for (auto entry = table->begin(); entry != table->end();)
+                entry = m_holds_lines(entry->second) ? std::next(entry) : table->erase(entry);
         }
     }
-    REFILLED_GROUP_TABLES(const REFILLED_GROUP_TABLES&) = delete;
-    REFILLED_GROUP_TABLES& operator=(const REFILLED_GROUP_TABLES&) = delete;
+    REFILLED_TABLES(const REFILLED_TABLES&) = delete;
+    REFILLED_TABLES& operator=(const REFILLED_TABLES&) = delete;
 
 private:
-    std::vector<ZANO_IMPORT_FUNCTIONS_JX::LOGIC_CLOCK_GROUPS*> m_tables;
+    std::vector<TABLE*> m_tables;
+    HOLDS_LINES m_holds_lines;
 };
 
 // Whether the routing energy of no line of a logic block can fail: every
@@ -707,7 +710,10 @@ LOGIC_CLOCK_GROUPS la_le_register_groups;
 
 void build_logic_clock_cache(const IMPORT_DATA* data)
 {
-    const REFILLED_GROUP_TABLES refilled{&full_alm_groups, &la_le_register_groups};
+    const REFILLED_TABLES refilled(
+        {&full_alm_groups, &la_le_register_groups},
+        [](std::vector<LOGIC_LINE_COUNT_AND_ENERGY>& group) { group.clear(); },
+        [](const std::vector<LOGIC_LINE_COUNT_AND_ENERGY>& group) { return !group.empty(); });
     // Both blocks in one walk, unless kept from the LUTRAM cache.
     keep_numbers(data, {{JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, logic_keys()},
                         {JX_LOGIC_ZANO_IMPORT_CONSTANTS::la_le_register_block_name, logic_keys()}});
@@ -805,18 +811,12 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
 
 void build_lutram_cache(const IMPORT_DATA* data)
 {
-    // The records are emptied in place, keeping the room of their vectors,
-    // as the cache is built on every import, mostly with the same clocks;
-    // those of clocks without a LUTRAM line of the file are removed once its
-    // LUTRAM lines are in, also when that fails.
-    for (auto& record : lutram_import_infos)
-        record.second.clear();
-    const auto remove_records_without_lines = [] {
-        for (auto record = lutram_import_infos.begin(); record != lutram_import_infos.end();)
-            record = record->second.lutram_counts.empty() ? lutram_import_infos.erase(record) : std::next(record);
-    };
-    try
     {
+        // The records of clocks without a LUTRAM line of the file are
+        // removed once its LUTRAM lines are in.
+        const REFILLED_TABLES refilled(
+            {&lutram_import_infos}, [](LUTRAM_IMPORT_INFO& record) { record.clear(); },
+            [](const LUTRAM_IMPORT_INFO& record) { return !record.lutram_counts.empty(); });
         // The blocks of both caches in one walk; the logic blocks are kept
         // for the logic clock groups that follow on the same file.
         keep_numbers(data, {{s_lutram_block, lutram_keys(true)},
@@ -825,12 +825,6 @@ void build_lutram_cache(const IMPORT_DATA* data)
                             {JX_LOGIC_ZANO_IMPORT_CONSTANTS::full_alm_block_name, logic_keys()}});
         collect_lutram_lines(data, lutram_import_infos);
     }
-    catch (...)
-    {
-        remove_records_without_lines();
-        throw;
-    }
-    remove_records_without_lines();
     collect_lutram_alm_and_ff_info(data, lutram_import_infos);
     derive_lutram_info(data, lutram_import_infos);
 }
