@@ -11,6 +11,14 @@
 namespace
 {
 constexpr std::size_t s_chunk_size = std::size_t(256) * 1024;
+// Longer lines are not compared with the line before (see repeat_line).
+constexpr std::size_t s_max_repeated_line_size = 4096;
+
+// Whether the character changes how a line splits or how a field reads.
+bool is_structural(char c)
+{
+    return c == ',' || c == '"' || c == '<' || c == '\n' || c == '\r';
+}
 } // namespace
 
 IMPORT_DATA_LINE_READER::IMPORT_DATA_LINE_READER(std::streambuf* buffer)
@@ -154,23 +162,94 @@ std::size_t IMPORT_DATA_LINE_READER::scan(const char* text, std::size_t size, st
     return at;
 }
 
+bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields)
+{
+    const std::size_t size = m_before_size;
+    if (m_before == nullptr || &fields != m_before_fields || m_end - m_pos <= size)
+        return false;
+    const char* const text = m_data + m_pos;
+    const char stop = text[size];
+    if (stop != '\n' && stop != '\r')
+        return false;
+    // A byte that differs from the line before is neither a separator nor a
+    // special character in either line; it changes the field it lies in,
+    // the first whose end lies after it.
+    uint64_t changed = 0;
+    std::size_t field = 0;
+    const auto note = [&fields, &changed, &field](std::size_t at) {
+        while (fields.end(field) < at)
+            ++field;
+        if (field < FIELDS::s_tracked_fields)
+            changed |= uint64_t(1) << field;
+    };
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i token = _mm_set1_epi8('<');
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i ret = _mm_set1_epi8('\r');
+    const auto structural = [&](__m128i bytes) {
+        const __m128i found = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, token), _mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, ret))));
+        return static_cast<uint32_t>(_mm_movemask_epi8(found));
+    };
+    for (; at + 16 <= size; at += 16)
+    {
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_before + at));
+        uint32_t differ = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before))) & 0xffff;
+        if (differ == 0)
+            continue;
+        if ((differ & (structural(now) | structural(before))) != 0)
+            return false;
+        for (; differ != 0; differ &= differ - 1)
+            note(at + static_cast<std::size_t>(__builtin_ctz(differ)));
+    }
+#endif
+    for (; at < size; ++at)
+    {
+        if (text[at] == m_before[at])
+            continue;
+        if (is_structural(text[at]) || is_structural(m_before[at]))
+            return false;
+        note(at);
+    }
+    fields.m_repeats = true;
+    fields.m_changed = changed;
+    line = std::string_view(text, size);
+    m_after_return = stop == '\r';
+    m_pos += size + 1;
+    m_before = text;
+    return true;
+}
+
 bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
 {
     line = std::string_view();
     m_carry.clear();
-    fields.clear();
     bool carried = false;
     bool any = false;
     for (;;)
     {
-        if (m_pos == m_end && !refill())
+        if (m_pos == m_end)
         {
-            if (carried)
+            // The line before is kept for comparing once its chunk is left.
+            if (m_before != nullptr && m_before != m_before_copy.data())
             {
-                line = m_carry;
-                fields.close(line.size());
+                m_before_copy.assign(m_before, m_before_size);
+                m_before = m_before_copy.data();
             }
-            return any && !m_failed;
+            if (!refill())
+            {
+                if (carried)
+                {
+                    line = m_carry;
+                    fields.close(line.size());
+                }
+                return any && !m_failed;
+            }
         }
         if (m_after_return)
         {
@@ -180,6 +259,14 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
                 ++m_pos;
                 continue;
             }
+        }
+        if (!carried)
+        {
+            // A line that lies whole in the chunk with the layout of the line
+            // before needs no scan; else the scan begins anew.
+            if (repeat_line(line, fields))
+                return true;
+            fields.clear();
         }
         const char* const begin = m_data + m_pos;
         const std::size_t size = m_end - m_pos;
@@ -194,16 +281,22 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
             m_carry.append(begin, size);
             carried = true;
             m_pos = m_end;
+            m_before = nullptr;
             continue;
         }
         if (carried)
         {
             m_carry.append(begin, at);
             line = m_carry;
+            m_before = nullptr;
         }
         else
         {
             line = std::string_view(begin, at);
+            // The next line is compared with this one.
+            m_before = at <= s_max_repeated_line_size ? begin : nullptr;
+            m_before_size = at;
+            m_before_fields = &fields;
         }
         fields.close(line.size());
         m_after_return = begin[at] == '\r';
