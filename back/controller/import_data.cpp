@@ -17,6 +17,7 @@
 #include <streambuf>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 const std::string IMPORT_DATA::s_comma_replacement = "<_VESSIK_COMMA_>";
 const std::string IMPORT_DATA::s_newline_replacement = "<_VESSIK_NEWLINE_>";
@@ -351,6 +352,9 @@ struct IMPORT_DATA::READ_STATE
     static constexpr uint32_t s_no_shape = UINT32_MAX;
     // The pairs of the block line being read, filed once its form is known.
     std::vector<IMPORT_DATA_STORE::PAIR> line_pairs;
+    // The block of the line read before, when it was a block line filed
+    // whole; else s_no_block. line_pairs then holds that line's pairs.
+    uint32_t last_block = s_no_block;
     // Blocks named by recent lines, by a hash of the name (block index or
     // s_no_block), so that most lines find their block without a lookup.
     std::array<std::pair<std::string_view, uint32_t>, s_block_cache_size> block_by_name;
@@ -455,6 +459,14 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
+    // A line whose first two fields are those of the block line before is a
+    // line of the same block.
+    const uint32_t last_block = std::exchange(state.last_block, READ_STATE::s_no_block);
+    if (last_block != READ_STATE::s_no_block && !fields.changed(0) && !fields.changed(1))
+    {
+        load_block_line(state, text, line_number, std::string_view(), last_block);
+        return;
+    }
     const auto raw_field = [&text, &fields](std::size_t index) {
         return text.substr(fields.begin(index), fields.end(index) - fields.begin(index));
     };
@@ -465,7 +477,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
                                              : field_value(raw_field(1), fields.special(1), state.first_value_buffer);
     if (first_key == s_block_key)
     {
-        load_block_line(state, text, line_number, first_value);
+        load_block_line(state, text, line_number, first_value, READ_STATE::s_no_block);
         return;
     }
 
@@ -529,25 +541,32 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
 void IMPORT_DATA::load_block_line(READ_STATE& state,
                                   std::string_view text,
                                   int line_number,
-                                  std::string_view block_name)
+                                  std::string_view block_name,
+                                  uint32_t block_index)
 {
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    // A name is kept in its slot or in the other slot of that pair, so that
-    // two names of one slot do not keep replacing each other.
-    const std::size_t slot = READ_STATE::block_slot(block_name);
-    auto* cached = &state.block_by_name[slot];
-    uint32_t block_index = cached->second;
-    if (block_index == READ_STATE::s_no_block || !same_text(cached->first, block_name))
+    // The line before, of the same block, with the layout of this line: a
+    // pair whose key and value are those of that line is that line's pair.
+    const bool repeats = block_index != READ_STATE::s_no_block && fields.repeats_layout();
+    if (block_index == READ_STATE::s_no_block)
     {
-        auto* const other = &state.block_by_name[slot ^ 1];
-        block_index = other->second;
-        if (block_index == READ_STATE::s_no_block || !same_text(other->first, block_name))
+        // A name is kept in its slot or in the other slot of that pair, so
+        // that two names of one slot do not keep replacing each other.
+        const std::size_t slot = READ_STATE::block_slot(block_name);
+        auto* cached = &state.block_by_name[slot];
+        block_index = cached->second;
+        if (block_index == READ_STATE::s_no_block || !same_text(cached->first, block_name))
         {
-            if (cached->second != READ_STATE::s_no_block)
-                cached = other;
-            const IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
-            block_index = static_cast<uint32_t>(&block - m_blocks.data());
-            *cached = {m_store.name(block.get_name_id()), block_index};
+            auto* const other = &state.block_by_name[slot ^ 1];
+            block_index = other->second;
+            if (block_index == READ_STATE::s_no_block || !same_text(other->first, block_name))
+            {
+                if (cached->second != READ_STATE::s_no_block)
+                    cached = other;
+                const IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
+                block_index = static_cast<uint32_t>(&block - m_blocks.data());
+                *cached = {m_store.name(block.get_name_id()), block_index};
+            }
         }
     }
     if (block_index >= state.block_keys.size())
@@ -586,6 +605,13 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     for (std::size_t pair = 0; pair < pair_total; ++pair)
     {
         const std::size_t key_field = 2 + 2 * pair;
+        if (repeats && !checked && !fields.changed(key_field) && !fields.changed(key_field + 1))
+        {
+            // The key and value of the line before at this place: its pair
+            // stands (the known value is that value).
+            short_values = short_values && pairs[pair].value_size <= IMPORT_DATA_STORE::s_max_shaped_value_size;
+            continue;
+        }
         const std::size_t key_begin = fields.end(key_field - 1) + 1;
         const std::size_t value_begin = fields.end(key_field) + 1;
         const std::string_view key(text.data() + key_begin, value_begin - 1 - key_begin);
@@ -668,6 +694,7 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
             m_store.add_pair_at(line_pairs[pair].key, line_pairs[pair].value_begin, line_pairs[pair].value_size);
     }
     m_blocks[block_index].add_line(line_data, m_store);
+    state.last_block = block_index;
 }
 
 const IMPORT_DATA_BLOCK* IMPORT_DATA::find_block(const std::string& block_name) const

@@ -22,6 +22,8 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -1256,4 +1258,60 @@ TEST(ImportData, ValuesRepeatedFromTheLineBeforeAcrossLongRunsOfLines)
         for (std::size_t column = 0; column < keys.size(); ++column)
             ASSERT_EQ(hashed[line].at(keys[column]), value(line, column)) << "line " << line;
     }
+}
+
+// Lines that mostly repeat the line before with a few characters changed (a
+// value, a key, the block name, the size of a value, an escaped value) are
+// filed as the same lines read one by one: each line here also read with an
+// empty line after it, which no line repeats.
+TEST(ImportData, LinesThatChangeAFewCharactersOfTheLineBefore)
+{
+    std::mt19937 random(11);
+    // Each place's keys share a first letter of their own, so that changed
+    // keys stay distinct on a line.
+    std::string line = "BLOCK,ram,aa0,top|core|blk_0000,bb0,clk_main,cc0,\"dual\" port,dd0,a<_VESSIK_COMMA_>b,ee0,36";
+    const std::string changes = "0123456789";
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    std::string spaced = text + "\n";
+    std::set<std::string> blocks;
+    for (int at = 0; at < 3000; ++at)
+    {
+        std::string next = line;
+        for (unsigned change = random() % 3; change > 0; --change)
+        {
+            const std::size_t place = random() % next.size();
+            if (random() % 30 == 0)
+            {
+                // Another block, a value one longer or one shorter.
+                const std::size_t comma = next.find(',', place);
+                if (comma != std::string::npos && comma > 6)
+                    random() % 2 == 0 ? next.insert(comma, "9") : next.erase(comma - 1, 1);
+            }
+            else if (next[place] >= '0' && next[place] <= '9')
+            {
+                next[place] = changes[random() % changes.size()];
+            }
+            else if (place >= 6 && place <= 8)
+            {
+                next[6] = random() % 2 == 0 ? 'r' : 'x';
+            }
+        }
+        if (next.find(",,") != std::string::npos || next.find(",\n") != std::string::npos)
+            continue;
+        text += next + "\n";
+        spaced += next + "\n\n";
+        blocks.insert(next.substr(6, next.find(',', 6) - 6));
+        line = next;
+    }
+    const TEMP_DIR dir;
+    const IMPORT_DATA read(dir.write("similar.wtr", text));
+    const IMPORT_DATA one_by_one(dir.write("spaced.wtr", spaced));
+    std::size_t lines = 0;
+    for (const std::string& block : blocks)
+    {
+        SCOPED_TRACE(block);
+        EXPECT_EQ(block_lines(read, block), block_lines(one_by_one, block));
+        lines += read.get_num_lines_for_block(block);
+    }
+    EXPECT_GT(lines, 2000u);
 }
