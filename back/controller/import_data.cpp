@@ -462,9 +462,10 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     // A line whose first two fields are those of the block line before is a
     // line of the same block.
     const uint32_t last_block = std::exchange(state.last_block, READ_STATE::s_no_block);
-    if (last_block != READ_STATE::s_no_block && !fields.changed(0) && !fields.changed(1))
+    const bool after_block_line = last_block != READ_STATE::s_no_block;
+    if (after_block_line && !fields.changed(0) && !fields.changed(1))
     {
-        load_block_line(state, text, line_number, std::string_view(), last_block);
+        load_block_line(state, text, line_number, std::string_view(), last_block, true);
         return;
     }
     const auto raw_field = [&text, &fields](std::size_t index) {
@@ -477,7 +478,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
                                              : field_value(raw_field(1), fields.special(1), state.first_value_buffer);
     if (first_key == s_block_key)
     {
-        load_block_line(state, text, line_number, first_value, READ_STATE::s_no_block);
+        load_block_line(state, text, line_number, first_value, READ_STATE::s_no_block, after_block_line);
         return;
     }
 
@@ -542,12 +543,17 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
                                   std::string_view text,
                                   int line_number,
                                   std::string_view block_name,
-                                  uint32_t block_index)
+                                  uint32_t block_index,
+                                  bool after_block_line)
 {
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    // The line before, of the same block, with the layout of this line: a
-    // pair whose key and value are those of that line is that line's pair.
-    const bool repeats = block_index != READ_STATE::s_no_block && fields.repeats_layout();
+    // A block line before with the layout of this line, its pairs in
+    // line_pairs: where this line has the key of that line and the block's
+    // known key at a place, it needs no comparing; where it also has that
+    // line's value, that line's pair stands (same_block: the line before is
+    // of this block, whose known value at the place is that value).
+    const bool repeats = after_block_line && fields.repeats_layout();
+    const bool same_block = repeats && block_index != READ_STATE::s_no_block;
     if (block_index == READ_STATE::s_no_block)
     {
         // A name is kept in its slot or in the other slot of that pair, so
@@ -605,34 +611,50 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     for (std::size_t pair = 0; pair < pair_total; ++pair)
     {
         const std::size_t key_field = 2 + 2 * pair;
-        if (repeats && !checked && !fields.changed(key_field) && !fields.changed(key_field + 1))
+        const bool special = fields.special(key_field + 1);
+        uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
+        if (repeats && !checked && !fields.changed(key_field) && pair < known_size && known[pair].id == pairs[pair].key)
         {
-            // The key and value of the line before at this place: its pair
-            // stands (the known value is that value).
-            short_values = short_values && pairs[pair].value_size <= IMPORT_DATA_STORE::s_max_shaped_value_size;
-            continue;
+            // The key of the line before at this place, which is also the
+            // block's known key there.
+            key_id = pairs[pair].key;
+            if (!fields.changed(key_field + 1) && (same_block || !special))
+            {
+                // And its value: that line's pair stands. Of another block,
+                // its value becomes this block's known value at the place.
+                if (!same_block)
+                {
+                    READ_STATE::KNOWN_VALUE& known_value = known_values[pair];
+                    known_value.text = m_store.value_view(pairs[pair]);
+                    known_value.begin = pairs[pair].value_begin;
+                    known_value.raw.clear();
+                }
+                short_values = short_values && pairs[pair].value_size <= IMPORT_DATA_STORE::s_max_shaped_value_size;
+                continue;
+            }
         }
         const std::size_t key_begin = fields.end(key_field - 1) + 1;
         const std::size_t value_begin = fields.end(key_field) + 1;
         const std::string_view key(text.data() + key_begin, value_begin - 1 - key_begin);
         const std::string_view raw_value(text.data() + value_begin, fields.end(key_field + 1) - value_begin);
-        const bool special = fields.special(key_field + 1);
-        uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
-        if (!checked && pair < known_size && same_text(known[pair].name, key))
+        if (key_id == IMPORT_DATA_STORE::s_no_name)
         {
-            key_id = known[pair].id;
-        }
-        else
-        {
-            if (!checked)
+            if (!checked && pair < known_size && same_text(known[pair].name, key))
             {
-                checked = true;
-                claim_line_key(state, s_block_key, text, line_number, 0);
-                for (std::size_t before = 0; before < pair; ++before)
-                    state.key_line[known[before].id] = line_number;
+                key_id = known[pair].id;
             }
-            check_pair_key(key, raw_value, special, line_number);
-            key_id = claim_line_key(state, key, text, line_number, pair + 1);
+            else
+            {
+                if (!checked)
+                {
+                    checked = true;
+                    claim_line_key(state, s_block_key, text, line_number, 0);
+                    for (std::size_t before = 0; before < pair; ++before)
+                        state.key_line[known[before].id] = line_number;
+                }
+                check_pair_key(key, raw_value, special, line_number);
+                key_id = claim_line_key(state, key, text, line_number, pair + 1);
+            }
         }
         // A value to decode whose text is that of the value before at its
         // place decodes to that value.

@@ -1261,9 +1261,10 @@ TEST(ImportData, ValuesRepeatedFromTheLineBeforeAcrossLongRunsOfLines)
 }
 
 // Lines that mostly repeat the line before with a few characters changed (a
-// value, a key, the block name, the size of a value, an escaped value) are
-// filed as the same lines read one by one: each line here also read with an
-// empty line after it, which no line repeats.
+// value, a key, the block name, the size of a value, an escaped value), of
+// one block or of blocks in turn, are filed as the same lines read one by
+// one: each line here also read with an empty line after it, which no line
+// repeats.
 TEST(ImportData, LinesThatChangeAFewCharactersOfTheLineBefore)
 {
     std::mt19937 random(11);
@@ -1296,6 +1297,9 @@ TEST(ImportData, LinesThatChangeAFewCharactersOfTheLineBefore)
                 next[6] = random() % 2 == 0 ? 'r' : 'x';
             }
         }
+        // The first half of the lines goes through three blocks in turn.
+        if (at < 1500 && next[9] == ',')
+            next[7] = "abc"[at % 3];
         if (next.find(",,") != std::string::npos || next.find(",\n") != std::string::npos)
             continue;
         text += next + "\n";
