@@ -12,7 +12,10 @@
 // line into its comma-separated fields. Reads the buffer in chunks and scans
 // each once, 32 bytes at a time where the processor allows, for line
 // ends and commas together, instead of taking the text one character at a
-// time; the chunks of a data file's buffer are read where they are.
+// time; the chunks of a data file's buffer are read where they are. A line
+// that repeats the layout of the line before (as lines of design files
+// mostly do) is compared with that line instead, which also tells which of
+// its fields changed.
 class MTL_ZIF_STREAMBUF;
 
 class IMPORT_DATA_LINE_READER
