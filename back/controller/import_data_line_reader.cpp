@@ -49,6 +49,35 @@ bool is_structural(char c)
 {
     return c == ',' || c == '"' || c == '<' || c == '\n' || c == '\r';
 }
+
+#if defined(__SSE2__)
+// Where sixteen bytes hold line ends, commas and special characters: bit i of
+// each mask stands for byte i.
+class SEPARATORS
+{
+public:
+    uint32_t stops(__m128i bytes) const
+    {
+        return mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, m_feed), _mm_cmpeq_epi8(bytes, m_ret)));
+    }
+    uint32_t commas(__m128i bytes) const { return mask(_mm_cmpeq_epi8(bytes, m_comma)); }
+    uint32_t specials(__m128i bytes) const
+    {
+        return mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, m_quote), _mm_cmpeq_epi8(bytes, m_token)));
+    }
+    // The characters of is_structural.
+    uint32_t structural(__m128i bytes) const { return stops(bytes) | commas(bytes) | specials(bytes); }
+
+private:
+    static uint32_t mask(__m128i found) { return static_cast<uint32_t>(_mm_movemask_epi8(found)); }
+
+    const __m128i m_feed = _mm_set1_epi8('\n');
+    const __m128i m_ret = _mm_set1_epi8('\r');
+    const __m128i m_comma = _mm_set1_epi8(',');
+    const __m128i m_quote = _mm_set1_epi8('"');
+    const __m128i m_token = _mm_set1_epi8('<');
+};
+#endif
 } // namespace
 
 IMPORT_DATA_LINE_READER::IMPORT_DATA_LINE_READER(std::streambuf* buffer)
@@ -112,30 +141,14 @@ std::size_t IMPORT_DATA_LINE_READER::scan(const char* text, std::size_t size, st
     };
     std::size_t at = 0;
 #if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i ret = _mm_set1_epi8('\r');
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i token = _mm_set1_epi8('<');
-    // Bit i of each mask stands for byte i of the sixteen.
-    const auto stops_of = [&feed, &ret](__m128i bytes) {
-        return static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, ret))));
-    };
-    const auto commas_of = [&comma](__m128i bytes) {
-        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
-    };
-    const auto specials_of = [&quote, &token](__m128i bytes) {
-        return static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, token))));
-    };
+    const SEPARATORS separators;
     for (; at + s_block <= size; at += s_block)
     {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16));
-        const uint32_t stops = stops_of(low) | (stops_of(high) << 16);
-        uint32_t commas = commas_of(low) | (commas_of(high) << 16);
-        uint32_t specials = specials_of(low) | (specials_of(high) << 16);
+        const uint32_t stops = separators.stops(low) | (separators.stops(high) << 16);
+        uint32_t commas = separators.commas(low) | (separators.commas(high) << 16);
+        uint32_t specials = separators.specials(low) | (separators.specials(high) << 16);
         if (stops != 0)
         {
             // Only what comes before the line end belongs to the line.
@@ -214,17 +227,7 @@ bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields
     };
     std::size_t at = 0;
 #if defined(__SSE2__)
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i token = _mm_set1_epi8('<');
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i ret = _mm_set1_epi8('\r');
-    const auto structural = [&](__m128i bytes) {
-        const __m128i found = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, quote)),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, token), _mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, ret))));
-        return static_cast<uint32_t>(_mm_movemask_epi8(found));
-    };
+    const SEPARATORS separators;
     for (; at + 16 <= size; at += 16)
     {
         const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
@@ -232,7 +235,7 @@ bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields
         uint32_t differ = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before))) & 0xffff;
         if (differ == 0)
             continue;
-        if ((differ & (structural(now) | structural(before))) != 0)
+        if ((differ & (separators.structural(now) | separators.structural(before))) != 0)
             return false;
         for (; differ != 0; differ &= differ - 1)
             note(at + static_cast<std::size_t>(__builtin_ctz(differ)));

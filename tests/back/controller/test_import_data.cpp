@@ -462,7 +462,8 @@ TEST(ImportData, ErrorsLateInALargeFile)
     const std::string repeat_message = "Error reading line " + std::to_string(repeated_line) +
                                        " of import file. Key \"k\" is repeated on the line:\n\t" + repeated;
     const TEMP_DIR dir;
-    for (const std::string& path : {dir.write("repeat.wtr", with_repeat), dir.write("repeat.wtr.gz", gzip(with_repeat))})
+    for (const std::string& path :
+         {dir.write("repeat.wtr", with_repeat), dir.write("repeat.wtr.gz", gzip(with_repeat))})
     {
         SCOPED_TRACE(path);
         expect_failure([&] { IMPORT_DATA data(path); }, repeat_message);
@@ -474,9 +475,8 @@ TEST(ImportData, ErrorsLateInALargeFile)
         ASSERT_GT(c.good, 5 * chunk);
         const std::string path = dir.write(c.name, c.bytes);
         const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(c.good), '\n') + 1;
-        expect_failure([&] { IMPORT_DATA data(path); },
-                       "File " + path + " could not be read to its end (line " + std::to_string(line) +
-                           "). Aborting import.");
+        expect_failure([&] { IMPORT_DATA data(path); }, "File " + path + " could not be read to its end (line " +
+                                                            std::to_string(line) + "). Aborting import.");
     }
 }
 

@@ -37,15 +37,15 @@ struct READ_LINE
             const auto tell = [at](const std::vector<READ_LINE>& lines) {
                 if (at >= lines.size())
                     return std::string("none");
-                std::string told = "\"" + lines[at].text.substr(0, 60) + "\" (" + std::to_string(lines[at].text.size()) +
-                                   " bytes) fields:";
+                std::string told = "\"" + lines[at].text.substr(0, 60) + "\" (" +
+                                   std::to_string(lines[at].text.size()) + " bytes) fields:";
                 for (const auto& field : lines[at].fields)
                     told += " " + std::to_string(field.first.size()) + (field.second ? "*" : "");
                 return told.substr(0, 400);
             };
-            return ::testing::AssertionFailure() << "line " << at << " of " << read.size() << " read, "
-                                                 << expected.size() << " expected: read " << tell(read)
-                                                 << ", expected " << tell(expected);
+            return ::testing::AssertionFailure()
+                   << "line " << at << " of " << read.size() << " read, " << expected.size() << " expected: read "
+                   << tell(read) << ", expected " << tell(expected);
         }
     }
     return ::testing::AssertionSuccess();
@@ -94,8 +94,9 @@ std::vector<READ_LINE> read_lines(IMPORT_DATA_LINE_READER& reader, std::size_t* 
         READ_LINE read{std::string(line), {}};
         for (std::size_t field = 0; field < fields.size(); ++field)
         {
-            read.fields.emplace_back(std::string(line.substr(fields.begin(field), fields.end(field) - fields.begin(field))),
-                                     fields.special(field));
+            read.fields.emplace_back(
+                std::string(line.substr(fields.begin(field), fields.end(field) - fields.begin(field))),
+                fields.special(field));
         }
         if (fields.repeats_layout())
         {
@@ -109,7 +110,8 @@ std::vector<READ_LINE> read_lines(IMPORT_DATA_LINE_READER& reader, std::size_t* 
             {
                 if (!fields.changed(field))
                 {
-                    EXPECT_EQ(read.fields[field], before.fields[field]) << "line " << lines.size() << " field " << field;
+                    EXPECT_EQ(read.fields[field], before.fields[field])
+                        << "line " << lines.size() << " field " << field;
                 }
             }
         }
