@@ -254,6 +254,29 @@ std::istream& IMPORT_DATA::get_line_safe(std::istream& stream, std::string& line
 
 namespace
 {
+// The bytes of a text shorter than eight bytes in one word, read by loads of
+// fixed size: two overlapping four-byte loads for four to seven bytes, the
+// first, middle and last bytes (all of them) for one to three. Texts of one
+// size give the same word exactly when they are equal. A copy of a varying
+// size would be a call, and its bytes read back as one word would wait for
+// the bytes stored one by one.
+inline uint64_t short_text_word(std::string_view text)
+{
+    const std::size_t size = text.size();
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    if (size >= 4)
+    {
+        uint32_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, bytes, 4);
+        std::memcpy(&tail, bytes + size - 4, 4);
+        return uint64_t(head) | (uint64_t(tail) << 32);
+    }
+    if (size == 0)
+        return 0;
+    return uint64_t(bytes[0]) | (uint64_t(bytes[size / 2]) << 8) | (uint64_t(bytes[size - 1]) << 16);
+}
+
 // Whether two texts are equal, short ones compared in place: keys and values
 // are short and nearly always equal to the text they are compared with.
 inline bool same_text(std::string_view a, std::string_view b)
@@ -276,20 +299,8 @@ inline bool same_text(std::string_view a, std::string_view b)
         }
         return word(a.data() + size - 8) == word(b.data() + size - 8);
     }
-    if (size >= 4 && size < 8)
-    {
-        uint32_t a_head = 0, a_tail = 0, b_head = 0, b_tail = 0;
-        std::memcpy(&a_head, a.data(), 4);
-        std::memcpy(&a_tail, a.data() + size - 4, 4);
-        std::memcpy(&b_head, b.data(), 4);
-        std::memcpy(&b_tail, b.data() + size - 4, 4);
-        return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
-    }
-    if (size < 4)
-    {
-        // The first, middle and last bytes are all the bytes of such a text.
-        return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
-    }
+    if (size < 8)
+        return short_text_word(a) == short_text_word(b);
     return std::memcmp(a.data(), b.data(), size) == 0;
 }
 
@@ -360,14 +371,14 @@ struct IMPORT_DATA::READ_STATE
     static std::size_t block_slot(std::string_view name)
     {
         // Names of many blocks mostly differ at their end: the last eight
-        // bytes (or all of a shorter name) and the size are mixed by one
-        // multiplication, whose top bits give the slot.
+        // bytes (or a shorter name's short_text_word) and the size are mixed
+        // by one multiplication, whose top bits give the slot.
         const std::size_t size = name.size();
         uint64_t tail = 0;
         if (size >= 8)
             std::memcpy(&tail, name.data() + size - 8, 8);
-        else if (size > 0)
-            std::memcpy(&tail, name.data(), size);
+        else
+            tail = short_text_word(name);
         const uint64_t hash = (tail ^ size) * UINT64_C(0x9e3779b97f4a7c15);
         return static_cast<std::size_t>(hash >> (64 - s_block_cache_bits));
     }
