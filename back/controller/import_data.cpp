@@ -474,7 +474,8 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     const std::string_view first_value = field_count == 1
                                              ? field_value(text, fields.special(0), state.first_value_buffer)
                                              : field_value(raw_field(1), fields.special(1), state.first_value_buffer);
-    if (first_key == s_block_key)
+    // Nearly every line of a design file is a block line.
+    if (same_text(first_key, s_block_key))
     {
         load_block_line(state, text, line_number, first_value);
         return;

@@ -61,7 +61,15 @@ public:
     // A compact line; only while the block has no hash maps.
     const LINE& get_line(std::size_t index) const { return m_lines[index]; }
 
-    void add_line(const LINE& line, const IMPORT_DATA_STORE& store);
+    void add_line(const LINE& line, const IMPORT_DATA_STORE& store)
+    {
+        // Lines read from a file are added compact, one per line of the file:
+        // that case is inline.
+        if (m_hashes == nullptr)
+            m_lines.push_back(line);
+        else
+            add_hash_line(line, store);
+    }
     // The value of the key (a name number of the store) in a compact line;
     // false when the line lacks the key. Only while the block has no hash
     // maps.
@@ -70,6 +78,8 @@ public:
     const LINES& get_lines(const IMPORT_DATA_STORE& store) const;
 
 private:
+    // Adds a line as a hash map, once the block holds its lines so.
+    void add_hash_line(const LINE& line, const IMPORT_DATA_STORE& store);
     std::unique_ptr<ETL_HASH<std::string>> make_hash(const IMPORT_DATA_STORE& store, const LINE& line) const;
 
     uint32_t m_name_id;
