@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <streambuf>
 #include <unordered_map>
@@ -335,7 +336,6 @@ struct IMPORT_DATA::READ_STATE
     };
     static constexpr unsigned s_block_cache_bits = 6;
     static constexpr std::size_t s_block_cache_size = std::size_t(1) << s_block_cache_bits;
-    static constexpr uint32_t s_no_block = UINT32_MAX;
 
     // Per name number, the number of the line that holds it last, to find a
     // key repeated on a line.
@@ -350,23 +350,41 @@ struct IMPORT_DATA::READ_STATE
     // The decoded texts of the first value and of the value being filed.
     std::string first_value_buffer;
     std::string value_buffer;
-    // Per block (by index), the keys of the last of its lines whose keys were
-    // checked one by one, in order: distinct, none empty, none "BLOCK". A line
-    // whose keys repeat them from the start needs no check of its own.
-    std::vector<std::vector<KNOWN_KEY>> block_keys;
-    // Per block (by index), the values of its last line by their place.
-    std::vector<std::vector<KNOWN_VALUE>> block_values;
-    // Per block (by index), the shape of its known keys, or s_no_shape until
-    // a line repeats them all.
-    std::vector<uint32_t> block_shapes;
     static constexpr uint32_t s_no_shape = UINT32_MAX;
+    // What the read knows of one block from its lines read so far.
+    struct BLOCK_READ
+    {
+        explicit BLOCK_READ(uint32_t block_index) : index(block_index) {}
+
+        // The block's index in m_blocks.
+        uint32_t index;
+        // The keys of the last of its lines whose keys were checked one by
+        // one, in order: distinct, none empty, none "BLOCK". A line whose keys
+        // repeat them from the start needs no check of its own.
+        std::vector<KNOWN_KEY> keys;
+        // The values of its last line by their place.
+        std::vector<KNOWN_VALUE> values;
+        // The shape of its known keys, or s_no_shape until a line repeats
+        // them all.
+        uint32_t shape = s_no_shape;
+    };
+    // Per block (by index in m_blocks), made when a block line first names
+    // the block; a deque, so that the block cache may point into it while it
+    // grows.
+    std::deque<BLOCK_READ> blocks;
     // The pairs of the block line being read, filed once its form is known.
     std::vector<IMPORT_DATA_STORE::PAIR> line_pairs;
-    // Blocks named by recent lines, by a hash of the name (block index or
-    // s_no_block), so that most lines find their block without a lookup.
-    std::array<std::pair<std::string_view, uint32_t>, s_block_cache_size> block_by_name;
+    // Blocks named by recent lines, by a hash of the name (null: none), so
+    // that most lines find their block without a lookup.
+    std::array<std::pair<std::string_view, BLOCK_READ*>, s_block_cache_size> block_by_name{};
 
-    READ_STATE() { block_by_name.fill({std::string_view(), s_no_block}); }
+    // What the read knows of the block of the index, made when missing.
+    BLOCK_READ& block_read(uint32_t block_index)
+    {
+        while (blocks.size() <= block_index)
+            blocks.emplace_back(static_cast<uint32_t>(blocks.size()));
+        return blocks[block_index];
+    }
 
     static std::size_t block_slot(std::string_view name)
     {
@@ -548,27 +566,21 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     // two names of one slot do not keep replacing each other.
     const std::size_t slot = READ_STATE::block_slot(block_name);
     auto* cached = &state.block_by_name[slot];
-    uint32_t block_index = cached->second;
-    if (block_index == READ_STATE::s_no_block || !same_text(cached->first, block_name))
+    READ_STATE::BLOCK_READ* block = cached->second;
+    if (block == nullptr || !same_text(cached->first, block_name))
     {
         auto* const other = &state.block_by_name[slot ^ 1];
-        block_index = other->second;
-        if (block_index == READ_STATE::s_no_block || !same_text(other->first, block_name))
+        block = other->second;
+        if (block == nullptr || !same_text(other->first, block_name))
         {
-            if (cached->second != READ_STATE::s_no_block)
+            if (cached->second != nullptr)
                 cached = other;
-            const IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
-            block_index = static_cast<uint32_t>(&block - m_blocks.data());
-            *cached = {m_store.name(block.get_name_id()), block_index};
+            const IMPORT_DATA_BLOCK& added = get_or_add_block(m_store.intern(block_name));
+            block = &state.block_read(static_cast<uint32_t>(&added - m_blocks.data()));
+            *cached = {m_store.name(added.get_name_id()), block};
         }
     }
-    if (block_index >= state.block_keys.size())
-    {
-        state.block_keys.resize(block_index + 1);
-        state.block_values.resize(block_index + 1);
-        state.block_shapes.resize(block_index + 1, READ_STATE::s_no_shape);
-    }
-    std::vector<READ_STATE::KNOWN_KEY>& known = state.block_keys[block_index];
+    std::vector<READ_STATE::KNOWN_KEY>& known = block->keys;
 
     // The block name under "BLOCK" is known from the block itself.
     const std::size_t field_count = fields.size();
@@ -576,7 +588,7 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     // Each value is copied into the store on its own, unless it equals the
     // value at its place on the block's line before: columns such as clocks
     // and modes mostly repeat from line to line, and are then kept once.
-    std::vector<READ_STATE::KNOWN_VALUE>& values = state.block_values[block_index];
+    std::vector<READ_STATE::KNOWN_VALUE>& values = block->values;
     if (values.size() < pair_total)
         values.resize(pair_total);
     std::vector<IMPORT_DATA_STORE::PAIR>& line_pairs = state.line_pairs;
@@ -646,7 +658,7 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
         pairs[pair] = IMPORT_DATA_STORE::PAIR{key_id, known_value.begin, value_size};
         short_values = short_values && value_size <= IMPORT_DATA_STORE::s_max_shaped_value_size;
     }
-    uint32_t& shape = state.block_shapes[block_index];
+    uint32_t& shape = block->shape;
     if (checked)
     {
         known.resize(pair_total);
@@ -679,7 +691,7 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
         for (std::size_t pair = 0; pair < pair_total; ++pair)
             m_store.add_pair_at(line_pairs[pair].key, line_pairs[pair].value_begin, line_pairs[pair].value_size);
     }
-    m_blocks[block_index].add_line(line_data, m_store);
+    m_blocks[block->index].add_line(line_data, m_store);
 }
 
 const IMPORT_DATA_BLOCK* IMPORT_DATA::find_block(const std::string& block_name) const
