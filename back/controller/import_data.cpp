@@ -670,7 +670,7 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     // A line with all the keys of the block's known line, in the same order,
     // holds only where its values are: the keys are kept once, in a shape.
     // Other lines hold their pairs.
-    IMPORT_DATA_BLOCK::LINE line_data{0, 0, 1, 0};
+    IMPORT_DATA_BLOCK& block_data = m_blocks[block->index];
     if (!checked && pair_total == known.size() && short_values)
     {
         if (shape == READ_STATE::s_no_shape)
@@ -678,20 +678,18 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
             ZAN_ASSERT(m_store.shape_count() <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
             shape = m_store.add_shape(known.size(), [&known](std::size_t place) { return known[place].id; });
         }
-        line_data.first = m_store.shaped_value_count();
-        line_data.count_or_shape = shape;
-        line_data.shaped = 1;
+        const uint32_t first = m_store.shaped_value_count();
         m_store.add_shaped_values(pairs, pair_total);
+        block_data.add_line(IMPORT_DATA_BLOCK::LINE{first, shape, 1, 1}, m_store);
     }
     else
     {
         ZAN_ASSERT(pair_total <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
-        line_data.first = m_store.pair_count();
-        line_data.count_or_shape = static_cast<uint32_t>(pair_total);
+        const uint32_t first = m_store.pair_count();
         for (std::size_t pair = 0; pair < pair_total; ++pair)
             m_store.add_pair_at(line_pairs[pair].key, line_pairs[pair].value_begin, line_pairs[pair].value_size);
+        block_data.add_line(IMPORT_DATA_BLOCK::LINE{first, static_cast<uint32_t>(pair_total), 1, 0}, m_store);
     }
-    m_blocks[block->index].add_line(line_data, m_store);
 }
 
 const IMPORT_DATA_BLOCK* IMPORT_DATA::find_block(const std::string& block_name) const

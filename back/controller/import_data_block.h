@@ -29,6 +29,11 @@ public:
     // of a shape, a run of the store's shaped values, one per key of the shape.
     struct LINE
     {
+        LINE(uint32_t first_at, uint32_t count_or_shape_of, bool with_block_name, bool of_shape)
+            : first(first_at), count_or_shape(count_or_shape_of), holds_block_name(with_block_name), shaped(of_shape)
+        {
+        }
+
         uint32_t first;                // first pair, or first shaped value
         uint32_t count_or_shape : 30;  // the number of pairs, or the shape
         uint32_t holds_block_name : 1; // the line also holds "BLOCK" = block name
@@ -65,8 +70,11 @@ public:
     {
         // Lines read from a file are added compact, one per line of the file:
         // that case is inline.
+        // The line is made in place from its fields: copied whole, it was
+        // first written to memory in two halves and then read back as one
+        // word, which waits for both writes.
         if (m_hashes == nullptr)
-            m_lines.push_back(line);
+            m_lines.emplace_back(line.first, line.count_or_shape, line.holds_block_name, line.shaped);
         else
             add_hash_line(line, store);
     }
