@@ -33,7 +33,10 @@ const unsigned char s_file_key[32] = {0x5b, 0x0e, 0xa3, 0x71, 0xc4, 0x29, 0x8f, 
                                       0x17, 0x9c, 0x40, 0xbb, 0x05, 0x72, 0xfd, 0x2e, 0x88, 0x13, 0xc9,
                                       0x64, 0xa7, 0x3f, 0xd8, 0x51, 0x0b, 0xe6, 0x9a, 0x27, 0x7c};
 
-const std::string s_block_key = "BLOCK";
+// The first key of a block line; the view's size is known when compiling, so
+// that comparing a line's first key with it takes two loads.
+constexpr std::string_view s_block_key_view = "BLOCK";
+const std::string s_block_key(s_block_key_view);
 const std::string s_regulator_key = "DOVRIANT_REGULATOR";
 const std::string s_header_block_name = "HEADER";
 
@@ -484,20 +487,31 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
+    const std::string_view first_key(text.data(), fields.end(0));
+    const std::string_view first_value =
+        fields.size() == 1
+            ? field_value(text, fields.special(0), state.first_value_buffer)
+            : field_value(std::string_view(text.data() + fields.end(0) + 1, fields.end(1) - fields.end(0) - 1),
+                          fields.special(1), state.first_value_buffer);
+    // Nearly every line of a design file is a block line; the other kinds are
+    // filed apart, so that a block line sets up nothing they need.
+    if (same_text(first_key, s_block_key_view))
+        load_block_line(state, text, line_number, first_value);
+    else
+        load_other_line(state, text, line_number, first_key, first_value);
+}
+
+void IMPORT_DATA::load_other_line(READ_STATE& state,
+                                  std::string_view text,
+                                  int line_number,
+                                  std::string_view first_key,
+                                  std::string_view first_value)
+{
+    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
     const auto raw_field = [&text, &fields](std::size_t index) {
         return text.substr(fields.begin(index), fields.end(index) - fields.begin(index));
     };
     const std::size_t field_count = fields.size();
-    const std::string_view first_key = raw_field(0);
-    const std::string_view first_value = field_count == 1
-                                             ? field_value(text, fields.special(0), state.first_value_buffer)
-                                             : field_value(raw_field(1), fields.special(1), state.first_value_buffer);
-    // Nearly every line of a design file is a block line.
-    if (same_text(first_key, s_block_key))
-    {
-        load_block_line(state, text, line_number, first_value);
-        return;
-    }
 
     // The block of the other kinds of lines takes their pairs; a header line's
     // pairs are checked against each other and dropped.
