@@ -303,8 +303,22 @@ inline bool same_text(std::string_view a, std::string_view b)
         }
         return word(a.data() + size - 8) == word(b.data() + size - 8);
     }
+    if (size < 4)
+    {
+        // The first, middle and last bytes are all the bytes of such a text;
+        // compared one by one, a text of one byte costs one comparison.
+        return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
+    }
     if (size < 8)
-        return short_text_word(a) == short_text_word(b);
+    {
+        // Two overlapping loads of four bytes.
+        uint32_t a_head = 0, a_tail = 0, b_head = 0, b_tail = 0;
+        std::memcpy(&a_head, a.data(), 4);
+        std::memcpy(&a_tail, a.data() + size - 4, 4);
+        std::memcpy(&b_head, b.data(), 4);
+        std::memcpy(&b_tail, b.data() + size - 4, 4);
+        return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
+    }
     return std::memcmp(a.data(), b.data(), size) == 0;
 }
 
