@@ -194,10 +194,11 @@ private:
     // A buffer of memory, its usable part starting at begin.
     struct BUFFER
     {
-        // Gives back the memory as it was taken (see make_buffer).
+        // Gives back the memory as it was taken (see make_buffer), or keeps
+        // it for the next store that asks for a buffer of its size.
         struct RELEASE
         {
-            bool large_pages;
+            std::size_t size;
             void operator()(char* memory) const;
         };
         std::unique_ptr<char, RELEASE> memory;

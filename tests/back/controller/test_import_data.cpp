@@ -1319,3 +1319,42 @@ TEST(ImportData, LinesThatChangeAFewCharactersOfTheLineBefore)
     }
     EXPECT_GT(lines, 2000u);
 }
+
+// The memory of tables that are gone serves the next tables read: files read
+// in turn, and copies, hold each their own values, whether they live at once
+// or one after another.
+TEST(ImportData, FilesReadInTurnHoldTheirOwnValues)
+{
+    const TEMP_DIR dir;
+    const auto design = [&dir](const std::string& name, int lines) {
+        std::string text = "ZAN_IMPORT_VERSION,2\n";
+        for (int line = 0; line < lines; ++line)
+            text += "BLOCK,b" + std::to_string(line % 3) + ",k," + name + std::to_string(line) + ",q,x\n";
+        return dir.write(name + ".wtr", text);
+    };
+    const auto expect_values = [](const IMPORT_DATA& data, const std::string& name, int lines) {
+        EXPECT_EQ(data.get_num_lines_for_block("b0") + data.get_num_lines_for_block("b1") +
+                      data.get_num_lines_for_block("b2"),
+                  static_cast<unsigned>(lines));
+        for (const int line : {0, 1, lines / 2, lines - 1})
+        {
+            EXPECT_EQ(data.get_value_for_key("b" + std::to_string(line % 3), "k", line / 3),
+                      name + std::to_string(line));
+        }
+    };
+    const std::string first = design("first", 60000);
+    const std::string second = design("second", 40000);
+    std::optional<IMPORT_DATA> kept;
+    for (int round = 0; round < 3; ++round)
+    {
+        {
+            const IMPORT_DATA data(first);
+            expect_values(data, "first", 60000);
+            kept.emplace(data);
+        }
+        const IMPORT_DATA data(second);
+        expect_values(data, "second", 40000);
+        expect_values(*kept, "first", 60000);
+        kept.reset();
+    }
+}
