@@ -102,7 +102,7 @@ char* take_spare_buffer(std::size_t size)
 }
 } // namespace
 
-void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* memory) const
+void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* block) const
 {
     SPARE_BUFFERS& spare = spare_buffers();
     {
@@ -111,7 +111,7 @@ void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* memory) const
         {
             try
             {
-                spare.buffers.emplace_back(size, memory);
+                spare.buffers.emplace_back(size, block);
                 spare.bytes += size;
                 return;
             }
@@ -121,7 +121,7 @@ void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* memory) const
             }
         }
     }
-    free_buffer(memory, size);
+    free_buffer(block, size);
 }
 
 IMPORT_DATA_STORE::BUFFER IMPORT_DATA_STORE::make_buffer(std::size_t size)

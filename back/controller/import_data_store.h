@@ -199,7 +199,7 @@ private:
         struct RELEASE
         {
             std::size_t size;
-            void operator()(char* memory) const;
+            void operator()(char* block) const;
         };
         std::unique_ptr<char, RELEASE> memory;
         char* begin = nullptr;
