@@ -13,10 +13,12 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <streambuf>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 const std::string IMPORT_DATA::s_comma_replacement = "<_VESSIK_COMMA_>";
 const std::string IMPORT_DATA::s_newline_replacement = "<_VESSIK_NEWLINE_>";
@@ -32,7 +34,10 @@ const unsigned char s_file_key[32] = {0x5b, 0x0e, 0xa3, 0x71, 0xc4, 0x29, 0x8f, 
                                       0x17, 0x9c, 0x40, 0xbb, 0x05, 0x72, 0xfd, 0x2e, 0x88, 0x13, 0xc9,
                                       0x64, 0xa7, 0x3f, 0xd8, 0x51, 0x0b, 0xe6, 0x9a, 0x27, 0x7c};
 
-const std::string s_block_key = "BLOCK";
+// The first key of a block line; the view's size is known when compiling, so
+// that comparing a line's first key with it takes two loads.
+constexpr std::string_view s_block_key_view = "BLOCK";
+const std::string s_block_key(s_block_key_view);
 const std::string s_regulator_key = "DOVRIANT_REGULATOR";
 const std::string s_header_block_name = "HEADER";
 
@@ -254,6 +259,29 @@ std::istream& IMPORT_DATA::get_line_safe(std::istream& stream, std::string& line
 
 namespace
 {
+// The bytes of a text shorter than eight bytes in one word, read by loads of
+// fixed size: two overlapping four-byte loads for four to seven bytes, the
+// first, middle and last bytes (all of them) for one to three. Texts of one
+// size give the same word exactly when they are equal. A copy of a varying
+// size would be a call, and its bytes read back as one word would wait for
+// the bytes stored one by one.
+inline uint64_t short_text_word(std::string_view text)
+{
+    const std::size_t size = text.size();
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    if (size >= 4)
+    {
+        uint32_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, bytes, 4);
+        std::memcpy(&tail, bytes + size - 4, 4);
+        return uint64_t(head) | (uint64_t(tail) << 32);
+    }
+    if (size == 0)
+        return 0;
+    return uint64_t(bytes[0]) | (uint64_t(bytes[size / 2]) << 8) | (uint64_t(bytes[size - 1]) << 16);
+}
+
 // Whether two texts are equal, short ones compared in place: keys and values
 // are short and nearly always equal to the text they are compared with.
 inline bool same_text(std::string_view a, std::string_view b)
@@ -276,19 +304,21 @@ inline bool same_text(std::string_view a, std::string_view b)
         }
         return word(a.data() + size - 8) == word(b.data() + size - 8);
     }
-    if (size >= 4 && size < 8)
+    if (size < 4)
     {
+        // The first, middle and last bytes are all the bytes of such a text;
+        // compared one by one, a text of one byte costs one comparison.
+        return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
+    }
+    if (size < 8)
+    {
+        // Two overlapping loads of four bytes.
         uint32_t a_head = 0, a_tail = 0, b_head = 0, b_tail = 0;
         std::memcpy(&a_head, a.data(), 4);
         std::memcpy(&a_tail, a.data() + size - 4, 4);
         std::memcpy(&b_head, b.data(), 4);
         std::memcpy(&b_tail, b.data() + size - 4, 4);
         return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
-    }
-    if (size < 4)
-    {
-        // The first, middle and last bytes are all the bytes of such a text.
-        return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
     }
     return std::memcmp(a.data(), b.data(), size) == 0;
 }
@@ -339,35 +369,56 @@ struct IMPORT_DATA::READ_STATE
     // The decoded texts of the first value and of the value being filed.
     std::string first_value_buffer;
     std::string value_buffer;
-    // Per block (by index), the keys of the last of its lines whose keys were
-    // checked one by one, in order: distinct, none empty, none "BLOCK". A line
-    // whose keys repeat them from the start needs no check of its own.
-    std::vector<std::vector<KNOWN_KEY>> block_keys;
-    // Per block (by index), the values of its last line by their place.
-    std::vector<std::vector<KNOWN_VALUE>> block_values;
-    // Per block (by index), the shape of its known keys, or s_no_shape until
-    // a line repeats them all.
-    std::vector<uint32_t> block_shapes;
     static constexpr uint32_t s_no_shape = UINT32_MAX;
+    // What the read knows of one block from its lines read so far.
+    struct BLOCK_READ
+    {
+        explicit BLOCK_READ(uint32_t block_index) : index(block_index) {}
+
+        // The block's index in m_blocks.
+        uint32_t index;
+        // The keys of the last of its lines whose keys were checked one by
+        // one, in order: distinct, none empty, none "BLOCK". A line whose keys
+        // repeat them from the start needs no check of its own.
+        std::vector<KNOWN_KEY> keys;
+        // The values of its last line by their place.
+        std::vector<KNOWN_VALUE> values;
+        // The shape of its known keys, or s_no_shape until a line repeats
+        // them all.
+        uint32_t shape = s_no_shape;
+    };
+    // Per block (by index in m_blocks), made when a block line first names
+    // the block; a deque, so that the block cache may point into it while it
+    // grows.
+    std::deque<BLOCK_READ> blocks;
     // The pairs of the block line being read, filed once its form is known.
     std::vector<IMPORT_DATA_STORE::PAIR> line_pairs;
-    // Blocks named by recent lines, by a hash of the name (block index or
-    // s_no_block), so that most lines find their block without a lookup.
-    std::array<std::pair<std::string_view, uint32_t>, s_block_cache_size> block_by_name;
+    // The block of the line read before, when it was a block line filed
+    // whole; else null. line_pairs then holds that line's pairs.
+    BLOCK_READ* last_block = nullptr;
+    // Blocks named by recent lines, by a hash of the name (null: none), so
+    // that most lines find their block without a lookup.
+    std::array<std::pair<std::string_view, BLOCK_READ*>, s_block_cache_size> block_by_name{};
 
-    READ_STATE() { block_by_name.fill({std::string_view(), s_no_block}); }
+    // What the read knows of the block of the index, made when missing.
+    BLOCK_READ& block_read(uint32_t block_index)
+    {
+        while (blocks.size() <= block_index)
+            blocks.emplace_back(static_cast<uint32_t>(blocks.size()));
+        return blocks[block_index];
+    }
 
     static std::size_t block_slot(std::string_view name)
     {
         // Names of many blocks mostly differ at their end: the last eight
-        // bytes (or all of a shorter name) and the size are mixed by one
-        // multiplication, whose top bits give the slot.
+        // bytes (or a shorter name's short_text_word) and the size are mixed
+        // by one multiplication, whose top bits give the slot.
         const std::size_t size = name.size();
         uint64_t tail = 0;
         if (size >= 8)
             std::memcpy(&tail, name.data() + size - 8, 8);
-        else if (size > 0)
-            std::memcpy(&tail, name.data(), size);
+        else
+            tail = short_text_word(name);
         const uint64_t hash = (tail ^ size) * UINT64_C(0x9e3779b97f4a7c15);
         return static_cast<std::size_t>(hash >> (64 - s_block_cache_bits));
     }
@@ -455,19 +506,40 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
+    // A line whose first two fields are those of the block line before is a
+    // line of the same block.
+    READ_STATE::BLOCK_READ* const last_block = std::exchange(state.last_block, nullptr);
+    const bool after_block_line = last_block != nullptr;
+    if (after_block_line && !fields.changed(0) && !fields.changed(1))
+    {
+        load_block_line(state, text, line_number, std::string_view(), last_block->index, true);
+        return;
+    }
+    const std::string_view first_key(text.data(), fields.end(0));
+    const std::string_view first_value =
+        fields.size() == 1
+            ? field_value(text, fields.special(0), state.first_value_buffer)
+            : field_value(std::string_view(text.data() + fields.end(0) + 1, fields.end(1) - fields.end(0) - 1),
+                          fields.special(1), state.first_value_buffer);
+    // Nearly every line of a design file is a block line; the other kinds are
+    // filed apart, so that a block line sets up nothing they need.
+    if (same_text(first_key, s_block_key_view))
+        load_block_line(state, text, line_number, first_value, READ_STATE::s_no_block, after_block_line);
+    else
+        load_other_line(state, text, line_number, first_key, first_value);
+}
+
+void IMPORT_DATA::load_other_line(READ_STATE& state,
+                                  std::string_view text,
+                                  int line_number,
+                                  std::string_view first_key,
+                                  std::string_view first_value)
+{
+    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
     const auto raw_field = [&text, &fields](std::size_t index) {
         return text.substr(fields.begin(index), fields.end(index) - fields.begin(index));
     };
     const std::size_t field_count = fields.size();
-    const std::string_view first_key = raw_field(0);
-    const std::string_view first_value = field_count == 1
-                                             ? field_value(text, fields.special(0), state.first_value_buffer)
-                                             : field_value(raw_field(1), fields.special(1), state.first_value_buffer);
-    if (first_key == s_block_key)
-    {
-        load_block_line(state, text, line_number, first_value);
-        return;
-    }
 
     // The block of the other kinds of lines takes their pairs; a header line's
     // pairs are checked against each other and dropped.
@@ -529,34 +601,41 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
 void IMPORT_DATA::load_block_line(READ_STATE& state,
                                   std::string_view text,
                                   int line_number,
-                                  std::string_view block_name)
+                                  std::string_view block_name,
+                                  uint32_t block_index,
+                                  bool after_block_line)
 {
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    // A name is kept in its slot or in the other slot of that pair, so that
-    // two names of one slot do not keep replacing each other.
-    const std::size_t slot = READ_STATE::block_slot(block_name);
-    auto* cached = &state.block_by_name[slot];
-    uint32_t block_index = cached->second;
-    if (block_index == READ_STATE::s_no_block || !same_text(cached->first, block_name))
+    READ_STATE::BLOCK_READ* block = block_index != READ_STATE::s_no_block ? &state.blocks[block_index] : nullptr;
+    // A block line before with the layout of this line, its pairs in
+    // line_pairs: where this line has the key of that line and the block's
+    // known key at a place, it needs no comparing; where it also has that
+    // line's value, that line's pair stands (same_block: the line before is
+    // of this block, whose known value at the place is that value).
+    const bool repeats = after_block_line && fields.repeats_layout();
+    const bool same_block = repeats && block != nullptr;
+    if (block == nullptr)
     {
-        auto* const other = &state.block_by_name[slot ^ 1];
-        block_index = other->second;
-        if (block_index == READ_STATE::s_no_block || !same_text(other->first, block_name))
+        // A name is kept in its slot or in the other slot of that pair, so
+        // that two names of one slot do not keep replacing each other.
+        const std::size_t slot = READ_STATE::block_slot(block_name);
+        auto* cached = &state.block_by_name[slot];
+        block = cached->second;
+        if (block == nullptr || !same_text(cached->first, block_name))
         {
-            if (cached->second != READ_STATE::s_no_block)
-                cached = other;
-            const IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
-            block_index = static_cast<uint32_t>(&block - m_blocks.data());
-            *cached = {m_store.name(block.get_name_id()), block_index};
+            auto* const other = &state.block_by_name[slot ^ 1];
+            block = other->second;
+            if (block == nullptr || !same_text(other->first, block_name))
+            {
+                if (cached->second != nullptr)
+                    cached = other;
+                const IMPORT_DATA_BLOCK& added = get_or_add_block(m_store.intern(block_name));
+                block = &state.block_read(static_cast<uint32_t>(&added - m_blocks.data()));
+                *cached = {m_store.name(added.get_name_id()), block};
+            }
         }
     }
-    if (block_index >= state.block_keys.size())
-    {
-        state.block_keys.resize(block_index + 1);
-        state.block_values.resize(block_index + 1);
-        state.block_shapes.resize(block_index + 1, READ_STATE::s_no_shape);
-    }
-    std::vector<READ_STATE::KNOWN_KEY>& known = state.block_keys[block_index];
+    std::vector<READ_STATE::KNOWN_KEY>& known = block->keys;
 
     // The block name under "BLOCK" is known from the block itself.
     const std::size_t field_count = fields.size();
@@ -564,7 +643,7 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     // Each value is copied into the store on its own, unless it equals the
     // value at its place on the block's line before: columns such as clocks
     // and modes mostly repeat from line to line, and are then kept once.
-    std::vector<READ_STATE::KNOWN_VALUE>& values = state.block_values[block_index];
+    std::vector<READ_STATE::KNOWN_VALUE>& values = block->values;
     if (values.size() < pair_total)
         values.resize(pair_total);
     std::vector<IMPORT_DATA_STORE::PAIR>& line_pairs = state.line_pairs;
@@ -586,27 +665,50 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     for (std::size_t pair = 0; pair < pair_total; ++pair)
     {
         const std::size_t key_field = 2 + 2 * pair;
+        const bool special = fields.special(key_field + 1);
+        uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
+        if (repeats && !checked && !fields.changed(key_field) && pair < known_size && known[pair].id == pairs[pair].key)
+        {
+            // The key of the line before at this place, which is also the
+            // block's known key there.
+            key_id = pairs[pair].key;
+            if (!fields.changed(key_field + 1) && (same_block || !special))
+            {
+                // And its value: that line's pair stands. Of another block,
+                // its value becomes this block's known value at the place.
+                if (!same_block)
+                {
+                    READ_STATE::KNOWN_VALUE& known_value = known_values[pair];
+                    known_value.text = m_store.value_view(pairs[pair]);
+                    known_value.begin = pairs[pair].value_begin;
+                    known_value.raw.clear();
+                }
+                short_values = short_values && pairs[pair].value_size <= IMPORT_DATA_STORE::s_max_shaped_value_size;
+                continue;
+            }
+        }
         const std::size_t key_begin = fields.end(key_field - 1) + 1;
         const std::size_t value_begin = fields.end(key_field) + 1;
         const std::string_view key(text.data() + key_begin, value_begin - 1 - key_begin);
         const std::string_view raw_value(text.data() + value_begin, fields.end(key_field + 1) - value_begin);
-        const bool special = fields.special(key_field + 1);
-        uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
-        if (!checked && pair < known_size && same_text(known[pair].name, key))
+        if (key_id == IMPORT_DATA_STORE::s_no_name)
         {
-            key_id = known[pair].id;
-        }
-        else
-        {
-            if (!checked)
+            if (!checked && pair < known_size && same_text(known[pair].name, key))
             {
-                checked = true;
-                claim_line_key(state, s_block_key, text, line_number, 0);
-                for (std::size_t before = 0; before < pair; ++before)
-                    state.key_line[known[before].id] = line_number;
+                key_id = known[pair].id;
             }
-            check_pair_key(key, raw_value, special, line_number);
-            key_id = claim_line_key(state, key, text, line_number, pair + 1);
+            else
+            {
+                if (!checked)
+                {
+                    checked = true;
+                    claim_line_key(state, s_block_key, text, line_number, 0);
+                    for (std::size_t before = 0; before < pair; ++before)
+                        state.key_line[known[before].id] = line_number;
+                }
+                check_pair_key(key, raw_value, special, line_number);
+                key_id = claim_line_key(state, key, text, line_number, pair + 1);
+            }
         }
         // A value to decode whose text is that of the value before at its
         // place decodes to that value.
@@ -634,7 +736,7 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
         pairs[pair] = IMPORT_DATA_STORE::PAIR{key_id, known_value.begin, value_size};
         short_values = short_values && value_size <= IMPORT_DATA_STORE::s_max_shaped_value_size;
     }
-    uint32_t& shape = state.block_shapes[block_index];
+    uint32_t& shape = block->shape;
     if (checked)
     {
         known.resize(pair_total);
@@ -646,7 +748,7 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     // A line with all the keys of the block's known line, in the same order,
     // holds only where its values are: the keys are kept once, in a shape.
     // Other lines hold their pairs.
-    IMPORT_DATA_BLOCK::LINE line_data{0, 0, 1, 0};
+    IMPORT_DATA_BLOCK& block_data = m_blocks[block->index];
     if (!checked && pair_total == known.size() && short_values)
     {
         if (shape == READ_STATE::s_no_shape)
@@ -654,20 +756,19 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
             ZAN_ASSERT(m_store.shape_count() <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
             shape = m_store.add_shape(known.size(), [&known](std::size_t place) { return known[place].id; });
         }
-        line_data.first = m_store.shaped_value_count();
-        line_data.count_or_shape = shape;
-        line_data.shaped = 1;
+        const uint32_t first = m_store.shaped_value_count();
         m_store.add_shaped_values(pairs, pair_total);
+        block_data.add_line(IMPORT_DATA_BLOCK::LINE{first, shape, 1, 1}, m_store);
     }
     else
     {
         ZAN_ASSERT(pair_total <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
-        line_data.first = m_store.pair_count();
-        line_data.count_or_shape = static_cast<uint32_t>(pair_total);
+        const uint32_t first = m_store.pair_count();
         for (std::size_t pair = 0; pair < pair_total; ++pair)
             m_store.add_pair_at(line_pairs[pair].key, line_pairs[pair].value_begin, line_pairs[pair].value_size);
+        block_data.add_line(IMPORT_DATA_BLOCK::LINE{first, static_cast<uint32_t>(pair_total), 1, 0}, m_store);
     }
-    m_blocks[block_index].add_line(line_data, m_store);
+    state.last_block = block;
 }
 
 const IMPORT_DATA_BLOCK* IMPORT_DATA::find_block(const std::string& block_name) const

@@ -196,9 +196,25 @@ private:
     struct READ_STATE;
     // Files one non-empty line of a file.
     void load_data_line(READ_STATE& state, std::string_view line, int line_number);
+    // Files a line that is not a block line (a regulator line, the line of a
+    // one-line block or a header line), its fields split already into the
+    // state.
+    void load_other_line(READ_STATE& state,
+                         std::string_view line,
+                         int line_number,
+                         std::string_view first_key,
+                         std::string_view first_value);
     // Files a block line ("BLOCK,name,...") into the block of that name, its
     // fields split already into the state.
-    void load_block_line(READ_STATE& state, std::string_view line, int line_number, std::string_view block_name);
+    // block_index: the block's index when the line is known to be of the
+    // block of the line before (else READ_STATE::s_no_block);
+    // after_block_line: the line before was a block line, filed whole.
+    void load_block_line(READ_STATE& state,
+                         std::string_view line,
+                         int line_number,
+                         std::string_view block_name,
+                         uint32_t block_index,
+                         bool after_block_line);
     // The block of a name, or null.
     const IMPORT_DATA_BLOCK* find_block(const std::string& block_name) const;
     // The value of the key in a line of the block; false when it lacks the key.

@@ -59,15 +59,10 @@ IMPORT_DATA_BLOCK::~IMPORT_DATA_BLOCK()
     delete_lines(m_hashes.get());
 }
 
-void IMPORT_DATA_BLOCK::add_line(const LINE& line, const IMPORT_DATA_STORE& store)
+void IMPORT_DATA_BLOCK::add_hash_line(const LINE& line, const IMPORT_DATA_STORE& store)
 {
-    if (m_hashes != nullptr)
-    {
-        m_hashes->reserve(m_hashes->size() + 1);
-        m_hashes->push_back(make_hash(store, line).release());
-        return;
-    }
-    m_lines.push_back(line);
+    m_hashes->reserve(m_hashes->size() + 1);
+    m_hashes->push_back(make_hash(store, line).release());
 }
 
 bool IMPORT_DATA_BLOCK::find_value(const IMPORT_DATA_STORE& store,

@@ -29,6 +29,11 @@ public:
     // of a shape, a run of the store's shaped values, one per key of the shape.
     struct LINE
     {
+        LINE(uint32_t first_at, uint32_t count_or_shape_of, bool with_block_name, bool of_shape)
+            : first(first_at), count_or_shape(count_or_shape_of), holds_block_name(with_block_name), shaped(of_shape)
+        {
+        }
+
         uint32_t first;                // first pair, or first shaped value
         uint32_t count_or_shape : 30;  // the number of pairs, or the shape
         uint32_t holds_block_name : 1; // the line also holds "BLOCK" = block name
@@ -61,7 +66,18 @@ public:
     // A compact line; only while the block has no hash maps.
     const LINE& get_line(std::size_t index) const { return m_lines[index]; }
 
-    void add_line(const LINE& line, const IMPORT_DATA_STORE& store);
+    void add_line(const LINE& line, const IMPORT_DATA_STORE& store)
+    {
+        // Lines read from a file are added compact, one per line of the file:
+        // that case is inline.
+        // The line is made in place from its fields: copied whole, it was
+        // first written to memory in two halves and then read back as one
+        // word, which waits for both writes.
+        if (m_hashes == nullptr)
+            m_lines.emplace_back(line.first, line.count_or_shape, line.holds_block_name, line.shaped);
+        else
+            add_hash_line(line, store);
+    }
     // The value of the key (a name number of the store) in a compact line;
     // false when the line lacks the key. Only while the block has no hash
     // maps.
@@ -70,6 +86,8 @@ public:
     const LINES& get_lines(const IMPORT_DATA_STORE& store) const;
 
 private:
+    // Adds a line as a hash map, once the block holds its lines so.
+    void add_hash_line(const LINE& line, const IMPORT_DATA_STORE& store);
     std::unique_ptr<ETL_HASH<std::string>> make_hash(const IMPORT_DATA_STORE& store, const LINE& line) const;
 
     uint32_t m_name_id;

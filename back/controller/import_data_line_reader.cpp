@@ -4,6 +4,8 @@
 
 #include "ksb_mtl/mtl_zif_streambuf.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,6 +13,71 @@
 namespace
 {
 constexpr std::size_t s_chunk_size = std::size_t(256) * 1024;
+// Longer lines are not compared with the line before (see repeat_line).
+constexpr std::size_t s_max_repeated_line_size = 4096;
+
+// Whether the texts of fewer than sixteen bytes are the same, compared in two
+// overlapping words.
+bool same_short_text(const char* a, const char* b, std::size_t size)
+{
+    const auto same_words = [a, b, size](auto word) {
+        constexpr std::size_t s_word = sizeof(word);
+        decltype(word) first_a = 0;
+        decltype(word) first_b = 0;
+        decltype(word) last_a = 0;
+        decltype(word) last_b = 0;
+        std::memcpy(&first_a, a, s_word);
+        std::memcpy(&first_b, b, s_word);
+        std::memcpy(&last_a, a + size - s_word, s_word);
+        std::memcpy(&last_b, b + size - s_word, s_word);
+        return first_a == first_b && last_a == last_b;
+    };
+    if (size >= 8)
+        return same_words(uint64_t(0));
+    if (size >= 4)
+        return same_words(uint32_t(0));
+    for (std::size_t at = 0; at < size; ++at)
+    {
+        if (a[at] != b[at])
+            return false;
+    }
+    return true;
+}
+
+// Whether the character changes how a line splits or how a field reads.
+bool is_structural(char c)
+{
+    return c == ',' || c == '"' || c == '<' || c == '\n' || c == '\r';
+}
+
+#if defined(__SSE2__)
+// Where sixteen bytes hold line ends, commas and special characters: bit i of
+// each mask stands for byte i.
+class SEPARATORS
+{
+public:
+    uint32_t stops(__m128i bytes) const
+    {
+        return mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, m_feed), _mm_cmpeq_epi8(bytes, m_ret)));
+    }
+    uint32_t commas(__m128i bytes) const { return mask(_mm_cmpeq_epi8(bytes, m_comma)); }
+    uint32_t specials(__m128i bytes) const
+    {
+        return mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, m_quote), _mm_cmpeq_epi8(bytes, m_token)));
+    }
+    // The characters of is_structural.
+    uint32_t structural(__m128i bytes) const { return stops(bytes) | commas(bytes) | specials(bytes); }
+
+private:
+    static uint32_t mask(__m128i found) { return static_cast<uint32_t>(_mm_movemask_epi8(found)); }
+
+    const __m128i m_feed = _mm_set1_epi8('\n');
+    const __m128i m_ret = _mm_set1_epi8('\r');
+    const __m128i m_comma = _mm_set1_epi8(',');
+    const __m128i m_quote = _mm_set1_epi8('"');
+    const __m128i m_token = _mm_set1_epi8('<');
+};
+#endif
 } // namespace
 
 IMPORT_DATA_LINE_READER::IMPORT_DATA_LINE_READER(std::streambuf* buffer)
@@ -74,30 +141,14 @@ std::size_t IMPORT_DATA_LINE_READER::scan(const char* text, std::size_t size, st
     };
     std::size_t at = 0;
 #if defined(__SSE2__)
-    const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i ret = _mm_set1_epi8('\r');
-    const __m128i comma = _mm_set1_epi8(',');
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i token = _mm_set1_epi8('<');
-    // Bit i of each mask stands for byte i of the sixteen.
-    const auto stops_of = [&feed, &ret](__m128i bytes) {
-        return static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, feed), _mm_cmpeq_epi8(bytes, ret))));
-    };
-    const auto commas_of = [&comma](__m128i bytes) {
-        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, comma)));
-    };
-    const auto specials_of = [&quote, &token](__m128i bytes) {
-        return static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, token))));
-    };
+    const SEPARATORS separators;
     for (; at + s_block <= size; at += s_block)
     {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16));
-        const uint32_t stops = stops_of(low) | (stops_of(high) << 16);
-        uint32_t commas = commas_of(low) | (commas_of(high) << 16);
-        uint32_t specials = specials_of(low) | (specials_of(high) << 16);
+        const uint32_t stops = separators.stops(low) | (separators.stops(high) << 16);
+        uint32_t commas = separators.commas(low) | (separators.commas(high) << 16);
+        uint32_t specials = separators.specials(low) | (separators.specials(high) << 16);
         if (stops != 0)
         {
             // Only what comes before the line end belongs to the line.
@@ -154,23 +205,87 @@ std::size_t IMPORT_DATA_LINE_READER::scan(const char* text, std::size_t size, st
     return at;
 }
 
+bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields)
+{
+    const std::size_t size = m_before_size;
+    if (m_before == nullptr || &fields != m_before_fields || m_end - m_pos <= size)
+        return false;
+    const char* const text = m_data + m_pos;
+    const char stop = text[size];
+    if (stop != '\n' && stop != '\r')
+        return false;
+    // A byte that differs from the line before is neither a separator nor a
+    // special character in either line; it changes the field it lies in,
+    // the first whose end lies after it.
+    uint64_t changed = 0;
+    std::size_t field = 0;
+    const auto note = [&fields, &changed, &field](std::size_t at) {
+        while (fields.end(field) < at)
+            ++field;
+        if (field < FIELDS::s_tracked_fields)
+            changed |= uint64_t(1) << field;
+    };
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const SEPARATORS separators;
+    for (; at + 16 <= size; at += 16)
+    {
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_before + at));
+        uint32_t differ = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before))) & 0xffff;
+        if (differ == 0)
+            continue;
+        if ((differ & (separators.structural(now) | separators.structural(before))) != 0)
+            return false;
+        for (; differ != 0; differ &= differ - 1)
+            note(at + static_cast<std::size_t>(__builtin_ctz(differ)));
+    }
+#endif
+    // The last bytes, mostly the same as before.
+    if (size - at < 16 && same_short_text(text + at, m_before + at, size - at))
+        at = size;
+    for (; at < size; ++at)
+    {
+        if (text[at] == m_before[at])
+            continue;
+        if (is_structural(text[at]) || is_structural(m_before[at]))
+            return false;
+        note(at);
+    }
+    fields.m_repeats = true;
+    fields.m_changed = changed;
+    line = std::string_view(text, size);
+    m_after_return = stop == '\r';
+    m_pos += size + 1;
+    m_before = text;
+    return true;
+}
+
 bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
 {
     line = std::string_view();
     m_carry.clear();
-    fields.clear();
     bool carried = false;
     bool any = false;
     for (;;)
     {
-        if (m_pos == m_end && !refill())
+        if (m_pos == m_end)
         {
-            if (carried)
+            // The line before is kept for comparing once its chunk is left.
+            if (m_before != nullptr && m_before != m_before_copy.data())
             {
-                line = m_carry;
-                fields.close(line.size());
+                m_before_copy.assign(m_before, m_before_size);
+                m_before = m_before_copy.data();
             }
-            return any && !m_failed;
+            if (!refill())
+            {
+                if (carried)
+                {
+                    line = m_carry;
+                    fields.close(line.size());
+                }
+                return any && !m_failed;
+            }
         }
         if (m_after_return)
         {
@@ -180,6 +295,14 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
                 ++m_pos;
                 continue;
             }
+        }
+        if (!carried)
+        {
+            // A line that lies whole in the chunk with the layout of the line
+            // before needs no scan; else the scan begins anew.
+            if (repeat_line(line, fields))
+                return true;
+            fields.clear();
         }
         const char* const begin = m_data + m_pos;
         const std::size_t size = m_end - m_pos;
@@ -194,16 +317,22 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
             m_carry.append(begin, size);
             carried = true;
             m_pos = m_end;
+            m_before = nullptr;
             continue;
         }
         if (carried)
         {
             m_carry.append(begin, at);
             line = m_carry;
+            m_before = nullptr;
         }
         else
         {
             line = std::string_view(begin, at);
+            // The next line is compared with this one.
+            m_before = at <= s_max_repeated_line_size ? begin : nullptr;
+            m_before_size = at;
+            m_before_fields = &fields;
         }
         fields.close(line.size());
         m_after_return = begin[at] == '\r';

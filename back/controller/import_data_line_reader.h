@@ -12,7 +12,10 @@
 // line into its comma-separated fields. Reads the buffer in chunks and scans
 // each once, 32 bytes at a time where the processor allows, for line
 // ends and commas together, instead of taking the text one character at a
-// time; the chunks of a data file's buffer are read where they are.
+// time; the chunks of a data file's buffer are read where they are. A line
+// that repeats the layout of the line before (as lines of design files
+// mostly do) is compared with that line instead, which also tells which of
+// its fields changed.
 class MTL_ZIF_STREAMBUF;
 
 class IMPORT_DATA_LINE_READER
@@ -29,6 +32,16 @@ public:
         std::size_t begin(std::size_t index) const { return index == 0 ? 0 : end(index - 1) + 1; }
         std::size_t end(std::size_t index) const { return m_ends[index] & s_offset_mask; }
         bool special(std::size_t index) const { return (m_ends[index] & s_special) != 0; }
+        // Whether the line has the size and fields of the line read before
+        // (into these fields), its commas, double quotes and "<" at the same
+        // places: then only the fields that changed differ from that line.
+        bool repeats_layout() const { return m_repeats; }
+        // Whether the field's text differs from the line before's; true for
+        // every field of a line that does not repeat the layout.
+        bool changed(std::size_t index) const
+        {
+            return !m_repeats || index >= s_tracked_fields || ((m_changed >> index) & 1) != 0;
+        }
 
     private:
         friend class IMPORT_DATA_LINE_READER;
@@ -36,6 +49,8 @@ public:
         // field holds a double quote or a "<".
         static constexpr uint32_t s_special = uint32_t(1) << 31;
         static constexpr uint32_t s_offset_mask = s_special - 1;
+        // Fields whose change is told one by one; later ones count as changed.
+        static constexpr std::size_t s_tracked_fields = 64;
 
         // Makes room for a further sixteen ends.
         uint32_t* room()
@@ -48,6 +63,7 @@ public:
         {
             m_count = 0;
             m_pending_special = false;
+            m_repeats = false;
         }
         // Adds the end of the last field, at the end of the line.
         void close(std::size_t line_size)
@@ -60,6 +76,9 @@ public:
         std::size_t m_count = 0;
         // A double quote or a "<" was seen in the field being scanned.
         bool m_pending_special = false;
+        bool m_repeats = false;
+        // Bit i: field i differs from the line before (see repeats_layout).
+        uint64_t m_changed = 0;
     };
 
     // The longest line that is read (its offsets keep a bit for the flag).
@@ -77,6 +96,10 @@ public:
 private:
     // Fills the chunk; false at the end of the text or on a failure.
     bool refill();
+    // Reads the line at m_pos when it has the layout of the line read before
+    // into the fields (see FIELDS::repeats_layout), comparing the two texts
+    // instead of scanning; false when it does not.
+    bool repeat_line(std::string_view& line, FIELDS& fields);
     // Scans the text from its start up to the first line feed or return,
     // adding the commas before it to the fields, with offset added to their
     // places; returns where that line end lies, or size when there is none.
@@ -97,4 +120,11 @@ private:
     // The last line ended at a return: a line feed right after it belongs to
     // that line end.
     bool m_after_return = false;
+    // The line read last, whose layout the fields it was read into hold, for
+    // the next line to be compared with (see repeat_line); null when there is
+    // none to compare with. A copy once its chunk is left.
+    const char* m_before = nullptr;
+    std::size_t m_before_size = 0;
+    const FIELDS* m_before_fields = nullptr;
+    std::string m_before_copy;
 };

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -43,28 +46,100 @@ void prefault(void* buffer, std::size_t size)
 }
 } // namespace
 
-void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* memory) const
+namespace
 {
-    if (large_pages)
+// Whether a buffer of the size starts at a large page.
+bool in_large_pages(std::size_t size)
+{
+    return size >= s_large_page_size;
+}
+
+void free_buffer(char* memory, std::size_t size)
+{
+    if (in_large_pages(size))
         ::operator delete[](memory, std::align_val_t(s_large_page_size));
     else
         delete[] memory;
 }
 
+// The buffers of stores that are gone, kept for the next stores that ask for
+// buffers of their sizes: files read one after another then do not each
+// map, fault in and give back fresh memory (whether the allocator keeps or
+// returns freed memory depends on how earlier blocks happened to lie). At
+// most s_max_spare_bytes are kept, for the whole process.
+constexpr std::size_t s_max_spare_bytes = std::size_t(16) << 20;
+
+struct SPARE_BUFFERS
+{
+    std::mutex mutex;
+    std::vector<std::pair<std::size_t, char*>> buffers;
+    std::size_t bytes = 0;
+};
+
+SPARE_BUFFERS& spare_buffers()
+{
+    // Never destroyed: a store may be destroyed while statics are.
+    static SPARE_BUFFERS* const s_spare = new SPARE_BUFFERS();
+    return *s_spare;
+}
+
+// A spare buffer of the size, or null.
+char* take_spare_buffer(std::size_t size)
+{
+    SPARE_BUFFERS& spare = spare_buffers();
+    const std::lock_guard<std::mutex> lock(spare.mutex);
+    for (auto kept = spare.buffers.begin(); kept != spare.buffers.end(); ++kept)
+    {
+        if (kept->first == size)
+        {
+            char* const memory = kept->second;
+            spare.buffers.erase(kept);
+            spare.bytes -= size;
+            return memory;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* block) const
+{
+    SPARE_BUFFERS& spare = spare_buffers();
+    {
+        const std::lock_guard<std::mutex> lock(spare.mutex);
+        if (spare.bytes + size <= s_max_spare_bytes)
+        {
+            try
+            {
+                spare.buffers.emplace_back(size, block);
+                spare.bytes += size;
+                return;
+            }
+            catch (const std::bad_alloc&)
+            {
+                // No room to keep it: it is freed.
+            }
+        }
+    }
+    free_buffer(block, size);
+}
+
 IMPORT_DATA_STORE::BUFFER IMPORT_DATA_STORE::make_buffer(std::size_t size)
 {
     BUFFER buffer;
-    const bool large_pages = size >= s_large_page_size;
-    if (large_pages)
+    // A spare buffer has its pages mapped already.
+    if (char* const spare = take_spare_buffer(size))
     {
-        buffer.memory = std::unique_ptr<char, BUFFER::RELEASE>(
-            static_cast<char*>(::operator new[](size, std::align_val_t(s_large_page_size))), BUFFER::RELEASE{true});
+        buffer.memory = std::unique_ptr<char, BUFFER::RELEASE>(spare, BUFFER::RELEASE{size});
+        buffer.begin = spare;
+        buffer.size = size;
+        return buffer;
     }
-    else
-    {
-        buffer.memory = std::unique_ptr<char, BUFFER::RELEASE>(new char[size], BUFFER::RELEASE{false});
-    }
-    buffer.begin = buffer.memory.get();
+    const bool large_pages = in_large_pages(size);
+    char* const memory =
+        large_pages ? static_cast<char*>(::operator new[](size, std::align_val_t(s_large_page_size))) : new char[size];
+    buffer.memory = std::unique_ptr<char, BUFFER::RELEASE>(memory, BUFFER::RELEASE{size});
+    buffer.begin = memory;
     buffer.size = size;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // Only a hint: where large pages are not to be had, small ones serve.

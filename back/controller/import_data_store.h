@@ -194,11 +194,12 @@ private:
     // A buffer of memory, its usable part starting at begin.
     struct BUFFER
     {
-        // Gives back the memory as it was taken (see make_buffer).
+        // Gives back the memory as it was taken (see make_buffer), or keeps
+        // it for the next store that asks for a buffer of its size.
         struct RELEASE
         {
-            bool large_pages;
-            void operator()(char* memory) const;
+            std::size_t size;
+            void operator()(char* block) const;
         };
         std::unique_ptr<char, RELEASE> memory;
         char* begin = nullptr;

@@ -22,6 +22,8 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -460,7 +462,8 @@ TEST(ImportData, ErrorsLateInALargeFile)
     const std::string repeat_message = "Error reading line " + std::to_string(repeated_line) +
                                        " of import file. Key \"k\" is repeated on the line:\n\t" + repeated;
     const TEMP_DIR dir;
-    for (const std::string& path : {dir.write("repeat.wtr", with_repeat), dir.write("repeat.wtr.gz", gzip(with_repeat))})
+    for (const std::string& path :
+         {dir.write("repeat.wtr", with_repeat), dir.write("repeat.wtr.gz", gzip(with_repeat))})
     {
         SCOPED_TRACE(path);
         expect_failure([&] { IMPORT_DATA data(path); }, repeat_message);
@@ -472,9 +475,8 @@ TEST(ImportData, ErrorsLateInALargeFile)
         ASSERT_GT(c.good, 5 * chunk);
         const std::string path = dir.write(c.name, c.bytes);
         const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(c.good), '\n') + 1;
-        expect_failure([&] { IMPORT_DATA data(path); },
-                       "File " + path + " could not be read to its end (line " + std::to_string(line) +
-                           "). Aborting import.");
+        expect_failure([&] { IMPORT_DATA data(path); }, "File " + path + " could not be read to its end (line " +
+                                                            std::to_string(line) + "). Aborting import.");
     }
 }
 
@@ -1255,5 +1257,104 @@ TEST(ImportData, ValuesRepeatedFromTheLineBeforeAcrossLongRunsOfLines)
     {
         for (std::size_t column = 0; column < keys.size(); ++column)
             ASSERT_EQ(hashed[line].at(keys[column]), value(line, column)) << "line " << line;
+    }
+}
+
+// Lines that mostly repeat the line before with a few characters changed (a
+// value, a key, the block name, the size of a value, an escaped value), of
+// one block or of blocks in turn, are filed as the same lines read one by
+// one: each line here also read with an empty line after it, which no line
+// repeats.
+TEST(ImportData, LinesThatChangeAFewCharactersOfTheLineBefore)
+{
+    std::mt19937 random(11);
+    // Each place's keys share a first letter of their own, so that changed
+    // keys stay distinct on a line.
+    std::string line = "BLOCK,ram,aa0,top|core|blk_0000,bb0,clk_main,cc0,\"dual\" port,dd0,a<_VESSIK_COMMA_>b,ee0,36";
+    const std::string changes = "0123456789";
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    std::string spaced = text + "\n";
+    std::set<std::string> blocks;
+    for (int at = 0; at < 3000; ++at)
+    {
+        std::string next = line;
+        for (unsigned change = random() % 3; change > 0; --change)
+        {
+            const std::size_t place = random() % next.size();
+            if (random() % 30 == 0)
+            {
+                // Another block, a value one longer or one shorter.
+                const std::size_t comma = next.find(',', place);
+                if (comma != std::string::npos && comma > 6)
+                    random() % 2 == 0 ? next.insert(comma, "9") : next.erase(comma - 1, 1);
+            }
+            else if (next[place] >= '0' && next[place] <= '9')
+            {
+                next[place] = changes[random() % changes.size()];
+            }
+            else if (place >= 6 && place <= 8)
+            {
+                next[6] = random() % 2 == 0 ? 'r' : 'x';
+            }
+        }
+        // The first half of the lines goes through three blocks in turn.
+        if (at < 1500 && next[9] == ',')
+            next[7] = "abc"[at % 3];
+        if (next.find(",,") != std::string::npos || next.find(",\n") != std::string::npos)
+            continue;
+        text += next + "\n";
+        spaced += next + "\n\n";
+        blocks.insert(next.substr(6, next.find(',', 6) - 6));
+        line = next;
+    }
+    const TEMP_DIR dir;
+    const IMPORT_DATA read(dir.write("similar.wtr", text));
+    const IMPORT_DATA one_by_one(dir.write("spaced.wtr", spaced));
+    std::size_t lines = 0;
+    for (const std::string& block : blocks)
+    {
+        SCOPED_TRACE(block);
+        EXPECT_EQ(block_lines(read, block), block_lines(one_by_one, block));
+        lines += read.get_num_lines_for_block(block);
+    }
+    EXPECT_GT(lines, 2000u);
+}
+
+// The memory of tables that are gone serves the next tables read: files read
+// in turn, and copies, hold each their own values, whether they live at once
+// or one after another.
+TEST(ImportData, FilesReadInTurnHoldTheirOwnValues)
+{
+    const TEMP_DIR dir;
+    const auto design = [&dir](const std::string& name, int lines) {
+        std::string text = "ZAN_IMPORT_VERSION,2\n";
+        for (int line = 0; line < lines; ++line)
+            text += "BLOCK,b" + std::to_string(line % 3) + ",k," + name + std::to_string(line) + ",q,x\n";
+        return dir.write(name + ".wtr", text);
+    };
+    const auto expect_values = [](const IMPORT_DATA& data, const std::string& name, int lines) {
+        EXPECT_EQ(data.get_num_lines_for_block("b0") + data.get_num_lines_for_block("b1") +
+                      data.get_num_lines_for_block("b2"),
+                  static_cast<unsigned>(lines));
+        for (const int line : {0, 1, lines / 2, lines - 1})
+        {
+            EXPECT_EQ(data.get_value_for_key("b" + std::to_string(line % 3), "k", line / 3),
+                      name + std::to_string(line));
+        }
+    };
+    const std::string first = design("first", 60000);
+    const std::string second = design("second", 40000);
+    std::optional<IMPORT_DATA> kept;
+    for (int round = 0; round < 3; ++round)
+    {
+        {
+            const IMPORT_DATA data(first);
+            expect_values(data, "first", 60000);
+            kept.emplace(data);
+        }
+        const IMPORT_DATA data(second);
+        expect_values(data, "second", 40000);
+        expect_values(*kept, "first", 60000);
+        kept.reset();
     }
 }
