@@ -69,10 +69,9 @@ public:
     void add_line(const LINE& line, const IMPORT_DATA_STORE& store)
     {
         // Lines read from a file are added compact, one per line of the file:
-        // that case is inline.
-        // The line is made in place from its fields: copied whole, it was
-        // first written to memory in two halves and then read back as one
-        // word, which waits for both writes.
+        // that case is inline. The line is made in place from its fields:
+        // copied whole, it would be written to memory in two halves and read
+        // back as one word, which waits for both writes.
         if (m_hashes == nullptr)
             m_lines.emplace_back(line.first, line.count_or_shape, line.holds_block_name, line.shaped);
         else
