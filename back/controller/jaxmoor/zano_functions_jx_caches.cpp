@@ -142,7 +142,9 @@ public:
             // read already, for the line before.
             if (text.data() == last.data() && text.size() == last.size() && text.data() != nullptr)
             {
-                number = numbers[key - width];
+                // The number at the key's place on the line before: a line
+                // back from this line's numbers, not an index that wraps.
+                number = (numbers - width)[key];
                 continue;
             }
             const bool read = whole ? HELPERS::read_plain_number(text, number.whole) ||
