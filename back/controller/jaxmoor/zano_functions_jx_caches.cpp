@@ -135,8 +135,9 @@ public:
             // The store holds the values of the lines that follow in the
             // file after this one: on a large file, asking for them ahead of
             // their reading hides the wait for memory (a hint only, which
-            // never fails).
-            __builtin_prefetch(text.data() + s_prefetch_distance);
+            // never fails). An empty value may have no text to point into.
+            if (!text.empty())
+                __builtin_prefetch(text.data() + s_prefetch_distance);
             // The store keeps a value equal to the one at its place on the
             // block's line before once: the same text in the same place was
             // read already, for the line before.
