@@ -1,6 +1,7 @@
 #include "import_data.h"
 
 #include "import_data_line_reader.h"
+#include "same_text.h"
 
 #include "zan_exception.h"
 
@@ -282,47 +283,6 @@ inline uint64_t short_text_word(std::string_view text)
     return uint64_t(bytes[0]) | (uint64_t(bytes[size / 2]) << 8) | (uint64_t(bytes[size - 1]) << 16);
 }
 
-// Whether two texts are equal, short ones compared in place: keys and values
-// are short and nearly always equal to the text they are compared with.
-inline bool same_text(std::string_view a, std::string_view b)
-{
-    const std::size_t size = a.size();
-    if (size != b.size())
-        return false;
-    const auto word = [](const char* at) {
-        uint64_t value = 0;
-        std::memcpy(&value, at, sizeof(value));
-        return value;
-    };
-    if (size >= 8 && size <= 64)
-    {
-        // Eight bytes at a time, the last eight overlapping the ones before.
-        for (std::size_t at = 0; at + 8 < size; at += 8)
-        {
-            if (word(a.data() + at) != word(b.data() + at))
-                return false;
-        }
-        return word(a.data() + size - 8) == word(b.data() + size - 8);
-    }
-    if (size < 4)
-    {
-        // The first, middle and last bytes are all the bytes of such a text;
-        // compared one by one, a text of one byte costs one comparison.
-        return size == 0 || (a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1]);
-    }
-    if (size < 8)
-    {
-        // Two overlapping loads of four bytes.
-        uint32_t a_head = 0, a_tail = 0, b_head = 0, b_tail = 0;
-        std::memcpy(&a_head, a.data(), 4);
-        std::memcpy(&a_tail, a.data() + size - 4, 4);
-        std::memcpy(&b_head, b.data(), 4);
-        std::memcpy(&b_tail, b.data() + size - 4, 4);
-        return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
-    }
-    return std::memcmp(a.data(), b.data(), size) == 0;
-}
-
 // Refuses an empty key, with the text that tells whether its value was empty
 // too.
 void check_pair_key(std::string_view key, std::string_view raw_value, bool special, int line_number)
@@ -393,9 +353,9 @@ struct IMPORT_DATA::READ_STATE
     std::deque<BLOCK_READ> blocks;
     // The pairs of the block line being read, filed once its form is known.
     std::vector<IMPORT_DATA_STORE::PAIR> line_pairs;
-    // The block of the line read before, when it was a block line filed
-    // whole; else null. line_pairs then holds that line's pairs.
-    BLOCK_READ* last_block = nullptr;
+    // The block (index) of the line read before, when it was a block line
+    // filed whole; else s_no_block. line_pairs then holds that line's pairs.
+    uint32_t last_block = s_no_block;
     // Blocks named by recent lines, by a hash of the name (null: none), so
     // that most lines find their block without a lookup.
     std::array<std::pair<std::string_view, BLOCK_READ*>, s_block_cache_size> block_by_name{};
@@ -508,11 +468,11 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
     // A line whose first two fields are those of the block line before is a
     // line of the same block.
-    READ_STATE::BLOCK_READ* const last_block = std::exchange(state.last_block, nullptr);
-    const bool after_block_line = last_block != nullptr;
+    const uint32_t last_block = std::exchange(state.last_block, READ_STATE::s_no_block);
+    const bool after_block_line = last_block != READ_STATE::s_no_block;
     if (after_block_line && !fields.changed(0) && !fields.changed(1))
     {
-        load_block_line(state, text, line_number, std::string_view(), last_block->index, true);
+        load_block_line(state, text, line_number, std::string_view(), last_block, true);
         return;
     }
     const std::string_view first_key(text.data(), fields.end(0));
@@ -768,7 +728,7 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
             m_store.add_pair_at(line_pairs[pair].key, line_pairs[pair].value_begin, line_pairs[pair].value_size);
         block_data.add_line(IMPORT_DATA_BLOCK::LINE{first, static_cast<uint32_t>(pair_total), 1, 0}, m_store);
     }
-    state.last_block = block;
+    state.last_block = block->index;
 }
 
 const IMPORT_DATA_BLOCK* IMPORT_DATA::find_block(const std::string& block_name) const

@@ -1,10 +1,9 @@
 #include "import_data_line_reader.h"
 
+#include "same_text.h"
 #include "zan_exception.h"
 
 #include "ksb_mtl/mtl_zif_streambuf.h"
-
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,34 +14,6 @@ namespace
 constexpr std::size_t s_chunk_size = std::size_t(256) * 1024;
 // Longer lines are not compared with the line before (see repeat_line).
 constexpr std::size_t s_max_repeated_line_size = 4096;
-
-// Whether the texts of fewer than sixteen bytes are the same, compared in two
-// overlapping words.
-bool same_short_text(const char* a, const char* b, std::size_t size)
-{
-    const auto same_words = [a, b, size](auto word) {
-        constexpr std::size_t s_word = sizeof(word);
-        decltype(word) first_a = 0;
-        decltype(word) first_b = 0;
-        decltype(word) last_a = 0;
-        decltype(word) last_b = 0;
-        std::memcpy(&first_a, a, s_word);
-        std::memcpy(&first_b, b, s_word);
-        std::memcpy(&last_a, a + size - s_word, s_word);
-        std::memcpy(&last_b, b + size - s_word, s_word);
-        return first_a == first_b && last_a == last_b;
-    };
-    if (size >= 8)
-        return same_words(uint64_t(0));
-    if (size >= 4)
-        return same_words(uint32_t(0));
-    for (std::size_t at = 0; at < size; ++at)
-    {
-        if (a[at] != b[at])
-            return false;
-    }
-    return true;
-}
 
 // Whether the character changes how a line splits or how a field reads.
 bool is_structural(char c)
@@ -242,7 +213,7 @@ bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields
     }
 #endif
     // The last bytes, mostly the same as before.
-    if (size - at < 16 && same_short_text(text + at, m_before + at, size - at))
+    if (same_text(std::string_view(text + at, size - at), std::string_view(m_before + at, size - at)))
         at = size;
     for (; at < size; ++at)
     {

@@ -44,10 +44,7 @@ void prefault(void* buffer, std::size_t size)
     (void)size;
 #endif
 }
-} // namespace
 
-namespace
-{
 // Whether a buffer of the size starts at a large page.
 bool in_large_pages(std::size_t size)
 {
