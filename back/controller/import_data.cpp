@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <streambuf>
 #include <unordered_map>
@@ -304,14 +305,6 @@ struct IMPORT_DATA::READ_STATE
         std::string_view name;
         uint32_t id;
     };
-    // A value of a block line as filed, read in place, with its offset, and
-    // the text it was decoded from, when it was (else empty).
-    struct KNOWN_VALUE
-    {
-        std::string_view text;
-        uint32_t begin = 0;
-        std::string raw;
-    };
     static constexpr unsigned s_block_cache_bits = 6;
     static constexpr std::size_t s_block_cache_size = std::size_t(1) << s_block_cache_bits;
     static constexpr uint32_t s_no_block = UINT32_MAX;
@@ -341,20 +334,25 @@ struct IMPORT_DATA::READ_STATE
         // one, in order: distinct, none empty, none "BLOCK". A line whose keys
         // repeat them from the start needs no check of its own.
         std::vector<KNOWN_KEY> keys;
-        // The values of its last line by their place.
-        std::vector<KNOWN_VALUE> values;
         // The shape of its known keys, or s_no_shape until a line repeats
         // them all.
         uint32_t shape = s_no_shape;
+        // Its last line as filed, whose values a line of the block compares
+        // its own with, place by place: a value equal to the one at its place
+        // there is not copied again.
+        IMPORT_DATA_BLOCK::LINE last{0, 0, false, false};
+        bool has_last = false;
     };
     // Per block (by index in m_blocks), made when a block line first names
     // the block; a deque, so that the block cache may point into it while it
     // grows.
     std::deque<BLOCK_READ> blocks;
+    // The shapes made by this read, by their keys.
+    std::map<std::vector<uint32_t>, uint32_t> shape_of_keys;
     // The pairs of the block line being read, filed once its form is known.
     std::vector<IMPORT_DATA_STORE::PAIR> line_pairs;
     // The block (index) of the line read before, when it was a block line
-    // filed whole; else s_no_block. line_pairs then holds that line's pairs.
+    // filed whole; else s_no_block. That block's last line is then that line.
     uint32_t last_block = s_no_block;
     // Blocks named by recent lines, by a hash of the name (null: none), so
     // that most lines find their block without a lookup.
@@ -422,7 +420,12 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
                                 __FILE__, __LINE__);
         }
         if (line.empty())
+        {
+            // The next line is compared with this one, not with the block
+            // line before it.
+            state.last_block = READ_STATE::s_no_block;
             continue;
+        }
         if (!version_seen)
         {
             const std::string_view first_key = line.substr(0, state.fields.end(0));
@@ -484,7 +487,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     // Nearly every line of a design file is a block line; the other kinds are
     // filed apart, so that a block line sets up nothing they need.
     if (same_text(first_key, s_block_key_view))
-        load_block_line(state, text, line_number, first_value, READ_STATE::s_no_block, after_block_line);
+        load_block_line(state, text, line_number, first_value, last_block, false);
     else
         load_other_line(state, text, line_number, first_key, first_value);
 }
@@ -562,18 +565,11 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
                                   std::string_view text,
                                   int line_number,
                                   std::string_view block_name,
-                                  uint32_t block_index,
-                                  bool after_block_line)
+                                  uint32_t last_block,
+                                  bool same_block)
 {
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    READ_STATE::BLOCK_READ* block = block_index != READ_STATE::s_no_block ? &state.blocks[block_index] : nullptr;
-    // A block line before with the layout of this line, its pairs in
-    // line_pairs: where this line has the key of that line and the block's
-    // known key at a place, it needs no comparing; where it also has that
-    // line's value, that line's pair stands (same_block: the line before is
-    // of this block, whose known value at the place is that value).
-    const bool repeats = after_block_line && fields.repeats_layout();
-    const bool same_block = repeats && block != nullptr;
+    READ_STATE::BLOCK_READ* block = same_block ? &state.blocks[last_block] : nullptr;
     if (block == nullptr)
     {
         // A name is kept in its slot or in the other slot of that pair, so
@@ -595,20 +591,26 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
             }
         }
     }
-    std::vector<READ_STATE::KNOWN_KEY>& known = block->keys;
 
     // The block name under "BLOCK" is known from the block itself.
     const std::size_t field_count = fields.size();
     const std::size_t pair_total = field_count >= 2 ? (field_count - 2) / 2 : 0;
-    // Each value is copied into the store on its own, unless it equals the
-    // value at its place on the block's line before: columns such as clocks
-    // and modes mostly repeat from line to line, and are then kept once.
-    std::vector<READ_STATE::KNOWN_VALUE>& values = block->values;
-    if (values.size() < pair_total)
-        values.resize(pair_total);
+    if (last_block != READ_STATE::s_no_block && fields.repeats_layout() &&
+        load_repeated_line(state, text, block->index, last_block, pair_total))
+    {
+        state.last_block = block->index;
+        return;
+    }
+
+    std::vector<READ_STATE::KNOWN_KEY>& known = block->keys;
     std::vector<IMPORT_DATA_STORE::PAIR>& line_pairs = state.line_pairs;
     if (line_pairs.size() < pair_total)
         line_pairs.resize(pair_total);
+    // Each value is copied into the store on its own, unless it equals the
+    // value at its place on the block's line before: columns such as clocks
+    // and modes mostly repeat from line to line, and are then kept once.
+    const IMPORT_DATA_BLOCK::LINE& last = block->last;
+    const uint32_t last_size = block->has_last ? last.size(m_store) : 0;
     // Whether every value is short enough to be held by a line of a shape.
     bool short_values = true;
 
@@ -620,80 +622,42 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
         claim_line_key(state, s_block_key, text, line_number, 0);
     // Neither list changes size while the line is read.
     const std::size_t known_size = known.size();
-    READ_STATE::KNOWN_VALUE* const known_values = values.data();
     IMPORT_DATA_STORE::PAIR* const pairs = line_pairs.data();
     for (std::size_t pair = 0; pair < pair_total; ++pair)
     {
         const std::size_t key_field = 2 + 2 * pair;
         const bool special = fields.special(key_field + 1);
-        uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
-        if (repeats && !checked && !fields.changed(key_field) && pair < known_size && known[pair].id == pairs[pair].key)
-        {
-            // The key of the line before at this place, which is also the
-            // block's known key there.
-            key_id = pairs[pair].key;
-            if (!fields.changed(key_field + 1) && (same_block || !special))
-            {
-                // And its value: that line's pair stands. Of another block,
-                // its value becomes this block's known value at the place.
-                if (!same_block)
-                {
-                    READ_STATE::KNOWN_VALUE& known_value = known_values[pair];
-                    known_value.text = m_store.value_view(pairs[pair]);
-                    known_value.begin = pairs[pair].value_begin;
-                    known_value.raw.clear();
-                }
-                short_values = short_values && pairs[pair].value_size <= IMPORT_DATA_STORE::s_max_shaped_value_size;
-                continue;
-            }
-        }
         const std::size_t key_begin = fields.end(key_field - 1) + 1;
         const std::size_t value_begin = fields.end(key_field) + 1;
         const std::string_view key(text.data() + key_begin, value_begin - 1 - key_begin);
         const std::string_view raw_value(text.data() + value_begin, fields.end(key_field + 1) - value_begin);
-        if (key_id == IMPORT_DATA_STORE::s_no_name)
+        uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
+        if (!checked && pair < known_size && same_text(known[pair].name, key))
         {
-            if (!checked && pair < known_size && same_text(known[pair].name, key))
-            {
-                key_id = known[pair].id;
-            }
-            else
-            {
-                if (!checked)
-                {
-                    checked = true;
-                    claim_line_key(state, s_block_key, text, line_number, 0);
-                    for (std::size_t before = 0; before < pair; ++before)
-                        state.key_line[known[before].id] = line_number;
-                }
-                check_pair_key(key, raw_value, special, line_number);
-                key_id = claim_line_key(state, key, text, line_number, pair + 1);
-            }
+            key_id = known[pair].id;
         }
-        // A value to decode whose text is that of the value before at its
-        // place decodes to that value.
-        READ_STATE::KNOWN_VALUE& known_value = known_values[pair];
-        if (!special || !same_text(known_value.raw, raw_value))
+        else
         {
-            std::string_view value = raw_value;
-            if (special)
+            if (!checked)
             {
-                decode_value(raw_value, state.value_buffer);
-                value = state.value_buffer;
+                checked = true;
+                claim_line_key(state, s_block_key, text, line_number, 0);
+                for (std::size_t before = 0; before < pair; ++before)
+                    state.key_line[known[before].id] = line_number;
             }
-            if (!same_text(known_value.text, value))
-            {
-                const uint32_t begin = m_store.add_text(value);
-                known_value.text = m_store.value_view(IMPORT_DATA_STORE::PAIR{key_id, begin, uint32_t(value.size())});
-                known_value.begin = begin;
-                if (!special)
-                    known_value.raw.clear();
-            }
-            if (special)
-                known_value.raw.assign(raw_value);
+            check_pair_key(key, raw_value, special, line_number);
+            key_id = claim_line_key(state, key, text, line_number, pair + 1);
         }
-        const auto value_size = static_cast<uint32_t>(known_value.text.size());
-        pairs[pair] = IMPORT_DATA_STORE::PAIR{key_id, known_value.begin, value_size};
+        const std::string_view value = field_value(raw_value, special, state.value_buffer);
+        const auto value_size = static_cast<uint32_t>(value.size());
+        uint32_t begin = 0;
+        const IMPORT_DATA_STORE::PAIR before =
+            pair < last_size ? last.pair(m_store, static_cast<uint32_t>(pair)) : IMPORT_DATA_STORE::PAIR{0, 0, 0};
+        if (same_text(m_store.value_view(before), value))
+            begin = before.value_begin;
+        else
+            begin = m_store.add_text(value);
+        pairs[pair] = IMPORT_DATA_STORE::PAIR{key_id, begin, value_size};
         short_values = short_values && value_size <= IMPORT_DATA_STORE::s_max_shaped_value_size;
     }
     uint32_t& shape = block->shape;
@@ -713,12 +677,26 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     {
         if (shape == READ_STATE::s_no_shape)
         {
-            ZAN_ASSERT(m_store.shape_count() <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
-            shape = m_store.add_shape(known.size(), [&known](std::size_t place) { return known[place].id; });
+            // Blocks with the same keys share a shape, so that a line of one
+            // may repeat a line of another (see load_repeated_line).
+            std::vector<uint32_t> keys(known.size());
+            for (std::size_t place = 0; place < known.size(); ++place)
+                keys[place] = known[place].id;
+            const auto found = state.shape_of_keys.find(keys);
+            if (found != state.shape_of_keys.end())
+            {
+                shape = found->second;
+            }
+            else
+            {
+                ZAN_ASSERT(m_store.shape_count() <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
+                shape = m_store.add_shape(keys.size(), [&keys](std::size_t place) { return keys[place]; });
+                state.shape_of_keys.emplace(std::move(keys), shape);
+            }
         }
         const uint32_t first = m_store.shaped_value_count();
         m_store.add_shaped_values(pairs, pair_total);
-        block_data.add_line(IMPORT_DATA_BLOCK::LINE{first, shape, 1, 1}, m_store);
+        block->last = IMPORT_DATA_BLOCK::LINE{first, shape, true, true};
     }
     else
     {
@@ -726,9 +704,70 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
         const uint32_t first = m_store.pair_count();
         for (std::size_t pair = 0; pair < pair_total; ++pair)
             m_store.add_pair_at(line_pairs[pair].key, line_pairs[pair].value_begin, line_pairs[pair].value_size);
-        block_data.add_line(IMPORT_DATA_BLOCK::LINE{first, static_cast<uint32_t>(pair_total), 1, 0}, m_store);
+        block->last = IMPORT_DATA_BLOCK::LINE{first, static_cast<uint32_t>(pair_total), true, false};
     }
+    block->has_last = true;
+    block_data.add_line(block->last, m_store);
     state.last_block = block->index;
+}
+
+bool IMPORT_DATA::load_repeated_line(READ_STATE& state,
+                                     std::string_view text,
+                                     uint32_t block_index,
+                                     uint32_t line_before_block,
+                                     std::size_t pair_total)
+{
+    READ_STATE::BLOCK_READ& block = state.blocks[block_index];
+    // The line has the layout of the line before, which was filed as a line
+    // of a shape (the last line of its block); where this line's keys did not
+    // change and its block's last line has the same shape, it is that line
+    // with the values that changed. Keys that repeat those of a line
+    // filed already need no check.
+    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
+    const IMPORT_DATA_BLOCK::LINE& before = state.blocks[line_before_block].last;
+    const IMPORT_DATA_BLOCK::LINE& last = block.last;
+    if (!before.shaped || !block.has_last || !last.shaped || before.count_or_shape != last.count_or_shape ||
+        m_store.shape_size(last.count_or_shape) != pair_total ||
+        fields.size() > IMPORT_DATA_LINE_READER::FIELDS::s_tracked_fields)
+        return false;
+    // Fields from the third on hold keys and values in turn; fields past
+    // the last whole pair do not count.
+    const uint64_t pair_fields =
+        pair_total == 0 ? 0 : ((uint64_t(1) << (2 * pair_total)) - 1) << 2; // below 2^64: size <= 64
+    constexpr uint64_t s_key_fields = UINT64_C(0x5555555555555555);
+    const uint64_t changed = fields.changed_fields() & pair_fields;
+    if ((changed & s_key_fields) != 0)
+        return false;
+    for (uint64_t value_fields = changed; value_fields != 0; value_fields &= value_fields - 1)
+    {
+        const auto field = static_cast<std::size_t>(__builtin_ctzll(value_fields));
+        // A decoded value is never longer than its text.
+        if (fields.end(field) - fields.end(field - 1) - 1 > IMPORT_DATA_STORE::s_max_shaped_value_size)
+            return false;
+    }
+
+    const uint32_t first = m_store.shaped_value_count();
+    m_store.add_shaped_values_of(before.first, pair_total);
+    for (uint64_t value_fields = changed; value_fields != 0; value_fields &= value_fields - 1)
+    {
+        const auto field = static_cast<std::size_t>(__builtin_ctzll(value_fields));
+        const auto place = static_cast<uint32_t>((field - 3) / 2);
+        const std::size_t value_begin = fields.end(field - 1) + 1;
+        std::string_view value(text.data() + value_begin, fields.end(field) - value_begin);
+        if (fields.special(field))
+        {
+            decode_value(value, state.value_buffer);
+            value = state.value_buffer;
+        }
+        // The value at its place on the block's line before is kept once.
+        const IMPORT_DATA_STORE::PAIR known = last.pair(m_store, place);
+        const uint32_t begin =
+            same_text(m_store.value_view(known), value) ? known.value_begin : m_store.add_text(value);
+        m_store.set_shaped_value(first + place, begin, static_cast<uint32_t>(value.size()));
+    }
+    block.last = IMPORT_DATA_BLOCK::LINE{first, last.count_or_shape, true, true};
+    m_blocks[block.index].add_line(block.last, m_store);
+    return true;
 }
 
 const IMPORT_DATA_BLOCK* IMPORT_DATA::find_block(const std::string& block_name) const

@@ -206,15 +206,23 @@ private:
                          std::string_view first_value);
     // Files a block line ("BLOCK,name,...") into the block of that name, its
     // fields split already into the state.
-    // block_index: the block's index when the line is known to be of the
-    // block of the line before (else READ_STATE::s_no_block);
-    // after_block_line: the line before was a block line, filed whole.
+    // last_block: the block (index) of the line before when that was a block
+    // line filed whole, else READ_STATE::s_no_block; same_block: the line is
+    // known to be of that block, block_name is then not read.
     void load_block_line(READ_STATE& state,
                          std::string_view line,
                          int line_number,
                          std::string_view block_name,
-                         uint32_t block_index,
-                         bool after_block_line);
+                         uint32_t last_block,
+                         bool same_block);
+    // Files a block line with the layout of the line before as that line with
+    // the values that changed, when it may be (see the source); false when
+    // it was not filed.
+    bool load_repeated_line(READ_STATE& state,
+                            std::string_view line,
+                            uint32_t block,
+                            uint32_t line_before_block,
+                            std::size_t pair_total);
     // The block of a name, or null.
     const IMPORT_DATA_BLOCK* find_block(const std::string& block_name) const;
     // The value of the key in a line of the block; false when it lacks the key.

@@ -5,6 +5,8 @@
 
 #include "ksb_mtl/mtl_zif_streambuf.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,10 +18,22 @@ constexpr std::size_t s_chunk_size = std::size_t(256) * 1024;
 constexpr std::size_t s_max_repeated_line_size = 4096;
 
 // Whether the character changes how a line splits or how a field reads.
-bool is_structural(char c)
+constexpr bool is_structural(char c)
 {
     return c == ',' || c == '"' || c == '<' || c == '\n' || c == '\r';
 }
+
+// is_structural by the character's byte.
+struct STRUCTURAL_TABLE
+{
+    constexpr STRUCTURAL_TABLE() : is{}
+    {
+        for (int c = 0; c < 256; ++c)
+            is[c] = is_structural(static_cast<char>(static_cast<unsigned char>(c)));
+    }
+    bool is[256];
+};
+constexpr STRUCTURAL_TABLE s_structural_table;
 
 #if defined(__SSE2__)
 // Where sixteen bytes hold line ends, commas and special characters: bit i of
@@ -36,8 +50,6 @@ public:
     {
         return mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, m_quote), _mm_cmpeq_epi8(bytes, m_token)));
     }
-    // The characters of is_structural.
-    uint32_t structural(__m128i bytes) const { return stops(bytes) | commas(bytes) | specials(bytes); }
 
 private:
     static uint32_t mask(__m128i found) { return static_cast<uint32_t>(_mm_movemask_epi8(found)); }
@@ -190,26 +202,39 @@ bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields
     // the first whose end lies after it.
     uint64_t changed = 0;
     std::size_t field = 0;
+    // Notes the field of the byte at the offset as changed; returns where
+    // that field ends, which later bytes up to there add nothing to.
     const auto note = [&fields, &changed, &field](std::size_t at) {
         while (fields.end(field) < at)
             ++field;
         if (field < FIELDS::s_tracked_fields)
             changed |= uint64_t(1) << field;
+        return fields.end(field);
     };
     std::size_t at = 0;
 #if defined(__SSE2__)
-    const SEPARATORS separators;
-    for (; at + 16 <= size; at += 16)
+    // Thirty-two bytes at a time: most are the same as before. The bytes
+    // before covered lie in fields noted already.
+    constexpr std::size_t s_block = 32;
+    std::size_t covered = 0;
+    for (; at + s_block <= size; at += s_block)
     {
-        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_before + at));
-        uint32_t differ = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before))) & 0xffff;
-        if (differ == 0)
-            continue;
-        if ((differ & (separators.structural(now) | separators.structural(before))) != 0)
-            return false;
-        for (; differ != 0; differ &= differ - 1)
-            note(at + static_cast<std::size_t>(__builtin_ctz(differ)));
+        const __m128i now_low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i now_high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16));
+        const __m128i before_low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_before + at));
+        const __m128i before_high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_before + at + 16));
+        const uint32_t same = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(now_low, before_low))) |
+                              (static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(now_high, before_high))) << 16);
+        // Each differing byte is checked; a field is noted once.
+        for (uint32_t differ = ~same; differ != 0; differ &= differ - 1)
+        {
+            const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(differ));
+            if (s_structural_table.is[static_cast<unsigned char>(text[place])] ||
+                s_structural_table.is[static_cast<unsigned char>(m_before[place])])
+                return false;
+            if (place >= covered)
+                covered = note(place) + 1;
+        }
     }
 #endif
     // The last bytes, mostly the same as before.
@@ -219,9 +244,10 @@ bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields
     {
         if (text[at] == m_before[at])
             continue;
-        if (is_structural(text[at]) || is_structural(m_before[at]))
+        if (s_structural_table.is[static_cast<unsigned char>(text[at])] ||
+            s_structural_table.is[static_cast<unsigned char>(m_before[at])])
             return false;
-        note(at);
+        static_cast<void>(note(at));
     }
     fields.m_repeats = true;
     fields.m_changed = changed;
@@ -230,6 +256,29 @@ bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields
     m_pos += size + 1;
     m_before = text;
     return true;
+}
+
+void IMPORT_DATA_LINE_READER::compare_fields(std::string_view line, FIELDS& fields) const
+{
+    // Only a line with as many fields as the line before.
+    if (m_before_ends.size() != fields.m_count)
+        return;
+    uint64_t changed = 0;
+    std::size_t begin = 0;
+    std::size_t before_begin = 0;
+    const std::size_t count = std::min(fields.m_count, FIELDS::s_tracked_fields);
+    for (std::size_t field = 0; field < count; ++field)
+    {
+        const std::size_t end = fields.end(field);
+        const std::size_t before_end = m_before_ends[field] & FIELDS::s_offset_mask;
+        if (!same_text(line.substr(begin, end - begin),
+                       std::string_view(m_before + before_begin, before_end - before_begin)))
+            changed |= uint64_t(1) << field;
+        begin = end + 1;
+        before_begin = before_end + 1;
+    }
+    fields.m_repeats = true;
+    fields.m_changed = changed;
 }
 
 bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
@@ -273,6 +322,12 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
             // before needs no scan; else the scan begins anew.
             if (repeat_line(line, fields))
                 return true;
+            // The fields of the line before, to tell which fields of this
+            // line differ from it once it is scanned.
+            if (m_before != nullptr && &fields == m_before_fields)
+                m_before_ends.assign(fields.m_ends.begin(), fields.m_ends.begin() + fields.m_count);
+            else
+                m_before_ends.clear();
             fields.clear();
         }
         const char* const begin = m_data + m_pos;
@@ -295,17 +350,19 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
         {
             m_carry.append(begin, at);
             line = m_carry;
+            fields.close(line.size());
             m_before = nullptr;
         }
         else
         {
             line = std::string_view(begin, at);
+            fields.close(line.size());
+            compare_fields(line, fields);
             // The next line is compared with this one.
             m_before = at <= s_max_repeated_line_size ? begin : nullptr;
             m_before_size = at;
             m_before_fields = &fields;
         }
-        fields.close(line.size());
         m_after_return = begin[at] == '\r';
         m_pos += at + 1;
         return true;

@@ -15,7 +15,8 @@
 // time; the chunks of a data file's buffer are read where they are. A line
 // that repeats the layout of the line before (as lines of design files
 // mostly do) is compared with that line instead, which also tells which of
-// its fields changed.
+// its fields changed; a scanned line with as many fields as the line before
+// is compared with it field by field.
 class MTL_ZIF_STREAMBUF;
 
 class IMPORT_DATA_LINE_READER
@@ -32,9 +33,11 @@ public:
         std::size_t begin(std::size_t index) const { return index == 0 ? 0 : end(index - 1) + 1; }
         std::size_t end(std::size_t index) const { return m_ends[index] & s_offset_mask; }
         bool special(std::size_t index) const { return (m_ends[index] & s_special) != 0; }
-        // Whether the line has the size and fields of the line read before
-        // (into these fields), its commas, double quotes and "<" at the same
-        // places: then only the fields that changed differ from that line.
+        // Whether the line has as many fields as the line read before (into
+        // these fields): then changed tells which of them differ from that
+        // line's. A line with the size of the line before whose commas,
+        // double quotes and "<" lie at the same places is compared with it
+        // instead of being scanned.
         bool repeats_layout() const { return m_repeats; }
         // Whether the field's text differs from the line before's; true for
         // every field of a line that does not repeat the layout.
@@ -43,15 +46,18 @@ public:
             return !m_repeats || index >= s_tracked_fields || ((m_changed >> index) & 1) != 0;
         }
 
+        // Bit i set: field i changed (see changed); only for a line that
+        // repeats the layout, and for its first s_tracked_fields fields.
+        uint64_t changed_fields() const { return m_changed; }
+        // Fields whose change is told one by one; later ones count as changed.
+        static constexpr std::size_t s_tracked_fields = 64;
+
     private:
         friend class IMPORT_DATA_LINE_READER;
         // A field's end is its offset in the line, its top bit set when the
         // field holds a double quote or a "<".
         static constexpr uint32_t s_special = uint32_t(1) << 31;
         static constexpr uint32_t s_offset_mask = s_special - 1;
-        // Fields whose change is told one by one; later ones count as changed.
-        static constexpr std::size_t s_tracked_fields = 64;
-
         // Makes room for a further sixteen ends.
         uint32_t* room()
         {
@@ -96,14 +102,19 @@ public:
 private:
     // Fills the chunk; false at the end of the text or on a failure.
     bool refill();
-    // Reads the line at m_pos when it has the layout of the line read before
-    // into the fields (see FIELDS::repeats_layout), comparing the two texts
-    // instead of scanning; false when it does not.
+    // Reads the line at m_pos when it has the size of the line read before
+    // into the fields and its commas, double quotes and "<" at the same
+    // places, comparing the two texts instead of scanning; false when it
+    // does not.
     bool repeat_line(std::string_view& line, FIELDS& fields);
     // Scans the text from its start up to the first line feed or return,
     // adding the commas before it to the fields, with offset added to their
     // places; returns where that line end lies, or size when there is none.
     static std::size_t scan(const char* text, std::size_t size, std::size_t offset, FIELDS& fields);
+    // For a line scanned whole with as many fields as the line before (whose
+    // ends m_before_ends holds), tells which of its fields differ from that
+    // line's (see FIELDS::changed).
+    void compare_fields(std::string_view line, FIELDS& fields) const;
 
     std::streambuf* m_buffer;
     // The buffer as a data file's, whose text is read in place; else null and
@@ -127,4 +138,7 @@ private:
     std::size_t m_before_size = 0;
     const FIELDS* m_before_fields = nullptr;
     std::string m_before_copy;
+    // The ends of the fields of the line before a line that is scanned, when
+    // there is such a line to compare with; else empty.
+    std::vector<uint32_t> m_before_ends;
 };

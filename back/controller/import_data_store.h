@@ -135,13 +135,41 @@ public:
         }
         m_shaped_values.count += static_cast<uint32_t>(count);
     }
+    // Appends a copy of where the values of count shaped values from the
+    // index are held: a line that repeats most values of a line before.
+    void add_shaped_values_of(uint32_t first, std::size_t count)
+    {
+        const uint32_t slot = m_shaped_values.count & s_pair_chunk_mask;
+        const uint32_t from_slot = first & s_pair_chunk_mask;
+        if (slot == 0 || slot + count > s_pair_chunk_mask + 1 || from_slot + count > s_pair_chunk_mask + 1)
+        {
+            // One of the runs crosses chunks.
+            for (std::size_t at = 0; at < count; ++at)
+            {
+                const SHAPED_VALUE value = shaped_value(first + static_cast<uint32_t>(at));
+                add_shaped_value(uint32_t(value.begin_low) | (uint32_t(value.begin_high) << 16), value.size);
+            }
+            return;
+        }
+        std::memcpy(reinterpret_cast<SHAPED_VALUE*>(m_shaped_values.chunks.back()) + slot,
+                    reinterpret_cast<const SHAPED_VALUE*>(m_shaped_values.chunks[first >> s_pair_chunk_bits]) +
+                        from_slot,
+                    count * sizeof(SHAPED_VALUE));
+        m_shaped_values.count += static_cast<uint32_t>(count);
+    }
+    // Sets where the shaped value of the index is held.
+    void set_shaped_value(uint32_t index, uint32_t value_begin, uint32_t value_size)
+    {
+        reinterpret_cast<SHAPED_VALUE*>(m_shaped_values.chunks[index >> s_pair_chunk_bits])[index & s_pair_chunk_mask] =
+            SHAPED_VALUE{static_cast<uint16_t>(value_begin), static_cast<uint16_t>(value_begin >> 16),
+                         static_cast<uint16_t>(value_size)};
+    }
     uint32_t shaped_value_count() const { return m_shaped_values.count; }
     // The pair at the place of a line of the shape whose value is the
     // shaped value of that index.
     PAIR shaped_pair(uint32_t shape, uint32_t value_index, uint32_t place) const
     {
-        const SHAPED_VALUE& value = reinterpret_cast<const SHAPED_VALUE*>(
-            m_shaped_values.chunks[value_index >> s_pair_chunk_bits])[value_index & s_pair_chunk_mask];
+        const SHAPED_VALUE value = shaped_value(value_index);
         return PAIR{m_shape_keys[m_shapes[shape].first_key + place],
                     uint32_t(value.begin_low) | (uint32_t(value.begin_high) << 16), value.size};
     }
@@ -174,6 +202,11 @@ private:
         uint16_t begin_high;
         uint16_t size;
     };
+    SHAPED_VALUE shaped_value(uint32_t index) const
+    {
+        return reinterpret_cast<const SHAPED_VALUE*>(
+            m_shaped_values.chunks[index >> s_pair_chunk_bits])[index & s_pair_chunk_mask];
+    }
     struct SHAPE
     {
         uint32_t first_key; // in m_shape_keys

@@ -82,7 +82,7 @@ std::vector<READ_LINE> expected_lines(std::string_view text)
 }
 
 // The lines read; checks on the way that a line said to repeat the layout of
-// the line before has its fields, and that the fields said not to have
+// the line before has as many fields, and that the fields said not to have
 // changed have not.
 std::vector<READ_LINE> read_lines(IMPORT_DATA_LINE_READER& reader, std::size_t* repeated = nullptr)
 {
@@ -104,7 +104,6 @@ std::vector<READ_LINE> read_lines(IMPORT_DATA_LINE_READER& reader, std::size_t* 
             if (repeated != nullptr)
                 ++*repeated;
             const READ_LINE& before = lines.back();
-            EXPECT_EQ(read.text.size(), before.text.size());
             EXPECT_EQ(read.fields.size(), before.fields.size());
             for (std::size_t field = 0; field < std::min(read.fields.size(), before.fields.size()); ++field)
             {
