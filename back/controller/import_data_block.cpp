@@ -119,8 +119,8 @@ const IMPORT_DATA_BLOCK::LINES& IMPORT_DATA_BLOCK::get_lines(const IMPORT_DATA_S
         hashes->reserve(m_lines.size());
         try
         {
-            for (const LINE& line : m_lines)
-                hashes->push_back(make_hash(store, line).release());
+            for (std::size_t line = 0; line < m_lines.size(); ++line)
+                hashes->push_back(make_hash(store, m_lines[line]).release());
         }
         catch (...)
         {
@@ -129,7 +129,6 @@ const IMPORT_DATA_BLOCK::LINES& IMPORT_DATA_BLOCK::get_lines(const IMPORT_DATA_S
         }
         m_hashes = std::move(hashes);
         m_lines.clear();
-        m_lines.shrink_to_fit();
     }
     return *m_hashes;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "etl_hash.h"
+#include "import_data_item_list.h"
 #include "import_data_store.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,8 +90,6 @@ private:
     std::unique_ptr<ETL_HASH<std::string>> make_hash(const IMPORT_DATA_STORE& store, const LINE& line) const;
 
     uint32_t m_name_id;
-    // In fixed-size chunks: a block of many short lines grows without the
-    // copy, and the twice-as-large buffer, of a doubling array.
-    mutable std::deque<LINE> m_lines; // emptied once the hash maps are made
+    mutable IMPORT_DATA_ITEM_LIST<LINE> m_lines; // emptied once the hash maps are made
     mutable std::unique_ptr<LINES> m_hashes;
 };

@@ -63,8 +63,11 @@ void free_buffer(char* memory, std::size_t size)
 // buffers of their sizes: files read one after another then do not each
 // map, fault in and give back fresh memory (whether the allocator keeps or
 // returns freed memory depends on how earlier blocks happened to lie). At
-// most s_max_spare_bytes are kept, for the whole process.
+// most s_max_spare_bytes are kept, for the whole process, and only buffers of
+// at least s_min_spare_size: the allocator serves small ones well, and the
+// list stays short.
 constexpr std::size_t s_max_spare_bytes = std::size_t(16) << 20;
+constexpr std::size_t s_min_spare_size = std::size_t(64) << 10;
 
 struct SPARE_BUFFERS
 {
@@ -83,6 +86,8 @@ SPARE_BUFFERS& spare_buffers()
 // A spare buffer of the size, or null.
 char* take_spare_buffer(std::size_t size)
 {
+    if (size < s_min_spare_size)
+        return nullptr;
     SPARE_BUFFERS& spare = spare_buffers();
     const std::lock_guard<std::mutex> lock(spare.mutex);
     for (auto kept = spare.buffers.begin(); kept != spare.buffers.end(); ++kept)
@@ -102,6 +107,7 @@ char* take_spare_buffer(std::size_t size)
 void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* block) const
 {
     SPARE_BUFFERS& spare = spare_buffers();
+    if (size >= s_min_spare_size)
     {
         const std::lock_guard<std::mutex> lock(spare.mutex);
         if (spare.bytes + size <= s_max_spare_bytes)

@@ -28,6 +28,24 @@
 class IMPORT_DATA_STORE
 {
 public:
+    // A buffer of memory, its usable part starting at begin.
+    struct BUFFER
+    {
+        // Gives back the memory as it was taken (see make_buffer), or keeps
+        // it for the next store that asks for a buffer of its size.
+        struct RELEASE
+        {
+            std::size_t size;
+            void operator()(char* block) const;
+        };
+        std::unique_ptr<char, RELEASE> memory;
+        char* begin = nullptr;
+        std::size_t size = 0;
+    };
+    // A buffer of the size with its pages mapped (see the source); also for
+    // other tables read with the store.
+    static BUFFER make_buffer(std::size_t size);
+
     struct PAIR
     {
         uint32_t key;
@@ -224,20 +242,6 @@ private:
     static constexpr std::size_t s_shaped_value_chunk_bytes =
         sizeof(SHAPED_VALUE) * (std::size_t(s_pair_chunk_mask) + 1);
 
-    // A buffer of memory, its usable part starting at begin.
-    struct BUFFER
-    {
-        // Gives back the memory as it was taken (see make_buffer), or keeps
-        // it for the next store that asks for a buffer of its size.
-        struct RELEASE
-        {
-            std::size_t size;
-            void operator()(char* block) const;
-        };
-        std::unique_ptr<char, RELEASE> memory;
-        char* begin = nullptr;
-        std::size_t size = 0;
-    };
     // Items in chunks of 2^s_pair_chunk_bits, taken in turn from buffers of a
     // growing number of chunks; the chunks of the last buffer not taken yet.
     struct CHUNK_LIST
@@ -247,8 +251,6 @@ private:
         std::size_t free_chunks = 0;
         uint32_t count = 0;
     };
-    // A buffer of the size with its pages mapped (see the source).
-    static BUFFER make_buffer(std::size_t size);
     static void add_chunk(CHUNK_LIST& list, std::size_t chunk_bytes);
     static void copy_chunks(CHUNK_LIST& list, const CHUNK_LIST& other, std::size_t chunk_bytes);
     // Adds a shape of the size whose keys follow; returns its number.
