@@ -469,13 +469,21 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    // A line whose first two fields are those of the block line before is a
-    // line of the same block.
+    // A line whose first field is that of the block line before is a block
+    // line too; with its second field too, a line of the same block.
     const uint32_t last_block = std::exchange(state.last_block, READ_STATE::s_no_block);
     const bool after_block_line = last_block != READ_STATE::s_no_block;
-    if (after_block_line && !fields.changed(0) && !fields.changed(1))
+    if (after_block_line && !fields.changed(0))
     {
-        load_block_line(state, text, line_number, std::string_view(), last_block, true);
+        if (!fields.changed(1))
+        {
+            load_block_line(state, text, line_number, std::string_view(), last_block, true);
+            return;
+        }
+        const std::string_view block_name =
+            field_value(std::string_view(text.data() + fields.end(0) + 1, fields.end(1) - fields.end(0) - 1),
+                        fields.special(1), state.first_value_buffer);
+        load_block_line(state, text, line_number, block_name, last_block, false);
         return;
     }
     const std::string_view first_key(text.data(), fields.end(0));
@@ -738,10 +746,11 @@ bool IMPORT_DATA::load_repeated_line(READ_STATE& state,
     const uint64_t changed = fields.changed_fields() & pair_fields;
     if ((changed & s_key_fields) != 0)
         return false;
-    for (uint64_t value_fields = changed; value_fields != 0; value_fields &= value_fields - 1)
+    // A decoded value is never longer than its text, nor than the line.
+    for (uint64_t value_fields = text.size() > IMPORT_DATA_STORE::s_max_shaped_value_size ? changed : 0;
+         value_fields != 0; value_fields &= value_fields - 1)
     {
         const auto field = static_cast<std::size_t>(__builtin_ctzll(value_fields));
-        // A decoded value is never longer than its text.
         if (fields.end(field) - fields.end(field - 1) - 1 > IMPORT_DATA_STORE::s_max_shaped_value_size)
             return false;
     }
@@ -760,9 +769,10 @@ bool IMPORT_DATA::load_repeated_line(READ_STATE& state,
             value = state.value_buffer;
         }
         // The value at its place on the block's line before is kept once.
-        const IMPORT_DATA_STORE::PAIR known = last.pair(m_store, place);
-        const uint32_t begin =
-            same_text(m_store.value_view(known), value) ? known.value_begin : m_store.add_text(value);
+        const IMPORT_DATA_STORE::PAIR known = m_store.shaped_value_pair(last.first + place);
+        const uint32_t begin = known.value_size == value.size() && same_text(m_store.value_view(known), value)
+                                   ? known.value_begin
+                                   : m_store.add_text(value);
         m_store.set_shaped_value(first + place, begin, static_cast<uint32_t>(value.size()));
     }
     block.last = IMPORT_DATA_BLOCK::LINE{first, last.count_or_shape, true, true};

@@ -271,7 +271,7 @@ void IMPORT_DATA_LINE_READER::compare_fields(std::string_view line, FIELDS& fiel
     {
         const std::size_t end = fields.end(field);
         const std::size_t before_end = m_before_ends[field] & FIELDS::s_offset_mask;
-        if (!same_text(line.substr(begin, end - begin),
+        if (!same_text(std::string_view(line.data() + begin, end - begin),
                        std::string_view(m_before + before_begin, before_end - before_begin)))
             changed |= uint64_t(1) << field;
         begin = end + 1;

@@ -191,6 +191,12 @@ public:
         return PAIR{m_shape_keys[m_shapes[shape].first_key + place],
                     uint32_t(value.begin_low) | (uint32_t(value.begin_high) << 16), value.size};
     }
+    // Where the shaped value of the index is held, as a pair without its key.
+    PAIR shaped_value_pair(uint32_t value_index) const
+    {
+        const SHAPED_VALUE value = shaped_value(value_index);
+        return PAIR{s_no_name, uint32_t(value.begin_low) | (uint32_t(value.begin_high) << 16), value.size};
+    }
     // The value of a pair, read in place; valid while the store lives.
     std::string_view value_view(const PAIR& pair) const
     {
