@@ -609,7 +609,17 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
         state.last_block = block->index;
         return;
     }
+    load_block_pairs(state, text, line_number, block->index, pair_total);
+}
 
+void IMPORT_DATA::load_block_pairs(READ_STATE& state,
+                                   std::string_view text,
+                                   int line_number,
+                                   uint32_t block_index,
+                                   std::size_t pair_total)
+{
+    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
+    READ_STATE::BLOCK_READ* const block = &state.blocks[block_index];
     std::vector<READ_STATE::KNOWN_KEY>& known = block->keys;
     std::vector<IMPORT_DATA_STORE::PAIR>& line_pairs = state.line_pairs;
     if (line_pairs.size() < pair_total)

@@ -215,6 +215,13 @@ private:
                          std::string_view block_name,
                          uint32_t last_block,
                          bool same_block);
+    // Files a block line pair by pair into the block of the index (see the
+    // source).
+    void load_block_pairs(READ_STATE& state,
+                          std::string_view line,
+                          int line_number,
+                          uint32_t block_index,
+                          std::size_t pair_total);
     // Files a block line with the layout of the line before as that line with
     // the values that changed, when it may be (see the source); false when
     // it was not filed.

@@ -73,7 +73,7 @@ public:
         // Most pieces fit in the buffer begun already.
         if (text.size() - 1 < m_text_room)
         {
-            std::memcpy(m_text_cursor, text.data(), text.size());
+            copy_text(m_text_cursor, text.data(), text.size());
             m_text_cursor += text.size();
             m_text_room -= text.size();
             const auto begin = static_cast<uint32_t>(m_text_size);
@@ -262,6 +262,31 @@ private:
     // Adds a shape of the size whose keys follow; returns its number.
     uint32_t begin_shape(std::size_t size);
 
+    // Copies size bytes (at least one); most values are short, and copied
+    // by a few fixed-size moves instead of a call.
+    static void copy_text(char* to, const char* from, std::size_t size)
+    {
+        if (size > 16)
+        {
+            std::memcpy(to, from, size);
+        }
+        else if (size >= 8)
+        {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        }
+        else if (size >= 4)
+        {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        }
+        else
+        {
+            to[0] = from[0];
+            to[size / 2] = from[size / 2];
+            to[size - 1] = from[size - 1];
+        }
+    }
     PACKED_PAIR add_wide_pair(const PAIR& pair);
     uint32_t add_text_slow(std::string_view text);
 
