@@ -339,9 +339,8 @@ struct IMPORT_DATA::READ_STATE
         uint32_t shape = s_no_shape;
         // Its last line as filed, whose values a line of the block compares
         // its own with, place by place: a value equal to the one at its place
-        // there is not copied again.
+        // there is not copied again. Until it has one, a line of no pairs.
         IMPORT_DATA_BLOCK::LINE last{0, 0, false, false};
-        bool has_last = false;
     };
     // Per block (by index in m_blocks), made when a block line first names
     // the block; a deque, so that the block cache may point into it while it
@@ -628,7 +627,7 @@ void IMPORT_DATA::load_block_pairs(READ_STATE& state,
     // value at its place on the block's line before: columns such as clocks
     // and modes mostly repeat from line to line, and are then kept once.
     const IMPORT_DATA_BLOCK::LINE& last = block->last;
-    const uint32_t last_size = block->has_last ? last.size(m_store) : 0;
+    const uint32_t last_size = last.size(m_store);
     // Whether every value is short enough to be held by a line of a shape.
     bool short_values = true;
 
@@ -724,7 +723,6 @@ void IMPORT_DATA::load_block_pairs(READ_STATE& state,
             m_store.add_pair_at(line_pairs[pair].key, line_pairs[pair].value_begin, line_pairs[pair].value_size);
         block->last = IMPORT_DATA_BLOCK::LINE{first, static_cast<uint32_t>(pair_total), true, false};
     }
-    block->has_last = true;
     block_data.add_line(block->last, m_store);
     state.last_block = block->index;
 }
@@ -744,7 +742,7 @@ bool IMPORT_DATA::load_repeated_line(READ_STATE& state,
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
     const IMPORT_DATA_BLOCK::LINE& before = state.blocks[line_before_block].last;
     const IMPORT_DATA_BLOCK::LINE& last = block.last;
-    if (!before.shaped || !block.has_last || !last.shaped || before.count_or_shape != last.count_or_shape ||
+    if (!before.shaped || !last.shaped || before.count_or_shape != last.count_or_shape ||
         m_store.shape_size(last.count_or_shape) != pair_total ||
         fields.size() > IMPORT_DATA_LINE_READER::FIELDS::s_tracked_fields)
         return false;

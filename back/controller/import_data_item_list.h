@@ -111,7 +111,6 @@ private:
     void add_chunk()
     {
         const std::size_t items = chunk_items(m_chunks.size());
-        m_chunks.reserve(m_chunks.size() + 1);
         m_chunks.push_back(IMPORT_DATA_STORE::make_buffer(items * sizeof(ITEM)));
         m_next = reinterpret_cast<ITEM*>(m_chunks.back().begin);
         m_end += items;

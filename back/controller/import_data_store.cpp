@@ -106,9 +106,9 @@ char* take_spare_buffer(std::size_t size)
 
 void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* block) const
 {
-    SPARE_BUFFERS& spare = spare_buffers();
     if (size >= s_min_spare_size)
     {
+        SPARE_BUFFERS& spare = spare_buffers();
         const std::lock_guard<std::mutex> lock(spare.mutex);
         if (spare.bytes + size <= s_max_spare_bytes)
         {

@@ -129,8 +129,7 @@ public:
         if (slot == 0)
             add_chunk(m_shaped_values, s_shaped_value_chunk_bytes);
         reinterpret_cast<SHAPED_VALUE*>(m_shaped_values.chunks.back())[slot] =
-            SHAPED_VALUE{static_cast<uint16_t>(value_begin), static_cast<uint16_t>(value_begin >> 16),
-                         static_cast<uint16_t>(value_size)};
+            SHAPED_VALUE::of(value_begin, value_size);
         ++m_shaped_values.count;
     }
     // Appends where the values of the pairs are held, for a line of a shape.
@@ -147,9 +146,7 @@ public:
         SHAPED_VALUE* const out = reinterpret_cast<SHAPED_VALUE*>(m_shaped_values.chunks.back()) + slot;
         for (std::size_t at = 0; at < count; ++at)
         {
-            out[at] = SHAPED_VALUE{static_cast<uint16_t>(pairs[at].value_begin),
-                                   static_cast<uint16_t>(pairs[at].value_begin >> 16),
-                                   static_cast<uint16_t>(pairs[at].value_size)};
+            out[at] = SHAPED_VALUE::of(pairs[at].value_begin, pairs[at].value_size);
         }
         m_shaped_values.count += static_cast<uint32_t>(count);
     }
@@ -165,7 +162,7 @@ public:
             for (std::size_t at = 0; at < count; ++at)
             {
                 const SHAPED_VALUE value = shaped_value(first + static_cast<uint32_t>(at));
-                add_shaped_value(uint32_t(value.begin_low) | (uint32_t(value.begin_high) << 16), value.size);
+                add_shaped_value(value.begin(), value.size);
             }
             return;
         }
@@ -179,8 +176,7 @@ public:
     void set_shaped_value(uint32_t index, uint32_t value_begin, uint32_t value_size)
     {
         reinterpret_cast<SHAPED_VALUE*>(m_shaped_values.chunks[index >> s_pair_chunk_bits])[index & s_pair_chunk_mask] =
-            SHAPED_VALUE{static_cast<uint16_t>(value_begin), static_cast<uint16_t>(value_begin >> 16),
-                         static_cast<uint16_t>(value_size)};
+            SHAPED_VALUE::of(value_begin, value_size);
     }
     uint32_t shaped_value_count() const { return m_shaped_values.count; }
     // The pair at the place of a line of the shape whose value is the
@@ -188,14 +184,13 @@ public:
     PAIR shaped_pair(uint32_t shape, uint32_t value_index, uint32_t place) const
     {
         const SHAPED_VALUE value = shaped_value(value_index);
-        return PAIR{m_shape_keys[m_shapes[shape].first_key + place],
-                    uint32_t(value.begin_low) | (uint32_t(value.begin_high) << 16), value.size};
+        return PAIR{m_shape_keys[m_shapes[shape].first_key + place], value.begin(), value.size};
     }
     // Where the shaped value of the index is held, as a pair without its key.
     PAIR shaped_value_pair(uint32_t value_index) const
     {
         const SHAPED_VALUE value = shaped_value(value_index);
-        return PAIR{s_no_name, uint32_t(value.begin_low) | (uint32_t(value.begin_high) << 16), value.size};
+        return PAIR{s_no_name, value.begin(), value.size};
     }
     // The value of a pair, read in place; valid while the store lives.
     std::string_view value_view(const PAIR& pair) const
@@ -222,6 +217,13 @@ private:
     // Where the value of a line of a shape is held, in six bytes.
     struct SHAPED_VALUE
     {
+        static SHAPED_VALUE of(uint32_t value_begin, uint32_t value_size)
+        {
+            return SHAPED_VALUE{static_cast<uint16_t>(value_begin), static_cast<uint16_t>(value_begin >> 16),
+                                static_cast<uint16_t>(value_size)};
+        }
+        uint32_t begin() const { return uint32_t(begin_low) | (uint32_t(begin_high) << 16); }
+
         uint16_t begin_low;
         uint16_t begin_high;
         uint16_t size;
