@@ -1,5 +1,7 @@
 #include "ksb_mtl/mtl_zif_streambuf.h"
 
+#include "ksb_mtl/mtl_read_ahead_threads.h"
+
 #include <algorithm>
 #include <cstring>
 #include <ios>
@@ -197,7 +199,7 @@ std::string_view MTL_ZIF_STREAMBUF::take_text()
 
 bool MTL_ZIF_STREAMBUF::next_chunk()
 {
-    if (m_worker.joinable())
+    if (m_worker.valid())
         return take_from_worker();
     std::size_t size = 0;
     if (!produce(m_chunks[0].get(), size))
@@ -265,7 +267,7 @@ void MTL_ZIF_STREAMBUF::start_worker()
     m_worker_error = nullptr;
     try
     {
-        m_worker = std::thread(&MTL_ZIF_STREAMBUF::run_worker, this);
+        m_worker = MTL_READ_AHEAD_THREADS::instance().run([this] { run_worker(); });
     }
     catch (const std::system_error&)
     {
@@ -275,14 +277,16 @@ void MTL_ZIF_STREAMBUF::start_worker()
 
 void MTL_ZIF_STREAMBUF::stop_worker()
 {
-    if (!m_worker.joinable())
+    if (!m_worker.valid())
         return;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
     m_chunk_free.notify_one();
-    m_worker.join();
+    // The worker catches what it meets; the future holds nothing to rethrow.
+    m_worker.wait();
+    m_worker = std::future<void>();
 }
 
 void MTL_ZIF_STREAMBUF::run_worker()

@@ -7,24 +7,24 @@
 #include <cstddef>
 #include <exception>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <streambuf>
 #include <string_view>
-#include <thread>
 
 // Read-only stream buffer over a data file that hands out the file's text in
 // chunks as the reader asks for them: a plain file as it is, a gzip file (one
 // or more members) inflated.
 //
 // The first chunk is produced by open() itself. When the text goes on past
-// it, a worker thread reads (and inflates) the chunks after it ahead of the
-// reader, into a ring of s_ring_size chunks, so that producing the text
-// overlaps with what the reader does with it; a reader then waits only for
-// chunks not produced yet. A text of one chunk costs no thread. Nothing but
-// one chunk of the file and the ring is held at a time; the ring's further
-// chunks are handed on to the next buffer that reads ahead (one ring's worth
-// is kept for the process).
+// it, a worker (on one of MTL_READ_AHEAD_THREADS) reads (and inflates) the
+// chunks after it ahead of the reader, into a ring of s_ring_size chunks, so
+// that producing the text overlaps with what the reader does with it; a
+// reader then waits only for chunks not produced yet. A text of one chunk
+// needs no worker. Nothing but one chunk of the file and the ring is held at
+// a time; the ring's further chunks are handed on to the next buffer that
+// reads ahead (one ring's worth is kept for the process).
 //
 // The text is counted as it is produced; a chunk that would take it past the
 // size limit is not handed out. A damaged gzip file or an oversized text ends
@@ -115,7 +115,8 @@ private:
     // to be handed out; the one before m_next_chunk is the reader's.
     std::array<std::unique_ptr<char[]>, s_ring_size> m_chunks;
     std::array<std::size_t, s_ring_size> m_chunk_sizes{};
-    std::thread m_worker;
+    // Ready once the worker has stopped; invalid when there is no worker.
+    std::future<void> m_worker;
     // Guards the ring's counts and the worker's outcome below.
     std::mutex m_mutex;
     std::condition_variable m_chunk_ready;
