@@ -67,13 +67,114 @@ IMPORT_DATA_LINE_READER::IMPORT_DATA_LINE_READER(std::streambuf* buffer)
     : m_buffer(buffer), m_file_buffer(dynamic_cast<MTL_ZIF_STREAMBUF*>(buffer)), m_at_end(buffer == nullptr)
 {
     if (m_file_buffer == nullptr)
+    {
         m_chunk.resize(s_chunk_size);
+        return;
+    }
+    // Each chunk of the ring is split into its own place, which the worker
+    // fills only while the chunk is not the reader's.
+    m_split.resize(MTL_ZIF_STREAMBUF::s_ring_size);
+    m_file_buffer->set_chunk_work(
+        [this](std::size_t place, std::string_view text) { split_ahead(m_split[place], text); });
+}
+
+IMPORT_DATA_LINE_READER::IMPORT_DATA_LINE_READER(std::string_view text)
+    : m_buffer(nullptr), m_file_buffer(nullptr), m_data(text.data()), m_end(text.size()), m_at_end(true)
+{
+}
+
+IMPORT_DATA_LINE_READER::~IMPORT_DATA_LINE_READER()
+{
+    if (m_file_buffer != nullptr)
+        m_file_buffer->set_chunk_work(nullptr);
+}
+
+void IMPORT_DATA_LINE_READER::split_ahead(SPLIT_CHUNK& split, std::string_view text) noexcept
+{
+    split.text = text.data();
+    split.lines.clear();
+    split.ends.clear();
+    // The chunk's first line may have begun in the chunk before, and its
+    // last may go on in the next; the reader reads those itself.
+    const std::size_t first = text.find('\n');
+    if (first == std::string_view::npos)
+        return;
+    const std::size_t last = text.rfind('\n');
+    try
+    {
+        IMPORT_DATA_LINE_READER reader(text.substr(first + 1, last - first));
+        std::string_view line;
+        FIELDS fields;
+        while (reader.next_line(line, fields))
+        {
+            SPLIT_LINE split_line{static_cast<uint32_t>(line.data() - text.data()),
+                                  static_cast<uint32_t>(line.size()),
+                                  s_same_ends,
+                                  static_cast<uint32_t>(fields.m_count),
+                                  fields.m_changed,
+                                  fields.m_repeats};
+            if (!reader.m_repeated)
+            {
+                split_line.ends_at = static_cast<uint32_t>(split.ends.size());
+                split.ends.insert(split.ends.end(), fields.m_ends.begin(), fields.m_ends.begin() + fields.m_count);
+            }
+            split.lines.push_back(split_line);
+        }
+        if (reader.failed())
+            split.lines.clear();
+    }
+    catch (...)
+    {
+        // The reader splits the chunk itself.
+        split.lines.clear();
+    }
+}
+
+bool IMPORT_DATA_LINE_READER::take_split_line(std::string_view& line, FIELDS& fields)
+{
+    const std::vector<SPLIT_LINE>& lines = m_split_chunk->lines;
+    const char* const at = m_data + m_pos;
+    while (m_next_split < lines.size() && m_split_chunk->text + lines[m_next_split].begin < at)
+        ++m_next_split;
+    if (m_next_split == lines.size() || m_split_chunk->text + lines[m_next_split].begin != at)
+        return false;
+    const SPLIT_LINE& split = lines[m_next_split];
+    if (split.ends_at == s_same_ends)
+    {
+        // The fields hold the ends of the line before, when it was read into
+        // them.
+        if (&fields != m_before_fields || fields.m_count != split.count)
+            return false;
+    }
+    else
+    {
+        fields.m_count = 0;
+        if (fields.m_ends.size() < split.count)
+            fields.m_ends.resize(split.count);
+        std::copy_n(m_split_chunk->ends.data() + split.ends_at, split.count, fields.m_ends.data());
+        fields.m_count = split.count;
+    }
+    ++m_next_split;
+    ++m_lines_split_ahead;
+    fields.m_pending_special = false;
+    fields.m_repeats = split.repeats;
+    fields.m_changed = split.changed;
+    line = std::string_view(at, split.size);
+    m_repeated = split.ends_at == s_same_ends;
+    // The next line is compared with this one.
+    m_before = split.size <= s_max_repeated_line_size ? at : nullptr;
+    m_before_size = split.size;
+    m_before_fields = &fields;
+    m_after_return = at[split.size] == '\r';
+    m_pos += split.size + 1;
+    return true;
 }
 
 bool IMPORT_DATA_LINE_READER::refill()
 {
     if (m_at_end || m_failed)
         return false;
+    m_split_chunk = nullptr;
     try
     {
         // A data file's buffer lends its text; any other is copied from.
@@ -82,6 +183,8 @@ bool IMPORT_DATA_LINE_READER::refill()
             const std::string_view text = m_file_buffer->take_text();
             m_data = text.data();
             m_end = text.size();
+            m_split_chunk = m_file_buffer->chunk_worked() ? &m_split[m_file_buffer->chunk_place()] : nullptr;
+            m_next_split = 0;
         }
         else
         {
@@ -318,9 +421,12 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
         }
         if (!carried)
         {
+            if (m_split_chunk != nullptr && take_split_line(line, fields))
+                return true;
             // A line that lies whole in the chunk with the layout of the line
             // before needs no scan; else the scan begins anew.
-            if (repeat_line(line, fields))
+            m_repeated = repeat_line(line, fields);
+            if (m_repeated)
                 return true;
             // The fields of the line before, to tell which fields of this
             // line differ from it once it is scanned.

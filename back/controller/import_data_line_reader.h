@@ -17,6 +17,10 @@
 // mostly do) is compared with that line instead, which also tells which of
 // its fields changed; a scanned line with as many fields as the line before
 // is compared with it field by field.
+//
+// While a data file's buffer reads ahead faster than the lines are taken,
+// its worker also splits the lines of the chunks it reads (see split_ahead),
+// and the reader takes them as split.
 class MTL_ZIF_STREAMBUF;
 
 class IMPORT_DATA_LINE_READER
@@ -90,7 +94,13 @@ public:
     // The longest line that is read (its offsets keep a bit for the flag).
     static constexpr std::size_t s_max_line_size = FIELDS::s_offset_mask;
 
+    // The buffer must outlive the reader.
     explicit IMPORT_DATA_LINE_READER(std::streambuf* buffer);
+    // Reads the text, in place.
+    explicit IMPORT_DATA_LINE_READER(std::string_view text);
+    IMPORT_DATA_LINE_READER(const IMPORT_DATA_LINE_READER&) = delete;
+    IMPORT_DATA_LINE_READER& operator=(const IMPORT_DATA_LINE_READER&) = delete;
+    ~IMPORT_DATA_LINE_READER();
 
     // The next line and its fields; false at the end of the text when nothing
     // is left, or when the buffer failed (then failed() is true). The line is
@@ -98,8 +108,37 @@ public:
     // until the next call.
     bool next_line(std::string_view& line, FIELDS& fields);
     bool failed() const { return m_failed; }
+    // How many of the lines read were split ahead by the buffer's worker.
+    std::size_t lines_split_ahead() const { return m_lines_split_ahead; }
 
 private:
+    // A line of a chunk split ahead: where it lies in the chunk, and its
+    // fields as next_line gave them.
+    struct SPLIT_LINE
+    {
+        uint32_t begin;
+        uint32_t size;
+        // Where its field ends begin in the chunk's list; s_same_ends when
+        // they are those of the line before (a line read by repeat_line).
+        uint32_t ends_at;
+        uint32_t count;
+        uint64_t changed;
+        bool repeats;
+    };
+    static constexpr uint32_t s_same_ends = UINT32_MAX;
+    // The lines of a chunk from after its first line feed to after its last.
+    struct SPLIT_CHUNK
+    {
+        const char* text = nullptr;
+        std::vector<SPLIT_LINE> lines;
+        std::vector<uint32_t> ends;
+    };
+    // Splits the chunk's lines into split, as the buffer's worker; leaves it
+    // empty when the chunk has no whole line, or on any failure.
+    static void split_ahead(SPLIT_CHUNK& split, std::string_view text) noexcept;
+    // Takes the line at m_pos as split ahead; false when it was not.
+    bool take_split_line(std::string_view& line, FIELDS& fields);
+
     // Fills the chunk; false at the end of the text or on a failure.
     bool refill();
     // Reads the line at m_pos when it has the size of the line read before
@@ -141,4 +180,13 @@ private:
     // The ends of the fields of the line before a line that is scanned, when
     // there is such a line to compare with; else empty.
     std::vector<uint32_t> m_before_ends;
+    // The last line was read by repeat_line: its ends are the line before's.
+    bool m_repeated = false;
+    // The lines split ahead of each chunk of the buffer's ring; those of the
+    // chunk being read (null when it was not split ahead), and the next of
+    // them.
+    std::vector<SPLIT_CHUNK> m_split;
+    const SPLIT_CHUNK* m_split_chunk = nullptr;
+    std::size_t m_next_split = 0;
+    std::size_t m_lines_split_ahead = 0;
 };

@@ -136,6 +136,9 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
 void MTL_ZIF_STREAMBUF::close()
 {
     stop_worker();
+    m_chunk_work = nullptr;
+    m_chunk_place = 0;
+    m_chunk_worked = false;
     for (std::size_t at = 1; at < s_ring_size; ++at)
     {
         if (m_chunks[at] != nullptr)
@@ -188,6 +191,15 @@ MTL_ZIF_STREAMBUF::int_type MTL_ZIF_STREAMBUF::underflow()
     return traits_type::to_int_type(*gptr());
 }
 
+void MTL_ZIF_STREAMBUF::set_chunk_work(CHUNK_WORK work)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // The work is not changed under a worker doing it; the worker tells on
+    // m_chunk_ready when it is done.
+    m_chunk_ready.wait(lock, [this] { return !m_working; });
+    m_chunk_work = std::move(work);
+}
+
 std::string_view MTL_ZIF_STREAMBUF::take_text()
 {
     if (gptr() == egptr() && underflow() == traits_type::eof())
@@ -209,6 +221,8 @@ bool MTL_ZIF_STREAMBUF::next_chunk()
         return false;
     }
     m_text_size += size;
+    m_chunk_place = 0;
+    m_chunk_worked = false;
     setg(m_chunks[0].get(), m_chunks[0].get(), m_chunks[0].get() + size);
     return true;
 }
@@ -224,6 +238,8 @@ bool MTL_ZIF_STREAMBUF::take_from_worker()
         m_next_chunk = (at + 1) % s_ring_size;
         --m_ready_chunks;
         const std::size_t size = m_chunk_sizes[at];
+        m_chunk_place = at;
+        m_chunk_worked = m_worked[at];
         const bool wake = m_ready_chunks <= s_resume_at;
         lock.unlock();
         if (wake)
@@ -304,6 +320,9 @@ void MTL_ZIF_STREAMBUF::run_worker()
             if (m_stop)
                 return;
             at = (m_next_chunk + m_ready_chunks) % s_ring_size;
+            // The reader's work is taken on only for the chunk that fills the
+            // ring, in time the worker would otherwise spend waiting.
+            m_working = m_chunk_work != nullptr && m_ready_chunks + 2 == s_ring_size;
         }
         std::size_t size = 0;
         bool produced = false;
@@ -316,11 +335,17 @@ void MTL_ZIF_STREAMBUF::run_worker()
         {
             error = std::current_exception();
         }
+        // Read without the lock: set_chunk_work waits while m_working is set.
+        const bool work = produced && m_working;
+        if (work)
+            m_chunk_work(at, std::string_view(m_chunks[at].get(), size));
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
+            m_working = false;
             if (produced)
             {
                 m_chunk_sizes[at] = size;
+                m_worked[at] = work;
                 ++m_ready_chunks;
             }
             else

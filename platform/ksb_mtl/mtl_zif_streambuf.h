@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,21 @@ public:
     // failure found while producing the next chunk throws as underflow() does.
     std::string_view take_text();
 
+    // Work the worker may do on a chunk it produced, before handing it out:
+    // given the chunk's place in the ring (below s_ring_size) and its text.
+    // It runs only on a chunk that fills the ring, after which the worker
+    // waits for the reader: the worker takes on the reader's work only when
+    // it is ahead, and not so much that it falls behind. It must not throw.
+    using CHUNK_WORK = std::function<void(std::size_t place, std::string_view text)>;
+    // Sets the work for the chunks produced from now on; an empty one ends
+    // it, once a chunk being worked on is done. Called by the reader, with
+    // work that lives until it is ended or the buffer is closed.
+    void set_chunk_work(CHUNK_WORK work);
+    // The place in the ring of the chunk take_text() last lent from, and
+    // whether the work was done on it.
+    std::size_t chunk_place() const { return m_chunk_place; }
+    bool chunk_worked() const { return m_chunk_worked; }
+
 protected:
     int_type underflow() override;
 
@@ -123,6 +139,11 @@ private:
     std::condition_variable m_chunk_free;
     std::size_t m_next_chunk = 0;
     std::size_t m_ready_chunks = 0;
+    // Which chunks of the ring the work was done on, and whether the worker
+    // is doing it now.
+    std::array<bool, s_ring_size> m_worked{};
+    CHUNK_WORK m_chunk_work;
+    bool m_working = false;
     bool m_worker_done = false;
     bool m_stop = false;
     FAILURE m_worker_failure = NO_FAILURE;
@@ -131,4 +152,6 @@ private:
     // Reader's state.
     std::size_t m_text_size = 0;
     FAILURE m_failure = NO_FAILURE;
+    std::size_t m_chunk_place = 0;
+    bool m_chunk_worked = false;
 };

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace
@@ -183,11 +185,13 @@ std::string similar_lines(unsigned seed)
 
 // Every buffer gives the lines and fields a character-by-character split
 // gives: a data file's buffer, plain and gzip, also when the text is taken
-// from inside a chunk, and any other buffer.
+// from inside a chunk, and any other buffer. A data file's buffer that reads
+// ahead while the reader waits has lines of some chunks split ahead.
 TEST(ImportDataLineReader, LinesAndFieldsOfEveryBufferAsASimpleSplitGivesThem)
 {
     const std::vector<std::string> chunk_ends = {"", "\r\n", "\r\r", "\n\r", ",,", "\",", "a<", "<\r", ",\n"};
     TEMP_DIR folder;
+    std::size_t split_ahead = 0;
     for (std::size_t variant = 0; variant <= chunk_ends.size(); ++variant)
     {
         SCOPED_TRACE("text " + std::to_string(variant));
@@ -203,7 +207,9 @@ TEST(ImportDataLineReader, LinesAndFieldsOfEveryBufferAsASimpleSplitGivesThem)
             MTL_ZIF_STREAMBUF buffer;
             ASSERT_TRUE(buffer.open(path.c_str(), text.size()));
             IMPORT_DATA_LINE_READER reader(&buffer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             EXPECT_TRUE(same_lines(read_lines(reader), expected));
+            split_ahead += reader.lines_split_ahead();
             // The first characters read through the buffer before the reader
             // takes the rest.
             for (const std::size_t skipped : {std::size_t(1), s_chunk - 1})
@@ -223,6 +229,7 @@ TEST(ImportDataLineReader, LinesAndFieldsOfEveryBufferAsASimpleSplitGivesThem)
         IMPORT_DATA_LINE_READER reader(&other);
         EXPECT_TRUE(same_lines(read_lines(reader), expected));
     }
+    EXPECT_GT(split_ahead, 0u);
 }
 
 // Lines like those of design files mostly repeat the layout of the line
