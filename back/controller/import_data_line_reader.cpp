@@ -148,12 +148,11 @@ bool IMPORT_DATA_LINE_READER::take_split_line(std::string_view& line, FIELDS& fi
     }
     else
     {
-        fields.m_count = 0;
         if (fields.m_ends.size() < split.count)
             fields.m_ends.resize(split.count);
         std::copy_n(m_split_chunk->ends.data() + split.ends_at, split.count, fields.m_ends.data());
-        fields.m_count = split.count;
     }
+    fields.m_count = split.count;
     ++m_next_split;
     ++m_lines_split_ahead;
     fields.m_pending_special = false;

@@ -18,9 +18,10 @@
 // its fields changed; a scanned line with as many fields as the line before
 // is compared with it field by field.
 //
-// While a data file's buffer reads ahead faster than the lines are taken,
-// its worker also splits the lines of the chunks it reads (see split_ahead),
-// and the reader takes them as split.
+// When a data file's buffer reads ahead faster than the lines are taken, its
+// worker also splits the lines of some of the chunks it reads (see
+// split_ahead and MTL_ZIF_STREAMBUF::set_chunk_work), and the reader takes
+// those lines as split.
 class MTL_ZIF_STREAMBUF;
 
 class IMPORT_DATA_LINE_READER

@@ -24,9 +24,10 @@ public:
     static MTL_READ_AHEAD_THREADS& instance();
 
     // Runs the job on a parked thread, or on a thread started for it. The
-    // future is ready once the job has returned and been destroyed, and holds
-    // what it threw; from then on the thread touches nothing of the job's. Throws
-    // std::system_error when no thread can be had; the job is then not run.
+    // future is ready once the job has returned and been destroyed, and
+    // holds what it threw; from then on the thread touches nothing of the
+    // job's. Throws std::system_error when no thread can be had; the job is
+    // then not run.
     std::future<void> run(std::function<void()> job);
 
 private:
