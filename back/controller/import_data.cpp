@@ -14,7 +14,6 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <streambuf>
@@ -343,9 +342,8 @@ struct IMPORT_DATA::READ_STATE
         IMPORT_DATA_BLOCK::LINE last{0, 0, false, false};
     };
     // Per block (by index in m_blocks), made when a block line first names
-    // the block; a deque, so that the block cache may point into it while it
-    // grows.
-    std::deque<BLOCK_READ> blocks;
+    // the block.
+    std::vector<BLOCK_READ> blocks;
     // The shapes made by this read, by their keys.
     std::map<std::vector<uint32_t>, uint32_t> shape_of_keys;
     // The pairs of the block line being read, filed once its form is known.
@@ -353,9 +351,13 @@ struct IMPORT_DATA::READ_STATE
     // The block (index) of the line read before, when it was a block line
     // filed whole; else s_no_block. That block's last line is then that line.
     uint32_t last_block = s_no_block;
-    // Blocks named by recent lines, by a hash of the name (null: none), so
-    // that most lines find their block without a lookup.
-    std::array<std::pair<std::string_view, BLOCK_READ*>, s_block_cache_size> block_by_name{};
+    // Blocks (indexes) named by recent lines, by a hash of the name, so that
+    // most lines find their block without a lookup.
+    std::array<std::pair<std::string_view, uint32_t>, s_block_cache_size> block_by_name = [] {
+        std::array<std::pair<std::string_view, uint32_t>, s_block_cache_size> none;
+        none.fill({std::string_view(), s_no_block});
+        return none;
+    }();
 
     // What the read knows of the block of the index, made when missing.
     BLOCK_READ& block_read(uint32_t block_index)
@@ -576,24 +578,24 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
                                   bool same_block)
 {
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    READ_STATE::BLOCK_READ* block = same_block ? &state.blocks[last_block] : nullptr;
-    if (block == nullptr)
+    uint32_t block = same_block ? last_block : READ_STATE::s_no_block;
+    if (block == READ_STATE::s_no_block)
     {
         // A name is kept in its slot or in the other slot of that pair, so
         // that two names of one slot do not keep replacing each other.
         const std::size_t slot = READ_STATE::block_slot(block_name);
         auto* cached = &state.block_by_name[slot];
         block = cached->second;
-        if (block == nullptr || !same_text(cached->first, block_name))
+        if (block == READ_STATE::s_no_block || !same_text(cached->first, block_name))
         {
             auto* const other = &state.block_by_name[slot ^ 1];
             block = other->second;
-            if (block == nullptr || !same_text(other->first, block_name))
+            if (block == READ_STATE::s_no_block || !same_text(other->first, block_name))
             {
-                if (cached->second != nullptr)
+                if (cached->second != READ_STATE::s_no_block)
                     cached = other;
                 const IMPORT_DATA_BLOCK& added = get_or_add_block(m_store.intern(block_name));
-                block = &state.block_read(static_cast<uint32_t>(&added - m_blocks.data()));
+                block = state.block_read(static_cast<uint32_t>(&added - m_blocks.data())).index;
                 *cached = {m_store.name(added.get_name_id()), block};
             }
         }
@@ -603,12 +605,12 @@ void IMPORT_DATA::load_block_line(READ_STATE& state,
     const std::size_t field_count = fields.size();
     const std::size_t pair_total = field_count >= 2 ? (field_count - 2) / 2 : 0;
     if (last_block != READ_STATE::s_no_block && fields.repeats_layout() &&
-        load_repeated_line(state, text, block->index, last_block, pair_total))
+        load_repeated_line(state, text, block, last_block, pair_total))
     {
-        state.last_block = block->index;
+        state.last_block = block;
         return;
     }
-    load_block_pairs(state, text, line_number, block->index, pair_total);
+    load_block_pairs(state, text, line_number, block, pair_total);
 }
 
 void IMPORT_DATA::load_block_pairs(READ_STATE& state,
