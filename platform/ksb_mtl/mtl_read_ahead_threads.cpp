@@ -1,13 +1,34 @@
 #include "ksb_mtl/mtl_read_ahead_threads.h"
 
+#include <pthread.h>
+
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+namespace
+{
+std::atomic<MTL_READ_AHEAD_THREADS*> s_threads{nullptr};
+} // namespace
+
 MTL_READ_AHEAD_THREADS& MTL_READ_AHEAD_THREADS::instance()
 {
-    static MTL_READ_AHEAD_THREADS* const s_threads = new MTL_READ_AHEAD_THREADS();
-    return *s_threads;
+    static const bool s_made = [] {
+        s_threads = new MTL_READ_AHEAD_THREADS();
+        // A child forked from the process has none of its threads: the
+        // parked ones it would count on are not there, and their mutex may
+        // be held for good. The child starts a set of its own, keeping the
+        // old one reachable.
+        pthread_atfork(nullptr, nullptr, [] {
+            auto* const fresh = new MTL_READ_AHEAD_THREADS();
+            fresh->m_before_fork = s_threads.load();
+            s_threads = fresh;
+        });
+        return true;
+    }();
+    static_cast<void>(s_made);
+    return *s_threads.load();
 }
 
 std::future<void> MTL_READ_AHEAD_THREADS::run(std::function<void()> job)

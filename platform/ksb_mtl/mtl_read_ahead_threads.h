@@ -20,7 +20,7 @@ public:
     static constexpr std::size_t s_max_parked = 2;
 
     // The process's threads. Never destroyed: parked threads wait on them
-    // until the process ends.
+    // until the process ends. A process forked from this one has its own.
     static MTL_READ_AHEAD_THREADS& instance();
 
     // Runs the job on a parked thread, or on a thread started for it. The
@@ -41,4 +41,6 @@ private:
     // Jobs not yet taken, one for each thread parked or starting.
     std::deque<std::packaged_task<void()>> m_jobs;
     std::size_t m_parked = 0;
+    // In a forked process, the parent's set, left as it was.
+    MTL_READ_AHEAD_THREADS* m_before_fork = nullptr;
 };

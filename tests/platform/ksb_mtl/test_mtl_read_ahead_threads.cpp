@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 // More jobs than threads stay parked run at once: each waits until all have
@@ -57,4 +61,26 @@ TEST(MtlReadAheadThreads, HandsOnExceptionsAndDropsJobsBeforeTheyAreDone)
         EXPECT_EQ(seen, job);
         EXPECT_TRUE(watch.expired()) << "job " << job;
     }
+}
+
+// A process forked after threads were parked runs its jobs on threads of its
+// own: the parked ones are not in it.
+TEST(MtlReadAheadThreads, RunsJobsInAForkedProcess)
+{
+    MTL_READ_AHEAD_THREADS::instance().run([] {}).get();
+    // Time for the thread to park.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        // A job left waiting ends the child instead of hanging the test.
+        alarm(20);
+        bool ran = false;
+        MTL_READ_AHEAD_THREADS::instance().run([&ran] { ran = true; }).get();
+        _exit(ran ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
