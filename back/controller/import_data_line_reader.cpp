@@ -14,8 +14,6 @@
 namespace
 {
 constexpr std::size_t s_chunk_size = std::size_t(256) * 1024;
-// Longer lines are not compared with the line before (see repeat_line).
-constexpr std::size_t s_max_repeated_line_size = 4096;
 
 // Whether the character changes how a line splits or how a field reads.
 constexpr bool is_structural(char c)
@@ -159,13 +157,7 @@ bool IMPORT_DATA_LINE_READER::take_split_line(std::string_view& line, FIELDS& fi
     fields.m_repeats = split.repeats;
     fields.m_changed = split.changed;
     line = std::string_view(at, split.size);
-    m_repeated = split.ends_at == s_same_ends;
-    // The next line is compared with this one.
-    m_before = split.size <= s_max_repeated_line_size ? at : nullptr;
-    m_before_size = split.size;
-    m_before_fields = &fields;
-    m_after_return = at[split.size] == '\r';
-    m_pos += split.size + 1;
+    end_line(at, split.size, fields);
     return true;
 }
 
@@ -313,6 +305,12 @@ bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields
             changed |= uint64_t(1) << field;
         return fields.end(field);
     };
+    // Whether the byte at the offset is a separator or special character in
+    // either line.
+    const auto structural = [text, this](std::size_t at) {
+        return s_structural_table.is[static_cast<unsigned char>(text[at])] ||
+               s_structural_table.is[static_cast<unsigned char>(m_before[at])];
+    };
     std::size_t at = 0;
 #if defined(__SSE2__)
     // Thirty-two bytes at a time: most are the same as before. The bytes
@@ -331,8 +329,7 @@ bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields
         for (uint32_t differ = ~same; differ != 0; differ &= differ - 1)
         {
             const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(differ));
-            if (s_structural_table.is[static_cast<unsigned char>(text[place])] ||
-                s_structural_table.is[static_cast<unsigned char>(m_before[place])])
+            if (structural(place))
                 return false;
             if (place >= covered)
                 covered = note(place) + 1;
@@ -346,17 +343,14 @@ bool IMPORT_DATA_LINE_READER::repeat_line(std::string_view& line, FIELDS& fields
     {
         if (text[at] == m_before[at])
             continue;
-        if (s_structural_table.is[static_cast<unsigned char>(text[at])] ||
-            s_structural_table.is[static_cast<unsigned char>(m_before[at])])
+        if (structural(at))
             return false;
         static_cast<void>(note(at));
     }
     fields.m_repeats = true;
     fields.m_changed = changed;
     line = std::string_view(text, size);
-    m_after_return = stop == '\r';
-    m_pos += size + 1;
-    m_before = text;
+    end_line(text, size, fields);
     return true;
 }
 
@@ -457,19 +451,14 @@ bool IMPORT_DATA_LINE_READER::next_line(std::string_view& line, FIELDS& fields)
             line = m_carry;
             fields.close(line.size());
             m_before = nullptr;
+            m_after_return = begin[at] == '\r';
+            m_pos += at + 1;
+            return true;
         }
-        else
-        {
-            line = std::string_view(begin, at);
-            fields.close(line.size());
-            compare_fields(line, fields);
-            // The next line is compared with this one.
-            m_before = at <= s_max_repeated_line_size ? begin : nullptr;
-            m_before_size = at;
-            m_before_fields = &fields;
-        }
-        m_after_return = begin[at] == '\r';
-        m_pos += at + 1;
+        line = std::string_view(begin, at);
+        fields.close(line.size());
+        compare_fields(line, fields);
+        end_line(begin, at, fields);
         return true;
     }
 }

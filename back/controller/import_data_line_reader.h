@@ -139,6 +139,19 @@ private:
     static void split_ahead(SPLIT_CHUNK& split, std::string_view text) noexcept;
     // Takes the line at m_pos as split ahead; false when it was not.
     bool take_split_line(std::string_view& line, FIELDS& fields);
+    // Longer lines are not compared with the line before (see repeat_line).
+    static constexpr std::size_t s_max_repeated_line_size = 4096;
+    // Moves past the line of the size at begin (m_pos), read whole in the
+    // chunk into the fields, and its line end; the next line is compared
+    // with it (when it is not too long for that).
+    void end_line(const char* begin, std::size_t size, FIELDS& fields)
+    {
+        m_before = size <= s_max_repeated_line_size ? begin : nullptr;
+        m_before_size = size;
+        m_before_fields = &fields;
+        m_after_return = begin[size] == '\r';
+        m_pos += size + 1;
+    }
 
     // Fills the chunk; false at the end of the text or on a failure.
     bool refill();
@@ -181,7 +194,8 @@ private:
     // The ends of the fields of the line before a line that is scanned, when
     // there is such a line to compare with; else empty.
     std::vector<uint32_t> m_before_ends;
-    // The last line was read by repeat_line: its ends are the line before's.
+    // The last line was read by repeat_line: its ends are the line before's
+    // (for split_ahead, which reads a chunk's lines with a reader of its own).
     bool m_repeated = false;
     // The lines split ahead of each chunk of the buffer's ring; those of the
     // chunk being read (null when it was not split ahead), and the next of
