@@ -105,6 +105,11 @@ void IMPORT_DATA_LINE_READER::split_ahead(SPLIT_CHUNK& split, std::string_view t
         FIELDS fields;
         while (reader.next_line(line, fields))
         {
+            // Short lines are split only up to the bounds; the reader reads
+            // the rest itself.
+            if (split.lines.size() == s_max_split_lines ||
+                (!reader.m_repeated && split.ends.size() + fields.m_count > s_max_split_ends))
+                break;
             SPLIT_LINE split_line{static_cast<uint32_t>(line.data() - text.data()),
                                   static_cast<uint32_t>(line.size()),
                                   s_same_ends,

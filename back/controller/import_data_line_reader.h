@@ -127,6 +127,10 @@ private:
         bool repeats;
     };
     static constexpr uint32_t s_same_ends = UINT32_MAX;
+    // The most lines, and field ends, split ahead in a chunk: the lists of
+    // each chunk of the ring stay within 384 KiB, however short its lines.
+    static constexpr std::size_t s_max_split_lines = 4096;
+    static constexpr std::size_t s_max_split_ends = 65536;
     // The lines of a chunk from after its first line feed to after its last.
     struct SPLIT_CHUNK
     {

@@ -181,6 +181,18 @@ std::string similar_lines(unsigned seed)
     }
     return text;
 }
+
+// Text of several chunks of lines of a few bytes: far more lines to a chunk
+// than are split ahead.
+std::string tiny_lines()
+{
+    std::string text;
+    for (std::size_t line = 0; text.size() < 4 * s_chunk + 99; ++line)
+        text += line % 7 == 0   ? std::string("\n")
+                : line % 3 == 0 ? "a,\"b\"\r\n"
+                                : "k," + std::to_string(line % 10) + "\n";
+    return text;
+}
 } // namespace
 
 // Every buffer gives the lines and fields a character-by-character split
@@ -192,12 +204,13 @@ TEST(ImportDataLineReader, LinesAndFieldsOfEveryBufferAsASimpleSplitGivesThem)
     const std::vector<std::string> chunk_ends = {"", "\r\n", "\r\r", "\n\r", ",,", "\",", "a<", "<\r", ",\n"};
     TEMP_DIR folder;
     std::size_t split_ahead = 0;
-    for (std::size_t variant = 0; variant <= chunk_ends.size(); ++variant)
+    for (std::size_t variant = 0; variant <= chunk_ends.size() + 1; ++variant)
     {
         SCOPED_TRACE("text " + std::to_string(variant));
         const std::string text = variant < chunk_ends.size()
                                      ? mixed_text(static_cast<unsigned>(variant + 1), chunk_ends[variant])
-                                     : similar_lines(7);
+                                 : variant == chunk_ends.size() ? similar_lines(7)
+                                                                : tiny_lines();
         const std::vector<READ_LINE> expected = expected_lines(text);
         const std::string plain = folder.write("plain.txt", text);
         const std::string packed = folder.write("packed.gz", gzip(text));
