@@ -17,14 +17,16 @@ constexpr std::size_t s_input_chunk_size = std::size_t(64) * 1024;
 // chunks are ready.
 constexpr std::size_t s_resume_at = (MTL_ZIF_STREAMBUF::s_ring_size - 1) / 2;
 
-// The chunks of the ring past the reader's first, given back by a buffer that
-// read ahead when it is closed and taken by the next one that reads ahead, so
-// that data files read one after another do not each map (and fault in) fresh
-// memory for them. At most one ring's worth is kept, for the whole process.
+// The chunks of the ring, given back by a buffer when it is closed and taken
+// by the next one that is opened, so that data files read one after another
+// do not each map (and fault in) fresh memory for them. At most one ring's
+// worth is kept, for the whole process.
 struct SPARE_CHUNKS
 {
     std::mutex mutex;
     std::vector<std::unique_ptr<char[]>> chunks;
+    // The input chunk of one buffer, kept alike.
+    std::unique_ptr<char[]> input;
 };
 
 SPARE_CHUNKS& spare_chunks()
@@ -59,9 +61,29 @@ void give_back_chunk(std::unique_ptr<char[]>& chunk)
 {
     SPARE_CHUNKS& spare = spare_chunks();
     const std::lock_guard<std::mutex> lock(spare.mutex);
-    if (spare.chunks.size() + 1 < MTL_ZIF_STREAMBUF::s_ring_size)
+    if (spare.chunks.size() < MTL_ZIF_STREAMBUF::s_ring_size)
         spare.chunks.push_back(std::move(chunk));
     chunk.reset();
+}
+
+std::unique_ptr<char[]> take_input()
+{
+    SPARE_CHUNKS& spare = spare_chunks();
+    {
+        const std::lock_guard<std::mutex> lock(spare.mutex);
+        if (spare.input != nullptr)
+            return std::move(spare.input);
+    }
+    return std::unique_ptr<char[]>(new char[s_input_chunk_size]);
+}
+
+void give_back_input(std::unique_ptr<char[]>& input)
+{
+    SPARE_CHUNKS& spare = spare_chunks();
+    const std::lock_guard<std::mutex> lock(spare.mutex);
+    if (spare.input == nullptr)
+        spare.input = std::move(input);
+    input.reset();
 }
 
 bool has_gzip_magic(const char* data, std::size_t size)
@@ -100,12 +122,12 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
         return false;
     }
 
-    // Left as they are: only what the file or inflating writes is read. A
-    // buffer opened again keeps them.
+    // Left as they are: only what the file or inflating writes is read.
+    // Given back at closing, and taken again.
     if (m_input == nullptr)
-        m_input.reset(new char[s_input_chunk_size]);
+        m_input = take_input();
     if (m_chunks[0] == nullptr)
-        m_chunks[0].reset(new char[s_chunk_size]);
+        m_chunks[0] = take_chunk();
     m_zs = z_stream();
     m_zs.next_in = reinterpret_cast<Bytef*>(m_input.get());
     m_zs.avail_in = 0;
@@ -139,12 +161,14 @@ void MTL_ZIF_STREAMBUF::close()
     m_chunk_work = nullptr;
     m_chunk_place = 0;
     m_chunk_worked = false;
-    for (std::size_t at = 1; at < s_ring_size; ++at)
+    for (auto& chunk : m_chunks)
     {
-        if (m_chunks[at] != nullptr)
-            give_back_chunk(m_chunks[at]);
+        if (chunk != nullptr)
+            give_back_chunk(chunk);
     }
     end_inflate();
+    if (m_input != nullptr)
+        give_back_input(m_input);
     if (m_file.is_open())
         m_file.close();
     // Whatever the worker had got to is dropped; the text ends where the
