@@ -15,8 +15,9 @@
 // order, in chunks of the store's buffers: the first holds 64 items and each
 // next one twice as many up to 32768, then every chunk holds 32768. A small
 // table takes little memory, a large one grows without copying what it holds
-// (as a doubling array would, twice as large for a while), and large chunks
-// come with their pages mapped and go back to the store's spare buffers.
+// (as a doubling array would, twice as large for a while), and chunks of a
+// page or more come with their pages mapped and go back to the store's spare
+// buffers.
 template <typename ITEM>
 class IMPORT_DATA_ITEM_LIST
 {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,15 +65,15 @@ void free_buffer(char* memory, std::size_t size)
 // map, fault in and give back fresh memory (whether the allocator keeps or
 // returns freed memory depends on how earlier blocks happened to lie). At
 // most s_max_spare_bytes are kept, for the whole process, and only buffers of
-// at least s_min_spare_size: the allocator serves small ones well, and the
-// list stays short.
+// at least a page: the allocator serves smaller ones well. They are kept by
+// size, as tables of many blocks leave many buffers of a few sizes.
 constexpr std::size_t s_max_spare_bytes = std::size_t(16) << 20;
-constexpr std::size_t s_min_spare_size = std::size_t(64) << 10;
+constexpr std::size_t s_min_spare_size = std::size_t(4) << 10;
 
 struct SPARE_BUFFERS
 {
     std::mutex mutex;
-    std::vector<std::pair<std::size_t, char*>> buffers;
+    std::unordered_map<std::size_t, std::vector<char*>> by_size;
     std::size_t bytes = 0;
 };
 
@@ -90,17 +91,16 @@ char* take_spare_buffer(std::size_t size)
         return nullptr;
     SPARE_BUFFERS& spare = spare_buffers();
     const std::lock_guard<std::mutex> lock(spare.mutex);
-    for (auto kept = spare.buffers.begin(); kept != spare.buffers.end(); ++kept)
-    {
-        if (kept->first == size)
-        {
-            char* const memory = kept->second;
-            spare.buffers.erase(kept);
-            spare.bytes -= size;
-            return memory;
-        }
-    }
-    return nullptr;
+    const auto kept = spare.by_size.find(size);
+    if (kept == spare.by_size.end())
+        return nullptr;
+    char* const memory = kept->second.back();
+    kept->second.pop_back();
+    // Sizes with no buffer left are dropped, so that the sizes kept stay few.
+    if (kept->second.empty())
+        spare.by_size.erase(kept);
+    spare.bytes -= size;
+    return memory;
 }
 } // namespace
 
@@ -114,7 +114,7 @@ void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* block) const
         {
             try
             {
-                spare.buffers.emplace_back(size, block);
+                spare.by_size[size].push_back(block);
                 spare.bytes += size;
                 return;
             }
