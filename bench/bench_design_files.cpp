@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -130,6 +131,17 @@ void operator delete[](void* pointer, std::size_t, std::align_val_t alignment) n
 
 namespace
 {
+// The allocator keeps the memory freed by one read for the next, for the
+// floor and the reader alike. Otherwise whether a read maps and faults in
+// fresh pages depends on how the benchmarks before it left the heap (the
+// allocator moves its thresholds as blocks come and go), and on virtual
+// machines a page fault can cost more than reading the page's text.
+const bool s_allocator_keeps_memory = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
+
 // A design line as worksheets write them: a dozen keys, some values escaped.
 std::string design_line(long i)
 {
