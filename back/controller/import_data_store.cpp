@@ -94,6 +94,12 @@ char* take_spare_buffer(std::size_t size)
     const auto kept = spare.by_size.find(size);
     if (kept == spare.by_size.end())
         return nullptr;
+    if (kept->second.empty())
+    {
+        // Left by a buffer that could not be kept.
+        spare.by_size.erase(kept);
+        return nullptr;
+    }
     char* const memory = kept->second.back();
     kept->second.pop_back();
     // Sizes with no buffer left are dropped, so that the sizes kept stay few.
