@@ -383,6 +383,13 @@ struct IMPORT_DATA::READ_STATE
     }
 };
 
+void IMPORT_DATA::release_spare_memory()
+{
+    IMPORT_DATA_STORE::release_spare_buffers();
+    IMPORT_DATA_LINE_READER::release_spare_split();
+    MTL_ZIF_STREAMBUF::release_spare_chunks();
+}
+
 void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_size)
 {
     // Also when the read fails half-way: what was filed so far stays.

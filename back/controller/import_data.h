@@ -62,6 +62,11 @@ public:
     IMPORT_DATA& operator=(const IMPORT_DATA& other);
     ~IMPORT_DATA();
 
+    // Reading keeps the memory of its tables and buffers, once they are
+    // done with, for the next read (within bounds, for the whole process);
+    // this gives it all back.
+    static void release_spare_memory();
+
     // Reads a file into the tables, adding to what they hold; a text larger
     // than max_text_size bytes is refused as too large.
     void load_data(const std::string& file_name, std::size_t max_text_size = s_max_text_size);

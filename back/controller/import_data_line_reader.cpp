@@ -137,6 +137,12 @@ void IMPORT_DATA_LINE_READER::give_back_split(std::vector<SPLIT_CHUNK>& split) n
     }
 }
 
+void IMPORT_DATA_LINE_READER::release_spare_split()
+{
+    // Freed with this list, outside the lock.
+    const std::vector<SPLIT_CHUNK> split = take_spare_split();
+}
+
 void IMPORT_DATA_LINE_READER::split_ahead(SPLIT_CHUNK& split, std::string_view text) noexcept
 {
     split.text = text.data();

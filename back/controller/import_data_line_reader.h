@@ -111,6 +111,9 @@ public:
     bool failed() const { return m_failed; }
     // How many of the lines read were split ahead by the buffer's worker.
     std::size_t lines_split_ahead() const { return m_lines_split_ahead; }
+    // Frees the tables of lines split ahead that readers now gone left for
+    // the next ones to take.
+    static void release_spare_split();
 
 private:
     // A line of a chunk split ahead: where it lies in the chunk, and its

@@ -133,6 +133,22 @@ void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* block) const
     free_buffer(block, size);
 }
 
+void IMPORT_DATA_STORE::release_spare_buffers()
+{
+    SPARE_BUFFERS& spare = spare_buffers();
+    std::unordered_map<std::size_t, std::vector<char*>> by_size;
+    {
+        const std::lock_guard<std::mutex> lock(spare.mutex);
+        by_size.swap(spare.by_size);
+        spare.bytes = 0;
+    }
+    for (const auto& kept : by_size)
+    {
+        for (char* const memory : kept.second)
+            free_buffer(memory, kept.first);
+    }
+}
+
 IMPORT_DATA_STORE::BUFFER IMPORT_DATA_STORE::make_buffer(std::size_t size)
 {
     BUFFER buffer;

@@ -45,6 +45,8 @@ public:
     // A buffer of the size with its pages mapped (see the source); also for
     // other tables read with the store.
     static BUFFER make_buffer(std::size_t size);
+    // Frees the buffers that stores now gone left for the next ones to take.
+    static void release_spare_buffers();
 
     struct PAIR
     {

@@ -92,6 +92,21 @@ bool has_gzip_magic(const char* data, std::size_t size)
 }
 } // namespace
 
+void MTL_ZIF_STREAMBUF::release_spare_chunks()
+{
+    SPARE_CHUNKS& spare = spare_chunks();
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::unique_ptr<char[]> input;
+    {
+        // Freed outside the lock; the list keeps its room.
+        const std::lock_guard<std::mutex> lock(spare.mutex);
+        for (auto& chunk : spare.chunks)
+            chunks.push_back(std::move(chunk));
+        spare.chunks.clear();
+        input = std::move(spare.input);
+    }
+}
+
 MTL_ZIF_STREAMBUF::MTL_ZIF_STREAMBUF() : m_zs()
 {
     // Nothing to produce before a file is opened.

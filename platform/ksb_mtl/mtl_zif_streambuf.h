@@ -54,6 +54,9 @@ public:
     // Chunks of text held at most: the one handed out and those read ahead.
     static constexpr std::size_t s_ring_size = 4;
 
+    // Frees the chunks that closed buffers left for the next ones to take.
+    static void release_spare_chunks();
+
     MTL_ZIF_STREAMBUF();
     MTL_ZIF_STREAMBUF(const MTL_ZIF_STREAMBUF&) = delete;
     MTL_ZIF_STREAMBUF& operator=(const MTL_ZIF_STREAMBUF&) = delete;

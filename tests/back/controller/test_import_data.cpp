@@ -432,6 +432,51 @@ TEST(ImportData, OversizedFilesAreRefusedAsTooLarge)
                        std::to_string(IMPORT_DATA::s_max_names) + " different keys and block names. Aborting import.");
 }
 
+// Reads keep their memory, once done with, for the next reads; giving it
+// back frees only what no tables hold. Tables read before and after (kept
+// meanwhile, and read from the kept memory) hold their own lines, whatever
+// other files were read in between.
+TEST(ImportData, GivingBackTheMemoryKeptLeavesTablesWhole)
+{
+    const auto lines_from = [](int first) {
+        std::string text = "ZAN_IMPORT_VERSION,2\n";
+        for (int i = 0; text.size() < 3 * MTL_ZIFSTREAM::s_chunk_size; ++i)
+            text += "BLOCK,b" + std::to_string(i % 7) + ",k," + std::to_string(first + i) + ",q,x\n";
+        return text;
+    };
+    const std::string text = lines_from(0);
+    const TEMP_DIR dir;
+    const std::string path = dir.write("kept.wtr", text);
+    const std::string other_path = dir.write("other.wtr", lines_from(5000000));
+    {
+        const IMPORT_DATA first(other_path);
+    }
+    const IMPORT_DATA held(path);
+    {
+        const IMPORT_DATA second(other_path);
+    }
+    IMPORT_DATA::release_spare_memory();
+    {
+        const IMPORT_DATA third(other_path);
+    }
+    const IMPORT_DATA again(path);
+    IMPORT_DATA::release_spare_memory();
+    int lines = 0;
+    for (int block = 0; block < 7; ++block)
+    {
+        const std::string name = "b" + std::to_string(block);
+        const unsigned count = held.get_num_lines_for_block(name);
+        ASSERT_EQ(again.get_num_lines_for_block(name), count);
+        for (unsigned line = 0; line < count; ++line, ++lines)
+        {
+            const std::string expected = std::to_string(static_cast<int>(line) * 7 + block);
+            ASSERT_EQ(held.get_value_for_key(name, "k", static_cast<int>(line)), expected);
+            ASSERT_EQ(again.get_value_for_key(name, "k", static_cast<int>(line)), expected);
+        }
+    }
+    EXPECT_EQ(lines, static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1);
+}
+
 TEST(ImportData, DamagedCompressedDataPastTheFirstChunk)
 {
     std::string text = "ZAN_IMPORT_VERSION,2\n";
