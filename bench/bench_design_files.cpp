@@ -1,9 +1,10 @@
 // Reading design files of 10,000, 100,000 and 1,000,000 lines, plain and
 // gzip, with IMPORT_DATA, beside a floor that only inflates the same file with
-// zlib and splits it into lines. Every read also reports the peak of the
-// memory allocated while it ran, beside the size of the file's text, and the
-// processor time of all the process's threads per read (the stream buffer
-// reads ahead on a thread of its own), beside the wall-clock time.
+// zlib and splits it into lines. Each also reports the peak of the memory
+// allocated by a read made with none of the memory that earlier reads keep,
+// beside the size of the file's text, and the processor time of all the
+// process's threads per read (the stream buffer reads ahead on a thread of
+// its own), beside the wall-clock time.
 #include "import_data.h"
 
 #include <benchmark/benchmark.h>
@@ -236,67 +237,73 @@ void report(benchmark::State& state, const DESIGN_FILE& file, std::size_t peak, 
     state.counters["process_maxrss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
 }
 
-// IMPORT_DATA reads the file; the peak covers reading and holding the tables.
-void bm_import_data(benchmark::State& state, bool gzip, bool short_lines)
+// IMPORT_DATA reads the file.
+void import_read(const DESIGN_FILE& file)
 {
-    const DESIGN_FILE& file = design_file(state.range(0), gzip, short_lines);
-    std::size_t peak = 0;
-    const double cpu_start = process_cpu_ms();
-    for (auto _ : state)
-    {
-        reset_peak();
-        const std::size_t before = s_allocated;
-        {
-            const IMPORT_DATA design(file.path);
-            benchmark::DoNotOptimize(design.get_num_lines_for_block("b"));
-            peak = std::max(peak, s_peak.load() - before);
-        }
-    }
-    report(state, file, peak, process_cpu_ms() - cpu_start);
+    const IMPORT_DATA design(file.path);
+    benchmark::DoNotOptimize(design.get_num_lines_for_block("b"));
 }
 
 // The floor: zlib inflates the file (gzopen reads plain files too) and the
 // text is split into lines, each copied out once.
-void bm_floor(benchmark::State& state, bool gzip, bool short_lines)
+void floor_read(const DESIGN_FILE& file)
+{
+    gzFile in = gzopen(file.path.c_str(), "rb");
+    gzbuffer(in, 1 << 18);
+    std::string buffer(1 << 18, '\0');
+    std::string line;
+    std::size_t lines = 0;
+    std::size_t kept = 0;
+    int got = 0;
+    while ((got = gzread(in, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+    {
+        std::size_t at = 0;
+        const auto end = static_cast<std::size_t>(got);
+        while (at < end)
+        {
+            const void* newline = std::memchr(buffer.data() + at, '\n', end - at);
+            const std::size_t stop = newline == nullptr ? end : static_cast<const char*>(newline) - buffer.data();
+            line.append(buffer, at, stop - at);
+            if (newline != nullptr)
+            {
+                ++lines;
+                kept += line.size();
+                line.clear();
+            }
+            at = stop + 1;
+        }
+    }
+    gzclose(in);
+    benchmark::DoNotOptimize(lines);
+    benchmark::DoNotOptimize(kept);
+}
+
+// Each read of the file by one of the two. The peak is that of a read made
+// before them, once the memory that earlier reads kept for the next ones is
+// given back: it covers reading and, for IMPORT_DATA, holding the tables,
+// whatever earlier benchmarks left.
+void bm_read(benchmark::State& state, void (*read)(const DESIGN_FILE&), bool gzip, bool short_lines)
 {
     const DESIGN_FILE& file = design_file(state.range(0), gzip, short_lines);
-    std::size_t peak = 0;
+    IMPORT_DATA::release_spare_memory();
+    reset_peak();
+    const std::size_t before = s_allocated;
+    read(file);
+    const std::size_t peak = s_peak.load() - before;
     const double cpu_start = process_cpu_ms();
     for (auto _ : state)
-    {
-        reset_peak();
-        const std::size_t before = s_allocated;
-        gzFile in = gzopen(file.path.c_str(), "rb");
-        gzbuffer(in, 1 << 18);
-        std::string buffer(1 << 18, '\0');
-        std::string line;
-        std::size_t lines = 0;
-        std::size_t kept = 0;
-        int got = 0;
-        while ((got = gzread(in, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
-        {
-            std::size_t at = 0;
-            const auto end = static_cast<std::size_t>(got);
-            while (at < end)
-            {
-                const void* newline = std::memchr(buffer.data() + at, '\n', end - at);
-                const std::size_t stop = newline == nullptr ? end : static_cast<const char*>(newline) - buffer.data();
-                line.append(buffer, at, stop - at);
-                if (newline != nullptr)
-                {
-                    ++lines;
-                    kept += line.size();
-                    line.clear();
-                }
-                at = stop + 1;
-            }
-        }
-        gzclose(in);
-        benchmark::DoNotOptimize(lines);
-        benchmark::DoNotOptimize(kept);
-        peak = std::max(peak, s_peak.load() - before);
-    }
+        read(file);
     report(state, file, peak, process_cpu_ms() - cpu_start);
+}
+
+void bm_import_data(benchmark::State& state, bool gzip, bool short_lines)
+{
+    bm_read(state, import_read, gzip, short_lines);
+}
+
+void bm_floor(benchmark::State& state, bool gzip, bool short_lines)
+{
+    bm_read(state, floor_read, gzip, short_lines);
 }
 
 void sizes(benchmark::internal::Benchmark* bench)
