@@ -6,8 +6,6 @@
 #include "ksb_mtl/mtl_zif_streambuf.h"
 
 #include <algorithm>
-#include <exception>
-#include <mutex>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -73,7 +71,7 @@ IMPORT_DATA_LINE_READER::IMPORT_DATA_LINE_READER(std::streambuf* buffer)
     }
     // Each chunk of the ring is split into its own place, which the worker
     // fills only while the chunk is not the reader's.
-    m_split = take_spare_split();
+    spare_split().take(m_split);
     m_split.resize(MTL_ZIF_STREAMBUF::s_ring_size);
     m_file_buffer->set_chunk_work(
         [this](std::size_t place, std::string_view text) { split_ahead(m_split[place], text); });
@@ -90,57 +88,19 @@ IMPORT_DATA_LINE_READER::~IMPORT_DATA_LINE_READER()
         return;
     m_file_buffer->set_chunk_work(nullptr);
     // The worker no longer splits into them.
-    give_back_split(m_split);
+    spare_split().give_back(m_split);
 }
 
-struct IMPORT_DATA_LINE_READER::SPARE_SPLIT
-{
-    std::mutex mutex;
-    std::vector<SPLIT_CHUNK> split;
-};
-
-IMPORT_DATA_LINE_READER::SPARE_SPLIT& IMPORT_DATA_LINE_READER::spare_split()
+MTL_SPARE_LIST<std::vector<IMPORT_DATA_LINE_READER::SPLIT_CHUNK>>& IMPORT_DATA_LINE_READER::spare_split()
 {
     // Never destroyed: a reader may be destroyed while statics are.
-    static auto* const s_spare = new SPARE_SPLIT();
+    static auto* const s_spare = new MTL_SPARE_LIST<std::vector<SPLIT_CHUNK>>(1);
     return *s_spare;
-}
-
-std::vector<IMPORT_DATA_LINE_READER::SPLIT_CHUNK> IMPORT_DATA_LINE_READER::take_spare_split() noexcept
-{
-    std::vector<SPLIT_CHUNK> split;
-    try
-    {
-        SPARE_SPLIT& spare = spare_split();
-        const std::lock_guard<std::mutex> lock(spare.mutex);
-        split.swap(spare.split);
-    }
-    catch (const std::exception&)
-    {
-        // None to be had: the reader makes its own.
-    }
-    return split;
-}
-
-void IMPORT_DATA_LINE_READER::give_back_split(std::vector<SPLIT_CHUNK>& split) noexcept
-{
-    try
-    {
-        SPARE_SPLIT& spare = spare_split();
-        const std::lock_guard<std::mutex> lock(spare.mutex);
-        if (spare.split.empty())
-            spare.split.swap(split);
-    }
-    catch (const std::exception&)
-    {
-        // Not kept: freed with the reader.
-    }
 }
 
 void IMPORT_DATA_LINE_READER::release_spare_split()
 {
-    // Freed with this list, outside the lock.
-    const std::vector<SPLIT_CHUNK> split = take_spare_split();
+    spare_split().release();
 }
 
 void IMPORT_DATA_LINE_READER::split_ahead(SPLIT_CHUNK& split, std::string_view text) noexcept

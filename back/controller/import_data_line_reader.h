@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ksb_mtl/mtl_spare_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <streambuf>
@@ -144,11 +146,8 @@ private:
     // The split tables of a reader of a data file that is gone, kept for the
     // next one (a ring's worth, each within the bounds above, for the whole
     // process), so that files read one after another do not each fault in
-    // fresh memory for them; empty when there are none.
-    struct SPARE_SPLIT;
-    static SPARE_SPLIT& spare_split();
-    static std::vector<SPLIT_CHUNK> take_spare_split() noexcept;
-    static void give_back_split(std::vector<SPLIT_CHUNK>& split) noexcept;
+    // fresh memory for them.
+    static MTL_SPARE_LIST<std::vector<SPLIT_CHUNK>>& spare_split();
     // Splits the chunk's lines into split, as the buffer's worker; leaves it
     // empty when the chunk has no whole line, or on any failure.
     static void split_ahead(SPLIT_CHUNK& split, std::string_view text) noexcept;

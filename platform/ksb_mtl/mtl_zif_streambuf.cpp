@@ -1,13 +1,13 @@
 #include "ksb_mtl/mtl_zif_streambuf.h"
 
 #include "ksb_mtl/mtl_read_ahead_threads.h"
+#include "ksb_mtl/mtl_spare_list.h"
 
 #include <algorithm>
 #include <cstring>
 #include <ios>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 namespace
 {
@@ -17,73 +17,37 @@ constexpr std::size_t s_input_chunk_size = std::size_t(64) * 1024;
 // chunks are ready.
 constexpr std::size_t s_resume_at = (MTL_ZIF_STREAMBUF::s_ring_size - 1) / 2;
 
-// The chunks of the ring, given back by a buffer when it is closed and taken
-// by the next one that is opened, so that data files read one after another
-// do not each map (and fault in) fresh memory for them. At most one ring's
-// worth is kept, for the whole process.
-struct SPARE_CHUNKS
-{
-    std::mutex mutex;
-    std::vector<std::unique_ptr<char[]>> chunks;
-    // The input chunk of one buffer, kept alike.
-    std::unique_ptr<char[]> input;
-};
-
-SPARE_CHUNKS& spare_chunks()
+// The chunks of the ring and the input chunk, given back by a buffer when it
+// is closed and taken by the next one that is opened, so that data files read
+// one after another do not each map (and fault in) fresh memory for them. At
+// most one ring's worth and one input are kept, for the whole process.
+MTL_SPARE_LIST<std::unique_ptr<char[]>>& spare_chunks()
 {
     // Never destroyed: a buffer may be closed while statics are destroyed.
-    // Room for all it keeps, so that giving a chunk back (from a destructor)
-    // allocates nothing.
-    static SPARE_CHUNKS* const s_spare = [] {
-        auto* spare = new SPARE_CHUNKS();
-        spare->chunks.reserve(MTL_ZIF_STREAMBUF::s_ring_size);
-        return spare;
-    }();
+    static auto* const s_spare = new MTL_SPARE_LIST<std::unique_ptr<char[]>>(MTL_ZIF_STREAMBUF::s_ring_size);
     return *s_spare;
 }
 
-std::unique_ptr<char[]> take_chunk()
+MTL_SPARE_LIST<std::unique_ptr<char[]>>& spare_inputs()
 {
-    SPARE_CHUNKS& spare = spare_chunks();
-    {
-        const std::lock_guard<std::mutex> lock(spare.mutex);
-        if (!spare.chunks.empty())
-        {
-            std::unique_ptr<char[]> chunk = std::move(spare.chunks.back());
-            spare.chunks.pop_back();
-            return chunk;
-        }
-    }
-    return std::unique_ptr<char[]>(new char[MTL_ZIF_STREAMBUF::s_chunk_size]);
+    static auto* const s_spare = new MTL_SPARE_LIST<std::unique_ptr<char[]>>(1);
+    return *s_spare;
 }
 
-void give_back_chunk(std::unique_ptr<char[]>& chunk)
+// A spare block of the list, or a new one of the size.
+std::unique_ptr<char[]> take_block(MTL_SPARE_LIST<std::unique_ptr<char[]>>& spare, std::size_t size)
 {
-    SPARE_CHUNKS& spare = spare_chunks();
-    const std::lock_guard<std::mutex> lock(spare.mutex);
-    if (spare.chunks.size() < MTL_ZIF_STREAMBUF::s_ring_size)
-        spare.chunks.push_back(std::move(chunk));
-    chunk.reset();
+    std::unique_ptr<char[]> block;
+    if (!spare.take(block))
+        block.reset(new char[size]);
+    return block;
 }
 
-std::unique_ptr<char[]> take_input()
+// Gives the block back to the list, or frees it.
+void give_back_block(MTL_SPARE_LIST<std::unique_ptr<char[]>>& spare, std::unique_ptr<char[]>& block)
 {
-    SPARE_CHUNKS& spare = spare_chunks();
-    {
-        const std::lock_guard<std::mutex> lock(spare.mutex);
-        if (spare.input != nullptr)
-            return std::move(spare.input);
-    }
-    return std::unique_ptr<char[]>(new char[s_input_chunk_size]);
-}
-
-void give_back_input(std::unique_ptr<char[]>& input)
-{
-    SPARE_CHUNKS& spare = spare_chunks();
-    const std::lock_guard<std::mutex> lock(spare.mutex);
-    if (spare.input == nullptr)
-        spare.input = std::move(input);
-    input.reset();
+    spare.give_back(block);
+    block.reset();
 }
 
 bool has_gzip_magic(const char* data, std::size_t size)
@@ -94,17 +58,8 @@ bool has_gzip_magic(const char* data, std::size_t size)
 
 void MTL_ZIF_STREAMBUF::release_spare_chunks()
 {
-    SPARE_CHUNKS& spare = spare_chunks();
-    std::vector<std::unique_ptr<char[]>> chunks;
-    std::unique_ptr<char[]> input;
-    {
-        // Freed outside the lock; the list keeps its room.
-        const std::lock_guard<std::mutex> lock(spare.mutex);
-        for (auto& chunk : spare.chunks)
-            chunks.push_back(std::move(chunk));
-        spare.chunks.clear();
-        input = std::move(spare.input);
-    }
+    spare_chunks().release();
+    spare_inputs().release();
 }
 
 MTL_ZIF_STREAMBUF::MTL_ZIF_STREAMBUF() : m_zs()
@@ -140,9 +95,9 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
     // Left as they are: only what the file or inflating writes is read.
     // Given back at closing, and taken again.
     if (m_input == nullptr)
-        m_input = take_input();
+        m_input = take_block(spare_inputs(), s_input_chunk_size);
     if (m_chunks[0] == nullptr)
-        m_chunks[0] = take_chunk();
+        m_chunks[0] = take_block(spare_chunks(), s_chunk_size);
     m_zs = z_stream();
     m_zs.next_in = reinterpret_cast<Bytef*>(m_input.get());
     m_zs.avail_in = 0;
@@ -179,11 +134,11 @@ void MTL_ZIF_STREAMBUF::close()
     for (auto& chunk : m_chunks)
     {
         if (chunk != nullptr)
-            give_back_chunk(chunk);
+            give_back_block(spare_chunks(), chunk);
     }
     end_inflate();
     if (m_input != nullptr)
-        give_back_input(m_input);
+        give_back_block(spare_inputs(), m_input);
     if (m_file.is_open())
         m_file.close();
     // Whatever the worker had got to is dropped; the text ends where the
@@ -311,7 +266,7 @@ void MTL_ZIF_STREAMBUF::start_worker()
     for (std::size_t at = 1; at < s_ring_size; ++at)
     {
         if (m_chunks[at] == nullptr)
-            m_chunks[at] = take_chunk();
+            m_chunks[at] = take_block(spare_chunks(), s_chunk_size);
     }
     // The reader holds chunk 0; the worker fills those after it.
     m_next_chunk = 1;

@@ -24,8 +24,8 @@
 // that producing the text overlaps with what the reader does with it; a
 // reader then waits only for chunks not produced yet. A text of one chunk
 // needs no worker. Nothing but one chunk of the file and the ring is held at
-// a time; the ring's further chunks are handed on to the next buffer that
-// reads ahead (one ring's worth is kept for the process).
+// a time; a buffer closed hands its chunks on to the next buffer opened (one
+// ring's worth is kept for the process).
 //
 // The text is counted as it is produced; a chunk that would take it past the
 // size limit is not handed out. A damaged gzip file or an oversized text ends
