@@ -66,7 +66,7 @@ public:
     // The number of a name, or s_no_name when it was never added.
     uint32_t find(std::string_view name) const;
     const std::string& name(uint32_t id) const { return m_names[id]; }
-    std::size_t name_count() const { return m_names.size(); }
+    std::size_t name_count() const { return m_ids.size(); }
 
     // Copies a piece of text into the store in one run; returns its offset,
     // by which pairs refer to parts of it.
@@ -75,7 +75,7 @@ public:
         // Most pieces fit in the buffer begun already.
         if (text.size() - 1 < m_text_room)
         {
-            copy_text(m_text_cursor, text.data(), text.size());
+            copy_bytes(m_text_cursor, text.data(), text.size());
             m_text_cursor += text.size();
             m_text_room -= text.size();
             const auto begin = static_cast<uint32_t>(m_text_size);
@@ -168,10 +168,13 @@ public:
             }
             return;
         }
-        std::memcpy(reinterpret_cast<SHAPED_VALUE*>(m_shaped_values.chunks.back()) + slot,
-                    reinterpret_cast<const SHAPED_VALUE*>(m_shaped_values.chunks[first >> s_pair_chunk_bits]) +
-                        from_slot,
-                    count * sizeof(SHAPED_VALUE));
+        if (count == 0)
+            return;
+        copy_bytes(reinterpret_cast<char*>(reinterpret_cast<SHAPED_VALUE*>(m_shaped_values.chunks.back()) + slot),
+                   reinterpret_cast<const char*>(
+                       reinterpret_cast<const SHAPED_VALUE*>(m_shaped_values.chunks[first >> s_pair_chunk_bits]) +
+                       from_slot),
+                   count * sizeof(SHAPED_VALUE));
         m_shaped_values.count += static_cast<uint32_t>(count);
     }
     // Sets where the shaped value of the index is held.
@@ -266,13 +269,22 @@ private:
     // Adds a shape of the size whose keys follow; returns its number.
     uint32_t begin_shape(std::size_t size);
 
-    // Copies size bytes (at least one); most values are short, and copied
-    // by a few fixed-size moves instead of a call.
-    static void copy_text(char* to, const char* from, std::size_t size)
+    // Copies size bytes (at least one) between runs that do not overlap;
+    // most pieces are short, and copied by a few fixed-size moves instead
+    // of a call.
+    static void copy_bytes(char* to, const char* from, std::size_t size)
     {
-        if (size > 16)
+        if (size > 128)
         {
             std::memcpy(to, from, size);
+        }
+        else if (size > 16)
+        {
+            // Sixteen bytes at a time, the last sixteen overlapping those
+            // before.
+            for (std::size_t at = 0; at + 16 < size; at += 16)
+                std::memcpy(to + at, from + at, 16);
+            std::memcpy(to + size - 16, from + size - 16, 16);
         }
         else if (size >= 8)
         {
