@@ -472,7 +472,15 @@ uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
     return key_id;
 }
 
-void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int line_number)
+// The filing of a line is forced into the read loop (load_data), with that
+// of a block line and of a line that repeats the layout of the line before:
+// nearly every line of a design file takes that path, and for a short line
+// the calls, with the registers each saves, cost more than the filing
+// itself. The values that changed are filed out of line
+// (file_changed_values), so that the loop keeps its registers for the rest.
+__attribute__((always_inline)) inline void IMPORT_DATA::load_data_line(READ_STATE& state,
+                                                                       std::string_view text,
+                                                                       int line_number)
 {
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
@@ -481,31 +489,34 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view text, int l
     // line too; with its second field too, a line of the same block.
     const uint32_t last_block = std::exchange(state.last_block, READ_STATE::s_no_block);
     const bool after_block_line = last_block != READ_STATE::s_no_block;
+    std::string_view block_name;
+    bool same_block = false;
     if (after_block_line && !fields.changed(0))
     {
-        if (!fields.changed(1))
+        same_block = !fields.changed(1);
+        if (!same_block)
+            block_name =
+                field_value(std::string_view(text.data() + fields.end(0) + 1, fields.end(1) - fields.end(0) - 1),
+                            fields.special(1), state.first_value_buffer);
+    }
+    else
+    {
+        const std::string_view first_key(text.data(), fields.end(0));
+        const std::string_view first_value =
+            fields.size() == 1
+                ? field_value(text, fields.special(0), state.first_value_buffer)
+                : field_value(std::string_view(text.data() + fields.end(0) + 1, fields.end(1) - fields.end(0) - 1),
+                              fields.special(1), state.first_value_buffer);
+        // Nearly every line of a design file is a block line; the other kinds
+        // are filed apart, so that a block line sets up nothing they need.
+        if (!same_text(first_key, s_block_key_view))
         {
-            load_block_line(state, text, line_number, std::string_view(), last_block, true);
+            load_other_line(state, text, line_number, first_key, first_value);
             return;
         }
-        const std::string_view block_name =
-            field_value(std::string_view(text.data() + fields.end(0) + 1, fields.end(1) - fields.end(0) - 1),
-                        fields.special(1), state.first_value_buffer);
-        load_block_line(state, text, line_number, block_name, last_block, false);
-        return;
+        block_name = first_value;
     }
-    const std::string_view first_key(text.data(), fields.end(0));
-    const std::string_view first_value =
-        fields.size() == 1
-            ? field_value(text, fields.special(0), state.first_value_buffer)
-            : field_value(std::string_view(text.data() + fields.end(0) + 1, fields.end(1) - fields.end(0) - 1),
-                          fields.special(1), state.first_value_buffer);
-    // Nearly every line of a design file is a block line; the other kinds are
-    // filed apart, so that a block line sets up nothing they need.
-    if (same_text(first_key, s_block_key_view))
-        load_block_line(state, text, line_number, first_value, last_block, false);
-    else
-        load_other_line(state, text, line_number, first_key, first_value);
+    load_block_line(state, text, line_number, block_name, last_block, same_block);
 }
 
 void IMPORT_DATA::load_other_line(READ_STATE& state,
@@ -577,12 +588,12 @@ void IMPORT_DATA::load_other_line(READ_STATE& state,
         block->add_line(line_data, m_store);
 }
 
-void IMPORT_DATA::load_block_line(READ_STATE& state,
-                                  std::string_view text,
-                                  int line_number,
-                                  std::string_view block_name,
-                                  uint32_t last_block,
-                                  bool same_block)
+__attribute__((always_inline)) inline void IMPORT_DATA::load_block_line(READ_STATE& state,
+                                                                        std::string_view text,
+                                                                        int line_number,
+                                                                        std::string_view block_name,
+                                                                        uint32_t last_block,
+                                                                        bool same_block)
 {
     const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
     uint32_t block = same_block ? last_block : READ_STATE::s_no_block;
@@ -736,11 +747,11 @@ void IMPORT_DATA::load_block_pairs(READ_STATE& state,
     state.last_block = block->index;
 }
 
-bool IMPORT_DATA::load_repeated_line(READ_STATE& state,
-                                     std::string_view text,
-                                     uint32_t block_index,
-                                     uint32_t line_before_block,
-                                     std::size_t pair_total)
+__attribute__((always_inline)) inline bool IMPORT_DATA::load_repeated_line(READ_STATE& state,
+                                                                           std::string_view text,
+                                                                           uint32_t block_index,
+                                                                           uint32_t line_before_block,
+                                                                           std::size_t pair_total)
 {
     READ_STATE::BLOCK_READ& block = state.blocks[block_index];
     // The line has the layout of the line before, which was filed as a line
@@ -774,6 +785,20 @@ bool IMPORT_DATA::load_repeated_line(READ_STATE& state,
 
     const uint32_t first = m_store.shaped_value_count();
     m_store.add_shaped_values_of(before.first, pair_total);
+    if (changed != 0)
+        file_changed_values(state, text, last.first, first, changed);
+    block.last = IMPORT_DATA_BLOCK::LINE{first, last.count_or_shape, true, true};
+    m_blocks[block.index].add_line(block.last, m_store);
+    return true;
+}
+
+__attribute__((noinline)) void IMPORT_DATA::file_changed_values(READ_STATE& state,
+                                                                std::string_view text,
+                                                                uint32_t last_first,
+                                                                uint32_t first,
+                                                                uint64_t changed)
+{
+    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
     for (uint64_t value_fields = changed; value_fields != 0; value_fields &= value_fields - 1)
     {
         const auto field = static_cast<std::size_t>(__builtin_ctzll(value_fields));
@@ -786,15 +811,12 @@ bool IMPORT_DATA::load_repeated_line(READ_STATE& state,
             value = state.value_buffer;
         }
         // The value at its place on the block's line before is kept once.
-        const IMPORT_DATA_STORE::PAIR known = m_store.shaped_value_pair(last.first + place);
+        const IMPORT_DATA_STORE::PAIR known = m_store.shaped_value_pair(last_first + place);
         const uint32_t begin = known.value_size == value.size() && same_text(m_store.value_view(known), value)
                                    ? known.value_begin
                                    : m_store.add_text(value);
         m_store.set_shaped_value(first + place, begin, static_cast<uint32_t>(value.size()));
     }
-    block.last = IMPORT_DATA_BLOCK::LINE{first, last.count_or_shape, true, true};
-    m_blocks[block.index].add_line(block.last, m_store);
-    return true;
 }
 
 const IMPORT_DATA_BLOCK* IMPORT_DATA::find_block(const std::string& block_name) const

@@ -235,6 +235,15 @@ private:
                             uint32_t block,
                             uint32_t line_before_block,
                             std::size_t pair_total);
+    // Sets the changed values (fields, as FIELDS::changed_fields) of the
+    // block line read into the state into the shaped values from first, a
+    // copy of the line before's: each kept once with the value at its place
+    // on the block's last line, whose shaped values begin at last_first.
+    void file_changed_values(READ_STATE& state,
+                             std::string_view line,
+                             uint32_t last_first,
+                             uint32_t first,
+                             uint64_t changed);
     // The block of a name, or null.
     const IMPORT_DATA_BLOCK* find_block(const std::string& block_name) const;
     // The value of the key in a line of the block; false when it lacks the key.
