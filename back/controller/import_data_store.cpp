@@ -91,15 +91,10 @@ char* take_spare_buffer(std::size_t size)
         return nullptr;
     SPARE_BUFFERS& spare = spare_buffers();
     const std::lock_guard<std::mutex> lock(spare.mutex);
+    // A size is kept only while it has a buffer.
     const auto kept = spare.by_size.find(size);
     if (kept == spare.by_size.end())
         return nullptr;
-    if (kept->second.empty())
-    {
-        // Left by a buffer that could not be kept.
-        spare.by_size.erase(kept);
-        return nullptr;
-    }
     char* const memory = kept->second.back();
     kept->second.pop_back();
     // Sizes with no buffer left are dropped, so that the sizes kept stay few.
@@ -126,7 +121,11 @@ void IMPORT_DATA_STORE::BUFFER::RELEASE::operator()(char* block) const
             }
             catch (const std::bad_alloc&)
             {
-                // No room to keep it: it is freed.
+                // No room to keep it: it is freed, and a size left without
+                // a buffer is dropped.
+                const auto kept = spare.by_size.find(size);
+                if (kept != spare.by_size.end() && kept->second.empty())
+                    spare.by_size.erase(kept);
             }
         }
     }
