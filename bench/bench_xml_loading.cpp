@@ -115,9 +115,13 @@ void bm_device_data_load(benchmark::State& state)
     std::filesystem::current_path(previous);
 }
 
+// A load of 100,000 elements takes about half a second, so with the default
+// minimum time a row could report its first iteration alone, which faults in
+// fresh memory, beside rows measured over warm ones. Two seconds give every
+// row several iterations after the first.
 void sizes(benchmark::internal::Benchmark* bench)
 {
-    bench->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    bench->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 } // namespace
 
