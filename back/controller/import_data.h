@@ -240,7 +240,7 @@ private:
     // copy of the line before's: each kept once with the value at its place
     // on the block's last line, whose shaped values begin at last_first.
     void file_changed_values(READ_STATE& state,
-                             std::string_view line,
+                             std::string_view text,
                              uint32_t last_first,
                              uint32_t first,
                              uint64_t changed);
