@@ -9,6 +9,7 @@ PER_CHANNEL_POWER_PARAMETERS read_per_channel_power_parameters(const RULE_PARAME
                                                                const std::string& filter_type)
 {
     PER_CHANNEL_POWER_PARAMETERS read;
+    std::vector<std::string>& config_types = read.config_types;
     auto params_iter = translation_parameters.cbegin();
     const auto params_end = translation_parameters.cend();
     for (; params_iter != params_end; ++params_iter)
@@ -16,9 +17,9 @@ PER_CHANNEL_POWER_PARAMETERS read_per_channel_power_parameters(const RULE_PARAME
         const std::string& text = (*params_iter)->get_value_string();
         if (text.empty())
             break;
-        read.config_types.push_back(text);
+        config_types.push_back(text);
     }
-    ZAN_ASSERT(!read.config_types.empty());
+    ZAN_ASSERT(!config_types.empty());
     ZAN_ASSERT(params_iter != params_end);
     ++params_iter;
     for (std::string* text : {&read.channel_config_type, &read.channel_field.category, &read.channel_field.name})

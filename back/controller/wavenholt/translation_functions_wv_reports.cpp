@@ -9,8 +9,7 @@
 #include "field_type_id.h"
 #include "field_value.h"
 #include "helpers.h"
-#include "ini_settings.h"
-#include "kazrin/translation_rule_conventions_kz.h"
+#include "kazrin/translation_functions_kz.h"
 #include "moravel_device_data.h"
 #include "pdev_zanm_manager.h"
 #include "pe_manager_interface.h"
@@ -76,11 +75,12 @@ void store_regulator_group(const REGULATOR_GROUP_PARAMETERS& parameters,
                            const std::string& supply_name,
                            FIELD_VALUE& result)
 {
-    ZAN_ASSERT(!parameters.report_category.empty());
-    ZAN_ASSERT(!parameters.pcg_config_field.empty());
+    const std::string& report_category = parameters.report_category;
+    const std::string& pcg_config_field = parameters.pcg_config_field;
+    ZAN_ASSERT(!report_category.empty());
+    ZAN_ASSERT(!pcg_config_field.empty());
     const std::string supply_setting =
-        get_rule_field_value(configuration, FIELD_TYPE_ID(parameters.report_category, parameters.pcg_config_field))
-            .value_to_string();
+        get_rule_field_value(configuration, FIELD_TYPE_ID(report_category, pcg_config_field)).value_to_string();
     if (supply_setting == parameters.pcg_na)
     {
         result.set_value_int(-1);
@@ -238,32 +238,8 @@ void TRANSLATION_FUNCTIONS_WV::calculate_io_offchip_power_for_config_types_wv(
     constexpr std::size_t EXPECTED_PARAMETERS = 4;
     ZAN_ASSERT((translation_parameters.size() == EXPECTED_PARAMETERS));
 
-    const std::vector<std::string> type_names =
-        TRANSLATION_FUNCTIONS_KZ::split_list(translation_parameters[0]->get_value_string());
-    const CONFIG_TYPE_SET config_types(type_names.begin(), type_names.end());
-    PE_TYPE_FILTER pe_types;
-    for (const std::string& name : TRANSLATION_FUNCTIONS_KZ::split_list(translation_parameters[1]->get_value_string()))
-        pe_types.insert(HELPERS::utn_enum_by_name(name));
-
-    // The fourth figure of each query is the supply's total off-chip power.
-    const auto total_power = [&](const std::string& supply, int powered_only) {
-        double leakage = 0.0;
-        double other_static = 0.0;
-        double dynamic = 0.0;
-        double total = 0.0;
-        pe_manager->get_io_offchip_power(config_types, pe_types, supply, &leakage, &other_static, &dynamic, &total,
-                                         powered_only);
-        return total;
-    };
-    double sum = 0.0;
-    for (const std::string& supply :
-         TRANSLATION_FUNCTIONS_KZ::split_list(translation_parameters[2]->get_value_string()))
-        sum += total_power(supply, 1);
-    sum -= total_power(translation_parameters[3]->get_value_string(), 0);
-
-    if (sum < 0.0 && !INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_show_negative_offchip_power))
-        sum = 0.0;
-    result.set_value_double(sum);
+    result.set_value_double(
+        TRANSLATION_FUNCTIONS_KZ::io_offchip_power(*pe_manager, translation_parameters, &HELPERS::utn_enum_by_name));
 }
 
 void TRANSLATION_FUNCTIONS_WV::xcvr_avg_per_channel_power(RULE_PARAMETER_LIST& translation_parameters,
