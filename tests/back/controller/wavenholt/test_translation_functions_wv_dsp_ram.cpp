@@ -236,13 +236,47 @@ TEST(WavenholtDspRules, AttributeFromTheDeviceDataOfTheRowsSettings)
         attribute_row("ONE_27X27__CHAIN__DOUBLE_ACC__SYSTOLIC_REG", "YES", "YES", int_field("dsp", "selection", 4));
     EXPECT_EQ(attribute(*with_preadder, "dsp_mode"), "!result.length() > 0");
 
-    // Another element type or die has its own table.
-    const PE_TYPE_ID other_die("WV5E", "wv_fabric", "wv_dsp_block");
-    TRANSLATION_CONTEXT context;
-    context.pe_type = &other_die;
+    // Every element of the path counts: a row that differs from the first
+    // one in a single setting finds nothing.
+    const struct
+    {
+        std::string mode;
+        std::string coefficients;
+        std::string preadder;
+        int selection;
+    } one_off[] = {
+        {"ONE_27X27__CHAIN__DOUBLE_ACC__SYSTOLIC_REG", "YES", "NO", 4},
+        {"TWO_18X19__CHAIN__DOUBLE_ACC__SYSTOLIC_REG", "YES", "NO", 4},
+        {"ONE_27X27__CHAIN__DOUBLE_ACC__SYSTOLIC_REG", "NO", "NO", 4},
+        {"ONE_27X27__CHAIN__SYSTOLIC_REG", "YES", "NO", 4},
+        {"ONE_27X27__DOUBLE_ACC__SYSTOLIC_REG", "YES", "NO", 4},
+        {"ONE_27X27__CHAIN__DOUBLE_ACC__SYSTOLIC_REG", "YES", "YES", 4},
+        {"ONE_27X27__CHAIN__DOUBLE_ACC", "YES", "NO", 4},
+        {"ONE_27X27__CHAIN__DOUBLE_ACC__SYSTOLIC_REG", "YES", "NO", 5},
+    };
+    for (const auto& entry : one_off)
+    {
+        SCOPED_TRACE(entry.mode + " " + entry.coefficients + " " + entry.preadder);
+        const bool same = &entry == &one_off[0];
+        EXPECT_EQ(attribute(*attribute_row(entry.mode, entry.coefficients, entry.preadder,
+                                           int_field("dsp", "selection", entry.selection)),
+                            "dsp_mode"),
+                  same ? "MODE_27" : "!result.length() > 0");
+    }
+
+    // Another die, top-level type or type has its own table.
     const std::string name = "dsp_mode";
+    for (const PE_TYPE_ID& other :
+         {PE_TYPE_ID("WV5E", "wv_fabric", "wv_dsp_block"), PE_TYPE_ID("WV5", "wv_periphery", "wv_dsp_block"),
+          PE_TYPE_ID("WV5", "wv_fabric", "wv_ram_block")})
+    {
+        TRANSLATION_CONTEXT other_context;
+        other_context.pe_type = &other;
+        other_context.attribute_name = &name;
+        EXPECT_EQ(outcome(call, *row, FIELD_DATA_TYPE::STRING, "before", other_context), "!result.length() > 0");
+    }
+    TRANSLATION_CONTEXT context;
     context.attribute_name = &name;
-    EXPECT_EQ(outcome(call, *row, FIELD_DATA_TYPE::STRING, "before", context), "!result.length() > 0");
 
     TRANSLATION_CALL four(s_wv + "get_dsp_attribute_value_based_on_user_settings", {"dsp", "mode", "coef", "preadder"});
     context.pe_type = &pe_type;
