@@ -9,6 +9,7 @@
 #include "zan_exception.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -363,4 +364,30 @@ unsigned count_blocks_16_8_4_2(int n)
     // A negative count would wrap around to an enormous number of blocks.
     ZAN_ASSERT(n >= 0);
     return static_cast<unsigned>(n / 16 + (n % 16) / 8 + (n % 8) / 4 + (n % 4) / 2 + (n % 2));
+}
+
+namespace
+{
+constexpr uint64_t s_largest_count = std::numeric_limits<unsigned>::max();
+
+[[noreturn]] void throw_count_out_of_range(const std::string& count_text, const std::string& full_rule_name)
+{
+    throw ZAN_EXCEPTION(full_rule_name + ": the count " + count_text + " is outside the supported range (0 to " +
+                            std::to_string(s_largest_count) + ").",
+                        __FILE__, __LINE__);
+}
+} // namespace
+
+unsigned checked_resource_count(int64_t count, const std::string& full_rule_name)
+{
+    if (count < 0)
+        throw_count_out_of_range(std::to_string(count), full_rule_name);
+    return checked_resource_count(static_cast<uint64_t>(count), full_rule_name);
+}
+
+unsigned checked_resource_count(uint64_t count, const std::string& full_rule_name)
+{
+    if (count > s_largest_count)
+        throw_count_out_of_range(std::to_string(count), full_rule_name);
+    return static_cast<unsigned>(count);
 }

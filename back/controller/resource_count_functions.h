@@ -2,6 +2,9 @@
 
 #include "function_maps_auto.h"
 
+#include <cstdint>
+#include <string>
+
 // The family-independent resource-count functions that FUNCTION count rules
 // name: each gives how many power elements of one type a configuration
 // creates.
@@ -36,3 +39,10 @@ unsigned count_per_logical_element(unsigned count, const NAMED_RULE_PARAMETERS& 
 // first (truncating signed arithmetic): n / 16 plus the one bits among the
 // low four bits of n for n of 0 or more.
 unsigned count_blocks_16_8_4_2(int n);
+
+// A count formed in 64 bits as the 32-bit result of the resource-count rule
+// of that full name. A count below 0 or beyond the unsigned 32-bit range
+// fails with "<rule>: the count <count> is outside the supported range (0 to
+// 4294967295).", instead of wrapping to a small number.
+unsigned checked_resource_count(int64_t count, const std::string& full_rule_name);
+unsigned checked_resource_count(uint64_t count, const std::string& full_rule_name);

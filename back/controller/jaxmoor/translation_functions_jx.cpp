@@ -11,6 +11,7 @@
 #include "field_value.h"
 #include "helpers.h"
 #include "pe_manager_interface.h"
+#include "per_channel_power.h"
 #include "physical_ram_width.h"
 #include "rule_function_support.h"
 #include "translation_rule.h"
@@ -315,63 +316,15 @@ void TRANSLATION_FUNCTIONS_JX::jx_xcvr_avg_per_channel_power(RULE_PARAMETER_LIST
     ZAN_ASSERT(pe_manager != nullptr);
     ZAN_ASSERT_MSG(translation_parameters.size() >= 5, count_message(COUNT_FORM::E, 5));
 
-    // The power types up to the empty separator, then the channel rows' type
-    // and their channel-count field, then optionally a filter.
-    auto params_iter = translation_parameters.cbegin();
-    const auto params_end = translation_parameters.cend();
-    std::vector<std::string> config_types;
-    for (; params_iter != params_end; ++params_iter)
-    {
-        const std::string& text = (*params_iter)->get_value_string();
-        if (text.empty())
-            break;
-        config_types.push_back(text);
-    }
-    ZAN_ASSERT(!config_types.empty());
-    ZAN_ASSERT(params_iter != params_end);
-    ++params_iter;
-    std::array<std::string, 3> channel_texts;
-    for (std::string& text : channel_texts)
-    {
-        ZAN_ASSERT(params_iter != params_end);
-        text = (*params_iter++)->get_value_string();
-    }
-    const std::string& channel_config_type = channel_texts[0];
-    const FIELD_TYPE_ID channel_field(channel_texts[1], channel_texts[2]);
-
+    const PER_CHANNEL_POWER_PARAMETERS read =
+        read_per_channel_power_parameters(translation_parameters, s_detailed_power_category);
     double power = 0.0;
-    if (params_iter == params_end)
+    for (const std::string& config_type : read.config_types)
     {
-        for (const std::string& config_type : config_types)
-            power += pe_manager->get_config_type_power(config_type);
+        power += read.filtered ? pe_manager->get_power_by_detailed_category_all(config_type, read.filter_category)
+                               : pe_manager->get_config_type_power(config_type);
     }
-    else
-    {
-        const std::string& filter_type = (*params_iter++)->get_value_string();
-        ZAN_ASSERT_MSG(filter_type == s_detailed_power_category, "Unsupported filter type: " + filter_type);
-        ZAN_ASSERT(params_iter != params_end);
-        const std::string& category = (*params_iter)->get_value_string();
-        for (const std::string& config_type : config_types)
-            power += pe_manager->get_power_by_detailed_category_all(config_type, category);
-    }
-
-    std::vector<FIELD_VALUE*> channel_counts;
-    pe_manager->get_field_values(channel_field, channel_config_type, channel_counts);
-    // Summed in 64 bits: the counts of many rows cannot wrap around.
-    uint64_t channels = 0;
-    for (const FIELD_VALUE* count : channel_counts)
-    {
-        if (count->get_type() == FIELD_DATA_TYPE::UNSIGNED_INT)
-        {
-            channels += count->get_value_unsigned_int();
-            continue;
-        }
-        ZAN_ASSERT_MSG(count->get_type() == FIELD_DATA_TYPE::INT,
-                       "Field " + field_id_to_string(channel_field) + " has unexpected data type.");
-        const int channel_count_int = count->get_value_int();
-        ZAN_ASSERT(channel_count_int >= 0);
-        channels += static_cast<uint64_t>(channel_count_int);
-    }
+    const uint64_t channels = sum_channel_counts(*pe_manager, read.channel_config_type, read.channel_field);
     result.set_value_double(channels == 0 ? 0.0 : power / static_cast<double>(channels));
 }
 // ---------------------------------------------------------------------------

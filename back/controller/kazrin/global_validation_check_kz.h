@@ -3,6 +3,8 @@
 #include "global_validation_message.h"
 #include "rule_parameters.h"
 
+#include "hrx_utn/utn_micro_tnodes.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -57,3 +59,18 @@ private:
     std::string m_page;
     std::vector<GLOBAL_VALIDATION_MESSAGE> m_findings;
 };
+
+// The check of the element instances per global heat source that the Kazrin
+// and the Wavenholt rules share. The six parameters (their count is the
+// caller's to check) are the page of the findings, what is counted, its
+// unit, the configuration type, the name of the elements' node type, which
+// node_type_of turns into the engine's value, and the maximum (unsigned). One
+// error for every heat source whose count exceeds the maximum, in the byte
+// order of the heat sources' own texts, naming the heat source by its text
+// for users: "ERROR: <what> <heat source> uses <count> <unit>, which exceeds
+// the maximum allowed value of <maximum>" followed by message_end.
+std::vector<GLOBAL_VALIDATION_MESSAGE> pe_count_per_global_heat_source_findings(
+    const RULE_PARAMETER_LIST& parameters,
+    PE_MANAGER_INTERFACE* pe_manager,
+    UTN_MICRO_TNODES_ENUM (*node_type_of)(const std::string& name),
+    const std::string& message_end);

@@ -138,13 +138,23 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::pe_count_
     PE_MANAGER_INTERFACE* pe_manager)
 {
     ZAN_ASSERT_MSG(parameters.size() == 6, count_message(COUNT_FORM::A, 6));
+    return pe_count_per_global_heat_source_findings(parameters, pe_manager,
+                                                    &PE_BASE::utn_get_micro_tnode_enum_from_string, "");
+}
+
+std::vector<GLOBAL_VALIDATION_MESSAGE> pe_count_per_global_heat_source_findings(
+    const RULE_PARAMETER_LIST& parameters,
+    PE_MANAGER_INTERFACE* pe_manager,
+    UTN_MICRO_TNODES_ENUM (*node_type_of)(const std::string& name),
+    const std::string& message_end)
+{
     GLOBAL_VALIDATION_CHECK_KZ check(pe_manager, text_at(parameters, 0));
     const std::string& source_noun = text_at(parameters, 1);
     const std::string& element_noun = text_at(parameters, 2);
     const unsigned maximum = parameters[5]->get_value_unsigned_int();
     PE_COUNTS_PER_GLOBAL_HEAT_SOURCE counts;
-    check.pe_manager().get_pe_count_per_global_heat_source(
-        text_at(parameters, 3), {PE_BASE::utn_get_micro_tnode_enum_from_string(text_at(parameters, 4))}, counts);
+    check.pe_manager().get_pe_count_per_global_heat_source(text_at(parameters, 3),
+                                                           {node_type_of(text_at(parameters, 4))}, counts);
 
     std::map<std::string, std::pair<PE_GLOBAL_HEAT_SOURCE, unsigned>> by_internal_name;
     for (const auto& count : counts)
@@ -153,7 +163,7 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::pe_count_
         if (entry.second.second > maximum)
             check.error("ERROR: " + source_noun + " " + pe_get_global_heat_source_user_string(entry.second.first) +
                         " uses " + std::to_string(entry.second.second) + " " + element_noun +
-                        ", which exceeds the maximum allowed value of " + std::to_string(maximum));
+                        ", which exceeds the maximum allowed value of " + std::to_string(maximum) + message_end);
     return check.findings();
 }
 

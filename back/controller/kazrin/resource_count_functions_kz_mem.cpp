@@ -28,10 +28,6 @@ const std::string s_mlab = "MLAB";
 const std::string s_esram = "eSRAM";
 const std::string s_exclude = "EXCLUDE";
 
-// Bits in one M20K block; its greatest depth at a physical width is this
-// divided by the width.
-constexpr unsigned s_m20k_bits = 20480;
-
 const FIELD_VALUE& ram_field(const ZAN_CONFIGURATION* configuration, const std::string& name)
 {
     return get_rule_field_value(configuration, FIELD_TYPE_ID(s_ram, name));
@@ -52,14 +48,7 @@ unsigned m20k_count(const ZAN_CONFIGURATION* configuration)
     if (type != s_m20k)
         return 0;
 
-    ZAN_ASSERT_MSG(width > 0 && width <= 40, "Width has illegal value.");
-    const unsigned physical_width = physical_ram_width(width);
-    const unsigned physical_depth = std::min(s_m20k_bits / physical_width, depth);
-    ZAN_ASSERT(physical_depth != 0);
-    // Both quotients are rounded up in double precision, as the block
-    // placement does; their product is cut to a whole number.
-    const double blocks_per_memory =
-        std::ceil(static_cast<double>(width) / physical_width) * std::ceil(static_cast<double>(depth) / physical_depth);
+    const uint64_t blocks_per_memory = m20k_blocks_per_memory(width, depth);
     return kz_checked_count(static_cast<int64_t>(memories) * static_cast<int64_t>(blocks_per_memory), "kz_m20k_count");
 }
 } // namespace

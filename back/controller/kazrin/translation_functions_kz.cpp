@@ -214,14 +214,6 @@ void rail_currents(RAIL_FIGURES figures,
         ZAN_ASSERT_MSG(figures == RAIL_FIGURES::AFTER_VID, "Unexpected power type");
 }
 
-// The engine node types named in the list; an empty list is every type.
-PE_TYPE_FILTER node_type_filter(const std::string& names)
-{
-    PE_TYPE_FILTER filter;
-    for (const std::string& name : TRANSLATION_FUNCTIONS_KZ::split_list(names))
-        filter.insert(PE_BASE::utn_get_micro_tnode_enum_from_string(name));
-    return filter;
-}
 } // namespace
 
 void TRANSLATION_FUNCTIONS_KZ::calculate_per_rail_currents_after_vid_for_config_types(
@@ -288,30 +280,38 @@ void TRANSLATION_FUNCTIONS_KZ::calculate_io_offchip_power_for_config_types_kz(
 {
     ZAN_ASSERT(pe_manager != nullptr);
     ZAN_ASSERT_MSG(translation_parameters.size() == 4, count_message(COUNT_FORM::K, 4));
+    result.set_value_double(
+        io_offchip_power(*pe_manager, translation_parameters, &PE_BASE::utn_get_micro_tnode_enum_from_string));
+}
 
-    const std::vector<std::string> type_names =
-        TRANSLATION_FUNCTIONS_KZ::split_list(text_parameter(translation_parameters, 0));
+double TRANSLATION_FUNCTIONS_KZ::io_offchip_power(PE_MANAGER_INTERFACE& pe_manager,
+                                                  const RULE_PARAMETER_LIST& translation_parameters,
+                                                  UTN_MICRO_TNODES_ENUM (*node_type_of)(const std::string& name))
+{
+    const std::vector<std::string> type_names = split_list(text_parameter(translation_parameters, 0));
     const CONFIG_TYPE_SET config_types(type_names.begin(), type_names.end());
-    const PE_TYPE_FILTER pe_types = node_type_filter(text_parameter(translation_parameters, 1));
+    PE_TYPE_FILTER pe_types;
+    for (const std::string& name : split_list(text_parameter(translation_parameters, 1)))
+        pe_types.insert(node_type_of(name));
 
-    // The fourth figure of each query is the rail's total power.
+    // The fourth figure of each query is the supply's total off-chip power.
     const auto total_power = [&](const std::string& rail, int powered_only) {
         double leakage = 0.0;
         double standby = 0.0;
         double dynamic = 0.0;
         double total = 0.0;
-        pe_manager->get_io_offchip_power(config_types, pe_types, rail, &leakage, &standby, &dynamic, &total,
-                                         powered_only);
+        pe_manager.get_io_offchip_power(config_types, pe_types, rail, &leakage, &standby, &dynamic, &total,
+                                        powered_only);
         return total;
     };
     double sum = 0.0;
-    for (const std::string& rail : TRANSLATION_FUNCTIONS_KZ::split_list(text_parameter(translation_parameters, 2)))
+    for (const std::string& rail : split_list(text_parameter(translation_parameters, 2)))
         sum += total_power(rail, 1);
     sum -= total_power(text_parameter(translation_parameters, 3), 0);
 
     if (sum < 0.0 && !INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_show_negative_offchip_power))
         sum = 0.0;
-    result.set_value_double(sum);
+    return sum;
 }
 
 void TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings(RULE_PARAMETER_LIST&,

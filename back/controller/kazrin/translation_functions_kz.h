@@ -2,6 +2,10 @@
 
 #include "function_maps_auto.h"
 
+#include "hrx_utn/utn_micro_tnodes.h"
+
+#include <string>
+
 // The translation functions of the Kazrin family; the Wavenholt architecture
 // names several of them under Wavenholt names too.
 namespace TRANSLATION_FUNCTIONS_KZ
@@ -92,6 +96,18 @@ TRANSLATION_FUNCTION_SIGNATURE xcvr_utilization_kz;
 // rule function: the RAM routing rule uses it); widths outside 1 to 40 fail
 // with "logical_width > 0 && logical_width <= 40".
 unsigned kz_get_physical_ram_width(unsigned logical_width);
+
+// The off-chip power of the I/O that the off-chip power rules of the Kazrin
+// and Wavenholt families store (not a rule function). Of the four text
+// parameters, the first lists the configuration types, the second the
+// element types, which node_type_of turns into the engine's values, the
+// third the supplies whose total off-chip power is summed (of powered
+// elements), the fourth the supply whose total (of all elements) is taken
+// off; each list is split at every comma, empty pieces kept. A negative sum
+// is 0 unless the setting show_negative_offchip_power is on.
+double io_offchip_power(PE_MANAGER_INTERFACE& pe_manager,
+                        const RULE_PARAMETER_LIST& translation_parameters,
+                        UTN_MICRO_TNODES_ENUM (*node_type_of)(const std::string& name));
 
 // Adds to used the transceiver channels that the rows of the configuration
 // type occupy (distinct channel numbers per die, the die named by the text of

@@ -201,8 +201,12 @@ TEST(FunctionMaps, FunctionsNotWrittenYetFailWithTheirFullName)
 
     // A registered function that is not written yet names itself by its full
     // name. (When this one is written, take another.)
-    const GLOBAL_VALIDATION_FUNCTION registered =
-        get_global_validation_function("GLOBAL_VALIDATION_FUNCTIONS_KZ::pe_count_per_global_hs_less_than_max_wv");
-    expect_failure([&] { registered(parameters, paths, named, nullptr, nullptr); },
-                   "GLOBAL_VALIDATION_FUNCTIONS_KZ::pe_count_per_global_hs_less_than_max_wv is not implemented yet");
+    const IMPORT_FUNCTION registered =
+        get_import_function("ZAN_IMPORT_FUNCTIONS_WV::wv_import_auto_compute_from_jx_zan");
+    expect_failure(
+        [&] {
+            registered(nullptr, IMPORT_DATA::ZAN_FORMAT, nullptr, nullptr, named, nullptr, parameters, &messages,
+                       values);
+        },
+        "ZAN_IMPORT_FUNCTIONS_WV::wv_import_auto_compute_from_jx_zan is not implemented yet");
 }
