@@ -6,6 +6,7 @@
 #include "wavenholt/zano_import_functions_wv.h"
 
 #include "field_value.h"
+#include "global_validation_rule.h"
 #include "helpers.h"
 #include "import_rule_support.h"
 #include "zan_exception.h"
@@ -48,10 +49,6 @@ bool non_empty_header_texts(const IMPORT_DATA& data,
     return true;
 }
 
-unsigned named_unsigned(const NAMED_RULE_PARAMETERS& named_parameters, const std::string& name)
-{
-    return HELPERS::find_or_throw(named_parameters, name)->get_value_unsigned_int();
-}
 } // namespace
 
 namespace ZANO_IMPORT_FUNCTIONS_WV
@@ -88,10 +85,10 @@ void wv_import_string_from_opn(IMPORT_DATA* import_data,
                                std::vector<std::string>& values)
 {
     const std::string& opn_key = named_text(named_parameters, "opn_key");
-    const unsigned max_length = named_unsigned(named_parameters, "opn_max_length");
-    const unsigned min_length = named_unsigned(named_parameters, "opn_min_length");
-    const unsigned info_start = named_unsigned(named_parameters, "info_start_index");
-    const unsigned info_length = named_unsigned(named_parameters, "info_length");
+    const unsigned max_length = get_named_unsigned_parameter(named_parameters, "opn_max_length");
+    const unsigned min_length = get_named_unsigned_parameter(named_parameters, "opn_min_length");
+    const unsigned info_start = get_named_unsigned_parameter(named_parameters, "info_start_index");
+    const unsigned info_length = get_named_unsigned_parameter(named_parameters, "info_length");
 
     std::string opn;
     if (!header_text(*import_data, opn_key, opn))

@@ -9,6 +9,7 @@
 #include "wavenholt/zano_import_functions_wv.h"
 
 #include "field_value.h"
+#include "global_validation_rule.h"
 #include "helpers.h"
 #include "import_rule_support.h"
 #include "zan_exception.h"
@@ -42,11 +43,6 @@ struct IO_ROW
     const VALUE_COUNTS* values;
 };
 
-unsigned named_unsigned(const NAMED_RULE_PARAMETERS& parameters, const std::string& name)
-{
-    return HELPERS::find_or_throw(parameters, name)->get_value_unsigned_int();
-}
-
 double named_double(const NAMED_RULE_PARAMETERS& parameters, const std::string& name)
 {
     return HELPERS::find_or_throw(parameters, name)->get_value_double();
@@ -70,7 +66,7 @@ public:
     IO_RULE_FRAME(const NAMED_RULE_PARAMETERS& parameters, const std::string& value_key_name)
         : m_filter_keys(named_text(parameters, "zano_filter_keys")),
           m_compare_values(named_text(parameters, "cmp_values")),
-          m_max_index(named_unsigned(parameters, "max_index")),
+          m_max_index(get_named_unsigned_parameter(parameters, "max_index")),
           m_io_std_keys(named_text(parameters, "io_std_key"), m_max_index),
           m_ignore(split_at_commas(named_text(parameters, "ignore_io_std"))),
           m_value_key(named_text(parameters, value_key_name)),
@@ -324,7 +320,7 @@ void wv_io_import_emif_freq(IMPORT_DATA* import_data,
         import_data, import_format, target, named_parameters, block_type, messages, values, "key_for_sum",
         [&](const IO_RULE_FRAME&) {
             frequency_key = named_text(named_parameters, "import_field");
-            divisor = named_unsigned(named_parameters, "divisor");
+            divisor = get_named_unsigned_parameter(named_parameters, "divisor");
             ZAN_ASSERT(divisor > 0);
             datarate_key = named_text(named_parameters, "datarate_key");
         },
@@ -447,7 +443,7 @@ void wv_io_import_emif_pins(IMPORT_DATA* import_data,
         [&](const IO_RULE_FRAME&) {
             value_for_sum = named_text(named_parameters, "value_for_sum");
             count_key = named_text(named_parameters, "count_field");
-            dq_width = named_unsigned(named_parameters, "dq_width");
+            dq_width = get_named_unsigned_parameter(named_parameters, "dq_width");
         },
         [&](const IMPORT_LINE& line, const IO_LINE_ROWS& rows, const IMPORT_OUTPUT& output) {
             unsigned count = 0;

@@ -6,6 +6,7 @@
 #include "wavenholt/zano_import_functions_wv.h"
 
 #include "field_value.h"
+#include "global_validation_rule.h"
 #include "helpers.h"
 #include "import_rule_support.h"
 #include "zan_exception.h"
@@ -416,8 +417,7 @@ void half_alm_count_for_mlut(IMPORT_DATA* import_data,
     const std::string& mode_key = named_text(named_parameters, "mode_field");
     const std::string& lut_mode = named_text(named_parameters, "lut_mode");
     const std::string& count_key = named_text(named_parameters, "count_field");
-    const unsigned multiplier =
-        HELPERS::find_or_throw(named_parameters, std::string("multiplier"))->get_value_unsigned_int();
+    const unsigned multiplier = get_named_unsigned_parameter(named_parameters, "multiplier");
     ZAN_ASSERT(multiplier > 0);
     for_each_block_line(import_data, import_format, target, block_type, messages, values,
                         [&](const IMPORT_LINE& line, unsigned, const IMPORT_OUTPUT& output) {

@@ -1,6 +1,7 @@
 #include "current_dir.h"
 #include "rule_function_calls.h"
 #include "temp_dir.h"
+#include "wv_import_messages.h"
 #include "zan_failure.h"
 
 #include "import_data.h"
@@ -21,18 +22,9 @@ typedef std::vector<std::string> TEXTS;
 const std::string s_zano = "ZANO_IMPORT_FUNCTIONS_WV::";
 const std::string s_dsp = "CW_DS_CORE";
 
-std::string row_error(unsigned row)
-{
-    FIELD_TYPE_DESCRIPTION target;
-    target.set_display_name("Target");
-    return make_row_import_error_message(row, &target);
-}
-
 std::string missing(unsigned row, const std::string& key)
 {
-    FIELD_TYPE_DESCRIPTION target;
-    target.set_display_name("Target");
-    return make_row_missing_keys_message(row, &target, s_dsp, key, IMPORT_DATA::ZAN_FORMAT);
+    return ::missing(row, s_dsp, key);
 }
 
 IMPORT_RESULT run(const std::string& rule,

@@ -1,4 +1,5 @@
 #include "rule_function_calls.h"
+#include "wv_import_messages.h"
 #include "zan_failure.h"
 
 #include "import_data.h"
@@ -17,11 +18,9 @@ typedef std::map<std::string, std::string> HEADER;
 
 const std::string s_zano = "ZANO_IMPORT_FUNCTIONS_WV::";
 
-// The target field of every call.
 const FIELD_TYPE_DESCRIPTION& target()
 {
-    static const IMPORT_CALL s_call(s_zano + "wv_import_device_grade");
-    return s_call.target();
+    return wv_message_target();
 }
 
 std::string field_error()
@@ -29,19 +28,14 @@ std::string field_error()
     return make_import_error_message_for_field(&target());
 }
 
-std::string row_error(unsigned row)
+std::string missing(unsigned row, const std::string& key)
 {
-    return make_row_import_error_message(row, &target());
+    return ::missing(row, "XCVR", key);
 }
 
-std::string missing(unsigned row, const std::string& block, const std::string& key)
+std::string unexpected(unsigned row, const std::string& key, const std::string& value)
 {
-    return make_row_missing_keys_message(row, &target(), block, key, IMPORT_DATA::ZAN_FORMAT);
-}
-
-std::string unexpected(unsigned row, const std::string& block, const std::string& key, const std::string& value)
-{
-    return make_row_unexpected_values_message(row, &target(), block, key, value, IMPORT_DATA::ZAN_FORMAT);
+    return ::unexpected(row, "XCVR", key, value);
 }
 
 IMPORT_DATA header_data(const HEADER& header)
@@ -208,9 +202,8 @@ TEST(WvImportPldFrequency, QuarterOfTheFrequencyForPcieGen4Lines)
     // Two values of an earlier block type are in the list already.
     const IMPORT_RESULT result = pld_frequency_call().run(data, "XCVR", IMPORT_DATA::ZAN_FORMAT, {"a", "b"});
     EXPECT_EQ(result.values, (TEXTS{"a", "b", "250", "100", "0", "", "", "", "", "", "", "", "0"}));
-    EXPECT_EQ(result.messages,
-              (TEXTS{missing(8, "XCVR", "prot"), missing(9, "XCVR", "freq"), unexpected(10, "XCVR", "freq", "1 GHz"),
-                     unexpected(11, "XCVR", "freq", "1e300"), unexpected(12, "XCVR", "freq", "-1e300")}));
+    EXPECT_EQ(result.messages, (TEXTS{missing(8, "prot"), missing(9, "freq"), unexpected(10, "freq", "1 GHz"),
+                                      unexpected(11, "freq", "1e300"), unexpected(12, "freq", "-1e300")}));
 
     IMPORT_DATA empty;
     EXPECT_TRUE(pld_frequency_call().run(empty, "XCVR").values.empty());

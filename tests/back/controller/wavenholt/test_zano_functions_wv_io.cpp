@@ -1,6 +1,7 @@
 #include "../import_function_cases.h"
 
 #include "rule_function_calls.h"
+#include "wv_import_messages.h"
 #include "zan_failure.h"
 
 #include "import_data.h"
@@ -21,23 +22,12 @@ const std::string s_io = "IO";
 
 std::string missing(unsigned row, const std::string& key)
 {
-    FIELD_TYPE_DESCRIPTION target;
-    target.set_display_name("Target");
-    return make_row_missing_keys_message(row, &target, s_io, key, IMPORT_DATA::ZAN_FORMAT);
+    return ::missing(row, s_io, key);
 }
 
 std::string unexpected(unsigned row, const std::string& key, const std::string& value)
 {
-    FIELD_TYPE_DESCRIPTION target;
-    target.set_display_name("Target");
-    return make_row_unexpected_values_message(row, &target, s_io, key, value, IMPORT_DATA::ZAN_FORMAT);
-}
-
-std::string row_error(unsigned row)
-{
-    FIELD_TYPE_DESCRIPTION target;
-    target.set_display_name("Target");
-    return make_row_import_error_message(row, &target);
+    return ::unexpected(row, s_io, key, value);
 }
 
 // The named parameters of every I/O rule: lines whose "MEM" is "EMIF" are

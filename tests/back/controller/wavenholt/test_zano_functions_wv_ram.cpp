@@ -1,4 +1,5 @@
 #include "rule_function_calls.h"
+#include "wv_import_messages.h"
 #include "zan_failure.h"
 
 #include "import_data.h"
@@ -15,27 +16,6 @@ typedef std::vector<std::string> TEXTS;
 
 const std::string s_zano = "ZANO_IMPORT_FUNCTIONS_WV::";
 const std::string s_m20k = "CW_MM_M20K";
-
-std::string row_error(unsigned row)
-{
-    FIELD_TYPE_DESCRIPTION target;
-    target.set_display_name("Target");
-    return make_row_import_error_message(row, &target);
-}
-
-std::string missing(unsigned row, const std::string& block, const std::string& key)
-{
-    FIELD_TYPE_DESCRIPTION target;
-    target.set_display_name("Target");
-    return make_row_missing_keys_message(row, &target, block, key, IMPORT_DATA::ZAN_FORMAT);
-}
-
-std::string unexpected(unsigned row, const std::string& block, const std::string& key, const std::string& value)
-{
-    FIELD_TYPE_DESCRIPTION target;
-    target.set_display_name("Target");
-    return make_row_unexpected_values_message(row, &target, block, key, value, IMPORT_DATA::ZAN_FORMAT);
-}
 
 IMPORT_RESULT run(const std::string& rule,
                   const std::string& block,
