@@ -20,9 +20,10 @@
 #include <string>
 #include <vector>
 
+namespace ZANO_IMPORT_FUNCTIONS_WV
+{
 namespace
 {
-using namespace ZANO_IMPORT_FUNCTIONS_WV;
 
 enum class IO_ROW_KIND
 {
@@ -233,8 +234,6 @@ bool toggle_percent(double rate, double clock, double multiplier, double& percen
 }
 } // namespace
 
-namespace ZANO_IMPORT_FUNCTIONS_WV
-{
 void wv_io_import_by_map(IMPORT_DATA* import_data,
                          IMPORT_DATA::IMPORT_FORMAT import_format,
                          const FIELD_TYPE_DESCRIPTION* target,

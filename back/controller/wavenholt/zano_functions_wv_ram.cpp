@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace ZANO_IMPORT_FUNCTIONS_WV
+{
 namespace
 {
-using namespace ZANO_IMPORT_FUNCTIONS_WV;
 typedef WV_M20K_ZANO_IMPORT_CONSTANTS WV_M20K;
 
 // The RAM rules read only the RAM-block block.
@@ -198,8 +199,6 @@ bool lutram_output_toggle_ratio(const IMPORT_LINE& line, double& ratio)
 }
 } // namespace
 
-namespace ZANO_IMPORT_FUNCTIONS_WV
-{
 void m20k_mode_from_ver40(IMPORT_DATA* import_data,
                           IMPORT_DATA::IMPORT_FORMAT import_format,
                           const FIELD_TYPE_DESCRIPTION* target,

@@ -10,22 +10,22 @@
 #include <utility>
 #include <vector>
 
-using namespace ZANO_IMPORT_FUNCTIONS_WV;
-
 namespace
 {
+namespace WV = ZANO_IMPORT_FUNCTIONS_WV;
+
 TEST(WvKeyTemplates, EveryPlaceholderTakesTheIndex)
 {
-    EXPECT_EQ(expand_key_template("pin@#std@", 12), "pin12#std12");
-    EXPECT_EQ(expand_key_template("pin@", 0), "pin0");
-    EXPECT_EQ(expand_key_template("plain", 7), "plain");
-    EXPECT_EQ(expand_key_template("@", 4294967295u), "4294967295");
+    EXPECT_EQ(WV::expand_key_template("pin@#std@", 12), "pin12#std12");
+    EXPECT_EQ(WV::expand_key_template("pin@", 0), "pin0");
+    EXPECT_EQ(WV::expand_key_template("plain", 7), "plain");
+    EXPECT_EQ(WV::expand_key_template("@", 4294967295u), "4294967295");
 
-    const EXPANDED_KEYS keys("k@", 2);
+    const WV::EXPANDED_KEYS keys("k@", 2);
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(keys[0], "k0");
     EXPECT_EQ(keys[2], "k2");
-    EXPECT_EQ(EXPANDED_KEYS("k@", 0).size(), 1u);
+    EXPECT_EQ(WV::EXPANDED_KEYS("k@", 0).size(), 1u);
 }
 
 TEST(WvNumberAfterLastUnderscore, DigitsOnlyAfterTheLastUnderscore)
@@ -54,7 +54,7 @@ TEST(WvNumberAfterLastUnderscore, DigitsOnlyAfterTheLastUnderscore)
     {
         SCOPED_TRACE(c.text);
         unsigned number = 99;
-        EXPECT_EQ(get_number_after_last_underscore(c.text, number), c.read);
+        EXPECT_EQ(WV::get_number_after_last_underscore(c.text, number), c.read);
         EXPECT_EQ(number, c.number);
     }
 }
@@ -85,7 +85,7 @@ TEST(WvChannelLocation, FourPartPathsUpToTheHighestLocation)
     {
         SCOPED_TRACE(c.path);
         std::string location = "unchanged";
-        EXPECT_EQ(channel_location_from_path(c.path, location), c.location != nullptr);
+        EXPECT_EQ(WV::channel_location_from_path(c.path, location), c.location != nullptr);
         EXPECT_EQ(location, c.location != nullptr ? c.location : "unchanged");
     }
 }
@@ -101,14 +101,14 @@ TEST(WvAverageIndexedValue, OnlyIndexesWithTheWantedTextAndANumber)
         {"use5", "DQ"},  {"tr5", "30"},   // counted
         {"use6", "DQ"},  {"tr6", "40"},   // beyond max_index 5
     };
-    EXPECT_DOUBLE_EQ(average_indexed_value(line, "use@", "DQ", "tr@", 5), 20.0);
-    EXPECT_DOUBLE_EQ(average_indexed_value(line, "use@", "DQ", "tr@", 0), 10.0);
-    EXPECT_DOUBLE_EQ(average_indexed_value(line, "use@", "none", "tr@", 6), 0.0);
-    EXPECT_DOUBLE_EQ(average_indexed_value(line, "use@", "DQ", "missing@", 6), 0.0);
+    EXPECT_DOUBLE_EQ(WV::average_indexed_value(line, "use@", "DQ", "tr@", 5), 20.0);
+    EXPECT_DOUBLE_EQ(WV::average_indexed_value(line, "use@", "DQ", "tr@", 0), 10.0);
+    EXPECT_DOUBLE_EQ(WV::average_indexed_value(line, "use@", "none", "tr@", 6), 0.0);
+    EXPECT_DOUBLE_EQ(WV::average_indexed_value(line, "use@", "DQ", "missing@", 6), 0.0);
 
     // Templates without "@" read the same keys for every index.
     const IMPORT_LINE_TEXT plain = {{"use", "DQ"}, {"tr", "12.5"}};
-    EXPECT_DOUBLE_EQ(average_indexed_value(plain, "use", "DQ", "tr", 9), 12.5);
+    EXPECT_DOUBLE_EQ(WV::average_indexed_value(plain, "use", "DQ", "tr", 9), 12.5);
 }
 
 TEST(WvIoStdSums, CountsPerStandardAndValueWithTheIgnoreList)
@@ -120,40 +120,41 @@ TEST(WvIoStdSums, CountsPerStandardAndValueWithTheIgnoreList)
         {"std6", "NONE2"}, {"dir6", "in"},                                     // not a whole match
         {"std7", "SSTL"},                                                      // no value
     };
-    IO_STD_SUMS sums;
+    WV::IO_STD_SUMS sums;
     sums["OLD"]["x"] = 4; // kept
-    collect_io_std_sums(7, "std@", {"NONE"}, "dir@", sums, line);
-    const IO_STD_SUMS expected = {
+    WV::collect_io_std_sums(7, "std@", {"NONE"}, "dir@", sums, line);
+    const WV::IO_STD_SUMS expected = {
         {"LVDS", {{"in", 1}}}, {"NONE2", {{"in", 1}}}, {"OLD", {{"x", 4}}}, {"SSTL", {{"in", 2}, {"out", 1}}}};
     EXPECT_EQ(sums, expected);
 
-    EXPECT_EQ(get_io_std_sum(sums, "in", "SSTL"), 2u);
-    EXPECT_EQ(get_io_std_sum(sums, "out", "LVDS"), 0u);
-    EXPECT_EQ(get_io_std_sum(sums, "in", "HSTL"), 0u);
+    EXPECT_EQ(WV::get_io_std_sum(sums, "in", "SSTL"), 2u);
+    EXPECT_EQ(WV::get_io_std_sum(sums, "out", "LVDS"), 0u);
+    EXPECT_EQ(WV::get_io_std_sum(sums, "in", "HSTL"), 0u);
 
     // A key without "@" counts once per index.
-    IO_STD_SUMS plain;
-    collect_io_std_sums(3, "std0", {}, "dir0", plain, line);
-    EXPECT_EQ(get_io_std_sum(plain, "in", "SSTL"), 4u);
+    WV::IO_STD_SUMS plain;
+    WV::collect_io_std_sums(3, "std0", {}, "dir0", plain, line);
+    EXPECT_EQ(WV::get_io_std_sum(plain, "in", "SSTL"), 4u);
 }
 
 TEST(WvIndexedTogglePercent, RatesOverClocksOfTheWantedIndexes)
 {
     const IMPORT_LINE_TEXT line = {{"use0", "DQ"}, {"tr0", "100"}, {"f0", "400"},  {"use1", "DQ"}, {"tr1", "300"},
                                    {"f1", "400"},  {"use2", "CK"}, {"tr2", "900"}, {"f2", "100"}};
-    EXPECT_DOUBLE_EQ(indexed_toggle_percent(line, "use@", "DQ", "tr@", "f@", 2, 100.0), 50.0);
-    EXPECT_DOUBLE_EQ(indexed_toggle_percent(line, "use@", "none", "tr@", "f@", 2, 100.0), 0.0);
+    EXPECT_DOUBLE_EQ(WV::indexed_toggle_percent(line, "use@", "DQ", "tr@", "f@", 2, 100.0), 50.0);
+    EXPECT_DOUBLE_EQ(WV::indexed_toggle_percent(line, "use@", "none", "tr@", "f@", 2, 100.0), 0.0);
     // A rate without clock.
-    EXPECT_DOUBLE_EQ(indexed_toggle_percent(line, "use@", "DQ", "tr@", "none@", 2, 100.0), 2.0);
+    EXPECT_DOUBLE_EQ(WV::indexed_toggle_percent(line, "use@", "DQ", "tr@", "none@", 2, 100.0), 2.0);
 
     const IMPORT_LINE_TEXT negative = {{"use0", "DQ"}, {"tr0", "-1"}, {"f0", "400"}};
-    expect_failure([&] { indexed_toggle_percent(negative, "use@", "DQ", "tr@", "f@", 0, 100.0); }, "Unexpected case");
+    expect_failure([&] { WV::indexed_toggle_percent(negative, "use@", "DQ", "tr@", "f@", 0, 100.0); },
+                   "Unexpected case");
 }
 
 TEST(WvMostFrequentValue, TiesGoToTheFirstKey)
 {
-    EXPECT_EQ(most_frequent_value({{"a", 3}, {"b", 5}, {"c", 5}}), std::make_pair(std::string("b"), uint32_t(5)));
-    EXPECT_EQ(most_frequent_value({{"z", 1}}), std::make_pair(std::string("z"), uint32_t(1)));
-    EXPECT_EQ(most_frequent_value({}), std::make_pair(std::string(), uint32_t(0)));
+    EXPECT_EQ(WV::most_frequent_value({{"a", 3}, {"b", 5}, {"c", 5}}), std::make_pair(std::string("b"), uint32_t(5)));
+    EXPECT_EQ(WV::most_frequent_value({{"z", 1}}), std::make_pair(std::string("z"), uint32_t(1)));
+    EXPECT_EQ(WV::most_frequent_value({}), std::make_pair(std::string(), uint32_t(0)));
 }
 } // namespace
