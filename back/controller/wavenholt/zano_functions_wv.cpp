@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace ZANO_IMPORT_FUNCTIONS_WV
 {
@@ -119,6 +121,29 @@ uint32_t get_io_std_sum(const IO_STD_SUMS& sums, const std::string& inner, const
     return value == standard->second.end() ? 0 : value->second;
 }
 
+bool indexed_toggle_percent(const IMPORT_LINE& line,
+                            const EXPANDED_KEYS& check_keys,
+                            const std::string& wanted,
+                            const EXPANDED_KEYS& rate_keys,
+                            const EXPANDED_KEYS& clock_keys,
+                            double multiplier,
+                            double& percent)
+{
+    const double rate = average_indexed_value(line, check_keys, wanted, rate_keys);
+    const double clock = average_indexed_value(line, check_keys, wanted, clock_keys);
+    if (!(rate >= 0.0) || !(clock >= 0.0))
+        return false;
+    if (rate > 0.0 && clock > 0.0)
+    {
+        // The percentage is snapped through a 64-bit integer.
+        const double ratio = multiplier * rate / clock;
+        if (!std::isfinite(ratio) || std::abs(ratio) >= static_cast<double>(std::numeric_limits<int64_t>::max()))
+            return false;
+    }
+    percent = toggle_percent_from_toggle_rate(rate, clock, multiplier);
+    return true;
+}
+
 double indexed_toggle_percent(const IMPORT_LINE& line,
                               const std::string& check_template,
                               const std::string& wanted,
@@ -127,10 +152,12 @@ double indexed_toggle_percent(const IMPORT_LINE& line,
                               unsigned max_index,
                               double multiplier)
 {
-    const EXPANDED_KEYS check_keys(check_template, max_index);
-    const double rate = average_indexed_value(line, check_keys, wanted, EXPANDED_KEYS(rate_template, max_index));
-    const double clock = average_indexed_value(line, check_keys, wanted, EXPANDED_KEYS(clock_template, max_index));
-    return toggle_percent_from_toggle_rate(rate, clock, multiplier);
+    double percent = 0.0;
+    const bool worked_out = indexed_toggle_percent(line, EXPANDED_KEYS(check_template, max_index), wanted,
+                                                   EXPANDED_KEYS(rate_template, max_index),
+                                                   EXPANDED_KEYS(clock_template, max_index), multiplier, percent);
+    ZAN_ASSERT_MSG(worked_out, "Unexpected case");
+    return percent;
 }
 
 bool channel_location_from_path(const std::string& path, std::string& location)

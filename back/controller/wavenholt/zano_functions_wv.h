@@ -152,6 +152,15 @@ double indexed_toggle_percent(const IMPORT_LINE& line,
                               const std::string& clock_template,
                               unsigned max_index,
                               double multiplier);
+// The same with the templates expanded; false where the form above fails,
+// and for a percentage too large to be worked out.
+bool indexed_toggle_percent(const IMPORT_LINE& line,
+                            const EXPANDED_KEYS& check_keys,
+                            const std::string& wanted,
+                            const EXPANDED_KEYS& rate_keys,
+                            const EXPANDED_KEYS& clock_keys,
+                            double multiplier,
+                            double& percent);
 
 // The channel location of a four-part path "a/b/..._<n>/..._<m>": m + 2 n as
 // a decimal text. False, the location left alone, for another number of

@@ -14,7 +14,6 @@
 #include "import_rule_support.h"
 #include "zan_exception.h"
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -217,21 +216,6 @@ bool line_count(const IMPORT_LINE& line,
     return false;
 }
 
-// The toggle percentage of averaged rates over averaged clocks. False for a
-// negative average, and for a percentage too large to be worked out.
-bool toggle_percent(double rate, double clock, double multiplier, double& percent)
-{
-    if (!(rate >= 0.0) || !(clock >= 0.0))
-        return false;
-    if (rate > 0.0 && clock > 0.0)
-    {
-        const double ratio = multiplier * rate / clock;
-        if (!std::isfinite(ratio) || ratio >= static_cast<double>(std::numeric_limits<int64_t>::max()))
-            return false;
-    }
-    percent = toggle_percent_from_toggle_rate(rate, clock, multiplier);
-    return true;
-}
 } // namespace
 
 void wv_io_import_by_map(IMPORT_DATA* import_data,
@@ -511,10 +495,9 @@ void wv_io_import_emif_tr(IMPORT_DATA* import_data,
                     output.append(HELPERS::double_to_string(0.0));
                     continue;
                 }
-                const double rate = average_indexed_value(line, io_frame->value_keys(), *row.standard, *rate_keys);
-                const double clock = average_indexed_value(line, io_frame->value_keys(), *row.standard, *clock_keys);
                 double percent = 0.0;
-                if (toggle_percent(rate, clock, multiplier, percent))
+                if (indexed_toggle_percent(line, io_frame->value_keys(), *row.standard, *rate_keys, *clock_keys,
+                                           multiplier, percent))
                     output.append(HELPERS::double_to_string(percent));
                 else
                     append_import_error(output.next_row(), output);
