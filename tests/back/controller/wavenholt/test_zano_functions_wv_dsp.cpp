@@ -1,17 +1,14 @@
-#include "current_dir.h"
+#include "device_data_tree.h"
 #include "rule_function_calls.h"
-#include "temp_dir.h"
 #include "wv_import_messages.h"
 #include "zan_failure.h"
 
 #include "import_data.h"
 #include "import_rule_support.h"
 #include "moravel_device_data.h"
-#include "moravel_device_data_node.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,22 +117,11 @@ TEST(WvImportDspToggleRate, MeanDataRateOverHalfTheClock)
 // Register stages
 // ---------------------------------------------------------------------------
 
-// A device-data element with a string value, an optional user string and
-// children.
-std::string node(const std::string& tag,
-                 const std::string& value,
-                 const std::string& children = "",
-                 const std::string& user_string = "")
+// An attribute of a configuration: its key is the user string, the value it
+// expects the value text.
+DEVICE_DATA_NODE attribute(const std::string& key, const std::string& expected)
 {
-    std::string text = "<" + tag + " VALUE=\"" + value + "\" DATA_TYPE=\"string\"";
-    if (!user_string.empty())
-        text += " USER_STRING=\"" + user_string + "\"";
-    return text + (children.empty() ? "/>" : ">" + children + "</" + tag + ">");
-}
-
-std::string attribute(const std::string& key, const std::string& expected)
-{
-    return node("ATTRIBUTE", expected, "", key);
+    return dd_string("ATTRIBUTE", expected, {}, key);
 }
 
 // The register-stage table of die "WV1", group "DSP", type "DSP_BLOCK" for
@@ -144,31 +130,41 @@ std::string attribute(const std::string& key, const std::string& expected)
 class WvImportDspRegisterStages : public ::testing::Test
 {
 protected:
-    WvImportDspRegisterStages() : m_inside(m_work.path())
+    WvImportDspRegisterStages()
+        : m_data({dd_node(
+              "ZAN_DATA",
+              {dd_node("DICE",
+                       {dd_string(
+                           "DIE",
+                           "WV1",
+                           {dd_node("POWER_ELEMENTS",
+                                    {dd_string("GROUP",
+                                               "DSP",
+                                               {dd_string("TYPE",
+                                                          "DSP_BLOCK",
+                                                          {dd_node(MORAVEL_DEVICE_DATA::s_tag_attribute_configurations,
+                                                                   {settings()})})})})})})})})
     {
-        const std::string stages =
-            node("STAGE", "2",
-                 node("CONFIG", "C1", attribute("IN_REG", "registered") + attribute("OUT_REG", "REGISTERED")) +
-                     node("CONFIG", "C2", attribute("in_reg", "BYPASS"))) +
-            node("STAGE", "3",
-                 node("CONFIG", "C3", attribute("PIPE", "ON")) + node("CONFIG", "C4", attribute("IN_REG", "BYPASS"))) +
-            node("STAGE", "4", node("CONFIG", "C5", attribute("IN_REG", "BYPASS")));
-        const std::string settings =
-            node("MODE", "M",
-                 node("COEF", "COEF_OFF",
-                      node("DACC", "DACC_OFF",
-                           node("CHAIN", "CHAIN_OFF", node("PRE", "PRE_ON", node("SYS", "SYS_OFF", stages))))));
-        m_work.write("devices.wtrdb",
-                     "<ROOT><ZAN_DATA><DICE>" +
-                         node("DIE", "WV1",
-                              "<POWER_ELEMENTS>" +
-                                  node("GROUP", "DSP",
-                                       node("TYPE", "DSP_BLOCK",
-                                            "<ATTRIBUTE_CONFIGURATIONS>" + settings + "</ATTRIBUTE_CONFIGURATIONS>")) +
-                                  "</POWER_ELEMENTS>") +
-                         "</DICE></ZAN_DATA></ROOT>\n");
-        m_work.write("dovriant.wtrdb", "<ROOT><ZAN_DATA/></ROOT>\n");
-        m_root = MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::WAVENHOLT);
+    }
+
+    static DEVICE_DATA_NODE settings()
+    {
+        const std::vector<DEVICE_DATA_NODE> stages = {
+            dd_string(
+                "STAGE", "2",
+                {dd_string("CONFIG", "C1", {attribute("IN_REG", "registered"), attribute("OUT_REG", "REGISTERED")}),
+                 dd_string("CONFIG", "C2", {attribute("in_reg", "BYPASS")})}),
+            dd_string("STAGE", "3",
+                      {dd_string("CONFIG", "C3", {attribute("PIPE", "ON")}),
+                       dd_string("CONFIG", "C4", {attribute("IN_REG", "BYPASS")})}),
+            dd_string("STAGE", "4", {dd_string("CONFIG", "C5", {attribute("IN_REG", "BYPASS")})}),
+        };
+        return dd_string(
+            "MODE", "M",
+            {dd_string("COEF", "COEF_OFF",
+                       {dd_string("DACC", "DACC_OFF",
+                                  {dd_string("CHAIN", "CHAIN_OFF",
+                                             {dd_string("PRE", "PRE_ON", {dd_string("SYS", "SYS_OFF", stages)})})})})});
     }
 
     static IMPORT_LINE_TEXT line(const std::string& mode = "M", const std::string& preadder = "PRE_ON")
@@ -193,9 +189,7 @@ protected:
     }
 
 private:
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside;
-    std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> m_root;
+    LOADED_DEVICE_DATA m_data;
 };
 
 TEST_F(WvImportDspRegisterStages, FirstMatchingConfigurationInDeviceDataOrder)
