@@ -112,6 +112,9 @@ void bm_io_rule(benchmark::State& state)
     const int64_t max_index = state.range(2) - 1;
     const IO_RULE& rule = io_rules()[rule_index];
     const std::unique_ptr<IMPORT_DATA> data = io_export_data(lines, max_index);
+    // The lines become hash maps at the first look at the block, once per
+    // import whatever its rules: not part of a rule's time.
+    benchmark::DoNotOptimize(data->get_data_for_block(s_block));
     IO_RULE_PARAMETERS parameters(max_index, rule.own);
     // Numbered parameters that are not texts.
     if (rule.function == &wv_io_import_emif_freq)

@@ -49,19 +49,39 @@ bool get_number_after_last_underscore(const std::string& text, unsigned& number)
     return true;
 }
 
-double average_indexed_value(const IMPORT_LINE& line,
-                             const EXPANDED_KEYS& check_keys,
-                             const std::string& wanted,
-                             const EXPANDED_KEYS& value_keys)
+std::vector<unsigned> indexes_with_check(const IMPORT_LINE& line,
+                                         const EXPANDED_KEYS& check_keys,
+                                         const std::string& wanted)
 {
-    ZAN_ASSERT(check_keys.size() == value_keys.size());
-    double sum = 0.0;
-    unsigned count = 0;
+    std::vector<unsigned> indexes;
     for (std::size_t index = 0; index < check_keys.size(); ++index)
     {
         const std::string* check = find_line_value(line, check_keys[index]);
-        if (check == nullptr || *check != wanted)
-            continue;
+        if (check != nullptr && *check == wanted)
+            indexes.push_back(static_cast<unsigned>(index));
+    }
+    return indexes;
+}
+
+INDEXES_BY_CHECK indexes_by_check(const IMPORT_LINE& line, const EXPANDED_KEYS& check_keys)
+{
+    INDEXES_BY_CHECK groups;
+    for (std::size_t index = 0; index < check_keys.size(); ++index)
+    {
+        if (const std::string* check = find_line_value(line, check_keys[index]))
+            groups[*check].push_back(static_cast<unsigned>(index));
+    }
+    return groups;
+}
+
+double average_indexed_value(const IMPORT_LINE& line,
+                             const std::vector<unsigned>& indexes,
+                             const EXPANDED_KEYS& value_keys)
+{
+    double sum = 0.0;
+    unsigned count = 0;
+    for (const unsigned index : indexes)
+    {
         const std::string* text = find_line_value(line, value_keys[index]);
         double value = 0.0;
         if (text == nullptr || !HELPERS::string_to_double(*text, value))
@@ -78,7 +98,7 @@ double average_indexed_value(const IMPORT_LINE& line,
                              const std::string& value_template,
                              unsigned max_index)
 {
-    return average_indexed_value(line, EXPANDED_KEYS(check_template, max_index), wanted,
+    return average_indexed_value(line, indexes_with_check(line, EXPANDED_KEYS(check_template, max_index), wanted),
                                  EXPANDED_KEYS(value_template, max_index));
 }
 
@@ -122,15 +142,14 @@ uint32_t get_io_std_sum(const IO_STD_SUMS& sums, const std::string& inner, const
 }
 
 bool indexed_toggle_percent(const IMPORT_LINE& line,
-                            const EXPANDED_KEYS& check_keys,
-                            const std::string& wanted,
+                            const std::vector<unsigned>& indexes,
                             const EXPANDED_KEYS& rate_keys,
                             const EXPANDED_KEYS& clock_keys,
                             double multiplier,
                             double& percent)
 {
-    const double rate = average_indexed_value(line, check_keys, wanted, rate_keys);
-    const double clock = average_indexed_value(line, check_keys, wanted, clock_keys);
+    const double rate = average_indexed_value(line, indexes, rate_keys);
+    const double clock = average_indexed_value(line, indexes, clock_keys);
     if (!(rate >= 0.0) || !(clock >= 0.0))
         return false;
     if (rate > 0.0 && clock > 0.0)
@@ -153,9 +172,9 @@ double indexed_toggle_percent(const IMPORT_LINE& line,
                               double multiplier)
 {
     double percent = 0.0;
-    const bool worked_out = indexed_toggle_percent(line, EXPANDED_KEYS(check_template, max_index), wanted,
-                                                   EXPANDED_KEYS(rate_template, max_index),
-                                                   EXPANDED_KEYS(clock_template, max_index), multiplier, percent);
+    const bool worked_out = indexed_toggle_percent(
+        line, indexes_with_check(line, EXPANDED_KEYS(check_template, max_index), wanted),
+        EXPANDED_KEYS(rate_template, max_index), EXPANDED_KEYS(clock_template, max_index), multiplier, percent);
     ZAN_ASSERT_MSG(worked_out, "Unexpected case");
     return percent;
 }

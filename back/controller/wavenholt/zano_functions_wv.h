@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -117,9 +118,19 @@ double average_indexed_value(const IMPORT_LINE& line,
                              const std::string& wanted,
                              const std::string& value_template,
                              unsigned max_index);
+
+// The indexes whose check key holds exactly the wanted text, in index order.
+std::vector<unsigned> indexes_with_check(const IMPORT_LINE& line,
+                                         const EXPANDED_KEYS& check_keys,
+                                         const std::string& wanted);
+// The indexes of a line by the text of their check key, each list in index
+// order (indexes without the key are left out): one walk over the indexes
+// for rules that look at every text of a line.
+typedef std::unordered_map<std::string, std::vector<unsigned>> INDEXES_BY_CHECK;
+INDEXES_BY_CHECK indexes_by_check(const IMPORT_LINE& line, const EXPANDED_KEYS& check_keys);
+// average_indexed_value over the given indexes.
 double average_indexed_value(const IMPORT_LINE& line,
-                             const EXPANDED_KEYS& check_keys,
-                             const std::string& wanted,
+                             const std::vector<unsigned>& indexes,
                              const EXPANDED_KEYS& value_keys);
 
 // Counts, for each index 0 to max_index whose value key and IO-standard key
@@ -152,11 +163,10 @@ double indexed_toggle_percent(const IMPORT_LINE& line,
                               const std::string& clock_template,
                               unsigned max_index,
                               double multiplier);
-// The same with the templates expanded; false where the form above fails,
-// and for a percentage too large to be worked out.
+// The same over the given indexes, the templates expanded; false where the
+// form above fails, and for a percentage too large to be worked out.
 bool indexed_toggle_percent(const IMPORT_LINE& line,
-                            const EXPANDED_KEYS& check_keys,
-                            const std::string& wanted,
+                            const std::vector<unsigned>& indexes,
                             const EXPANDED_KEYS& rate_keys,
                             const EXPANDED_KEYS& clock_keys,
                             double multiplier,

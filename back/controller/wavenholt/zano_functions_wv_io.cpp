@@ -185,6 +185,14 @@ void append_to_every_row(const IO_LINE_ROWS& rows, const std::string& value, con
         output.append(value);
 }
 
+// The pins whose check key holds the standard.
+const std::vector<unsigned>& pins_of(const INDEXES_BY_CHECK& pins, const std::string& standard)
+{
+    static const std::vector<unsigned> s_none;
+    const auto group = pins.find(standard);
+    return group == pins.end() ? s_none : group->second;
+}
+
 // The string of the named parameter that the text names; false when there is
 // none, for the caller's row message.
 bool mapped_text(const NAMED_RULE_PARAMETERS& parameters, const std::string& name, std::string& text)
@@ -399,10 +407,10 @@ void wv_io_import_emif_pin_variable(IMPORT_DATA* import_data,
             multiplier = optional_named_double(named_parameters, "optional_mult", 1.0);
         },
         [&](const IMPORT_LINE& line, const IO_LINE_ROWS& rows, const IMPORT_OUTPUT& output) {
+            const INDEXES_BY_CHECK pins = indexes_by_check(line, io_frame->value_keys());
             for (const IO_ROW& row : rows.rows())
             {
-                const double average =
-                    average_indexed_value(line, io_frame->value_keys(), *row.standard, *averaged_keys);
+                const double average = average_indexed_value(line, pins_of(pins, *row.standard), *averaged_keys);
                 output.append(HELPERS::double_to_string(average * multiplier));
             }
         });
@@ -487,6 +495,7 @@ void wv_io_import_emif_tr(IMPORT_DATA* import_data,
             }
         },
         [&](const IMPORT_LINE& line, const IO_LINE_ROWS& rows, const IMPORT_OUTPUT& output) {
+            const INDEXES_BY_CHECK pins = indexes_by_check(line, io_frame->value_keys());
             for (const IO_ROW& row : rows.rows())
             {
                 // A DQ or DQS row whose standard no pin has toggles not.
@@ -496,8 +505,8 @@ void wv_io_import_emif_tr(IMPORT_DATA* import_data,
                     continue;
                 }
                 double percent = 0.0;
-                if (indexed_toggle_percent(line, io_frame->value_keys(), *row.standard, *rate_keys, *clock_keys,
-                                           multiplier, percent))
+                if (indexed_toggle_percent(line, pins_of(pins, *row.standard), *rate_keys, *clock_keys, multiplier,
+                                           percent))
                     output.append(HELPERS::double_to_string(percent));
                 else
                     append_import_error(output.next_row(), output);
