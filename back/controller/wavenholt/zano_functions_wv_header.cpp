@@ -29,24 +29,35 @@ bool header_text(const IMPORT_DATA& data, const std::string& key, std::string& t
     return true;
 }
 
-// The header values of the keys named by the named parameters, read in
-// order; false when a key is missing from the header or its value is empty.
-bool non_empty_header_texts(const IMPORT_DATA& data,
-                            const NAMED_RULE_PARAMETERS& named_parameters,
-                            const std::vector<std::string>& parameter_names,
-                            std::vector<std::string>& texts)
+// Appends the value that join makes of the header values of the keys that
+// the named parameters name (read in order), or the empty text and the
+// field's import-error message when a key is missing from the header or its
+// value is empty.
+template <typename JOIN>
+void append_from_header_texts(const IMPORT_DATA& data,
+                              const NAMED_RULE_PARAMETERS& named_parameters,
+                              const std::vector<std::string>& parameter_names,
+                              const FIELD_TYPE_DESCRIPTION* target,
+                              std::vector<std::string>* messages,
+                              std::vector<std::string>& values,
+                              JOIN join)
 {
     std::vector<std::string> keys;
     for (const std::string& name : parameter_names)
         keys.push_back(named_text(named_parameters, name));
+    std::vector<std::string> texts;
     for (const std::string& key : keys)
     {
         std::string text;
         if (!header_text(data, key, text) || text.empty())
-            return false;
+        {
+            values.push_back(std::string());
+            messages->push_back(make_import_error_message_for_field(target));
+            return;
+        }
         texts.push_back(text);
     }
-    return true;
+    values.push_back(join(texts));
 }
 
 } // namespace
@@ -63,15 +74,9 @@ void wv_import_device_grade(IMPORT_DATA* import_data,
                             std::vector<std::string>* messages,
                             std::vector<std::string>& values)
 {
-    std::vector<std::string> parts;
-    if (!non_empty_header_texts(*import_data, named_parameters, {"temperature_grade", "speed_grade", "power_model"},
-                                parts))
-    {
-        values.push_back(std::string());
-        messages->push_back(make_import_error_message_for_field(target));
-        return;
-    }
-    values.push_back(parts[0] + " -" + parts[1] + " " + parts[2]);
+    append_from_header_texts(
+        *import_data, named_parameters, {"temperature_grade", "speed_grade", "power_model"}, target, messages, values,
+        [](const std::vector<std::string>& parts) { return parts[0] + " -" + parts[1] + " " + parts[2]; });
 }
 
 void wv_import_string_from_opn(IMPORT_DATA* import_data,
@@ -118,14 +123,8 @@ void wv_import_xcvr_grade(IMPORT_DATA* import_data,
                           std::vector<std::string>* messages,
                           std::vector<std::string>& values)
 {
-    std::vector<std::string> parts;
-    if (!non_empty_header_texts(*import_data, named_parameters, {"xcvr_tile", "xcvr_speed"}, parts))
-    {
-        values.push_back(std::string());
-        messages->push_back(make_import_error_message_for_field(target));
-        return;
-    }
-    values.push_back(parts[0].substr(0, 1) + parts[1]);
+    append_from_header_texts(*import_data, named_parameters, {"xcvr_tile", "xcvr_speed"}, target, messages, values,
+                             [](const std::vector<std::string>& parts) { return parts[0].substr(0, 1) + parts[1]; });
 }
 
 void wv_import_pld_frequency(IMPORT_DATA* import_data,
