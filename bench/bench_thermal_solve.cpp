@@ -49,11 +49,9 @@ double loop_gain(const THERMAL_CALC& calc)
     return psi * s_beta * leakage;
 }
 
-void nominal_solve(benchmark::State& state)
+// Mode-1 solves of the benchmark's loop; the iterations of the last.
+int run_nominal_solves(benchmark::State& state, THERMAL_CALC& calc)
 {
-    const int sources = static_cast<int>(state.range(0));
-    THERMAL_CALC calc;
-    fill(calc, sources, static_cast<double>(state.range(1)));
     int iterations = 0;
     for (auto _ : state)
     {
@@ -62,6 +60,15 @@ void nominal_solve(benchmark::State& state)
         iterations = calc.get_last_iterations();
         benchmark::DoNotOptimize(calc.m_temperatures.size());
     }
+    return iterations;
+}
+
+void nominal_solve(benchmark::State& state)
+{
+    const int sources = static_cast<int>(state.range(0));
+    THERMAL_CALC calc;
+    fill(calc, sources, static_cast<double>(state.range(1)));
+    const int iterations = run_nominal_solves(state, calc);
     state.counters["iterations"] = iterations;
     state.counters["loop_gain"] = loop_gain(calc);
     state.SetItemsProcessed(state.iterations() * sources);
@@ -109,14 +116,7 @@ void solve_at_loop_gain(benchmark::State& state)
     const PE_HS_ID id(PE_GLOBAL_HEAT_SOURCE("u0"), PE_LOCAL_HEAT_SOURCE("block_0"));
     function.add_dynamic_power(id, s_dynamic_w);
     function.add_leakage_function(id, 3036, gain / (psi * s_beta) * std::exp(-s_beta * expected), s_beta, 0.0);
-    int iterations = 0;
-    for (auto _ : state)
-    {
-        if (!calc.run_solver(PE_HS_ID()))
-            throw std::runtime_error("no solution");
-        iterations = calc.get_last_iterations();
-        benchmark::DoNotOptimize(calc.m_temperatures.size());
-    }
+    const int iterations = run_nominal_solves(state, calc);
     if (std::fabs(calc.m_temperatures.at(id) - expected) > 1e-5)
         throw std::runtime_error("the solution is not the fixed point");
     state.counters["iterations"] = iterations;

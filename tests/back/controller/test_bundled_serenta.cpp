@@ -10,6 +10,7 @@
 #include "model.h"
 #include "moravel_device_data.h"
 #include "moravel_device_data_node.h"
+#include "output_fields_file.h"
 #include "pdev_zanm_manager.h"
 #include "pe_manager_wv.h"
 #include "read_file.h"
@@ -36,7 +37,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include <set>
@@ -894,15 +894,7 @@ TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature
         const std::filesystem::path file = m_work.path() / "outputs.csv";
         push({"button_push", "export_output_fields", QString::fromStdString(file.string())});
         pull_all();
-        std::map<std::pair<std::string, std::string>, std::string> values;
-        std::ifstream lines(file);
-        for (std::string line; std::getline(lines, line);)
-        {
-            const QStringList cells = QString::fromStdString(line).split(QLatin1Char(','));
-            if (cells.size() == 3)
-                values[{cells[0].toStdString(), cells[1].toStdString()}] = cells[2].toStdString();
-        }
-        return values;
+        return read_output_fields(file);
     };
 
     struct CASE

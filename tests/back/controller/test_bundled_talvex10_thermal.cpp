@@ -17,6 +17,7 @@
 
 #include "controller_test_access.h"
 #include "current_dir.h"
+#include "output_fields_file.h"
 #include "scoped_env.h"
 #include "talvex10_design_test.h"
 #include "temp_dir.h"
@@ -127,14 +128,7 @@ TEST_F(BundledTalvex10Thermal, TheBatchOutputCarriesTheSolvedJunctionTemperature
     ASSERT_EQ(m_displays, std::vector<std::string>());
 
     // One line per output cell: row, range, value.
-    std::map<std::pair<std::string, std::string>, std::string> outputs;
-    std::ifstream lines(file);
-    for (std::string line; std::getline(lines, line);)
-    {
-        const QStringList cells = QString::fromStdString(line).split(QLatin1Char(','));
-        if (cells.size() == 3)
-            outputs[{cells[0].toStdString(), cells[1].toStdString()}] = cells[2].toStdString();
-    }
+    const auto outputs = read_output_fields(file);
     for (const char* range : {"ThermalJunctionTemp", "ThermalPsiJCMax", "ThermalTotalPower"})
     {
         for (int row = 0; row < 3; ++row)
@@ -389,14 +383,7 @@ TEST_F(BundledTalvex10Thermal, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperat
         const std::filesystem::path file = m_work.path() / "outputs.csv";
         push({"button_push", "export_output_fields", QString::fromStdString(file.string())});
         pull_all();
-        std::map<std::pair<std::string, std::string>, std::string> outputs;
-        std::ifstream lines(file);
-        for (std::string line; std::getline(lines, line);)
-        {
-            const QStringList cells = QString::fromStdString(line).split(QLatin1Char(','));
-            if (cells.size() == 3)
-                outputs[{cells[0].toStdString(), cells[1].toStdString()}] = cells[2].toStdString();
-        }
+        const auto outputs = read_output_fields(file);
         ASSERT_EQ(outputs.count({"0", "Thermal_Errors"}), 1u);
         EXPECT_NE(outputs.at({"0", "Thermal_Errors"}).find(no_solution), std::string::npos);
         for (const char* output : {"ThermalJunctionTemp", "ThermalPsiJCMax", "ThermalTotalPower"})

@@ -79,6 +79,24 @@ protected:
         function().add_leakage_function(id("u0"), s_rail, a, b, 0.0);
     }
 
+    // The power of every source at the temperatures, and of every die (by
+    // name); gives the total.
+    double powers_at(const THERMAL_CALC::HS_VALUES& temperatures,
+                     THERMAL_CALC::HS_VALUES& powers,
+                     std::map<std::string, double>& die_power)
+    {
+        function().get_power_at_temperatures(temperatures, powers);
+        double total = 0.0;
+        for (const auto& [hs, power] : powers)
+        {
+            if (THERMAL_CALC_POWER_FUNCTION::is_die_aggregate(hs))
+                continue;
+            total += power;
+            die_power[hs.global_hs.str()] += power;
+        }
+        return total;
+    }
+
     // The lowest fixed point the long way: plain iteration from the ambient
     // until nothing changes, with the network's laws written out here. An
     // empty map for a runaway.
@@ -90,16 +108,8 @@ protected:
         for (int iteration = 0; iteration < 1000000; ++iteration)
         {
             THERMAL_CALC::HS_VALUES powers;
-            function().get_power_at_temperatures(temperatures, powers);
-            double total = 0.0;
             std::map<std::string, double> die_power;
-            for (const auto& [hs, power] : powers)
-            {
-                if (THERMAL_CALC_POWER_FUNCTION::is_die_aggregate(hs))
-                    continue;
-                total += power;
-                die_power[hs.global_hs.str()] += power;
-            }
+            const double total = powers_at(temperatures, powers, die_power);
             double change = 0.0;
             for (auto& [hs, temperature] : temperatures)
             {
@@ -135,16 +145,8 @@ TEST_F(ThermalCalc, SolutionBalancesEnergyAndMeetsTheNetwork)
     ASSERT_TRUE(m_calc.run_solver(PE_HS_ID()));
 
     THERMAL_CALC::HS_VALUES powers;
-    function().get_power_at_temperatures(m_calc.m_temperatures, powers);
-    double total = 0.0;
     std::map<std::string, double> die_power;
-    for (const auto& [hs, power] : powers)
-    {
-        if (THERMAL_CALC_POWER_FUNCTION::is_die_aggregate(hs))
-            continue;
-        total += power;
-        die_power[hs.global_hs.str()] += power;
-    }
+    const double total = powers_at(m_calc.m_temperatures, powers, die_power);
     EXPECT_NEAR(m_calc.m_total_power, total, 1e-12 * total);
     EXPECT_NEAR(m_calc.m_case_temperature, 30.0 + 1.5 * m_calc.m_total_power, 1e-9);
 
