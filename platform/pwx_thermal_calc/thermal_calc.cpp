@@ -178,8 +178,8 @@ bool THERMAL_CALC::solve_at(const NETWORK& network, double ambient, double psi_c
         }
         // No Newton step: the loop gain is 1 or more here. Where the network
         // is convex and every answer lies above its temperature, every
-        // solution lies above too and would need a gain below 1 on the way:
-        // there is none.
+        // solution lies above, and convexity then asks for a gain below 1
+        // here: there is none (thermal runaway).
         if (network.convex && lowest > -s_tolerance_c)
             return fail(FAILURE::RUNAWAY);
         // Otherwise plain iteration; a change that grows means the full step
