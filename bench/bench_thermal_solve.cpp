@@ -5,7 +5,8 @@
 // one of 10 W about 0.35. Counters: "iterations" of the network per solve,
 // "steps" of bisection per bound solve, "loop_gain" at the solution; the
 // items processed are sources times solves, so the rate gives the time per
-// source.
+// source. A sweep of the loop gain from 0.1 up to 0.97, near the fold,
+// shows the iterations and the time of one solve as the fold comes near.
 #include "pwx_thermal_calc/thermal_calc.h"
 
 #include <benchmark/benchmark.h>
@@ -48,11 +49,9 @@ double loop_gain(const THERMAL_CALC& calc)
     return psi * s_beta * leakage;
 }
 
-void nominal_solve(benchmark::State& state)
+// Mode-1 solves of the benchmark's loop; the iterations of the last.
+int run_nominal_solves(benchmark::State& state, THERMAL_CALC& calc)
 {
-    const int sources = static_cast<int>(state.range(0));
-    THERMAL_CALC calc;
-    fill(calc, sources, static_cast<double>(state.range(1)));
     int iterations = 0;
     for (auto _ : state)
     {
@@ -61,6 +60,15 @@ void nominal_solve(benchmark::State& state)
         iterations = calc.get_last_iterations();
         benchmark::DoNotOptimize(calc.m_temperatures.size());
     }
+    return iterations;
+}
+
+void nominal_solve(benchmark::State& state)
+{
+    const int sources = static_cast<int>(state.range(0));
+    THERMAL_CALC calc;
+    fill(calc, sources, static_cast<double>(state.range(1)));
+    const int iterations = run_nominal_solves(state, calc);
     state.counters["iterations"] = iterations;
     state.counters["loop_gain"] = loop_gain(calc);
     state.SetItemsProcessed(state.iterations() * sources);
@@ -91,7 +99,43 @@ void bound_solve(benchmark::State& state)
     state.counters["steps"] = steps;
     state.SetItemsProcessed(state.iterations() * sources);
 }
+// One source on the core die at a chosen loop gain g at its solution T*:
+// with ψ from the source to ambient, T* = T_a + ψ·D + g/β and the leakage
+// A·e^(β·T) with A = g/(ψ·β)·e^(-β·T*). The argument is g in thousandths,
+// up to the fold (g = 1).
+void solve_at_loop_gain(benchmark::State& state)
+{
+    const double gain = static_cast<double>(state.range(0)) / 1000.0;
+    THERMAL_CALC calc;
+    fill(calc, 1, 0.0);
+    const THERMAL_CALC_ICM::DIE& die = calc.get_icm().get_die(PE_GLOBAL_HEAT_SOURCE("u0"));
+    const double psi = s_psi_ca + die.psi_jc + die.spreading;
+    const double expected = s_ambient_c + psi * s_dynamic_w + gain / s_beta;
+    THERMAL_CALC_POWER_FUNCTION& function = calc.get_power_function();
+    function.clear();
+    const PE_HS_ID id(PE_GLOBAL_HEAT_SOURCE("u0"), PE_LOCAL_HEAT_SOURCE("block_0"));
+    function.add_dynamic_power(id, s_dynamic_w);
+    function.add_leakage_function(id, 3036, gain / (psi * s_beta) * std::exp(-s_beta * expected), s_beta, 0.0);
+    const int iterations = run_nominal_solves(state, calc);
+    if (std::fabs(calc.m_temperatures.at(id) - expected) > 1e-5)
+        throw std::runtime_error("the solution is not the fixed point");
+    state.counters["iterations"] = iterations;
+    state.counters["loop_gain"] = gain;
+}
 } // namespace
 
+BENCHMARK(solve_at_loop_gain)
+    ->ArgNames({"gain_milli"})
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(500)
+    ->Arg(700)
+    ->Arg(800)
+    ->Arg(875)
+    ->Arg(900)
+    ->Arg(930)
+    ->Arg(950)
+    ->Arg(964)
+    ->Arg(970);
 BENCHMARK(nominal_solve)->ArgsProduct({{1, 16, 256, 1024}, {3, 10}})->ArgNames({"sources", "leak_w"});
 BENCHMARK(bound_solve)->ArgsProduct({{1, 16, 256, 1024}, {3, 10}})->ArgNames({"sources", "leak_w"});

@@ -198,6 +198,8 @@ void FIELD_VALUE::set_validation_list_with_user_strings(std::vector<std::string>
 
 std::string FIELD_VALUE::get_user_string_or_value() const
 {
+    if (m_no_value)
+        return std::string();
     return m_user_string.empty() ? value_to_string() : m_user_string;
 }
 

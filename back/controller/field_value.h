@@ -107,6 +107,17 @@ public:
     void replace_user_string(const std::string& user_string) { m_user_string = user_string; }
     std::vector<std::string> get_validation_user_strings() const { return m_validation_user_string_list; }
 
+    // An output without a value (a result that could not be computed): the
+    // value is cleared underneath and the shown text is empty. Any typed
+    // setter, parse or clear gives it a value again; a copy copies the mark,
+    // and such a value equals only another such.
+    void set_no_value()
+    {
+        clear();
+        m_no_value = true;
+    }
+    bool has_value() const { return !m_no_value; }
+
     // The ordinary way to store a text: parses it and, when it is accepted,
     // drops the user string.
     bool set_value_from_string(const std::string& text, bool throw_on_error);
@@ -124,6 +135,7 @@ protected:
 
     std::string m_user_string;
     std::vector<std::string> m_validation_user_string_list;
+    bool m_no_value = false;
 
 private:
     FIELD_DATA_TYPE m_type;

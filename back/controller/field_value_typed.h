@@ -20,6 +20,7 @@ public:
 
     void clear() override
     {
+        m_no_value = false;
         m_value = T();
         m_user_string.clear();
         clear_validation_lists();
@@ -70,13 +71,15 @@ public:
         std::vector<std::string> validation_user_string_list = typed_src.m_validation_user_string_list;
         m_value = typed_src.m_value;
         m_user_string = typed_src.m_user_string;
+        m_no_value = typed_src.m_no_value;
         set_validation_list_with_user_strings(std::move(validation_list), std::move(validation_user_string_list));
         return *this;
     }
 
     bool operator==(const FIELD_VALUE& rhs) const override
     {
-        return rhs.get_type() == get_type() && values_equal(m_value, same_kind(rhs).m_value);
+        return rhs.get_type() == get_type() && has_value() == rhs.has_value() &&
+               values_equal(m_value, same_kind(rhs).m_value);
     }
 
     bool operator<(const FIELD_VALUE& rhs) const override
@@ -110,6 +113,7 @@ protected:
     // What a typed setter does: the new value without user string and lists.
     void store(T value)
     {
+        m_no_value = false;
         m_value = std::move(value);
         m_user_string.clear();
         clear_validation_lists();
@@ -119,6 +123,7 @@ protected:
     // conversion error when asked to.
     bool finish_parse(bool accepted, const std::string& text, bool throw_on_error)
     {
+        m_no_value = false;
         clear_validation_lists();
         ZAN_ASSERT_MSG(accepted || !throw_on_error,
                        "Error converting value \"" + text + "\" to " + get_conversion_name());

@@ -82,6 +82,14 @@ void query_thermal_parameter(int level,
     const PE_MANAGER_INTERFACE::THERMAL_PARAMETER param = parse_thermal_parameter(parameter_name);
     ZAN_ASSERT(param != PE_MANAGER_INTERFACE::THERMAL_PARAMETER::INVALID);
     const THERMAL_LEVEL thermal_level = static_cast<THERMAL_LEVEL>(level);
+    // A level without a solution has no results: the field stays empty
+    // rather than showing 0 (a junction at 0 °C), and the thermal check says
+    // why.
+    if (!pe_manager->is_thermal_solution_valid(thermal_level))
+    {
+        result.set_no_value();
+        return;
+    }
     if (!pe_manager->thermal_parameter_is_per_heat_source(param))
     {
         pe_manager->get_thermal_result(thermal_level, param, result);

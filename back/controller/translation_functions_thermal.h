@@ -23,7 +23,8 @@ PE_MANAGER_INTERFACE::THERMAL_PARAMETER parse_thermal_parameter(const std::strin
 // Writes the manager's result of the named parameter at the level. A
 // parameter of the whole device ignores the parameters left; one per heat
 // source needs exactly two left, the names of the global and the local heat
-// source. The manager must be given.
+// source. The manager must be given. A level without a valid solution
+// leaves the result without a value (shown empty).
 void query_thermal_parameter(int level,
                              const std::string& parameter_name,
                              PE_MANAGER_INTERFACE* pe_manager,

@@ -69,6 +69,8 @@ THERMAL_CALC::NETWORK THERMAL_CALC::build_network() const
         network.ids.push_back(source.id);
         network.dynamic_w.push_back(source.dynamic_w);
         network.terms.insert(network.terms.end(), source.leakage.begin(), source.leakage.end());
+        for (const PE_LEAKAGE_TERM& term : source.leakage)
+            network.convex = network.convex && term.a >= 0.0;
         network.term_begin.push_back(network.terms.size());
     }
     if (!sources.empty())
@@ -83,16 +85,24 @@ bool THERMAL_CALC::solve_at(const NETWORK& network, double ambient, double psi_c
     if (state.temperatures.size() != count)
         state.temperatures.assign(count, ambient);
     state.powers.resize(count);
+    state.slopes.resize(count);
     state.steps.resize(count);
+    state.newton_steps.resize(count);
     state.die_powers.resize(dice);
+    state.die_slack.resize(dice);
+    state.die_sums.resize(dice);
 
+    const auto fail = [this](FAILURE failure) {
+        m_last_failure = failure;
+        return false;
+    };
     double weight = 1.0;
     double last_change = std::numeric_limits<double>::infinity();
     for (int iteration = 0; iteration < s_max_iterations; ++iteration)
     {
         ++m_last_iterations;
 
-        // The power of every source at its temperature.
+        // The power of every source at its temperature, and its slope.
         double total = 0.0;
         for (std::size_t d = 0; d < dice; ++d)
         {
@@ -102,12 +112,19 @@ bool THERMAL_CALC::solve_at(const NETWORK& network, double ambient, double psi_c
             {
                 const double temperature = state.temperatures[i];
                 if (!(temperature <= s_runaway_c)) // NaN fails too
-                    return false;
+                    return fail(FAILURE::RUNAWAY);
                 double leakage = 0.0;
+                double slope = 0.0;
                 for (std::size_t t = network.term_begin[i]; t < network.term_begin[i + 1]; ++t)
-                    leakage += network.terms[t].power_at(temperature);
+                {
+                    const PE_LEAKAGE_TERM& term = network.terms[t];
+                    const double rising = term.a * std::exp(term.b * temperature);
+                    leakage += rising + term.c;
+                    slope += term.b * rising;
+                }
                 const double power = network.dynamic_w[i] + factor * leakage;
                 state.powers[i] = power;
+                state.slopes[i] = factor * slope;
                 die_power += power;
             }
             state.die_powers[d] = die_power;
@@ -115,10 +132,11 @@ bool THERMAL_CALC::solve_at(const NETWORK& network, double ambient, double psi_c
         }
         const double case_temperature = ambient + psi_ca * total;
         if (!std::isfinite(total) || !(case_temperature <= s_runaway_c))
-            return false;
+            return fail(FAILURE::RUNAWAY);
 
         // The network's answer to those powers.
         double change = 0.0;
+        double lowest = 0.0;
         for (std::size_t d = 0; d < dice; ++d)
         {
             const THERMAL_CALC_ICM::DIE& parameters = network.dice[d];
@@ -128,25 +146,106 @@ bool THERMAL_CALC::solve_at(const NETWORK& network, double ambient, double psi_c
                 const double step = die_temperature + parameters.spreading * state.powers[i] - state.temperatures[i];
                 state.steps[i] = step;
                 change = std::max(change, std::fabs(step));
+                lowest = std::min(lowest, step);
             }
         }
         if (!std::isfinite(change))
-            return false;
-        if (change < s_tolerance_c)
+            return fail(FAILURE::RUNAWAY);
+
+        // Converged when every temperature meets its equation and lies
+        // within the tolerance of the solution: the Newton step is that
+        // distance, the residual alone would be short of it by the factor
+        // 1 / (1 - loop gain). Without a Newton step (a loop gain of 1 at
+        // the fold itself) the residual decides.
+        const bool has_step = newton_step(network, psi_ca, state);
+        double distance = 0.0;
+        if (has_step)
+        {
+            for (std::size_t i = 0; i < count; ++i)
+                distance = std::max(distance, std::fabs(state.newton_steps[i]));
+        }
+        if (change < s_tolerance_c && distance < s_tolerance_c)
         {
             state.case_temperature = case_temperature;
             state.total_power = total;
             return true;
         }
-
-        // A change that grows means the full step overshoots: take half.
+        if (has_step)
+        {
+            for (std::size_t i = 0; i < count; ++i)
+                state.temperatures[i] += state.newton_steps[i];
+            continue;
+        }
+        // No Newton step: the loop gain is 1 or more here. Where the network
+        // is convex and every answer lies above its temperature, every
+        // solution lies above, and convexity then asks for a gain below 1
+        // here: there is none (thermal runaway).
+        if (network.convex && lowest > -s_tolerance_c)
+            return fail(FAILURE::RUNAWAY);
+        // Otherwise plain iteration; a change that grows means the full step
+        // overshoots: take half.
         if (change > last_change)
             weight *= 0.5;
         last_change = change;
         for (std::size_t i = 0; i < count; ++i)
             state.temperatures[i] += weight * state.steps[i];
     }
-    return false;
+    return fail(FAILURE::NO_CONVERGENCE);
+}
+
+bool THERMAL_CALC::newton_step(const NETWORK& network, double psi_ca, STATE& state)
+{
+    // The network's answer G(T) has the Jacobian A·D: A couples every two
+    // sources through ψ_ca, two sources of one die through ψ_jc,g and a
+    // source with itself through r_g; D holds the slopes dP_i/dT. The step
+    // solves (I - A·D)·δ = G(T) - T from the inside out: a source on its
+    // own (slack 1 - r_g·P_i'), its die (slack 1 - ψ_jc,g·E_g), the package
+    // (slack 1 - ψ_ca·K). Each slack is one less a loop gain; every slack
+    // above 0 is the same as a loop gain of the whole network below 1.
+    double package_sum = 0.0;
+    double package_gain = 0.0;
+    for (std::size_t d = 0; d < network.dice.size(); ++d)
+    {
+        const THERMAL_CALC_ICM::DIE& die = network.dice[d];
+        double gain = 0.0; // E_g: the die's sources' slopes, each raised by its own loop
+        double sum = 0.0;  // H_g: the same over the residuals
+        for (std::size_t i = network.die_begin[d]; i < network.die_begin[d + 1]; ++i)
+        {
+            const double slack = 1.0 - die.spreading * state.slopes[i];
+            if (!(slack > 0.0))
+                return false;
+            const double raised = state.slopes[i] / slack;
+            gain += raised;
+            sum += raised * state.steps[i];
+        }
+        const double slack = 1.0 - die.psi_jc * gain;
+        if (!(slack > 0.0))
+            return false;
+        state.die_slack[d] = slack;
+        state.die_sums[d] = sum;
+        package_sum += sum / slack;
+        package_gain += gain / slack;
+    }
+    const double slack = 1.0 - psi_ca * package_gain;
+    if (!(slack > 0.0))
+        return false;
+    // The package's power change, then each die's temperature change
+    // besides the sources' own.
+    const double package_power = package_sum / slack;
+    for (std::size_t d = 0; d < network.dice.size(); ++d)
+    {
+        const THERMAL_CALC_ICM::DIE& die = network.dice[d];
+        const double shift = (psi_ca * package_power + die.psi_jc * state.die_sums[d]) / state.die_slack[d];
+        for (std::size_t i = network.die_begin[d]; i < network.die_begin[d + 1]; ++i)
+        {
+            const double raised = state.slopes[i] / (1.0 - die.spreading * state.slopes[i]);
+            const double step = (state.steps[i] + shift) * (1.0 + die.spreading * raised);
+            if (!std::isfinite(step))
+                return false;
+            state.newton_steps[i] = step;
+        }
+    }
+    return true;
 }
 
 THERMAL_CALC::TARGET THERMAL_CALC::find_target(const NETWORK& network, const PE_HS_ID& id)
@@ -203,19 +302,32 @@ bool THERMAL_CALC::bisect(const NETWORK& network, const TARGET& target, double l
         return solved;
     };
 
+    // No bracket: too hot (or a runaway) at the low end, or not hot enough
+    // at the high end.
     if (!(low <= high))
+    {
+        m_last_failure = FAILURE::LIMIT_NOT_REACHED;
         return false;
+    }
     STATE low_state;
     double low_temperature = 0.0;
-    if (!solve(low, low_state, low_temperature) || low_temperature > limit)
+    if (!solve(low, low_state, low_temperature))
         return false;
+    if (low_temperature > limit)
+    {
+        m_last_failure = FAILURE::LIMIT_NOT_REACHED;
+        return false;
+    }
     // The cooler end's temperatures start every later solve: iterations
     // from below climb to the lowest solution.
     STATE high_state = low_state;
     double high_temperature = 0.0;
     bool high_solved = solve(high, high_state, high_temperature);
     if (high_solved && (high_temperature < limit || !(high_temperature > low_temperature)))
+    {
+        m_last_failure = FAILURE::LIMIT_NOT_REACHED;
         return false;
+    }
 
     while (m_last_bisection_steps < s_max_bisection_steps && high - low > s_bisection_width)
     {
@@ -241,7 +353,17 @@ bool THERMAL_CALC::bisect(const NETWORK& network, const TARGET& target, double l
         }
     }
 
+    // The bisection closes in on the limit, or on the edge of runaway below
+    // it (the target rises steeply to a finite temperature there, and a
+    // little more of the unknown has no solution): only the first is one.
     const bool take_high = high_solved && std::fabs(high_temperature - limit) < std::fabs(low_temperature - limit);
+    const double reached = take_high ? high_temperature : low_temperature;
+    if (!(std::fabs(reached - limit) <= s_limit_tolerance_c))
+    {
+        m_last_failure = FAILURE::LIMIT_NOT_REACHED;
+        return false;
+    }
+    m_last_failure = FAILURE::NONE;
     state = take_high ? std::move(high_state) : std::move(low_state);
     (solve_psi_ca ? m_psi_ca : m_ambient_temperature) = take_high ? high : low;
     return true;
@@ -251,6 +373,7 @@ bool THERMAL_CALC::run_solver(const PE_HS_ID& target)
 {
     m_last_iterations = 0;
     m_last_bisection_steps = 0;
+    m_last_failure = FAILURE::NONE;
     m_temperatures.clear();
     m_psi_jcs.clear();
     m_case_temperature = 0.0;

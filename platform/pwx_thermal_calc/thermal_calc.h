@@ -35,11 +35,23 @@ public:
     // (global heat source, offset in °C) per die.
     typedef std::vector<std::pair<PE_GLOBAL_HEAT_SOURCE, double>> TSD_OFFSETS;
 
-    // Iterations stop when the largest change of a temperature falls below
-    // this many °C.
+    // Why the last run_solver found no solution.
+    enum class FAILURE
+    {
+        NONE,             // it found one
+        RUNAWAY,          // no fixed point: leakage outgrows the cooling (thermal runaway)
+        NO_CONVERGENCE,   // no fixed point reached within the iteration limit
+        LIMIT_NOT_REACHED // modes 0 and 2: no value of the unknown brings the target to the limit
+    };
+
+    // A solve at given inputs stops when every temperature meets its
+    // network equation within this many °C.
     static constexpr double s_tolerance_c = 1e-6;
     // At most this many iterations of one solve at given inputs.
     static constexpr int s_max_iterations = 100;
+    // Modes 0 and 2 succeed only when the target lies this near the limit,
+    // °C.
+    static constexpr double s_limit_tolerance_c = 1e-3;
     // At most this many bisection steps of a mode-0 or mode-2 solve.
     static constexpr int s_max_bisection_steps = 40;
     // A temperature above this is thermal runaway: no solution.
@@ -81,10 +93,11 @@ public:
     // Solves in the present mode. The target of modes 0 and 2 is the heat
     // source of that id (a whole die, or a source of the power function),
     // or the hottest of all when both its names are empty. False when there
-    // is no solution: no convergence within the iteration limit, a value
-    // that is not finite, a temperature above the runaway limit, or (modes
-    // 0 and 2) no value of the unknown within its range that brings the
-    // target to the limit. Bad inputs (a mode other than 0 to 2, a number
+    // is no solution (get_last_failure says why): thermal runaway (no fixed
+    // point, a temperature above the runaway limit or a value that is not
+    // finite), no convergence within the iteration limit, or (modes 0 and 2)
+    // no value of the unknown within its range that brings the target to
+    // the limit within s_limit_tolerance_c. Bad inputs (a mode other than 0 to 2, a number
     // that is not finite, a negative ψ_ca, an unknown target, no model)
     // throw std::invalid_argument or std::logic_error.
     bool run_solver(const PE_HS_ID& target);
@@ -111,6 +124,7 @@ public:
     // steps of the last run.
     int get_last_iterations() const { return m_last_iterations; }
     int get_last_bisection_steps() const { return m_last_bisection_steps; }
+    FAILURE get_last_failure() const { return m_last_failure; }
 
 private:
     // The heat sources of one run, grouped by die, with the model's numbers.
@@ -124,14 +138,21 @@ private:
         std::vector<PE_GLOBAL_HEAT_SOURCE> die_names;
         std::vector<THERMAL_CALC_ICM::DIE> dice;
         std::vector<double> leakage_factor;
+        // Every leakage term rises with the temperature and is convex (a >= 0):
+        // then Newton steps from below never pass the lowest solution.
+        bool convex = true;
     };
     // One solution at given T_a and ψ_ca.
     struct STATE
     {
         std::vector<double> temperatures; // per source
         std::vector<double> powers;       // per source, at those temperatures
+        std::vector<double> slopes;       // per source, dP/dT at those temperatures
         std::vector<double> die_powers;
-        std::vector<double> steps; // per source, the network's answer less the temperature
+        std::vector<double> steps;        // per source, the network's answer less the temperature
+        std::vector<double> newton_steps; // per source
+        std::vector<double> die_slack;    // per die, scratch of the Newton step
+        std::vector<double> die_sums;     // per die, scratch of the Newton step
         double case_temperature = 0.0;
         double total_power = 0.0;
     };
@@ -150,8 +171,12 @@ private:
     };
 
     NETWORK build_network() const;
-    // Fixed point from the start temperatures (T_a when empty).
+    // The lowest fixed point from the start temperatures (T_a when empty);
+    // on failure m_last_failure says why.
     bool solve_at(const NETWORK& network, double ambient, double psi_ca, STATE& state);
+    // The Newton step of the network at the state's temperatures into its
+    // steps; false when the loop gain there is 1 or more.
+    static bool newton_step(const NETWORK& network, double psi_ca, STATE& state);
     static TARGET find_target(const NETWORK& network, const PE_HS_ID& id);
     static double target_temperature(const NETWORK& network, const STATE& state, const TARGET& target);
     // Bisection on the unknown of mode 0 (ψ_ca) or 2 (T_a) between low and
@@ -163,6 +188,7 @@ private:
     THERMAL_CALC_POWER_FUNCTION m_power_function;
     int m_last_iterations = 0;
     int m_last_bisection_steps = 0;
+    FAILURE m_last_failure = FAILURE::NONE;
     // ψ_jc of every heat source of the last solve.
     HS_VALUES m_psi_jcs;
 };

@@ -1,6 +1,8 @@
 // The program "wattrel" run as a user runs it: the documented batch command
 // offscreen, and the launcher's own command-line checks.
 
+#include "output_fields_file.h"
+#include "read_file.h"
 #include "temp_dir.h"
 
 #include <QProcess>
@@ -109,6 +111,37 @@ TEST(Wattrel, TheSavedCopyRunsThroughTheBatchCommandAgain)
 
     EXPECT_EQ(again.m_exit_code, 0) << again.m_stderr.toStdString();
     EXPECT_TRUE(std::filesystem::exists(copy_again.toStdString()));
+}
+
+// The sample with a case-to-air resistance of 20 °C/W runs away: the batch
+// output names the thermal error of the Thermal page and leaves the junction
+// temperatures empty, never 0.
+TEST(Wattrel, TheBatchOutputOfARunawayShowsTheThermalErrorAndNoJunction)
+{
+    const TEMP_DIR folder;
+    std::string design = read_file(s_serenta_sample.toStdString());
+    const std::string input_psi_ca = "ThermalPsiCAInput,2,";
+    const std::size_t at = design.find(input_psi_ca);
+    ASSERT_NE(at, std::string::npos);
+    design.replace(at, input_psi_ca.size(), "ThermalPsiCAInput,20,");
+    const QString input = QString::fromStdString(folder.write("runaway.wtr", design));
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+
+    const RUN_RESULT result =
+        run_wattrel(folder, batch_command(input, QString::fromStdString(outputs.string()),
+                                          QString::fromStdString((folder.path() / "c.wtr").string())));
+
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+    const auto values = read_output_fields(outputs);
+    ASSERT_EQ(values.count({"0", "Thermal_Errors"}), 1u);
+    EXPECT_NE(values.at({"0", "Thermal_Errors"})
+                  .find("ERROR: Could not find a valid solution for the specified thermal model input parameters."),
+              std::string::npos)
+        << values.at({"0", "Thermal_Errors"});
+    for (const char* row : {"0", "1", "2"})
+        EXPECT_EQ(values.at({row, "ThermalJunctionTemp"}), "") << row;
+    EXPECT_EQ(values.at({"0", "Main_JunctionTemp"}), "");
 }
 
 TEST(Wattrel, AMissingInputFailsTheRunAndIsNamed)

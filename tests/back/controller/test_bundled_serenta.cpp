@@ -10,6 +10,7 @@
 #include "model.h"
 #include "moravel_device_data.h"
 #include "moravel_device_data_node.h"
+#include "output_fields_file.h"
 #include "pdev_zanm_manager.h"
 #include "pe_manager_wv.h"
 #include "read_file.h"
@@ -866,6 +867,98 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
     push({"set_cell", "ThermalTA", "0", "0", "40"});
     pull_all();
     EXPECT_GT(expect_rows_add_up(), logic_total);
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// A design pushed into thermal runaway has no junction temperature: the
+// Thermal table and the report leave their fields empty (never a junction
+// at 0 °C) and the Thermal page's errors say why, on the page and in the
+// batch output. At an ambient of 71 °C the nominal solve stands at about
+// 134 °C, but 5 °C above it lies past the edge of runaway: the maximum row
+// is empty and the error says that the variation could not be calculated.
+// At 70 °C every row is solved, the maximum 5 °C above the nominal.
+TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature)
+{
+    const QString no_solution =
+        "ERROR: Could not find a valid solution for the specified thermal model input parameters.";
+    const QString no_variation = "ERROR: Could not calculate parameter variation with core temperature. Try "
+                                 "adjusting the thermal model input parameters.";
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    EXPECT_EQ(cell("Thermal_Errors"), "Errors (0)");
+    const auto set = [&](const QString& range, const QString& text) {
+        push({"set_cell", range, "0", "0", text});
+        pull_all();
+    };
+    // The batch output: value per (row, range).
+    const auto outputs = [&] {
+        const std::filesystem::path file = m_work.path() / "outputs.csv";
+        push({"button_push", "export_output_fields", QString::fromStdString(file.string())});
+        pull_all();
+        return read_output_fields(file);
+    };
+
+    struct CASE
+    {
+        const char* name;
+        QString range;
+        QString value;
+        QString error;               // empty for none
+        std::vector<int> empty_rows; // of the Thermal table
+    };
+    const CASE cases[] = {
+        {"psi_ca 20", "ThermalPsiCAInput", "20", no_solution, {0, 1, 2}},
+        {"ambient 90", "ThermalTA", "90", no_solution, {0, 1, 2}},
+        {"ambient 71", "ThermalTA", "71", no_variation, {2}},
+        {"ambient 70", "ThermalTA", "70", "", {}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QString before = cell(c.range);
+        set(c.range, c.value);
+        const auto written = outputs();
+        ASSERT_EQ(written.count({"0", "Thermal_Errors"}), 1u);
+        if (c.error.isEmpty())
+        {
+            EXPECT_EQ(cell("Thermal_Errors"), "Errors (0)");
+            EXPECT_NEAR(number(cell("ThermalJunctionTemp", 2)), number(cell("ThermalJunctionTemp", 1)) + 5.0, 0.01);
+        }
+        else
+        {
+            EXPECT_EQ(cell("Thermal_Errors"), "Errors (1):\n\n" + c.error + "\n");
+            EXPECT_NE(written.at({"0", "Thermal_Errors"}).find(c.error.toStdString()), std::string::npos);
+        }
+        for (int row = 0; row < 3; ++row)
+        {
+            const bool empty = std::count(c.empty_rows.begin(), c.empty_rows.end(), row) == 1;
+            for (const char* range : {"ThermalJunctionTemp", "ThermalPsiJCMax", "ThermalTotalPower"})
+            {
+                const std::string shown = written.at({std::to_string(row), range});
+                EXPECT_EQ(cell(range, row).toStdString(), shown) << range << " row " << row;
+                if (empty)
+                {
+                    EXPECT_EQ(shown, "") << range << " row " << row;
+                    continue;
+                }
+                EXPECT_GT(number(cell(range, row)), 0.0) << range << " row " << row;
+            }
+        }
+        // The report's junction is the nominal solve's.
+        const bool nominal = std::count(c.empty_rows.begin(), c.empty_rows.end(), 1) == 0;
+        EXPECT_EQ(written.at({"0", "Main_JunctionTemp"}), cell("Main_JunctionTemp").toStdString());
+        if (nominal)
+        {
+            EXPECT_GT(number(cell("Main_JunctionTemp")), 100.0);
+        }
+        else
+        {
+            EXPECT_EQ(cell("Main_JunctionTemp"), "");
+        }
+
+        set(c.range, before);
+        EXPECT_EQ(cell("Thermal_Errors"), "Errors (0)");
+        EXPECT_GT(number(cell("ThermalJunctionTemp", 1)), 50.0);
+    }
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 

@@ -17,6 +17,7 @@
 
 #include "controller_test_access.h"
 #include "current_dir.h"
+#include "output_fields_file.h"
 #include "scoped_env.h"
 #include "talvex10_design_test.h"
 #include "temp_dir.h"
@@ -127,14 +128,7 @@ TEST_F(BundledTalvex10Thermal, TheBatchOutputCarriesTheSolvedJunctionTemperature
     ASSERT_EQ(m_displays, std::vector<std::string>());
 
     // One line per output cell: row, range, value.
-    std::map<std::pair<std::string, std::string>, std::string> outputs;
-    std::ifstream lines(file);
-    for (std::string line; std::getline(lines, line);)
-    {
-        const QStringList cells = QString::fromStdString(line).split(QLatin1Char(','));
-        if (cells.size() == 3)
-            outputs[{cells[0].toStdString(), cells[1].toStdString()}] = cells[2].toStdString();
-    }
+    const auto outputs = read_output_fields(file);
     for (const char* range : {"ThermalJunctionTemp", "ThermalPsiJCMax", "ThermalTotalPower"})
     {
         for (int row = 0; row < 3; ++row)
@@ -362,6 +356,50 @@ TEST_F(BundledTalvex10Thermal, TheThermalTableShowsTheSolveInEveryCalculationMod
             edit("ThermalApplyMargin", "Yes");
             EXPECT_GT(number("Thermal", "ThermalTotalPower", 1), power[1]);
         }
+    }
+}
+
+// The sample pushed into thermal runaway, by a case-to-air resistance of 5
+// or 20 °C/W, has no junction temperature: the Thermal table leaves its
+// fields empty (never a junction at 0 °C), and the Thermal page's errors say
+// why, in the model's cells, in those sent to the front end and in the batch
+// output.
+TEST_F(BundledTalvex10Thermal, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature)
+{
+    const std::string no_solution =
+        "ERROR: Could not find a valid solution for the specified thermal model input parameters.";
+    ASSERT_TRUE(manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+    EXPECT_EQ(text("Thermal", "Thermal_Errors"), "Errors (0)");
+    for (const auto& [range, value] :
+         std::vector<std::pair<QString, QString>>{{"ThermalPsiCAInput", "20"}, {"ThermalPsiCAInput", "5"}})
+    {
+        SCOPED_TRACE(range.toStdString() + " " + value.toStdString());
+        const QString before = QString::fromStdString(text("Thermal", range.toStdString()));
+        edit(range, value);
+        EXPECT_FALSE(manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+        EXPECT_EQ(text("Thermal", "Thermal_Errors"), "Errors (1):\n\n" + no_solution + "\n");
+        EXPECT_EQ(m_cells["Thermal_Errors"][0].toStdString(), text("Thermal", "Thermal_Errors"));
+
+        const std::filesystem::path file = m_work.path() / "outputs.csv";
+        push({"button_push", "export_output_fields", QString::fromStdString(file.string())});
+        pull_all();
+        const auto outputs = read_output_fields(file);
+        ASSERT_EQ(outputs.count({"0", "Thermal_Errors"}), 1u);
+        EXPECT_NE(outputs.at({"0", "Thermal_Errors"}).find(no_solution), std::string::npos);
+        for (const char* output : {"ThermalJunctionTemp", "ThermalPsiJCMax", "ThermalTotalPower"})
+        {
+            for (int row = 0; row < 3; ++row)
+            {
+                EXPECT_EQ(text("Thermal", output, row), "") << output << " row " << row;
+                EXPECT_EQ(m_cells[output][row].toStdString(), "") << output << " row " << row;
+                EXPECT_EQ(outputs.at({std::to_string(row), output}), "") << output << " row " << row;
+            }
+        }
+
+        edit(range, before);
+        ASSERT_TRUE(manager().is_thermal_solution_valid(THERMAL_LEVEL::NOM));
+        EXPECT_EQ(text("Thermal", "Thermal_Errors"), "Errors (0)");
+        EXPECT_GT(number("Thermal", "ThermalJunctionTemp", 1), number("Thermal", "ThermalTA"));
     }
 }
 

@@ -270,3 +270,37 @@ TEST(FieldValueKinds, Add)
         EXPECT_EQ(left->value_to_string(), parsed(type, a)->value_to_string());
     }
 }
+
+// A result that could not be computed has no value: it shows the empty text
+// over a cleared value, equals only another such, keeps the mark through
+// copies, and any setter, parse or clear gives it a value again.
+TEST(FieldValueKinds, NoValue)
+{
+    for (const TYPE type : {TYPE::DOUBLE, TYPE::PERCENT, TYPE::INT, TYPE::STRING})
+    {
+        SCOPED_TRACE(FIELD_VALUE::get_data_type_name(type));
+        const std::unique_ptr<FIELD_VALUE> value = parsed(type, "7");
+        value->set_user_string("seven");
+        value->set_no_value();
+        EXPECT_FALSE(value->has_value());
+        EXPECT_EQ(value->get_user_string_or_value(), "");
+        EXPECT_EQ(*value, *value->clone());
+        EXPECT_NE(*value, *FIELD_VALUE::create(type)) << "a cleared value has a value";
+        const std::unique_ptr<FIELD_VALUE> copy = parsed(type, "3");
+        copy->copy_from(*value);
+        EXPECT_FALSE(copy->has_value());
+        EXPECT_EQ(copy->get_user_string_or_value(), "");
+
+        value->set_value_from_string("5", true);
+        EXPECT_TRUE(value->has_value());
+        EXPECT_EQ(*value, *parsed(type, "5"));
+        copy->clear();
+        EXPECT_TRUE(copy->has_value());
+        EXPECT_EQ(copy->get_user_string_or_value(), FIELD_VALUE::create(type)->get_user_string_or_value());
+    }
+    FIELD_VALUE_DOUBLE number(1.5);
+    number.set_no_value();
+    number.set_value_double(2.5);
+    EXPECT_TRUE(number.has_value());
+    EXPECT_EQ(number.get_user_string_or_value(), "2.5");
+}

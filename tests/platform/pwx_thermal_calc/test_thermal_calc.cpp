@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace
@@ -68,9 +70,70 @@ protected:
         return m_calc.m_temperatures.at(id("u0"));
     }
 
+    // One source, the whole core die: dynamic power and a leakage of
+    // a·e^(b·T).
+    void fill_core(double dynamic_w, double a, double b)
+    {
+        function().clear();
+        function().add_dynamic_power(id("u0"), dynamic_w);
+        function().add_leakage_function(id("u0"), s_rail, a, b, 0.0);
+    }
+
+    // The power of every source at the temperatures, and of every die (by
+    // name); gives the total.
+    double powers_at(const THERMAL_CALC::HS_VALUES& temperatures,
+                     THERMAL_CALC::HS_VALUES& powers,
+                     std::map<std::string, double>& die_power)
+    {
+        function().get_power_at_temperatures(temperatures, powers);
+        double total = 0.0;
+        for (const auto& [hs, power] : powers)
+        {
+            if (THERMAL_CALC_POWER_FUNCTION::is_die_aggregate(hs))
+                continue;
+            total += power;
+            die_power[hs.global_hs.str()] += power;
+        }
+        return total;
+    }
+
+    // The lowest fixed point the long way: plain iteration from the ambient
+    // until nothing changes, with the network's laws written out here. An
+    // empty map for a runaway.
+    THERMAL_CALC::HS_VALUES plain_iteration(double ambient, double psi_ca)
+    {
+        THERMAL_CALC::HS_VALUES temperatures;
+        for (const auto& source : function().get_heat_sources())
+            temperatures[source.id] = ambient;
+        for (int iteration = 0; iteration < 1000000; ++iteration)
+        {
+            THERMAL_CALC::HS_VALUES powers;
+            std::map<std::string, double> die_power;
+            const double total = powers_at(temperatures, powers, die_power);
+            double change = 0.0;
+            for (auto& [hs, temperature] : temperatures)
+            {
+                const DIE_NUMBERS die = numbers_of(hs.global_hs);
+                const double next = ambient + psi_ca * total + die.psi_jc * die_power[hs.global_hs.str()] +
+                                    die.spreading * powers.at(hs);
+                change = std::max(change, std::fabs(next - temperature));
+                temperature = next;
+                if (!(temperature < THERMAL_CALC::s_runaway_c))
+                    return {};
+            }
+            if (change < 1e-12)
+                return temperatures;
+        }
+        ADD_FAILURE() << "plain iteration did not settle";
+        return {};
+    }
+
     THERMAL_TEST_DATA m_data;
     THERMAL_CALC m_calc;
 };
+
+// ψ from the core source to ambient in s_test_model: ψ_ca + ψ_jc + r.
+constexpr double s_core_psi_jc = 0.125 + 0.25;
 
 TEST_F(ThermalCalc, SolutionBalancesEnergyAndMeetsTheNetwork)
 {
@@ -82,16 +145,8 @@ TEST_F(ThermalCalc, SolutionBalancesEnergyAndMeetsTheNetwork)
     ASSERT_TRUE(m_calc.run_solver(PE_HS_ID()));
 
     THERMAL_CALC::HS_VALUES powers;
-    function().get_power_at_temperatures(m_calc.m_temperatures, powers);
-    double total = 0.0;
     std::map<std::string, double> die_power;
-    for (const auto& [hs, power] : powers)
-    {
-        if (THERMAL_CALC_POWER_FUNCTION::is_die_aggregate(hs))
-            continue;
-        total += power;
-        die_power[hs.global_hs.str()] += power;
-    }
+    const double total = powers_at(m_calc.m_temperatures, powers, die_power);
     EXPECT_NEAR(m_calc.m_total_power, total, 1e-12 * total);
     EXPECT_NEAR(m_calc.m_case_temperature, 30.0 + 1.5 * m_calc.m_total_power, 1e-9);
 
@@ -293,6 +348,180 @@ TEST_F(ThermalCalc, ConvergesQuicklyWhenTheLoopGainIsSmall)
     core_at(25.0, 2.0);
     EXPECT_LE(m_calc.get_last_iterations(), 30);
     EXPECT_EQ(m_calc.get_last_bisection_steps(), 0);
+}
+
+// Modes 0 and 2 against the one-source law T = T_a + ψ·P(T), with
+// ψ = ψ_ca + ψ_jc + r: the unknown that brings the core to the limit L is
+// ψ_ca = (L - T_a)/P(L) - ψ_jc - r, or T_a = L - ψ·P(L); L is the lowest
+// solution there, and so the solve's, exactly when the loop gain ψ·P'(L)
+// is below 1 (P is convex). Otherwise the bisection meets the edge of
+// runaway below the limit: no solution.
+TEST_F(ThermalCalc, BoundedSolvesSucceedExactlyWhenTheLimitIsReached)
+{
+    struct DESIGN
+    {
+        const char* name;
+        double dynamic_w;
+        double leakage_at_85_w;
+        double beta;
+        double ambient; // mode 0
+        double psi_ca;  // mode 2
+    };
+    const DESIGN designs[] = {
+        {"light leakage", 12.0, 3.0, 0.01, 25.0, 2.0},
+        {"sample core", 12.0, 3.0, 0.028, 25.0, 2.0},
+        {"steep leakage", 12.0, 3.0, 0.05, 25.0, 1.0},
+        {"hot ambient", 20.0, 6.0, 0.028, 70.0, 0.5},
+        {"runaway leakage", 0.0, 5.0 * std::exp(0.2 * 85.0), 0.2, 25.0, 2.0},
+    };
+    int successes = 0;
+    int failures = 0;
+    for (const DESIGN& design : designs)
+    {
+        const double a = design.leakage_at_85_w * std::exp(-85.0 * design.beta);
+        fill_core(design.dynamic_w, a, design.beta);
+        for (const double limit : {100.0, 125.0, 150.0})
+        {
+            const double power = design.dynamic_w + a * std::exp(design.beta * limit);
+            const double slope = design.beta * a * std::exp(design.beta * limit);
+            for (const int mode : {0, 2})
+            {
+                const double psi_ca = mode == 0 ? (limit - design.ambient) / power - s_core_psi_jc : design.psi_ca;
+                const double ambient = mode == 2 ? limit - (design.psi_ca + s_core_psi_jc) * power : design.ambient;
+                const bool in_range = mode == 0 ? psi_ca >= 0.0 && psi_ca <= THERMAL_CALC::s_max_psi_ca
+                                                : ambient >= THERMAL_CALC::s_min_ambient_c && ambient <= limit;
+                const bool reachable = in_range && (psi_ca + s_core_psi_jc) * slope < 1.0;
+                const std::string name =
+                    std::string(design.name) + ", mode " + std::to_string(mode) + ", limit " + std::to_string(limit);
+
+                m_calc.set_solver_mode(mode);
+                m_calc.set_tj_limit(limit);
+                m_calc.m_ambient_temperature = mode == 0 ? design.ambient : 0.0;
+                m_calc.m_psi_ca = mode == 2 ? design.psi_ca : 1.0;
+                const bool solved = m_calc.run_solver(id("u0"));
+                EXPECT_EQ(solved, reachable) << name;
+                if (!solved)
+                {
+                    ++failures;
+                    // Runaway already at the low end, or the limit out of reach.
+                    EXPECT_NE(m_calc.get_last_failure(), THERMAL_CALC::FAILURE::NONE) << name;
+                    EXPECT_NE(m_calc.get_last_failure(), THERMAL_CALC::FAILURE::NO_CONVERGENCE) << name;
+                    EXPECT_TRUE(m_calc.m_temperatures.empty()) << name;
+                    EXPECT_EQ(m_calc.m_total_power, 0.0) << name;
+                    EXPECT_EQ(mode == 0 ? m_calc.m_psi_ca : m_calc.m_ambient_temperature, mode == 0 ? 1.0 : 0.0)
+                        << name << ": a failed solve writes nothing back";
+                    continue;
+                }
+                ++successes;
+                EXPECT_EQ(m_calc.get_last_failure(), THERMAL_CALC::FAILURE::NONE) << name;
+                EXPECT_NEAR(m_calc.m_temperatures.at(id("u0")), limit, 0.01) << name;
+                EXPECT_NEAR(m_calc.m_psi_ca, psi_ca, 1e-5) << name;
+                EXPECT_NEAR(m_calc.m_ambient_temperature, ambient, 1e-4) << name;
+            }
+        }
+    }
+    // Both answers occur in the table.
+    EXPECT_GE(successes, 8);
+    EXPECT_GE(failures, 8);
+}
+
+// Designs near the fold of the core's law T = T_a + ψ·(D + A·e^(b·T)): the
+// solution T* with loop gain g = ψ·b·A·e^(b·T*) has T* = T_a + ψ·D + g/b
+// and A = g/(ψ·b)·e^(-b·T*). Every one converges within 30 iterations to
+// the fixed point that plain iteration reaches the long way.
+TEST_F(ThermalCalc, ConvergesUpToTheFoldWithinThirtyIterations)
+{
+    const double ambient = 25.0;
+    const double psi_ca = 2.0;
+    const double psi = psi_ca + s_core_psi_jc;
+    const double dynamic_w = 12.0;
+    for (const double beta : {0.028, 0.05})
+    {
+        for (const double gain : {0.1, 0.5, 0.875, 0.9, 0.93, 0.964, 0.97, 0.99})
+        {
+            const double expected = ambient + psi * dynamic_w + gain / beta;
+            fill_core(dynamic_w, gain / (psi * beta) * std::exp(-beta * expected), beta);
+            const std::string name = "beta " + std::to_string(beta) + ", loop gain " + std::to_string(gain);
+            const double core = core_at(ambient, psi_ca);
+            EXPECT_NEAR(core, expected, 1e-5) << name;
+            EXPECT_LE(m_calc.get_last_iterations(), 30) << name;
+            const THERMAL_CALC::HS_VALUES plain = plain_iteration(ambient, psi_ca);
+            ASSERT_FALSE(plain.empty()) << name;
+            EXPECT_NEAR(core, plain.at(id("u0", "", 0, 0)), 1e-5) << name;
+        }
+    }
+
+    // Two dice and named blocks: ψ_ca just short of the fold, which the
+    // solver's own verdicts bracket, and just past it, where plain
+    // iteration runs away too.
+    fill_two_dice(0.06);
+    double stable = 0.0;
+    double runaway = 50.0;
+    m_calc.set_solver_mode(1);
+    m_calc.m_ambient_temperature = 25.0;
+    for (int step = 0; step < 60; ++step)
+    {
+        m_calc.m_psi_ca = 0.5 * (stable + runaway);
+        (m_calc.run_solver(PE_HS_ID()) ? stable : runaway) = m_calc.m_psi_ca;
+    }
+    ASSERT_GT(stable, 0.5);
+    for (const double factor : {0.9, 0.99, 0.999})
+    {
+        const double at = stable * factor;
+        core_at(25.0, at);
+        EXPECT_LE(m_calc.get_last_iterations(), 30) << factor;
+        const THERMAL_CALC::HS_VALUES plain = plain_iteration(25.0, at);
+        ASSERT_FALSE(plain.empty()) << factor;
+        for (const auto& [hs, temperature] : plain)
+            EXPECT_NEAR(m_calc.m_temperatures.at(hs), temperature, 1e-5) << factor << " " << hs.to_string();
+    }
+    m_calc.m_psi_ca = runaway * 1.001;
+    EXPECT_FALSE(m_calc.run_solver(PE_HS_ID()));
+    EXPECT_EQ(m_calc.get_last_failure(), THERMAL_CALC::FAILURE::RUNAWAY);
+    EXPECT_TRUE(plain_iteration(25.0, runaway * 1.001).empty());
+}
+
+// Runaway fails cleanly in every mode: false, the reason, empty outputs,
+// no exception and no value that is not a number.
+TEST_F(ThermalCalc, RunawayFailsCleanly)
+{
+    struct CASE
+    {
+        const char* name;
+        double a;
+        double b;
+    };
+    const CASE cases[] = {
+        {"leakage doubling every 10 degrees", 5.0, std::log(2.0) / 10.0},
+        {"5 W times e^(0.2 T)", 5.0, 0.2},
+        {"an exponent that overflows", 1.0, 50.0},
+        {"an exponent that overflows at once", 1e-300, 1e6},
+    };
+    for (const CASE& c : cases)
+    {
+        fill_core(1.0, c.a, c.b);
+        for (const int mode : {1, 0, 2})
+        {
+            m_calc.set_solver_mode(mode);
+            m_calc.set_tj_limit(100.0);
+            m_calc.m_ambient_temperature = 25.0;
+            m_calc.m_psi_ca = 2.0;
+            bool solved = true;
+            EXPECT_NO_THROW(solved = m_calc.run_solver(id("u0"))) << c.name << ", mode " << mode;
+            EXPECT_FALSE(solved) << c.name << ", mode " << mode;
+            EXPECT_NE(m_calc.get_last_failure(), THERMAL_CALC::FAILURE::NONE) << c.name << ", mode " << mode;
+            if (mode == 1)
+            {
+                EXPECT_EQ(m_calc.get_last_failure(), THERMAL_CALC::FAILURE::RUNAWAY) << c.name;
+            }
+            EXPECT_TRUE(m_calc.m_temperatures.empty()) << c.name << ", mode " << mode;
+            EXPECT_EQ(m_calc.m_total_power, 0.0) << c.name << ", mode " << mode;
+            EXPECT_EQ(m_calc.m_case_temperature, 0.0) << c.name << ", mode " << mode;
+            EXPECT_FALSE(std::isnan(m_calc.m_psi_ca) || std::isnan(m_calc.m_ambient_temperature)) << c.name;
+            EXPECT_LE(m_calc.get_last_iterations(),
+                      THERMAL_CALC::s_max_iterations * (THERMAL_CALC::s_max_bisection_steps + 2));
+        }
+    }
 }
 
 TEST_F(ThermalCalc, PsiJcIsTheDiesForADieAndAddsSpreadingForASource)
