@@ -1,13 +1,15 @@
-// The DC power mode of Wavenholt I/O buffer elements. Every call lays out
-// the rows of the element's bank again after reading the fields of all I/O
-// rows, so one call grows about linearly with the rows of the design, and
-// the modes of all elements of a design (a manager update) with the rows
-// times the elements: quadratically with the design when both grow with its
-// banks.
+// The DC power mode of Wavenholt I/O buffer elements. Outside an update pass
+// every call reads the fields of all I/O rows and lays out the element's
+// bank, so one call grows about linearly with the rows of the design and the
+// modes of all elements of a design with the rows times the elements:
+// quadratically with the design when both grow with its banks. In an update
+// pass the rows are read once, and each call lays out its bank's rows only:
+// the update grows about linearly.
 
 #include "field_data_type.h"
 #include "field_value.h"
 #include "function_maps_auto.h"
+#include "pe_manager_base.h"
 #include "translation_rule.h"
 #include "zan_configuration.h"
 
@@ -74,7 +76,8 @@ void BM_WvIoPowerModeOneElement(benchmark::State& state)
 BENCHMARK(BM_WvIoPowerModeOneElement)->Arg(10)->Arg(100)->Arg(1000);
 
 // Every element of a design of N banks of 48 elements and 12 rows a bank,
-// as one manager update asks for them.
+// as one manager update asks for them: outside an update pass (every call
+// reads all rows) and inside one.
 void BM_WvIoPowerModeDesign(benchmark::State& state)
 {
     const int banks = static_cast<int>(state.range(0));
@@ -88,8 +91,14 @@ void BM_WvIoPowerModeDesign(benchmark::State& state)
     context.configuration = &row;
     context.pe_manager = &manager;
     const std::unique_ptr<FIELD_VALUE> result = FIELD_VALUE::create(FIELD_DATA_TYPE::STRING);
+    const bool in_update_pass = state.range(1) != 0;
     for (auto _ : state)
     {
+        // As the manager's update runs them: in one update pass, which reads
+        // the rows once for all elements.
+        std::unique_ptr<PE_MANAGER_BASE::UPDATE_PASS> pass;
+        if (in_update_pass)
+            pass = std::make_unique<PE_MANAGER_BASE::UPDATE_PASS>(manager);
         for (const auto& rule : rules)
         {
             for (unsigned element = 0; element < s_pes_per_bank; ++element)
@@ -102,5 +111,8 @@ void BM_WvIoPowerModeDesign(benchmark::State& state)
     }
     state.counters["elements"] = static_cast<double>(banks) * s_pes_per_bank;
 }
-BENCHMARK(BM_WvIoPowerModeDesign)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WvIoPowerModeDesign)
+    ->ArgsProduct({{5, 10, 20}, {0, 1}})
+    ->ArgNames({"banks", "pass"})
+    ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -8,7 +8,9 @@
 #include "wavenholt/translation_functions_wv.h"
 #include "zan_exception.h"
 
+#include <any>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +24,76 @@ struct BANK_ROW
     unsigned pins;
     const std::string* direction;
 };
+// The rows of a bank that take elements, by standard, in row order.
+typedef std::unordered_map<std::string, std::vector<BANK_ROW>> ROWS_BY_STANDARD;
+
+// The fields of all I/O rows that the layout reads, read and checked once,
+// and the rows of each bank that has been asked for.
+class IO_ROW_LISTS
+{
+public:
+    explicit IO_ROW_LISTS(PE_MANAGER_INTERFACE& pe_manager)
+        : m_bank_list(wv_io_field_values(pe_manager, IO_CONSTANTS_WV::s_bank)),
+          m_pin_count_list(wv_io_field_values(pe_manager, IO_CONSTANTS_WV::s_pin_count)),
+          m_serdes_channels_list(wv_io_field_values(pe_manager, IO_CONSTANTS_WV::s_serdes_channels)),
+          m_pin_dir_list(wv_io_field_values(pe_manager, IO_CONSTANTS_WV::s_pin_dir)),
+          m_io_std_list(wv_io_field_values(pe_manager, IO_CONSTANTS_WV::s_io_std))
+    {
+        const size_t num_rows = m_pin_count_list.size();
+        wv_io_check_row_count(m_bank_list, num_rows, "bank_list");
+        wv_io_check_row_count(m_pin_dir_list, num_rows, "pin_dir_list");
+        wv_io_check_row_count(m_io_std_list, num_rows, "io_std_list");
+        wv_io_check_row_count(m_serdes_channels_list, num_rows, "serdes_channels_list");
+        for (size_t row = 0; row < num_rows; ++row)
+            m_rows_of_bank[m_bank_list[row]->get_value_string()].push_back(row);
+    }
+
+    const ROWS_BY_STANDARD& bank_rows(const std::string& bank)
+    {
+        const auto known = m_banks.find(bank);
+        if (known != m_banks.end())
+            return known->second;
+        ROWS_BY_STANDARD rows_by_standard;
+        const auto rows = m_rows_of_bank.find(bank);
+        if (rows != m_rows_of_bank.end())
+        {
+            for (const size_t row : rows->second)
+            {
+                const unsigned channels = m_serdes_channels_list[row]->get_value_unsigned_int();
+                const unsigned pins = channels != 0 ? channels : wv_io_nonnegative_pin_count(*m_pin_count_list[row]);
+                if (pins != 0)
+                {
+                    rows_by_standard[m_io_std_list[row]->get_value_string()].push_back(
+                        {pins, &m_pin_dir_list[row]->get_value_string()});
+                }
+            }
+        }
+        return m_banks.emplace(bank, std::move(rows_by_standard)).first->second;
+    }
+
+private:
+    const std::vector<FIELD_VALUE*> m_bank_list;
+    const std::vector<FIELD_VALUE*> m_pin_count_list;
+    const std::vector<FIELD_VALUE*> m_serdes_channels_list;
+    const std::vector<FIELD_VALUE*> m_pin_dir_list;
+    const std::vector<FIELD_VALUE*> m_io_std_list;
+    // The rows of each bank text, in row order.
+    std::unordered_map<std::string, std::vector<size_t>> m_rows_of_bank;
+    std::unordered_map<std::string, ROWS_BY_STANDARD> m_banks;
+};
+
+// The rows' lists for the call: those kept for the manager's update pass
+// (read at its first call), or a fresh reading outside a pass.
+std::shared_ptr<IO_ROW_LISTS> io_row_lists(PE_MANAGER_INTERFACE& pe_manager)
+{
+    UPDATE_PASS_CACHE* cache = pe_manager.get_update_pass_cache();
+    if (cache == nullptr)
+        return std::make_shared<IO_ROW_LISTS>(pe_manager);
+    std::any& kept = (*cache)["wv_io_get_powermode_dc_txrx"];
+    if (!kept.has_value())
+        kept = std::make_shared<IO_ROW_LISTS>(pe_manager);
+    return std::any_cast<std::shared_ptr<IO_ROW_LISTS>>(kept);
+}
 
 // The walk over a bank's elements in layout order, until the element wanted.
 class BANK_LAYOUT
@@ -34,8 +106,7 @@ public:
 
     // The modes of the wanted element: laid out in the two passes, or all off
     // when no pin reaches it.
-    IO_CONSTANTS_WV::MODE_PAIR modes(const std::unordered_map<std::string, std::vector<BANK_ROW>>& rows_by_standard,
-                                     unsigned pes_per_bank)
+    IO_CONSTANTS_WV::MODE_PAIR modes(const ROWS_BY_STANDARD& rows_by_standard, unsigned pes_per_bank)
     {
         lay_out_rows(rows_by_standard, pes_per_bank);
         if (!m_found)
@@ -44,8 +115,7 @@ public:
     }
 
 private:
-    void lay_out_rows(const std::unordered_map<std::string, std::vector<BANK_ROW>>& rows_by_standard,
-                      unsigned pes_per_bank)
+    void lay_out_rows(const ROWS_BY_STANDARD& rows_by_standard, unsigned pes_per_bank)
     {
         const std::string& last_true_differential = IO_CONSTANTS_WV::s_true_differential_io_standards.back();
         for (size_t k = 0; k < IO_CONSTANTS_WV::s_row_pairing_list.size() && !m_found; ++k)
@@ -232,32 +302,8 @@ IO_CONSTANTS_WV::MODE_PAIR wv_io_get_powermode_dc_txrx(const NAMED_RULE_PARAMETE
     const unsigned pes_per_bank = get_named_unsigned_parameter(named_translation_parameters, "pes_per_bank");
     const uint32_t target = static_cast<uint32_t>(pe_index) + offset;
 
-    const std::vector<FIELD_VALUE*> bank_list = wv_io_field_values(*pe_manager, IO_CONSTANTS_WV::s_bank);
-    const std::vector<FIELD_VALUE*> pin_count_list = wv_io_field_values(*pe_manager, IO_CONSTANTS_WV::s_pin_count);
-    const std::vector<FIELD_VALUE*> serdes_channels_list =
-        wv_io_field_values(*pe_manager, IO_CONSTANTS_WV::s_serdes_channels);
-    const std::vector<FIELD_VALUE*> pin_dir_list = wv_io_field_values(*pe_manager, IO_CONSTANTS_WV::s_pin_dir);
-    const std::vector<FIELD_VALUE*> io_std_list = wv_io_field_values(*pe_manager, IO_CONSTANTS_WV::s_io_std);
-    const size_t num_rows = pin_count_list.size();
-    wv_io_check_row_count(bank_list, num_rows, "bank_list");
-    wv_io_check_row_count(pin_dir_list, num_rows, "pin_dir_list");
-    wv_io_check_row_count(io_std_list, num_rows, "io_std_list");
-    wv_io_check_row_count(serdes_channels_list, num_rows, "serdes_channels_list");
-
-    // The bank's rows that take elements, by standard, in row order.
-    std::unordered_map<std::string, std::vector<BANK_ROW>> rows_by_standard;
-    for (size_t row = 0; row < num_rows; ++row)
-    {
-        if (bank_list[row]->get_value_string() != bank)
-            continue;
-        const unsigned channels = serdes_channels_list[row]->get_value_unsigned_int();
-        const unsigned pins = channels != 0 ? channels : wv_io_nonnegative_pin_count(*pin_count_list[row]);
-        if (pins == 0)
-            continue;
-        rows_by_standard[io_std_list[row]->get_value_string()].push_back(
-            {pins, &pin_dir_list[row]->get_value_string()});
-    }
-    return BANK_LAYOUT(output_value, input_value, target).modes(rows_by_standard, pes_per_bank);
+    const std::shared_ptr<IO_ROW_LISTS> lists = io_row_lists(*pe_manager);
+    return BANK_LAYOUT(output_value, input_value, target).modes(lists->bank_rows(bank), pes_per_bank);
 }
 
 void TRANSLATION_FUNCTIONS_WV::wv_io_set_powermode_dc_tx(RULE_PARAMETER_LIST&,

@@ -117,14 +117,6 @@ struct IO_ROW_PINS
     std::string standard;
     int pins;
 };
-
-size_t occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
 } // namespace
 
 TEST_F(WvIoBankVoltages, TrueDifferentialPinsTakeBanksAtTheHigherVoltage)

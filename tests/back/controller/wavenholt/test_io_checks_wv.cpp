@@ -98,14 +98,6 @@ std::string pin_error(unsigned max_pin)
     return "IO|1|Error: The 3VIO bank only has " + std::to_string(max_pin) +
            " available pins! Please remove/change pins from the 3VIO bank.";
 }
-
-size_t occurrences(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
 } // namespace
 
 TEST_F(WvIoChecks, DifferentialPinsWarnOnce)

@@ -334,12 +334,48 @@ TEST(IoDcPowerModesWv, AgreesWithTheReferenceOnGeneratedBanks)
         const unsigned pes_per_bank = std::vector<unsigned>{1, 2, 4, 8}[pick(4)];
         const REFERENCE_BANK reference(rows, pes_per_bank);
         BANK_WORLD world(rows, pes_per_bank);
-        for (size_t element = 0; element < reference.size() + pes_per_bank + 2; ++element)
+        // Outside an update pass, and inside one, where the rows are read
+        // once for all elements.
+        for (const bool in_pass : {false, true})
         {
-            ASSERT_EQ(world.modes(static_cast<int>(element)), reference.modes(element))
-                << "bank " << bank << ", element " << element;
-            ++compared;
+            std::unique_ptr<PE_MANAGER_BASE::UPDATE_PASS> pass;
+            if (in_pass)
+                pass = std::make_unique<PE_MANAGER_BASE::UPDATE_PASS>(world.m_manager);
+            for (size_t element = 0; element < reference.size() + pes_per_bank + 2; ++element)
+            {
+                ASSERT_EQ(world.modes(static_cast<int>(element)), reference.modes(element))
+                    << "bank " << bank << ", element " << element << (in_pass ? " in a pass" : "");
+                ++compared;
+            }
         }
     }
     EXPECT_GT(compared, 1000u);
+}
+
+TEST(IoDcPowerModesWv, AnUpdatePassKeepsTheRowsUntilItEnds)
+{
+    BANK_WORLD world({{"B1", "HSTL_12", s_bidir, 2}}, 4);
+    const MODES two_pins = {"POWERUP_SE_TX_TERM_2ON", "POWERUP_SE_HPRX_2ON"};
+    {
+        const PE_MANAGER_BASE::UPDATE_PASS pass(world.m_manager);
+        EXPECT_EQ(world.modes(0), two_pins);
+        {
+            const PE_MANAGER_BASE::UPDATE_PASS inner(world.m_manager);
+            EXPECT_EQ(world.modes(0), two_pins);
+        }
+        // Rows do not change during a pass; a row added anyway is not seen
+        // before the pass ends.
+        world.m_manager.add_row(s_io_rows,
+                                {io_string("bank", "B1"), io_int("pin_count", 1), io_unsigned("serdes_channels", 0),
+                                 io_string("pin_dir", s_bidir), io_string("io_std", "SSTL_12")});
+        EXPECT_EQ(world.modes(1), s_off);
+        EXPECT_NE(world.m_manager.get_update_pass_cache(), nullptr);
+    }
+    EXPECT_EQ(world.m_manager.get_update_pass_cache(), nullptr);
+    EXPECT_EQ(world.modes(1), MODES("POWERUP_SE_TX_1ON", "POWERUP_SE_HPRX_1ON"));
+    // Failures are not kept: every call of a pass reports them.
+    world.m_manager.short_fields = {"io_std"};
+    const PE_MANAGER_BASE::UPDATE_PASS pass(world.m_manager);
+    for (int element = 0; element < 2; ++element)
+        EXPECT_EQ(world.modes(element).first, "!io_std_list.size() == num_rows");
 }

@@ -40,6 +40,15 @@ inline FIELD_ENTRY io_double(const std::string& name, const std::string& text)
     return double_field("io_category", name, text);
 }
 
+// How often the part stands in the text (debug lines, for one-time notices).
+inline size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // Named parameters of a rule, each a name and a typed text.
 typedef std::vector<std::pair<std::string, PARAMETER_TEXT>> NAMED_TEXTS;
 
