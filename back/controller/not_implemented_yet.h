@@ -9,7 +9,7 @@
 // Registered rule functions whose bodies are not written yet. Each one is
 // defined by one line of the macro of its kind, outside its namespace:
 //
-//     NOT_IMPLEMENTED_YET_TRANSLATION(TRANSLATION_FUNCTIONS, set_value)
+//     NOT_IMPLEMENTED_YET_IMPORT(ZANO_IMPORT_FUNCTIONS, read_value)
 //
 // The function exists under its full name and can be registered and looked
 // up, so an architecture file that names it loads; calling it fails with
@@ -21,16 +21,6 @@
 // source location.
 [[noreturn]] void throw_not_implemented_yet(const char* full_name, const char* source_path, uint64_t line);
 
-#define NOT_IMPLEMENTED_YET_TRANSLATION(NAMESPACE, NAME)                                                               \
-    void NAMESPACE::NAME(RULE_PARAMETER_LIST&, MDEV_DATA_PATH_LIST&, NAMED_RULE_PARAMETERS&, ZAN_CONFIGURATION*,       \
-                         PE_MANAGER_INTERFACE*, const std::string*, const unsigned*,                                   \
-                         const REQUIRED_CONFIGURATIONS*, const PE_TYPE_ID*, const std::string*, int,                   \
-                         const std::string*, const std::string*, const unsigned*, const std::string*,                  \
-                         FIELD_VALUE&)                                                                                 \
-    {                                                                                                                  \
-        throw_not_implemented_yet(#NAMESPACE "::" #NAME, __FILE__, __LINE__);                                          \
-    }
-
 #define NOT_IMPLEMENTED_YET_IMPORT(NAMESPACE, NAME)                                                                    \
     void NAMESPACE::NAME(IMPORT_DATA*, IMPORT_DATA::IMPORT_FORMAT, const FIELD_TYPE_DESCRIPTION*,                      \
                          const FIELD_TYPE_ID*, NAMED_RULE_PARAMETERS&, const std::string*, RULE_PARAMETER_LIST&,       \
@@ -39,17 +29,3 @@
         throw_not_implemented_yet(#NAMESPACE "::" #NAME, __FILE__, __LINE__);                                          \
     }
 
-#define NOT_IMPLEMENTED_YET_RESOURCE_COUNT(NAMESPACE, NAME)                                                            \
-    unsigned NAMESPACE::NAME(RULE_PARAMETER_LIST&, MDEV_DATA_PATH_LIST&, NAMED_RULE_PARAMETERS&,                       \
-                             ZAN_CONFIGURATION*, const PE_TYPE_DESCRIPTION*, const PE_TYPE_ID*,                        \
-                             PE_MANAGER_INTERFACE*)                                                                    \
-    {                                                                                                                  \
-        throw_not_implemented_yet(#NAMESPACE "::" #NAME, __FILE__, __LINE__);                                          \
-    }
-
-#define NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(NAMESPACE, NAME)                                                         \
-    std::vector<GLOBAL_VALIDATION_MESSAGE> NAMESPACE::NAME(RULE_PARAMETER_LIST&, MDEV_DATA_PATH_LIST&,                 \
-                                                           NAMED_RULE_PARAMETERS&, MODEL*, PE_MANAGER_INTERFACE*)      \
-    {                                                                                                                  \
-        throw_not_implemented_yet(#NAMESPACE "::" #NAME, __FILE__, __LINE__);                                          \
-    }

@@ -455,8 +455,25 @@ REQUIRED_CONFIGURATIONS& PE_MANAGER_BASE::get_required_configurations(REQUIRED_C
 
 // Power elements and recalculation.
 
+PE_MANAGER_BASE::UPDATE_PASS::UPDATE_PASS(PE_MANAGER_BASE& manager) : m_manager(manager)
+{
+    ++m_manager.m_update_pass_depth;
+}
+
+PE_MANAGER_BASE::UPDATE_PASS::~UPDATE_PASS()
+{
+    if (--m_manager.m_update_pass_depth == 0)
+        m_manager.m_update_pass_cache.clear();
+}
+
+UPDATE_PASS_CACHE* PE_MANAGER_BASE::get_update_pass_cache()
+{
+    return m_update_pass_depth == 0 ? nullptr : &m_update_pass_cache;
+}
+
 void PE_MANAGER_BASE::create_power_elements_all(const std::string& config_type, const PE_SCOPE& scope)
 {
+    const UPDATE_PASS pass(*this);
     const unsigned count = static_cast<unsigned>(find_configurations(config_type, s_while_updating).size());
     for (unsigned config_id = 0; config_id < count; ++config_id)
         create_power_elements(config_type, config_id, scope);
@@ -464,6 +481,7 @@ void PE_MANAGER_BASE::create_power_elements_all(const std::string& config_type, 
 
 void PE_MANAGER_BASE::annotate_power_all(const std::string& config_type, const PE_SCOPE& scope)
 {
+    const UPDATE_PASS pass(*this);
     const unsigned count = static_cast<unsigned>(find_configurations(config_type, s_while_updating).size());
     for (unsigned config_id = 0; config_id < count; ++config_id)
         annotate_power(config_type, config_id, scope);
@@ -471,6 +489,7 @@ void PE_MANAGER_BASE::annotate_power_all(const std::string& config_type, const P
 
 void PE_MANAGER_BASE::recalculate(const CONFIG_TYPE_SET& config_types)
 {
+    const UPDATE_PASS pass(*this);
     // A failure below can leave the global and leakage elements of a type
     // removed; its types are rebuilt by the next recalculation as well, so
     // that power is not under-reported once the cause is mended.

@@ -80,6 +80,7 @@ public:
     void annotate_power_all(const std::string& config_type, const PE_SCOPE& scope) override;
     unsigned add_configuration(const std::string& config_type, bool translate) override;
     void create_power_elements_all(const std::string& config_type, const PE_SCOPE& scope) override;
+    UPDATE_PASS_CACHE* get_update_pass_cache() override;
     std::string get_debug_family_name() override;
     ZAN_CONFIGURATION* get_configuration(const std::string& config_type, unsigned config_id) override;
     FIELD_VALUE* get_field_value(const FIELD_TYPE_ID& field, const std::string& config_type, unsigned config_id) override;
@@ -292,6 +293,21 @@ public:
     void print_thermal_results();
     void print_thermal_result(const THERMAL_RESULT& result);
 
+    // An update pass of the manager for the lifetime of the object: the
+    // element building and annotation of one update. Passes nest; the
+    // outermost one drops what the rules kept when it ends.
+    class UPDATE_PASS
+    {
+    public:
+        explicit UPDATE_PASS(PE_MANAGER_BASE& manager);
+        ~UPDATE_PASS();
+        UPDATE_PASS(const UPDATE_PASS&) = delete;
+        UPDATE_PASS& operator=(const UPDATE_PASS&) = delete;
+
+    private:
+        PE_MANAGER_BASE& m_manager;
+    };
+
 protected:
     // Every level back to a new record, without a valid solution.
     void clear_thermal_results();
@@ -335,6 +351,9 @@ protected:
     bool fill_working_directory();
 
 private:
+    // Update passes open now, and what the rules keep during them.
+    unsigned m_update_pass_depth = 0;
+    UPDATE_PASS_CACHE m_update_pass_cache;
     // The type's configurations; a type without entry is refused with the
     // text followed by the suffix.
     CONFIGURATION_LIST& find_configurations(const std::string& config_type, const std::string& suffix);

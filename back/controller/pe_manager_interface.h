@@ -14,6 +14,7 @@
 #include "pwx_pe/pe_hs_id.h"
 #include "pwx_pe/pe_shared_string.h"
 
+#include <any>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -53,6 +54,8 @@ typedef std::map<std::string, std::map<std::string, int>> XCVR_DIE_RAIL_VOLTAGES
 typedef std::set<PE_GLOBAL_HEAT_SOURCE> GLOBAL_HEAT_SOURCE_SET;
 // Warnings of an import by page (worksheet) name.
 typedef std::map<std::string, std::vector<std::string>> IMPORT_WARNINGS_BY_PAGE;
+// What rule functions keep during an update pass, each under a key of its own.
+typedef std::unordered_map<std::string, std::any> UPDATE_PASS_CACHE;
 
 // The level of a thermal result. Rules may pass other values, which the
 // queries refuse.
@@ -361,4 +364,9 @@ public:
     virtual ZAN_FAMILY get_family() const = 0;
     // Writes the power summary as comma-separated lines.
     virtual void export_power_summary(int selector, std::ostream& out) = 0;
+    // While the manager builds or annotates its elements (an update pass) the
+    // configurations and their fields stay as they are, so that a rule may
+    // keep what it read or derived from them here until the pass ends, when
+    // everything kept is dropped. Null outside a pass: nothing may be kept.
+    virtual UPDATE_PASS_CACHE* get_update_pass_cache() = 0;
 };

@@ -561,6 +561,7 @@ size_t PE_MANAGER_PE2::EXISTING_INSTANCE_HASH::operator()(const EXISTING_INSTANC
 
 void PE_MANAGER_PE2::create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
 {
+    const UPDATE_PASS pass(*this);
     if (scope == PE_SCOPE_LEAKAGE && config_type == s_thermal_calculations_config_type)
     {
         create_device_hierarchy(config_type, config_id);
@@ -1605,6 +1606,7 @@ bool s_total_notice_printed = false;
 
 void PE_MANAGER_PE2::annotate_power(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
 {
+    const UPDATE_PASS pass(*this);
     for_each_pe_group(*this, config_type, config_id, [&](PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
         if (scope != PE_SCOPE_ALL && get_pe_scope(config_type, group) != scope)

@@ -17,19 +17,13 @@
 #include <utility>
 #include <vector>
 
-// One function of each kind made by the placeholder construct.
+// A function made by the placeholder construct.
 namespace SAMPLE_FUNCTIONS
 {
-TRANSLATION_FUNCTION_SIGNATURE translate;
 IMPORT_FUNCTION_SIGNATURE read_block;
-RESOURCE_COUNT_FUNCTION_SIGNATURE count;
-GLOBAL_VALIDATION_FUNCTION_SIGNATURE check;
 } // namespace SAMPLE_FUNCTIONS
 
-NOT_IMPLEMENTED_YET_TRANSLATION(SAMPLE_FUNCTIONS, translate)
 NOT_IMPLEMENTED_YET_IMPORT(SAMPLE_FUNCTIONS, read_block)
-NOT_IMPLEMENTED_YET_RESOURCE_COUNT(SAMPLE_FUNCTIONS, count)
-NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(SAMPLE_FUNCTIONS, check)
 
 namespace
 {
@@ -174,28 +168,16 @@ TEST(FunctionMaps, NamesNotRegisteredUnderThatKindAreRefused)
 TEST(FunctionMaps, FunctionsNotWrittenYetFailWithTheirFullName)
 {
     RULE_PARAMETER_LIST parameters;
-    MDEV_DATA_PATH_LIST paths;
     NAMED_RULE_PARAMETERS named;
     std::vector<std::string> messages;
     std::vector<std::string> values;
-    const std::unique_ptr<FIELD_VALUE> result = FIELD_VALUE::create(FIELD_DATA_TYPE::INT);
 
-    expect_failure(
-        [&] {
-            SAMPLE_FUNCTIONS::translate(parameters, paths, named, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, 0, nullptr, nullptr, nullptr, nullptr, *result);
-        },
-        "SAMPLE_FUNCTIONS::translate is not implemented yet");
     expect_failure(
         [&] {
             SAMPLE_FUNCTIONS::read_block(nullptr, IMPORT_DATA::ZANO_FORMAT, nullptr, nullptr, named, nullptr,
                                          parameters, &messages, values);
         },
         "SAMPLE_FUNCTIONS::read_block is not implemented yet");
-    expect_failure([&] { SAMPLE_FUNCTIONS::count(parameters, paths, named, nullptr, nullptr, nullptr, nullptr); },
-                   "SAMPLE_FUNCTIONS::count is not implemented yet");
-    expect_failure([&] { SAMPLE_FUNCTIONS::check(parameters, paths, named, nullptr, nullptr); },
-                   "SAMPLE_FUNCTIONS::check is not implemented yet");
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(values.empty());
 
