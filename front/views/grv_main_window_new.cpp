@@ -230,7 +230,9 @@ void GRV_MAIN_WINDOW_NEW<BASE>::reorder_tab_navigation()
 }
 
 template <typename BASE>
-void GRV_MAIN_WINDOW_NEW<BASE>::get_summary_content_on_sheet(const QString& page, QString& text, QString& tool_tip) const
+void GRV_MAIN_WINDOW_NEW<BASE>::get_summary_content_on_sheet(const QString& page,
+                                                             QString& text,
+                                                             QString& tool_tip) const
 {
     const QList<QGroupBox*> groups = this->template findChildren<QGroupBox*>(page + QStringLiteral("_summary_group"));
     if (groups.isEmpty())
@@ -381,9 +383,11 @@ void GRV_MAIN_WINDOW_NEW<BASE>::add_mnemonics_and_colons()
         for (QLabel* label : this->m_tab_container->widget(index)->template findChildren<QLabel*>())
         {
             QWidget* buddy = label->buddy();
-            if (buddy == nullptr)
-                continue;
             QString text = label->text();
+            // A label the model gave no name stays empty rather than show a
+            // lone colon.
+            if (buddy == nullptr || text.isEmpty())
+                continue;
             for (int at = 0; at < text.size(); ++at)
             {
                 const QChar letter = text.at(at).toLower();

@@ -76,9 +76,9 @@ protected:
     // written and the status bar says so.
     bool write_design(const QString& file);
 
-    // Per page, gives each label with a buddy the first letter of its text
-    // not yet used on the page as mnemonic, and a colon when the buddy is a
-    // combo box or a line edit.
+    // Per page, gives each named label with a buddy the first letter of its
+    // text not yet used on the page as mnemonic, and a colon when the buddy
+    // is a combo box or a line edit.
     void add_mnemonics_and_colons();
 
     // Per page name, the splitter sizes saved when its details were hidden.

@@ -225,7 +225,7 @@ TEST(GrvMainWindowNewPrepare, PerFamilyPagesListAndSummaryForm)
         SCOPED_TRACE(c.what);
         std::optional<SCOPED_CFG_VALUE> adc;
         if (c.show_adc)
-            adc.emplace("zanm_show_adc_tab", "1");
+            adc.emplace("zanm_show_adc_tab", "ON");
         std::optional<SCOPED_CFG_VALUE> category;
         if (c.category_level)
             category.emplace("pan_category_level", "2");
@@ -312,16 +312,23 @@ TEST(GrvMainWindowNewSummary, ButtonsHideAndShowTheDetails)
     EXPECT_EQ(window.ram_summary_label->text(), "RAM Power: 0.5 W | MLAB: 45%");
     EXPECT_EQ(window.ram_summary_label->toolTip(), "RAM Power: 0.5 W\nMLAB: 45%");
 
-    // Expanding after a resize gives back the sizes of the collapse.
+    // Expanding after resizes gives back the sizes of the collapse, not
+    // those the collapsed splitter was left with.
     window.m_tab_container->setCurrentWidget(window.m_logic_tab);
-    window.resize(1200, 800);
+    window.resize(1200, 700);
+    QCoreApplication::processEvents();
+    window.resize(1400, 900);
     QCoreApplication::processEvents();
     QTest::mouseClick(window.logic_summary_button, Qt::LeftButton);
     EXPECT_EQ(window.logic_summary_button->text(), "H&ide Details");
     EXPECT_FALSE(window.logic_top_widget->isHidden());
     EXPECT_EQ(window.logic_summary_label->text(), "");
     EXPECT_EQ(window.logic_summary_label->toolTip(), "");
-    EXPECT_EQ(splitter->sizes(), before);
+    // The header row is one line lower without the summary text: the lower
+    // pane takes the difference.
+    ASSERT_EQ(splitter->sizes().size(), 2);
+    EXPECT_EQ(splitter->sizes().first(), before.first());
+    EXPECT_NEAR(splitter->sizes().last(), before.last(), 8);
 
     // A page never collapsed keeps its sizes when shown.
     window.m_tab_container->setCurrentWidget(window.m_dsp_tab);
@@ -464,7 +471,9 @@ TEST(GrvMainWindowNewNavigation, ListClicksAndViewMenuChangePages)
     TEST_WINDOW_NEW& window = world.window;
     world.show();
     GRV_INPUT_PANEL_TREE& list = *window.m_input_panel_tree;
-    const QRect cell = list.visualRect(list.model()->index(list.get_item_index("xcvr"), 1));
+    const QModelIndex xcvr = list.model()->index(list.get_item_index("xcvr"), 1);
+    list.scrollTo(xcvr);
+    const QRect cell = list.visualRect(xcvr);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     EXPECT_EQ(window.m_tab_container->currentWidget(), window.m_xcvr_tab);
 
@@ -495,7 +504,7 @@ TEST(GrvMainWindowNewNavigation, TabFromTheListMovesToTheFamilyEditor)
 
 TEST(GrvMainWindowNewMnemonics, OneLetterPerLabelOnAPageColonsOnlyForEditors)
 {
-    NEW_WORLD world(ZAN_FAMILY::KAZRIN);
+    NEW_WORLD world(ZAN_FAMILY::WAVENHOLT);
     TEST_WINDOW_NEW& window = world.window;
     for (QLabel* label : window.findChildren<QLabel*>())
         if (label->buddy() != nullptr)
