@@ -4,6 +4,7 @@
 
 #include "ui_grv_main_window.h"
 
+#include <QDockWidget>
 #include <QMainWindow>
 
 // The tabbed main window: one tab per page of the estimate, the power
@@ -43,6 +44,10 @@ public:
     bool finalize_ui_post_family_selection(ZAN_FAMILY family) override;
 
 protected:
+    // The docks of the power summary and of the warnings list.
+    QDockWidget* power_summary_dock() const { return this->m_dock_power_summary; }
+    QDockWidget* warnings_dock() const { return this->m_dock_warnings_and_errors; }
+
     // Its index among the tabs; -1 when it has no tab.
     int get_tab_index_by_backend_name(const QString& name) const;
     // Sets or clears the flag of a message type on a page's tab.

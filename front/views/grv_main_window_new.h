@@ -4,6 +4,7 @@
 
 #include "ui_grv_main_window_new.h"
 
+#include <QDockWidget>
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
@@ -43,6 +44,10 @@ public:
     bool finalize_ui_post_family_selection(ZAN_FAMILY family) override;
 
 protected:
+    // The docks of the power summary and of the warnings list.
+    QDockWidget* power_summary_dock() const { return this->m_dock_power_summary_new; }
+    QDockWidget* warnings_dock() const { return this->m_dock_warnings_and_errors_new; }
+
     // Sets or clears the flag of a message type on the page's list row;
     // nothing for a page without a row.
     void set_flag_on_tree(const QString& page, GRV_ERROR_WARNING_MODEL::MSG_TYPE type, bool on);
