@@ -10,6 +10,7 @@
 #include "scoped_env.h"
 #include "scoped_settings.h"
 #include "temp_dir.h"
+#include "window_screenshot.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -297,10 +298,11 @@ TEST(GrvMainWindowStandaloneNew, ACancelledSelectorLeavesTheListHiddenAndItsDock
 
 // ---------------------------------------------------------------------------
 // The window as the user sees it: the Talvex 10 sample on the Logic page with
-// the details hidden, grabbed and checked for the parts that must show.
+// the details hidden (see window_screenshot).
 
 TEST(GrvMainWindowStandaloneNewScreenshot, TheLogicPageOfTheSampleLooksRight)
 {
+    using namespace window_screenshot;
     const SCOPED_SETTINGS settings;
     const SCOPED_CMDLINE cmdline({});
     const SCOPED_ENV common{"WTR_COMMON_DIR", std::string(WTR_TEST_SOURCE_DIR) + "/../data"};
@@ -312,54 +314,39 @@ TEST(GrvMainWindowStandaloneNewScreenshot, TheLogicPageOfTheSampleLooksRight)
         STANDALONE_NEW window;
         window.initialize_ui();
         ASSERT_TRUE(window.model_is_loaded());
-        window.resize(1280, 860);
+        window.resize(s_shot_size);
         window.m_input_panel_tree->select_item("Logic");
         window.m_tab_container->setCurrentWidget(window.m_logic_tab);
         QTest::mouseClick(window.logic_summary_button, Qt::LeftButton);
         window.resize_table_cells();
         QCoreApplication::processEvents();
 
-        const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(shot.size(), QSize(1280, 860));
-        QSet<QRgb> colours;
-        for (int y = 0; y < shot.height(); y += 3)
-            for (int x = 0; x < shot.width(); x += 3)
-                colours.insert(shot.pixel(x, y));
-        EXPECT_GT(colours.size(), 50);
-
-        const auto rect_in = [&window](const QWidget& widget) {
-            return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
-        };
-        const auto share_of = [&shot](const QRect& rect, const std::function<bool(QRgb)>& test) {
-            int count = 0;
-            for (int y = rect.top(); y <= rect.bottom(); ++y)
-                for (int x = rect.left(); x <= rect.right(); ++x)
-                    count += test(shot.pixel(x, y)) ? 1 : 0;
-            return rect.isEmpty() ? 0.0 : double(count) / (rect.width() * rect.height());
-        };
+        const QImage shot = grab_window(window);
+        ASSERT_EQ(shot.size(), s_shot_size);
         // The page header: white text on its blue band.
         ASSERT_TRUE(window.logic_header->isVisible());
-        const QRect header = rect_in(*window.logic_header);
-        EXPECT_GT(share_of(header,
-                           [](QRgb pixel) {
-                               return qRed(pixel) < 30 && std::abs(qGreen(pixel) - 85) < 30 && qBlue(pixel) > 220;
-                           }),
-                  0.5);
-        EXPECT_GT(share_of(header, [](QRgb pixel) { return qGray(pixel) > 215; }), 0.002);
+        const QRect header = rect_in(window, *window.logic_header);
+        EXPECT_GT(share_of(shot, header, [](QRgb pixel) { return near(pixel, QColor(0, 85, 255), 30); }), 0.5);
+        EXPECT_GT(share_of(shot, header, [](QRgb pixel) { return near(pixel, Qt::white, 40); }), 0.002);
         // The one-line summary in dark text, the details hidden, the rows
         // shown.
         ASSERT_TRUE(window.logic_summary_label->isVisible());
         EXPECT_FALSE(window.logic_summary_label->text().isEmpty());
-        EXPECT_GT(share_of(rect_in(*window.logic_summary_label), [](QRgb pixel) { return qGray(pixel) < 110; }), 0.002);
+        EXPECT_GT(
+            share_of(shot, rect_in(window, *window.logic_summary_label), [](QRgb pixel) { return qGray(pixel) < 110; }),
+            0.002);
         EXPECT_FALSE(window.logic_top_widget->isVisible());
         const QTableView* const table = window.findChild<QTableView*>("logic_row_group");
         ASSERT_TRUE(table->isVisible());
         EXPECT_GE(table->model()->rowCount(), 2);
-        EXPECT_GT(share_of(rect_in(*table->viewport()), [](QRgb pixel) { return qGray(pixel) < 110; }), 0.002);
+        EXPECT_GT(share_of(shot, rect_in(window, *table->viewport()), [](QRgb pixel) { return qGray(pixel) < 110; }),
+                  0.002);
         // The page list, its Logic row selected.
         ASSERT_TRUE(window.m_input_panel_tree->isVisible());
         EXPECT_EQ(window.m_input_panel_tree->selectionModel()->selectedRows(1).value(0).data().toString(), "Logic");
         window.setWindowModified(false);
+
+        expect_like_reference(shot, "standalone_new_logic_page.png");
     }
     run_deferred_deletes();
 }
