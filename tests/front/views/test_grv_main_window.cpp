@@ -16,6 +16,7 @@
 #include "captured_debug_lines.h"
 #include "captured_stdout.h"
 #include "current_dir.h"
+#include "editor_binding.h"
 #include "main_window_inventory.h"
 #include "modal_answer.h"
 #include "qt_printers.h"
@@ -1155,24 +1156,9 @@ TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
     EXPECT_EQ(unbound, known_in_data);
 
     // Every editor of the form whose range the data names shows it.
-    std::vector<std::string> unbound_editors;
-    int bound_editors = 0;
-    for (const MAIN_WINDOW_OBJECT& object : main_window_objects())
-    {
-        const std::string class_name = object.class_name;
-        if (class_name != "GRV_LINE_EDIT" && class_name != "GRV_COMBO_BOX")
-            continue;
-        const QString name = QString::fromLatin1(object.name);
-        const GRV_NAMED_RANGE_BASE* range = window.m_zan->find_range(name, __func__, __LINE__);
-        if (range == nullptr || find_main_window_object(window, name) == nullptr)
-            continue;
-        if (range->is_attached_to_gui())
-            ++bound_editors;
-        else
-            unbound_editors.push_back(object.name);
-    }
-    EXPECT_EQ(unbound_editors, std::vector<std::string>{});
-    EXPECT_GT(bound_editors, 10);
+    const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, main_window_objects());
+    EXPECT_EQ(binding.unbound, std::vector<std::string>{});
+    EXPECT_GT(binding.bound, 10);
 
     // The I/O table has one pin-count column per direction (titles wrap
     // onto lines; compared with single spaces).
