@@ -7,7 +7,9 @@
 #include "scoped_cmdline.h"
 #include "scoped_env.h"
 #include "scoped_ini_settings.h"
+#include "scoped_settings.h"
 #include "temp_dir.h"
+#include "window_screenshot.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -60,31 +62,6 @@ public:
     using GRV_MAIN_WINDOW_STANDALONE::save_window_settings;
     using GRV_MAIN_WINDOW_STANDALONE::set_current_file;
     using GRV_MAIN_WINDOW_STANDALONE::setup_recent_file_list;
-};
-
-// Settings in a folder of the test, never the user's.
-class SCOPED_SETTINGS
-{
-public:
-    SCOPED_SETTINGS()
-    {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QString::fromStdString(m_folder.path().string()));
-        QCoreApplication::setOrganizationName(QStringLiteral("WattrelTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("WindowTest"));
-    }
-    ~SCOPED_SETTINGS()
-    {
-        QSettings::setDefaultFormat(QSettings::NativeFormat);
-        QCoreApplication::setOrganizationName(QString());
-        QCoreApplication::setApplicationName(QString());
-    }
-    SCOPED_SETTINGS(const SCOPED_SETTINGS&) = delete;
-    SCOPED_SETTINGS& operator=(const SCOPED_SETTINGS&) = delete;
-
-private:
-    TEMP_DIR m_folder;
 };
 
 void run_deferred_deletes()
@@ -640,47 +617,11 @@ TEST(GrvMainWindowStandalone, StartsWithoutAQtWarning)
 
 // ---------------------------------------------------------------------------
 // The window as the user sees it: grabbed after opening the Talvex 10 sample
-// on the Logic page, and compared as a small grey thumbnail with the one kept
-// in the sources. WTR_UPDATE_SCREENSHOTS=1 writes the thumbnail instead
-// (scripts/update-screenshots.sh).
-
-namespace
-{
-const QSize s_shot_size(1280, 860);
-const QSize s_thumbnail_size(128, 86);
-// Mean difference per pixel, of 255, allowed between the thumbnails: fonts,
-// styles and Qt versions move text and edges by a pixel or two.
-const double s_thumbnail_tolerance = 12.0;
-
-QString reference_thumbnail()
-{
-    return QString(WTR_TEST_SOURCE_DIR) + "/front/views/screenshots/standalone_logic_page.png";
-}
-
-bool near(QRgb pixel, QColor colour, int tolerance)
-{
-    return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
-           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
-}
-
-// Share of the pixels in the rectangle for which the test holds.
-double share_of(const QImage& image, const QRect& rect, const std::function<bool(QRgb)>& test)
-{
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            count += test(image.pixel(x, y)) ? 1 : 0;
-    return rect.isEmpty() ? 0.0 : double(count) / (rect.width() * rect.height());
-}
-
-QRect rect_in(const QWidget& window, const QWidget& widget)
-{
-    return QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size());
-}
-} // namespace
+// on the Logic page (see window_screenshot).
 
 TEST(GrvMainWindowStandaloneScreenshot, TheLogicPageOfTheSampleLooksRight)
 {
+    using namespace window_screenshot;
     BUNDLED_WORLD world;
     STANDALONE window;
     window.initialize_ui();
@@ -690,16 +631,9 @@ TEST(GrvMainWindowStandaloneScreenshot, TheLogicPageOfTheSampleLooksRight)
     window.resize_table_cells();
     QCoreApplication::processEvents();
 
-    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = grab_window(window);
     ASSERT_EQ(shot.size(), window.size());
     ASSERT_EQ(shot.size(), s_shot_size);
-
-    // Not blank: many colours, not one background.
-    QSet<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 3)
-        for (int x = 0; x < shot.width(); x += 3)
-            colours.insert(shot.pixel(x, y));
-    EXPECT_GT(colours.size(), 50);
 
     // The page header: white text on the blue band.
     const QLabel* const header = window.findChild<QLabel*>("logic_header");
@@ -718,21 +652,5 @@ TEST(GrvMainWindowStandaloneScreenshot, TheLogicPageOfTheSampleLooksRight)
     const QRect cells = rect_in(window, *table->viewport());
     EXPECT_GT(share_of(shot, cells, [](QRgb pixel) { return qGray(pixel) < 110; }), 0.002);
 
-    const QImage thumbnail = shot.scaled(s_thumbnail_size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                 .convertToFormat(QImage::Format_Grayscale8);
-    if (qEnvironmentVariableIntValue("WTR_UPDATE_SCREENSHOTS") == 1)
-    {
-        ASSERT_TRUE(thumbnail.save(reference_thumbnail(), "PNG"));
-        GTEST_SKIP() << "wrote " << reference_thumbnail().toStdString();
-    }
-    const QImage reference(reference_thumbnail());
-    ASSERT_FALSE(reference.isNull()) << reference_thumbnail().toStdString();
-    ASSERT_EQ(reference.size(), s_thumbnail_size);
-    const QImage expected = reference.convertToFormat(QImage::Format_Grayscale8);
-    double difference = 0.0;
-    for (int y = 0; y < s_thumbnail_size.height(); ++y)
-        for (int x = 0; x < s_thumbnail_size.width(); ++x)
-            difference += std::abs(qGray(thumbnail.pixel(x, y)) - qGray(expected.pixel(x, y)));
-    difference /= s_thumbnail_size.width() * s_thumbnail_size.height();
-    EXPECT_LE(difference, s_thumbnail_tolerance) << "renew the reference with scripts/update-screenshots.sh";
+    expect_like_reference(shot, "standalone_logic_page.png");
 }
