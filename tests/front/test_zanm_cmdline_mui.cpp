@@ -28,14 +28,6 @@ FRESH_STATE take_fresh_state()
 }
 
 const FRESH_STATE s_fresh_state = take_fresh_state();
-
-// Empties the holder of the process again when the test ends.
-struct SCOPED_EMPTY_HOLDER
-{
-    SCOPED_EMPTY_HOLDER() { clear(); }
-    ~SCOPED_EMPTY_HOLDER() { clear(); }
-    static void clear() { static_cast<ZANM_CMDLINE&>(ZANM_CMDLINE_MUI::instance()) = ZANM_CMDLINE(); }
-};
 } // namespace
 
 TEST(ZanmCmdlineMui, TheProcessStartsWithAnEmptyHolderAndNoDefinition)
@@ -48,7 +40,7 @@ TEST(ZanmCmdlineMui, TheProcessStartsWithAnEmptyHolderAndNoDefinition)
 
 TEST(ZanmCmdlineMui, TheTableIsTheFrontEndsAndItsSettersFillThisHolder)
 {
-    const SCOPED_EMPTY_HOLDER empty;
+    const SCOPED_MUI_CMDLINE empty;
     // The holder the shared code reads is this object's.
     EXPECT_EQ(zanm_get_cmdline(), static_cast<ZANM_CMDLINE*>(&ZANM_CMDLINE_MUI::instance()));
     expect_front_end_option_table(zanm_get_options(), ZANM_CMDLINE_MUI::instance());
@@ -58,7 +50,7 @@ TEST(ZanmCmdlineMui, TheTableIsTheFrontEndsAndItsSettersFillThisHolder)
 
 TEST(ZanmCmdlineMui, TheHostSetsOptionsByLongNameAndTheLastValueWins)
 {
-    const SCOPED_EMPTY_HOLDER empty;
+    const SCOPED_MUI_CMDLINE empty;
     ZANM_CMDLINE_MUI& cmdline = ZANM_CMDLINE_MUI::instance();
     const MEXE_OPTION_DEFINITION* table = zanm_get_options();
     ASSERT_TRUE(host_parse_options(cmdline, table,

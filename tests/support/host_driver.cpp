@@ -1,5 +1,11 @@
 #include "host_driver.h"
 
+#include "grv_main_window_mui.h"
+#include "zanm_cmdline_mui.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <cstring>
 
 bool host_parse_options(MEXE_CMDLINE& cmdline, const MEXE_OPTION_DEFINITION* table, const QStringList& arguments)
@@ -30,4 +36,36 @@ bool host_parse_options(MEXE_CMDLINE& cmdline, const MEXE_OPTION_DEFINITION* tab
         record->setter(record->number, value.constData());
     }
     return true;
+}
+
+HOST_WINDOW::HOST_WINDOW(bool is_main)
+{
+    m_info.is_main = is_main;
+    m_window = power_zanm_create_main_window_exported(MUI_FW_STATE_NORMAL, &m_info);
+}
+
+HOST_WINDOW::~HOST_WINDOW()
+{
+    delete m_window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool HOST_WINDOW::start(const QStringList& arguments, const QStringList& design_files)
+{
+    if (!host_parse_options(ZANM_CMDLINE_MUI::instance(), zanm_get_options(), arguments))
+        return false;
+    for (const QString& file : design_files)
+        m_window->open_file(file);
+    complete();
+    return true;
+}
+
+void HOST_WINDOW::complete() const
+{
+    power_zanm_cmdline_processing_complete(m_window);
+}
+
+void SCOPED_MUI_CMDLINE::clear()
+{
+    static_cast<ZANM_CMDLINE&>(ZANM_CMDLINE_MUI::instance()) = ZANM_CMDLINE();
 }

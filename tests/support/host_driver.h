@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comp_mexe/mexe_cmdline.h"
+#include "sys_mui/mui_frame_wnd.h"
 
 #include <QStringList>
 
@@ -13,3 +14,43 @@
 // an argument that is not an option of the table or a value option without
 // its value; the options before it are set.
 bool host_parse_options(MEXE_CMDLINE& cmdline, const MEXE_OPTION_DEFINITION* table, const QStringList& arguments);
+
+// A window the host creates through the library's factory and owns, for a
+// main-window frame or a child frame. Deleted with the driver.
+class HOST_WINDOW
+{
+public:
+    explicit HOST_WINDOW(bool is_main);
+    ~HOST_WINDOW();
+    HOST_WINDOW(const HOST_WINDOW&) = delete;
+    HOST_WINDOW& operator=(const HOST_WINDOW&) = delete;
+
+    MUI_FRAME_WND& frame() const { return *m_window; }
+
+    // The host's start-up after the window exists: parses the arguments with
+    // the library's option table, hands each design file to open_file (none,
+    // one or several, in order), then calls the processing-complete export
+    // False when the arguments do not parse; nothing further
+    // happens then.
+    bool start(const QStringList& arguments, const QStringList& design_files = {});
+    // The processing-complete export alone.
+    void complete() const;
+
+private:
+    MUI_FRAME_INFO m_info;
+    MUI_FRAME_WND* m_window = nullptr;
+};
+
+// Empties the command-line holder of the front end inside the host for the
+// lifetime of the object, and afterwards.
+class SCOPED_MUI_CMDLINE
+{
+public:
+    SCOPED_MUI_CMDLINE() { clear(); }
+    ~SCOPED_MUI_CMDLINE() { clear(); }
+    SCOPED_MUI_CMDLINE(const SCOPED_MUI_CMDLINE&) = delete;
+    SCOPED_MUI_CMDLINE& operator=(const SCOPED_MUI_CMDLINE&) = delete;
+
+private:
+    static void clear();
+};
