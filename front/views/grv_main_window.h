@@ -1,26 +1,13 @@
 #pragma once
 
-#include "grv_error_warning_model.h"
-#include "grv_family_selector.h"
-
-#include "import_data.h"
-#include "zan_family.h"
+#include "grv_main_window_common.h"
 
 #include "ui_grv_main_window.h"
 
+#include <QDockWidget>
 #include <QMainWindow>
-#include <QMap>
-#include <QModelIndex>
-#include <QString>
 
-#include <cstdint>
-#include <tuple>
 #include <utility>
-
-class GRV_CLIPBOARD_SUPPORT;
-class GRV_ZAN_INSTANCE;
-class QMenu;
-class QWidget;
 
 // The tabbed main window: one tab per page of the estimate, the power
 // summary, thermal analysis, device selection and warnings docks, and the
@@ -28,15 +15,16 @@ class QWidget;
 // runs the start-up of an estimate: it decides the family and the design,
 // prepares the form's widgets before and after the family is known, creates
 // the model instance and hands it to the script driver. It also marks the
-// pages that hold errors and warnings, fills the View menu with the page and
-// dock actions, serves the edit actions of the focused widget and reads,
-// writes, resets and recalculates the design.
+// tabs of the pages that hold errors and warnings, fills the View menu with
+// the page and dock actions, serves the edit actions of the focused widget
+// and reads, writes, resets and recalculates the design; what it shares with
+// the navigation layout lives in GRV_MAIN_WINDOW_COMMON.
 //
 // The parameter is the main-window base class. The template has no
 // meta-object of its own: slots live in the derived windows, which reach
 // menus, file dialogs, recent files, saved state and the status bar through
-// the virtual operations below and apply their own forms in their most
-// derived constructors.
+// the virtual operations and apply their own forms in their most derived
+// constructors.
 //
 // Calling order: finalize_ui_pre_family_selection once; then, whenever a
 // model is to be made, determine_family_and_design or
@@ -44,118 +32,28 @@ class QWidget;
 // family other than INVALID finalize_ui_post_family_selection runs once. Only
 // after it returned true are read_design, write_design and reset_design used.
 template <typename BASE>
-class GRV_MAIN_WINDOW : public BASE, public Ui::GRV_MAIN_WINDOW
+class GRV_MAIN_WINDOW : public GRV_MAIN_WINDOW_COMMON<BASE, Ui::GRV_MAIN_WINDOW>
 {
+    using COMMON = GRV_MAIN_WINDOW_COMMON<BASE, Ui::GRV_MAIN_WINDOW>;
+
 public:
-    // The flag bits of a page; a tab shows the icon of its strongest flag.
-    enum TAB_FLAG : uint32_t
-    {
-        TAB_FLAG_NONE = 0,
-        TAB_FLAG_OTHER = 1,
-        TAB_FLAG_WARNING = 2,
-        TAB_FLAG_ERROR = 4
-    };
-
-    // How the family selector opens.
-    enum PROMPT_STYLE
-    {
-        PROMPT_DEFAULT = 0,
-        // With "open an existing design file" checked.
-        PROMPT_OPEN_EXISTING = 1
-    };
-
-    // A family and a design file; INVALID: no estimate is to be made; an
-    // empty design: a new one.
-    using FAMILY_AND_DESIGN = std::tuple<ZAN_FAMILY, QString>;
-
-    // The family given to determine_family_and_design when no host gave one.
-    static constexpr ZAN_FAMILY s_no_host_family = static_cast<ZAN_FAMILY>(6);
-
-    // The window with the body form applied, no model and no page flags. The
-    // arguments go to the base's constructor (QMainWindow: parent and window
-    // flags; the host's frame window: frame information, state, parent and
-    // flags).
+    // The arguments go to the base's constructor (see GRV_MAIN_WINDOW_COMMON).
     template <typename... BASE_ARGS>
-    explicit GRV_MAIN_WINDOW(BASE_ARGS&&... base_args) : BASE(std::forward<BASE_ARGS>(base_args)...)
+    explicit GRV_MAIN_WINDOW(BASE_ARGS&&... base_args) : COMMON(std::forward<BASE_ARGS>(base_args)...)
     {
-        Ui::GRV_MAIN_WINDOW::setupUi(this);
     }
-    // Deletes the model instance and with it the back-end model.
-    ~GRV_MAIN_WINDOW() override;
 
     // Prepares the form before the family is known: the warnings list, table
     // settings, connections, dock styles, emptied labels; pages and the
     // device and thermal docks stay disabled until a model exists.
-    virtual void finalize_ui_pre_family_selection();
-    // Prepares the form for the family, creates the model instance (every
-    // group bound before it returns) and hands it to the script driver;
-    // false when the back end gave no model.
-    virtual bool finalize_ui_post_family_selection(ZAN_FAMILY family);
-    // The family and the design from the command line, the family passed in
-    // (s_no_host_family: none), or the design file's header; asks the user
-    // when none of them gives a supported family or they disagree.
-    virtual FAMILY_AND_DESIGN determine_family_and_design(ZAN_FAMILY family, const QString& design);
-    // Runs the family selector with the message; INVALID and no design when
-    // the user cancels. In a run of the script driver nothing may wait for a
-    // user: the run ends with an "E" line and exit code 1 instead.
-    virtual FAMILY_AND_DESIGN prompt_user_for_family_and_design(GRV_FAMILY_SELECTOR::MESSAGE message,
-                                                                ZAN_FAMILY family,
-                                                                const QString& design,
-                                                                PROMPT_STYLE style);
+    void finalize_ui_pre_family_selection() override;
+    bool finalize_ui_post_family_selection(ZAN_FAMILY family) override;
 
 protected:
-    // The widget that holds the pages.
-    virtual QWidget* central_widget() const;
-    virtual void load_window_settings() {}
-    virtual void save_window_settings() {}
-    virtual void setup_shortcuts() {}
-    virtual void setup_recent_file_list() {}
-    virtual void set_current_file(const QString& file) { Q_UNUSED(file); }
-    virtual void set_most_recent_path(const QString& path) { Q_UNUSED(path); }
-    virtual void enable_save_menu() {}
-    // The next save must ask for a file name.
-    virtual void force_save_as() = 0;
-    virtual void set_status_bar_text(const QString& text, int milliseconds)
-    {
-        Q_UNUSED(text);
-        Q_UNUSED(milliseconds);
-    }
-    // The back end has read a design or import file.
-    virtual void opened_design(const QString& file, IMPORT_DATA::IMPORT_FORMAT format) = 0;
-    // The back end has written the design file.
-    virtual void saved_design(const QString& file) = 0;
-    virtual void edit_undo() {}
-    virtual void edit_redo() {}
-    // The edit operations of the focused widget.
-    virtual void edit_cut();
-    virtual void edit_copy() const;
-    virtual void edit_paste();
-    virtual void edit_delete();
-    virtual void edit_select_all() const;
+    // The docks of the power summary and of the warnings list.
+    QDockWidget* power_summary_dock() const { return this->m_dock_power_summary; }
+    QDockWidget* warnings_dock() const { return this->m_dock_warnings_and_errors; }
 
-public:
-    // Shows the window before long work, so that it appears in time.
-    virtual void maybe_make_window_visible() = 0;
-
-    bool model_is_loaded() const { return m_zan != nullptr; }
-    // The family selector with no message, the default family and no design.
-    FAMILY_AND_DESIGN prompt_user_for_family_and_design(PROMPT_STYLE style);
-
-protected:
-    // Opens or imports a file into the model; the model's answer.
-    bool read_design(const QString& file);
-    // Saves the design as the system's own file; the model's answer.
-    bool write_design(const QString& file);
-    // Back to a new, untitled design.
-    void reset_design();
-    // Asks the back end to recalculate; nothing without a model.
-    void recalculate();
-    // Fits every grid table to its contents.
-    void resize_table_cells();
-
-    // The page widget of a back-end page name ("-" read as "_"), also when
-    // its tab was taken out; null when there is none.
-    QWidget* get_tab_by_backend_name(const QString& name) const;
     // Its index among the tabs; -1 when it has no tab.
     int get_tab_index_by_backend_name(const QString& name) const;
     // Sets or clears the flag of a message type on a page's tab.
@@ -163,41 +61,16 @@ protected:
     // Shows the icon of the tab's strongest flag (error, warning, other), or
     // none.
     void update_flag_on_tab(int index);
-    TAB_FLAG map_msg_type_to_tab_flag(GRV_ERROR_WARNING_MODEL::MSG_TYPE type) const;
     // Shows the page named in column 0 of the row of the warnings list.
     void jump_to_tab_from_warning_error_list(const QModelIndex& index);
     // Adds the docks' toggle actions and one checkable action per page,
     // kept in step with the current tab.
     void populate_view_menu_actions(QMenu& menu);
-    // The thermal recalculation label, combo box and button in one new
-    // widget, taken from the Thermal page.
-    QWidget* create_thermal_recalc_widget();
-    // Marks the window modified.
-    void design_is_modified();
-    // The clipboard support of the focused widget; one that does nothing
-    // when the focused widget has none.
-    GRV_CLIPBOARD_SUPPORT& focus_widget_clipboard() const;
-    // Enables Cut, Copy, Paste, Delete and Select All by the focused widget.
-    void update_edit_menu_actions();
-    // Enables Save and Save As exactly when a model is loaded.
-    void update_file_menu_actions();
-    // Makes the page current when it has a tab.
-    void show_tab(QWidget* tab);
-
-    // Per tab index, the flags of that page.
-    QMap<int, uint32_t> m_tab_flags;
-    // The model instance, owned; null until finalize_ui_post_family_selection.
-    GRV_ZAN_INSTANCE* m_zan = nullptr;
 
 private:
-    // Deletes, later, every widget named after the field or its label.
-    void remove_field(const QString& name);
-    // Takes the page's tab out of the tab container; the page stays alive.
-    void remove_tab(QWidget* page);
     // Builds the family's power summary form in the power summary dock.
     void create_power_summary(ZAN_FAMILY family);
-    // Turns every table-widget cell into a fixed label or a bound item.
-    void bind_table_widget_items();
 };
 
+extern template class GRV_MAIN_WINDOW_COMMON<QMainWindow, Ui::GRV_MAIN_WINDOW>;
 extern template class GRV_MAIN_WINDOW<QMainWindow>;

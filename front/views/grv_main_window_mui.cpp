@@ -1,12 +1,9 @@
+// The tabbed template's definitions, instantiated here over the host's frame
+// window.
+#define GRV_MAIN_WINDOW_DEFINITIONS_ONLY
+#include "grv_main_window.cpp"
+
 #include "grv_main_window_mui.h"
-
-#include "grv_main_window_impl.h"
-
-#include "front_component.h"
-
-#include "ksb_mem/mem_initializer.h"
-
-static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
 template class GRV_MAIN_WINDOW<MUI_FRAME_WND>;
 

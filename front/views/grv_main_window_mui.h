@@ -26,6 +26,7 @@ protected:
     GRV_MAIN_WINDOW_MUI(MUI_FW_STATE_ENUM state, const MUI_FRAME_INFO* info, QWidget* parent, Qt::WindowFlags flags);
 };
 
+extern template class GRV_MAIN_WINDOW_COMMON<MUI_FRAME_WND, Ui::GRV_MAIN_WINDOW>;
 extern template class GRV_MAIN_WINDOW<MUI_FRAME_WND>;
 
 // The host's factory of the tabbed window; the host owns the window.

@@ -1,6 +1,7 @@
 #include "host_driver.h"
 
 #include "grv_main_window_mui.h"
+#include "grv_main_window_mui_new.h"
 #include "zanm_cmdline_mui.h"
 
 #include <QCoreApplication>
@@ -38,10 +39,11 @@ bool host_parse_options(MEXE_CMDLINE& cmdline, const MEXE_OPTION_DEFINITION* tab
     return true;
 }
 
-HOST_WINDOW::HOST_WINDOW(bool is_main)
+HOST_WINDOW::HOST_WINDOW(bool is_main, HOST_LAYOUT layout) : m_layout(layout)
 {
     m_info.is_main = is_main;
-    m_window = power_zanm_create_main_window_exported(MUI_FW_STATE_NORMAL, &m_info);
+    m_window = layout == HOST_LAYOUT::TABBED ? power_zanm_create_main_window_exported(MUI_FW_STATE_NORMAL, &m_info)
+                                             : power_zanm_create_main_window_new_exported(MUI_FW_STATE_NORMAL, &m_info);
 }
 
 HOST_WINDOW::~HOST_WINDOW()
@@ -62,7 +64,10 @@ bool HOST_WINDOW::start(const QStringList& arguments, const QStringList& design_
 
 void HOST_WINDOW::complete() const
 {
-    power_zanm_cmdline_processing_complete(m_window);
+    if (m_layout == HOST_LAYOUT::TABBED)
+        power_zanm_cmdline_processing_complete(m_window);
+    else
+        power_zanm_cmdline_processing_complete_new(m_window);
 }
 
 void SCOPED_MUI_CMDLINE::clear()

@@ -15,12 +15,19 @@
 // its value; the options before it are set.
 bool host_parse_options(MEXE_CMDLINE& cmdline, const MEXE_OPTION_DEFINITION* table, const QStringList& arguments);
 
-// A window the host creates through the library's factory and owns, for a
-// main-window frame or a child frame. Deleted with the driver.
+// The window layouts the host can create.
+enum class HOST_LAYOUT
+{
+    TABBED,
+    NAVIGATION
+};
+
+// A window the host creates through the library's factory of the layout and
+// owns, for a main-window frame or a child frame. Deleted with the driver.
 class HOST_WINDOW
 {
 public:
-    explicit HOST_WINDOW(bool is_main);
+    explicit HOST_WINDOW(bool is_main, HOST_LAYOUT layout = HOST_LAYOUT::TABBED);
     ~HOST_WINDOW();
     HOST_WINDOW(const HOST_WINDOW&) = delete;
     HOST_WINDOW& operator=(const HOST_WINDOW&) = delete;
@@ -30,13 +37,14 @@ public:
     // The host's start-up after the window exists: parses the arguments with
     // the library's option table, hands each design file to open_file (none,
     // one or several, in order), then calls the processing-complete export
-    // False when the arguments do not parse; nothing further
+    // of the layout. False when the arguments do not parse; nothing further
     // happens then.
     bool start(const QStringList& arguments, const QStringList& design_files = {});
-    // The processing-complete export alone.
+    // The processing-complete export of the layout alone.
     void complete() const;
 
 private:
+    HOST_LAYOUT m_layout;
     MUI_FRAME_INFO m_info;
     MUI_FRAME_WND* m_window = nullptr;
 };

@@ -2,12 +2,16 @@
 
 #include "grv_combo_box.h"
 #include "grv_device_parameters.h"
+#include "grv_input_panel_tree.h"
 #include "grv_line_edit.h"
 #include "grv_table_view.h"
 #include "grv_table_widget.h"
 #include "grv_thermal_analysis.h"
 
+#include "wsb_vfcq/vfcq_dock_widget.h"
+
 #include <QDockWidget>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -16,6 +20,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The objects of the tabbed main window's body form that code finds by
@@ -219,6 +227,56 @@ inline const std::vector<MAIN_WINDOW_OBJECT>& main_window_objects()
     return s_objects;
 }
 
+// The same objects in the navigation layout's form: every page object of
+// the tabbed form, the parts of the ten summary pages, the Main page's
+// groups and the five docks of this layout.
+inline const std::vector<MAIN_WINDOW_OBJECT>& navigation_window_objects()
+{
+    static const std::vector<MAIN_WINDOW_OBJECT> s_objects = [] {
+        // Names built once live as long as the list (a deque does not move
+        // them).
+        static std::deque<std::string> s_names;
+        std::vector<MAIN_WINDOW_OBJECT> objects;
+        for (const MAIN_WINDOW_OBJECT& object : main_window_objects())
+            if (std::strncmp(object.page, "m_dock_", 7) != 0)
+                objects.push_back(object);
+        const char* const pages[] = {"logic", "ram", "dsp", "clock", "pll", "io", "xcvr", "adc", "hps", "hbm"};
+        const std::pair<const char*, const char*> parts[] = {{"_summary_label", "QLabel"},
+                                                             {"_summary_button", "QPushButton"},
+                                                             {"_top_widget", "QWidget"},
+                                                             {"_summary_group", "QGroupBox"},
+                                                             {"_power_rails_group", "QGroupBox"}};
+        for (const char* page : pages)
+        {
+            s_names.push_back(std::string("m_") + page + "_tab");
+            const char* tab = s_names.back().c_str();
+            for (const auto& [suffix, class_name] : parts)
+            {
+                s_names.push_back(page + std::string(suffix));
+                objects.push_back({s_names.back().c_str(), class_name, tab});
+            }
+        }
+        const MAIN_WINDOW_OBJECT rest[] = {
+            {"main_input_parameters_group", "QGroupBox", "m_main_tab"},
+            {"main_thermal_analysis_group", "QGroupBox", "m_main_tab"},
+            {"hps_selection_group", "QGroupBox", "m_hps_tab"},
+            {"m_dock_power_summary_new", "VFCQ_DOCK_WIDGET", "m_dock_power_summary_new"},
+            {"m_power_summary", "QWidget", "m_dock_power_summary_new"},
+            {"m_dock_thermal_analysis_new", "VFCQ_DOCK_WIDGET", "m_dock_thermal_analysis_new"},
+            {"widget_4", "GRV_THERMAL_ANALYSIS", "m_dock_thermal_analysis_new"},
+            {"m_dock_device_selection_new", "VFCQ_DOCK_WIDGET", "m_dock_device_selection_new"},
+            {"widget_2", "GRV_DEVICE_PARAMETERS", "m_dock_device_selection_new"},
+            {"m_dock_warnings_and_errors_new", "VFCQ_DOCK_WIDGET", "m_dock_warnings_and_errors_new"},
+            {"error_warning_view", "GRV_TABLE_VIEW", "m_dock_warnings_and_errors_new"},
+            {"m_dock_input_panel", "VFCQ_DOCK_WIDGET", "m_dock_input_panel"},
+            {"m_input_panel_tree", "GRV_INPUT_PANEL_TREE", "m_dock_input_panel"},
+        };
+        objects.insert(objects.end(), std::begin(rest), std::end(rest));
+        return objects;
+    }();
+    return s_objects;
+}
+
 // Whether the widget lies inside one of the device-parameter and
 // thermal-analysis forms that the Main page and the docks embed; they repeat
 // some editors and labels of the pages under the same names.
@@ -257,6 +315,9 @@ inline bool is_main_window_class(const QObject* object, const char* class_name)
         {"QSplitter", exactly(QSplitter::staticMetaObject)},
         {"QTabWidget", exactly(QTabWidget::staticMetaObject)},
         {"QDockWidget", exactly(QDockWidget::staticMetaObject)},
+        {"QGroupBox", exactly(QGroupBox::staticMetaObject)},
+        {"VFCQ_DOCK_WIDGET", exactly(VFCQ_DOCK_WIDGET::staticMetaObject)},
+        {"GRV_INPUT_PANEL_TREE", exactly(GRV_INPUT_PANEL_TREE::staticMetaObject)},
         {"GRV_LINE_EDIT", dynamic_cast<const GRV_LINE_EDIT*>(object) != nullptr},
         {"GRV_COMBO_BOX", dynamic_cast<const GRV_COMBO_BOX*>(object) != nullptr},
         {"GRV_TABLE_VIEW", dynamic_cast<const GRV_TABLE_VIEW*>(object) != nullptr},

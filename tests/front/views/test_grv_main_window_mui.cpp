@@ -1,4 +1,5 @@
 #include "grv_main_window_mui.h"
+#include "grv_main_window_mui_new.h"
 
 #include "captured_debug_lines.h"
 #include "host_driver.h"
@@ -38,13 +39,18 @@ constexpr MUI_FRAME_INFO s_child_frame{false};
 // The window with its protected operations open to the tests. It records
 // the host's proposals to the family decision; with `decide` set it answers
 // them itself instead of deciding (no selector, no model).
-class WINDOW : public GRV_MAIN_WINDOW_MUI
+template <typename HOST_WINDOW_CLASS>
+class WINDOW : public HOST_WINDOW_CLASS
 {
+    using BASE = HOST_WINDOW_CLASS;
+
 public:
+    using FAMILY_AND_DESIGN = typename BASE::FAMILY_AND_DESIGN;
+
     explicit WINDOW(bool is_main)
-        : GRV_MAIN_WINDOW_MUI(MUI_FW_STATE_NORMAL, is_main ? &s_main_frame : &s_child_frame, nullptr, Qt::WindowFlags())
+        : BASE(MUI_FW_STATE_NORMAL, is_main ? &s_main_frame : &s_child_frame, nullptr, Qt::WindowFlags())
     {
-        finalize_ui_pre_family_selection();
+        this->finalize_ui_pre_family_selection();
     }
 
     FAMILY_AND_DESIGN determine_family_and_design(ZAN_FAMILY family, const QString& design) override
@@ -52,18 +58,30 @@ public:
         proposals.emplace_back(family, design);
         if (decide)
             return *decide;
-        return GRV_MAIN_WINDOW_MUI::determine_family_and_design(family, design);
+        return BASE::determine_family_and_design(family, design);
     }
 
-    using GRV_MAIN_WINDOW_MUI::force_save_as;
-    using GRV_MAIN_WINDOW_MUI::get_project_family;
-    using GRV_MAIN_WINDOW_MUI::get_project_mwtr_filename;
-    using GRV_MAIN_WINDOW_MUI::m_file_to_open;
-    using GRV_MAIN_WINDOW_MUI::m_resize_all_action;
-    using GRV_MAIN_WINDOW_MUI::m_zan;
+    using BASE::force_save_as;
+    using BASE::m_file_to_open;
+    using BASE::m_resize_all_action;
 
     std::vector<std::pair<ZAN_FAMILY, QString>> proposals;
     std::optional<FAMILY_AND_DESIGN> decide = FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
+};
+
+// The two layouts: the window class, the host's layout, the class name.
+struct TABBED
+{
+    using CLASS = GRV_MAIN_WINDOW_MUI;
+    static constexpr HOST_LAYOUT s_layout = HOST_LAYOUT::TABBED;
+    static constexpr const char* s_class_name = "GRV_MAIN_WINDOW_MUI";
+};
+
+struct NAVIGATION
+{
+    using CLASS = GRV_MAIN_WINDOW_MUI_NEW;
+    static constexpr HOST_LAYOUT s_layout = HOST_LAYOUT::NAVIGATION;
+    static constexpr const char* s_class_name = "GRV_MAIN_WINDOW_MUI_NEW";
 };
 
 QAction* host_action(const MUI_FRAME_WND& frame, int menu, int position)
@@ -93,9 +111,20 @@ struct HOST_WORLD
         return QString::fromStdString(copy.string());
     }
 };
+
+template <typename LAYOUT>
+class GrvMainWindowMui : public testing::Test
+{
+protected:
+    using TEST_WINDOW = WINDOW<typename LAYOUT::CLASS>;
+    using HOST_CLASS = typename LAYOUT::CLASS;
+};
 } // namespace
 
-TEST(GrvMainWindowMui, HostActionsOfTheMainWindowFrameAndOfAChildFrame)
+using LAYOUTS = testing::Types<TABBED, NAVIGATION>;
+TYPED_TEST_SUITE(GrvMainWindowMui, LAYOUTS);
+
+TYPED_TEST(GrvMainWindowMui, HostActionsOfTheMainWindowFrameAndOfAChildFrame)
 {
     const HOST_WORLD world;
     const struct
@@ -112,18 +141,21 @@ TEST(GrvMainWindowMui, HostActionsOfTheMainWindowFrameAndOfAChildFrame)
         {1, 9, "visible+enabled", "visible+disabled"},   {1, 13, "visible+enabled", "visible+disabled"},
         {2, 8, "hidden+disabled", "visible+enabled"},    {2, 9, "hidden+disabled", "visible+enabled"},
         {2, 10, "hidden+disabled", "visible+enabled"},   {2, 15, "hidden+disabled", "visible+enabled"},
-        {2, 13, "hidden+disabled", "visible+enabled"},   {6, 56, "visible+enabled", "visible+enabled"},
+        {2, 13, "hidden+disabled", "visible+enabled"},
     };
     // A hidden action reads as disabled (QAction).
     for (const bool is_main : {true, false})
     {
         SCOPED_TRACE(is_main ? "main window" : "child frame");
-        WINDOW window(is_main);
+        typename TestFixture::TEST_WINDOW window(is_main);
         // Only the host's main window shows itself.
         EXPECT_EQ(window.isVisible(), is_main);
         for (const auto& c : cases)
             EXPECT_EQ(state_of(host_action(window, c.menu, c.position)), is_main ? c.main_state : c.child_state)
                 << c.menu << " " << c.position;
+        // The navigation layout's child frame also hides Window 56.
+        const bool navigation_child = TypeParam::s_layout == HOST_LAYOUT::NAVIGATION && !is_main;
+        EXPECT_EQ(host_action(window, 6, 56)->isVisible(), !navigation_child);
         EXPECT_TRUE(window.menu_record()->menu(1)->menuAction()->isVisible());
         EXPECT_TRUE(window.menu_record()->menu(2)->menuAction()->isVisible());
         // Save waits for a model.
@@ -155,7 +187,7 @@ TEST(GrvMainWindowMui, HostActionsOfTheMainWindowFrameAndOfAChildFrame)
         }
 
         // The "WTR" tool bar holds the thermal recalculation controls.
-        QToolBar* tool_bar = window.findChild<QToolBar*>("WTR");
+        QToolBar* tool_bar = window.template findChild<QToolBar*>("WTR");
         ASSERT_NE(tool_bar, nullptr);
         EXPECT_EQ(window.toolBarArea(tool_bar), Qt::TopToolBarArea);
         EXPECT_NE(tool_bar->findChild<QWidget*>("ThermalRecalcMode"), nullptr);
@@ -163,31 +195,31 @@ TEST(GrvMainWindowMui, HostActionsOfTheMainWindowFrameAndOfAChildFrame)
     }
 }
 
-TEST(GrvMainWindowMui, TheDebugActionFollowsTheHostSwitch)
+TYPED_TEST(GrvMainWindowMui, TheDebugActionFollowsTheHostSwitch)
 {
     const HOST_WORLD world;
     for (const char* debug : {"ON", "OFF"})
     {
         const SCOPED_CFG_VALUE debug_msg("debug_msg", debug);
-        const WINDOW window(true);
+        const typename TestFixture::TEST_WINDOW window(true);
         EXPECT_EQ(state_of(host_action(window, 2, 13)),
                   std::string(debug) == "ON" ? "visible+enabled" : "hidden+disabled");
     }
 }
 
-TEST(GrvMainWindowMui, MetaObjectInterfacesAndTheActionMap)
+TYPED_TEST(GrvMainWindowMui, MetaObjectInterfacesAndTheActionMap)
 {
     const HOST_WORLD world;
-    WINDOW window(false);
-    EXPECT_STREQ(window.metaObject()->className(), "GRV_MAIN_WINDOW_MUI");
-    EXPECT_EQ(window.qt_metacast("GRV_MAIN_WINDOW_MUI"), static_cast<void*>(&window));
+    typename TestFixture::TEST_WINDOW window(false);
+    EXPECT_STREQ(window.metaObject()->className(), TypeParam::s_class_name);
+    EXPECT_EQ(window.qt_metacast(TypeParam::s_class_name), static_cast<void*>(&window));
     EXPECT_EQ(window.qt_metacast("GRV_ACTION_MANAGER"), static_cast<GRV_ACTION_MANAGER*>(&window));
     EXPECT_EQ(window.qt_metacast("GRV_FILE_MANAGER"), static_cast<GRV_FILE_MANAGER*>(&window));
     EXPECT_EQ(window.qt_metacast("MUI_FRAME_WND"), static_cast<MUI_FRAME_WND*>(&window));
     EXPECT_EQ(window.qt_metacast("QMainWindow"), static_cast<QMainWindow*>(&window));
     EXPECT_EQ(window.qt_metacast("GRV_MAIN_WINDOW_STANDALONE"), nullptr);
     // Widgets inside find the window's services.
-    QWidget* inside = window.findChild<QWidget*>("m_recalculate");
+    QWidget* inside = window.template findChild<QWidget*>("m_recalculate");
     ASSERT_NE(inside, nullptr);
     EXPECT_EQ(GRV_ACTION_MANAGER::get(inside), static_cast<GRV_ACTION_MANAGER*>(&window));
     EXPECT_EQ(GRV_FILE_MANAGER::get(inside), static_cast<GRV_FILE_MANAGER*>(&window));
@@ -211,14 +243,16 @@ TEST(GrvMainWindowMuiBannerProcess, DISABLED_CreateWindows)
     const std::string lines = captured_debug_lines(2, [] {
         for (int round = 0; round < 2; ++round)
         {
-            const WINDOW child(false);
-            const WINDOW main(true);
+            const WINDOW<GRV_MAIN_WINDOW_MUI> child(false);
+            const WINDOW<GRV_MAIN_WINDOW_MUI> main(true);
+            const WINDOW<GRV_MAIN_WINDOW_MUI_NEW> new_child(false);
+            const WINDOW<GRV_MAIN_WINDOW_MUI_NEW> new_main(true);
         }
     });
     std::fputs(lines.c_str(), stdout);
 }
 
-TEST(GrvMainWindowMui, EachWorkaroundBannerIsPrintedOncePerProcess)
+TEST(GrvMainWindowMuiBanners, EachWorkaroundBannerIsPrintedOncePerProcessAndClass)
 {
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(),
@@ -226,16 +260,17 @@ TEST(GrvMainWindowMui, EachWorkaroundBannerIsPrintedOncePerProcess)
     ASSERT_TRUE(process.waitForFinished(120000));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    EXPECT_EQ(out.count("****** HACK WARNING ******"), 3) << out.toStdString();
-    EXPECT_EQ(out.count("**** END HACK WARNING ****"), 3);
+    // Three banners, once for each window class.
+    EXPECT_EQ(out.count("****** HACK WARNING ******"), 6) << out.toStdString();
+    EXPECT_EQ(out.count("**** END HACK WARNING ****"), 6);
     for (const char* description :
          {"Hiding undo/redo actions", "Disabling File > Print actions", "Enabling menu items in ZANM"})
-        EXPECT_EQ(out.count(QStringLiteral("\tDescription: %1.").arg(description)), 1) << description;
-    EXPECT_EQ(out.count("grv_main_window_mui_base.h:"), 3);
-    EXPECT_EQ(out.count("tracking case"), 3);
+        EXPECT_EQ(out.count(QStringLiteral("\tDescription: %1.").arg(description)), 2) << description;
+    EXPECT_EQ(out.count("grv_main_window_mui_base.h:"), 6);
+    EXPECT_EQ(out.count("tracking case"), 6);
 }
 
-TEST(GrvMainWindowMui, TheHostProposesTheProjectFamilyAndItsExportFile)
+TYPED_TEST(GrvMainWindowMui, TheHostProposesTheProjectFamilyAndItsExportFile)
 {
     const HOST_WORLD world;
     const ZAN_FAMILY none = static_cast<ZAN_FAMILY>(6);
@@ -271,7 +306,7 @@ TEST(GrvMainWindowMui, TheHostProposesTheProjectFamilyAndItsExportFile)
                 project->manager().read_lock(true);
             project->manager().set_read_lock_available(c.lock_available);
         }
-        WINDOW window(false);
+        typename TestFixture::TEST_WINDOW window(false);
         window.cmdline_processing_complete();
         ASSERT_EQ(window.proposals.size(), 1u);
         EXPECT_EQ(window.proposals[0].first, c.family);
@@ -286,11 +321,11 @@ TEST(GrvMainWindowMui, TheHostProposesTheProjectFamilyAndItsExportFile)
     }
 }
 
-TEST(GrvMainWindowMui, AnUnknownProjectFamilyAsksTheUserWithTheSelector)
+TYPED_TEST(GrvMainWindowMui, AnUnknownProjectFamilyAsksTheUserWithTheSelector)
 {
     const HOST_WORLD world;
     const SCOPED_HOST_PROJECT project(DEV_FAMILY_CORRIN);
-    WINDOW window(false);
+    typename TestFixture::TEST_WINDOW window(false);
     window.decide.reset();
     const auto selector = answer_next_modal();
     window.cmdline_processing_complete();
@@ -299,10 +334,10 @@ TEST(GrvMainWindowMui, AnUnknownProjectFamilyAsksTheUserWithTheSelector)
     EXPECT_FALSE(window.model_is_loaded());
 }
 
-TEST(GrvMainWindowMui, AFileHandedBeforeStartUpBecomesTheCommandLinesDesign)
+TYPED_TEST(GrvMainWindowMui, AFileHandedBeforeStartUpBecomesTheCommandLinesDesign)
 {
     const HOST_WORLD world;
-    HOST_WINDOW host(false);
+    HOST_WINDOW host(false, TypeParam::s_layout);
     // The later of two files wins; a design without a family header asks the
     // user, who cancels here.
     const QString first = QString::fromStdString(world.folder.write("first.wtr", "not a design"));
@@ -310,7 +345,7 @@ TEST(GrvMainWindowMui, AFileHandedBeforeStartUpBecomesTheCommandLinesDesign)
     const auto cancelled = answer_next_modal();
     ASSERT_TRUE(host.start({}, {first, second}));
     EXPECT_TRUE(cancelled->seen);
-    auto& window = static_cast<GRV_MAIN_WINDOW_MUI&>(host.frame());
+    auto& window = static_cast<typename TestFixture::HOST_CLASS&>(host.frame());
     EXPECT_FALSE(window.model_is_loaded());
     EXPECT_EQ(zanm_get_cmdline()->get_positional_arguments(), QStringList{second});
 
@@ -321,13 +356,13 @@ TEST(GrvMainWindowMui, AFileHandedBeforeStartUpBecomesTheCommandLinesDesign)
     EXPECT_EQ(zanm_get_cmdline()->get_positional_arguments(), QStringList{second});
 }
 
-TEST(GrvMainWindowMui, NewFileStartsTheFamilyChoiceInAChildFrameOnly)
+TYPED_TEST(GrvMainWindowMui, NewFileStartsTheFamilyChoiceInAChildFrameOnly)
 {
     const HOST_WORLD world;
     for (const bool is_main : {true, false})
     {
         SCOPED_TRACE(is_main ? "main window" : "child frame");
-        WINDOW window(is_main);
+        typename TestFixture::TEST_WINDOW window(is_main);
         // The base's refusal stops it.
         window.set_base_results(false, true, true);
         EXPECT_FALSE(window.new_file());
@@ -340,10 +375,10 @@ TEST(GrvMainWindowMui, NewFileStartsTheFamilyChoiceInAChildFrameOnly)
     }
 }
 
-TEST(GrvMainWindowMui, NewAndOpenWithoutAModelAskAfterSaveModified)
+TYPED_TEST(GrvMainWindowMui, NewAndOpenWithoutAModelAskAfterSaveModified)
 {
     const HOST_WORLD world;
-    WINDOW window(false);
+    typename TestFixture::TEST_WINDOW window(false);
     // The host's File New of a child frame reaches the window.
     window.set_save_modified_answer(false);
     host_action(window, 0, 6)->trigger();
@@ -365,10 +400,10 @@ TEST(GrvMainWindowMui, NewAndOpenWithoutAModelAskAfterSaveModified)
     EXPECT_FALSE(window.model_is_loaded());
 }
 
-TEST(GrvMainWindowMui, OpenFileWaitsForTheModelAndSaveFileNeedsOne)
+TYPED_TEST(GrvMainWindowMui, OpenFileWaitsForTheModelAndSaveFileNeedsOne)
 {
     const HOST_WORLD world;
-    WINDOW window(true);
+    typename TestFixture::TEST_WINDOW window(true);
     EXPECT_TRUE(window.open_file("a.wtr"));
     EXPECT_TRUE(window.open_file("b.wtr"));
     EXPECT_EQ(window.m_file_to_open, "b.wtr");
@@ -380,10 +415,10 @@ TEST(GrvMainWindowMui, OpenFileWaitsForTheModelAndSaveFileNeedsOne)
     EXPECT_EQ(window.state_flags() & MUI_FW_FLAG_FORCE_SAVE_AS, 4);
 }
 
-TEST(GrvMainWindowMui, FileDialogsComeFromTheHost)
+TYPED_TEST(GrvMainWindowMui, FileDialogsComeFromTheHost)
 {
     const HOST_WORLD world;
-    WINDOW window(false);
+    typename TestFixture::TEST_WINDOW window(false);
     struct SEEN
     {
         QStringList filters;
@@ -438,10 +473,10 @@ TEST(GrvMainWindowMui, FileDialogsComeFromTheHost)
     EXPECT_EQ(window.save_modified_calls(), 2);
 }
 
-TEST(GrvMainWindowMui, RecentFilesAreTheHostsListOfThisProgram)
+TYPED_TEST(GrvMainWindowMui, RecentFilesAreTheHostsListOfThisProgram)
 {
     const HOST_WORLD world;
-    WINDOW window(false);
+    typename TestFixture::TEST_WINDOW window(false);
     EXPECT_TRUE(window.get_recent_files().isEmpty());
     const QString name = QString::fromLocal8Bit(gen_get_module_filename().c_str()) + CFGQ_VFCQ_MRU_FILES;
     world.registry.set_value(CFGQ_SUB_KEY_RECENT_FILES, name, QStringList({"/d/b.wtr", "/d/a.wtr"}));
@@ -452,7 +487,7 @@ TEST(GrvMainWindowMui, RecentFilesAreTheHostsListOfThisProgram)
 // The host opens a Talvex 10 project whose export file is the bundled sample:
 // the window opens it, forces the next save to ask for a name, reports the
 // opened file to the frame, and saves the design through save_file.
-TEST(GrvMainWindowMui, AHostProjectOpensItsExportFileAndTheDesignIsSaved)
+TYPED_TEST(GrvMainWindowMui, AHostProjectOpensItsExportFileAndTheDesignIsSaved)
 {
     const HOST_WORLD world;
     const SCOPED_HOST_PROJECT project(DEV_FAMILY_TALVEX10);
@@ -461,8 +496,8 @@ TEST(GrvMainWindowMui, AHostProjectOpensItsExportFileAndTheDesignIsSaved)
     for (const bool is_main : {false, true})
     {
         SCOPED_TRACE(is_main ? "main window" : "child frame");
-        HOST_WINDOW host(is_main);
-        auto& window = static_cast<GRV_MAIN_WINDOW_MUI&>(host.frame());
+        HOST_WINDOW host(is_main, TypeParam::s_layout);
+        auto& window = static_cast<typename TestFixture::HOST_CLASS&>(host.frame());
         // The import lists its warnings in a dialog.
         const auto warnings = answer_next_modal();
         ASSERT_TRUE(host.start({}));

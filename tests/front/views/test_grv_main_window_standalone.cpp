@@ -7,6 +7,7 @@
 #include "scoped_cmdline.h"
 #include "scoped_env.h"
 #include "scoped_ini_settings.h"
+#include "scoped_settings.h"
 #include "temp_dir.h"
 
 #include <QAbstractButton>
@@ -60,31 +61,6 @@ public:
     using GRV_MAIN_WINDOW_STANDALONE::save_window_settings;
     using GRV_MAIN_WINDOW_STANDALONE::set_current_file;
     using GRV_MAIN_WINDOW_STANDALONE::setup_recent_file_list;
-};
-
-// Settings in a folder of the test, never the user's.
-class SCOPED_SETTINGS
-{
-public:
-    SCOPED_SETTINGS()
-    {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QString::fromStdString(m_folder.path().string()));
-        QCoreApplication::setOrganizationName(QStringLiteral("WattrelTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("WindowTest"));
-    }
-    ~SCOPED_SETTINGS()
-    {
-        QSettings::setDefaultFormat(QSettings::NativeFormat);
-        QCoreApplication::setOrganizationName(QString());
-        QCoreApplication::setApplicationName(QString());
-    }
-    SCOPED_SETTINGS(const SCOPED_SETTINGS&) = delete;
-    SCOPED_SETTINGS& operator=(const SCOPED_SETTINGS&) = delete;
-
-private:
-    TEMP_DIR m_folder;
 };
 
 void run_deferred_deletes()

@@ -1,0 +1,581 @@
+#include "grv_main_window_standalone_common.h"
+
+#include "grv_main_window.h"
+#include "grv_main_window_new.h"
+#include "ui_grv_main_window_standalone.h"
+#include "ui_grv_main_window_standalone_new.h"
+
+#include "front_component.h"
+#include "grv_about.h"
+#include "grv_controller.h"
+#include "grv_debug.h"
+#include "grv_zan_instance.h"
+#include "zanm_cmdline.h"
+
+#include "ksb_gen/gen_paths.h"
+#include "ksb_mem/mem_initializer.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include <algorithm>
+
+static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
+
+namespace
+{
+const char* const s_window_geometry_key = "WindowGeometry";
+const char* const s_window_state_key = "WindowState";
+const char* const s_recent_files_key = "RecentFiles";
+const char* const s_last_read_key = "LastReadPathname";
+const char* const s_last_write_key = "LastWritePathname";
+const char* const s_splitters_group = "Splitters";
+const int s_window_state_version = 1;
+// First start, before any saved geometry: large enough for a page table and
+// the power summary side by side, and never larger than most of the screen.
+const QSize s_first_start_size(1400, 880);
+const double s_first_start_screen_share = 0.9;
+// First width of the docks on the right, so that the power summary shows its
+// figures in full.
+const int s_first_start_dock_width = 380;
+// First heights: the power summary takes most of the right column, so that its
+// per-resource figures can be read without a drag; the warnings list at the
+// bottom shows a few lines and leaves the rest to the page.
+const double s_first_start_summary_height_share = 0.6;
+const int s_first_start_bottom_dock_height = 140;
+
+// The translation context of a window's texts: its form's.
+const char* translation_context(const Ui::GRV_MAIN_WINDOW_STANDALONE*)
+{
+    return "GRV_MAIN_WINDOW_STANDALONE";
+}
+
+const char* translation_context(const Ui::GRV_MAIN_WINDOW_STANDALONE_NEW*)
+{
+    return "GRV_MAIN_WINDOW_STANDALONE_NEW";
+}
+} // namespace
+
+template <typename WINDOW, typename FORM>
+GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::GRV_MAIN_WINDOW_STANDALONE_COMMON(QWidget* parent,
+                                                                                   Qt::WindowFlags flags)
+    : WINDOW(parent, flags)
+{
+    this->setProperty(GRV_ACTION_MANAGER::s_property_name, QVariant::fromValue(static_cast<GRV_ACTION_MANAGER*>(this)));
+    this->setProperty(GRV_FILE_MANAGER::s_property_name, QVariant::fromValue(static_cast<GRV_FILE_MANAGER*>(this)));
+}
+
+template <typename WINDOW, typename FORM>
+GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::~GRV_MAIN_WINDOW_STANDALONE_COMMON() = default;
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::apply_standalone_form()
+{
+    FORM::setupUi(this);
+    this->setCentralWidget(this->m_tab_container);
+    QToolBar* const tool_bar = new QToolBar(tr_window("WTR"), this);
+    tool_bar->setObjectName("m_wtr_tool_bar");
+    this->addToolBar(Qt::TopToolBarArea, tool_bar);
+    tool_bar->addWidget(this->create_thermal_recalc_widget());
+}
+
+template <typename WINDOW, typename FORM>
+QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::tr_window(const char* text)
+{
+    return QCoreApplication::translate(translation_context(static_cast<const FORM*>(nullptr)), text);
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::initialize_ui()
+{
+    this->finalize_ui_pre_family_selection();
+    finalize_ui_with_family_and_design(
+        [this] { return this->determine_family_and_design(WINDOW::s_no_host_family, QString()); });
+}
+
+template <typename WINDOW, typename FORM>
+QAction* GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::action(ACTION id) const
+{
+    switch (id)
+    {
+    case OPEN:
+        return this->m_action_open;
+    case NEW:
+        return this->m_action_new;
+    case SAVE:
+        return this->m_action_save;
+    case SAVE_AS:
+        return this->m_action_save_as;
+    case UNDO:
+        return this->m_action_undo;
+    case REDO:
+        return this->m_action_redo;
+    case CUT:
+        return this->m_action_cut;
+    case COPY:
+        return this->m_action_copy;
+    case PASTE:
+        return this->m_action_paste;
+    case DELETE:
+        return this->m_action_delete;
+    case SELECT_ALL:
+        return this->m_action_select_all;
+    }
+    return nullptr;
+}
+
+template <typename WINDOW, typename FORM>
+QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_file_to_open(const QString& start_path)
+{
+    return QFileDialog::getOpenFileName(this, tr_window("Open WTR File"),
+                                        start_path.isEmpty() ? m_last_read_path : start_path,
+                                        tr_window("Wattrel Files (*.wtr *.wtr_import *.wtr.gz *.wtr_import.gz *.zan "
+                                                  "*.zan_import *.zan.gz *.zan_import.gz *.mwtr *.mwtr.gz *.csv "
+                                                  "*.csv.gz);;All Files (*.*)"));
+}
+
+template <typename WINDOW, typename FORM>
+QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_file_to_save_as(const QString& start_path)
+{
+    return QFileDialog::getSaveFileName(this, tr_window("Save WTR File"),
+                                        start_path.isEmpty() ? m_last_write_path : start_path,
+                                        tr_window("Wattrel Files (*.wtr *.zan);;All Files (*.*)"));
+}
+
+template <typename WINDOW, typename FORM>
+QStringList GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_recent_files()
+{
+    return m_recent_files;
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::maybe_make_window_visible()
+{
+    this->show();
+    QCoreApplication::processEvents();
+}
+
+template <typename WINDOW, typename FORM>
+typename GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::FAMILY_AND_DESIGN
+GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::determine_family_and_design(ZAN_FAMILY family, const QString& design)
+{
+    const ZANM_CMDLINE& cmdline = *zanm_get_cmdline();
+    const QString input = cmdline.get_option(ZANM_CMDLINE::ZAN_INPUT);
+    if (family == WINDOW::s_no_host_family && design.isEmpty() && !input.isEmpty() &&
+        !cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND).isEmpty() &&
+        cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_FAMILY).isEmpty() &&
+        cmdline.get_option(ZANM_CMDLINE::FAMILY_ID).isEmpty() && cmdline.get_positional_arguments().isEmpty())
+    {
+        const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(input);
+        if (!found.family.isEmpty())
+            family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
+        else
+            GRV_DEBUG(0, "error: the input file %s could not be read or names no family", qPrintable(input));
+    }
+    return WINDOW::determine_family_and_design(family, design);
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::load_window_settings()
+{
+    QSettings settings;
+    if (!this->restoreGeometry(settings.value(s_window_geometry_key).toByteArray()))
+    {
+        QSize size = s_first_start_size;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableSize() * s_first_start_screen_share);
+        this->resize(size);
+    }
+    if (!this->restoreState(settings.value(s_window_state_key).toByteArray(), s_window_state_version))
+        size_first_start_docks();
+    m_recent_files = settings.value(s_recent_files_key).toStringList();
+    update_recent_file_actions();
+    m_last_read_path = settings.value(s_last_read_key).toString();
+    m_last_write_path = settings.value(s_last_write_key).toString();
+    process_splitters(settings, [&settings](QSplitter& splitter, const QString& key) {
+        if (settings.contains(key))
+            splitter.restoreState(settings.value(key).toByteArray());
+    });
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::size_first_start_docks()
+{
+    // The column of docks beside the pages that holds the power summary:
+    // on the right in the tabbed layout, on the left in the navigation one.
+    const Qt::DockWidgetArea side = this->dockWidgetArea(this->power_summary_dock());
+    if (side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea)
+    {
+        QList<QDockWidget*> side_docks;
+        QList<int> widths;
+        for (QDockWidget* dock : this->template findChildren<QDockWidget*>())
+            if (this->dockWidgetArea(dock) == side)
+            {
+                side_docks.append(dock);
+                widths.append(s_first_start_dock_width);
+            }
+        this->resizeDocks(side_docks, widths, Qt::Horizontal);
+
+        const int summary_height = static_cast<int>(this->height() * s_first_start_summary_height_share);
+        QList<QDockWidget*> column{this->power_summary_dock()};
+        QList<int> heights{summary_height};
+        // Tabified docks share one place in the column; the first of each
+        // place stands for it.
+        for (QDockWidget* dock : side_docks)
+            if (!dock->isFloating() && !dock->isHidden() &&
+                std::none_of(column.begin(), column.end(), [this, dock](QDockWidget* placed) {
+                    return placed == dock || this->tabifiedDockWidgets(placed).contains(dock);
+                }))
+            {
+                column.append(dock);
+                heights.append(this->height() - summary_height);
+            }
+        this->resizeDocks(column, heights, Qt::Vertical);
+    }
+    if (this->dockWidgetArea(this->warnings_dock()) == Qt::BottomDockWidgetArea)
+        this->resizeDocks({this->warnings_dock()}, {s_first_start_bottom_dock_height}, Qt::Vertical);
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save_window_settings()
+{
+    QSettings settings;
+    settings.setValue(s_window_geometry_key, this->saveGeometry());
+    settings.setValue(s_window_state_key, this->saveState(s_window_state_version));
+    settings.setValue(s_recent_files_key, m_recent_files);
+    settings.setValue(s_last_read_key, m_last_read_path);
+    settings.setValue(s_last_write_key, m_last_write_path);
+    process_splitters(settings, [&settings](QSplitter& splitter, const QString& key) {
+        settings.setValue(key, splitter.saveState());
+    });
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::setup_shortcuts()
+{
+    this->m_action_new->setShortcut(QKeySequence::New);
+    this->m_action_open->setShortcut(QKeySequence::Open);
+    this->m_action_save->setShortcut(QKeySequence::Save);
+    this->m_action_save_as->setShortcut(QKeySequence::SaveAs);
+    this->m_action_close->setShortcut(QKeySequence::Close);
+    this->m_action_exit->setShortcut(QKeySequence::Quit);
+    this->m_action_undo->setShortcut(QKeySequence::Undo);
+    this->m_action_redo->setShortcut(QKeySequence::Redo);
+    this->m_action_delete->setShortcut(QKeySequence::Delete);
+    this->m_action_select_all->setShortcut(QKeySequence::SelectAll);
+    this->m_action_cut->setShortcuts(QKeySequence::Cut);
+    this->m_action_copy->setShortcuts(QKeySequence::Copy);
+    this->m_action_paste->setShortcuts(QKeySequence::Paste);
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::setup_recent_file_list()
+{
+    for (QAction*& entry : m_action_recent_file)
+    {
+        entry = new QAction(this);
+        entry->setVisible(false);
+        QObject::connect(entry, &QAction::triggered, this,
+                         &GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::open_recent_file);
+        this->m_file_menu->insertAction(this->m_action_exit, entry);
+    }
+    m_recent_file_separator = this->m_file_menu->insertSeparator(this->m_action_exit);
+    update_recent_file_actions();
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::set_current_file(const QString& file)
+{
+    m_current_file = file;
+    this->setWindowModified(false);
+    QString shown = tr_window("Untitled");
+    if (!file.isEmpty())
+    {
+        shown = stripped_name(file);
+        m_recent_files.removeAll(file);
+        m_recent_files.prepend(file);
+        update_recent_file_actions();
+    }
+    this->setWindowTitle(tr_window("%1[*]").arg(shown));
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::set_most_recent_path(const QString& path)
+{
+    m_last_read_path = path;
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::force_save_as()
+{
+    m_force_save_as = true;
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::set_status_bar_text(const QString& text, int milliseconds)
+{
+    this->m_statusbar->showMessage(text, milliseconds);
+    QCoreApplication::processEvents();
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::opened_design(const QString& file,
+                                                                    IMPORT_DATA::IMPORT_FORMAT format)
+{
+    Q_UNUSED(format);
+    set_most_recent_path(QFileInfo(file).canonicalPath());
+    set_current_file(file);
+    this->resize_table_cells();
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::saved_design(const QString& file)
+{
+    set_most_recent_path(QFileInfo(file).canonicalPath());
+    set_current_file(file);
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::closeEvent(QCloseEvent* event)
+{
+    if (is_ok_to_continue())
+    {
+        save_window_settings();
+        event->accept();
+    }
+    else
+    {
+        event->ignore();
+    }
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::finalize_ui_with_family_and_design(
+    const std::function<FAMILY_AND_DESIGN()>& family_and_design)
+{
+    // The design named on the command line opens with the first start-up
+    // only; later ones open what the user chose.
+    if (m_started)
+        zanm_get_cmdline()->set_positional_arguments(QStringList());
+    m_started = true;
+
+    const FAMILY_AND_DESIGN chosen = family_and_design();
+    const ZAN_FAMILY family = std::get<0>(chosen);
+    const QString& design = std::get<1>(chosen);
+    if (family == ZAN_FAMILY::INVALID)
+        return;
+    if (!this->finalize_ui_post_family_selection(family))
+    {
+        this->close();
+        return;
+    }
+    QObject::connect(this->m_zan, &GRV_ZAN_INSTANCE::data_exported, this,
+                     &GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_data_exported);
+    if (!design.isEmpty())
+        this->read_design(design);
+    this->populate_view_menu_actions(*this->m_view_menu);
+}
+
+template <typename WINDOW, typename FORM>
+bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::is_ok_to_continue()
+{
+    if (!this->isWindowModified() || (this->m_zan != nullptr && this->m_zan->is_batch_mode()))
+        return true;
+    const QMessageBox::StandardButton answer = QMessageBox::warning(
+        this, tr_window("Wattrel"), tr_window("This design has been modified.\nDo you want to save your changes?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton);
+    if (answer == QMessageBox::Yes)
+        return save();
+    return answer == QMessageBox::No;
+}
+
+template <typename WINDOW, typename FORM>
+bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::refuse_save_without_model()
+{
+    if (this->model_is_loaded())
+        return false;
+    set_status_bar_text(tr_window("There is no design to save."), 5000);
+    return true;
+}
+
+template <typename WINDOW, typename FORM>
+bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save()
+{
+    if (refuse_save_without_model())
+        return false;
+    if (!m_force_save_as && !m_current_file.isEmpty())
+        return this->write_design(m_current_file);
+    const QString file = get_file_to_save_as(m_current_file);
+    return !file.isEmpty() && this->write_design(file);
+}
+
+template <typename WINDOW, typename FORM>
+bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save_as()
+{
+    if (refuse_save_without_model())
+        return false;
+    const QString file = get_file_to_save_as(m_current_file);
+    return !file.isEmpty() && this->write_design(file);
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::process_splitters(
+    QSettings& settings,
+    const std::function<void(QSplitter&, const QString&)>& function)
+{
+    settings.beginGroup(s_splitters_group);
+    for (QSplitter* const splitter : this->template findChildren<QSplitter*>())
+    {
+        const QStringList parts = splitter->objectName().split('_', Qt::KeepEmptyParts);
+        if (parts.size() == 3 && parts[0] == "m" && parts[2] == "splitter")
+            function(*splitter, parts[1]);
+    }
+    settings.endGroup();
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::update_recent_file_actions()
+{
+    m_recent_files.erase(std::remove_if(m_recent_files.begin(), m_recent_files.end(),
+                                        [](const QString& file) { return !QFile::exists(file); }),
+                         m_recent_files.end());
+    for (int j = 0; j < s_max_recent_files; ++j)
+    {
+        QAction* const entry = m_action_recent_file[static_cast<size_t>(j)];
+        if (entry == nullptr)
+            continue;
+        if (j < m_recent_files.size())
+        {
+            const QString& file = m_recent_files[j];
+            entry->setText(tr_window("&%1 %2").arg(j + 1).arg(stripped_name(file)));
+            entry->setData(file);
+            entry->setToolTip(file);
+            entry->setStatusTip(tr_window("Open %1").arg(file));
+            entry->setVisible(true);
+        }
+        else
+        {
+            entry->setVisible(false);
+        }
+    }
+    if (m_recent_file_separator != nullptr)
+        m_recent_file_separator->setVisible(!m_recent_files.isEmpty());
+}
+
+template <typename WINDOW, typename FORM>
+QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::stripped_name(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::show_about_box()
+{
+    GRV_ABOUT about(this);
+    about.exec();
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_m_file_menu_aboutToShow()
+{
+    this->update_file_menu_actions();
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_m_action_new_triggered()
+{
+    if (!this->model_is_loaded())
+    {
+        finalize_ui_with_family_and_design(
+            [this] { return this->determine_family_and_design(WINDOW::s_no_host_family, QString()); });
+        return;
+    }
+    if (is_ok_to_continue())
+    {
+        this->reset_design();
+        set_current_file(QString());
+    }
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_m_action_open_triggered()
+{
+    if (!this->model_is_loaded())
+    {
+        finalize_ui_with_family_and_design(
+            [this] { return this->prompt_user_for_family_and_design(WINDOW::PROMPT_OPEN_EXISTING); });
+        return;
+    }
+    if (is_ok_to_continue())
+    {
+        const QString file = get_file_to_open(m_current_file);
+        if (!file.isEmpty())
+            this->read_design(file);
+    }
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_m_action_exit_triggered()
+{
+    this->close();
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::open_recent_file()
+{
+    const QAction* const entry = qobject_cast<const QAction*>(this->sender());
+    if (entry == nullptr)
+        return;
+    const QString file = entry->data().toString();
+    if (this->model_is_loaded())
+    {
+        if (is_ok_to_continue())
+            this->read_design(file);
+        return;
+    }
+    finalize_ui_with_family_and_design(
+        [this, file] { return this->determine_family_and_design(WINDOW::s_no_host_family, file); });
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_m_edit_menu_aboutToShow()
+{
+    this->update_edit_menu_actions();
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_m_action_online_resources_triggered()
+{
+    // The documentation page shipped in the data folder.
+    const QString page =
+        QDir(QString::fromStdString(gen_get_common_misc_fullpath())).filePath(tr_window("doc/index.html"));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_data_exported(QString filename)
+{
+    Q_UNUSED(filename);
+    m_force_save_as = false;
+}
+
+template class GRV_MAIN_WINDOW_STANDALONE_COMMON<GRV_MAIN_WINDOW<QMainWindow>, Ui::GRV_MAIN_WINDOW_STANDALONE>;
+template class GRV_MAIN_WINDOW_STANDALONE_COMMON<GRV_MAIN_WINDOW_NEW<QMainWindow>, Ui::GRV_MAIN_WINDOW_STANDALONE_NEW>;
