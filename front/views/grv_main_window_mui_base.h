@@ -518,6 +518,16 @@ inline QString text_of(const char* text)
 {
     return text == nullptr ? QString() : QString::fromUtf8(text);
 }
+
+// The window of the class behind a frame pointer that the host was given by
+// the class's factory; anything else stops the program.
+template <typename WINDOW_CLASS>
+WINDOW_CLASS& window_of(MUI_FRAME_WND* frame)
+{
+    auto* window = qobject_cast<WINDOW_CLASS*>(frame);
+    GRV_ASSERT(window != nullptr);
+    return *window;
+}
 } // namespace grv_mui
 
 template <typename WINDOW>

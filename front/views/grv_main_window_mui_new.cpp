@@ -35,7 +35,5 @@ MUI_FRAME_WND* power_zanm_create_main_window_new_exported(MUI_FW_STATE_ENUM stat
 
 void power_zanm_cmdline_processing_complete_new(MUI_FRAME_WND* window)
 {
-    auto* mui_window = qobject_cast<GRV_MAIN_WINDOW_MUI_NEW*>(window);
-    GRV_ASSERT(mui_window != nullptr);
-    mui_window->cmdline_processing_complete();
+    grv_mui::window_of<GRV_MAIN_WINDOW_MUI_NEW>(window).cmdline_processing_complete();
 }
