@@ -18,6 +18,7 @@
 #include <vector>
 
 extern "C" QMainWindow* power_zanm_create_main_window_exported();
+extern "C" QMainWindow* power_zanm_create_main_window_new_exported();
 
 #if defined(__SANITIZE_ADDRESS__)
 // Qt's platform plugins, the D-Bus library and fontconfig keep their data
@@ -81,12 +82,10 @@ int main(int argc, char** argv)
         std::cerr << "wattrel: --layout needs a value: tabbed or navigation\n";
         return s_exit_bad_command_line;
     }
-    if (arguments.m_layout != "tabbed")
+    const bool navigation = arguments.m_layout == "navigation";
+    if (!navigation && arguments.m_layout != "tabbed")
     {
-        if (arguments.m_layout == "navigation")
-            std::cerr << "wattrel: the navigation layout is not available in this build; use --layout tabbed\n";
-        else
-            std::cerr << "wattrel: unknown layout \"" << arguments.m_layout << "\": use tabbed or navigation\n";
+        std::cerr << "wattrel: unknown layout \"" << arguments.m_layout << "\": use tabbed or navigation\n";
         return s_exit_bad_command_line;
     }
     // A batch run reports its errors on standard error unless the user chose
@@ -105,7 +104,8 @@ int main(int argc, char** argv)
 
     // The window may delete itself: a batch run closes it at its end and
     // leaves a timer that ends the event loop with the run's exit code.
-    const QPointer<QMainWindow> window = power_zanm_create_main_window_exported();
+    const QPointer<QMainWindow> window =
+        navigation ? power_zanm_create_main_window_new_exported() : power_zanm_create_main_window_exported();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!window.isNull() && !window->isVisible())
     {

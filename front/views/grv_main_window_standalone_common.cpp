@@ -284,6 +284,9 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::setup_shortcuts()
     this->m_action_cut->setShortcuts(QKeySequence::Cut);
     this->m_action_copy->setShortcuts(QKeySequence::Copy);
     this->m_action_paste->setShortcuts(QKeySequence::Paste);
+    // Close is in no menu: the window itself carries it, so that its
+    // shortcut reaches it.
+    this->addAction(this->m_action_close);
 }
 
 template <typename WINDOW, typename FORM>

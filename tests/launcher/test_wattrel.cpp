@@ -97,6 +97,28 @@ TEST(Wattrel, TheBatchCommandWritesTheOutputsAndTheCopy)
     EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("connectSlotsByName"))) << result.m_stderr.toStdString();
 }
 
+TEST(Wattrel, TheBatchCommandRunsInTheNavigationLayoutToo)
+{
+    const TEMP_DIR folder;
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
+    for (const QStringList& layout : {QStringList{QStringLiteral("--layout"), QStringLiteral("navigation")},
+                                      QStringList{QStringLiteral("--layout=navigation")}})
+    {
+        std::filesystem::remove(outputs);
+        std::filesystem::remove(copy);
+        const RUN_RESULT result =
+            run_wattrel(folder, layout + batch_command(s_serenta_sample, QString::fromStdString(outputs.string()),
+                                                       QString::fromStdString(copy.string())));
+
+        ASSERT_TRUE(result.m_finished);
+        EXPECT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+        EXPECT_TRUE(std::filesystem::exists(outputs) && std::filesystem::file_size(outputs) > 0);
+        EXPECT_TRUE(std::filesystem::exists(copy) && std::filesystem::file_size(copy) > 0);
+        EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("connectSlotsByName"))) << result.m_stderr.toStdString();
+    }
+}
+
 TEST(Wattrel, TheSavedCopyRunsThroughTheBatchCommandAgain)
 {
     const TEMP_DIR folder;
@@ -136,7 +158,7 @@ TEST(Wattrel, BadLauncherOptionsEndWithCodeTwo)
     const CASE cases[] = {
         {{QStringLiteral("--layout")}, "needs a value"},
         {{QStringLiteral("--layout"), QStringLiteral("ribbon")}, "unknown layout \"ribbon\""},
-        {{QStringLiteral("--layout=navigation")}, "navigation layout is not available"},
+        {{QStringLiteral("--layout=ribbon")}, "unknown layout \"ribbon\""},
     };
     for (const CASE& c : cases)
     {

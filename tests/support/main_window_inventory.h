@@ -14,9 +14,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -329,4 +332,36 @@ inline bool is_main_window_class(const QObject* object, const char* class_name)
         if (std::strcmp(name, class_name) == 0)
             return matches;
     return false;
+}
+
+// Checks that every object of the inventory exists once below the window,
+// with its class, on its page (a tab of the container) or in its dock; the
+// objects without a page sit right on the central widget.
+inline void expect_inventory(const QWidget& window,
+                             const std::vector<MAIN_WINDOW_OBJECT>& objects,
+                             const QTabWidget& tabs,
+                             const QWidget* central_widget)
+{
+    QSet<QString> names;
+    for (const MAIN_WINDOW_OBJECT& expected : objects)
+    {
+        SCOPED_TRACE(expected.name);
+        EXPECT_FALSE(names.contains(expected.name)) << "listed twice";
+        names.insert(expected.name);
+        auto* widget = find_main_window_object(window, expected.name);
+        ASSERT_NE(widget, nullptr) << "missing or not unique";
+        EXPECT_TRUE(is_main_window_class(widget, expected.class_name)) << widget->metaObject()->className();
+        if (*expected.page == '\0')
+        {
+            EXPECT_EQ(widget->parentWidget(), central_widget);
+            continue;
+        }
+        auto* page = find_main_window_object(window, expected.page);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page == widget || page->isAncestorOf(widget));
+        if (qobject_cast<QDockWidget*>(page) == nullptr)
+        {
+            EXPECT_GE(tabs.indexOf(page), 0);
+        }
+    }
 }

@@ -31,7 +31,7 @@ class SCRIPTED_BACK_END : public GRV_BACK_END
 public:
     struct PUSHED
     {
-        long model_id;   // the id the front end used
+        long model_id;    // the id the front end used
         QVariant message; // as pushed: normally a QVariantList
     };
 
@@ -111,8 +111,7 @@ public:
     {
         const QString name = key.toString();
         if (m_inconsistent_keys.count(name) != 0)
-            throw ZAN_EXCEPTION("INI setting " + name.toStdString() + " has inconsistent values!", __FILE__,
-                                __LINE__);
+            throw ZAN_EXCEPTION("INI setting " + name.toStdString() + " has inconsistent values!", __FILE__, __LINE__);
         return m_ini_settings.value(name, QVariant(QString()));
     }
     bool is_family_supported(ZAN_FAMILY family) override

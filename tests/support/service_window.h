@@ -23,8 +23,7 @@ public:
         for (int id = OPEN; id <= SELECT_ALL; ++id)
             if (left_out.count(static_cast<ACTION>(id)) == 0)
                 m_actions.insert(id, new QAction(s_texts[id], this));
-        setProperty(GRV_ACTION_MANAGER::s_property_name,
-                    QVariant::fromValue(static_cast<GRV_ACTION_MANAGER*>(this)));
+        setProperty(GRV_ACTION_MANAGER::s_property_name, QVariant::fromValue(static_cast<GRV_ACTION_MANAGER*>(this)));
         setProperty(GRV_FILE_MANAGER::s_property_name, QVariant::fromValue(static_cast<GRV_FILE_MANAGER*>(this)));
     }
 

@@ -25,6 +25,7 @@
 #include "scoped_env.h"
 #include "scripted_back_end.h"
 #include "temp_dir.h"
+#include "template_test_window.h"
 #include "zan_instance_test_access.h"
 
 #include <QAction>
@@ -61,29 +62,11 @@ namespace
 {
 using WINDOW_BASE = GRV_MAIN_WINDOW<QMainWindow>;
 
-// The smallest window over the template: the window services (an action
-// for every action id, fixed file answers), a View menu, and a log of what
-// the template asked of it. A prompt answer, when set, stands in for the
-// family selector.
-class TEST_WINDOW : public WINDOW_BASE, public GRV_ACTION_MANAGER, public GRV_FILE_MANAGER
+// The smallest window over the template (see TEMPLATE_TEST_WINDOW). A prompt
+// answer, when set, stands in for the family selector.
+class TEST_WINDOW : public TEMPLATE_TEST_WINDOW<WINDOW_BASE>
 {
 public:
-    TEST_WINDOW()
-    {
-        for (int id = OPEN; id <= SELECT_ALL; ++id)
-            m_actions.insert(id, new QAction(QString::number(id), this));
-        setProperty(GRV_ACTION_MANAGER::s_property_name, QVariant::fromValue(static_cast<GRV_ACTION_MANAGER*>(this)));
-        setProperty(GRV_FILE_MANAGER::s_property_name, QVariant::fromValue(static_cast<GRV_FILE_MANAGER*>(this)));
-        m_view_menu = menuBar()->addMenu("&View");
-        // As the standalone window does once its own form is applied.
-        setCentralWidget(m_tab_container);
-    }
-
-    QAction* action(ACTION id) const override { return m_actions.value(id, nullptr); }
-    QString get_file_to_open(const QString& start_path) override { return start_path; }
-    QString get_file_to_save_as(const QString& start_path) override { return start_path; }
-    QStringList get_recent_files() override { return {}; }
-
     FAMILY_AND_DESIGN prompt_user_for_family_and_design(GRV_FAMILY_SELECTOR::MESSAGE message,
                                                         ZAN_FAMILY family,
                                                         const QString& design,
@@ -118,34 +101,7 @@ public:
     using WINDOW_BASE::update_file_menu_actions;
     using WINDOW_BASE::write_design;
 
-    // What the template called, in order.
-    std::vector<std::string> m_log;
     std::optional<FAMILY_AND_DESIGN> m_prompt_answer;
-    QMenu* m_view_menu;
-
-protected:
-    void load_window_settings() override { m_log.push_back("load_window_settings"); }
-    void setup_shortcuts() override { m_log.push_back("setup_shortcuts"); }
-    void setup_recent_file_list() override { m_log.push_back("setup_recent_file_list"); }
-    void set_current_file(const QString& file) override
-    {
-        m_log.push_back("set_current_file '" + file.toStdString() + "'");
-    }
-    void enable_save_menu() override { m_log.push_back("enable_save_menu"); }
-    void force_save_as() override { m_log.push_back("force_save_as"); }
-    void set_status_bar_text(const QString& text, int milliseconds) override
-    {
-        m_log.push_back("status " + text.toStdString() + " " + std::to_string(milliseconds));
-    }
-    void opened_design(const QString& file, IMPORT_DATA::IMPORT_FORMAT format) override
-    {
-        m_log.push_back("opened_design " + file.toStdString() + " " + std::to_string(format));
-    }
-    void saved_design(const QString& file) override { m_log.push_back("saved_design " + file.toStdString()); }
-    void maybe_make_window_visible() override { m_log.push_back("maybe_make_window_visible"); }
-
-private:
-    QMap<int, QAction*> m_actions;
 };
 
 // The log entries that start with the prefix.
@@ -183,31 +139,7 @@ struct DEFERRED_DELETES
     DEFERRED_DELETES& operator=(const DEFERRED_DELETES&) = delete;
 };
 
-// A prepared window with a model of the family on a scripted back end.
-struct WINDOW_WORLD
-{
-    explicit WINDOW_WORLD(ZAN_FAMILY family, const std::function<void(SCRIPTED_BACK_END&)>& prepare = {})
-    {
-        if (prepare)
-            prepare(back_end);
-        window.finalize_ui_pre_family_selection();
-        created = window.finalize_ui_post_family_selection(family);
-        run_deferred_deletes();
-    }
-    ~WINDOW_WORLD()
-    {
-        // The window deletes the instance, whose ranges go later.
-        delete window_pointer;
-        run_deferred_deletes();
-    }
-    WINDOW_WORLD(const WINDOW_WORLD&) = delete;
-    WINDOW_WORLD& operator=(const WINDOW_WORLD&) = delete;
-
-    SCRIPTED_BACK_END back_end;
-    TEST_WINDOW* window_pointer = new TEST_WINDOW;
-    TEST_WINDOW& window = *window_pointer;
-    bool created = false;
-};
+using WINDOW_WORLD = TEMPLATE_WINDOW_WORLD<TEST_WINDOW>;
 
 // Every QTableWidget cell text and whether its item is bound, as
 // "table (row, col) text" or "table (row, col) -> name".

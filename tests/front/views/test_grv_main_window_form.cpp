@@ -45,28 +45,7 @@ QString field_of(const QLabel* label)
 TEST(GrvMainWindowForm, EveryObjectOfTheInventoryExistsOnceWithItsClassOnItsPage)
 {
     BODY_WINDOW body;
-    QSet<QString> names;
-    for (const MAIN_WINDOW_OBJECT& expected : main_window_objects())
-    {
-        SCOPED_TRACE(expected.name);
-        EXPECT_FALSE(names.contains(expected.name)) << "listed twice";
-        names.insert(expected.name);
-        auto* widget = body.find<QWidget>(expected.name);
-        ASSERT_NE(widget, nullptr) << "missing or not unique";
-        EXPECT_TRUE(is_main_window_class(widget, expected.class_name)) << widget->metaObject()->className();
-        if (*expected.page == '\0')
-        {
-            EXPECT_EQ(widget->parentWidget(), body.ui.centralwidget);
-            continue;
-        }
-        auto* page = body.find<QWidget>(expected.page);
-        ASSERT_NE(page, nullptr);
-        EXPECT_TRUE(page == widget || page->isAncestorOf(widget));
-        if (qobject_cast<QDockWidget*>(page) == nullptr)
-        {
-            EXPECT_GE(body.ui.m_tab_container->indexOf(page), 0);
-        }
-    }
+    expect_inventory(body.window, main_window_objects(), *body.ui.m_tab_container, body.ui.centralwidget);
 }
 
 TEST(GrvMainWindowForm, EveryBoundWidgetOfTheFormIsInTheInventory)

@@ -21,6 +21,7 @@
 #include "scoped_env.h"
 #include "scripted_back_end.h"
 #include "temp_dir.h"
+#include "template_test_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,26 +47,10 @@ namespace
 {
 using NEW_BASE = GRV_MAIN_WINDOW_NEW<QMainWindow>;
 
-// The smallest window over the navigation template: an action for every
-// action id, a View menu, a status text log.
-class TEST_WINDOW_NEW : public NEW_BASE, public GRV_ACTION_MANAGER, public GRV_FILE_MANAGER
+// The smallest window over the navigation template (see TEMPLATE_TEST_WINDOW).
+class TEST_WINDOW_NEW : public TEMPLATE_TEST_WINDOW<NEW_BASE>
 {
 public:
-    TEST_WINDOW_NEW()
-    {
-        for (int id = OPEN; id <= SELECT_ALL; ++id)
-            m_actions.insert(id, new QAction(QString::number(id), this));
-        setProperty(GRV_ACTION_MANAGER::s_property_name, QVariant::fromValue(static_cast<GRV_ACTION_MANAGER*>(this)));
-        setProperty(GRV_FILE_MANAGER::s_property_name, QVariant::fromValue(static_cast<GRV_FILE_MANAGER*>(this)));
-        m_view_menu = menuBar()->addMenu("&View");
-        setCentralWidget(m_tab_container);
-    }
-
-    QAction* action(ACTION id) const override { return m_actions.value(id, nullptr); }
-    QString get_file_to_open(const QString& start_path) override { return start_path; }
-    QString get_file_to_save_as(const QString& start_path) override { return start_path; }
-    QStringList get_recent_files() override { return {}; }
-
     using NEW_BASE::add_mnemonics_and_colons;
     using NEW_BASE::central_widget;
     using NEW_BASE::get_summary_content_on_sheet;
@@ -78,19 +63,6 @@ public:
     using NEW_BASE::update_file_menu_actions;
     using NEW_BASE::update_summary_label;
     using NEW_BASE::write_design;
-
-    std::vector<std::string> m_status;
-    QMenu* m_view_menu;
-
-protected:
-    void force_save_as() override {}
-    void set_status_bar_text(const QString& text, int) override { m_status.push_back(text.toStdString()); }
-    void opened_design(const QString&, IMPORT_DATA::IMPORT_FORMAT) override {}
-    void saved_design(const QString&) override {}
-    void maybe_make_window_visible() override {}
-
-private:
-    QMap<int, QAction*> m_actions;
 };
 
 void run_deferred_deletes()
@@ -99,21 +71,9 @@ void run_deferred_deletes()
 }
 
 // A prepared window with a model of the family on a scripted back end.
-struct NEW_WORLD
+struct NEW_WORLD : TEMPLATE_WINDOW_WORLD<TEST_WINDOW_NEW>
 {
-    explicit NEW_WORLD(ZAN_FAMILY family)
-    {
-        window.finalize_ui_pre_family_selection();
-        created = window.finalize_ui_post_family_selection(family);
-        run_deferred_deletes();
-    }
-    ~NEW_WORLD()
-    {
-        delete window_pointer;
-        run_deferred_deletes();
-    }
-    NEW_WORLD(const NEW_WORLD&) = delete;
-    NEW_WORLD& operator=(const NEW_WORLD&) = delete;
+    using TEMPLATE_WINDOW_WORLD::TEMPLATE_WINDOW_WORLD;
 
     // Shows the window at a fixed size.
     void show()
@@ -122,11 +82,6 @@ struct NEW_WORLD
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-
-    SCRIPTED_BACK_END back_end;
-    TEST_WINDOW_NEW* window_pointer = new TEST_WINDOW_NEW;
-    TEST_WINDOW_NEW& window = *window_pointer;
-    bool created = false;
 };
 
 // The titles of the list's rows.
@@ -195,7 +150,7 @@ TEST(GrvMainWindowNewPrepare, BeforeTheFamilyTheListIsFullAndHidden)
     EXPECT_FALSE(window.action(GRV_ACTION_MANAGER::SAVE)->isEnabled());
     EXPECT_FALSE(window.action(GRV_ACTION_MANAGER::SAVE_AS)->isEnabled());
     EXPECT_FALSE(window.write_design("a.wtr"));
-    EXPECT_EQ(window.m_status, std::vector<std::string>{"There is no design to save."});
+    EXPECT_EQ(window.m_log.back(), "status There is no design to save. 5000");
 }
 
 TEST(GrvMainWindowNewPrepare, PerFamilyPagesListAndSummaryForm)
