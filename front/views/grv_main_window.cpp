@@ -26,11 +26,6 @@ const char* const s_dock_style_sheet =
 } // namespace
 
 template <typename BASE>
-GRV_MAIN_WINDOW<BASE>::GRV_MAIN_WINDOW(QWidget* parent, Qt::WindowFlags flags) : COMMON(parent, flags)
-{
-}
-
-template <typename BASE>
 void GRV_MAIN_WINDOW<BASE>::finalize_ui_pre_family_selection()
 {
     GRV_ERROR_WARNING_MODEL* error_model = this->prepare_warnings_and_tables();
@@ -142,4 +137,8 @@ void GRV_MAIN_WINDOW<BASE>::create_power_summary(ZAN_FAMILY family)
     this->install_power_summary(summary);
 }
 
+// The front end inside the host design tool includes this file for the
+// definitions alone and instantiates them over its own base.
+#ifndef GRV_MAIN_WINDOW_DEFINITIONS_ONLY
 template class GRV_MAIN_WINDOW<QMainWindow>;
+#endif

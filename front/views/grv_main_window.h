@@ -7,6 +7,8 @@
 #include <QDockWidget>
 #include <QMainWindow>
 
+#include <utility>
+
 // The tabbed main window: one tab per page of the estimate, the power
 // summary, thermal analysis, device selection and warnings docks, and the
 // thermal recalculation controls. It owns the window's model instance and
@@ -35,7 +37,11 @@ class GRV_MAIN_WINDOW : public GRV_MAIN_WINDOW_COMMON<BASE, Ui::GRV_MAIN_WINDOW>
     using COMMON = GRV_MAIN_WINDOW_COMMON<BASE, Ui::GRV_MAIN_WINDOW>;
 
 public:
-    explicit GRV_MAIN_WINDOW(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    // The arguments go to the base's constructor (see GRV_MAIN_WINDOW_COMMON).
+    template <typename... BASE_ARGS>
+    explicit GRV_MAIN_WINDOW(BASE_ARGS&&... base_args) : COMMON(std::forward<BASE_ARGS>(base_args)...)
+    {
+    }
 
     // Prepares the form before the family is known: the warnings list, table
     // settings, connections, dock styles, emptied labels; pages and the

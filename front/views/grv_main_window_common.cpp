@@ -105,12 +105,6 @@ void enable_action(GRV_ACTION_MANAGER* manager, GRV_ACTION_MANAGER::ACTION id, b
 } // namespace
 
 template <typename BASE, typename FORM>
-GRV_MAIN_WINDOW_COMMON<BASE, FORM>::GRV_MAIN_WINDOW_COMMON(QWidget* parent, Qt::WindowFlags flags) : BASE(parent, flags)
-{
-    FORM::setupUi(this);
-}
-
-template <typename BASE, typename FORM>
 GRV_MAIN_WINDOW_COMMON<BASE, FORM>::~GRV_MAIN_WINDOW_COMMON()
 {
     delete m_zan;
@@ -699,5 +693,9 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::remove_tab(QWidget* page)
         this->m_tab_container->removeTab(index);
 }
 
+// The front end inside the host design tool includes this file for the
+// definitions alone and instantiates them over its own base.
+#ifndef GRV_MAIN_WINDOW_DEFINITIONS_ONLY
 template class GRV_MAIN_WINDOW_COMMON<QMainWindow, Ui::GRV_MAIN_WINDOW>;
 template class GRV_MAIN_WINDOW_COMMON<QMainWindow, Ui::GRV_MAIN_WINDOW_NEW>;
+#endif

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 class GRV_CLIPBOARD_SUPPORT;
 class GRV_ZAN_INSTANCE;
@@ -62,8 +63,15 @@ public:
     // The family given to determine_family_and_design when no host gave one.
     static constexpr ZAN_FAMILY s_no_host_family = static_cast<ZAN_FAMILY>(6);
 
-    // The window with the body form applied, no model and no page flags.
-    explicit GRV_MAIN_WINDOW_COMMON(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    // The window with the body form applied, no model and no page flags. The
+    // arguments go to the base's constructor (QMainWindow: parent and window
+    // flags; the host's frame window: frame information, state, parent and
+    // flags).
+    template <typename... BASE_ARGS>
+    explicit GRV_MAIN_WINDOW_COMMON(BASE_ARGS&&... base_args) : BASE(std::forward<BASE_ARGS>(base_args)...)
+    {
+        FORM::setupUi(this);
+    }
     // Deletes the model instance and with it the back-end model.
     ~GRV_MAIN_WINDOW_COMMON() override;
 

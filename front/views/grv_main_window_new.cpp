@@ -61,12 +61,6 @@ const char* const GRV_MAIN_WINDOW_NEW<BASE>::s_summary_pages[10] = {"logic", "ra
                                                                     "io",    "xcvr", "adc", "hps",   "hbm"};
 
 template <typename BASE>
-GRV_MAIN_WINDOW_NEW<BASE>::GRV_MAIN_WINDOW_NEW(QWidget* parent, Qt::WindowFlags flags) : COMMON(parent, flags)
-{
-    this->m_tab_container->tabBar()->hide();
-}
-
-template <typename BASE>
 void GRV_MAIN_WINDOW_NEW<BASE>::finalize_ui_pre_family_selection()
 {
     GRV_ERROR_WARNING_MODEL* error_model = this->prepare_warnings_and_tables();
@@ -404,4 +398,8 @@ void GRV_MAIN_WINDOW_NEW<BASE>::add_mnemonics_and_colons()
     }
 }
 
+// The front end inside the host design tool includes this file for the
+// definitions alone and instantiates them over its own base.
+#ifndef GRV_MAIN_WINDOW_DEFINITIONS_ONLY
 template class GRV_MAIN_WINDOW_NEW<QMainWindow>;
+#endif

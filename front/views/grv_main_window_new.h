@@ -9,6 +9,10 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QString>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <utility>
 
 // The navigation layout of the main window: the same start-up, model,
 // family decision, design operations and edit actions as the tabbed window
@@ -31,7 +35,12 @@ public:
     static const char* const s_summary_pages[10];
 
     // The window with its form applied and the tab bar hidden.
-    explicit GRV_MAIN_WINDOW_NEW(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    // The arguments go to the base's constructor (see GRV_MAIN_WINDOW_COMMON).
+    template <typename... BASE_ARGS>
+    explicit GRV_MAIN_WINDOW_NEW(BASE_ARGS&&... base_args) : COMMON(std::forward<BASE_ARGS>(base_args)...)
+    {
+        this->m_tab_container->tabBar()->hide();
+    }
 
     // Prepares the form before the family is known: the full page list,
     // hidden until a model exists, the warnings list and its flags, the

@@ -39,3 +39,10 @@ std::string gen_get_common_misc_fullpath()
 
     return FIO_PATH(WTR_SOURCE_DATA_DIR).fullpath();
 }
+
+std::string gen_get_module_filename()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.string();
+}

@@ -9,3 +9,7 @@
 // folder, so any installation prefix works); the data folder of the source
 // tree (a build that is not installed).
 std::string gen_get_common_misc_fullpath();
+
+// The full path of the running program's file; empty when the system does not
+// name it.
+std::string gen_get_module_filename();

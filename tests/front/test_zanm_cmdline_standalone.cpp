@@ -1,5 +1,6 @@
 #include "zanm_cmdline_standalone.h"
 
+#include "option_table_check.h"
 #include "qt_printers.h"
 #include "temp_dir.h"
 
@@ -41,7 +42,9 @@ RUN run_probe(const QStringList& arguments)
 }
 
 // The probe's report of a parse: the option values by id ("" for none given).
-std::string report(bool result, const std::vector<std::pair<int, std::string>>& values, bool trace,
+std::string report(bool result,
+                   const std::vector<std::pair<int, std::string>>& values,
+                   bool trace,
                    const std::string& positional)
 {
     std::string text = std::string("result: ") + (result ? "true" : "false") + "\n";
@@ -59,70 +62,7 @@ std::string report(bool result, const std::vector<std::pair<int, std::string>>& 
 
 TEST(ZanmCmdlineStandalone, OptionTableRecordByRecord)
 {
-    const struct
-    {
-        const char* long_name;
-        const char* value_descriptor;
-        int kind;
-        int number;
-        int hidden;
-        const char* help_key;
-        int option_id; // -1: the trace-script switch
-    } rows[] = {
-        {"zan_config_path", "value", 3, 0, 1, "ZAN_CONFIG_PATH", ZANM_CMDLINE::ZAN_CONFIG_PATH},
-        {"zan_input", "value", 3, 0, 1, "ZAN_INPUT", ZANM_CMDLINE::ZAN_INPUT},
-        {"zan_output", "value", 3, 0, 1, "ZAN_OUTPUT", ZANM_CMDLINE::ZAN_OUTPUT},
-        {"zan_profiles", "value", 3, 0, 1, "ZAN_PROFILES", ZANM_CMDLINE::ZAN_PROFILES},
-        {"zan_save", "value", 3, 0, 1, "ZAN_SAVE", ZANM_CMDLINE::ZAN_SAVE},
-        {"zan_test_command", "import|runscript|runprofiles|timer|profile_timer|input_timer", 3, 0, 1,
-         "ZAN_TEST_COMMAND", ZANM_CMDLINE::ZAN_TEST_COMMAND},
-        {"zan_test_family", "value", 3, 0, 1, "ZAN_TEST_FAMILY", ZANM_CMDLINE::ZAN_TEST_FAMILY},
-        {"zan_trace_script", nullptr, 0, 0, 1, "ZAN_TRACE_SCRIPT", -1},
-        {"zan_values_config", "value", 3, 0, 1, "ZAN_VALUES_CONFIG", ZANM_CMDLINE::ZAN_VALUES_CONFIG},
-        {"family", "value", 3, 379, 0, "FAMILY_ID", ZANM_CMDLINE::FAMILY_ID},
-    };
-    const MEXE_OPTION_DEFINITION* const table = ZANM_CMDLINE_STANDALONE::get_options();
-    ZANM_CMDLINE_STANDALONE& cmdline = ZANM_CMDLINE_STANDALONE::instance();
-    const void* const no_pointers[3] = {};
-    const char no_padding[7] = {};
-    int index = 0;
-    for (const auto& row : rows)
-    {
-        const MEXE_OPTION_DEFINITION& record = table[index++];
-        SCOPED_TRACE(row.long_name);
-        EXPECT_EQ(record.short_name, 0);
-        EXPECT_STREQ(record.long_name, row.long_name);
-        EXPECT_EQ(record.reserved_1, nullptr);
-        EXPECT_EQ(record.reserved_2, nullptr);
-        EXPECT_STREQ(record.value_descriptor, row.value_descriptor);
-        EXPECT_EQ(record.kind, row.kind);
-        EXPECT_EQ(record.number, row.number);
-        EXPECT_EQ(record.hidden, row.hidden);
-        EXPECT_STREQ(record.help_key, row.help_key);
-        EXPECT_STREQ(record.help_file, "zanm.options.hlp");
-        EXPECT_EQ(std::memcmp(record.padding_1, no_padding, sizeof no_padding), 0);
-        EXPECT_EQ(std::memcmp(record.padding_2, no_padding, sizeof no_padding), 0);
-        EXPECT_EQ(std::memcmp(record.reserved_3, no_pointers, sizeof no_pointers), 0);
-        EXPECT_FALSE(mexe_is_end_of_table(record));
-
-        // Each setter stores into the process's holder and ignores its number.
-        ASSERT_NE(record.setter, nullptr);
-        if (row.option_id < 0)
-        {
-            EXPECT_TRUE(record.setter(12, nullptr));
-            EXPECT_TRUE(cmdline.get_trace_script());
-        }
-        else
-        {
-            const std::string value = std::string("v_") + row.long_name;
-            EXPECT_TRUE(record.setter(12, value.c_str()));
-            EXPECT_EQ(cmdline.get_option(static_cast<ZANM_CMDLINE::OPTION_ID>(row.option_id)),
-                      QString::fromStdString(value));
-        }
-    }
-    const MEXE_OPTION_DEFINITION zero{};
-    EXPECT_TRUE(mexe_is_end_of_table(table[index]));
-    EXPECT_EQ(std::memcmp(&table[index], &zero, sizeof zero), 0);
+    expect_front_end_option_table(ZANM_CMDLINE_STANDALONE::get_options(), ZANM_CMDLINE_STANDALONE::instance());
 }
 
 TEST(ZanmCmdlineStandalone, ProcessStoresWhatTheCommandLineSays)
@@ -145,9 +85,26 @@ TEST(ZanmCmdlineStandalone, ProcessStoresWhatTheCommandLineSays)
         // A repeated option keeps the value given last.
         {{"--zan_input", "first", "--zan_input", "second"}, report(true, {{1, "second"}}, false, ""), ""},
         {{"--zan_input", ""}, report(true, {{1, ""}}, false, ""), ""},
-        {{"--zan_config_path", "c", "--zan_input", "i", "--zan_output", "o", "--zan_profiles", "p", "--zan_save",
-          "s", "--zan_test_command", "import", "--zan_test_family", "t", "--zan_trace_script",
-          "--zan_values_config", "v", "--family", "f", "design.wtr"},
+        {{"--zan_config_path",
+          "c",
+          "--zan_input",
+          "i",
+          "--zan_output",
+          "o",
+          "--zan_profiles",
+          "p",
+          "--zan_save",
+          "s",
+          "--zan_test_command",
+          "import",
+          "--zan_test_family",
+          "t",
+          "--zan_trace_script",
+          "--zan_values_config",
+          "v",
+          "--family",
+          "f",
+          "design.wtr"},
          report(true, {{0, "import"}, {1, "i"}, {2, "o"}, {3, "s"}, {4, "v"}, {5, "p"}, {6, "c"}, {7, "t"}, {8, "f"}},
                 true, "\"design.wtr\""),
          ""},

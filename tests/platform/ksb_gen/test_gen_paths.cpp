@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 TEST(GenPaths, CommonFolderFromEnvironmentElseDataFolder)
 {
     TEMP_DIR dir;
@@ -16,4 +18,11 @@ TEST(GenPaths, CommonFolderFromEnvironmentElseDataFolder)
     const std::string folder = gen_get_common_misc_fullpath();
     EXPECT_FALSE(folder.empty());
     EXPECT_EQ(folder.front(), '/');
+}
+
+TEST(GenPaths, ModuleFileNameIsTheRunningProgram)
+{
+    const std::string program = gen_get_module_filename();
+    EXPECT_EQ(program.front(), '/');
+    EXPECT_EQ(std::filesystem::path(program).filename(), "test_platform");
 }
