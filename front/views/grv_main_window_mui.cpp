@@ -1,11 +1,4 @@
-// The tabbed template's definitions, instantiated here over the host's frame
-// window.
-#define GRV_MAIN_WINDOW_DEFINITIONS_ONLY
-#include "grv_main_window.cpp"
-
 #include "grv_main_window_mui.h"
-
-template class GRV_MAIN_WINDOW<MUI_FRAME_WND>;
 
 GRV_MAIN_WINDOW_MUI::GRV_MAIN_WINDOW_MUI(MUI_FW_STATE_ENUM state,
                                          const MUI_FRAME_INFO* info,

@@ -1,11 +1,4 @@
-// The navigation template's definitions, instantiated here over the host's
-// frame window.
-#define GRV_MAIN_WINDOW_DEFINITIONS_ONLY
-#include "grv_main_window_new.cpp"
-
 #include "grv_main_window_mui_new.h"
-
-template class GRV_MAIN_WINDOW_NEW<MUI_FRAME_WND>;
 
 GRV_MAIN_WINDOW_MUI_NEW::GRV_MAIN_WINDOW_MUI_NEW(MUI_FW_STATE_ENUM state,
                                                  const MUI_FRAME_INFO* info,

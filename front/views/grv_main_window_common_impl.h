@@ -1,3 +1,7 @@
+#pragma once
+
+// The definitions of the template, included by the files that instantiate it
+// over the base window of each front end.
 #include "grv_main_window_common.h"
 
 #include "front_component.h"
@@ -42,7 +46,6 @@
 
 #include <set>
 
-static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
 namespace
 {
@@ -692,10 +695,3 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::remove_tab(QWidget* page)
     if (index != -1)
         this->m_tab_container->removeTab(index);
 }
-
-// The front end inside the host design tool includes this file for the
-// definitions alone and instantiates them over its own base.
-#ifndef GRV_MAIN_WINDOW_DEFINITIONS_ONLY
-template class GRV_MAIN_WINDOW_COMMON<QMainWindow, Ui::GRV_MAIN_WINDOW>;
-template class GRV_MAIN_WINDOW_COMMON<QMainWindow, Ui::GRV_MAIN_WINDOW_NEW>;
-#endif

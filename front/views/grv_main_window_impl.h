@@ -1,3 +1,7 @@
+#pragma once
+
+// The definitions of the template, included by the files that instantiate it
+// over the base window of each front end.
 #include "grv_main_window.h"
 
 #include "front_component.h"
@@ -13,7 +17,6 @@
 #include <QMenu>
 #include <QTabWidget>
 
-static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
 namespace
 {
@@ -136,9 +139,3 @@ void GRV_MAIN_WINDOW<BASE>::create_power_summary(ZAN_FAMILY family)
     }
     this->install_power_summary(summary);
 }
-
-// The front end inside the host design tool includes this file for the
-// definitions alone and instantiates them over its own base.
-#ifndef GRV_MAIN_WINDOW_DEFINITIONS_ONLY
-template class GRV_MAIN_WINDOW<QMainWindow>;
-#endif

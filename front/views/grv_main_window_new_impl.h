@@ -1,3 +1,7 @@
+#pragma once
+
+// The definitions of the template, included by the files that instantiate it
+// over the base window of each front end.
 #include "grv_main_window_new.h"
 
 #include "front_component.h"
@@ -26,7 +30,6 @@
 
 #include <vector>
 
-static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
 namespace
 {
@@ -397,9 +400,3 @@ void GRV_MAIN_WINDOW_NEW<BASE>::add_mnemonics_and_colons()
         }
     }
 }
-
-// The front end inside the host design tool includes this file for the
-// definitions alone and instantiates them over its own base.
-#ifndef GRV_MAIN_WINDOW_DEFINITIONS_ONLY
-template class GRV_MAIN_WINDOW_NEW<QMainWindow>;
-#endif
