@@ -8,6 +8,7 @@
 
 #include "field_value.h"
 #include "helpers.h"
+#include "import_function_support.h"
 #include "zan_exception.h"
 
 #include <cstddef>
@@ -18,11 +19,6 @@
 
 namespace
 {
-const std::string& named_text(const NAMED_RULE_PARAMETERS& named_parameters, const std::string& name)
-{
-    return GLOBAL_VALIDATION_CHECK_KZ::named_text(named_parameters, name);
-}
-
 // The protocol classes that may share a Y-tile die.
 struct DIE_PROTOCOLS
 {

@@ -9,6 +9,7 @@
 #include "field_type_id.h"
 #include "field_value.h"
 #include "helpers.h"
+#include "import_function_support.h"
 #include "kazrin/translation_functions_kz.h"
 #include "moravel_device_data.h"
 #include "pdev_zanm_manager.h"
@@ -29,11 +30,6 @@
 namespace
 {
 const std::string s_regulator_groups = "REGULATOR_GROUPS";
-
-const std::string& named_text(const NAMED_RULE_PARAMETERS& named_parameters, const std::string& key)
-{
-    return HELPERS::find_or_throw(named_parameters, key)->get_value_string();
-}
 
 // The named parameters of the regulator-group report, in the order in which
 // they are read.
