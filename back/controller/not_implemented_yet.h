@@ -31,14 +31,6 @@
         throw_not_implemented_yet(#NAMESPACE "::" #NAME, __FILE__, __LINE__);                                          \
     }
 
-#define NOT_IMPLEMENTED_YET_IMPORT(NAMESPACE, NAME)                                                                    \
-    void NAMESPACE::NAME(IMPORT_DATA*, IMPORT_DATA::IMPORT_FORMAT, const FIELD_TYPE_DESCRIPTION*,                      \
-                         const FIELD_TYPE_ID*, NAMED_RULE_PARAMETERS&, const std::string*, RULE_PARAMETER_LIST&,       \
-                         std::vector<std::string>*, std::vector<std::string>&)                                         \
-    {                                                                                                                  \
-        throw_not_implemented_yet(#NAMESPACE "::" #NAME, __FILE__, __LINE__);                                          \
-    }
-
 #define NOT_IMPLEMENTED_YET_RESOURCE_COUNT(NAMESPACE, NAME)                                                            \
     unsigned NAMESPACE::NAME(RULE_PARAMETER_LIST&, MDEV_DATA_PATH_LIST&, NAMED_RULE_PARAMETERS&,                       \
                              ZAN_CONFIGURATION*, const PE_TYPE_DESCRIPTION*, const PE_TYPE_ID*,                        \

@@ -21,13 +21,11 @@
 namespace SAMPLE_FUNCTIONS
 {
 TRANSLATION_FUNCTION_SIGNATURE translate;
-IMPORT_FUNCTION_SIGNATURE read_block;
 RESOURCE_COUNT_FUNCTION_SIGNATURE count;
 GLOBAL_VALIDATION_FUNCTION_SIGNATURE check;
 } // namespace SAMPLE_FUNCTIONS
 
 NOT_IMPLEMENTED_YET_TRANSLATION(SAMPLE_FUNCTIONS, translate)
-NOT_IMPLEMENTED_YET_IMPORT(SAMPLE_FUNCTIONS, read_block)
 NOT_IMPLEMENTED_YET_RESOURCE_COUNT(SAMPLE_FUNCTIONS, count)
 NOT_IMPLEMENTED_YET_GLOBAL_VALIDATION(SAMPLE_FUNCTIONS, check)
 
@@ -176,8 +174,6 @@ TEST(FunctionMaps, FunctionsNotWrittenYetFailWithTheirFullName)
     RULE_PARAMETER_LIST parameters;
     MDEV_DATA_PATH_LIST paths;
     NAMED_RULE_PARAMETERS named;
-    std::vector<std::string> messages;
-    std::vector<std::string> values;
     const std::unique_ptr<FIELD_VALUE> result = FIELD_VALUE::create(FIELD_DATA_TYPE::INT);
 
     expect_failure(
@@ -186,27 +182,8 @@ TEST(FunctionMaps, FunctionsNotWrittenYetFailWithTheirFullName)
                                         nullptr, 0, nullptr, nullptr, nullptr, nullptr, *result);
         },
         "SAMPLE_FUNCTIONS::translate is not implemented yet");
-    expect_failure(
-        [&] {
-            SAMPLE_FUNCTIONS::read_block(nullptr, IMPORT_DATA::ZANO_FORMAT, nullptr, nullptr, named, nullptr,
-                                         parameters, &messages, values);
-        },
-        "SAMPLE_FUNCTIONS::read_block is not implemented yet");
     expect_failure([&] { SAMPLE_FUNCTIONS::count(parameters, paths, named, nullptr, nullptr, nullptr, nullptr); },
                    "SAMPLE_FUNCTIONS::count is not implemented yet");
     expect_failure([&] { SAMPLE_FUNCTIONS::check(parameters, paths, named, nullptr, nullptr); },
                    "SAMPLE_FUNCTIONS::check is not implemented yet");
-    EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(values.empty());
-
-    // A registered function that is not written yet names itself by its full
-    // name. (When this one is written, take another.)
-    const IMPORT_FUNCTION registered =
-        get_import_function("ZAN_IMPORT_FUNCTIONS_WV::wv_import_auto_compute_from_jx_zan");
-    expect_failure(
-        [&] {
-            registered(nullptr, IMPORT_DATA::ZAN_FORMAT, nullptr, nullptr, named, nullptr, parameters, &messages,
-                       values);
-        },
-        "ZAN_IMPORT_FUNCTIONS_WV::wv_import_auto_compute_from_jx_zan is not implemented yet");
 }
