@@ -398,12 +398,15 @@ TEST_F(WvUtilizationOwnData, OneLevelOrNoneGivesNoThresholdAndLevelOne)
 
 TEST_F(WvUtilizationOwnData, RevisionsThatAreNoPlainNameAreRefusedByTheReader)
 {
-    for (const char* device : {"S5UP", "S5SLASH"})
+    // The devices by their user strings, through the whole rule.
+    for (const char* device : {"Up", "Slash"})
     {
         SCOPED_TRACE(device);
+        const std::unique_ptr<IMPORT_DATA> data =
+            make_import_data({std::string("DEVICE,") + device, "BLOCK,RAIL_VOLTAGES,vcc,850", line_of_energy(1e-8)});
         try
         {
-            thresholds_of(device);
+            utilization_call()->run(*data, s_block);
             ADD_FAILURE() << "no failure";
         }
         catch (const std::runtime_error& error)
