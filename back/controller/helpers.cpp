@@ -3,6 +3,7 @@
 #include "field_value.h"
 #include "xml_library_scope.h"
 
+#include "ksb_gen/gen_numbers.h"
 #include "ksb_mem/mem_strings.h"
 
 #include <boost/algorithm/string/classification.hpp>
@@ -158,9 +159,7 @@ double leading_double(const std::string& text)
 
 int leading_int(const std::string& text)
 {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<int>(
-        std::max<long>(std::numeric_limits<int>::min(), std::min<long>(std::numeric_limits<int>::max(), value)));
+    return gen_atoi(text.c_str());
 }
 
 bool string_to_double(const std::string& text, double& value)

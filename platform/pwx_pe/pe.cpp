@@ -381,3 +381,15 @@ const UTN_DAG_NODE* PE::move_to_micro_tnode(const UTN_DAG_NODE* root, const std:
         node = node->get_child(path[i]);
     return node;
 }
+
+bool PE::get_data_from_dag(const UTN_DAG_NODE* node, double& data, const std::vector<UTN_MICRO_TNODES_ENUM>& path)
+{
+    const UTN_DAG_NODE* end = move_to_micro_tnode(node, path);
+    if (end == nullptr || !end->has_stored_value())
+        return false;
+    const UTN_VARIANT& value = end->get_stored_value();
+    if (value.get_kind() != UTN_VARIANT::KIND::FLOAT && value.get_kind() != UTN_VARIANT::KIND::INT)
+        return false;
+    data = static_cast<double>(value.to_float());
+    return true;
+}

@@ -169,6 +169,13 @@ public:
     // type; null when a step is missing or the root is null.
     static const UTN_DAG_NODE* move_to_micro_tnode(const UTN_DAG_NODE* root,
                                                    const std::vector<UTN_MICRO_TNODES_ENUM>& path);
+    // The number stored at the node reached from the given node along the
+    // path (move_to_micro_tnode): true with the data set when that node
+    // exists and holds a float or an int; false, the data left alone, for a
+    // missing node, a node without value and a text.
+    static bool get_data_from_dag(const UTN_DAG_NODE* node,
+                                  double& data,
+                                  const std::vector<UTN_MICRO_TNODES_ENUM>& path);
 
 protected:
     // The laws at a voltage in mV, for one instance; element classes with

@@ -3,7 +3,13 @@
 #include "pwx_pe/pe_model_data.h"
 #include "pwx_pe/pe_model_nodes.h"
 
+#include "hrx_utn/utn_micro_tnodes.h"
+
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -236,4 +242,42 @@ PE2_DYNAMIC_POWER_MAP PE2::get_dynamic_power_map(UTN_MICRO_TNODES_ENUM evaluatio
 const std::vector<PE2_VARIABLE>& PE2::get_variables() const
 {
     return m_variables;
+}
+
+namespace
+{
+// The millivolts of a voltage node name "<digits>MV"; false for any other name.
+bool millivolts_of_name(const char* name, int32_t& millivolts)
+{
+    const std::size_t length = std::strlen(name);
+    if (length < 3 || std::strcmp(name + length - 2, "MV") != 0)
+        return false;
+    const char* end = name + length - 2;
+    const auto [stop, error] = std::from_chars(name, end, millivolts);
+    return error == std::errc() && stop == end && millivolts >= 0;
+}
+} // namespace
+
+int32_t PE2::find_closest_voltage_for_rail(UTN_MICRO_TNODES_ENUM rail, int32_t voltage_mv, const UTN_DAG_NODE* node)
+{
+    const UTN_DAG_NODE* rail_node = node != nullptr ? node->get_child(rail) : nullptr;
+    if (rail_node == nullptr || rail_node->get_children() == nullptr)
+        return 0;
+    bool found = false;
+    int32_t closest = 0;
+    int64_t closest_distance = 0;
+    for (const auto& child : *rail_node->get_children())
+    {
+        int32_t millivolts = 0;
+        if (!millivolts_of_name(utn_get_debug_string(child.first), millivolts))
+            continue;
+        const int64_t distance = std::llabs(static_cast<int64_t>(millivolts) - voltage_mv);
+        if (!found || distance < closest_distance || (distance == closest_distance && millivolts < closest))
+        {
+            found = true;
+            closest = millivolts;
+            closest_distance = distance;
+        }
+    }
+    return closest;
 }

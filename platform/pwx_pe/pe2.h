@@ -69,6 +69,15 @@ public:
                                        bool flag);
     ~PE2() override;
 
+    // The voltage in mV of the voltage node "<n>MV" below the rail's child of
+    // the node that lies nearest to the given voltage; of two equally near
+    // the lower. Children of the rail with other names are passed over; 0
+    // when the node is null, has no child of the rail, or the rail has no
+    // voltage node.
+    static int32_t find_closest_voltage_for_rail(UTN_MICRO_TNODES_ENUM rail,
+                                                 int32_t voltage_mv,
+                                                 const UTN_DAG_NODE* node);
+
     // Variables: only the declared ones can be set. A non-finite value, and
     // a negative frequency or toggle fraction, throw std::runtime_error.
     void set_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type, float value);

@@ -238,13 +238,22 @@ void ZAN_IMPORT_FUNCTIONS_KZ::kz_import_auto_compute_from_jx_zan(IMPORT_DATA* im
                                                                  std::vector<std::string>& values)
 {
     ZAN_ASSERT_MSG(translation_parameters.size() >= 3, "ERROR: Function expects at least 3 parameters.");
+    import_auto_compute_from_jx_zan(import_data, *block_type, translation_parameters, messages, values);
+}
+
+void ZAN_IMPORT_FUNCTIONS_KZ::import_auto_compute_from_jx_zan(const IMPORT_DATA* import_data,
+                                                              const std::string& block_type,
+                                                              const RULE_PARAMETER_LIST& translation_parameters,
+                                                              std::vector<std::string>* messages,
+                                                              std::vector<std::string>& values)
+{
     const std::string& mode_key = parameter_text(translation_parameters, 0);
     const std::string& auto_compute = parameter_text(translation_parameters, 1);
     const std::string& value_to_set = parameter_text(translation_parameters, 2);
     ZAN_ASSERT(messages != nullptr);
 
     std::string result;
-    ZANO_IMPORT_FUNCTIONS_JX::for_each_block_line(import_data, {*block_type}, [&](const IMPORT_LINE& line) {
+    ZANO_IMPORT_FUNCTIONS_JX::for_each_block_line(import_data, {block_type}, [&](const IMPORT_LINE& line) {
         const std::string* mode = find_line_value(line, mode_key);
         if (mode == nullptr)
             return;

@@ -2,6 +2,9 @@
 
 #include "import_data.h"
 #include "import_function_support.h"
+#include "zan_family.h"
+
+#include "hrx_utn/utn_micro_tnodes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -205,4 +208,53 @@ void for_each_block_line(IMPORT_DATA* data,
 void append_fraction(double value, unsigned line_number, const IMPORT_OUTPUT& output);
 // The empty text and the line's import-error message.
 void append_import_error(unsigned line_number, const IMPORT_OUTPUT& output);
+
+// The named parameters of the utilisation-factor import, with the defaults
+// of the optional ones.
+struct UTILIZATION_FACTOR_PARAMETERS
+{
+    ZAN_FAMILY family = ZAN_FAMILY::INVALID;
+    std::string topcell;
+    // Node-type names joined by "|": the path from the root of the dynamic
+    // power database to its utilisation levels.
+    std::string utn_prefix;
+    std::string rail;
+    std::string port;
+    std::string tr_field;
+    double tr_multiplier = 1.0;
+    std::string power_field;
+    std::string power_type;
+    std::string device_zan_category;
+    std::string device_zan_field_name;
+    bool power_default_zero = false;
+    bool tr_default_zero = false;
+};
+
+// Reads the named parameters: family (an invalid one fails), the required
+// texts, then the optional power_default_zero, tr_default_zero and
+// tr_multiplier, which keep what the caller set when absent.
+void read_utilization_factor_parameters(const NAMED_RULE_PARAMETERS& named_parameters,
+                                        UTILIZATION_FACTOR_PARAMETERS& parameters);
+
+// The thresholds between the utilisation levels of the device's power
+// database for the top cell, at the rail's voltage in mV on the port: one
+// fewer than the levels, each half-way between the energies of two
+// neighbouring levels. At a voltage the database does not hold, the nearest
+// one is read and scaled by the square of the voltage ratio.
+std::vector<double> utilization_factor_thresholds(const std::string& topcell,
+                                                  const std::vector<UTN_MICRO_TNODES_ENUM>& levels_path,
+                                                  const std::string& rail,
+                                                  int32_t voltage_mv,
+                                                  const std::string& port,
+                                                  ZAN_FAMILY family,
+                                                  const std::string& device);
+
+// Appends the utilisation level of one line (its energy per element and
+// MHz binned by the thresholds) or the empty text: with a row message when
+// the line lacks a number, with the warning of the power lost when it has
+// no toggling or no elements but 0.1 W or more.
+void import_utilization_factor_of_line(const IMPORT_LINE& line,
+                                       const UTILIZATION_FACTOR_PARAMETERS& parameters,
+                                       const std::vector<double>& thresholds,
+                                       const IMPORT_OUTPUT& output);
 } // namespace ZANO_IMPORT_FUNCTIONS_WV

@@ -2,7 +2,6 @@
 
 #include "field_data_type.h"
 #include "field_value.h"
-#include "not_implemented_yet.h"
 
 #include "zan_failure.h"
 
@@ -16,14 +15,6 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
-
-// A function made by the placeholder construct.
-namespace SAMPLE_FUNCTIONS
-{
-IMPORT_FUNCTION_SIGNATURE read_block;
-} // namespace SAMPLE_FUNCTIONS
-
-NOT_IMPLEMENTED_YET_IMPORT(SAMPLE_FUNCTIONS, read_block)
 
 namespace
 {
@@ -165,30 +156,3 @@ TEST(FunctionMaps, NamesNotRegisteredUnderThatKindAreRefused)
         "Global validation rule function RESOURCE_COUNT_FUNCTIONS::map_field_values not found in function map.");
 }
 
-TEST(FunctionMaps, FunctionsNotWrittenYetFailWithTheirFullName)
-{
-    RULE_PARAMETER_LIST parameters;
-    NAMED_RULE_PARAMETERS named;
-    std::vector<std::string> messages;
-    std::vector<std::string> values;
-
-    expect_failure(
-        [&] {
-            SAMPLE_FUNCTIONS::read_block(nullptr, IMPORT_DATA::ZANO_FORMAT, nullptr, nullptr, named, nullptr,
-                                         parameters, &messages, values);
-        },
-        "SAMPLE_FUNCTIONS::read_block is not implemented yet");
-    EXPECT_TRUE(messages.empty());
-    EXPECT_TRUE(values.empty());
-
-    // A registered function that is not written yet names itself by its full
-    // name. (When this one is written, take another.)
-    const IMPORT_FUNCTION registered =
-        get_import_function("ZAN_IMPORT_FUNCTIONS_WV::wv_import_auto_compute_from_jx_zan");
-    expect_failure(
-        [&] {
-            registered(nullptr, IMPORT_DATA::ZAN_FORMAT, nullptr, nullptr, named, nullptr, parameters, &messages,
-                       values);
-        },
-        "ZAN_IMPORT_FUNCTIONS_WV::wv_import_auto_compute_from_jx_zan is not implemented yet");
-}

@@ -1,4 +1,0 @@
-#include "wavenholt/global_validation_functions_wv.h"
-
-#include "not_implemented_yet.h"
-
