@@ -69,8 +69,6 @@ std::string too_large_prefix(const std::string& file_name)
 // would.
 std::size_t decode_in_place(char* value, std::size_t size)
 {
-    if (std::memchr(value, '"', size) == nullptr && std::memchr(value, '<', size) == nullptr)
-        return size;
     static const std::pair<const std::string*, char> s_tokens[] = {
         {&IMPORT_DATA::s_comma_replacement, ','},
         {&IMPORT_DATA::s_newline_replacement, '\n'},
@@ -192,10 +190,14 @@ struct IMPORT_DATA::READ_STATE
     // line: lines mostly repeat them, and a key equal to the one at its place
     // needs no lookup.
     std::vector<uint32_t> recent_keys;
-    // Where the commas of the line are.
-    std::vector<std::size_t> commas;
+    // Where the fields of the line end, and the pairs of its values that
+    // need decoding (see load_data_line).
+    std::vector<std::size_t> field_ends;
+    std::vector<std::size_t> to_decode;
     // The decoded first value of the line.
     std::string first_value;
+    // The name number of the block of the last block line.
+    uint32_t last_block = IMPORT_DATA_STORE::s_no_name;
     // The keys of a header line, which are checked and dropped.
     std::unordered_set<std::string_view> header_keys;
     bool version_seen = false;
@@ -266,41 +268,34 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     check_size();
     ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
 
-    // The whole text, read in pieces and then put into one buffer of its
-    // size. A text that ends early (damaged or too large) is read up to
-    // there: the lines before are filed, and their failures come first.
-    std::vector<std::string> pieces;
-    std::size_t size = 0;
-    bool ended_early = false;
+    // The whole text, read into one buffer, with room taken at once for as
+    // much as the stream expects. A text that ends early (damaged or too
+    // large) is read up to there: the lines before are filed, and their
+    // failures come first. A block line of n commas holds at most n / 2
+    // pairs, so the commas tell how many pairs to take room for.
     auto* const buffer = static_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf());
+    std::string& text = m_store.text();
+    const std::size_t begin = text.size();
+    text.reserve(begin + buffer->text_size_hint());
+    std::size_t commas = 0;
+    bool ended_early = false;
     try
     {
         for (std::string_view piece = buffer->take_text(); !piece.empty(); piece = buffer->take_text())
         {
-            pieces.emplace_back(piece);
-            size += piece.size();
+            ZAN_ASSERT(piece.size() <= UINT32_MAX - text.size());
+            text.append(piece);
+            commas += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), s_delimiter));
         }
     }
     catch (const std::ios_base::failure&)
     {
         ended_early = true;
     }
-    std::string& text = m_store.text();
-    const std::size_t begin = text.size();
-    ZAN_ASSERT(size <= UINT32_MAX - begin);
-    text.reserve(begin + size);
-    for (std::string& piece : pieces)
-    {
-        text += piece;
-        std::string().swap(piece);
-    }
-    pieces.clear();
 
     READ_STATE state;
     state.key_line.assign(m_store.name_count(), 0);
-    // A block line of n commas holds at most n / 2 pairs.
-    m_store.pairs().reserve(m_store.pairs().size() +
-                            static_cast<std::size_t>(std::count(text.begin() + begin, text.end(), ',')) / 2 + 1);
+    m_store.pairs().reserve(m_store.pairs().size() + commas / 2 + 1);
     const int line_number = load_lines(state, file_name, begin, !ended_early);
     if (!ended_early)
         return;
@@ -384,15 +379,39 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size
 {
     char* const text = m_store.text().data() + begin;
     const std::string_view line(text, size);
-    std::vector<std::size_t>& commas = state.commas;
-    commas.clear();
-    for (std::size_t at = find_char(text, 0, size, ','); at < size; at = find_char(text, at + 1, size, ','))
-        commas.push_back(at);
-    const std::size_t field_count = commas.size() + 1;
-    const auto field_begin = [&commas](std::size_t field) { return field == 0 ? 0 : commas[field - 1] + 1; };
-    const auto field_end = [&commas, size](std::size_t field) { return field < commas.size() ? commas[field] : size; };
+    // Where each field ends, its top bit set when the field holds a double
+    // quote or a "<" (only those make a value differ from its text).
+    constexpr std::size_t s_special = ~(SIZE_MAX >> 1);
+    std::vector<std::size_t>& ends = state.field_ends;
+    ends.clear();
+    std::size_t special = 0;
+    for (std::size_t at = 0; at < size; ++at)
+    {
+        if (text[at] == s_delimiter)
+        {
+            ends.push_back(at | special);
+            special = 0;
+        }
+        else if (text[at] == '"' || text[at] == '<')
+        {
+            special = s_special;
+        }
+    }
+    ends.push_back(size | special);
+    const std::size_t field_count = ends.size();
+    const auto field_end = [&ends](std::size_t field) { return ends[field] & ~s_special; };
+    const auto field_begin = [&](std::size_t field) { return field == 0 ? 0 : field_end(field - 1) + 1; };
     const auto field = [&](std::size_t index) {
         return line.substr(field_begin(index), field_end(index) - field_begin(index));
+    };
+    // The pairs whose values need decoding, once the line is known whole.
+    std::vector<std::size_t>& to_decode = state.to_decode;
+    to_decode.clear();
+    const auto add_pair = [&](uint32_t key, std::size_t value_field) {
+        if ((ends[value_field] & s_special) != 0)
+            to_decode.push_back(m_store.pairs().size());
+        m_store.pairs().push_back(PAIR{key, static_cast<uint32_t>(begin + field_begin(value_field)),
+                                       static_cast<uint32_t>(field_end(value_field) - field_begin(value_field))});
     };
 
     // Field 1 is the first key and field 2 the first value; a line without a
@@ -400,7 +419,8 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size
     const std::string_view first_key = field(0);
     const std::size_t first_value_field = field_count == 1 ? 0 : 1;
     state.first_value.assign(field(first_value_field));
-    state.first_value.resize(decode_in_place(state.first_value.data(), state.first_value.size()));
+    if ((ends[first_value_field] & s_special) != 0)
+        state.first_value.resize(decode_in_place(state.first_value.data(), state.first_value.size()));
 
     std::vector<PAIR>& pairs = m_store.pairs();
     const auto first_pair = static_cast<uint32_t>(pairs.size());
@@ -408,16 +428,17 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size
     bool block_line = false;
     if (first_key == IMPORT_DATA_STORE::s_block_key)
     {
-        block = &m_store.block(m_store.intern(state.first_value));
+        // Lines of one block mostly follow each other.
+        if (state.last_block == IMPORT_DATA_STORE::s_no_name || m_store.name(state.last_block) != state.first_value)
+            state.last_block = m_store.intern(state.first_value);
+        block = &m_store.block(state.last_block);
         block_line = true;
         claim_line_key(state, first_key, line, line_number, 0);
     }
     else if (first_key == s_regulator_key)
     {
         block = &m_store.block(m_store.intern(first_key));
-        const uint32_t key = claim_line_key(state, first_key, line, line_number, 0);
-        pairs.push_back(PAIR{key, static_cast<uint32_t>(begin + field_begin(first_value_field)),
-                             static_cast<uint32_t>(field(first_value_field).size())});
+        add_pair(claim_line_key(state, first_key, line, line_number, 0), first_value_field);
     }
     else if (is_one_line_block(first_key))
     {
@@ -448,9 +469,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size
         check_pair_key(key, raw_value, line_number);
         if (block != nullptr)
         {
-            pairs.push_back(PAIR{claim_line_key(state, key, line, line_number, position++),
-                                 static_cast<uint32_t>(begin + field_begin(key_field + 1)),
-                                 static_cast<uint32_t>(raw_value.size())});
+            add_pair(claim_line_key(state, key, line, line_number, position++), key_field + 1);
         }
         else
         {
@@ -462,8 +481,9 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size
 
     // The line is whole: its values are decoded where they stand.
     const auto pair_count = static_cast<uint32_t>(pairs.size() - first_pair);
-    for (auto pair = pairs.begin() + first_pair; pair != pairs.end(); ++pair)
-        pair->value_size = static_cast<uint32_t>(decode_in_place(text + (pair->value_begin - begin), pair->value_size));
+    for (const std::size_t at : to_decode)
+        pairs[at].value_size =
+            static_cast<uint32_t>(decode_in_place(text + (pairs[at].value_begin - begin), pairs[at].value_size));
     if (block != nullptr && (block_line || pair_count > 0))
         m_store.add_line(*block, LINE{first_pair, pair_count, block_line});
 }

@@ -30,12 +30,22 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
     close();
     m_failure = NO_FAILURE;
     m_text_size = 0;
+    m_text_size_hint = 0;
     m_max_text_size = max_text_size;
     m_ended = false;
 
     m_file.open(path != nullptr ? path : "", std::ios::binary);
     if (!m_file.is_open())
         return fail(NOT_OPENED);
+    // A gzip member ends with the size of its text, modulo 2^32, in four
+    // bytes, least significant first.
+    m_file.seekg(0, std::ios::end);
+    const std::streamoff file_size = m_file.tellg();
+    unsigned char trailer[4] = {};
+    if (file_size >= 4 && m_file.seekg(file_size - 4))
+        m_file.read(reinterpret_cast<char*>(trailer), sizeof(trailer));
+    m_file.clear();
+    m_file.seekg(0);
     if (m_input == nullptr)
         m_input.reset(new char[s_input_chunk_size]);
     if (m_chunk == nullptr)
@@ -49,6 +59,10 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
         return m_failure == NO_FAILURE;
     }
     m_gzip = has_gzip_magic(m_zs.next_in, m_zs.avail_in);
+    const std::size_t size = m_gzip ? std::size_t(trailer[0]) | std::size_t(trailer[1]) << 8 |
+                                          std::size_t(trailer[2]) << 16 | std::size_t(trailer[3]) << 24
+                                    : static_cast<std::size_t>(std::max<std::streamoff>(file_size, 0));
+    m_text_size_hint = std::min(size, max_text_size);
     if (m_gzip)
     {
         if (inflateInit2(&m_zs, 16 + MAX_WBITS) != Z_OK)

@@ -47,6 +47,11 @@ public:
     FAILURE failure() const { return m_failure; }
     // Bytes of text handed out so far.
     std::size_t text_size() const { return m_text_size; }
+    // What the size of the whole text likely is, within the size limit: a
+    // plain file's size, or the size that the trailer of a gzip file's last
+    // member tells (exact for a file of one member), so that a reader can
+    // take room for the text at once.
+    std::size_t text_size_hint() const { return m_text_size_hint; }
     // The text not read yet, up to the end of the chunk at hand (the next
     // chunk when none is left), read in place: it counts as read and stays
     // valid until the buffer is read again. Empty at the end of the text; a
@@ -77,5 +82,6 @@ private:
     bool m_ended = true;
     std::size_t m_max_text_size = 0;
     std::size_t m_text_size = 0;
+    std::size_t m_text_size_hint = 0;
     FAILURE m_failure = NO_FAILURE;
 };

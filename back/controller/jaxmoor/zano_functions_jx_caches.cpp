@@ -38,6 +38,7 @@ public:
         : m_width(keys.size())
     {
         ZAN_ASSERT(data != nullptr);
+        m_values.reserve(data->get_num_lines_for_block(block_name) * m_width);
         data->visit_key_views(block_name, keys, [this](const IMPORT_DATA::KEY_VIEWS& values) {
             for (const std::optional<std::string_view>& value : values)
                 m_values.push_back(value ? *value : std::string_view());
