@@ -271,13 +271,11 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     // The whole text, read into one buffer, with room taken at once for as
     // much as the stream expects. A text that ends early (damaged or too
     // large) is read up to there: the lines before are filed, and their
-    // failures come first. A block line of n commas holds at most n / 2
-    // pairs, so the commas tell how many pairs to take room for.
+    // failures come first.
     auto* const buffer = static_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf());
     std::string& text = m_store.text();
     const std::size_t begin = text.size();
     text.reserve(begin + buffer->text_size_hint());
-    std::size_t commas = 0;
     bool ended_early = false;
     try
     {
@@ -285,7 +283,6 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
         {
             ZAN_ASSERT(piece.size() <= UINT32_MAX - text.size());
             text.append(piece);
-            commas += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), s_delimiter));
         }
     }
     catch (const std::ios_base::failure&)
@@ -295,7 +292,6 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
 
     READ_STATE state;
     state.key_line.assign(m_store.name_count(), 0);
-    m_store.pairs().reserve(m_store.pairs().size() + commas / 2 + 1);
     const int line_number = load_lines(state, file_name, begin, !ended_early);
     if (!ended_early)
         return;
@@ -422,7 +418,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size
     if ((ends[first_value_field] & s_special) != 0)
         state.first_value.resize(decode_in_place(state.first_value.data(), state.first_value.size()));
 
-    std::vector<PAIR>& pairs = m_store.pairs();
+    std::deque<PAIR>& pairs = m_store.pairs();
     const auto first_pair = static_cast<uint32_t>(pairs.size());
     BLOCK* block = nullptr;
     bool block_line = false;

@@ -108,7 +108,7 @@ std::unique_ptr<ETL_HASH<std::string>> IMPORT_DATA_STORE::make_hash(const BLOCK&
 
 const IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::lines(const BLOCK& block) const
 {
-    BLOCK& made = m_blocks[&block - m_blocks.data()];
+    BLOCK& made = m_blocks[m_block_of_name[block.name] - 1];
     if (made.hashes == nullptr)
     {
         auto hashes = std::make_unique<HASH_LINES>();
@@ -125,7 +125,7 @@ const IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::lines(const BLOCK& block
             throw;
         }
         made.hashes = std::move(hashes);
-        std::vector<LINE>().swap(made.lines);
+        std::deque<LINE>().swap(made.lines);
     }
     return *made.hashes;
 }

@@ -42,15 +42,15 @@ public:
     {
         explicit BLOCK(uint32_t name_id) : name(name_id) {}
         BLOCK(const BLOCK& other);
-        BLOCK(BLOCK&&) noexcept = default;
         BLOCK& operator=(BLOCK other) noexcept;
         ~BLOCK();
 
         std::size_t size() const { return hashes != nullptr ? hashes->size() : lines.size(); }
 
         uint32_t name;
-        // Emptied once the hash maps are made.
-        std::vector<LINE> lines;
+        // Emptied once the hash maps are made. Deques grow without copying
+        // what they hold, so that a large block never holds its lines twice.
+        std::deque<LINE> lines;
         // The lines as hash maps, owned; null until asked for.
         std::unique_ptr<HASH_LINES> hashes;
     };
@@ -76,14 +76,14 @@ public:
     {
         return std::string_view(m_text).substr(pair.value_begin, pair.value_size);
     }
-    std::vector<PAIR>& pairs() { return m_pairs; }
+    std::deque<PAIR>& pairs() { return m_pairs; }
     const PAIR& pair(const LINE& line, uint32_t place) const { return m_pairs[line.first_pair + place]; }
 
     // The block of a name, or null; the block of a name number, made when
     // absent.
     const BLOCK* find_block(std::string_view name) const;
     BLOCK& block(uint32_t name_id);
-    const std::vector<BLOCK>& blocks() const { return m_blocks; }
+    const std::deque<BLOCK>& blocks() const { return m_blocks; }
 
     // The lines of the block as hash maps of key to value, made once.
     const HASH_LINES& lines(const BLOCK& block) const;
@@ -100,10 +100,10 @@ private:
     std::deque<std::string> m_names;
     std::unordered_map<std::string_view, uint32_t> m_ids;
     std::string m_text;
-    std::vector<PAIR> m_pairs;
+    std::deque<PAIR> m_pairs;
     // Blocks in the order they were made; m_block_of_name maps a name number
     // to its block's index + 1 (0: no block of that name). The hash maps of
     // a block are made by queries of a constant store.
-    mutable std::vector<BLOCK> m_blocks;
+    mutable std::deque<BLOCK> m_blocks;
     std::vector<uint32_t> m_block_of_name;
 };

@@ -5,34 +5,38 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <time.h>
 #include <vector>
 
 // Times a job beside its floor (or any two jobs) in turns, once each per
 // benchmark iteration and in alternating order, so that both meet a shared
 // machine in the same states; reports the medians of both, and the median of
 // the per-turn ratios with its spread (the 10th and 90th percentiles). The
-// benchmark's own time (with UseManualTime) is that of the job.
+// benchmark's own time (with UseManualTime) is that of the job. Both jobs
+// run on the calling thread, so the median ratio of their processor times
+// (cpu_ratio) tells the same where other programs share the processor.
 class PAIRED_RUNS
 {
 public:
     template <typename JOB, typename FLOOR>
     void run(benchmark::State& state, JOB&& job, FLOOR&& floor)
     {
-        double job_ms = 0.0;
-        double floor_ms = 0.0;
+        TIMES job_times;
+        TIMES floor_times;
         if (m_job_ms.size() % 2 == 0)
         {
-            job_ms = time_ms(job);
-            floor_ms = time_ms(floor);
+            job_times = time_ms(job);
+            floor_times = time_ms(floor);
         }
         else
         {
-            floor_ms = time_ms(floor);
-            job_ms = time_ms(job);
+            floor_times = time_ms(floor);
+            job_times = time_ms(job);
         }
-        m_job_ms.push_back(job_ms);
-        m_floor_ms.push_back(floor_ms);
-        state.SetIterationTime(job_ms / 1e3);
+        m_job_ms.push_back(job_times.wall);
+        m_floor_ms.push_back(floor_times.wall);
+        m_cpu_ratios.push_back(job_times.cpu / floor_times.cpu);
+        state.SetIterationTime(job_times.wall / 1e3);
     }
 
     void report(benchmark::State& state, const std::string& job, const std::string& floor) const
@@ -45,16 +49,32 @@ public:
         state.counters["ratio"] = percentile(ratios, 0.5);
         state.counters["ratio_p10"] = percentile(ratios, 0.1);
         state.counters["ratio_p90"] = percentile(ratios, 0.9);
+        state.counters["cpu_ratio"] = percentile(m_cpu_ratios, 0.5);
         state.counters["turns"] = static_cast<double>(ratios.size());
     }
 
 private:
-    template <typename JOB>
-    static double time_ms(JOB& job)
+    struct TIMES
     {
+        double wall = 0.0;
+        double cpu = 0.0;
+    };
+    static double thread_cpu_ms()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+    template <typename JOB>
+    static TIMES time_ms(JOB& job)
+    {
+        const double cpu_start = thread_cpu_ms();
         const auto start = std::chrono::steady_clock::now();
         job();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        TIMES times;
+        times.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        times.cpu = thread_cpu_ms() - cpu_start;
+        return times;
     }
 
     static double percentile(std::vector<double> values, double at)
@@ -68,4 +88,5 @@ private:
 
     std::vector<double> m_job_ms;
     std::vector<double> m_floor_ms;
+    std::vector<double> m_cpu_ratios;
 };
