@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <ios>
@@ -172,6 +173,18 @@ void check_written_names(const std::string& file_name,
         }
     }
 }
+
+// What each byte is to the splitting of a line: a comma, a character that
+// makes a value need decoding (a double quote or a "<"), or any other.
+constexpr unsigned char s_comma_byte = 1;
+constexpr unsigned char s_special_byte = 2;
+constexpr std::array<unsigned char, 256> s_byte_kinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds[static_cast<unsigned char>(IMPORT_DATA::s_delimiter)] = s_comma_byte;
+    kinds['"'] = s_special_byte;
+    kinds['<'] = s_special_byte;
+    return kinds;
+}();
 
 // Where the first character c at or after from lies in the text, or end.
 std::size_t find_char(const char* text, std::size_t from, std::size_t end, char c)
@@ -383,12 +396,13 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size
     std::size_t special = 0;
     for (std::size_t at = 0; at < size; ++at)
     {
-        if (text[at] == s_delimiter)
+        const unsigned char kind = s_byte_kinds[static_cast<unsigned char>(text[at])];
+        if (kind == s_comma_byte)
         {
             ends.push_back(at | special);
             special = 0;
         }
-        else if (text[at] == '"' || text[at] == '<')
+        else if (kind == s_special_byte)
         {
             special = s_special;
         }
