@@ -44,8 +44,10 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
     unsigned char trailer[4] = {};
     if (file_size >= 4 && m_file.seekg(file_size - 4))
         m_file.read(reinterpret_cast<char*>(trailer), sizeof(trailer));
+    // A file that cannot seek (a pipe) is read from where it is.
     m_file.clear();
     m_file.seekg(0);
+    m_file.clear();
     if (m_input == nullptr)
         m_input.reset(new char[s_input_chunk_size]);
     if (m_chunk == nullptr)
@@ -62,7 +64,10 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
     const std::size_t size = m_gzip ? std::size_t(trailer[0]) | std::size_t(trailer[1]) << 8 |
                                           std::size_t(trailer[2]) << 16 | std::size_t(trailer[3]) << 24
                                     : static_cast<std::size_t>(std::max<std::streamoff>(file_size, 0));
-    m_text_size_hint = std::min(size, max_text_size);
+    // No deflate stream inflates by more than 1032 to 1, so a trailer that
+    // tells more is not believed.
+    m_text_size_hint =
+        std::min({size, max_text_size, static_cast<std::size_t>(std::max<std::streamoff>(file_size, 0)) * 1032});
     if (m_gzip)
     {
         if (inflateInit2(&m_zs, 16 + MAX_WBITS) != Z_OK)
