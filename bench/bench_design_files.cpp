@@ -1,25 +1,23 @@
 // Reading design files of 10,000, 100,000 and 1,000,000 lines, plain and
-// gzip, with IMPORT_DATA, beside a floor that only inflates the same file with
-// zlib and splits it into lines. Each also reports the peak of the memory
-// allocated by a read made with none of the memory that earlier reads keep,
-// beside the size of the file's text, and the processor time of all the
-// process's threads per read (the stream buffer reads ahead on a thread of
-// its own), beside the wall-clock time.
+// gzip, with IMPORT_DATA as a design is opened: one read into fresh tables.
+// Beside each read, in turns, runs its floor: the same stream inflates the
+// file and its lines are counted (as "zcat | wc -l" would). Reported: the
+// medians of both, the median ratio with its spread, and the peak of the
+// memory allocated by one read beside the size of the file's text. The
+// allocator runs as the program's does, untuned.
 #include "import_data.h"
+#include "ksb_mtl/mtl_zifstream.h"
+#include "support/paired_runs.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <malloc.h>
-#include <sys/resource.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -132,17 +130,6 @@ void operator delete[](void* pointer, std::size_t, std::align_val_t alignment) n
 
 namespace
 {
-// The allocator keeps the memory freed by one read for the next, for the
-// floor and the reader alike. Otherwise whether a read maps and faults in
-// fresh pages depends on how the benchmarks before it left the heap (the
-// allocator moves its thresholds as blocks come and go), and on virtual
-// machines a page fault can cost more than reading the page's text.
-const bool s_allocator_keeps_memory = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    return true;
-}();
-
 // A design line as worksheets write them: a dozen keys, some values escaped.
 std::string design_line(long i)
 {
@@ -215,28 +202,6 @@ const DESIGN_FILE& design_file(long lines, bool gzip, bool short_lines)
     return s_files.emplace(name, DESIGN_FILE{path, text_size}).first->second;
 }
 
-// Processor time of all the process's threads so far, in milliseconds.
-double process_cpu_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-void report(benchmark::State& state, const DESIGN_FILE& file, std::size_t peak, double cpu_ms)
-{
-    state.counters["cpu_ms_all_threads"] =
-        state.iterations() > 0 ? cpu_ms / static_cast<double>(state.iterations()) : 0.0;
-    state.counters["text_MB"] = static_cast<double>(file.text_size) / 1e6;
-    state.counters["peak_alloc_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(file.text_size);
-    state.counters["lines_per_second"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["process_maxrss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
-}
-
 // IMPORT_DATA reads the file.
 void import_read(const DESIGN_FILE& file)
 {
@@ -244,78 +209,48 @@ void import_read(const DESIGN_FILE& file)
     benchmark::DoNotOptimize(design.get_num_lines_for_block("b"));
 }
 
-// The floor: zlib inflates the file (gzopen reads plain files too) and the
-// text is split into lines, each copied out once.
+// The floor: the data-file stream inflates the file (a plain file is read as
+// it is) and its line feeds are counted.
 void floor_read(const DESIGN_FILE& file)
 {
-    gzFile in = gzopen(file.path.c_str(), "rb");
-    gzbuffer(in, 1 << 18);
-    std::string buffer(1 << 18, '\0');
-    std::string line;
+    const unsigned char key[32] = {};
+    MTL_ZIFSTREAM stream(file.path.c_str(), 1, key, sizeof(key));
+    auto* const buffer = static_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf());
     std::size_t lines = 0;
-    std::size_t kept = 0;
-    int got = 0;
-    while ((got = gzread(in, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
-    {
-        std::size_t at = 0;
-        const auto end = static_cast<std::size_t>(got);
-        while (at < end)
-        {
-            const void* newline = std::memchr(buffer.data() + at, '\n', end - at);
-            const std::size_t stop = newline == nullptr ? end : static_cast<const char*>(newline) - buffer.data();
-            line.append(buffer, at, stop - at);
-            if (newline != nullptr)
-            {
-                ++lines;
-                kept += line.size();
-                line.clear();
-            }
-            at = stop + 1;
-        }
-    }
-    gzclose(in);
+    for (std::string_view piece = buffer->take_text(); !piece.empty(); piece = buffer->take_text())
+        lines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
     benchmark::DoNotOptimize(lines);
-    benchmark::DoNotOptimize(kept);
 }
 
-// Each read of the file by one of the two. The peak is that of a read made
-// before them, once the memory that earlier reads kept for the next ones is
-// given back: it covers reading and, for IMPORT_DATA, holding the tables,
-// whatever earlier benchmarks left.
-void bm_read(benchmark::State& state, void (*read)(const DESIGN_FILE&), bool gzip, bool short_lines)
+void bm_read(benchmark::State& state, bool gzip, bool short_lines)
 {
     const DESIGN_FILE& file = design_file(state.range(0), gzip, short_lines);
-    IMPORT_DATA::release_spare_memory();
     reset_peak();
     const std::size_t before = s_allocated;
-    read(file);
+    import_read(file);
     const std::size_t peak = s_peak.load() - before;
-    const double cpu_start = process_cpu_ms();
+
+    PAIRED_RUNS runs;
     for (auto _ : state)
-        read(file);
-    report(state, file, peak, process_cpu_ms() - cpu_start);
-}
-
-void bm_import_data(benchmark::State& state, bool gzip, bool short_lines)
-{
-    bm_read(state, import_read, gzip, short_lines);
-}
-
-void bm_floor(benchmark::State& state, bool gzip, bool short_lines)
-{
-    bm_read(state, floor_read, gzip, short_lines);
+        runs.run(
+            state, [&file] { import_read(file); }, [&file] { floor_read(file); });
+    runs.report(state, "read", "floor");
+    state.counters["text_MB"] = static_cast<double>(file.text_size) / 1e6;
+    state.counters["peak_alloc_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(file.text_size);
 }
 
 void sizes(benchmark::internal::Benchmark* bench)
 {
-    bench->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+    bench->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 }
 } // namespace
 
-BENCHMARK_CAPTURE(bm_import_data, plain, false, false)->Apply(sizes);
-BENCHMARK_CAPTURE(bm_floor, plain, false, false)->Apply(sizes);
-BENCHMARK_CAPTURE(bm_import_data, gzip, true, false)->Apply(sizes);
-BENCHMARK_CAPTURE(bm_floor, gzip, true, false)->Apply(sizes);
+BENCHMARK_CAPTURE(bm_read, plain, false, false)->Apply(sizes);
+BENCHMARK_CAPTURE(bm_read, gzip, true, false)->Apply(sizes);
 // The memory goal: many short lines of one block and key.
-BENCHMARK_CAPTURE(bm_import_data, short_lines_gzip, true, true)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(bm_floor, short_lines_gzip, true, true)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bm_read, short_lines_gzip, true, true)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(21);

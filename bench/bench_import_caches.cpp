@@ -1,12 +1,13 @@
 // Building the logic clock groups and the LUTRAM cache of an export file of
 // the host design tool, beside reading the same file, for 10^3, 10^4 and
-// 10^5 lines. The build is compared with the read: unless the command line
-// says otherwise, each runs five times, the runs of both in a random
-// interleaved order, so that both meet this shared machine in the same
-// states (runs taken one after the other can meet it in different ones).
+// 10^5 lines. Each turn reads the file into fresh tables, then runs the
+// pre-import step on them and reads the file once more, those two timed in
+// alternating order (see PAIRED_RUNS): the step meets freshly read tables,
+// as it does when a user imports a file.
 #include "import_data.h"
 #include "jaxmoor/zano_functions_jx.h"
 #include "lutram_import_info.h"
+#include "support/paired_runs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -83,37 +83,30 @@ private:
     std::string m_path;
 };
 
-void report_lines(benchmark::State& state)
-{
-    state.counters["lines_per_second"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
-    state.SetComplexityN(state.range(0));
-}
-
-// The pre-import step: the LUTRAM cache, then the logic clock groups.
+// The pre-import step (the LUTRAM cache, then the logic clock groups) beside
+// reading the same file, which the step must not exceed by much.
 void bm_build_import_caches(benchmark::State& state)
 {
     const EXPORT_FILE file(state.range(0));
-    const IMPORT_DATA data(file.path());
+    PAIRED_RUNS runs;
     for (auto _ : state)
     {
-        ZANO_IMPORT_FUNCTIONS_JX::build_lutram_cache(&data);
-        ZANO_IMPORT_FUNCTIONS_JX::build_logic_clock_cache(&data);
-        benchmark::DoNotOptimize(ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups.size());
-    }
-    report_lines(state);
-}
-
-// Reading the same file, which the pre-import step must not exceed.
-void bm_read_export_file(benchmark::State& state)
-{
-    const EXPORT_FILE file(state.range(0));
-    for (auto _ : state)
-    {
+        state.PauseTiming();
         const IMPORT_DATA data(file.path());
-        benchmark::DoNotOptimize(data.get_num_lines_for_block("full_alm"));
+        state.ResumeTiming();
+        runs.run(
+            state,
+            [&data] {
+                ZANO_IMPORT_FUNCTIONS_JX::build_lutram_cache(&data);
+                ZANO_IMPORT_FUNCTIONS_JX::build_logic_clock_cache(&data);
+                benchmark::DoNotOptimize(ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups.size());
+            },
+            [&file] {
+                const IMPORT_DATA read(file.path());
+                benchmark::DoNotOptimize(read.get_num_lines_for_block("full_alm"));
+            });
     }
-    report_lines(state);
+    runs.report(state, "build", "read");
 }
 } // namespace
 
@@ -121,27 +114,5 @@ BENCHMARK(bm_build_import_caches)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_read_export_file)
-    ->RangeMultiplier(10)
-    ->Range(1000, 100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-
-int main(int argc, char** argv)
-{
-    // The defaults go first, so that the same flags given on the command
-    // line, read after them, win.
-    static char s_repetitions[] = "--benchmark_repetitions=5";
-    static char s_interleaving[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> arguments(argv, argv + argc);
-    arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {s_repetitions, s_interleaving});
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+    ->UseManualTime()
+    ->Iterations(21);

@@ -1,7 +1,9 @@
-// Loading generated device data of 10,000 and 100,000 elements through the
-// project's loader, beside a bare XercesDOMParser parse of the same file.
+// Loading generated device data of 10,000 and 100,000 elements (both data
+// files, the tree, merge and links, as a model initialisation does), beside
+// its floor: a bare XercesDOMParser parse of the same device file, the DOM
+// released with the parser. The two run in turns (see PAIRED_RUNS).
 #include "moravel_device_data.h"
-#include "xml_parser_mddb.h"
+#include "support/paired_runs.h"
 #include "zan_family.h"
 
 #include <benchmark/benchmark.h>
@@ -77,54 +79,26 @@ const std::filesystem::path& data_folder(long elements)
     return s_folders.emplace(elements, folder).first->second;
 }
 
-// The floor: the library's own parser reads the file into a DOM, which is
-// released with the parser.
-void bm_bare_parse(benchmark::State& state)
-{
-    const std::string path = (data_folder(state.range(0)) / "devices.wtrdb").string();
-    xercesc::XMLPlatformUtils::Initialize();
-    for (auto _ : state)
-    {
-        xercesc::XercesDOMParser parser;
-        parser.parse(path.c_str());
-        benchmark::DoNotOptimize(parser.getDocument()->getDocumentElement());
-    }
-    xercesc::XMLPlatformUtils::Terminate();
-}
-
-// The project's loader: the file through the data-file stream into a DOM
-// whose elements know their lines, released with the loader.
-void bm_loader(benchmark::State& state)
-{
-    const std::string path = (data_folder(state.range(0)) / "devices.wtrdb").string();
-    for (auto _ : state)
-    {
-        XML_PARSER_MDDB parser;
-        parser.load_file(path);
-        benchmark::DoNotOptimize(parser.get_root());
-    }
-}
-
-// The whole device-data load: both files, the tree, merge and links.
 void bm_device_data_load(benchmark::State& state)
 {
+    const std::filesystem::path folder = data_folder(state.range(0));
+    const std::string path = (folder / "devices.wtrdb").string();
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(data_folder(state.range(0)));
+    std::filesystem::current_path(folder);
+    xercesc::XMLPlatformUtils::Initialize();
+    PAIRED_RUNS runs;
     for (auto _ : state)
-        benchmark::DoNotOptimize(MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN));
+        runs.run(
+            state, [] { benchmark::DoNotOptimize(MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN)); },
+            [&path] {
+                xercesc::XercesDOMParser parser;
+                parser.parse(path.c_str());
+                benchmark::DoNotOptimize(parser.getDocument()->getDocumentElement());
+            });
+    runs.report(state, "load", "bare_parse");
+    xercesc::XMLPlatformUtils::Terminate();
     std::filesystem::current_path(previous);
-}
-
-// A load of 100,000 elements takes about half a second, so with the default
-// minimum time a row could report its first iteration alone, which faults in
-// fresh memory, beside rows measured over warm ones. Two seconds give every
-// row several iterations after the first.
-void sizes(benchmark::internal::Benchmark* bench)
-{
-    bench->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 }
 } // namespace
 
-BENCHMARK(bm_bare_parse)->Apply(sizes);
-BENCHMARK(bm_loader)->Apply(sizes);
-BENCHMARK(bm_device_data_load)->Apply(sizes);
+BENCHMARK(bm_device_data_load)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);

@@ -1,8 +1,5 @@
 #include "import_data.h"
 
-#include "import_data_line_reader.h"
-#include "same_text.h"
-
 #include "zan_exception.h"
 
 #include "ksb_mtl/mtl_zifstream.h"
@@ -14,12 +11,10 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <map>
+#include <ios>
+#include <iterator>
 #include <memory>
-#include <streambuf>
-#include <unordered_map>
 #include <unordered_set>
-#include <utility>
 
 const std::string IMPORT_DATA::s_comma_replacement = "<_VESSIK_COMMA_>";
 const std::string IMPORT_DATA::s_newline_replacement = "<_VESSIK_NEWLINE_>";
@@ -30,15 +25,15 @@ const std::string IMPORT_DATA::s_import_key_rail_voltages = "RAIL_VOLTAGES";
 
 namespace
 {
+typedef IMPORT_DATA_STORE::BLOCK BLOCK;
+typedef IMPORT_DATA_STORE::LINE LINE;
+typedef IMPORT_DATA_STORE::PAIR PAIR;
+
 // Key with which the file stream undoes enciphered files.
 const unsigned char s_file_key[32] = {0x5b, 0x0e, 0xa3, 0x71, 0xc4, 0x29, 0x8f, 0xd2, 0x36, 0x6a, 0xe1,
                                       0x17, 0x9c, 0x40, 0xbb, 0x05, 0x72, 0xfd, 0x2e, 0x88, 0x13, 0xc9,
                                       0x64, 0xa7, 0x3f, 0xd8, 0x51, 0x0b, 0xe6, 0x9a, 0x27, 0x7c};
 
-// The first key of a block line; the view's size is known when compiling, so
-// that comparing a line's first key with it takes two loads.
-constexpr std::string_view s_block_key_view = "BLOCK";
-const std::string s_block_key(s_block_key_view);
 const std::string s_regulator_key = "DOVRIANT_REGULATOR";
 const std::string s_header_block_name = "HEADER";
 
@@ -53,7 +48,7 @@ const char* const s_spreadsheet_message =
 // Buffered text is handed to the file in pieces of about this size.
 const std::size_t s_write_chunk_size = 1 << 20;
 
-bool is_one_line_block(const std::string& key)
+bool is_one_line_block(std::string_view key)
 {
     return std::find(std::begin(s_one_line_blocks), std::end(s_one_line_blocks), key) != std::end(s_one_line_blocks);
 }
@@ -63,81 +58,57 @@ std::string line_error_prefix(int line_number)
     return "Error reading line " + std::to_string(line_number) + " of import file. ";
 }
 
-// Appends the value with its double quotes removed.
-void append_without_quotes(std::string& text, std::string_view value)
-{
-    std::size_t at = 0;
-    for (std::size_t quote = value.find('"'); quote != std::string_view::npos; quote = value.find('"', at))
-    {
-        text.append(value.data() + at, quote - at);
-        at = quote + 1;
-    }
-    text.append(value.data() + at, value.size() - at);
-}
-
-// Turns the tokens back into the characters they stand for, in one pass. No
-// token holds a comma, a line feed, a double quote or a second "<", so this
-// gives what replacing every token of one kind after the other would.
-void decode_tokens(std::string& value)
-{
-    std::size_t at = value.find('<');
-    if (at == std::string::npos)
-        return;
-    static const std::pair<const std::string*, char> s_tokens[] = {
-        {&IMPORT_DATA::s_comma_replacement, ','},
-        {&IMPORT_DATA::s_newline_replacement, '\n'},
-        {&IMPORT_DATA::s_double_quote_replacement, '"'},
-    };
-    std::size_t out = at;
-    while (at < value.size())
-    {
-        bool replaced = false;
-        if (value[at] == '<')
-        {
-            for (const auto& token : s_tokens)
-            {
-                if (value.compare(at, token.first->size(), *token.first) == 0)
-                {
-                    value[out++] = token.second;
-                    at += token.first->size();
-                    replaced = true;
-                    break;
-                }
-            }
-        }
-        if (!replaced)
-            value[out++] = value[at++];
-    }
-    value.resize(out);
-}
-
-// A raw value as the tables hold it: quotes removed, tokens decoded.
-void decode_value(std::string_view raw, std::string& value)
-{
-    value.clear();
-    append_without_quotes(value, raw);
-    decode_tokens(value);
-}
-
-// A field's value: its raw text when it needs no decoding, else the decoded
-// text in buffer.
-std::string_view field_value(std::string_view raw, bool special, std::string& buffer)
-{
-    if (!special)
-        return raw;
-    decode_value(raw, buffer);
-    return buffer;
-}
-
 std::string too_large_prefix(const std::string& file_name)
 {
     return "File " + file_name + " is too large to import: ";
 }
 
+// Decodes a value where it stands: every double quote removed, then every
+// token turned into the character it stands for; returns the decoded size.
+// No token holds a comma, a line feed, a double quote or a second "<", so
+// one pass gives what replacing every token of one kind after the other
+// would.
+std::size_t decode_in_place(char* value, std::size_t size)
+{
+    static const std::pair<const std::string*, char> s_tokens[] = {
+        {&IMPORT_DATA::s_comma_replacement, ','},
+        {&IMPORT_DATA::s_newline_replacement, '\n'},
+        {&IMPORT_DATA::s_double_quote_replacement, '"'},
+    };
+    const std::size_t unquoted = static_cast<std::size_t>(std::remove(value, value + size, '"') - value);
+    std::size_t out = 0;
+    for (std::size_t at = 0; at < unquoted;)
+    {
+        const auto token = std::find_if(std::begin(s_tokens), std::end(s_tokens), [&](const auto& candidate) {
+            return std::string_view(value + at, unquoted - at).substr(0, candidate.first->size()) == *candidate.first;
+        });
+        if (token != std::end(s_tokens))
+        {
+            value[out++] = token->second;
+            at += token->first->size();
+        }
+        else
+        {
+            value[out++] = value[at++];
+        }
+    }
+    return out;
+}
+
+// Refuses an empty key, with the text that tells whether its value was empty
+// too (a value of only double quotes is empty).
+void check_pair_key(std::string_view key, std::string_view raw_value, int line_number)
+{
+    const bool value_empty = raw_value.find_first_not_of('"') == std::string_view::npos;
+    ZAN_ASSERT_MSG(!key.empty() || value_empty,
+                   line_error_prefix(line_number) + "The line contains data in unexpected format.");
+    ZAN_ASSERT_MSG(!key.empty(), s_spreadsheet_message);
+}
+
 // Appends a value with ",", line breaks and double quotes as their tokens. A
 // return, alone or before a line feed, is written as a line break too: left as
 // it is, it would end the line when the file is read back.
-void append_encoded(std::string& text, const std::string& value)
+void append_encoded(std::string& text, std::string_view value)
 {
     for (size_t i = 0; i < value.size(); ++i)
     {
@@ -177,17 +148,16 @@ void check_written_name(const std::string& file_name, const char* kind, const st
 
 void check_written_names(const std::string& file_name,
                          const ETL_HASH<std::string>& header,
-                         const IMPORT_DATA_STORE& store,
-                         const std::vector<IMPORT_DATA_BLOCK>& blocks)
+                         const IMPORT_DATA_STORE& store)
 {
     for (const auto& entry : header)
         check_written_name(file_name, "key", entry.first, /*may_be_empty=*/false);
-    for (const IMPORT_DATA_BLOCK& block : blocks)
+    for (const BLOCK& block : store.blocks())
     {
-        check_written_name(file_name, "block name", store.name(block.get_name_id()), /*may_be_empty=*/true);
-        if (block.has_hashes())
+        check_written_name(file_name, "block name", store.name(block.name), /*may_be_empty=*/true);
+        if (block.hashes != nullptr)
         {
-            for (const ETL_HASH<std::string>* line : block.get_lines(store))
+            for (const ETL_HASH<std::string>* line : *block.hashes)
             {
                 for (const auto& pair : *line)
                     check_written_name(file_name, "key", pair.first, /*may_be_empty=*/false);
@@ -196,16 +166,55 @@ void check_written_names(const std::string& file_name,
         }
         // Compact lines are checked in place, so that saving does not build
         // the hash maps of every block.
-        for (std::size_t index = 0; index < block.size(); ++index)
+        for (const LINE& line : block.lines)
         {
-            const IMPORT_DATA_BLOCK::LINE& line = block.get_line(index);
-            const uint32_t size = line.size(store);
-            for (uint32_t at = 0; at < size; ++at)
-                check_written_name(file_name, "key", store.name(line.pair(store, at).key), /*may_be_empty=*/false);
+            for (uint32_t place = 0; place < line.pair_count; ++place)
+                check_written_name(file_name, "key", store.name(store.pair(line, place).key), /*may_be_empty=*/false);
         }
     }
 }
+
+// What each byte is to the splitting of a line: a comma, a character that
+// makes a value need decoding (a double quote or a "<"), or any other.
+constexpr unsigned char s_comma_byte = 1;
+constexpr unsigned char s_special_byte = 2;
+constexpr std::array<unsigned char, 256> s_byte_kinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    kinds[static_cast<unsigned char>(IMPORT_DATA::s_delimiter)] = s_comma_byte;
+    kinds['"'] = s_special_byte;
+    kinds['<'] = s_special_byte;
+    return kinds;
+}();
+
+// Where the first character c at or after from lies in the text, or end.
+std::size_t find_char(const char* text, std::size_t from, std::size_t end, char c)
+{
+    const void* found = std::memchr(text + from, c, end - from);
+    return found == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(found) - text);
+}
 } // namespace
+
+struct IMPORT_DATA::READ_STATE
+{
+    // Per name number, the number of the line that holds it last, to find a
+    // key repeated on a line.
+    std::vector<int> key_line;
+    // The name numbers of the keys of the line before, by their place on the
+    // line: lines mostly repeat them, and a key equal to the one at its place
+    // needs no lookup.
+    std::vector<uint32_t> recent_keys;
+    // Where the fields of the line end, and the pairs of its values that
+    // need decoding (see load_data_line).
+    std::vector<std::size_t> field_ends;
+    std::vector<std::size_t> to_decode;
+    // The decoded first value of the line.
+    std::string first_value;
+    // The name number of the block of the last block line.
+    uint32_t last_block = IMPORT_DATA_STORE::s_no_name;
+    // The keys of a header line, which are checked and dropped.
+    std::unordered_set<std::string_view> header_keys;
+    bool version_seen = false;
+};
 
 IMPORT_DATA::IMPORT_DATA() = default;
 
@@ -258,138 +267,6 @@ std::istream& IMPORT_DATA::get_line_safe(std::istream& stream, std::string& line
     return stream;
 }
 
-namespace
-{
-// The bytes of a text shorter than eight bytes in one word, read by loads of
-// fixed size: two overlapping four-byte loads for four to seven bytes, the
-// first, middle and last bytes (all of them) for one to three. Texts of one
-// size give the same word exactly when they are equal. A copy of a varying
-// size would be a call, and its bytes read back as one word would wait for
-// the bytes stored one by one.
-inline uint64_t short_text_word(std::string_view text)
-{
-    const std::size_t size = text.size();
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-    if (size >= 4)
-    {
-        uint32_t head = 0;
-        uint32_t tail = 0;
-        std::memcpy(&head, bytes, 4);
-        std::memcpy(&tail, bytes + size - 4, 4);
-        return uint64_t(head) | (uint64_t(tail) << 32);
-    }
-    if (size == 0)
-        return 0;
-    return uint64_t(bytes[0]) | (uint64_t(bytes[size / 2]) << 8) | (uint64_t(bytes[size - 1]) << 16);
-}
-
-// Refuses an empty key, with the text that tells whether its value was empty
-// too.
-void check_pair_key(std::string_view key, std::string_view raw_value, bool special, int line_number)
-{
-    // A value of only double quotes is empty.
-    const bool value_empty =
-        raw_value.empty() || (special && raw_value.find_first_not_of('"') == std::string_view::npos);
-    ZAN_ASSERT_MSG(!key.empty() || value_empty,
-                   line_error_prefix(line_number) + "The line contains data in unexpected format.");
-    ZAN_ASSERT_MSG(!key.empty(), s_spreadsheet_message);
-}
-} // namespace
-
-struct IMPORT_DATA::READ_STATE
-{
-    // A block line's keys as filed last in its block (see load_block_line).
-    struct KNOWN_KEY
-    {
-        std::string_view name;
-        uint32_t id;
-    };
-    static constexpr unsigned s_block_cache_bits = 6;
-    static constexpr std::size_t s_block_cache_size = std::size_t(1) << s_block_cache_bits;
-    static constexpr uint32_t s_no_block = UINT32_MAX;
-
-    // Per name number, the number of the line that holds it last, to find a
-    // key repeated on a line.
-    std::vector<int> key_line;
-    // The name numbers of the keys of the line before, by their place on the
-    // line.
-    std::vector<uint32_t> recent_keys;
-    // Where each comma-separated field of the line ends, and whether it holds
-    // a double quote or a "<" (then its value needs decoding; otherwise it is
-    // filed as it stands).
-    IMPORT_DATA_LINE_READER::FIELDS fields;
-    // The decoded texts of the first value and of the value being filed.
-    std::string first_value_buffer;
-    std::string value_buffer;
-    static constexpr uint32_t s_no_shape = UINT32_MAX;
-    // What the read knows of one block from its lines read so far.
-    struct BLOCK_READ
-    {
-        explicit BLOCK_READ(uint32_t block_index) : index(block_index) {}
-
-        // The block's index in m_blocks.
-        uint32_t index;
-        // The keys of the last of its lines whose keys were checked one by
-        // one, in order: distinct, none empty, none "BLOCK". A line whose keys
-        // repeat them from the start needs no check of its own.
-        std::vector<KNOWN_KEY> keys;
-        // The shape of its known keys, or s_no_shape until a line repeats
-        // them all.
-        uint32_t shape = s_no_shape;
-        // Its last line as filed, whose values a line of the block compares
-        // its own with, place by place: a value equal to the one at its place
-        // there is not copied again. Until it has one, a line of no pairs.
-        IMPORT_DATA_BLOCK::LINE last{0, 0, false, false};
-    };
-    // Per block (by index in m_blocks), made when a block line first names
-    // the block.
-    std::vector<BLOCK_READ> blocks;
-    // The shapes made by this read, by their keys.
-    std::map<std::vector<uint32_t>, uint32_t> shape_of_keys;
-    // The pairs of the block line being read, filed once its form is known.
-    std::vector<IMPORT_DATA_STORE::PAIR> line_pairs;
-    // The block (index) of the line read before, when it was a block line
-    // filed whole; else s_no_block. That block's last line is then that line.
-    uint32_t last_block = s_no_block;
-    // Blocks (indexes) named by recent lines, by a hash of the name, so that
-    // most lines find their block without a lookup.
-    std::array<std::pair<std::string_view, uint32_t>, s_block_cache_size> block_by_name = [] {
-        std::array<std::pair<std::string_view, uint32_t>, s_block_cache_size> none;
-        none.fill({std::string_view(), s_no_block});
-        return none;
-    }();
-
-    // What the read knows of the block of the index, made when missing.
-    BLOCK_READ& block_read(uint32_t block_index)
-    {
-        while (blocks.size() <= block_index)
-            blocks.emplace_back(static_cast<uint32_t>(blocks.size()));
-        return blocks[block_index];
-    }
-
-    static std::size_t block_slot(std::string_view name)
-    {
-        // Names of many blocks mostly differ at their end: the last eight
-        // bytes (or a shorter name's short_text_word) and the size are mixed
-        // by one multiplication, whose top bits give the slot.
-        const std::size_t size = name.size();
-        uint64_t tail = 0;
-        if (size >= 8)
-            std::memcpy(&tail, name.data() + size - 8, 8);
-        else
-            tail = short_text_word(name);
-        const uint64_t hash = (tail ^ size) * UINT64_C(0x9e3779b97f4a7c15);
-        return static_cast<std::size_t>(hash >> (64 - s_block_cache_bits));
-    }
-};
-
-void IMPORT_DATA::release_spare_memory()
-{
-    IMPORT_DATA_STORE::release_spare_buffers();
-    IMPORT_DATA_LINE_READER::release_spare_split();
-    MTL_ZIF_STREAMBUF::release_spare_chunks();
-}
-
 void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_size)
 {
     // Also when the read fails half-way: what was filed so far stays.
@@ -404,48 +281,81 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     check_size();
     ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
 
+    // The whole text, read into one buffer, with room taken at once for as
+    // much as the stream expects. A text that ends early (damaged or too
+    // large) is read up to there: the lines before are filed, and their
+    // failures come first.
+    auto* const buffer = static_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf());
+    std::string& text = m_store.text();
+    const std::size_t begin = text.size();
+    text.reserve(begin + buffer->text_size_hint());
+    bool ended_early = false;
+    try
+    {
+        for (std::string_view piece = buffer->take_text(); !piece.empty(); piece = buffer->take_text())
+        {
+            ZAN_ASSERT(piece.size() <= UINT32_MAX - text.size());
+            text.append(piece);
+        }
+    }
+    catch (const std::ios_base::failure&)
+    {
+        ended_early = true;
+    }
+
     READ_STATE state;
     state.key_line.assign(m_store.name_count(), 0);
-    bool version_seen = false;
+    const int line_number = load_lines(state, file_name, begin, !ended_early);
+    if (!ended_early)
+        return;
+    check_size();
+    ZAN_ASSERT_MSG(stream.failure() == MTL_ZIF_STREAMBUF::NO_FAILURE,
+                   "File " + file_name + " could not be read to its end (line " + std::to_string(line_number) +
+                       "). Aborting import.");
+    throw ZAN_EXCEPTION("File " + file_name + " contained an invalid character on line " + std::to_string(line_number) +
+                            ". Aborting import.",
+                        __FILE__, __LINE__);
+}
+
+int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete)
+{
+    const std::string& text = m_store.text();
+    const char* const data = text.data();
+    const std::size_t end = text.size();
+    // The next line feed and the next return, each looked for again only
+    // once the lines are past it, so that the text is scanned once.
+    std::size_t next_feed = find_char(data, begin, end, '\n');
+    std::size_t next_return = find_char(data, begin, end, '\r');
     int line_number = 0;
-    std::string_view line;
-    IMPORT_DATA_LINE_READER reader(stream.rdbuf());
-    for (;;)
+    for (std::size_t at = begin; at < end;)
     {
         ++line_number;
-        if (!reader.next_line(line, state.fields))
-        {
-            if (!reader.failed())
-                break;
-            // The stream ends early when the text grows past its limit or the
-            // compressed data turns out damaged.
-            check_size();
-            ZAN_ASSERT_MSG(stream.failure() == MTL_ZIF_STREAMBUF::NO_FAILURE,
-                           "File " + file_name + " could not be read to its end (line " + std::to_string(line_number) +
-                               "). Aborting import.");
-            throw ZAN_EXCEPTION("File " + file_name + " contained an invalid character on line " +
-                                    std::to_string(line_number) + ". Aborting import.",
-                                __FILE__, __LINE__);
-        }
-        if (line.empty())
-        {
-            // The next line is compared with this one, not with the block
-            // line before it.
-            state.last_block = READ_STATE::s_no_block;
+        if (next_feed < at)
+            next_feed = find_char(data, at, end, '\n');
+        if (next_return < at)
+            next_return = find_char(data, at, end, '\r');
+        const std::size_t stop = std::min(next_feed, next_return);
+        // A last line cut short by a text that ended early is not filed.
+        if (stop == end && !complete)
+            return line_number;
+        const std::size_t line_begin = at;
+        at = stop + (stop + 1 < end && data[stop] == '\r' && data[stop + 1] == '\n' ? 2 : 1);
+        if (stop == line_begin)
             continue;
-        }
-        if (!version_seen)
+        if (!state.version_seen)
         {
-            const std::string_view first_key = line.substr(0, state.fields.end(0));
+            const std::string_view line(data + line_begin, stop - line_begin);
+            const std::string_view first_key = line.substr(0, line.find(s_delimiter));
             ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
                            "File " + file_name + " is not a valid import file. Aborting import.");
-            version_seen = true;
+            state.version_seen = true;
         }
-        load_data_line(state, line, line_number);
+        load_data_line(state, line_begin, stop - line_begin, line_number);
         ZAN_ASSERT_MSG(m_store.name_count() + m_header_data.size() <= s_max_names,
                        too_large_prefix(file_name) + "it holds more than " + std::to_string(s_max_names) +
                            " different keys and block names. Aborting import.");
     }
+    return line_number + 1;
 }
 
 uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
@@ -454,16 +364,18 @@ uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
                                      int line_number,
                                      std::size_t position)
 {
-    // Lines of a block mostly repeat the keys of the line before in the same
-    // order: a key equal to the one at its place there needs no hash lookup.
     uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
     if (position < state.recent_keys.size() && m_store.name(state.recent_keys[position]) == key)
+    {
         key_id = state.recent_keys[position];
+    }
     else
+    {
         key_id = m_store.intern(key);
-    if (position >= state.recent_keys.size())
-        state.recent_keys.resize(position + 1);
-    state.recent_keys[position] = key_id;
+        if (position >= state.recent_keys.size())
+            state.recent_keys.resize(position + 1);
+        state.recent_keys[position] = key_id;
+    }
     if (key_id >= state.key_line.size())
         state.key_line.resize(std::max<std::size_t>(key_id + 1, state.key_line.size() * 2), 0);
     ZAN_ASSERT_MSG(state.key_line[key_id] != line_number, line_error_prefix(line_number) + "Key \"" + std::string(key) +
@@ -472,81 +384,78 @@ uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
     return key_id;
 }
 
-// The filing of a line is forced into the read loop (load_data), with that
-// of a block line and of a line that repeats the layout of the line before:
-// nearly every line of a design file takes that path, and for a short line
-// the calls, with the registers each saves, cost more than the filing
-// itself. The values that changed are filed out of line
-// (file_changed_values), so that the loop keeps its registers for the rest.
-__attribute__((always_inline)) inline void IMPORT_DATA::load_data_line(READ_STATE& state,
-                                                                       std::string_view text,
-                                                                       int line_number)
+void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size_t size, int line_number)
 {
+    char* const text = m_store.text().data() + begin;
+    const std::string_view line(text, size);
+    // Where each field ends, its top bit set when the field holds a double
+    // quote or a "<" (only those make a value differ from its text).
+    constexpr std::size_t s_special = ~(SIZE_MAX >> 1);
+    std::vector<std::size_t>& ends = state.field_ends;
+    ends.clear();
+    std::size_t special = 0;
+    for (std::size_t at = 0; at < size; ++at)
+    {
+        const unsigned char kind = s_byte_kinds[static_cast<unsigned char>(text[at])];
+        if (kind == s_comma_byte)
+        {
+            ends.push_back(at | special);
+            special = 0;
+        }
+        else if (kind == s_special_byte)
+        {
+            special = s_special;
+        }
+    }
+    ends.push_back(size | special);
+    const std::size_t field_count = ends.size();
+    const auto field_end = [&ends](std::size_t field) { return ends[field] & ~s_special; };
+    const auto field_begin = [&](std::size_t field) { return field == 0 ? 0 : field_end(field - 1) + 1; };
+    const auto field = [&](std::size_t index) {
+        return line.substr(field_begin(index), field_end(index) - field_begin(index));
+    };
+    // The pairs whose values need decoding, once the line is known whole.
+    std::vector<std::size_t>& to_decode = state.to_decode;
+    to_decode.clear();
+    const auto add_pair = [&](uint32_t key, std::size_t value_field) {
+        if ((ends[value_field] & s_special) != 0)
+            to_decode.push_back(m_store.pairs().size());
+        m_store.pairs().push_back(PAIR{key, static_cast<uint32_t>(begin + field_begin(value_field)),
+                                       static_cast<uint32_t>(field_end(value_field) - field_begin(value_field))});
+    };
+
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
-    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    // A line whose first field is that of the block line before is a block
-    // line too; with its second field too, a line of the same block.
-    const uint32_t last_block = std::exchange(state.last_block, READ_STATE::s_no_block);
-    const bool after_block_line = last_block != READ_STATE::s_no_block;
-    std::string_view block_name;
-    bool same_block = false;
-    if (after_block_line && !fields.changed(0))
-    {
-        same_block = !fields.changed(1);
-        if (!same_block)
-            block_name =
-                field_value(std::string_view(text.data() + fields.end(0) + 1, fields.end(1) - fields.end(0) - 1),
-                            fields.special(1), state.first_value_buffer);
-    }
-    else
-    {
-        const std::string_view first_key(text.data(), fields.end(0));
-        const std::string_view first_value =
-            fields.size() == 1
-                ? field_value(text, fields.special(0), state.first_value_buffer)
-                : field_value(std::string_view(text.data() + fields.end(0) + 1, fields.end(1) - fields.end(0) - 1),
-                              fields.special(1), state.first_value_buffer);
-        // Nearly every line of a design file is a block line; the other kinds
-        // are filed apart, so that a block line sets up nothing they need.
-        if (!same_text(first_key, s_block_key_view))
-        {
-            load_other_line(state, text, line_number, first_key, first_value);
-            return;
-        }
-        block_name = first_value;
-    }
-    load_block_line(state, text, line_number, block_name, last_block, same_block);
-}
+    const std::string_view first_key = field(0);
+    const std::size_t first_value_field = field_count == 1 ? 0 : 1;
+    state.first_value.assign(field(first_value_field));
+    if ((ends[first_value_field] & s_special) != 0)
+        state.first_value.resize(decode_in_place(state.first_value.data(), state.first_value.size()));
 
-void IMPORT_DATA::load_other_line(READ_STATE& state,
-                                  std::string_view text,
-                                  int line_number,
-                                  std::string_view first_key,
-                                  std::string_view first_value)
-{
-    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    const auto raw_field = [&text, &fields](std::size_t index) {
-        return text.substr(fields.begin(index), fields.end(index) - fields.begin(index));
-    };
-    const std::size_t field_count = fields.size();
-
-    // The block of the other kinds of lines takes their pairs; a header line's
-    // pairs are checked against each other and dropped.
-    IMPORT_DATA_BLOCK* block = nullptr;
-    IMPORT_DATA_BLOCK::LINE line_data{m_store.pair_count(), 0, 0, 0};
-    std::unordered_set<std::string_view> header_keys;
-    if (first_key == s_regulator_key)
+    std::deque<PAIR>& pairs = m_store.pairs();
+    const auto first_pair = static_cast<uint32_t>(pairs.size());
+    BLOCK* block = nullptr;
+    bool block_line = false;
+    if (first_key == IMPORT_DATA_STORE::s_block_key)
     {
-        block = &get_or_add_block(m_store.intern(first_key));
-        m_store.add_pair(claim_line_key(state, first_key, text, line_number, 0), first_value);
+        // Lines of one block mostly follow each other.
+        if (state.last_block == IMPORT_DATA_STORE::s_no_name || m_store.name(state.last_block) != state.first_value)
+            state.last_block = m_store.intern(state.first_value);
+        block = &m_store.block(state.last_block);
+        block_line = true;
+        claim_line_key(state, first_key, line, line_number, 0);
     }
-    else if (is_one_line_block(std::string(first_key)))
+    else if (first_key == s_regulator_key)
     {
-        ZAN_ASSERT_MSG(find_block(std::string(first_key)) == nullptr,
+        block = &m_store.block(m_store.intern(first_key));
+        add_pair(claim_line_key(state, first_key, line, line_number, 0), first_value_field);
+    }
+    else if (is_one_line_block(first_key))
+    {
+        ZAN_ASSERT_MSG(m_store.find_block(first_key) == nullptr,
                        line_error_prefix(line_number) + "There can only be one line of " + std::string(first_key) +
-                           " in the import file: \n\t" + std::string(text));
-        block = &get_or_add_block(m_store.intern(first_key));
+                           " in the import file: \n\t" + std::string(line));
+        block = &m_store.block(m_store.intern(first_key));
     }
     else
     {
@@ -554,294 +463,44 @@ void IMPORT_DATA::load_other_line(READ_STATE& state,
         const std::string key(first_key);
         ZAN_ASSERT_MSG(!key_exists_in_header(key),
                        line_error_prefix(line_number) + "There can only be one line with key " + key);
-        m_header_data.emplace(key, std::string(first_value));
-        header_keys.insert(first_key);
+        m_header_data.emplace(key, state.first_value);
+        state.header_keys.clear();
+        state.header_keys.insert(first_key);
     }
 
     // Key and value pairs follow field 2, a key in each odd field from the
     // third on and its value in the field after; a pair counts only when a
-    // comma follows its key.
+    // comma follows its key. A header line's pairs are checked and dropped.
     std::size_t position = 1;
     for (std::size_t key_field = 2; key_field + 1 < field_count; key_field += 2)
     {
-        const std::string_view key = raw_field(key_field);
-        const std::string_view raw_value = raw_field(key_field + 1);
-        const bool special = fields.special(key_field + 1);
-        check_pair_key(key, raw_value, special, line_number);
+        const std::string_view key = field(key_field);
+        const std::string_view raw_value = field(key_field + 1);
+        check_pair_key(key, raw_value, line_number);
         if (block != nullptr)
         {
-            m_store.add_pair(claim_line_key(state, key, text, line_number, position++),
-                             field_value(raw_value, special, state.value_buffer));
+            add_pair(claim_line_key(state, key, line, line_number, position++), key_field + 1);
         }
         else
         {
-            ZAN_ASSERT_MSG(header_keys.insert(key).second, line_error_prefix(line_number) + "Key \"" +
-                                                               std::string(key) + "\" is repeated on the line:\n\t" +
-                                                               std::string(text));
+            ZAN_ASSERT_MSG(state.header_keys.insert(key).second,
+                           line_error_prefix(line_number) + "Key \"" + std::string(key) +
+                               "\" is repeated on the line:\n\t" + std::string(line));
         }
     }
 
-    const uint32_t pair_count = m_store.pair_count() - line_data.first;
-    ZAN_ASSERT(pair_count <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
-    line_data.count_or_shape = pair_count;
-    if (block != nullptr && pair_count > 0)
-        block->add_line(line_data, m_store);
-}
-
-__attribute__((always_inline)) inline void IMPORT_DATA::load_block_line(READ_STATE& state,
-                                                                        std::string_view text,
-                                                                        int line_number,
-                                                                        std::string_view block_name,
-                                                                        uint32_t last_block,
-                                                                        bool same_block)
-{
-    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    uint32_t block = same_block ? last_block : READ_STATE::s_no_block;
-    if (block == READ_STATE::s_no_block)
-    {
-        // A name is kept in its slot or in the other slot of that pair, so
-        // that two names of one slot do not keep replacing each other.
-        const std::size_t slot = READ_STATE::block_slot(block_name);
-        auto* cached = &state.block_by_name[slot];
-        block = cached->second;
-        if (block == READ_STATE::s_no_block || !same_text(cached->first, block_name))
-        {
-            auto* const other = &state.block_by_name[slot ^ 1];
-            block = other->second;
-            if (block == READ_STATE::s_no_block || !same_text(other->first, block_name))
-            {
-                if (cached->second != READ_STATE::s_no_block)
-                    cached = other;
-                const IMPORT_DATA_BLOCK& added = get_or_add_block(m_store.intern(block_name));
-                block = state.block_read(static_cast<uint32_t>(&added - m_blocks.data())).index;
-                *cached = {m_store.name(added.get_name_id()), block};
-            }
-        }
-    }
-
-    // The block name under "BLOCK" is known from the block itself.
-    const std::size_t field_count = fields.size();
-    const std::size_t pair_total = field_count >= 2 ? (field_count - 2) / 2 : 0;
-    if (last_block != READ_STATE::s_no_block && fields.repeats_layout() &&
-        load_repeated_line(state, text, block, last_block, pair_total))
-    {
-        state.last_block = block;
-        return;
-    }
-    load_block_pairs(state, text, line_number, block, pair_total);
-}
-
-void IMPORT_DATA::load_block_pairs(READ_STATE& state,
-                                   std::string_view text,
-                                   int line_number,
-                                   uint32_t block_index,
-                                   std::size_t pair_total)
-{
-    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    READ_STATE::BLOCK_READ* const block = &state.blocks[block_index];
-    std::vector<READ_STATE::KNOWN_KEY>& known = block->keys;
-    std::vector<IMPORT_DATA_STORE::PAIR>& line_pairs = state.line_pairs;
-    if (line_pairs.size() < pair_total)
-        line_pairs.resize(pair_total);
-    // Each value is copied into the store on its own, unless it equals the
-    // value at its place on the block's line before: columns such as clocks
-    // and modes mostly repeat from line to line, and are then kept once.
-    const IMPORT_DATA_BLOCK::LINE& last = block->last;
-    const uint32_t last_size = last.size(m_store);
-    // Whether every value is short enough to be held by a line of a shape.
-    bool short_values = true;
-
-    // While the keys repeat those of the block's known line from its start,
-    // they are distinct and valid without a check; from the first other key
-    // on, every key is checked against all keys before it.
-    bool checked = known.empty();
-    if (checked)
-        claim_line_key(state, s_block_key, text, line_number, 0);
-    // Neither list changes size while the line is read.
-    const std::size_t known_size = known.size();
-    IMPORT_DATA_STORE::PAIR* const pairs = line_pairs.data();
-    for (std::size_t pair = 0; pair < pair_total; ++pair)
-    {
-        const std::size_t key_field = 2 + 2 * pair;
-        const bool special = fields.special(key_field + 1);
-        const std::size_t key_begin = fields.end(key_field - 1) + 1;
-        const std::size_t value_begin = fields.end(key_field) + 1;
-        const std::string_view key(text.data() + key_begin, value_begin - 1 - key_begin);
-        const std::string_view raw_value(text.data() + value_begin, fields.end(key_field + 1) - value_begin);
-        uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
-        if (!checked && pair < known_size && same_text(known[pair].name, key))
-        {
-            key_id = known[pair].id;
-        }
-        else
-        {
-            if (!checked)
-            {
-                checked = true;
-                claim_line_key(state, s_block_key, text, line_number, 0);
-                for (std::size_t before = 0; before < pair; ++before)
-                    state.key_line[known[before].id] = line_number;
-            }
-            check_pair_key(key, raw_value, special, line_number);
-            key_id = claim_line_key(state, key, text, line_number, pair + 1);
-        }
-        const std::string_view value = field_value(raw_value, special, state.value_buffer);
-        const auto value_size = static_cast<uint32_t>(value.size());
-        uint32_t begin = 0;
-        const IMPORT_DATA_STORE::PAIR before =
-            pair < last_size ? last.pair(m_store, static_cast<uint32_t>(pair)) : IMPORT_DATA_STORE::PAIR{0, 0, 0};
-        if (same_text(m_store.value_view(before), value))
-            begin = before.value_begin;
-        else
-            begin = m_store.add_text(value);
-        pairs[pair] = IMPORT_DATA_STORE::PAIR{key_id, begin, value_size};
-        short_values = short_values && value_size <= IMPORT_DATA_STORE::s_max_shaped_value_size;
-    }
-    uint32_t& shape = block->shape;
-    if (checked)
-    {
-        known.resize(pair_total);
-        for (std::size_t pair = 0; pair < pair_total; ++pair)
-            known[pair] = {m_store.name(line_pairs[pair].key), line_pairs[pair].key};
-        shape = READ_STATE::s_no_shape;
-    }
-
-    // A line with all the keys of the block's known line, in the same order,
-    // holds only where its values are: the keys are kept once, in a shape.
-    // Other lines hold their pairs.
-    IMPORT_DATA_BLOCK& block_data = m_blocks[block->index];
-    if (!checked && pair_total == known.size() && short_values)
-    {
-        if (shape == READ_STATE::s_no_shape)
-        {
-            // Blocks with the same keys share a shape, so that a line of one
-            // may repeat a line of another (see load_repeated_line).
-            std::vector<uint32_t> keys(known.size());
-            for (std::size_t place = 0; place < known.size(); ++place)
-                keys[place] = known[place].id;
-            const auto found = state.shape_of_keys.find(keys);
-            if (found != state.shape_of_keys.end())
-            {
-                shape = found->second;
-            }
-            else
-            {
-                ZAN_ASSERT(m_store.shape_count() <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
-                shape = m_store.add_shape(keys.size(), [&keys](std::size_t place) { return keys[place]; });
-                state.shape_of_keys.emplace(std::move(keys), shape);
-            }
-        }
-        const uint32_t first = m_store.shaped_value_count();
-        m_store.add_shaped_values(pairs, pair_total);
-        block->last = IMPORT_DATA_BLOCK::LINE{first, shape, true, true};
-    }
-    else
-    {
-        ZAN_ASSERT(pair_total <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
-        const uint32_t first = m_store.pair_count();
-        for (std::size_t pair = 0; pair < pair_total; ++pair)
-            m_store.add_pair_at(line_pairs[pair].key, line_pairs[pair].value_begin, line_pairs[pair].value_size);
-        block->last = IMPORT_DATA_BLOCK::LINE{first, static_cast<uint32_t>(pair_total), true, false};
-    }
-    block_data.add_line(block->last, m_store);
-    state.last_block = block->index;
-}
-
-__attribute__((always_inline)) inline bool IMPORT_DATA::load_repeated_line(READ_STATE& state,
-                                                                           std::string_view text,
-                                                                           uint32_t block_index,
-                                                                           uint32_t line_before_block,
-                                                                           std::size_t pair_total)
-{
-    READ_STATE::BLOCK_READ& block = state.blocks[block_index];
-    // The line has the layout of the line before, which was filed as a line
-    // of a shape (the last line of its block); where this line's keys did not
-    // change and its block's last line has the same shape, it is that line
-    // with the values that changed. Keys that repeat those of a line
-    // filed already need no check.
-    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    const IMPORT_DATA_BLOCK::LINE& before = state.blocks[line_before_block].last;
-    const IMPORT_DATA_BLOCK::LINE& last = block.last;
-    if (!before.shaped || !last.shaped || before.count_or_shape != last.count_or_shape ||
-        m_store.shape_size(last.count_or_shape) != pair_total ||
-        fields.size() > IMPORT_DATA_LINE_READER::FIELDS::s_tracked_fields)
-        return false;
-    // Fields from the third on hold keys and values in turn; fields past
-    // the last whole pair do not count.
-    const uint64_t pair_fields =
-        pair_total == 0 ? 0 : ((uint64_t(1) << (2 * pair_total)) - 1) << 2; // below 2^64: size <= 64
-    constexpr uint64_t s_key_fields = UINT64_C(0x5555555555555555);
-    const uint64_t changed = fields.changed_fields() & pair_fields;
-    if ((changed & s_key_fields) != 0)
-        return false;
-    // A decoded value is never longer than its text, nor than the line.
-    for (uint64_t value_fields = text.size() > IMPORT_DATA_STORE::s_max_shaped_value_size ? changed : 0;
-         value_fields != 0; value_fields &= value_fields - 1)
-    {
-        const auto field = static_cast<std::size_t>(__builtin_ctzll(value_fields));
-        if (fields.end(field) - fields.end(field - 1) - 1 > IMPORT_DATA_STORE::s_max_shaped_value_size)
-            return false;
-    }
-
-    const uint32_t first = m_store.shaped_value_count();
-    m_store.add_shaped_values_of(before.first, pair_total);
-    if (changed != 0)
-        file_changed_values(state, text, last.first, first, changed);
-    block.last = IMPORT_DATA_BLOCK::LINE{first, last.count_or_shape, true, true};
-    m_blocks[block.index].add_line(block.last, m_store);
-    return true;
-}
-
-__attribute__((noinline)) void IMPORT_DATA::file_changed_values(READ_STATE& state,
-                                                                std::string_view text,
-                                                                uint32_t last_first,
-                                                                uint32_t first,
-                                                                uint64_t changed)
-{
-    const IMPORT_DATA_LINE_READER::FIELDS& fields = state.fields;
-    for (uint64_t value_fields = changed; value_fields != 0; value_fields &= value_fields - 1)
-    {
-        const auto field = static_cast<std::size_t>(__builtin_ctzll(value_fields));
-        const auto place = static_cast<uint32_t>((field - 3) / 2);
-        const std::size_t value_begin = fields.end(field - 1) + 1;
-        std::string_view value(text.data() + value_begin, fields.end(field) - value_begin);
-        if (fields.special(field))
-        {
-            decode_value(value, state.value_buffer);
-            value = state.value_buffer;
-        }
-        // The value at its place on the block's line before is kept once.
-        const IMPORT_DATA_STORE::PAIR known = m_store.shaped_value_pair(last_first + place);
-        const uint32_t begin = known.value_size == value.size() && same_text(m_store.value_view(known), value)
-                                   ? known.value_begin
-                                   : m_store.add_text(value);
-        m_store.set_shaped_value(first + place, begin, static_cast<uint32_t>(value.size()));
-    }
-}
-
-const IMPORT_DATA_BLOCK* IMPORT_DATA::find_block(const std::string& block_name) const
-{
-    const uint32_t id = m_store.find(block_name);
-    if (id >= m_block_of_name.size() || m_block_of_name[id] == 0)
-        return nullptr;
-    return &m_blocks[m_block_of_name[id] - 1];
-}
-
-IMPORT_DATA_BLOCK& IMPORT_DATA::get_or_add_block(uint32_t name_id)
-{
-    if (name_id >= m_block_of_name.size())
-        m_block_of_name.resize(name_id + 1, 0);
-    if (m_block_of_name[name_id] == 0)
-    {
-        m_blocks.emplace_back(name_id);
-        m_block_of_name[name_id] = static_cast<uint32_t>(m_blocks.size());
-    }
-    return m_blocks[m_block_of_name[name_id] - 1];
+    // The line is whole: its values are decoded where they stand.
+    const auto pair_count = static_cast<uint32_t>(pairs.size() - first_pair);
+    for (const std::size_t at : to_decode)
+        pairs[at].value_size =
+            static_cast<uint32_t>(decode_in_place(text + (pairs[at].value_begin - begin), pairs[at].value_size));
+    if (block != nullptr && (block_line || pair_count > 0))
+        m_store.add_line(*block, LINE{first_pair, pair_count, block_line});
 }
 
 void IMPORT_DATA::export_zan(const std::string& file_name) const
 {
-    check_written_names(file_name, m_header_data, m_store, m_blocks);
+    check_written_names(file_name, m_header_data, m_store);
     QSaveFile file(QString::fromStdString(file_name));
     ZAN_ASSERT_MSG(file.open(QIODevice::WriteOnly | QIODevice::Text),
                    "Failed to save " + file_name +
@@ -885,53 +544,38 @@ void IMPORT_DATA::export_zan(const std::string& file_name) const
         write_header(entry->first, entry->second);
     text += "\n\n";
 
-    const uint32_t block_key_id = m_store.find(s_block_key);
-    std::string value;
-    for (const IMPORT_DATA_BLOCK& block : m_blocks)
+    const std::string& block_key = IMPORT_DATA_STORE::s_block_key;
+    const auto write_pair = [&text](const std::string& key, std::string_view value) {
+        if (key == IMPORT_DATA_STORE::s_block_key)
+            return;
+        text += s_delimiter;
+        text += key;
+        text += s_delimiter;
+        append_encoded(text, value);
+    };
+    for (const BLOCK& block : m_store.blocks())
     {
-        const std::string& block_name = m_store.name(block.get_name_id());
-        if (block.has_hashes())
+        const std::size_t lines = block.size();
+        for (std::size_t index = 0; index < lines; ++index)
         {
-            for (const ETL_HASH<std::string>* line_data : block.get_lines(m_store))
-            {
-                ZAN_ASSERT(line_data != nullptr);
-                text += s_block_key;
-                text += s_delimiter;
-                text += block_name;
-                for (const auto& pair : *line_data)
-                {
-                    if (pair.first == s_block_key)
-                        continue;
-                    text += s_delimiter;
-                    text += pair.first;
-                    text += s_delimiter;
-                    append_encoded(text, pair.second);
-                }
-                text += '\n';
-                flush(s_write_chunk_size);
-            }
-            continue;
-        }
-        for (std::size_t index = 0; index < block.size(); ++index)
-        {
-            const IMPORT_DATA_BLOCK::LINE& line_data = block.get_line(index);
-            text += s_block_key;
+            text += block_key;
             text += s_delimiter;
-            text += block_name;
-            const uint32_t size = line_data.size(m_store);
-            for (uint32_t at = 0; at < size; ++at)
+            text += m_store.name(block.name);
+            if (block.hashes != nullptr)
             {
-                const IMPORT_DATA_STORE::PAIR pair = line_data.pair(m_store, at);
-                // A line handed in with its block name under "BLOCK" (taken
-                // from a file read) needs no second copy of it.
-                if (pair.key == block_key_id)
-                    continue;
-                text += s_delimiter;
-                text += m_store.name(pair.key);
-                text += s_delimiter;
-                value.clear();
-                m_store.append_value(value, pair);
-                append_encoded(text, value);
+                const ETL_HASH<std::string>* line_data = (*block.hashes)[index];
+                ZAN_ASSERT(line_data != nullptr);
+                for (const auto& pair : *line_data)
+                    write_pair(pair.first, pair.second);
+            }
+            else
+            {
+                const LINE& line_data = block.lines[index];
+                for (uint32_t place = 0; place < line_data.pair_count; ++place)
+                {
+                    const PAIR& pair = m_store.pair(line_data, place);
+                    write_pair(m_store.name(pair.key), m_store.value(pair));
+                }
             }
             text += '\n';
             flush(s_write_chunk_size);
@@ -959,8 +603,8 @@ uint64_t IMPORT_DATA::next_revision()
 
 uint64_t IMPORT_DATA::get_revision() const
 {
-    if (std::any_of(m_blocks.begin(), m_blocks.end(),
-                    [](const IMPORT_DATA_BLOCK& block) { return block.has_hashes(); }))
+    const auto& blocks = m_store.blocks();
+    if (std::any_of(blocks.begin(), blocks.end(), [](const BLOCK& block) { return block.hashes != nullptr; }))
         m_revision = next_revision();
     return m_revision;
 }
@@ -968,16 +612,12 @@ uint64_t IMPORT_DATA::get_revision() const
 void IMPORT_DATA::add_block_data_line(const std::string& block_name, ETL_HASH<std::string>* line_data)
 {
     ZAN_ASSERT(line_data != nullptr);
-    const std::unique_ptr<ETL_HASH<std::string>> line(line_data);
+    std::unique_ptr<ETL_HASH<std::string>> line(line_data);
     m_revision = next_revision();
-    IMPORT_DATA_BLOCK& block = get_or_add_block(m_store.intern(block_name));
-    IMPORT_DATA_BLOCK::LINE compact{m_store.pair_count(), 0, 0, 0};
-    for (const auto& pair : *line)
-        m_store.add_pair(m_store.intern(pair.first), pair.second);
-    const uint32_t pair_count = m_store.pair_count() - compact.first;
-    ZAN_ASSERT(pair_count <= IMPORT_DATA_BLOCK::LINE::s_max_count_or_shape);
-    compact.count_or_shape = pair_count;
-    block.add_line(compact, m_store);
+    BLOCK& block = m_store.block(m_store.intern(block_name));
+    m_store.lines(block);
+    block.hashes->push_back(line.get());
+    line.release();
 }
 
 std::string IMPORT_DATA::get_header_data(const std::string& key) const
@@ -993,18 +633,18 @@ bool IMPORT_DATA::key_exists_in_header(const std::string& key) const
 
 bool IMPORT_DATA::block_exists(const std::string& block_name) const
 {
-    return find_block(block_name) != nullptr;
+    return m_store.find_block(block_name) != nullptr;
 }
 
 const std::vector<ETL_HASH<std::string>*>* IMPORT_DATA::get_data_for_block(const std::string& block_name) const
 {
-    const IMPORT_DATA_BLOCK* block = find_block(block_name);
-    return block == nullptr ? nullptr : &block->get_lines(m_store);
+    const BLOCK* block = m_store.find_block(block_name);
+    return block == nullptr ? nullptr : &m_store.lines(*block);
 }
 
 unsigned int IMPORT_DATA::get_num_lines_for_block(const std::string& block_name) const
 {
-    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    const BLOCK* block = m_store.find_block(block_name);
     if (block == nullptr)
         return block_name == s_header_block_name ? 1 : 0;
     return static_cast<unsigned int>(block->size());
@@ -1013,19 +653,19 @@ unsigned int IMPORT_DATA::get_num_lines_for_block(const std::string& block_name)
 std::string IMPORT_DATA::get_value_for_key(const std::string& block_name, const std::string& key, int line_index) const
 {
     ZAN_ASSERT(line_index >= 0);
-    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    const BLOCK* block = m_store.find_block(block_name);
     if (block == nullptr)
         return block_name == s_header_block_name ? get_header_data(key) : std::string();
     std::string value;
     if (static_cast<size_t>(line_index) < block->size())
-        find_line_value(*block, static_cast<size_t>(line_index), key, &value);
+        m_store.find_value(*block, static_cast<size_t>(line_index), key, &value);
     return value;
 }
 
 bool IMPORT_DATA::key_exists_in_data(const std::string& block_name, const std::string& key) const
 {
-    const IMPORT_DATA_BLOCK* block = find_block(block_name);
-    return block != nullptr && block->size() != 0 && find_line_value(*block, 0, key, nullptr);
+    const BLOCK* block = m_store.find_block(block_name);
+    return block != nullptr && block->size() != 0 && m_store.find_value(*block, 0, key, nullptr);
 }
 
 bool IMPORT_DATA::visit_key_values(const std::string& block_name,
@@ -1052,12 +692,49 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
                                   const std::vector<std::string>& keys,
                                   const std::function<void(const KEY_VIEWS&)>& visit) const
 {
-    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    const BLOCK* block = m_store.find_block(block_name);
     if (block == nullptr)
         return false;
-    IMPORT_DATA_KEY_WALK walk(m_store, *block, keys);
-    for (std::size_t line = 0; line < walk.size(); ++line)
-        visit(walk.read(line));
+    // The values of each line, in the order of the keys; a key asked for
+    // twice is given in both places.
+    KEY_VIEWS values(keys.size());
+    if (block->hashes != nullptr)
+    {
+        for (const ETL_HASH<std::string>* line : *block->hashes)
+        {
+            for (std::size_t k = 0; k < keys.size(); ++k)
+            {
+                const auto found = line->find(keys[k]);
+                values[k] = found == line->end() ? std::optional<std::string_view>() : found->second;
+            }
+            visit(values);
+        }
+        return true;
+    }
+    // Keys are compared by their name numbers.
+    std::vector<uint32_t> ids(keys.size());
+    std::vector<bool> block_keys(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+    {
+        ids[k] = m_store.find(keys[k]);
+        block_keys[k] = keys[k] == IMPORT_DATA_STORE::s_block_key;
+    }
+    const std::string_view name = m_store.name(block->name);
+    for (const LINE& line : block->lines)
+    {
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            values[k] = line.holds_block_name && block_keys[k] ? std::optional<std::string_view>(name) : std::nullopt;
+        for (uint32_t place = 0; place < line.pair_count; ++place)
+        {
+            const PAIR& pair = m_store.pair(line, place);
+            for (std::size_t k = 0; k < keys.size(); ++k)
+            {
+                if (ids[k] == pair.key)
+                    values[k] = m_store.value(pair);
+            }
+        }
+        visit(values);
+    }
     return true;
 }
 
@@ -1067,7 +744,6 @@ bool IMPORT_DATA::visit_line_pairs(const std::string& block_name,
     LINE_PAIRS pairs;
     std::vector<std::string> values;
     return visit_line_views(block_name, [&pairs, &values, &visit](const LINE_VIEWS& views) {
-        // Sized before any pointer into it is taken.
         values.resize(views.size());
         pairs.clear();
         for (std::size_t at = 0; at < views.size(); ++at)
@@ -1082,13 +758,13 @@ bool IMPORT_DATA::visit_line_pairs(const std::string& block_name,
 bool IMPORT_DATA::visit_line_views(const std::string& block_name,
                                    const std::function<void(const LINE_VIEWS&)>& visit) const
 {
-    const IMPORT_DATA_BLOCK* block = find_block(block_name);
+    const BLOCK* block = m_store.find_block(block_name);
     if (block == nullptr)
         return false;
     LINE_VIEWS pairs;
-    if (block->has_hashes())
+    if (block->hashes != nullptr)
     {
-        for (const ETL_HASH<std::string>* line : block->get_lines(m_store))
+        for (const ETL_HASH<std::string>* line : *block->hashes)
         {
             pairs.clear();
             for (const auto& key_value : *line)
@@ -1097,42 +773,19 @@ bool IMPORT_DATA::visit_line_views(const std::string& block_name,
         }
         return true;
     }
-    const std::string& block_name_text = m_store.name(block->get_name_id());
-    for (std::size_t index = 0; index < block->size(); ++index)
+    for (const LINE& line : block->lines)
     {
-        const IMPORT_DATA_BLOCK::LINE& line = block->get_line(index);
         pairs.clear();
-        const uint32_t size = line.size(m_store);
-        for (uint32_t at = 0; at < size; ++at)
+        for (uint32_t place = 0; place < line.pair_count; ++place)
         {
-            const IMPORT_DATA_STORE::PAIR pair = line.pair(m_store, at);
-            pairs.emplace_back(&m_store.name(pair.key), m_store.value_view(pair));
+            const PAIR& pair = m_store.pair(line, place);
+            pairs.emplace_back(&m_store.name(pair.key), m_store.value(pair));
         }
         if (line.holds_block_name)
-            pairs.emplace_back(&s_block_key, block_name_text);
+            pairs.emplace_back(&IMPORT_DATA_STORE::s_block_key, m_store.name(block->name));
         visit(pairs);
     }
     return true;
-}
-
-bool IMPORT_DATA::find_line_value(const IMPORT_DATA_BLOCK& block,
-                                  std::size_t index,
-                                  const std::string& key,
-                                  std::string* value) const
-{
-    // Lines changed through their hash maps may hold keys the store never saw.
-    if (block.has_hashes())
-    {
-        const ETL_HASH<std::string>& line = *block.get_lines(m_store)[index];
-        const auto found = line.find(key);
-        if (found == line.end())
-            return false;
-        if (value != nullptr)
-            *value = found->second;
-        return true;
-    }
-    const uint32_t key_id = m_store.find(key);
-    return key_id != IMPORT_DATA_STORE::s_no_name && block.find_value(m_store, index, key_id, value);
 }
 
 IMPORT_DATA::IMPORT_FORMAT IMPORT_DATA::get_import_format() const

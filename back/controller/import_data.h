@@ -1,11 +1,8 @@
 #pragma once
 
 #include "etl_hash.h"
-#include "import_data_block.h"
-#include "import_data_key_walk.h"
 #include "import_data_store.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,12 +22,13 @@
 // blocks named by their first key, and regulator lines. Inside values the
 // escape tokens below stand for a comma, a line feed and a double quote.
 //
-// Lines are held compactly (IMPORT_DATA_STORE): a file of many short lines
-// costs about twice its text. A file whose text exceeds s_max_text_size
-// (256 MiB), or that holds more than
-// s_max_names different keys, block names and header keys, is refused as too
-// large. get_data_for_block makes a block's lines into hash maps the first
-// time it is asked for that block, which costs far more memory per line.
+// The whole text of a file is read into one buffer and its lines are filed
+// in place (IMPORT_DATA_STORE): a file of many short lines costs about twice
+// its text. A file whose text exceeds s_max_text_size (256 MiB), or that
+// holds more than s_max_names different keys, block names and header keys,
+// is refused as too large. get_data_for_block makes a block's lines into
+// hash maps the first time it is asked for that block, which costs far more
+// memory per line.
 class IMPORT_DATA
 {
 public:
@@ -61,11 +59,6 @@ public:
     IMPORT_DATA(const IMPORT_DATA& other);
     IMPORT_DATA& operator=(const IMPORT_DATA& other);
     ~IMPORT_DATA();
-
-    // Reading keeps the memory of its tables and buffers, once they are
-    // done with, for the next read (within bounds, for the whole process);
-    // this gives it all back.
-    static void release_spare_memory();
 
     // Reads a file into the tables, adding to what they hold; a text larger
     // than max_text_size bytes is refused as too large.
@@ -104,7 +97,7 @@ public:
                           const std::function<void(const std::vector<const std::string*>&)>& visit) const;
     // The values of some keys in one line, in the order of the keys; empty
     // where the line lacks a key.
-    typedef IMPORT_DATA_KEY_WALK::KEY_VIEWS KEY_VIEWS;
+    typedef std::vector<std::optional<std::string_view>> KEY_VIEWS;
     // As visit_key_values, with the values read in place: they stay valid
     // until the tables change, so a caller may keep them across lines.
     bool visit_key_views(const std::string& block_name,
@@ -117,44 +110,16 @@ public:
         std::string block_name;
         std::vector<std::string> keys;
     };
-    // Walks the lines of the blocks once, calling visit(block, values) for
-    // each line, block being the index in blocks and values the KEY_VIEWS of
-    // that block's keys, as visit_key_views gives them; an absent block has
-    // no lines. Each block's lines come in order; the blocks are walked
-    // together, in steps over the store in the order it holds the lines, so
-    // that a walk of blocks whose lines lie among each other's reads the
-    // store once, not once per block. No order across blocks is promised.
-    // visit may be any callable, so that a line costs no call through a
-    // std::function.
+    // Calls visit(block, values) for each line of the blocks, block being
+    // the index in blocks and values the KEY_VIEWS of that block's keys, as
+    // visit_key_views gives them; an absent block has no lines. Each block's
+    // lines come in order; no order across blocks is promised.
     template <typename VISIT>
     void visit_blocks_key_views(const std::vector<BLOCK_KEYS>& blocks, VISIT&& visit) const
     {
-        std::vector<std::pair<std::size_t, IMPORT_DATA_KEY_WALK>> walks;
-        walks.reserve(blocks.size());
         for (std::size_t index = 0; index < blocks.size(); ++index)
-        {
-            const IMPORT_DATA_BLOCK* block = find_block(blocks[index].block_name);
-            if (block != nullptr)
-                walks.emplace_back(index, IMPORT_DATA_KEY_WALK(m_store, *block, blocks[index].keys));
-        }
-        std::vector<std::size_t> next(walks.size(), 0);
-        const uint64_t shaped_values = m_store.shaped_value_count();
-        const uint64_t pairs = m_store.pair_count();
-        const uint64_t steps = std::max(shaped_values, pairs) / s_walk_step_values + 1;
-        for (uint64_t step = 1; step <= steps; ++step)
-        {
-            // The last step takes every line left.
-            const bool last = step == steps;
-            const auto shaped_bound = static_cast<uint32_t>(shaped_values * step / steps);
-            const auto pair_bound = static_cast<uint32_t>(pairs * step / steps);
-            for (std::size_t w = 0; w < walks.size(); ++w)
-            {
-                IMPORT_DATA_KEY_WALK& walk = walks[w].second;
-                std::size_t& line = next[w];
-                while (line < walk.size() && (last || walk.held_before(line, shaped_bound, pair_bound)))
-                    visit(walks[w].first, walk.read(line++));
-            }
-        }
+            visit_key_views(blocks[index].block_name, blocks[index].keys,
+                            [&visit, index](const KEY_VIEWS& values) { visit(index, values); });
     }
     // One line as its (key, value) pairs, in no particular order.
     typedef std::vector<std::pair<const std::string*, const std::string*>> LINE_PAIRS;
@@ -192,70 +157,18 @@ protected:
     static std::istream& get_line_safe(std::istream& stream, std::string& line);
 
 private:
-    // About how many shaped values, or pairs, of the store a step of
-    // visit_blocks_key_views covers: a few pages of each.
-    static constexpr uint64_t s_walk_step_values = 2048;
     // A number never given out before in this process.
     static uint64_t next_revision();
     // What a read keeps from one line to the next (see import_data.cpp).
     struct READ_STATE;
-    // Files one non-empty line of a file.
-    void load_data_line(READ_STATE& state, std::string_view line, int line_number);
-    // Files a line that is not a block line (a regulator line, the line of a
-    // one-line block or a header line), its fields split already into the
-    // state.
-    void load_other_line(READ_STATE& state,
-                         std::string_view line,
-                         int line_number,
-                         std::string_view first_key,
-                         std::string_view first_value);
-    // Files a block line ("BLOCK,name,...") into the block of that name, its
-    // fields split already into the state.
-    // last_block: the block (index) of the line before when that was a block
-    // line filed whole, else READ_STATE::s_no_block; same_block: the line is
-    // known to be of that block, block_name is then not read.
-    void load_block_line(READ_STATE& state,
-                         std::string_view line,
-                         int line_number,
-                         std::string_view block_name,
-                         uint32_t last_block,
-                         bool same_block);
-    // Files a block line pair by pair into the block of the index (see the
-    // source).
-    void load_block_pairs(READ_STATE& state,
-                          std::string_view line,
-                          int line_number,
-                          uint32_t block_index,
-                          std::size_t pair_total);
-    // Files a block line with the layout of the line before as that line with
-    // the values that changed, when it may be (see the source); false when
-    // it was not filed.
-    bool load_repeated_line(READ_STATE& state,
-                            std::string_view line,
-                            uint32_t block,
-                            uint32_t line_before_block,
-                            std::size_t pair_total);
-    // Sets the changed values (fields, as FIELDS::changed_fields) of the
-    // block line read into the state into the shaped values from first, a
-    // copy of the line before's: each kept once with the value at its place
-    // on the block's last line, whose shaped values begin at last_first.
-    void file_changed_values(READ_STATE& state,
-                             std::string_view text,
-                             uint32_t last_first,
-                             uint32_t first,
-                             uint64_t changed);
-    // The block of a name, or null.
-    const IMPORT_DATA_BLOCK* find_block(const std::string& block_name) const;
-    // The value of the key in a line of the block; false when it lacks the key.
-    bool find_line_value(const IMPORT_DATA_BLOCK& block,
-                         std::size_t index,
-                         const std::string& key,
-                         std::string* value) const;
-    // The block of a name number, created when absent.
-    IMPORT_DATA_BLOCK& get_or_add_block(uint32_t name_id);
-    // The name number of a key of a block line, refusing a key that the line
-    // holds already. position is the key's place on the line (0 for the first
-    // key).
+    // Files the lines of the text of a file, from begin on; complete: the
+    // text ends there, else only lines with their line end are filed.
+    // Returns the number of the first line not filed.
+    int load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete);
+    // Files one non-empty line of a file, at the offset in the text.
+    void load_data_line(READ_STATE& state, std::size_t begin, std::size_t size, int line_number);
+    // The name number of a key of a line, refusing a key that the line holds
+    // already. position is the key's place on the line (0 for the first key).
     uint32_t claim_line_key(READ_STATE& state,
                             std::string_view key,
                             std::string_view line,
@@ -263,10 +176,6 @@ private:
                             std::size_t position);
 
     IMPORT_DATA_STORE m_store;
-    // Blocks in the order they were made; m_block_of_name maps a name number
-    // to its block's index + 1 (0: no block of that name).
-    std::vector<IMPORT_DATA_BLOCK> m_blocks;
-    std::vector<uint32_t> m_block_of_name;
     ETL_HASH<std::string> m_header_data;
     std::vector<std::string> m_errors;
     // See get_revision; a copy holds the same content under the same number.

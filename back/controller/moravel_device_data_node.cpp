@@ -10,20 +10,6 @@
 
 namespace
 {
-void index_child(std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>>& index,
-                 const std::string& key,
-                 MORAVEL_DEVICE_DATA_NODE* child)
-{
-    index[HELPERS::to_upper(key)].push_back(child);
-}
-
-MORAVEL_DEVICE_DATA_NODE* first_listed(
-    const std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>>& index, const std::string& key)
-{
-    const auto found = index.find(key);
-    return found == index.end() || found->second.empty() ? nullptr : found->second.front();
-}
-
 bool values_equal(const FIELD_VALUE* a, const FIELD_VALUE* b)
 {
     if (a == nullptr || b == nullptr)
@@ -32,7 +18,9 @@ bool values_equal(const FIELD_VALUE* a, const FIELD_VALUE* b)
 }
 } // namespace
 
-MORAVEL_DEVICE_DATA_NODE::MORAVEL_DEVICE_DATA_NODE() : m_line(0) {}
+MORAVEL_DEVICE_DATA_NODE::MORAVEL_DEVICE_DATA_NODE() : m_line(0)
+{
+}
 
 MORAVEL_DEVICE_DATA_NODE::~MORAVEL_DEVICE_DATA_NODE() = default;
 
@@ -43,16 +31,14 @@ void MORAVEL_DEVICE_DATA_NODE::set_value(std::unique_ptr<FIELD_VALUE> value)
 
 void MORAVEL_DEVICE_DATA_NODE::add_child(std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> child)
 {
-    MORAVEL_DEVICE_DATA_NODE* raw = child.get();
     m_children.push_back(std::move(child));
-    index_child(m_children_by_tag, raw->m_tag, raw);
-    if (raw->m_value != nullptr)
-    {
-        index_child(m_children_by_value, raw->m_value->value_to_string(), raw);
-        const std::string& user_string = raw->m_value->get_user_string();
-        if (!user_string.empty())
-            index_child(m_children_by_user_string, user_string, raw);
-    }
+}
+
+void MORAVEL_DEVICE_DATA_NODE::index_child(const std::string& key, KEY_KIND kind, MORAVEL_DEVICE_DATA_NODE* child) const
+{
+    MORAVEL_DEVICE_DATA_NODE*& first = m_child_index[HELPERS::to_upper(key)][kind];
+    if (first == nullptr)
+        first = child;
 }
 
 void MORAVEL_DEVICE_DATA_NODE::add_link(const std::string& path_text)
@@ -67,12 +53,27 @@ const MORAVEL_DEVICE_DATA_NODE* MORAVEL_DEVICE_DATA_NODE::get_child(const std::s
 
 MORAVEL_DEVICE_DATA_NODE* MORAVEL_DEVICE_DATA_NODE::find_child(const std::string& key) const
 {
-    const std::string upper_key = HELPERS::to_upper(key);
-    if (MORAVEL_DEVICE_DATA_NODE* child = first_listed(m_children_by_tag, upper_key))
-        return child;
-    if (MORAVEL_DEVICE_DATA_NODE* child = first_listed(m_children_by_value, upper_key))
-        return child;
-    return first_listed(m_children_by_user_string, upper_key);
+    for (; m_indexed_children < m_children.size(); ++m_indexed_children)
+    {
+        MORAVEL_DEVICE_DATA_NODE* child = m_children[m_indexed_children].get();
+        index_child(child->m_tag, BY_TAG, child);
+        if (child->m_value != nullptr)
+        {
+            index_child(child->m_value->value_to_string(), BY_VALUE, child);
+            const std::string& user_string = child->m_value->get_user_string();
+            if (!user_string.empty())
+                index_child(user_string, BY_USER_STRING, child);
+        }
+    }
+    const auto found = m_child_index.find(HELPERS::to_upper(key));
+    if (found == m_child_index.end())
+        return nullptr;
+    for (MORAVEL_DEVICE_DATA_NODE* child : found->second)
+    {
+        if (child != nullptr)
+            return child;
+    }
+    return nullptr;
 }
 
 bool MORAVEL_DEVICE_DATA_NODE::merge(const std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>& other)
@@ -127,9 +128,9 @@ bool MORAVEL_DEVICE_DATA_NODE::resolve_own_links(const MORAVEL_DEVICE_DATA_NODE*
             root, MORAVEL_DEVICE_DATA::split_path(path_text), MORAVEL_DEVICE_DATA::FIND_THROW);
         // Adopting the children of a node that this node is, or lies below,
         // would make the tree cyclic.
-        ZAN_ASSERT_MSG(!is_reachable_from(target),
-                       "LINK '" + path_text + "' of data node '" + m_tag + "' on line " + std::to_string(m_line) +
-                           " leads back to the node itself or to one of its ancestors");
+        ZAN_ASSERT_MSG(!is_reachable_from(target), "LINK '" + path_text + "' of data node '" + m_tag + "' on line " +
+                                                       std::to_string(m_line) +
+                                                       " leads back to the node itself or to one of its ancestors");
         for (const auto& child : target->m_children)
             add_child(child);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@ class MDEV_DATA_FILTER;
 
 // A node of the process-wide device-data tree: the element's tag, its typed
 // value (the VALUE attribute, or the tag as a string), its children in order
-// and their indexes by tag, value text and user string. A child may be shared
+// and one index of them by tag, value text and user string. A child may be shared
 // by several parents when a LINK made it visible under another node.
 class MORAVEL_DEVICE_DATA_NODE
 {
@@ -33,7 +34,7 @@ public:
     const CHILDREN& get_children() const { return m_children; }
     const std::vector<std::string>& get_links() const { return m_links; }
 
-    // Appends a child and indexes it by its tag, value text and user string
+    // Appends a child, found by its tag, value text and user string
     // (upper-cased). A child's tag and value must be set before it is added.
     void add_child(std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> child);
     // Records a LINK path text to be resolved after loading.
@@ -54,8 +55,18 @@ public:
     bool passes_filters(const std::vector<MDEV_DATA_FILTER*>& filters) const;
 
 private:
-    typedef std::unordered_map<std::string, std::vector<MORAVEL_DEVICE_DATA_NODE*>> CHILD_INDEX;
+    // The kinds of key a child is found by, in the order they are tried.
+    enum KEY_KIND
+    {
+        BY_TAG,
+        BY_VALUE,
+        BY_USER_STRING,
+        KEY_KINDS,
+    };
+    // Per upper-cased key, the first child found by it, per kind of key.
+    typedef std::unordered_map<std::string, std::array<MORAVEL_DEVICE_DATA_NODE*, KEY_KINDS>> CHILD_INDEX;
 
+    void index_child(const std::string& key, KEY_KIND kind, MORAVEL_DEVICE_DATA_NODE* child) const;
     MORAVEL_DEVICE_DATA_NODE* find_child(const std::string& key) const;
     // Adopts the children of this node's own LINK targets; true when it had any.
     bool resolve_own_links(const MORAVEL_DEVICE_DATA_NODE* root);
@@ -65,9 +76,11 @@ private:
     std::string m_tag;
     std::unique_ptr<FIELD_VALUE> m_value;
     CHILDREN m_children;
-    CHILD_INDEX m_children_by_tag;
-    CHILD_INDEX m_children_by_value;
-    CHILD_INDEX m_children_by_user_string;
+    // Built when a child is first looked for, and kept up with the children
+    // added since then: most nodes are never looked in, and building every
+    // node's index while the tree is read would cost more than the lookups.
+    mutable CHILD_INDEX m_child_index;
+    mutable std::size_t m_indexed_children = 0;
     uint64_t m_line;
     std::vector<std::string> m_links;
 };

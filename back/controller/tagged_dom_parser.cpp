@@ -52,8 +52,7 @@ const uint64_t* TAGGED_DOM_PARSER::find_node_location(const xercesc::DOMNode* no
     const auto parser = parsers.find(node->getOwnerDocument());
     if (parser == parsers.end())
         return nullptr;
-    const auto line = parser->second->m_lines.find(node);
-    return line == parser->second->m_lines.end() ? nullptr : &line->second;
+    return parser->second->find_location(node);
 }
 
 void TAGGED_DOM_PARSER::forget_node_locations(const xercesc::DOMNode* subtree)

@@ -42,6 +42,13 @@ public:
     // The stored line of an element, or null when it has none (an element
     // inserted by an override record).
     static const uint64_t* find_node_location(const xercesc::DOMNode* node);
+    // The same for a node of a document that this parser made, found
+    // without asking the node for its document.
+    const uint64_t* find_location(const xercesc::DOMNode* node) const
+    {
+        const auto line = m_lines.find(node);
+        return line == m_lines.end() ? nullptr : &line->second;
+    }
     // Drops the lines of a subtree that is about to be released, so that a
     // node made later at the same address does not inherit one.
     void forget_node_locations(const xercesc::DOMNode* subtree);

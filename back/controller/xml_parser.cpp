@@ -139,6 +139,16 @@ unsigned int xml_text_to_unsigned(const std::string& text)
 
 XML_PARSER::XML_PARSER() : m_root(nullptr)
 {
+    // The library is initialised once for the process and stays so until its
+    // end: a loader's own initialisation and termination then only count, and
+    // the library's tables are not built again for every file read.
+    static const struct LIBRARY
+    {
+        LIBRARY() { xercesc::XMLPlatformUtils::Initialize(); }
+        ~LIBRARY() { xercesc::XMLPlatformUtils::Terminate(); }
+        LIBRARY(const LIBRARY&) = delete;
+        LIBRARY& operator=(const LIBRARY&) = delete;
+    } s_library;
     xercesc::XMLPlatformUtils::Initialize();
     try
     {

@@ -8,6 +8,8 @@
 #include "zan_exception.h"
 
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 namespace
 {
@@ -16,6 +18,10 @@ const std::string s_data_type_attribute = "DATA_TYPE";
 const std::string s_user_string_attribute = "USER_STRING";
 const std::string s_link_attribute = "LINK";
 const std::string s_data_folder = "wtr";
+const std::basic_string<XMLCh> s_value_name = string_to_xml(s_value_attribute);
+const std::basic_string<XMLCh> s_data_type_name = string_to_xml(s_data_type_attribute);
+const std::basic_string<XMLCh> s_user_string_name = string_to_xml(s_user_string_attribute);
+const std::basic_string<XMLCh> s_link_name = string_to_xml(s_link_attribute);
 } // namespace
 
 FIO_PATH XML_PARSER_DB::resolve_path(const std::string& file_name)
@@ -67,30 +73,48 @@ std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::build_node(const xerces
     }
 
     // Elements inserted by an override record have no line; they show 0.
-    const uint64_t* line = TAGGED_DOM_PARSER::find_node_location(element);
+    const uint64_t* line = m_parser->find_location(element);
     data_node->set_line(line != nullptr ? *line : 0);
     data_node->set_tag(get_node_name(element));
 
-    std::unique_ptr<FIELD_VALUE> value;
-    std::string text;
-    if (find_attribute(element, s_value_attribute, text))
+    // The attributes read, found in one pass over the element's attributes.
+    const XMLCh* value_text = nullptr;
+    const XMLCh* data_type = nullptr;
+    const XMLCh* user_string = nullptr;
+    const XMLCh* link = nullptr;
+    const std::pair<const XMLCh*, const XMLCh**> wanted[] = {{s_value_name.c_str(), &value_text},
+                                                             {s_data_type_name.c_str(), &data_type},
+                                                             {s_user_string_name.c_str(), &user_string},
+                                                             {s_link_name.c_str(), &link}};
+    const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
+    const XMLSize_t attribute_count = attributes != nullptr ? attributes->getLength() : 0;
+    for (XMLSize_t at = 0; at < attribute_count; ++at)
     {
-        value = FIELD_VALUE::create_from_type_name(get_attribute_text(element, s_data_type_attribute));
+        const xercesc::DOMNode* attribute = attributes->item(at);
+        for (const auto& name : wanted)
+        {
+            if (xercesc::XMLString::equals(attribute->getNodeName(), name.first))
+                *name.second = attribute->getNodeValue();
+        }
+    }
+
+    std::unique_ptr<FIELD_VALUE> value;
+    if (value_text != nullptr)
+    {
+        // A missing DATA_TYPE fails with the text that names it.
+        value = FIELD_VALUE::create_from_type_name(
+            data_type != nullptr ? xml_to_string(data_type) : get_attribute_text(element, s_data_type_attribute));
+        value->set_value_from_string(xml_to_string(value_text), true);
     }
     else
     {
         value = FIELD_VALUE::create_from_type_name("string");
-        text = data_node->get_tag();
+        value->set_value_from_string(data_node->get_tag(), true);
     }
-    value->set_value_from_string(text, true);
-
-    std::string user_string;
-    if (find_attribute(element, s_user_string_attribute, user_string))
-        value->replace_user_string(user_string);
+    if (user_string != nullptr)
+        value->replace_user_string(xml_to_string(user_string));
     data_node->set_value(std::move(value));
-
-    std::string link;
-    if (find_attribute(element, s_link_attribute, link))
-        data_node->add_link(link);
+    if (link != nullptr)
+        data_node->add_link(xml_to_string(link));
     return data_node;
 }

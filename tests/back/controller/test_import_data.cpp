@@ -455,12 +455,10 @@ TEST(ImportData, GivingBackTheMemoryKeptLeavesTablesWhole)
     {
         const IMPORT_DATA second(other_path);
     }
-    IMPORT_DATA::release_spare_memory();
     {
         const IMPORT_DATA third(other_path);
     }
     const IMPORT_DATA again(path);
-    IMPORT_DATA::release_spare_memory();
     int lines = 0;
     for (int block = 0; block < 7; ++block)
     {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <ios>
 #include <iterator>
 #include <string>
@@ -251,8 +250,7 @@ TEST(MtlZifstream, TextsOfManyChunksReadAheadExactly)
 {
     TEMP_DIR dir;
     const std::string long_text = numbered_lines(11 * s_chunk + 333);
-    const std::string ring_text = numbered_lines(MTL_ZIF_STREAMBUF::s_ring_size * s_chunk).substr(
-        0, MTL_ZIF_STREAMBUF::s_ring_size * s_chunk);
+    const std::string ring_text = numbered_lines(4 * s_chunk).substr(0, 4 * s_chunk);
     const std::string one_chunk = long_text.substr(0, s_chunk);
     const struct CASE
     {
@@ -443,47 +441,5 @@ TEST(MtlZifstream, BuffersReadingAheadAtOnce)
         MTL_ZIF_STREAMBUF buffer;
         ASSERT_TRUE(buffer.open(paths[turn % 2].c_str(), MTL_ZIFSTREAM::s_max_text_size));
         EXPECT_TRUE(same_text(take_all(buffer).text, text));
-    }
-}
-
-// The worker does the reader's work on a chunk that fills the ring: a reader
-// that has not taken a chunk for a while finds chunks it was done on, each
-// worked on the very text it is then lent; the work ends when it is unset.
-TEST(MtlZifstream, WorkDoneOnChunksReadAhead)
-{
-    TEMP_DIR dir;
-    const std::string text = numbered_lines(2 * MTL_ZIF_STREAMBUF::s_ring_size * s_chunk + 4321);
-    for (const std::string& path : {dir.write("worked.wtr", text), dir.write("worked.wtr.gz", gzip(text))})
-    {
-        SCOPED_TRACE(path);
-        for (const bool unset : {false, true})
-        {
-            MTL_ZIF_STREAMBUF buffer;
-            ASSERT_TRUE(buffer.open(path.c_str(), text.size()));
-            // Only the worker writes a place, and only while its chunk is
-            // not lent.
-            std::string seen[MTL_ZIF_STREAMBUF::s_ring_size];
-            buffer.set_chunk_work([&seen](std::size_t place, std::string_view chunk) { seen[place] = chunk; });
-            std::string taken;
-            std::size_t worked = 0;
-            for (std::string_view piece = buffer.take_text(); !piece.empty(); piece = buffer.take_text())
-            {
-                if (buffer.chunk_worked())
-                {
-                    ++worked;
-                    EXPECT_TRUE(same_text(seen[buffer.chunk_place()], std::string(piece)));
-                }
-                taken.append(piece);
-                if (unset)
-                    buffer.set_chunk_work(nullptr);
-                else
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            EXPECT_TRUE(same_text(taken, text));
-            if (unset)
-                EXPECT_LE(worked, 1u);
-            else
-                EXPECT_GT(worked, 0u);
-        }
     }
 }
