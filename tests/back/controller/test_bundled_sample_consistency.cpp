@@ -68,7 +68,7 @@ const SAMPLE s_samples[] = {
      {"Main_RAMDynamicPower", "Main_DSPDynamicPower", "Main_ClockDynamicPower", "Main_PLLDynamicPower",
       "Main_IODynamicPower", "Main_XCVRDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
       "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"},
-     {"report rail power", "psi of the die that sets Tj"}},
+     {"psi of the die that sets Tj"}},
     {"talvex10_sample.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
@@ -85,11 +85,10 @@ const SAMPLE s_samples[] = {
      // The processor system is switched off and the design has no
      // converters.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings"},
-     {"summary adds up", "rails add up to the total", "page rails at the Report's voltage",
-      "psi of the die that sets Tj", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
-      "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: IORoutingPower@6",
-      "0 W: IORoutingPower@7", "0 W: IORoutingPower@8", "0 W: HBMRowPower@0", "0 W: HBMRowPower@1",
-      "0 W: HBMRowPower@2", "0 W: HBMRowPower@3", "0 W: IOIPRowPower@0"}},
+     {"summary adds up", "rails add up to the total", "psi of the die that sets Tj", "0 W: IORoutingPower@0",
+      "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3", "0 W: IORoutingPower@4",
+      "0 W: IORoutingPower@5", "0 W: IORoutingPower@6", "0 W: IORoutingPower@7", "0 W: IORoutingPower@8",
+      "0 W: HBMRowPower@0", "0 W: HBMRowPower@1", "0 W: HBMRowPower@2", "0 W: HBMRowPower@3", "0 W: IOIPRowPower@0"}},
     {"talvex10_export_kz.mwtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
@@ -266,7 +265,8 @@ TEST_P(BundledSampleConsistency, TheSummaryRowsAddUpToTheTotal)
 }
 
 // Every Report rail's power is its current at the row's voltage, and the
-// rails add up to the device total.
+// rails add up to the device total (after the voltage-scaling savings, as
+// the Report's rail currents are).
 TEST_P(BundledSampleConsistency, TheReportRailsShowTheirPowerAndAddUpToTheTotal)
 {
     const bool shows_power = has_range("Report", "ReportRailPower");
@@ -285,7 +285,7 @@ TEST_P(BundledSampleConsistency, TheReportRailsShowTheirPowerAndAddUpToTheTotal)
         }
         rails += at_voltage;
     }
-    const double total = total_power();
+    const double total = number("Report", "Main_TotalPower");
     check("rails add up to the total", near(rails, total, 1e-4), "rails " + figures(rails, total));
 }
 
