@@ -285,6 +285,18 @@ TEST_P(BundledSampleConsistency, TheReportRailsShowTheirPowerAndAddUpToTheTotal)
         }
         rails += at_voltage;
     }
+    // Each rail in use is assigned to a regulator group.
+    if (has_range("Report", "ReportRailAssignedRegulatorGroup"))
+    {
+        std::string unassigned;
+        for (const RAIL_ROW& rail : rail_rows(report_rails()))
+        {
+            if (number("Report", "ReportRailCurrent", rail.row) > 0.0 &&
+                number("Report", "ReportRailAssignedRegulatorGroup", rail.row) <= 0.0)
+                unassigned += " " + rail.name + "@" + std::to_string(rail.voltage_mv);
+        }
+        check("assigned regulator groups", unassigned.empty(), "rails without a group:" + unassigned);
+    }
     const double total = number("Report", "Main_TotalPower");
     check("rails add up to the total", near(rails, total, 1e-4), "rails " + figures(rails, total));
 }
