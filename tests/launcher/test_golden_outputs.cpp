@@ -4,6 +4,7 @@
 // shows in review as a diff of those files. With WTR_UPDATE_GOLDEN=1 the test
 // writes the expected files instead (scripts/update-golden.sh).
 
+#include "file_test_name.h"
 #include "temp_dir.h"
 #include "wattrel_run.h"
 
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -126,13 +126,7 @@ TEST_P(GoldenOutputs, TheBatchOutputsMatchTheExpectedFile)
 // A test name from the sample's file name.
 std::string sample_name(const ::testing::TestParamInfo<SAMPLE>& sample)
 {
-    std::string name = sample.param.m_file;
-    for (char& c : name)
-    {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    }
-    return name;
+    return file_test_name(sample.param.m_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(BundledSamples, GoldenOutputs, ::testing::ValuesIn(s_samples), sample_name);

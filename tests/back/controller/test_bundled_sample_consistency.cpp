@@ -22,6 +22,7 @@
 
 #include "controller_test_access.h"
 #include "current_dir.h"
+#include "file_test_name.h"
 #include "read_file.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
@@ -35,7 +36,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -418,6 +418,14 @@ TEST_P(BundledSampleConsistency, NothingTheDesignUsesShowsZeroWatts)
     }
     for (const std::string& field : zero)
         check("0 W: " + field, false, "shows 0 W");
+    for (const std::string& finding : GetParam().m_open_findings)
+    {
+        if (finding.rfind("0 W: ", 0) == 0)
+        {
+            EXPECT_NE(std::find(zero.begin(), zero.end(), finding.substr(5)), zero.end())
+                << "open finding \"" << finding << "\" now holds: remove it from the list";
+        }
+    }
     check("no errors", errors.empty(), "errors:" + errors);
 
     // Each Report rail the design uses draws current at one of its voltages.
@@ -477,13 +485,7 @@ TEST_P(BundledSampleConsistency, NothingTheDesignUsesShowsZeroWatts)
 // A test name from the sample's file name.
 std::string sample_name(const ::testing::TestParamInfo<SAMPLE>& sample)
 {
-    std::string name = sample.param.m_file;
-    for (char& c : name)
-    {
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    }
-    return name;
+    return file_test_name(sample.param.m_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(BundledSamples, BundledSampleConsistency, ::testing::ValuesIn(s_samples), sample_name);
