@@ -85,10 +85,15 @@ const SAMPLE s_samples[] = {
      // The processor system is switched off and the design has no
      // converters.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings"},
-     {"summary adds up", "rails add up to the total", "psi of the die that sets Tj", "0 W: IORoutingPower@0",
-      "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3", "0 W: IORoutingPower@4",
-      "0 W: IORoutingPower@5", "0 W: IORoutingPower@6", "0 W: IORoutingPower@7", "0 W: IORoutingPower@8",
-      "0 W: HBMRowPower@0", "0 W: HBMRowPower@1", "0 W: HBMRowPower@2", "0 W: HBMRowPower@3", "0 W: IOIPRowPower@0"}},
+     {"summary adds up", "rails add up to the total", "psi of the die that sets Tj",
+      // The core rail's currents after the VID savings are shown at the
+      // rail's nominal 0.9 V.
+      "page rails carry the page's power: Logic", "page rails carry the page's power: RAM",
+      "page rails carry the page's power: DSP", "page rails carry the page's power: Clock",
+      "page rails carry the page's power: IO", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1",
+      "0 W: IORoutingPower@2", "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5",
+      "0 W: IORoutingPower@6", "0 W: IORoutingPower@7", "0 W: IORoutingPower@8", "0 W: HBMRowPower@0",
+      "0 W: HBMRowPower@1", "0 W: HBMRowPower@2", "0 W: HBMRowPower@3", "0 W: IOIPRowPower@0"}},
     {"talvex10_export_kz.mwtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
@@ -135,10 +140,22 @@ protected:
 
     MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
 
+    // The page of that name, or null (asking the model for a page it lacks
+    // would throw).
+    const WORKSHEET* find_page(const std::string& page)
+    {
+        for (const WORKSHEET* sheet : model().get_worksheets())
+        {
+            if (sheet->get_name() == page)
+                return sheet;
+        }
+        return nullptr;
+    }
+
     // Whether a page shows the range (a range the page lacks would throw).
     bool has_range(const std::string& page, const std::string& range)
     {
-        const WORKSHEET* sheet = model().get_worksheet(page);
+        const WORKSHEET* sheet = find_page(page);
         if (sheet == nullptr)
             return false;
         for (const auto& [name, group] : sheet->get_gui_group_descriptions())
@@ -361,6 +378,46 @@ TEST_P(BundledSampleConsistency, ThePageRailTablesAgreeWithTheReport)
             EXPECT_LE(current, shown->second * (1 + 1e-4) + 1e-9) << rail.first << "@" << rail.second;
         }
     }
+}
+
+// Each page's rail table carries the page's power: its currents at their
+// voltages add up to the page's total.
+TEST_P(BundledSampleConsistency, EachPagesRailsCarryItsPower)
+{
+    const struct
+    {
+        const char* page;
+        const char* group;
+        const char* total;
+    } pages[] = {
+        {"Logic", "logic_power_supply_currents", "LogicTotalPower"},
+        {"RAM", "ram_power_supply_currents", "RAMTotalPower"},
+        {"DSP", "dsp_power_supply_currents", "DSPTotalPower"},
+        {"Clock", "clock_power_supply_currents", "ClockTotalPower"},
+        {"PLL", "pll_power_supply_currents", "PLLTotalPower"},
+        {"IO", "io_power_supply_currents", "IOTotalPower"},
+        {"XCVR", "xcvr_power_supply_currents", "HSSITotalXCVRPower"},
+        {"ADC", "adc_power_supply_currents", "ADCTotalPower"},
+        {"HPS", "rail_currents", "HPS_TOTAL_THERMAL_POWER"},
+        {"HBM", "hbm_power_supply_currents", "HBMTotalPower"},
+    };
+    int checked = 0;
+    for (const auto& page : pages)
+    {
+        const WORKSHEET* sheet = find_page(page.page);
+        if (sheet == nullptr || !has_range(page.page, page.total))
+            continue;
+        const GUI_GROUP_DESCRIPTION& group = *sheet->get_group_description(page.group);
+        const std::string& range = group.get_range_name(group.get_fields().front());
+        double power = 0.0;
+        for (const RAIL_ROW& rail : rail_rows(group))
+            power += number(page.page, range, rail.row) * rail.voltage_mv / 1000.0;
+        const double total = number(page.page, page.total);
+        check(std::string("page rails carry the page's power: ") + page.page, near(power, total, 1e-4),
+              "rails " + figures(power, total));
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // The junction temperature: a user adds the total thermal power times the
