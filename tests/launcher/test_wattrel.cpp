@@ -4,9 +4,8 @@
 #include "output_fields_file.h"
 #include "read_file.h"
 #include "temp_dir.h"
+#include "wattrel_run.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -20,45 +19,6 @@
 namespace
 {
 const QString s_serenta_sample = QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/serenta_sample.wtr");
-
-struct RUN_RESULT
-{
-    bool m_finished = false;
-    int m_exit_code = -1;
-    QString m_stderr;
-};
-
-// Runs the program offscreen with its settings in the folder, never the
-// user's; gives up after two minutes.
-RUN_RESULT run_wattrel(const TEMP_DIR& folder, const QStringList& arguments)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder.path() / "config").string()));
-    environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path().string()));
-    environment.remove(QStringLiteral("WTR_DEBUG_LEVEL"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(WTR_LAUNCHER), arguments);
-    RUN_RESULT result;
-    result.m_finished = process.waitForFinished(120000);
-    if (!result.m_finished)
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-    result.m_exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.m_stderr = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
-}
-
-QStringList batch_command(const QString& input, const QString& outputs, const QString& copy)
-{
-    return {QStringLiteral("--zan_test_command"), QStringLiteral("import"),
-            QStringLiteral("--zan_input"),        input,
-            QStringLiteral("--zan_output"),       outputs,
-            QStringLiteral("--zan_save"),         copy};
-}
 } // namespace
 
 TEST(Wattrel, TheBatchCommandWritesTheOutputsAndTheCopy)

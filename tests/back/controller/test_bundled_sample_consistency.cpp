@@ -1,0 +1,549 @@
+// Every bundled sample opened through the controller as a front end opens
+// it, and checked for what a user adds up by hand: the power summary's rows
+// add up to the total; every Report rail's power is its current at its
+// voltage and the rails add up to the total; the rail tables of the pages
+// agree with the Report; the junction temperature follows from the ambient,
+// the total thermal power and the psi values the Thermal page shows; and no
+// element, row or rail the design uses shows 0 W, except what the design
+// switches off (listed per sample below).
+//
+// Open findings are listed per sample in `open_findings`: such a check is
+// expected to fail and is reported when it starts to pass, so that the entry
+// is removed with the fix.
+
+#include "controller.h"
+#include "gui_group_description.h"
+#include "kazrin/pe_manager_kz.h"
+#include "model.h"
+#include "pe_manager_pe2.h"
+#include "range.h"
+#include "worksheet.h"
+#include "zan_architecture.h"
+
+#include "controller_test_access.h"
+#include "current_dir.h"
+#include "file_test_name.h"
+#include "read_file.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+
+#include "hrx_utn/utn_micro_tnodes.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+
+struct SAMPLE
+{
+    const char* m_file;
+    const char* m_family;
+    ZAN_FAMILY m_zan_family;
+    // The output fields that show 0 W because the design switches their
+    // part off ("range" or "range@row").
+    std::set<std::string> m_switched_off;
+    // The checks known to fail on the bundled data as it stands, by key.
+    std::set<std::string> m_open_findings;
+};
+
+const SAMPLE s_samples[] = {
+    {"serenta_sample.wtr",
+     "Serenta",
+     ZAN_FAMILY::WAVENHOLT,
+     // The sample is logic only.
+     {"Main_RAMDynamicPower", "Main_DSPDynamicPower", "Main_ClockDynamicPower", "Main_PLLDynamicPower",
+      "Main_IODynamicPower", "Main_XCVRDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
+      "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"},
+     {"psi of the die that sets Tj"}},
+    {"talvex10_sample.wtr",
+     "Talvex 10",
+     ZAN_FAMILY::KAZRIN,
+     // The processor system is switched off; the part (T10M027) has no
+     // memory stack, so the memory rows draw nothing; the spare UMT link has
+     // no instance and the fourth converter row no port.
+     {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "HBMRowPower",
+      "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "ADCRowPower@3"},
+     {"rails add up to the total", "psi of the die that sets Tj", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1",
+      "0 W: IORoutingPower@2", "0 W: IOIPRowPower@0"}},
+    {"talvex10_full.wtr",
+     "Talvex 10",
+     ZAN_FAMILY::KAZRIN,
+     // The processor system is switched off and the design has no
+     // converters.
+     {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings"},
+     {"summary adds up", "rails add up to the total", "psi of the die that sets Tj",
+      // The core rail's currents after the VID savings are shown at the
+      // rail's nominal 0.9 V.
+      "page rails carry the page's power: Logic", "page rails carry the page's power: RAM",
+      "page rails carry the page's power: DSP", "page rails carry the page's power: Clock",
+      "page rails carry the page's power: IO", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1",
+      "0 W: IORoutingPower@2", "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5",
+      "0 W: IORoutingPower@6", "0 W: IORoutingPower@7", "0 W: IORoutingPower@8", "0 W: HBMRowPower@0",
+      "0 W: HBMRowPower@1", "0 W: HBMRowPower@2", "0 W: HBMRowPower@3", "0 W: IOIPRowPower@0"}},
+    {"talvex10_export_kz.mwtr",
+     "Talvex 10",
+     ZAN_FAMILY::KAZRIN,
+     // The export enters its junction temperature, so the Thermal page
+     // solves nothing; the part has no memory stack and the design no
+     // processor system.
+     {"ThermalTotalPower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm", "Main_VIDPowerSavings",
+      "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
+     {"rails add up to the total", "no errors", "0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0",
+      "0 W: ADCRowPower@0", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
+      "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: IORoutingPower@6",
+      "0 W: IORoutingPower@7"}},
+};
+
+// One sample opened as a front end opens it, in a current folder of its own
+// with the bundled data as the common folder.
+class BundledSampleConsistency : public ::testing::TestWithParam<SAMPLE>
+{
+protected:
+    void SetUp() override
+    {
+        m_id = CONTROLLER::create_model_instance();
+        push({"initialize_controller", "1", GetParam().m_family});
+        pull_all();
+        push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/" + GetParam().m_file)});
+        pull_all();
+        ASSERT_NE(CONTROLLER_TEST_ACCESS::get_model(m_id), nullptr);
+    }
+
+    void TearDown() override
+    {
+        CONTROLLER::destroy_model_instance(m_id);
+        ZAN_ARCHITECTURE::install(GetParam().m_zan_family, nullptr);
+    }
+
+    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
+
+    void pull_all()
+    {
+        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
+        {
+        }
+    }
+
+    MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
+
+    // The page of that name, or null (asking the model for a page it lacks
+    // would throw).
+    const WORKSHEET* find_page(const std::string& page)
+    {
+        for (const WORKSHEET* sheet : model().get_worksheets())
+        {
+            if (sheet->get_name() == page)
+                return sheet;
+        }
+        return nullptr;
+    }
+
+    // Whether a page shows the range (a range the page lacks would throw).
+    bool has_range(const std::string& page, const std::string& range)
+    {
+        const WORKSHEET* sheet = find_page(page);
+        if (sheet == nullptr)
+            return false;
+        for (const auto& [name, group] : sheet->get_gui_group_descriptions())
+        {
+            for (const FIELD_TYPE_ID& field : group->get_fields())
+            {
+                if (group->get_range_name(field) == range)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // The number a cell shows; blank and text count as a failure.
+    double number(const std::string& page, const std::string& range, int row = 0)
+    {
+        if (!has_range(page, range))
+        {
+            ADD_FAILURE() << "no range " << range << " on page " << page;
+            return 0.0;
+        }
+        const std::string cell = model().get_worksheet(page)->get_range(range)->get(row, 0);
+        char* end = nullptr;
+        const double value = std::strtod(cell.c_str(), &end);
+        if (cell.empty() || end != cell.c_str() + cell.size())
+        {
+            ADD_FAILURE() << page << " " << range << " row " << row << ": \"" << cell << "\"";
+            return 0.0;
+        }
+        return value;
+    }
+
+    // The device total the summary adds up to: before the voltage-scaling
+    // savings where the Report shows them.
+    double total_power()
+    {
+        return has_range("Report", "Main_TotalPower_Before_VID") ? number("Report", "Main_TotalPower_Before_VID")
+                                                                 : number("Report", "Main_TotalPower");
+    }
+
+    // A check of the sample: expected to hold unless it is an open finding,
+    // which is expected to fail until it is fixed.
+    void check(const std::string& key, bool holds, const std::string& what)
+    {
+        if (GetParam().m_open_findings.count(key) != 0)
+            EXPECT_FALSE(holds) << "open finding \"" << key << "\" now holds: remove it from the list (" << what << ")";
+        else
+            EXPECT_TRUE(holds) << "finding \"" << key << "\": " << what;
+    }
+
+    bool switched_off(const std::string& range, const std::string& row) const
+    {
+        return GetParam().m_switched_off.count(range) != 0 || GetParam().m_switched_off.count(range + "@" + row) != 0;
+    }
+
+    // One row of a supply table.
+    struct RAIL_ROW
+    {
+        std::string name;
+        int voltage_mv;
+        int row;
+    };
+
+    std::vector<RAIL_ROW> rail_rows(const GUI_GROUP_DESCRIPTION& group)
+    {
+        std::vector<RAIL_ROW> rows;
+        int row = 0;
+        for (auto supply = group.supplies_begin(); supply != group.supplies_end(); ++supply)
+            rows.push_back({supply->name, supply->value, row++});
+        return rows;
+    }
+
+    // The supply table of the Report and its current range.
+    const GUI_GROUP_DESCRIPTION& report_rails()
+    {
+        return *model().get_worksheet("Report")->get_group_description("power_supply_currents");
+    }
+
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
+    long m_id = -1;
+};
+
+bool near(double a, double b, double relative)
+{
+    return std::abs(a - b) <= 1e-9 + relative * std::max(std::abs(a), std::abs(b));
+}
+
+std::string figures(double a, double b)
+{
+    std::ostringstream text;
+    text.precision(8);
+    text << a << " against " << b;
+    return text.str();
+}
+
+// The summary's resource rows (power per resource or dynamic power per
+// category) and the static power add up to the total.
+TEST_P(BundledSampleConsistency, TheSummaryRowsAddUpToTheTotal)
+{
+    const GUI_GROUP_DESCRIPTION& summary = *model().get_worksheet("Report")->get_group_description("report_summary");
+    double rows = 0.0;
+    int counted = 0;
+    for (const FIELD_TYPE_ID& field : summary.get_fields())
+    {
+        const std::string& range = summary.get_range_name(field);
+        const bool resource = range.rfind("Main_TotalPower", 0) != 0 &&
+                              (range.find("TotalPower") != std::string::npos ||
+                               range.find("DynamicPower") != std::string::npos || range == "Main_StaticPower");
+        if (!resource)
+            continue;
+        rows += number("Report", range);
+        ++counted;
+    }
+    EXPECT_GT(counted, 2);
+    const double total = total_power();
+    check("summary adds up", near(rows, total, 1e-5 * counted), "rows " + figures(rows, total));
+    if (has_range("Report", "Main_VIDPowerSavings"))
+    {
+        EXPECT_NEAR(number("Report", "Main_TotalPower"), total + number("Report", "Main_VIDPowerSavings"),
+                    1e-5 * total);
+    }
+}
+
+// Every Report rail's power is its current at the row's voltage, and the
+// rails add up to the device total (after the voltage-scaling savings, as
+// the Report's rail currents are).
+TEST_P(BundledSampleConsistency, TheReportRailsShowTheirPowerAndAddUpToTheTotal)
+{
+    const bool shows_power = has_range("Report", "ReportRailPower");
+    check("report rail power", shows_power, "the Report's rail table has a power column");
+    double rails = 0.0;
+    for (const RAIL_ROW& rail : rail_rows(report_rails()))
+    {
+        SCOPED_TRACE(rail.name + " at " + std::to_string(rail.voltage_mv) + " mV");
+        const double current = number("Report", "ReportRailCurrent", rail.row);
+        EXPECT_GE(current, 0.0);
+        const double at_voltage = current * rail.voltage_mv / 1000.0;
+        if (shows_power)
+        {
+            const double power = number("Report", "ReportRailPower", rail.row);
+            EXPECT_TRUE(near(power, at_voltage, 2e-5)) << figures(power, at_voltage);
+        }
+        rails += at_voltage;
+    }
+    // Each rail in use is assigned to a regulator group.
+    if (has_range("Report", "ReportRailAssignedRegulatorGroup"))
+    {
+        std::string unassigned;
+        for (const RAIL_ROW& rail : rail_rows(report_rails()))
+        {
+            if (number("Report", "ReportRailCurrent", rail.row) > 0.0 &&
+                number("Report", "ReportRailAssignedRegulatorGroup", rail.row) <= 0.0)
+                unassigned += " " + rail.name + "@" + std::to_string(rail.voltage_mv);
+        }
+        check("assigned regulator groups", unassigned.empty(), "rails without a group:" + unassigned);
+    }
+    const double total = number("Report", "Main_TotalPower");
+    check("rails add up to the total", near(rails, total, 1e-4), "rails " + figures(rails, total));
+}
+
+// Each page's rail table: a rail carries current only at the voltage at
+// which the Report shows it, the page lists that voltage, and the pages
+// together carry no more than the Report's rail.
+TEST_P(BundledSampleConsistency, ThePageRailTablesAgreeWithTheReport)
+{
+    std::map<std::pair<std::string, int>, double> report;
+    for (const RAIL_ROW& rail : rail_rows(report_rails()))
+        report[{rail.name, rail.voltage_mv}] = number("Report", "ReportRailCurrent", rail.row);
+
+    std::map<std::pair<std::string, int>, double> pages;
+    bool at_the_reports_voltage = true;
+    std::string mismatches;
+    for (WORKSHEET* sheet : model().get_worksheets())
+    {
+        if (sheet->get_name() == "Report")
+            continue;
+        for (const auto& [name, group] : sheet->get_gui_group_descriptions())
+        {
+            if (group->get_expand_type() != GUI_GROUP_EXPAND_TYPE_SUPPLY || group->get_fields().empty())
+                continue;
+            const std::string& range = group->get_range_name(group->get_fields().front());
+            std::set<std::string> names;
+            std::set<std::pair<std::string, int>> listed;
+            for (const RAIL_ROW& rail : rail_rows(*group))
+            {
+                const double current = number(sheet->get_name(), range, rail.row);
+                names.insert(rail.name);
+                listed.insert({rail.name, rail.voltage_mv});
+                pages[{rail.name, rail.voltage_mv}] += current;
+                const auto shown = report.find({rail.name, rail.voltage_mv});
+                if (current > 0.0 && (shown == report.end() || shown->second <= 0.0))
+                {
+                    at_the_reports_voltage = false;
+                    mismatches += " " + range + ":" + rail.name + "@" + std::to_string(rail.voltage_mv);
+                }
+            }
+            // The page lists each of its rails at the voltage the design runs
+            // it at.
+            for (const auto& [rail, current] : report)
+            {
+                // The processor system's own I/O runs at 1.8 V whatever the
+                // design's banks use.
+                const bool own_io = range == "HPSRailCurrent" && rail.first == "vccio";
+                if (current > 0.0 && names.count(rail.first) != 0 && listed.count(rail) == 0 && !own_io)
+                {
+                    at_the_reports_voltage = false;
+                    mismatches += " " + range + " lacks " + rail.first + "@" + std::to_string(rail.second);
+                }
+            }
+        }
+    }
+    check("page rails at the Report's voltage", at_the_reports_voltage, "page rails" + mismatches);
+    for (const auto& [rail, current] : pages)
+    {
+        const auto shown = report.find(rail);
+        if (shown != report.end())
+        {
+            EXPECT_LE(current, shown->second * (1 + 1e-4) + 1e-9) << rail.first << "@" << rail.second;
+        }
+    }
+}
+
+// Each page's rail table carries the page's power: its currents at their
+// voltages add up to the page's total.
+TEST_P(BundledSampleConsistency, EachPagesRailsCarryItsPower)
+{
+    const struct
+    {
+        const char* page;
+        const char* group;
+        const char* total;
+    } pages[] = {
+        {"Logic", "logic_power_supply_currents", "LogicTotalPower"},
+        {"RAM", "ram_power_supply_currents", "RAMTotalPower"},
+        {"DSP", "dsp_power_supply_currents", "DSPTotalPower"},
+        {"Clock", "clock_power_supply_currents", "ClockTotalPower"},
+        {"PLL", "pll_power_supply_currents", "PLLTotalPower"},
+        {"IO", "io_power_supply_currents", "IOTotalPower"},
+        {"XCVR", "xcvr_power_supply_currents", "HSSITotalXCVRPower"},
+        {"ADC", "adc_power_supply_currents", "ADCTotalPower"},
+        {"HPS", "rail_currents", "HPS_TOTAL_THERMAL_POWER"},
+        {"HBM", "hbm_power_supply_currents", "HBMTotalPower"},
+    };
+    int checked = 0;
+    for (const auto& page : pages)
+    {
+        const WORKSHEET* sheet = find_page(page.page);
+        if (sheet == nullptr || !has_range(page.page, page.total))
+            continue;
+        const GUI_GROUP_DESCRIPTION& group = *sheet->get_group_description(page.group);
+        const std::string& range = group.get_range_name(group.get_fields().front());
+        double power = 0.0;
+        for (const RAIL_ROW& rail : rail_rows(group))
+            power += number(page.page, range, rail.row) * rail.voltage_mv / 1000.0;
+        const double total = number(page.page, page.total);
+        check(std::string("page rails carry the page's power: ") + page.page, near(power, total, 1e-4),
+              "rails " + figures(power, total));
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// The junction temperature: a user adds the total thermal power times the
+// case-to-ambient psi and the psi JC that the Thermal page shows to the
+// ambient; this must give the solved junction temperature within a tenth of
+// its rise over ambient (the die's power share and its spreading make up
+// the rest).
+TEST_P(BundledSampleConsistency, TheJunctionTemperatureFollowsFromThePsiShown)
+{
+    // An entered junction temperature leaves the Thermal page unsolved.
+    if (has_range("Main", "Main_TjMode") &&
+        model().get_worksheet("Main")->get_range("Main_TjMode")->get(0, 0) != "Computed")
+        return;
+    const double ambient = number("Thermal", "ThermalTA");
+    const double psi_ca = number("Thermal", "ThermalPsiCAInput");
+    const double junction = number("Thermal", "ThermalJunctionTemp", 1);
+    const double power = number("Thermal", "ThermalTotalPower", 1);
+    const double psi_jc = number("Thermal", "ThermalPsiJCMax", 1);
+    if (has_range("Report", "Main_JunctionTemp"))
+    {
+        EXPECT_NEAR(number("Report", "Main_JunctionTemp"), junction, 1e-5 * junction);
+    }
+    EXPECT_GE(junction, ambient + power * psi_ca - 1e-6);
+    const double by_hand = ambient + power * (psi_ca + psi_jc);
+    check("psi of the die that sets Tj", std::abs(by_hand - junction) <= 0.1 * (junction - ambient),
+          "Ta + P x (psi_ca + psi_jc) = " + figures(by_hand, junction));
+}
+
+// No output field of power the sample shows is 0 W, and every element the
+// design makes draws power, unless the design switches it off; the sample
+// opens without errors on any page.
+TEST_P(BundledSampleConsistency, NothingTheDesignUsesShowsZeroWatts)
+{
+    const std::string outputs = (m_work.path() / "outputs.csv").string();
+    model().export_output_fields(outputs);
+    std::istringstream lines(read_file(outputs));
+    std::vector<std::string> zero;
+    std::string errors;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t first = line.find(',');
+        const size_t second = line.find(',', first + 1);
+        ASSERT_NE(second, std::string::npos) << line;
+        const std::string row = line.substr(0, first);
+        const std::string range = line.substr(first + 1, second - first - 1);
+        const std::string text = line.substr(second + 1);
+        if (range.size() > 7 && range.compare(range.size() - 7, 7, "_Errors") == 0 && !text.empty() &&
+            text != "Errors (0)")
+            errors += " " + range + ": " + text;
+        const bool power = range.find("Power") != std::string::npos && range.find("Rail") == std::string::npos;
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (power && !text.empty() && end == text.c_str() + text.size() && value == 0.0 && !switched_off(range, row))
+            zero.push_back(range + "@" + row);
+    }
+    for (const std::string& field : zero)
+        check("0 W: " + field, false, "shows 0 W");
+    for (const std::string& finding : GetParam().m_open_findings)
+    {
+        if (finding.rfind("0 W: ", 0) == 0)
+        {
+            EXPECT_NE(std::find(zero.begin(), zero.end(), finding.substr(5)), zero.end())
+                << "open finding \"" << finding << "\" now holds: remove it from the list";
+        }
+    }
+    check("no errors", errors.empty(), "errors:" + errors);
+
+    // Each Report rail the design uses draws current at one of its voltages.
+    std::map<std::string, double> rails;
+    for (const RAIL_ROW& rail : rail_rows(report_rails()))
+        rails[rail.name] += number("Report", "ReportRailCurrent", rail.row);
+    for (const auto& [name, current] : rails)
+    {
+        if (!switched_off("rail " + name, "0"))
+            check("idle rail: " + name, current > 0.0, "the rail draws no current");
+    }
+
+    // Every element the managers made draws power, by configuration and
+    // element type: the groups at 0 W against all groups of the kind. The
+    // leakage tree's own nodes are left out: its leakage is the device's
+    // static power and the rails' leakage currents, checked above; so are
+    // the elements without a supply, which only hold their row's counts.
+    std::map<std::string, std::pair<int, int>> kinds;
+    const auto count = [&](const std::string& config_type, const auto& group, bool has_supply, double power) {
+        if (group.instances == 0 || !has_supply ||
+            utn_get_debug_string(group.pe->get_top_level_type()) == std::string("device_leakage"))
+            return;
+        std::pair<int, int>& kind = kinds[config_type + ":" + utn_get_debug_string(group.pe->get_top_level_type()) +
+                                          ":" + utn_get_debug_string(group.pe->get_type())];
+        kind.first += power <= 0.0 ? 1 : 0;
+        ++kind.second;
+    };
+    if (auto* kazrin = dynamic_cast<PE_MANAGER_KZ*>(model().get_pe_manager()))
+    {
+        for (const auto& [config_type, groups_by_id] : kazrin->get_power_elements())
+            for (const auto& [id, groups] : groups_by_id)
+                for (const auto& group : groups)
+                    count(config_type, group, !group.pe->get_power_supplies().empty(),
+                          group.pe->calculate_total_power(PE_RAIL_VOLTAGES()));
+    }
+    else if (auto* second = dynamic_cast<PE_MANAGER_PE2*>(model().get_pe_manager()))
+    {
+        for (const auto& [config_type, groups_by_id] : second->get_power_elements())
+            for (const auto& [id, groups] : groups_by_id)
+                for (const auto& group : groups)
+                {
+                    double power = 0.0;
+                    for (const auto& [rail, rail_power] : group.data.rail_powers)
+                        power += rail_power.static_power + rail_power.dynamic_power;
+                    count(config_type, group, true, power);
+                }
+    }
+    EXPECT_FALSE(kinds.empty());
+    for (const auto& [kind, zero_of_all] : kinds)
+    {
+        if (zero_of_all.first > 0)
+            check("silent element: " + kind, false,
+                  std::to_string(zero_of_all.first) + " of " + std::to_string(zero_of_all.second) + " groups draw 0 W");
+    }
+}
+
+// A test name from the sample's file name.
+std::string sample_name(const ::testing::TestParamInfo<SAMPLE>& sample)
+{
+    return file_test_name(sample.param.m_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(BundledSamples, BundledSampleConsistency, ::testing::ValuesIn(s_samples), sample_name);
+} // namespace

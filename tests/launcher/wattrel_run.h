@@ -1,0 +1,54 @@
+#pragma once
+
+// Runs the program "wattrel" as a user runs it, offscreen and with its
+// settings in a folder of the test's own.
+
+#include "temp_dir.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+struct RUN_RESULT
+{
+    bool m_finished = false;
+    int m_exit_code = -1;
+    QString m_stderr;
+};
+
+// Runs the program offscreen with its settings in the folder, never the
+// user's; gives up after two minutes.
+inline RUN_RESULT run_wattrel(const TEMP_DIR& folder, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder.path() / "config").string()));
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path().string()));
+    environment.remove(QStringLiteral("WTR_DEBUG_LEVEL"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(WTR_LAUNCHER), arguments);
+    RUN_RESULT result;
+    result.m_finished = process.waitForFinished(120000);
+    if (!result.m_finished)
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.m_exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.m_stderr = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+// The batch command: imports the input, writes the output fields and, given
+// a name, saves a copy.
+inline QStringList batch_command(const QString& input, const QString& outputs, const QString& copy = QString())
+{
+    QStringList arguments = {QStringLiteral("--zan_test_command"), QStringLiteral("import"),
+                             QStringLiteral("--zan_input"),        input,
+                             QStringLiteral("--zan_output"),       outputs};
+    if (!copy.isEmpty())
+        arguments << QStringLiteral("--zan_save") << copy;
+    return arguments;
+}
