@@ -212,12 +212,12 @@ TEST(IpWorksheetPages, SerentaTextsAreValuesOfTheFixtureFields)
     const TEMP_DIR folder;
     XML_PARSER_ZAN reader;
     reader.load_file(folder.write("arch_wavenholt.wtrdb", serenta_fixture()), nullptr, 0);
-    constexpr ZAN_FAMILY s_family = ZAN_FAMILY::WAVENHOLT;
-    ZAN_ARCHITECTURE::install(s_family, std::make_unique<ZAN_ARCHITECTURE>(s_family));
-    reader.parse_fields(s_family, *ZAN_ARCHITECTURE::get_architecture(s_family));
+    constexpr ZAN_FAMILY family = ZAN_FAMILY::WAVENHOLT;
+    ZAN_ARCHITECTURE::install(family, std::make_unique<ZAN_ARCHITECTURE>(family));
+    reader.parse_fields(family, *ZAN_ARCHITECTURE::get_architecture(family));
     const auto offered = [&](const std::string& category, const std::string& name) {
         const FIELD_TYPE_DESCRIPTION* description =
-            ZAN_ARCHITECTURE::get_architecture(s_family)->get_field_type_description(FIELD_TYPE_ID(category, name));
+            ZAN_ARCHITECTURE::get_architecture(family)->get_field_type_description(FIELD_TYPE_ID(category, name));
         const FIELD_VALUE* default_value = nullptr;
         FIELD_TYPE_DESCRIPTION::VALUE_LIST values;
         description->get_reset_values(default_value, &values);
@@ -228,7 +228,7 @@ TEST(IpWorksheetPages, SerentaTextsAreValuesOfTheFixtureFields)
     };
     const std::set<std::string> types = offered("pll_row_group", "PLLUSERINPUT_TYPE");
     const std::set<std::string> directions = offered("io_row_group", "IOUSERINPUT_PIN_DIR");
-    ZAN_ARCHITECTURE::install(s_family, nullptr);
+    ZAN_ARCHITECTURE::install(family, nullptr);
     EXPECT_EQ(types.count(IP_WORKSHEET_IMPL_WV::s_io_pll_type), 1u);
     EXPECT_EQ(directions, (std::set<std::string>{IP_WORKSHEET_IMPL_WV::s_input, IP_WORKSHEET_IMPL_WV::s_output,
                                                  IP_WORKSHEET_IMPL_WV::s_bidirectional}));
