@@ -476,7 +476,7 @@ void collect_paired_attribute_values_of_each(const std::string& suffix,
                 return found == line.end() ? nullptr : &*found;
             };
             const auto* count_pair = find(JX_LOGIC_ZANO_IMPORT_CONSTANTS::count_key);
-            ZAN_ASSERT(count_pair != nullptr);
+            ZAN_ASSERT_MSG(count_pair != nullptr, "count_iter != line_hash.end()");
             const unsigned count = parse_unsigned(std::string(count_pair->second));
 
             // The keys with the suffix are taken in byte order; their partners

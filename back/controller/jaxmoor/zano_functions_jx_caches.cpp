@@ -173,7 +173,7 @@ RATE_LINES read_rate_lines(const BLOCK_VALUES& values, bool use_busier_output)
 
 // The largest of the four clock toggle rates of each LUTRAM line (the first
 // keys of the values), appended; a line without one of them fails with
-// "value != nullptr".
+// "tr_iters[i] != line_hash.end()".
 void append_lutram_clock_toggle_rates(const BLOCK_VALUES& values, std::vector<int64_t>& rates)
 {
     for (std::size_t line = 0; line < values.size(); ++line)
@@ -181,7 +181,7 @@ void append_lutram_clock_toggle_rates(const BLOCK_VALUES& values, std::vector<in
         int64_t largest = 0;
         for (std::size_t key = 0; key < std::size(s_lutram_clock_keys); ++key)
         {
-            ZAN_ASSERT_MSG(values.holds(line, key), "value != nullptr");
+            ZAN_ASSERT_MSG(values.holds(line, key), "tr_iters[i] != line_hash.end()");
             largest = std::max(largest, ZANO_IMPORT_FUNCTIONS_JX::parse_long64(values.text(line, key)));
         }
         rates.push_back(largest);

@@ -480,7 +480,7 @@ TEST(JxPairedAttributes, MissingPartnerTakesTheDefaultOrFails)
     IMPORT_DATA uncounted;
     add_block_lines(uncounted, "clock", {{{"a#fanout", "20"}}});
     expect_failure([&] { collect_paired_attribute_values("fanout", "toggle_rate", &uncounted, {"clock"}, pairs, "1"); },
-                   "count_pair != nullptr");
+                   "count_iter != line_hash.end()");
 }
 
 // Lines read from a file (compact lines) and lines of many keys (sorted once

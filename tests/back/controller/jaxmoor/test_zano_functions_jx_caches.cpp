@@ -453,7 +453,7 @@ TEST_F(JxImportCaches, LutramLineNeedsAllFourClocks)
         line.erase(key);
         IMPORT_DATA data;
         add_block_lines(data, "lutram", {line});
-        expect_failure([&] { build_lutram_cache(&data); }, "value != nullptr");
+        expect_failure([&] { build_lutram_cache(&data); }, "tr_iters[i] != line_hash.end()");
     }
 }
 

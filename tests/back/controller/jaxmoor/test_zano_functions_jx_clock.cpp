@@ -128,9 +128,9 @@ TEST_F(JxClockImport, MissingPartnersStopEveryVersion7Rule)
     for (const std::string& rule : s_version7_rules)
     {
         expect_failure([&] { run_rule(rule, no_toggle); }, "match_iter != ordered_line_hash.end()");
-        expect_failure([&] { run_rule(rule, no_count); }, "count_pair != nullptr");
+        expect_failure([&] { run_rule(rule, no_count); }, "count_iter != line_hash.end()");
         expect_failure([&] { run_rule(rule, toggle_then_count); }, "match_iter != ordered_line_hash.end()");
-        expect_failure([&] { run_rule(rule, count_then_toggle); }, "count_pair != nullptr");
+        expect_failure([&] { run_rule(rule, count_then_toggle); }, "count_iter != line_hash.end()");
     }
     IMPORT_DATA text_fanout;
     add_block_lines(text_fanout, "clock", {clock_line("1", "many", "1")});
