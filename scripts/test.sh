@@ -70,10 +70,15 @@ if [ -n "$multiarch" ]; then
   libdir=lib/$multiarch
 fi
 
+# The code under test is compiled with -Og: a third shorter to compile than
+# with -O1, tests as fast (their time goes mostly to the sanitizers' checks
+# and the programs' start), and it keeps the checks that need an optimizing
+# compile (UndefinedBehaviorSanitizer's object-size). -g1 gives the line
+# numbers of the sanitizers' reports.
 begin_phase configure
 cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-Og -g1" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DCMAKE_INSTALL_LIBDIR="$libdir" \
   -DWTR_SANITIZE=ON \
