@@ -21,6 +21,13 @@ function(wtr_setup_test_program target)
   cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <map> <memory> <string> <vector>)
+  # ccache caches a compile that uses a precompiled header only when it may
+  # ignore the header's macros and the time macros (no source of the project
+  # uses __DATE__ or __TIME__); otherwise every test file is compiled anew.
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
   wtr_target_unity_build(${target})
   # A hung test fails its suite after 900 s instead of holding up the run.
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
