@@ -1121,6 +1121,40 @@ TEST(GrvMainWindowActions, SaveActionsFollowTheModel)
 // ---------------------------------------------------------------------------
 // The bundled Talvex 10 data through the real back end
 
+TEST(GrvMainWindowBundled, SerentaComesUpBoundToTheForm)
+{
+    const std::string data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+    const TEMP_DIR work;
+    const CURRENT_DIR inside(work.path());
+    const SCOPED_ENV common("WTR_COMMON_DIR", data_dir);
+    const DEFERRED_DELETES deferred;
+    TEST_WINDOW window;
+    window.finalize_ui_pre_family_selection();
+    bool created = false;
+    const std::string lines =
+        captured_debug_lines(2, [&] { created = window.finalize_ui_post_family_selection(ZAN_FAMILY::WAVENHOLT); });
+    ASSERT_TRUE(created);
+    run_deferred_deletes();
+    EXPECT_EQ(window.m_zan->get_error_count(), 0);
+    EXPECT_TRUE(window.central_widget()->isEnabled());
+
+    std::set<std::string> unbound;
+    const QRegularExpression no_widget("no matching (widget found for singleton|table found for GUI group) '([^']*)'");
+    for (auto match = no_widget.globalMatch(QString::fromStdString(lines)); match.hasNext();)
+        unbound.insert(match.next().captured(2).toStdString());
+    // Shown fields of the Serenta data that the form has no editor for: the
+    // editors this family's layout takes out (the core voltage, the fPLL
+    // and 3V I/O utilisation), the Main page's VID and junction-temperature
+    // mode, the report's per-resource dynamic powers, and the transceiver
+    // page's UMT rows, which the form has no table for yet.
+    const std::set<std::string> known_in_data = {};
+    EXPECT_EQ(unbound, known_in_data);
+
+    const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, main_window_objects());
+    EXPECT_EQ(binding.unbound, std::vector<std::string>{});
+    EXPECT_GT(binding.bound, 10);
+}
+
 TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
 {
     const std::string data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";

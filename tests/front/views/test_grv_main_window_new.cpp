@@ -480,6 +480,25 @@ TEST(GrvMainWindowNewMnemonics, OneLetterPerLabelOnAPageColonsOnlyForEditors)
     EXPECT_EQ(window.logic_header->text(), "&Logic");
 }
 
+TEST(GrvMainWindowNewBundled, SerentaComesUpBound)
+{
+    const std::string data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+    const TEMP_DIR work;
+    const CURRENT_DIR inside(work.path());
+    const SCOPED_ENV common("WTR_COMMON_DIR", data_dir);
+    TEST_WINDOW_NEW* window = new TEST_WINDOW_NEW;
+    window->finalize_ui_pre_family_selection();
+    ASSERT_TRUE(window->finalize_ui_post_family_selection(ZAN_FAMILY::WAVENHOLT));
+    run_deferred_deletes();
+    EXPECT_EQ(window->m_zan->get_error_count(), 0);
+
+    const EDITOR_BINDING binding = editor_binding(*window, *window->m_zan, navigation_window_objects());
+    EXPECT_EQ(binding.unbound, std::vector<std::string>{});
+    EXPECT_GT(binding.bound, 10);
+    delete window;
+    run_deferred_deletes();
+}
+
 TEST(GrvMainWindowNewBundled, Talvex10ComesUpBoundWithMnemonicsPerPage)
 {
     const std::string data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
