@@ -1143,11 +1143,10 @@ TEST(GrvMainWindowBundled, SerentaComesUpBoundToTheForm)
     for (auto match = no_widget.globalMatch(QString::fromStdString(lines)); match.hasNext();)
         unbound.insert(match.next().captured(2).toStdString());
     // Shown fields of the Serenta data that the form has no editor for: the
-    // editors this family's layout takes out (the core voltage, the fPLL
-    // and 3V I/O utilisation), the Main page's VID and junction-temperature
-    // mode, the report's per-resource dynamic powers, and the transceiver
-    // page's UMT rows, which the form has no table for yet.
-    const std::set<std::string> known_in_data = {};
+    // Main page's VID switch and junction-temperature mode and the report's
+    // junction temperature (this layout shows them in its thermal form), and
+    // the transceiver page's UMT rows, which the form has no table for yet.
+    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "Main_TjMode", "Main_VIDEnabled", "umt_row"};
     EXPECT_EQ(unbound, known_in_data);
 
     const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, main_window_objects());
