@@ -490,6 +490,20 @@ protected:
         }
     }
 
+    // Saves the design under the name, resets the model (the count range
+    // goes back to 0) and opens the saved file; gives whether it opened.
+    bool save_reset_and_open(const std::string& name, const QString& count_range)
+    {
+        const QString file = QString::fromStdString((m_work.path() / name).string());
+        push({"button_push", "export_zan", file});
+        const std::vector<QString> saved = pull_all();
+        EXPECT_EQ(saved.empty() ? QString() : saved.front(), "data_exported");
+        push({"button_push", "reset"});
+        pull_all();
+        EXPECT_EQ(cell(count_range), "0");
+        return open(file);
+    }
+
     // Edits a cell as a front end does and pulls the answers.
     void edit(const QString& range, int row, const QString& text)
     {
@@ -547,16 +561,7 @@ TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
     EXPECT_EQ(cell("Main_TjMode"), "Computed");
     const auto entered = m_cells;
 
-    const QString file = QString::fromStdString((m_work.path() / "again.wtr").string());
-    push({"button_push", "export_zan", file});
-    const std::vector<QString> saved = pull_all();
-    ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(saved.front(), "data_exported");
-    push({"button_push", "reset"});
-    pull_all();
-    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM"), "0");
-
-    ASSERT_TRUE(open(file));
+    ASSERT_TRUE(save_reset_and_open("again.wtr", "LOGICUSERINPUT_NUM_HALF_ALM"));
     EXPECT_EQ(m_displays, std::vector<std::string>());
     for (const auto& range : entered)
     {
@@ -1183,16 +1188,7 @@ TEST_F(BundledSerentaModel, EntriesOnEveryPageSurviveASaveResetAndOpen)
         EXPECT_EQ(cell(range), text) << range.toStdString();
     const auto entered = m_cells;
 
-    const QString file = QString::fromStdString((m_work.path() / "every_page.wtr").string());
-    push({"button_push", "export_zan", file});
-    const std::vector<QString> saved = pull_all();
-    ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(saved.front(), "data_exported");
-    push({"button_push", "reset"});
-    pull_all();
-    EXPECT_EQ(cell("RAMBlocks"), "0");
-
-    ASSERT_TRUE(open(file));
+    ASSERT_TRUE(save_reset_and_open("every_page.wtr", "RAMBlocks"));
     EXPECT_EQ(m_displays, std::vector<std::string>());
     // The thermal results of a design opened with the junction temperature
     // entered are empty (no solve); every other cell comes back.
