@@ -29,6 +29,9 @@
 #include "pwx_pe/pe_model_nodes.h"
 #include "pwx_thermal_calc/thermal_calc_icm.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -482,7 +485,30 @@ protected:
                 m_cells[texts.value(1)][texts.value(2).toInt()] = texts.value(4);
             else if (texts.value(0) == "display_message" || texts.value(0) == "display_custom_message")
                 m_displays.push_back(texts.join(" | ").toStdString());
+            else if (texts.value(0) == "init_gui")
+                m_gui.push_back(texts.value(1));
         }
+    }
+
+    // Saves the design under the name, resets the model (the count range
+    // goes back to 0) and opens the saved file; gives whether it opened.
+    bool save_reset_and_open(const std::string& name, const QString& count_range)
+    {
+        const QString file = QString::fromStdString((m_work.path() / name).string());
+        push({"button_push", "export_zan", file});
+        const std::vector<QString> saved = pull_all();
+        EXPECT_EQ(saved.empty() ? QString() : saved.front(), "data_exported");
+        push({"button_push", "reset"});
+        pull_all();
+        EXPECT_EQ(cell(count_range), "0");
+        return open(file);
+    }
+
+    // Edits a cell as a front end does and pulls the answers.
+    void edit(const QString& range, int row, const QString& text)
+    {
+        push({"set_cell", range, QString::number(row), "0", text});
+        pull_all();
     }
 
     QString cell(const QString& range, int row = 0) const
@@ -507,6 +533,7 @@ protected:
     long m_id = -1;
     std::map<QString, std::map<int, QString>> m_cells;
     std::vector<std::string> m_displays;
+    std::vector<QString> m_gui;
 };
 
 // The architecture passes validation at start-up (a failing pass would show
@@ -534,16 +561,7 @@ TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
     EXPECT_EQ(cell("Main_TjMode"), "Computed");
     const auto entered = m_cells;
 
-    const QString file = QString::fromStdString((m_work.path() / "again.wtr").string());
-    push({"button_push", "export_zan", file});
-    const std::vector<QString> saved = pull_all();
-    ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(saved.front(), "data_exported");
-    push({"button_push", "reset"});
-    pull_all();
-    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM"), "0");
-
-    ASSERT_TRUE(open(file));
+    ASSERT_TRUE(save_reset_and_open("again.wtr", "LOGICUSERINPUT_NUM_HALF_ALM"));
     EXPECT_EQ(m_displays, std::vector<std::string>());
     for (const auto& range : entered)
     {
@@ -1049,6 +1067,139 @@ TEST_F(BundledSerentaModel, ThePackageTakesTheSampleIoButNotTenThousandPins)
         manager->pins_fit_in_banks(messages, "VCCIO", "vccn", io_lanes, {"io_check"}, "power_mode", "powerdown_tx"));
     EXPECT_EQ(messages, std::vector<std::string>{"Could not allocate the following pins to any bank:\n"
                                                  " - 9424 pins at 1800 mV\n"});
+}
+
+// Every group description is JSON; each page the windows show comes with
+// one error and one warning range, and the tables the views bind by name
+// are there with their expand types.
+TEST_F(BundledSerentaModel, EveryPageComesWithItsGroupsAndOneErrorAndWarningRange)
+{
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    std::map<QString, std::map<QString, int>> purposes_of; // page -> purpose -> count
+    std::map<QString, QString> expand_of;                  // group -> expand type
+    for (const QString& text : m_gui)
+    {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+        ASSERT_TRUE(document.isObject());
+        const QJsonObject group = document.object();
+        expand_of[group["group_name"].toString()] = group["expand_type"].toString();
+        for (const QJsonValue& range : group["ranges"].toArray())
+            ++purposes_of[group["worksheet_name"].toString()][range.toObject()["purpose"].toString()];
+    }
+    for (const char* page :
+         {"Main", "Logic", "RAM", "DSP", "Clock", "PLL", "IO", "IO-IP", "XCVR", "HPS", "Thermal", "Report", "Dovriant"})
+    {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(purposes_of[page]["error"], 1);
+        EXPECT_EQ(purposes_of[page]["warning"], 1);
+    }
+    EXPECT_EQ(purposes_of.count("Hidden"), 1U);
+    const std::map<QString, QString> tables = {{"ram_row_group", "row"},
+                                               {"dsp_row_group", "row"},
+                                               {"clock_row_group", "row"},
+                                               {"pll_row_group", "row"},
+                                               {"io_row_group", "row"},
+                                               {"ip_row_group", "row"},
+                                               {"xcvr_row", "row"},
+                                               {"dovriant", "row"},
+                                               {"ram_power_supply_currents", "supply"},
+                                               {"rail_currents", "supply"},
+                                               {"io_power_supply_currents", "supply"}};
+    for (const auto& [group, expand] : tables)
+        EXPECT_EQ(expand_of[group], expand) << group.toStdString();
+}
+
+// The generated rows of the I/O-IP page write texts that the Serenta I/O
+// and PLL fields take: one pin count with its direction, the I/O PLL type
+// and its counters.
+TEST_F(BundledSerentaModel, TheIoAndPllRowsTakeThePinDirectionAndTheIoBankPll)
+{
+    edit("IOUSERINPUT_PIN_DIR", 0, "Bi-directional");
+    edit("IOUSERINPUT_PINS", 0, "24");
+    edit("PLLUSERINPUT_TYPE", 0, "I/O Bank IOPLL");
+    edit("PLLUSERINPUT_COUNTERS", 0, "3");
+    EXPECT_EQ(cell("IOUSERINPUT_PIN_DIR"), "Bi-directional");
+    EXPECT_EQ(cell("IOUSERINPUT_PINS"), "24");
+    EXPECT_EQ(cell("PLLUSERINPUT_TYPE"), "I/O Bank IOPLL");
+    EXPECT_EQ(cell("PLLUSERINPUT_COUNTERS"), "3");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    // A memory block is 1 to 40 bits wide.
+    edit("RAMWidth", 0, "40");
+    EXPECT_EQ(cell("RAMWidth"), "40");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    edit("RAMWidth", 0, "41");
+    ASSERT_EQ(m_displays.size(), 1U);
+    EXPECT_NE(m_displays.front().find("(1&lt;=Data Width&lt;=40)"), std::string::npos) << m_displays.front();
+}
+
+// Rows of the RAM and DSP pages place their blocks on the device: an edit
+// changes the row, the page total and the page's utilisation.
+TEST_F(BundledSerentaModel, AnEditOnTheRamAndDspPagesChangesTheirOutputs)
+{
+    const struct
+    {
+        const char* input;
+        const char* value;
+        std::vector<const char*> outputs;
+    } pages[] = {
+        {"RAMBlocks", "400", {"RAMRowPower", "RAMTotalPower", "RAMMediumUtilization"}},
+        {"DSPBlocks", "300", {"DSPRowPower", "DSPTotalPower", "DSPUtilization"}},
+    };
+    for (const auto& page : pages)
+    {
+        SCOPED_TRACE(page.input);
+        std::vector<QString> before;
+        for (const char* output : page.outputs)
+            before.push_back(cell(output));
+        edit(page.input, 0, page.value);
+        EXPECT_EQ(cell(page.input), page.value);
+        for (size_t i = 0; i < page.outputs.size(); ++i)
+            EXPECT_NE(cell(page.outputs[i]), before[i]) << page.outputs[i];
+        EXPECT_GT(cell(page.outputs[0]).toDouble(), 0.0);
+    }
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// A design with entries on every page, saved, reset and opened, gives back
+// every input.
+TEST_F(BundledSerentaModel, EntriesOnEveryPageSurviveASaveResetAndOpen)
+{
+    const std::vector<std::pair<QString, QString>> entries = {
+        {"RAMBlocks", "40"},
+        {"RAMClockFreq", "250"},
+        {"DSPBlocks", "64"},
+        {"DSPClockFreq", "400"},
+        {"ClockFanout", "20000"},
+        {"ClockFrequency", "300"},
+        {"PLLUSERINPUT_NUM_BLOCKS", "2"},
+        {"PLLUSERINPUT_COUNTERS", "3"},
+        {"IOUSERINPUT_PINS", "24"},
+        {"IOUSERINPUT_PIN_DIR", "Output"},
+        {"IPUSERINPUT_MEM_CLOCK_FREQ", "800"},
+        {"XCVRChannels", "4"},
+        {"HPSUSERINPUT_CPU_FREQUENCY", "1200"},
+        {"PowerRailConfig", "Separate rail for each supply"},
+    };
+    for (const auto& [range, text] : entries)
+        edit(range, 0, text);
+    for (const auto& [range, text] : entries)
+        EXPECT_EQ(cell(range), text) << range.toStdString();
+    const auto entered = m_cells;
+
+    ASSERT_TRUE(save_reset_and_open("every_page.wtr", "RAMBlocks"));
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    // The thermal results of a design opened with the junction temperature
+    // entered are empty (no solve); every other cell comes back.
+    const std::set<QString> thermal_results = {"ThermalJunctionTemp", "ThermalPsiJCMax", "ThermalTotalPower"};
+    for (const auto& [range, rows] : entered)
+    {
+        if (thermal_results.count(range) != 0)
+            continue;
+        for (const auto& [row, text] : rows)
+            EXPECT_EQ(cell(range, row), text) << range.toStdString() << " " << row;
+    }
 }
 
 } // namespace

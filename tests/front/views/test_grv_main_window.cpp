@@ -1121,6 +1121,48 @@ TEST(GrvMainWindowActions, SaveActionsFollowTheModel)
 // ---------------------------------------------------------------------------
 // The bundled Talvex 10 data through the real back end
 
+// Brings the window up on the bundled data of the family; gives whether the
+// model came up, and the groups and single ranges of the data that found no
+// widget (each says so at level 2).
+bool bring_up_on_bundled_data(TEST_WINDOW& window, ZAN_FAMILY family, std::set<std::string>& unbound)
+{
+    window.finalize_ui_pre_family_selection();
+    bool created = false;
+    const std::string lines =
+        captured_debug_lines(2, [&] { created = window.finalize_ui_post_family_selection(family); });
+    if (!created)
+        return false;
+    run_deferred_deletes();
+    EXPECT_EQ(window.m_zan->get_error_count(), 0);
+    EXPECT_TRUE(window.central_widget()->isEnabled());
+    const QRegularExpression no_widget("no matching (widget found for singleton|table found for GUI group) '([^']*)'");
+    for (auto match = no_widget.globalMatch(QString::fromStdString(lines)); match.hasNext();)
+        unbound.insert(match.next().captured(2).toStdString());
+    return true;
+}
+
+TEST(GrvMainWindowBundled, SerentaComesUpBoundToTheForm)
+{
+    const std::string data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+    const TEMP_DIR work;
+    const CURRENT_DIR inside(work.path());
+    const SCOPED_ENV common("WTR_COMMON_DIR", data_dir);
+    const DEFERRED_DELETES deferred;
+    TEST_WINDOW window;
+    std::set<std::string> unbound;
+    ASSERT_TRUE(bring_up_on_bundled_data(window, ZAN_FAMILY::WAVENHOLT, unbound));
+    // Shown fields of the Serenta data that the form has no editor for: the
+    // Main page's VID switch and junction-temperature mode and the report's
+    // junction temperature (this layout shows them in its thermal form), and
+    // the transceiver page's UMT rows, which the form has no table for yet.
+    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "Main_TjMode", "Main_VIDEnabled", "umt_row"};
+    EXPECT_EQ(unbound, known_in_data);
+
+    const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, main_window_objects());
+    EXPECT_EQ(binding.unbound, std::vector<std::string>{});
+    EXPECT_GT(binding.bound, 10);
+}
+
 TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
 {
     const std::string data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
@@ -1129,21 +1171,9 @@ TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
     const SCOPED_ENV common("WTR_COMMON_DIR", data_dir);
     const DEFERRED_DELETES deferred;
     TEST_WINDOW window;
-    window.finalize_ui_pre_family_selection();
-    bool created = false;
-    // Every group or single range that found no widget says so at level 2.
-    const std::string lines =
-        captured_debug_lines(2, [&] { created = window.finalize_ui_post_family_selection(ZAN_FAMILY::KAZRIN); });
-    ASSERT_TRUE(created);
-    run_deferred_deletes();
-    EXPECT_EQ(window.m_zan->get_error_count(), 0);
-    EXPECT_TRUE(window.central_widget()->isEnabled());
-    EXPECT_FALSE(window.m_zan->get_named_ranges().isEmpty());
-
     std::set<std::string> unbound;
-    const QRegularExpression no_widget("no matching (widget found for singleton|table found for GUI group) '([^']*)'");
-    for (auto match = no_widget.globalMatch(QString::fromStdString(lines)); match.hasNext();)
-        unbound.insert(match.next().captured(2).toStdString());
+    ASSERT_TRUE(bring_up_on_bundled_data(window, ZAN_FAMILY::KAZRIN, unbound));
+    EXPECT_FALSE(window.m_zan->get_named_ranges().isEmpty());
     // Shown fields of the bundled architecture that neither the form nor
     // the allowed list holds: the data's report and Main-page fields
     // without an editor in this layout, and the transceiver page's UMT rows,

@@ -480,6 +480,31 @@ TEST(GrvMainWindowNewMnemonics, OneLetterPerLabelOnAPageColonsOnlyForEditors)
     EXPECT_EQ(window.logic_header->text(), "&Logic");
 }
 
+// Brings the window up on the bundled data of the family and checks that
+// every editor of the form whose range the data names shows it.
+void expect_bound_on_bundled_data(TEST_WINDOW_NEW& window, ZAN_FAMILY family)
+{
+    window.finalize_ui_pre_family_selection();
+    ASSERT_TRUE(window.finalize_ui_post_family_selection(family));
+    run_deferred_deletes();
+    EXPECT_EQ(window.m_zan->get_error_count(), 0);
+    const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, navigation_window_objects());
+    EXPECT_EQ(binding.unbound, std::vector<std::string>{});
+    EXPECT_GT(binding.bound, 10);
+}
+
+TEST(GrvMainWindowNewBundled, SerentaComesUpBound)
+{
+    const std::string data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+    const TEMP_DIR work;
+    const CURRENT_DIR inside(work.path());
+    const SCOPED_ENV common("WTR_COMMON_DIR", data_dir);
+    TEST_WINDOW_NEW* window = new TEST_WINDOW_NEW;
+    expect_bound_on_bundled_data(*window, ZAN_FAMILY::WAVENHOLT);
+    delete window;
+    run_deferred_deletes();
+}
+
 TEST(GrvMainWindowNewBundled, Talvex10ComesUpBoundWithMnemonicsPerPage)
 {
     const std::string data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
@@ -487,15 +512,7 @@ TEST(GrvMainWindowNewBundled, Talvex10ComesUpBoundWithMnemonicsPerPage)
     const CURRENT_DIR inside(work.path());
     const SCOPED_ENV common("WTR_COMMON_DIR", data_dir);
     TEST_WINDOW_NEW* window = new TEST_WINDOW_NEW;
-    window->finalize_ui_pre_family_selection();
-    ASSERT_TRUE(window->finalize_ui_post_family_selection(ZAN_FAMILY::KAZRIN));
-    run_deferred_deletes();
-    EXPECT_EQ(window->m_zan->get_error_count(), 0);
-
-    // Every editor of the form whose range the data names shows it.
-    const EDITOR_BINDING binding = editor_binding(*window, *window->m_zan, navigation_window_objects());
-    EXPECT_EQ(binding.unbound, std::vector<std::string>{});
-    EXPECT_GT(binding.bound, 10);
+    expect_bound_on_bundled_data(*window, ZAN_FAMILY::KAZRIN);
 
     for (int index = 0; index < window->m_tab_container->count(); ++index)
     {
