@@ -14,7 +14,7 @@ const std::string s_header_block_type = "HEADER";
 } // namespace
 
 BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE()
-    : m_mapping_type(BLOCK_IMPORT_RULE_TYPE_INVALID), m_function(nullptr), m_pass_through(false), m_reference_count(1)
+    : m_mapping_type(BLOCK_IMPORT_RULE_TYPE_INVALID), m_function(nullptr), m_pass_through(false)
 {
 }
 
@@ -168,17 +168,4 @@ void BLOCK_IMPORT_RULE::import_mapped_values(const std::string& block_type,
                     make_row_unexpected_values_message(values.size(), target, block_type, m_import_key, text, format));
         }
     }
-}
-
-void BLOCK_IMPORT_RULE::release()
-{
-    --m_reference_count;
-    ZAN_ASSERT(m_reference_count >= 0);
-}
-
-void BLOCK_IMPORT_RULE::release_and_delete(BLOCK_IMPORT_RULE* rule)
-{
-    rule->release();
-    if (rule->m_reference_count == 0)
-        delete rule;
 }

@@ -17,12 +17,12 @@ struct FIELD_TYPE_ID;
 // The import rule of one field for one block type of an import file: read a
 // key of each line, map the key's text through a table, call a registered
 // import function, or give a constant. One rule may serve several (version,
-// block type) pairs of a field; it counts its holders and the last one to let
-// go deletes it. The reader that builds a rule holds the first reference
-// (best as a REFERENCE), every import rule it is added to takes one more, and
-// once the reader drops its own the count is the number of pairs served. A
-// reading that fails part-way thus frees exactly what it built.
-class BLOCK_IMPORT_RULE : public RULE_PARAMETERS
+// block type) pairs of a field: it is shared, and the last holder to let go
+// deletes it. The reader that builds a rule holds it first as a REFERENCE,
+// every import rule it is added to shares it, and once the reader drops its
+// own the count is the number of pairs served. A reading that fails
+// part-way thus frees exactly what it built.
+class BLOCK_IMPORT_RULE : public RULE_PARAMETERS, public std::enable_shared_from_this<BLOCK_IMPORT_RULE>
 {
 public:
     enum BLOCK_IMPORT_RULE_TYPE
@@ -34,7 +34,6 @@ public:
         BLOCK_IMPORT_RULE_TYPE_CONSTANT = 4
     };
 
-    // Each constructor starts with one reference, the creator's.
     // An empty rule, made a direct mapping by set_direct_mapping_source.
     BLOCK_IMPORT_RULE();
     // Reads the import key of each line.
@@ -70,19 +69,8 @@ public:
                  std::vector<std::string>* messages,
                  std::vector<std::string>& values);
 
-    // One more holder.
-    void retain() { ++m_reference_count; }
-    // One holder less; a count below 0 is refused.
-    void release();
-    // Drops the holder's reference and deletes the rule when it was the last.
-    static void release_and_delete(BLOCK_IMPORT_RULE* rule);
-
-    // Deleter of a holder's reference: releases it when dropped.
-    struct RELEASER
-    {
-        void operator()(BLOCK_IMPORT_RULE* rule) const { release_and_delete(rule); }
-    };
-    typedef std::unique_ptr<BLOCK_IMPORT_RULE, RELEASER> REFERENCE;
+    // A holder's share of a rule.
+    typedef std::shared_ptr<BLOCK_IMPORT_RULE> REFERENCE;
 
     BLOCK_IMPORT_RULE_TYPE get_mapping_type() const { return m_mapping_type; }
     const FIELD_VALUE* get_constant_value() const { return m_constant_value.get(); }
@@ -90,7 +78,8 @@ public:
     IMPORT_FUNCTION get_function() const { return m_function; }
     const std::unordered_map<std::string, std::string>& get_direct_mappings() const { return m_direct_mappings; }
     bool get_pass_through() const { return m_pass_through; }
-    int32_t get_reference_count() const { return m_reference_count; }
+    // The number of holders; 0 for a rule that no REFERENCE holds.
+    long get_reference_count() const { return weak_from_this().use_count(); }
 
 private:
     // The FIELD step: the import key's value of each line of the block.
@@ -118,5 +107,4 @@ private:
     IMPORT_FUNCTION m_function;
     std::unordered_map<std::string, std::string> m_direct_mappings;
     bool m_pass_through;
-    int32_t m_reference_count;
 };

@@ -112,7 +112,11 @@ std::string normalize_percent_text(std::string text)
 
 CONTROLLER::CONTROLLER() = default;
 
-CONTROLLER::~CONTROLLER() = default;
+CONTROLLER::~CONTROLLER()
+{
+    for (std::unique_ptr<MODEL>& model : m_models)
+        static_cast<void>(model.release());
+}
 
 CONTROLLER& CONTROLLER::get_instance()
 {
@@ -122,16 +126,14 @@ CONTROLLER& CONTROLLER::get_instance()
 
 long CONTROLLER::create_model_instance()
 {
-    std::vector<MODEL*>& models = get_instance().m_models;
-    auto model = std::make_unique<MODEL>();
-    models.push_back(model.get());
-    model.release();
+    std::vector<std::unique_ptr<MODEL>>& models = get_instance().m_models;
+    models.push_back(std::make_unique<MODEL>());
     return static_cast<long>(models.size()) - 1;
 }
 
 void CONTROLLER::destroy_model_instance(long model_id)
 {
-    delete pop_model(model_id);
+    const std::unique_ptr<MODEL> model(pop_model(model_id));
 }
 
 void CONTROLLER::push_message(long model_id, const QVariant& msg)
@@ -203,16 +205,17 @@ QVariant CONTROLLER::get_ini_setting(const QVariant& key)
 
 MODEL* CONTROLLER::get_model(long model_id)
 {
-    const std::vector<MODEL*>& models = get_instance().m_models;
+    const std::vector<std::unique_ptr<MODEL>>& models = get_instance().m_models;
     ZAN_ASSERT_MSG(model_id >= 0 && static_cast<unsigned long>(model_id) < models.size(),
                    "Invalid model id: " + std::to_string(model_id));
-    return models[static_cast<size_t>(model_id)];
+    return models[static_cast<size_t>(model_id)].get();
 }
 
 MODEL* CONTROLLER::pop_model(long model_id)
 {
-    MODEL* const model = get_model(model_id);
-    std::vector<MODEL*>& models = get_instance().m_models;
+    get_model(model_id);
+    std::vector<std::unique_ptr<MODEL>>& models = get_instance().m_models;
+    MODEL* const model = models[static_cast<size_t>(model_id)].release();
     models.erase(models.begin() + model_id);
     return model;
 }

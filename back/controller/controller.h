@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,14 +64,17 @@ private:
     friend class CONTROLLER_TEST_ACCESS;
 
     CONTROLLER();
-    // Releases the list only; models still open are not deleted.
+    // Releases the list only; models still open are not deleted, since
+    // they may refer to process-wide data that is already gone when the
+    // library is unloaded.
     ~CONTROLLER();
     CONTROLLER(const CONTROLLER&) = delete;
     CONTROLLER& operator=(const CONTROLLER&) = delete;
 
     // An id outside the list is refused with "Invalid model id: " + id.
     static MODEL* get_model(long model_id);
-    // Removes the model from the list and hands it to the caller.
+    // Removes the model from the list and hands it, with its ownership, to
+    // the caller.
     static MODEL* pop_model(long model_id);
     // Queues the text of an error thrown as a C string, after a fixed
     // apology, and clears every page's dirty flag.
@@ -87,5 +91,5 @@ private:
     static void resize(MODEL* model, const QVariantList& args);
     static void button_push(MODEL* model, const QVariantList& args);
 
-    std::vector<MODEL*> m_models;
+    std::vector<std::unique_ptr<MODEL>> m_models;
 };

@@ -15,8 +15,9 @@ void IMPORT_RULE::add_block_import_rule(const std::string& block_type, BLOCK_IMP
                    "ERROR (Block: " + block_type +
                        "): More than one rule cannot be defined for the same block, on the same field and for the "
                        "same version..");
-    rule->retain();
-    BLOCK_IMPORT_RULE::REFERENCE reference(rule);
+    // The rule is shared with its other holders.
+    ZAN_ASSERT(rule != nullptr && rule->get_reference_count() > 0);
+    BLOCK_IMPORT_RULE::REFERENCE reference = rule->shared_from_this();
     m_block_types.push_back(block_type);
     m_block_import_rules.emplace(block_type, std::move(reference));
 }

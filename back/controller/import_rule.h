@@ -10,8 +10,7 @@
 
 // All block import rules of one field for one import format and file
 // version: the block types in the order they run, each with its rule. The
-// import rule holds one reference to each block rule and releases it when it
-// is destroyed.
+// import rule shares each block rule with its other holders.
 class FIELD_TYPE_DESCRIPTION;
 struct FIELD_TYPE_ID;
 
@@ -23,8 +22,9 @@ public:
     IMPORT_RULE(const IMPORT_RULE&) = delete;
     IMPORT_RULE& operator=(const IMPORT_RULE&) = delete;
 
-    // Appends the block type and takes a reference to its rule. A block type
-    // that already has a rule is refused, and the rule keeps its count.
+    // Appends the block type and shares its rule, which a REFERENCE must
+    // hold already. A block type that already has a rule is refused, and
+    // the rule keeps its count.
     void add_block_import_rule(const std::string& block_type, BLOCK_IMPORT_RULE* rule);
     // Empties block_types and fills it with every block type of the rule.
     void get_block_types(std::unordered_set<std::string>& block_types) const;

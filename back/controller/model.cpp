@@ -17,6 +17,7 @@
 #include "zan_architecture.h"
 #include "zan_exception.h"
 
+#include <cstddef>
 #include <sstream>
 #include <utility>
 
@@ -50,22 +51,59 @@ bool MODEL::initialize(ZAN_FAMILY family, bool validate)
     ZAN_ASSERT_MSG(m_family == ZAN_FAMILY::INVALID,
                    "The model is already initialized; a model can be initialized only once.");
 
-    m_family = family;
-    // One initialisation of the XML library for all the files read below.
-    const XML_LIBRARY_SCOPE xml_library;
-    INI_SETTINGS::get().parse_ini(".");
-    m_pe_manager = create_pe_manager(family);
-    MORAVEL_DEVICE_DATA::load(family);
-    ZAN_ARCHITECTURE::load(family, [this, family](XML_PARSER_ZAN& reader) { create_worksheets(family, reader); });
-    if (validate)
-        ZAN_ARCHITECTURE::get_architecture(family)->validate(this);
-    populate_gui_groups();
-    create_all_ranges();
-    build_field_dependencies();
-    build_field_order();
-    for (WORKSHEET* worksheet : get_worksheets())
-        worksheet->register_input_fields();
+    // A failure leaves the model as it was before: empty, with only the
+    // messages queued before this call. Half-built pages would be updated
+    // at the next pull and report a second, internal failure, and the
+    // front end would mirror pages that do not work; an empty model does
+    // nothing until it is initialised again.
+    const size_t queued_before = m_messages.size();
+    try
+    {
+        m_family = family;
+        // One initialisation of the XML library for all the files read below.
+        const XML_LIBRARY_SCOPE xml_library;
+        INI_SETTINGS::get().parse_ini(".");
+        m_pe_manager = create_pe_manager(family);
+        MORAVEL_DEVICE_DATA::load(family);
+        ZAN_ARCHITECTURE::load(family, [this, family](XML_PARSER_ZAN& reader) { create_worksheets(family, reader); });
+        if (validate)
+            ZAN_ARCHITECTURE::get_architecture(family)->validate(this);
+        populate_gui_groups();
+        create_all_ranges();
+        build_field_dependencies();
+        build_field_order();
+        for (WORKSHEET* worksheet : get_worksheets())
+            worksheet->register_input_fields();
+    }
+    catch (...)
+    {
+        discard_setup(queued_before);
+        throw;
+    }
     return true;
+}
+
+void MODEL::discard_setup(size_t messages_kept)
+{
+    // Worksheets hold the manager without owning it: they go first.
+    m_worksheets.clear();
+    m_pe_manager.reset();
+    m_input_field_to_gui_group_hash.clear();
+    m_input_field_to_configuration_hash.clear();
+    m_dependency_hash.clear();
+    m_source_mapping_hash.clear();
+    m_field_order.clear();
+    m_field_order_by_page.clear();
+    m_family = ZAN_FAMILY::INVALID;
+    if (m_messages.size() > messages_kept)
+        m_messages.erase(m_messages.begin() + static_cast<std::ptrdiff_t>(messages_kept), m_messages.end());
+    m_output_steps_running = false;
+    request_full_cell_send();
+}
+
+void MODEL::require_initialized() const
+{
+    ZAN_ASSERT_MSG(m_pe_manager != nullptr, "The model is not initialized.");
 }
 
 WORKSHEET* MODEL::get_worksheet(const std::string& name) const

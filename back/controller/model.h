@@ -4,6 +4,7 @@
 #include "import_data.h"
 #include "zan_family.h"
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
@@ -42,8 +43,10 @@ public:
     // set, queues one "init_gui" message per GUI group, creates every range
     // with its reset values (queuing their messages) and records the GUI
     // group and configuration type of every input field. Every failure
-    // throws and leaves what was built so far. A model is initialised once:
-    // a second call is refused and changes nothing.
+    // throws and leaves the model empty, as it was before, with the messages
+    // queued by the call dropped; it can then be initialised again. A model
+    // is initialised once: a second call after a success is refused and
+    // changes nothing.
     bool initialize(ZAN_FAMILY family, bool validate);
 
     ZAN_FAMILY get_family() const { return m_family; }
@@ -109,7 +112,8 @@ public:
     // rail currents, shows the outputs of supply, single-row, row_related
     // and row_global groups, runs the design checks into the pages' error
     // and warning ranges, reports the import warnings and leaves every page
-    // clean. A failure ends it where it is; nothing is undone.
+    // clean. A failure ends it where it is; nothing is undone. A model that
+    // is not initialised refuses it.
     void update();
     // Asks the manager for a new thermal solution and updates, changed or
     // not, sending every output cell.
@@ -175,6 +179,12 @@ public:
     static std::string get_save_version(const std::string& debug_family_name);
 
 private:
+    // Back to the empty model of the constructor after a failed
+    // initialisation; the outbox keeps its first messages_kept messages.
+    void discard_setup(size_t messages_kept);
+    // Refuses the work of an initialised model in one that is not.
+    void require_initialized() const;
+
     std::unordered_map<std::string, std::unique_ptr<WORKSHEET>> m_worksheets;
     std::deque<std::unique_ptr<MESSAGE>> m_messages;
     // See echoes_unchanged_cells; a new model sends everything first.

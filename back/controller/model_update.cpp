@@ -54,6 +54,7 @@ RANGE* range_of_place(const WORKSHEET& worksheet, const GROUP_FIELD_KEY& place)
 
 void MODEL::update()
 {
+    require_initialized();
     const std::vector<WORKSHEET*> worksheets = get_worksheets();
 
     propagate_changes(m_field_order);
@@ -105,6 +106,7 @@ void MODEL::update()
 void MODEL::recalculate()
 {
     // The user's explicit refresh sends every output cell again.
+    require_initialized();
     request_full_cell_send();
     m_pe_manager->request_thermal_recalculation();
     update();

@@ -13,6 +13,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -74,27 +75,27 @@ void XML_PARSER_ZAN::parse_import_rule(ZAN_ARCHITECTURE& /*architecture*/,
     const bool has_block = find_attribute(rule_element, "BLOCK", block);
     const bool has_version = find_attribute(rule_element, "VERSION", version);
 
-    // The reader holds the first reference; each registration takes one more,
-    // and dropping the reader's at the end leaves one per registration, also
-    // when a registration fails part-way.
+    // The reader holds the rule first; each registration shares it, and
+    // dropping the reader's share at the end leaves one per registration,
+    // also when a registration fails part-way.
     BLOCK_IMPORT_RULE::REFERENCE rule;
     if (type == "FUNCTION")
     {
-        rule.reset(new BLOCK_IMPORT_RULE(get_import_function(get_attribute_text(rule_element, "NAME"))));
+        rule = std::make_shared<BLOCK_IMPORT_RULE>(get_import_function(get_attribute_text(rule_element, "NAME")));
     }
     else if (type == "FIELD")
     {
-        rule.reset(new BLOCK_IMPORT_RULE(get_attribute_text(rule_element, "NAME")));
+        rule = std::make_shared<BLOCK_IMPORT_RULE>(get_attribute_text(rule_element, "NAME"));
     }
     else if (type == "CONSTANT")
     {
         const std::string value = get_attribute_text(rule_element, "VALUE");
-        rule.reset(new BLOCK_IMPORT_RULE(create_value(get_attribute_text(rule_element, "DATA_TYPE"), value)));
+        rule = std::make_shared<BLOCK_IMPORT_RULE>(create_value(get_attribute_text(rule_element, "DATA_TYPE"), value));
     }
     else if (type == "DIRECT_MAPPING")
     {
         const std::string name = get_attribute_text(rule_element, "NAME");
-        rule.reset(new BLOCK_IMPORT_RULE());
+        rule = std::make_shared<BLOCK_IMPORT_RULE>();
         rule->set_direct_mapping_source(name);
         std::string map_not_found;
         if (find_attribute(rule_element, "MAP_NOT_FOUND", map_not_found))

@@ -6,7 +6,6 @@
 #include "grv_debug.h"
 
 #include "import_data.h"
-#include "zan_exception.h"
 
 #include "ksb_cfg_ini/cfg_ini.h"
 #include "ksb_mem/mem_initializer.h"
@@ -15,6 +14,7 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <exception>
 
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
@@ -47,7 +47,7 @@ QString GRV_CONTROLLER::get_ini_setting(const QString& key)
     {
         value = GRV_BACK_END::current().get_ini_setting(QVariant(key));
     }
-    catch (const ZAN_EXCEPTION& exception)
+    catch (const std::exception& exception)
     {
         // A key given twice with different values: the back end's text is
         // worth a line, not the end of the program.

@@ -2,16 +2,17 @@
 
 #include "front_component.h"
 #include "grv_assert.h"
-#include "grv_combo_box.h"
 #include "grv_debug.h"
 #include "grv_error_warning_model.h"
-#include "grv_line_edit.h"
 #include "grv_named_range_column.h"
+#include "grv_range_editor.h"
 #include "grv_table_widget_item.h"
 
 #include "ksb_mem/mem_initializer.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QWidget>
@@ -55,14 +56,17 @@ const QSet<QString>& allowed_missing_singletons()
     return s_names;
 }
 
-// Calls attach(range) on every object of the class below the root named
-// after the range; true when any returned true.
-template <typename EDITOR>
+// Calls attach(range) on every range editor of the object class below the
+// root named after the range; true when any returned true.
+template <typename WIDGET>
 bool attach_all(QWidget* root, GRV_NAMED_RANGE_BASE* range)
 {
     bool found = false;
-    for (EDITOR* editor : root->findChildren<EDITOR*>(range->get_name(), Qt::FindChildrenRecursively))
-        found = editor->attach(range) || found;
+    for (WIDGET* widget : root->findChildren<WIDGET*>(range->get_name(), Qt::FindChildrenRecursively))
+    {
+        if (auto* editor = dynamic_cast<GRV_RANGE_EDITOR*>(widget))
+            found = editor->attach(range) || found;
+    }
     return found;
 }
 } // namespace
@@ -161,8 +165,10 @@ void GRV_SINGLETON_GROUP::dump_ranges(QTextStream& stream,
 
 bool GRV_SINGLETON_GROUP::attach_to_normal_singleton(QWidget* root, GRV_NAMED_RANGE_BASE* range)
 {
-    bool found = attach_all<GRV_COMBO_BOX>(root, range);
-    found = attach_all<GRV_LINE_EDIT>(root, range) || found;
+    // The combo boxes, then the line edits of the forms (GRV_COMBO_BOX,
+    // GRV_LINE_EDIT), then the summary items.
+    bool found = attach_all<QComboBox>(root, range);
+    found = attach_all<QLineEdit>(root, range) || found;
     found = attach_all<GRV_TABLE_WIDGET_ITEM>(root, range) || found;
     return found;
 }

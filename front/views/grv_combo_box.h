@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grv_named_range_base.h"
+#include "grv_range_editor.h"
 
 #include <QComboBox>
 #include <QObject>
@@ -16,7 +17,7 @@ class QPaintEvent;
 // hold yet stays pending until a list that holds it arrives. While the cell
 // is locked the box is disabled and drawn as a flat button. The forms name it
 // after its range; the singleton group binds it.
-class GRV_COMBO_BOX : public QComboBox
+class GRV_COMBO_BOX : public QComboBox, public GRV_RANGE_EDITOR
 {
     Q_OBJECT
 
@@ -29,7 +30,7 @@ public:
     // the range's signals, and the user's choices go to the range. Takes the
     // range's user tip as tool tip; pulls nothing and leaves the enabled
     // state alone. A null range stops the program.
-    bool attach(GRV_NAMED_RANGE_BASE* range);
+    bool attach(GRV_NAMED_RANGE_BASE* range) override;
 
 signals:
     void push_data_changed(int row, int col, QString data);

@@ -2,6 +2,7 @@
 
 #include "grv_line_edit_clipboard_support.h"
 #include "grv_named_range_base.h"
+#include "grv_range_editor.h"
 
 #include <QBrush>
 #include <QLineEdit>
@@ -14,7 +15,7 @@ class QPaintEvent;
 // formatted for display, pushes the text the user typed when editing
 // finishes, and is read-only while the cell is locked or the range is an
 // output. The forms name it after its range; the singleton group binds it.
-class GRV_LINE_EDIT : public GRV_LINE_EDIT_CLIPBOARD_SUPPORT<QLineEdit>
+class GRV_LINE_EDIT : public GRV_LINE_EDIT_CLIPBOARD_SUPPORT<QLineEdit>, public GRV_RANGE_EDITOR
 {
     Q_OBJECT
 
@@ -27,7 +28,7 @@ public:
     // purpose at once, its text follows the range's data_changed, and the
     // user's edits go to the range. Takes the range's user tip as tool tip.
     // Pulls no value. A null range stops the program.
-    bool attach(GRV_NAMED_RANGE_BASE* range);
+    bool attach(GRV_NAMED_RANGE_BASE* range) override;
 
 signals:
     void push_data_changed(int row, int col, QString data);

@@ -2,6 +2,7 @@
 
 #include "grv_error_warning_model.h"
 #include "grv_family_selector.h"
+#include "grv_zan_instance.h"
 
 #include "import_data.h"
 #include "zan_family.h"
@@ -13,11 +14,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <utility>
 
 class GRV_CLIPBOARD_SUPPORT;
-class GRV_ZAN_INSTANCE;
 class GRV_ERROR_WARNING_MODEL;
 class QMenu;
 class QTableWidget;
@@ -209,8 +210,9 @@ protected:
     // Per tab index (tabbed layout) or list row (navigation layout), the
     // flags of that page.
     QMap<int, uint32_t> m_tab_flags;
-    // The model instance, owned; null until finalize_ui_post_family_selection.
-    GRV_ZAN_INSTANCE* m_zan = nullptr;
+    // The model instance; null until finalize_ui_post_family_selection.
+    // Destroying it destroys the back-end model.
+    std::unique_ptr<GRV_ZAN_INSTANCE> m_zan;
 
 private:
     // Deletes, later, every widget named after the field or its label.

@@ -46,7 +46,6 @@
 
 #include <set>
 
-
 namespace
 {
 // The window's texts are translated in the context of the main window.
@@ -108,10 +107,7 @@ void enable_action(GRV_ACTION_MANAGER* manager, GRV_ACTION_MANAGER::ACTION id, b
 } // namespace
 
 template <typename BASE, typename FORM>
-GRV_MAIN_WINDOW_COMMON<BASE, FORM>::~GRV_MAIN_WINDOW_COMMON()
-{
-    delete m_zan;
-}
+GRV_MAIN_WINDOW_COMMON<BASE, FORM>::~GRV_MAIN_WINDOW_COMMON() = default;
 template <typename BASE, typename FORM>
 typename GRV_MAIN_WINDOW_COMMON<BASE, FORM>::FAMILY_AND_DESIGN
 GRV_MAIN_WINDOW_COMMON<BASE, FORM>::determine_family_and_design(ZAN_FAMILY family, const QString& design_in)
@@ -574,7 +570,7 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
     // A run of the script driver must never wait for a user: its start-up
     // messages become debug lines and count against the run.
     const bool batch_mode = !zanm_get_cmdline()->get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND).isEmpty();
-    m_zan = GRV_ZAN_INSTANCE::create_instance(this, family, batch_mode);
+    m_zan.reset(GRV_ZAN_INSTANCE::create_instance(this, family, batch_mode));
     if (m_zan == nullptr)
         return false;
 
@@ -591,13 +587,13 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
         }
     }
 
-    QObject::connect(m_zan, &GRV_ZAN_INSTANCE::data_imported, this,
+    QObject::connect(m_zan.get(), &GRV_ZAN_INSTANCE::data_imported, this,
                      [this](const QString& file, IMPORT_DATA::IMPORT_FORMAT format) {
                          if (format == IMPORT_DATA::ZANO_FORMAT)
                              force_save_as();
                          opened_design(file, format);
                      });
-    QObject::connect(m_zan, &GRV_ZAN_INSTANCE::data_exported, this,
+    QObject::connect(m_zan.get(), &GRV_ZAN_INSTANCE::data_exported, this,
                      [this](const QString& file) { saved_design(file); });
     return true;
 }

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QTabWidget>
 
-
 namespace
 {
 const char* const s_dock_style_sheet =
@@ -73,7 +72,8 @@ bool GRV_MAIN_WINDOW<BASE>::finalize_ui_post_family_selection(ZAN_FAMILY family)
 
     if (!this->create_model(family))
         return false;
-    QObject::connect(this->m_zan, &GRV_ZAN_INSTANCE::user_changed_zan, this, [this] { this->design_is_modified(); });
+    QObject::connect(this->m_zan.get(), &GRV_ZAN_INSTANCE::user_changed_zan, this,
+                     [this] { this->design_is_modified(); });
 
     this->resize_table_cells();
     this->central_widget()->setEnabled(true);

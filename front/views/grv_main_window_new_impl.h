@@ -30,7 +30,6 @@
 
 #include <vector>
 
-
 namespace
 {
 // The one object of the class and name below the window; none or several
@@ -121,7 +120,7 @@ bool GRV_MAIN_WINDOW_NEW<BASE>::finalize_ui_post_family_selection(ZAN_FAMILY fam
 
     if (!this->create_model(family))
         return false;
-    QObject::connect(this->m_zan, &GRV_ZAN_INSTANCE::user_changed_zan, this, [this] { design_is_modified(); });
+    QObject::connect(this->m_zan.get(), &GRV_ZAN_INSTANCE::user_changed_zan, this, [this] { design_is_modified(); });
 
     resize_table_cells();
     this->central_widget()->setEnabled(true);

@@ -390,7 +390,7 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::finalize_ui_with_family_an
         this->close();
         return;
     }
-    QObject::connect(this->m_zan, &GRV_ZAN_INSTANCE::data_exported, this,
+    QObject::connect(this->m_zan.get(), &GRV_ZAN_INSTANCE::data_exported, this,
                      &GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_data_exported);
     if (!design.isEmpty())
         this->read_design(design);

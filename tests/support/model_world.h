@@ -58,7 +58,7 @@ public:
     MODEL_WORLD& operator=(const MODEL_WORLD&) = delete;
 
     // A new model initialised from the architecture (the previous model is
-    // released). A failure is thrown on; the model keeps what was built.
+    // released). A failure is thrown on; the model is left empty.
     MODEL& initialize(const ARCHITECTURE_TEXT& text)
     {
         m_model.reset();

@@ -322,6 +322,72 @@ TEST_F(Controller, FamiliesWithoutModelsAreRefused)
     EXPECT_EQ(level_message(error_text(id)).find("PE_MANAGER was not created.\n"), 0u);
 }
 
+// Every way an initialisation can fail is reported once, with nothing
+// queued before or after the report: the model is left empty, so the next
+// pull has nothing to update, and it can be initialised again.
+TEST_F(Controller, EachFailedInitializationGivesOneReportAndAnEmptyModel)
+{
+    // The small architecture with the family field entered on two pages:
+    // refused only once the pages, their groups and ranges are built.
+    ARCHITECTURE_TEXT twice = small_architecture();
+    twice.gui.replace(twice.gui.find("<PAGE NAME=\"IO-IP\">"), 0,
+                      "<PAGE NAME=\"More\"><GROUP NAME=\"again\">"
+                      "<FIELD CATEGORY=\"main\" NAME=\"family\" RANGE_NAME=\"MORE_FAMILY\"/></GROUP></PAGE>\n");
+
+    struct CASE
+    {
+        std::string name;
+        std::function<void()> break_setup;
+        QStringList message;
+        std::string report_start;
+    };
+    const std::vector<CASE> cases = {
+        {"count", [] {}, {"initialize_controller", "0"}, "arg_array.size() == 3"},
+        {"unknown family",
+         [] {},
+         {"initialize_controller", "0", "Talvex"},
+         "Can't initialize controller with unsupported family: Talvex"},
+        {"no manager", [] {}, {"initialize_controller", "0", "Pellin 10"}, "PE_MANAGER was not created."},
+        {"device data",
+         [this] { m_folder.write_data("wtr/devices.wtrdb", "<ROOT>"); },
+         {"initialize_controller", "0", "Talvex 10"},
+         ""},
+        {"architecture",
+         [this] { m_folder.write(s_family, "<ARCH"); },
+         {"initialize_controller", "0", "Talvex 10"},
+         ""},
+        {"validation", [] {}, {"initialize_controller", "1", "Talvex 10"}, ""},
+        {"field in two groups",
+         [this, &twice] { m_folder.write(s_family, twice.text()); },
+         {"initialize_controller", "0", "Talvex 10"},
+         "Input or input/output field family from category main belongs to multiple gui groups!"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.break_setup();
+        const long id = CONTROLLER::create_model_instance();
+        CONTROLLER::push_message(id, message(c.message));
+        const std::string text = error_text(id);
+        EXPECT_EQ(level_message(text).rfind(c.report_start, 0), 0u) << text;
+        EXPECT_TRUE(CONTROLLER_TEST_ACCESS::get_model(id)->get_worksheets().empty());
+        EXPECT_EQ(CONTROLLER_TEST_ACCESS::get_model(id)->get_family(), ZAN_FAMILY::INVALID);
+        // Nothing to update, and no update on request either.
+        EXPECT_TRUE(pull_all(id).empty());
+        CONTROLLER::push_message(id, message({"button_push", "recalculate"}));
+        EXPECT_EQ(error_levels(id), std::vector<std::string>{"The model is not initialized."});
+
+        // Set right again, the same model initialises.
+        SetUp();
+        CONTROLLER::push_message(id, message({"initialize_controller", "0", "Talvex 10"}));
+        const std::vector<QVariantList> started = pull_all(id);
+        EXPECT_TRUE(std::none_of(started.begin(), started.end(),
+                                 [](const QVariantList& m) { return m.value(0) == "display_message"; }));
+        EXPECT_EQ(CONTROLLER_TEST_ACCESS::get_model(id)->get_worksheets().size(), 4u);
+        CONTROLLER::destroy_model_instance(id);
+    }
+}
+
 TEST_F(Controller, MalformedMessagesComeBackAsDisplayMessages)
 {
     const long blank = CONTROLLER::create_model_instance();

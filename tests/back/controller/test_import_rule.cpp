@@ -70,12 +70,18 @@ TEST(BlockImportRule, DirectMappingAndPassThroughOnlyFromAnEmptyRule)
                    "(m_mapping_type == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_DIRECT_MAPPING)");
 }
 
-TEST(BlockImportRule, ReleaseBelowZeroIsRefused)
+// Only a shared rule can be shared: one that no REFERENCE holds is refused
+// before anything is registered.
+TEST(ImportRule, UnsharedBlockRuleIsRefused)
 {
-    auto rule = std::make_unique<BLOCK_IMPORT_RULE>("KEY");
-    rule->release();
-    EXPECT_EQ(rule->get_reference_count(), 0);
-    expect_failure([&] { rule->release(); }, "m_reference_count >= 0");
+    BLOCK_IMPORT_RULE rule("KEY");
+    EXPECT_EQ(rule.get_reference_count(), 0);
+    IMPORT_RULE import_rule;
+    expect_failure([&] { import_rule.add_block_import_rule("IO", &rule); },
+                   "rule != nullptr && rule->get_reference_count() > 0");
+    std::unordered_set<std::string> block_types{"stale"};
+    import_rule.get_block_types(block_types);
+    EXPECT_TRUE(block_types.empty());
 }
 
 // One rule read for two versions and three block types is held by six

@@ -618,17 +618,19 @@ TEST_F(WorksheetRanges, ArchitectureFaultsFailInitialization)
 
 TEST_F(WorksheetRanges, RangeNamesAreUniqueAcrossPages)
 {
-    ARCHITECTURE_TEXT text = reset_architecture();
-    const std::string from = "RANGE_NAME=\"REPORT_LOAD\"";
-    text.gui.replace(text.gui.find(from), from.size(), "RANGE_NAME=\"LOGIC_COUNT\"");
-    const std::string failure = failure_message([&] { m_world.initialize(text); });
-    // The page reset first in the worksheet table's order holds the range.
+    // The page reset first in the worksheet table's order holds the range;
+    // the failed model is left empty, so the order is read from a model of
+    // the same pages.
     std::string first;
-    for (const WORKSHEET* worksheet : m_world.model().get_worksheets())
+    for (const WORKSHEET* worksheet : m_world.initialize(reset_architecture()).get_worksheets())
     {
         if (first.empty() && (worksheet->get_name() == "Logic" || worksheet->get_name() == "Report"))
             first = worksheet->get_name();
     }
+    ARCHITECTURE_TEXT text = reset_architecture();
+    const std::string from = "RANGE_NAME=\"REPORT_LOAD\"";
+    text.gui.replace(text.gui.find(from), from.size(), "RANGE_NAME=\"LOGIC_COUNT\"");
+    const std::string failure = failure_message([&] { m_world.initialize(text); });
     EXPECT_EQ(failure, "LOGIC_COUNT cannot be added! It already exists in " + first);
 }
 

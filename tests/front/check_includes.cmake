@@ -1,0 +1,45 @@
+cmake_minimum_required(VERSION 3.16)
+# Checks the front end's layering by its include lines:
+# - the front end reaches the back end only through the controller's exported
+#   interface and the few back-end names that it may use besides (the reader
+#   of a design file's header with its format constants, and the keys of two
+#   settings);
+# - the group models do not include the views.
+# Run as: cmake -DSOURCE_DIR=<project> -P check_includes.cmake
+set(_allowed_back_headers controller.h zan_family.h import_data.h ini_settings.h)
+
+file(GLOB_RECURSE _back_headers RELATIVE ${SOURCE_DIR}/back ${SOURCE_DIR}/back/*.h)
+set(_back_names)
+foreach(_header IN LISTS _back_headers)
+  get_filename_component(_name ${_header} NAME)
+  list(APPEND _back_names ${_name})
+endforeach()
+file(GLOB_RECURSE _view_headers ${SOURCE_DIR}/front/views/*.h)
+set(_view_names)
+foreach(_header IN LISTS _view_headers)
+  get_filename_component(_name ${_header} NAME)
+  list(APPEND _view_names ${_name})
+endforeach()
+
+set(_failures)
+file(GLOB_RECURSE _front_files ${SOURCE_DIR}/front/*.h ${SOURCE_DIR}/front/*.cpp
+  ${SOURCE_DIR}/launcher/*.h ${SOURCE_DIR}/launcher/*.cpp)
+foreach(_file IN LISTS _front_files)
+  file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(RELATIVE_PATH _relative ${SOURCE_DIR} ${_file})
+  foreach(_line IN LISTS _includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" _included "${_line}")
+    get_filename_component(_name ${_included} NAME)
+    if(_name IN_LIST _back_names AND NOT _name IN_LIST _allowed_back_headers)
+      list(APPEND _failures "${_relative} includes the back end's ${_included}")
+    endif()
+    if(_relative MATCHES "^front/models/" AND _name IN_LIST _view_names)
+      list(APPEND _failures "${_relative} includes the view ${_included}")
+    endif()
+  endforeach()
+endforeach()
+
+if(_failures)
+  list(JOIN _failures "\n  " _text)
+  message(FATAL_ERROR "Layering of the front end broken:\n  ${_text}")
+endif()
