@@ -8,6 +8,8 @@
 
 #include "scripted_back_end.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -61,4 +63,33 @@ void round_trip(benchmark::State& state)
         state.SkipWithError("the drain left messages behind");
 }
 BENCHMARK(round_trip)->ArgsProduct({{1, 100, 10000}, {100, 10000}})->Unit(benchmark::kMicrosecond);
+// The window's shutdown with one hidden dropdown list per row, as a large
+// imported design has: 1,000, 10,000 and 50,000 lists. Reported per list;
+// the release of each should not depend on how many there are.
+void shutdown(benchmark::State& state)
+{
+    const int row_count = static_cast<int>(state.range(0));
+    SCRIPTED_BACK_END back_end;
+    QWidget root;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::unique_ptr<GRV_ZAN_INSTANCE> instance(GRV_ZAN_INSTANCE::create_instance(&root, ZAN_FAMILY::KAZRIN));
+        auto* owner = new GRV_NAMED_RANGE_COLUMN(instance.get(), "Owner", "input", instance.get());
+        owner->resize(row_count, 1);
+        instance->add_named_range(owner);
+        back_end.set_responder([&](long model_id, const QVariant&) {
+            back_end.clear_pushed();
+            for (int row = 0; row < row_count; ++row)
+                back_end.queue(model_id, QVariantList{"create_hidden_range", QString("Owner_values_%1").arg(row),
+                                                      "Owner", static_cast<unsigned>(row), 0u});
+        });
+        instance->push_set_cell("Owner", 0, 0, "x");
+        state.ResumeTiming();
+        instance.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    state.SetItemsProcessed(state.iterations() * row_count);
+}
+BENCHMARK(shutdown)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace

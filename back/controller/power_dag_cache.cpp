@@ -38,9 +38,16 @@ const UTN_DAG_NODE* POWER_DAG_CACHE::get_power_dag(const char* model_name, const
     auto iter = m_trees.find(key);
     if (iter == m_trees.end())
     {
+        // A key the power database has no tree of is remembered, so that the
+        // elements of a model with no tree do not each look for its files.
+        if (m_missing.count(key) != 0)
+            return nullptr;
         std::unique_ptr<UTN_MICRO_TNODES_DAG> tree = read_dag_from_pdb(key.c_str(), family_name);
         if (tree == nullptr)
+        {
+            m_missing.insert(key);
             return nullptr;
+        }
         iter = m_trees.emplace(key, std::move(tree)).first;
     }
     return iter->second->get_root();
@@ -50,6 +57,7 @@ void POWER_DAG_CACHE::clear()
 {
     THR_SCOPED_MUTEX lock(m_mutex);
     m_trees.clear();
+    m_missing.clear();
 }
 
 bool POWER_DAG_CACHE::contains(const std::string& key) const

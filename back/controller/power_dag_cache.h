@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class UTN_DAG_NODE;
 class UTN_MICRO_TNODES_DAG;
@@ -29,14 +30,15 @@ public:
     static std::string make_key(const std::string& model_name, const std::string& family_name);
 
     // The root of the tree of that model and family, read on the first call
-    // for its key. A key enters the cache only with its tree: when the power
-    // database has no tree of the key the result is null and a later call
-    // looks again; a reader failure passes to the caller and leaves nothing
-    // behind. Both names must be given.
+    // for its key. When the power database has no tree of the key the result
+    // is null, and stays null without a second look until clear(); a reader
+    // failure passes to the caller and leaves nothing behind. Both names must
+    // be given.
     const UTN_DAG_NODE* get_power_dag(const char* model_name, const char* family_name);
 
-    // Frees every tree: the roots handed out so far are no longer valid, and
-    // the next call for a key reads its tree again. For tests that change
+    // Frees every tree and forgets the missing ones: the roots handed out so
+    // far are no longer valid, and the next call for a key reads its tree
+    // again. For tests that change
     // the engine data between cases.
     void clear();
 
@@ -46,6 +48,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::unique_ptr<UTN_MICRO_TNODES_DAG>> m_trees;
+    std::unordered_set<std::string> m_missing;
     THR_MUTEX* m_mutex;
 };
 

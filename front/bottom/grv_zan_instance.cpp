@@ -98,8 +98,18 @@ GRV_ZAN_INSTANCE::~GRV_ZAN_INSTANCE()
         else
             delete group;
     }
+    // A range is released once, by one owner. Ranges of no parent may still be
+    // in use by their views until the event loop runs again; the others go
+    // with their parent: a table model, or this instance (the hidden dropdown
+    // lists), whose children Qt deletes in one pass. Scheduling the deletion
+    // of a range that is then deleted directly would make each deletion
+    // search the queue of posted events for it.
     for (GRV_NAMED_RANGE_BASE* range : qAsConst(m_named_range_map))
-        range->deleteLater();
+    {
+        if (range->parent() == nullptr)
+            range->deleteLater();
+    }
+    m_named_range_map.clear();
     GRV_CONTROLLER::destroy_model_instance(m_model_id);
     m_model_id = -1;
     m_redirect_stream.flush();

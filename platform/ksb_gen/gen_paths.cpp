@@ -33,11 +33,15 @@ std::string gen_get_common_misc_fullpath()
     if (from_environment != nullptr && *from_environment != '\0')
         return FIO_PATH(from_environment).fullpath();
 
-    const std::string installed = installed_data_folder();
-    if (!installed.empty() && FIO_FILE_SYSTEM::is_directory(FIO_PATH(installed)))
-        return installed;
-
-    return FIO_PATH(WTR_SOURCE_DATA_DIR).fullpath();
+    // The installation does not move while the program runs: the folder is
+    // looked for once, not on every call.
+    static const std::string s_folder = [] {
+        const std::string installed = installed_data_folder();
+        if (!installed.empty() && FIO_FILE_SYSTEM::is_directory(FIO_PATH(installed)))
+            return installed;
+        return FIO_PATH(WTR_SOURCE_DATA_DIR).fullpath();
+    }();
+    return s_folder;
 }
 
 std::string gen_get_module_filename()

@@ -85,12 +85,16 @@ TEST_F(PowerDagCache, SameModelUnderTwoFamiliesGivesTwoTrees)
     EXPECT_TRUE(cache.contains("ddb_two_la_lab_pwr"));
 }
 
-// A key enters only with its tree, so a later call looks again.
+// A missing tree is looked for once until the cache is cleared; a malformed
+// one leaves nothing behind, so a later call reads it again.
 TEST_F(PowerDagCache, MissingOrMalformedTreeLeavesNoKey)
 {
     POWER_DAG_CACHE cache;
     EXPECT_EQ(cache.get_power_dag("la_lab", "fam"), nullptr);
     EXPECT_FALSE(cache.contains("ddb_fam_la_lab_pwr"));
+    write_tree("ddb_fam_la_lab_pwr", "power_db = 2\n");
+    EXPECT_EQ(cache.get_power_dag("la_lab", "fam"), nullptr) << "the miss is remembered";
+    cache.clear();
 
     write_tree("ddb_fam_la_lab_pwr", "power_db = 1\n  no_such_node_type\n");
     try

@@ -285,6 +285,41 @@ TEST(GrvZanInstance, GroupsAreDumpedInNameOrderAndReleasedWithTheInstance)
     EXPECT_TRUE(range.isNull());
 }
 
+TEST(GrvZanInstance, EachRangeIsReleasedOnceByItsOwner)
+{
+    std::string log;
+    auto world = std::make_unique<INSTANCE_WORLD>();
+    auto* table = new LOGGING_TABLE_GROUP(*world->instance, "table", log);
+    GRV_ZAN_INSTANCE_TEST_ACCESS::add_group(*world->instance, table);
+    auto* of_table = new GRV_NAMED_RANGE_COLUMN(world->instance.get(), "Of_table", "input", table);
+    world->instance->add_named_range(of_table);
+    QPointer<GRV_NAMED_RANGE_BASE> table_range = of_table;
+    QPointer<GRV_NAMED_RANGE_BASE> free_range = world->add_column("Owner", 3);
+    std::vector<QPointer<GRV_NAMED_RANGE_BASE>> hidden;
+    for (unsigned row = 0; row < 3; ++row)
+    {
+        const QString name = QString("Owner_values_%1").arg(row);
+        world->answer({{"create_hidden_range", name, "Owner", row, 0u}});
+        hidden.emplace_back(world->instance->find_range(name, __func__, __LINE__));
+        ASSERT_FALSE(hidden.back().isNull());
+    }
+
+    // The hidden lists belong to the instance and go with it; no deletion
+    // of them is left queued.
+    world->instance.reset();
+    for (const auto& range : hidden)
+        EXPECT_TRUE(range.isNull());
+    EXPECT_FALSE(free_range.isNull());
+    EXPECT_FALSE(table_range.isNull());
+
+    // The rest go at the next turn of the event loop, each once (a second
+    // deletion would stop the sanitised build).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(free_range.isNull());
+    EXPECT_TRUE(table_range.isNull());
+    EXPECT_EQ(log, "deleted table;");
+}
+
 TEST(GrvZanInstance, BatchModeAndClosingTheMainWindow)
 {
     SCRIPTED_BACK_END back_end;
