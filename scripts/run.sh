@@ -88,8 +88,17 @@ else
 fi
 # The errors and warnings the estimate found, page by page: the fields
 # <page>_Errors and <page>_Warnings of the output file.
-messages=$(awk -F, '$2 ~ /_(Errors|Warnings)$/ { v = substr($0, length($1) + length($2) + 3); if (v != "") print $2 ": " v }' \
-  "$outputs")
+# A page without any shows "Errors (0)"; the file's escapes for line ends and
+# commas are turned back.
+messages=$(awk -F, '$2 ~ /_(Errors|Warnings)$/ {
+    v = substr($0, length($1) + length($2) + 3)
+    if (v == "" || v ~ /^[A-Za-z]+ \(0\)$/) next
+    gsub(/<_VESSIK_COMMA_>/, ",", v)
+    gsub(/(<_VESSIK_NEWLINE_>)+/, "\n    ", v)
+    sub(/\n    $/, "", v)
+    page = $2; sub(/_[A-Za-z]+$/, "", page)
+    print page " " v
+  }' "$outputs")
 if [ -n "$messages" ]; then
   echo "Messages of the estimate:"
   echo "$messages" | sed 's/^/  /'
