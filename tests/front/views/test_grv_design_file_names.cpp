@@ -47,7 +47,9 @@ TEST(GrvDesignFileNames, AfterAnImportTheProposalIsADesignFileNeverTheExport)
         const QString proposed = grv_design_name_for_import(QString::fromUtf8(c.m_imported));
         EXPECT_EQ(proposed, QString::fromUtf8(c.m_proposed)) << c.m_imported;
         if (*c.m_imported != '\0')
+        {
             EXPECT_NE(proposed, QString::fromUtf8(c.m_imported));
+        }
     }
 }
 
