@@ -98,8 +98,6 @@ TEST_F(PowerZanmResources, RegisteringTwiceKeepsOneCopy)
     EXPECT_TRUE(QFile::exists(":/grv_about.html"));
 }
 
-} // namespace
-
 TEST_F(PowerZanmResources, AboutPageNamesTheProgramWattrel)
 {
     const QString html = QString::fromUtf8(read_resource(":/grv_about.html"));
@@ -107,3 +105,5 @@ TEST_F(PowerZanmResources, AboutPageNamesTheProgramWattrel)
     EXPECT_TRUE(html.contains("<h2>Wattrel</h2>")) << html.toStdString();
     EXPECT_FALSE(html.contains("WTR")) << html.toStdString();
 }
+
+} // namespace
