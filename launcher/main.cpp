@@ -2,6 +2,7 @@
 // option, hands the rest of the command line to the front end and runs the
 // main window the front end creates.
 
+#include "ksb_mtl/mtl_zifstream.h"
 #include "zanm_cmdline_standalone.h"
 
 #include <QApplication>
@@ -13,7 +14,9 @@
 #include <QtGlobal>
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,24 @@ extern "C" const char* __lsan_default_suppressions()
 namespace
 {
 const int s_exit_bad_command_line = 2;
+const int s_exit_bad_input = 1;
+
+const char* const s_usage = "Usage: wattrel [options] [design file]\n"
+                            "Opens a design file (.wtr) or an export of the host tool (.mwtr, .mwtr.gz) in\n"
+                            "the estimator's window, or converts one in a batch run.\n"
+                            "\n"
+                            "Options:\n"
+                            "  --layout tabbed|navigation  the tabbed window (default) or the navigation window\n"
+                            "  --family <name>             the family when the design file names none\n"
+                            "  -v, --version               the program's version\n"
+                            "  -h, --help                  this text\n"
+                            "\n"
+                            "Batch run (no window; the exit code is 0 when both files were written):\n"
+                            "  --zan_test_command import --zan_input <design or export>\n"
+                            "      --zan_output <outputs.csv> --zan_save <copy.wtr>\n"
+                            "\n"
+                            "Exit codes: 0 success, 1 the input could not be read or estimated,\n"
+                            "2 a bad command line.\n";
 
 struct LAUNCHER_ARGUMENTS
 {
@@ -42,6 +63,9 @@ struct LAUNCHER_ARGUMENTS
     std::string m_layout = "tabbed";
     bool m_layout_missing = false;
     bool m_test_command = false;
+    bool m_help = false;
+    std::string m_command;
+    std::string m_input;
 };
 
 // Takes "--layout <name>" and "--layout=<name>" out of the arguments; the
@@ -65,6 +89,19 @@ LAUNCHER_ARGUMENTS split_arguments(int argc, char** argv)
             result.m_layout = argument + 9;
             continue;
         }
+        if (i > 0 && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0))
+        {
+            result.m_help = true;
+            continue;
+        }
+        if (std::strcmp(argument, "--zan_test_command") == 0 && i + 1 < argc)
+            result.m_command = argv[i + 1];
+        else if (std::strncmp(argument, "--zan_test_command=", 19) == 0)
+            result.m_command = argument + 19;
+        if (std::strcmp(argument, "--zan_input") == 0 && i + 1 < argc)
+            result.m_input = argv[i + 1];
+        else if (std::strncmp(argument, "--zan_input=", 12) == 0)
+            result.m_input = argument + 12;
         if (std::strcmp(argument, "--zan_test_command") == 0 || std::strncmp(argument, "--zan_test_command=", 19) == 0)
             result.m_test_command = true;
         result.m_arguments.push_back(argv[i]);
@@ -72,11 +109,54 @@ LAUNCHER_ARGUMENTS split_arguments(int argc, char** argv)
     result.m_arguments.push_back(nullptr);
     return result;
 }
+// What is wrong with the input of a batch run, before any window is made:
+// the front end would otherwise only find that it names no family.
+std::optional<std::string> input_problem(const std::string& input)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(input, error);
+    if (!fs::exists(status))
+        return "the input file \"" + input + "\" does not exist";
+    if (!fs::is_regular_file(status))
+        return "the input \"" + input + "\" is not a file";
+    if (fs::file_size(input, error) == 0 && !error)
+        return "the input file \"" + input + "\" is empty";
+    MTL_ZIFSTREAM stream(input.c_str(), MTL_ZIFSTREAM::s_max_text_size);
+    if (stream.failure() == MTL_ZIF_STREAMBUF::DAMAGED_GZIP)
+        return "the input file \"" + input + "\" is a damaged gzip file";
+    if (!stream.is_open() || stream.failure() == MTL_ZIF_STREAMBUF::NOT_OPENED ||
+        stream.failure() == MTL_ZIF_STREAMBUF::READ_FAILED)
+        return "the input file \"" + input + "\" cannot be read";
+    if (stream.is_too_large())
+        return "the input file \"" + input + "\" is too large";
+    // A design file starts with its version line, an export of the host
+    // tool with its format version; blank lines before it are skipped, as
+    // the import skips them.
+    std::string line;
+    while (std::getline(stream, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const std::string key = line.substr(0, line.find(','));
+        if (key == "ZAN_IMPORT_VERSION" || key == "ZANTHEM_FILE_FORMAT_VERSION")
+            return std::nullopt;
+        break;
+    }
+    return "the input file \"" + input + "\" is neither a design file (.wtr) nor an export of the host tool (.mwtr)";
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     LAUNCHER_ARGUMENTS arguments = split_arguments(argc, argv);
+    if (arguments.m_help)
+    {
+        std::cout << s_usage;
+        return 0;
+    }
     if (arguments.m_layout_missing)
     {
         std::cerr << "wattrel: --layout needs a value: tabbed or navigation\n";
@@ -87,6 +167,15 @@ int main(int argc, char** argv)
     {
         std::cerr << "wattrel: unknown layout \"" << arguments.m_layout << "\": use tabbed or navigation\n";
         return s_exit_bad_command_line;
+    }
+    // Only the import reads a design or export; the other commands read scripts.
+    if (arguments.m_command == "import" && !arguments.m_input.empty())
+    {
+        if (const std::optional<std::string> problem = input_problem(arguments.m_input))
+        {
+            std::cerr << "wattrel: " << *problem << "\n";
+            return s_exit_bad_input;
+        }
     }
     // A batch run reports its errors on standard error unless the user chose
     // a debug level of their own.

@@ -11,6 +11,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 build_dir=build/release
+if [ ! -x "$build_dir/bin/wattrel" ]; then
+  echo "First build of the estimator (release): this takes several minutes." >&2
+fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWTR_BUILD_TESTS=OFF > /dev/null
 cmake --build "$build_dir" --target wattrel
 
@@ -23,15 +26,30 @@ fi
 
 outputs_dir="$build_dir/run-outputs"
 mkdir -p "$outputs_dir"
+# The whole file name: an export and its gzip copy get outputs of their own.
 name=$(basename "$design")
-name=${name%%.*}
 outputs="$outputs_dir/${name}_outputs.csv"
 copy="$outputs_dir/${name}_copy.wtr"
 rm -f "$outputs" "$copy"
 
 echo "No display: converting $design offscreen"
+# Qt wants a private runtime folder; without a session there is none.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$scratch/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
+status=0
 QT_QPA_PLATFORM=offscreen "$wattrel" --zan_test_command import \
-  --zan_input "$design" --zan_output "$outputs" --zan_save "$copy"
+  --zan_input "$design" --zan_output "$outputs" --zan_save "$copy" 2> "$scratch/stderr" || status=$?
+# The offscreen platform cannot size windows to their hints and says so for
+# every window; that line is no problem of the run. Everything else is shown.
+grep -v -x "This plugin does not support propagateSizeHints()" "$scratch/stderr" >&2 || true
+if [ "$status" -ne 0 ]; then
+  echo "The conversion failed (exit code $status)." >&2
+  exit "$status"
+fi
 
 # The output file has one line per output cell: row, field name, value. A
 # field given as NAME:ROW is read from that row only.
@@ -67,6 +85,25 @@ if [ -z "$(field_value Main_JunctionTemp)" ] && [ "$(copy_value Main_TjMode)" = 
   echo "Junction temperature: $(copy_value Main_User_Tj) C"
 else
   show_field "Junction temperature" "C" Main_JunctionTemp ThermalJunctionTemp:1
+fi
+# The errors and warnings the estimate found, page by page: the fields
+# <page>_Errors and <page>_Warnings of the output file.
+# A page without any shows "Errors (0)"; the file's escapes for line ends and
+# commas are turned back.
+messages=$(awk -F, '$2 ~ /_(Errors|Warnings)$/ {
+    v = substr($0, length($1) + length($2) + 3)
+    if (v == "" || v ~ /^[A-Za-z]+ \(0\)$/) next
+    gsub(/<_VESSIK_COMMA_>/, ",", v)
+    gsub(/(<_VESSIK_NEWLINE_>)+/, "\n    ", v)
+    sub(/\n    $/, "", v)
+    page = $2; sub(/_[A-Za-z]+$/, "", page)
+    print page " " v
+  }' "$outputs")
+if [ -n "$messages" ]; then
+  echo "Messages of the estimate:"
+  echo "$messages" | sed 's/^/  /'
+else
+  echo "Messages of the estimate: none"
 fi
 echo "Outputs: $outputs"
 echo "Design copy: $copy"

@@ -10,6 +10,7 @@
 #include "grv_clipboard_support.h"
 #include "grv_controller.h"
 #include "grv_debug.h"
+#include "grv_open_link.h"
 #include "grv_report_line.h"
 #include "grv_table_widget_item.h"
 #include "grv_zan_instance.h"
@@ -595,6 +596,10 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
                      });
     QObject::connect(m_zan.get(), &GRV_ZAN_INSTANCE::data_exported, this,
                      [this](const QString& file) { saved_design(file); });
+    // The guidelines link of the Dovriant page names a page of the data
+    // folder; the connection ends with the model.
+    QObject::connect(this->dovriant_info, &QLabel::linkActivated, m_zan,
+                     [this](const QString& link) { grv_open_link(this, grv_resolve_link(link)); });
     return true;
 }
 

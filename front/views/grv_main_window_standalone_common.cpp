@@ -1,5 +1,8 @@
 #include "grv_main_window_standalone_common.h"
 
+#include "grv_design_file_names.h"
+#include "grv_open_link.h"
+
 #include "grv_main_window.h"
 #include "grv_main_window_new.h"
 #include "ui_grv_main_window_standalone.h"
@@ -18,7 +21,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -313,8 +315,9 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::set_current_file(const QSt
     if (!file.isEmpty())
     {
         shown = stripped_name(file);
-        m_recent_files.removeAll(file);
-        m_recent_files.prepend(file);
+        const QString recent = grv_recent_file_path(file);
+        m_recent_files.removeAll(recent);
+        m_recent_files.prepend(recent);
         update_recent_file_actions();
     }
     this->setWindowTitle(tr_window("%1[*]").arg(shown));
@@ -426,8 +429,7 @@ bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save()
         return false;
     if (!m_force_save_as && !m_current_file.isEmpty())
         return this->write_design(m_current_file);
-    const QString file = get_file_to_save_as(m_current_file);
-    return !file.isEmpty() && this->write_design(file);
+    return save_as();
 }
 
 template <typename WINDOW, typename FORM>
@@ -435,7 +437,10 @@ bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save_as()
 {
     if (refuse_save_without_model())
         return false;
-    const QString file = get_file_to_save_as(m_current_file);
+    // After an import the current file is the export: the proposal is a
+    // design file beside it, never the export itself.
+    const QString proposed = m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file;
+    const QString file = grv_with_design_extension(get_file_to_save_as(proposed));
     return !file.isEmpty() && this->write_design(file);
 }
 
@@ -570,7 +575,7 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_m_action_online_resourc
     // The documentation page shipped in the data folder.
     const QString page =
         QDir(QString::fromStdString(gen_get_common_misc_fullpath())).filePath(tr_window("doc/index.html"));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    grv_open_link(this, QUrl::fromLocalFile(page));
 }
 
 template <typename WINDOW, typename FORM>

@@ -161,3 +161,61 @@ TEST(Wattrel, BadLauncherOptionsEndWithCodeTwo)
         EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.m_message))) << result.m_stderr.toStdString();
     }
 }
+
+// Each bad input of the batch run is named for what it is, before any window
+// is made, and fails the run with code 1 and no copy written.
+TEST(Wattrel, BadBatchInputsAreNamedForWhatTheyAre)
+{
+    struct CASE
+    {
+        const char* m_name;
+        std::string m_content; // written only when m_write
+        bool m_write;
+        const char* m_message;
+    };
+    const CASE cases[] = {
+        {"missing.wtr", "", false, "does not exist"},
+        {"empty.wtr", "", true, "is empty"},
+        {"binary.wtr",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0",
+                     10),
+         true, "is neither a design file"},
+        {"notes.wtr", "just some notes\nof a user\n", true, "is neither a design file"},
+        {"damaged.mwtr.gz", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + "garbage that is no deflate stream", true,
+         "is a damaged gzip file"},
+    };
+    for (const CASE& c : cases)
+    {
+        const TEMP_DIR folder;
+        const std::filesystem::path input = folder.path() / c.m_name;
+        if (c.m_write)
+            folder.write(c.m_name, c.m_content);
+
+        const RUN_RESULT result =
+            run_wattrel(folder, batch_command(QString::fromStdString(input.string()),
+                                              QString::fromStdString((folder.path() / "o.csv").string()),
+                                              QString::fromStdString((folder.path() / "c.wtr").string())));
+
+        ASSERT_TRUE(result.m_finished) << c.m_name;
+        EXPECT_EQ(result.m_exit_code, 1) << c.m_name;
+        EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.m_name))) << result.m_stderr.toStdString();
+        EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.m_message))) << result.m_stderr.toStdString();
+        EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("No family given"))) << result.m_stderr.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr")) << c.m_name;
+    }
+}
+
+TEST(Wattrel, HelpListsTheOptionsAndEndsWithCodeZero)
+{
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")})
+    {
+        QProcess process;
+        process.start(QStringLiteral(WTR_LAUNCHER), {option});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString text = QString::fromLocal8Bit(process.readAllStandardOutput());
+        for (const char* expected : {"--layout", "--family", "--version", "--zan_test_command import", "Exit codes"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    }
+}

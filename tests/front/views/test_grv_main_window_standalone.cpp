@@ -396,18 +396,23 @@ TEST(GrvMainWindowStandalone, AnExportFileForcesSaveAsOnce)
     ASSERT_TRUE(window.m_force_save_as);
 
     const QString saved = QString::fromStdString((world.folder.path() / "saved.wtr").string());
+    QString proposed;
     const auto dialog = answer_next_modal([&](QWidget* widget) {
         auto* const file_dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(file_dialog, nullptr);
         // Typed as a user types it: selectFile depends on the dialog's
-        // folder listing, which fills in the background.
+        // folder listing, which fills in the background. The name is typed
+        // without its extension, which the save adds.
         auto* const name = file_dialog->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
-        name->setText(saved);
+        proposed = name->text();
+        name->setText(saved.chopped(4));
         static_cast<QDialog*>(file_dialog)->accept();
     });
     EXPECT_TRUE(window.save());
     EXPECT_TRUE(dialog->seen);
+    // A design file beside the export is proposed, never the export.
+    EXPECT_EQ(proposed, "export.wtr");
     EXPECT_EQ(dialog->title, "Save WTR File");
     EXPECT_TRUE(QFile::exists(saved));
     EXPECT_FALSE(window.m_force_save_as);

@@ -98,4 +98,12 @@ TEST_F(PowerZanmResources, RegisteringTwiceKeepsOneCopy)
     EXPECT_TRUE(QFile::exists(":/grv_about.html"));
 }
 
+TEST_F(PowerZanmResources, AboutPageNamesTheProgramWattrel)
+{
+    const QString html = QString::fromUtf8(read_resource(":/grv_about.html"));
+    EXPECT_TRUE(html.contains("<title>About Wattrel</title>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<h2>Wattrel</h2>")) << html.toStdString();
+    EXPECT_FALSE(html.contains("WTR")) << html.toStdString();
+}
+
 } // namespace
