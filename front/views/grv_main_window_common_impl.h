@@ -598,7 +598,7 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
                      [this](const QString& file) { saved_design(file); });
     // The guidelines link of the Dovriant page names a page of the data
     // folder; the connection ends with the model.
-    QObject::connect(this->dovriant_info, &QLabel::linkActivated, m_zan,
+    QObject::connect(this->dovriant_info, &QLabel::linkActivated, m_zan.get(),
                      [this](const QString& link) { grv_open_link(this, grv_resolve_link(link)); });
     return true;
 }
