@@ -1,11 +1,12 @@
 // Every bundled sample opened through the controller as a front end opens
 // it, and checked for what a user adds up by hand: the power summary's rows
 // add up to the total; every Report rail's power is its current at its
-// voltage and the rails add up to the total; the rail tables of the pages
-// agree with the Report; the junction temperature follows from the ambient,
-// the total thermal power and the psi values the Thermal page shows; and no
-// element, row or rail the design uses shows 0 W, except what the design
-// switches off (listed per sample below).
+// voltage and the rails add up to the total (with the statistical leakage
+// savings); the rail tables of the pages agree with the Report; the
+// junction temperature follows from the ambient, the total thermal power
+// and the psi values the Thermal page shows; and no element, row or rail the
+// design uses shows 0 W, except what the design switches off (listed per
+// sample below).
 //
 // Open findings are listed per sample in `open_findings`: such a check is
 // expected to fail and is reported when it starts to pass, so that the entry
@@ -77,8 +78,8 @@ const SAMPLE s_samples[] = {
      // no instance and the fourth converter row no port.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "HBMRowPower",
       "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "ADCRowPower@3"},
-     {"rails add up to the total", "psi of the die that sets Tj", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1",
-      "0 W: IORoutingPower@2", "0 W: IOIPRowPower@0"}},
+     {"psi of the die that sets Tj", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
+      "0 W: IOIPRowPower@0"}},
     {"talvex10_full.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
@@ -102,10 +103,9 @@ const SAMPLE s_samples[] = {
      // processor system.
      {"ThermalTotalPower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm", "Main_VIDPowerSavings",
       "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
-     {"rails add up to the total", "no errors", "0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0",
-      "0 W: ADCRowPower@0", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
-      "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: IORoutingPower@6",
-      "0 W: IORoutingPower@7"}},
+     {"no errors", "0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@0",
+      "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3", "0 W: IORoutingPower@4",
+      "0 W: IORoutingPower@5", "0 W: IORoutingPower@6", "0 W: IORoutingPower@7"}},
 };
 
 // One sample opened as a front end opens it, in a current folder of its own
@@ -314,7 +314,14 @@ TEST_P(BundledSampleConsistency, TheReportRailsShowTheirPowerAndAddUpToTheTotal)
         }
         check("assigned regulator groups", unassigned.empty(), "rails without a group:" + unassigned);
     }
-    const double total = number("Report", "Main_TotalPower");
+    // Each rail carries its own worst-case leakage, while the device's static
+    // power takes off the statistical savings of summing those worst cases
+    // (rails do not all leak their worst at once): the rails add up to the
+    // total plus those savings.
+    double mos_savings = 0.0;
+    if (auto* kazrin = dynamic_cast<PE_MANAGER_KZ*>(model().get_pe_manager()))
+        mos_savings = kazrin->get_mos_savings();
+    const double total = number("Report", "Main_TotalPower") + mos_savings;
     check("rails add up to the total", near(rails, total, 1e-4), "rails " + figures(rails, total));
 }
 
