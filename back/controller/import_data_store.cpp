@@ -125,7 +125,7 @@ const IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::lines(const BLOCK& block
             throw;
         }
         made.hashes = std::move(hashes);
-        std::deque<LINE>().swap(made.lines);
+        std::vector<LINE>().swap(made.lines);
     }
     return *made.hashes;
 }

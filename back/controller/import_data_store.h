@@ -48,9 +48,10 @@ public:
         std::size_t size() const { return hashes != nullptr ? hashes->size() : lines.size(); }
 
         uint32_t name;
-        // Emptied once the hash maps are made. Deques grow without copying
-        // what they hold, so that a large block never holds its lines twice.
-        std::deque<LINE> lines;
+        // Emptied once the hash maps are made. A vector, so that the many
+        // small blocks of a file take memory by the lines they hold (a deque
+        // starts with room for 64).
+        std::vector<LINE> lines;
         // The lines as hash maps, owned; null until asked for.
         std::unique_ptr<HASH_LINES> hashes;
     };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -67,9 +68,17 @@ template <typename LOADER>
 std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> load_tree(INI_SETTINGS& settings, ZAN_FAMILY family)
 {
     LOADER loader;
-    loader.set_overrides(settings);
-    loader.load(family);
-    return loader.get_tree();
+    try
+    {
+        loader.set_overrides(settings);
+        loader.load(family);
+        return loader.get_tree();
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ZAN_EXCEPTION("The device data file " + loader.get_file_name() + " does not fit in memory", __FILE__,
+                            __LINE__);
+    }
 }
 
 // The child of the box node with that name: a required value.
@@ -90,10 +99,17 @@ std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> load(ZAN_FAMILY family)
     const std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> root = load_tree<XML_PARSER_MDDB>(settings, family);
     const std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> power_modules = load_tree<XML_PARSER_DOVRIANT>(settings, family);
 
-    const bool dovriant_data_loaded = root->merge(power_modules);
-    ZAN_ASSERT(dovriant_data_loaded == true);
-    root->resolve_links(root.get());
-    check_tree_size(root.get());
+    try
+    {
+        const bool dovriant_data_loaded = root->merge(power_modules);
+        ZAN_ASSERT(dovriant_data_loaded == true);
+        root->resolve_links(root.get());
+        check_tree_size(root.get());
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ZAN_EXCEPTION("The device data does not fit in memory once its LINKs are resolved", __FILE__, __LINE__);
+    }
 
     s_mddb_root = root;
     return s_mddb_root;

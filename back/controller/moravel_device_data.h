@@ -31,6 +31,9 @@ enum FIND_MODE : int
 // readers and the release of the tree, which recurse, stay within the stack.
 constexpr uint64_t s_max_tree_nodes = 20000000;
 constexpr unsigned int s_max_tree_depth = 1000;
+// The most children that LINKs adopt in all, counted before each is adopted:
+// real data adopts a few thousand.
+constexpr uint64_t s_max_linked_children = 2000000;
 
 // Loads both data files, merges them and resolves the links; the new tree
 // replaces the previous one only when all of that succeeded. The family does

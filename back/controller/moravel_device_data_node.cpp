@@ -6,6 +6,7 @@
 #include "moravel_device_data.h"
 #include "zan_exception.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace
@@ -90,7 +91,8 @@ bool MORAVEL_DEVICE_DATA_NODE::merge(const std::shared_ptr<MORAVEL_DEVICE_DATA_N
         if (mine == nullptr || !mine->merge(child))
             add_child(child);
     }
-    // The links of a merged node would otherwise be lost with it.
+    // The links of a merged node would otherwise be lost with it; a target
+    // that both files name is adopted once.
     m_links.insert(m_links.end(), other->m_links.begin(), other->m_links.end());
     return true;
 }
@@ -100,60 +102,129 @@ bool MORAVEL_DEVICE_DATA_NODE::resolve_links(const MORAVEL_DEVICE_DATA_NODE* roo
     // Depth first in document order, as a recursion would go, but each node
     // once: a node shared through links is reached on many paths (their number
     // can grow exponentially with the depth), and the tree can be deep.
-    bool resolved = false;
-    std::unordered_set<const MORAVEL_DEVICE_DATA_NODE*> visited;
-    std::vector<MORAVEL_DEVICE_DATA_NODE*> pending{this};
-    while (!pending.empty())
+    LINK_RESOLUTION resolution;
+    try
     {
-        MORAVEL_DEVICE_DATA_NODE* node = pending.back();
-        pending.pop_back();
-        if (!visited.insert(node).second)
-            continue;
-        resolved = node->resolve_own_links(root) || resolved;
-        for (auto child = node->m_children.rbegin(); child != node->m_children.rend(); ++child)
+        std::vector<MORAVEL_DEVICE_DATA_NODE*> pending{this};
+        while (!pending.empty())
         {
-            if (visited.count(child->get()) == 0)
-                pending.push_back(child->get());
+            MORAVEL_DEVICE_DATA_NODE* node = pending.back();
+            pending.pop_back();
+            if (!resolution.visited.insert(node).second)
+                continue;
+            node->resolve_own_links(root, resolution);
+            for (auto child = node->m_children.rbegin(); child != node->m_children.rend(); ++child)
+            {
+                if (resolution.visited.count(child->get()) == 0)
+                    pending.push_back(child->get());
+            }
         }
+        check_acyclic(resolution);
     }
-    return resolved;
+    catch (...)
+    {
+        // A refused tree may hold a cycle, which would keep its nodes alive.
+        release_cycles(resolution);
+        throw;
+    }
+    return !resolution.linking_nodes.empty();
 }
 
-bool MORAVEL_DEVICE_DATA_NODE::resolve_own_links(const MORAVEL_DEVICE_DATA_NODE* root)
+void MORAVEL_DEVICE_DATA_NODE::resolve_own_links(const MORAVEL_DEVICE_DATA_NODE* root, LINK_RESOLUTION& resolution)
 {
-    const bool resolved = !m_links.empty();
+    if (m_links.empty())
+        return;
+    resolution.linking_nodes.emplace(this, m_links.front());
+    // A target named twice (a node merged from two files keeps the links of
+    // both) is adopted once.
+    std::unordered_set<const MORAVEL_DEVICE_DATA_NODE*> targets;
     for (const std::string& path_text : m_links)
     {
         const MORAVEL_DEVICE_DATA_NODE* target = MORAVEL_DEVICE_DATA::find_node(
             root, MORAVEL_DEVICE_DATA::split_path(path_text), MORAVEL_DEVICE_DATA::FIND_THROW);
-        // Adopting the children of a node that this node is, or lies below,
-        // would make the tree cyclic.
-        ZAN_ASSERT_MSG(!is_reachable_from(target), "LINK '" + path_text + "' of data node '" + m_tag + "' on line " +
-                                                       std::to_string(m_line) +
-                                                       " leads back to the node itself or to one of its ancestors");
-        for (const auto& child : target->m_children)
-            add_child(child);
+        // Adopting its own children would leave the node as it is, but the
+        // link is plainly wrong; a link to an ancestor is found once all
+        // links are resolved, as a cycle.
+        if (target == this)
+            throw_link_leads_back(path_text);
+        if (!targets.insert(target).second)
+            continue;
+        // The children are counted before they are adopted, so that links
+        // that share a large target are refused before their copies exhaust
+        // the memory.
+        resolution.adopted += target->m_children.size();
+        ZAN_ASSERT_MSG(resolution.adopted <= MORAVEL_DEVICE_DATA::s_max_linked_children,
+                       "The LINKs of the device data adopt more than " +
+                           std::to_string(MORAVEL_DEVICE_DATA::s_max_linked_children) + " children");
+        m_children.insert(m_children.end(), target->m_children.begin(), target->m_children.end());
     }
     m_links.clear();
-    return resolved;
 }
 
-bool MORAVEL_DEVICE_DATA_NODE::is_reachable_from(const MORAVEL_DEVICE_DATA_NODE* node) const
+void MORAVEL_DEVICE_DATA_NODE::throw_link_leads_back(const std::string& path_text) const
 {
-    std::unordered_set<const MORAVEL_DEVICE_DATA_NODE*> visited;
-    std::vector<const MORAVEL_DEVICE_DATA_NODE*> pending{node};
-    while (!pending.empty())
+    throw ZAN_EXCEPTION("LINK '" + path_text + "' of data node '" + m_tag + "' on line " + std::to_string(m_line) +
+                            " leads back to the node itself or to one of its ancestors",
+                        __FILE__, __LINE__);
+}
+
+void MORAVEL_DEVICE_DATA_NODE::check_acyclic(const LINK_RESOLUTION& resolution)
+{
+    // One walk over every node and child reference: a child that is still
+    // on the walk's path closes a cycle, which only adopted children can
+    // have made; the cycle names the first linking node on it.
+    enum STATE
     {
-        const MORAVEL_DEVICE_DATA_NODE* current = pending.back();
-        pending.pop_back();
-        if (current == this)
-            return true;
-        if (!visited.insert(current).second)
+        ON_PATH,
+        DONE,
+    };
+    std::unordered_map<const MORAVEL_DEVICE_DATA_NODE*, STATE> states;
+    std::vector<std::pair<const MORAVEL_DEVICE_DATA_NODE*, std::size_t>> path{{this, 0}};
+    states.emplace(this, ON_PATH);
+    while (!path.empty())
+    {
+        auto& [node, next_child] = path.back();
+        if (next_child == node->m_children.size())
+        {
+            states[node] = DONE;
+            path.pop_back();
             continue;
-        for (const auto& child : current->m_children)
-            pending.push_back(child.get());
+        }
+        const MORAVEL_DEVICE_DATA_NODE* child = node->m_children[next_child++].get();
+        const auto state = states.emplace(child, ON_PATH);
+        if (state.second)
+        {
+            path.emplace_back(child, 0);
+            continue;
+        }
+        if (state.first->second == DONE)
+            continue;
+        auto on_cycle =
+            std::find_if(path.begin(), path.end(), [child](const auto& step) { return step.first == child; });
+        for (; on_cycle != path.end(); ++on_cycle)
+        {
+            const auto linking = resolution.linking_nodes.find(on_cycle->first);
+            if (linking != resolution.linking_nodes.end())
+                linking->first->throw_link_leads_back(linking->second);
+        }
+        throw ZAN_EXCEPTION("A data node without LINKs is its own descendant", __FILE__, __LINE__);
     }
-    return false;
+}
+
+void MORAVEL_DEVICE_DATA_NODE::release_cycles(const LINK_RESOLUTION& resolution)
+{
+    // Every node reached keeps its children until all are held here, then
+    // lets them go, so that the nodes of a cycle are released with the tree.
+    std::vector<std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>> held;
+    for (const MORAVEL_DEVICE_DATA_NODE* node : resolution.visited)
+        held.insert(held.end(), node->m_children.begin(), node->m_children.end());
+    for (const MORAVEL_DEVICE_DATA_NODE* node : resolution.visited)
+    {
+        auto* owned = const_cast<MORAVEL_DEVICE_DATA_NODE*>(node);
+        owned->m_children.clear();
+        owned->m_child_index.clear();
+        owned->m_indexed_children = 0;
+    }
 }
 
 bool MORAVEL_DEVICE_DATA_NODE::passes_filters(const std::vector<MDEV_DATA_FILTER*>& filters) const

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class FIELD_VALUE;
@@ -69,9 +70,20 @@ private:
     void index_child(const std::string& key, KEY_KIND kind, MORAVEL_DEVICE_DATA_NODE* child) const;
     MORAVEL_DEVICE_DATA_NODE* find_child(const std::string& key) const;
     // Adopts the children of this node's own LINK targets; true when it had any.
-    bool resolve_own_links(const MORAVEL_DEVICE_DATA_NODE* root);
-    // True when this node is node itself or lies below it.
-    bool is_reachable_from(const MORAVEL_DEVICE_DATA_NODE* node) const;
+    // What the resolution of a tree's links has seen: each node reached, the
+    // nodes that had links (with the first), and the children adopted.
+    struct LINK_RESOLUTION
+    {
+        std::unordered_set<const MORAVEL_DEVICE_DATA_NODE*> visited;
+        std::unordered_map<const MORAVEL_DEVICE_DATA_NODE*, std::string> linking_nodes;
+        uint64_t adopted = 0;
+    };
+    void resolve_own_links(const MORAVEL_DEVICE_DATA_NODE* root, LINK_RESOLUTION& resolution);
+    [[noreturn]] void throw_link_leads_back(const std::string& path_text) const;
+    // Fails when a node of the resolved tree is its own descendant, naming
+    // the LINK that made it so; the nodes are then released.
+    void check_acyclic(const LINK_RESOLUTION& resolution);
+    static void release_cycles(const LINK_RESOLUTION& resolution);
 
     std::string m_tag;
     std::unique_ptr<FIELD_VALUE> m_value;

@@ -6,6 +6,8 @@
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/Locator.hpp>
 
+#include <algorithm>
+
 namespace
 {
 // The parser that holds the lines of each live document. There is one thread.
@@ -35,6 +37,11 @@ TAGGED_DOM_PARSER::~TAGGED_DOM_PARSER()
     auto& parsers = document_parsers();
     for (const xercesc::DOMDocument* document : m_documents)
         parsers.erase(document);
+}
+
+std::string TAGGED_DOM_PARSER::get_source_text() const
+{
+    return source_text(m_source_name);
 }
 
 uint64_t TAGGED_DOM_PARSER::get_node_location(const xercesc::DOMNode* node)
@@ -71,6 +78,8 @@ void TAGGED_DOM_PARSER::forget_node_locations(const xercesc::DOMNode* subtree)
 void TAGGED_DOM_PARSER::startDocument()
 {
     m_depth = 0;
+    m_height = 0;
+    m_elements = 0;
     xercesc::XercesDOMParser::startDocument();
 }
 
@@ -84,8 +93,11 @@ void TAGGED_DOM_PARSER::startElement(const xercesc::XMLElementDecl& element_decl
 {
     ZAN_ASSERT_MSG(m_depth < s_max_depth, source_text(m_source_name) + " nests elements deeper than " +
                                               std::to_string(s_max_depth) + " levels");
+    ZAN_ASSERT_MSG(++m_elements <= s_max_elements,
+                   source_text(m_source_name) + " has more than " + std::to_string(s_max_elements) + " elements");
     // The base class ends an empty element itself, through endElement.
     ++m_depth;
+    m_height = std::max(m_height, m_depth);
     xercesc::XercesDOMParser::startElement(element_declaration, url_id, element_prefix, attributes, attribute_count,
                                            is_empty, is_root);
 

@@ -27,6 +27,9 @@ public:
     static constexpr XMLSize_t s_entity_expansion_limit = 10000;
     // The deepest element nesting accepted; real files nest about ten deep.
     static constexpr unsigned int s_max_depth = 1000;
+    // The most elements a document may have; real files have tens of
+    // thousands, and each element costs some hundred bytes once read.
+    static constexpr uint64_t s_max_elements = 2000000;
 
     TAGGED_DOM_PARSER();
     TAGGED_DOM_PARSER(const TAGGED_DOM_PARSER&) = delete;
@@ -35,6 +38,10 @@ public:
 
     // The name by which messages of the next parse call the document.
     void set_source_name(const std::string& name) { m_source_name = name; }
+    // How messages name the document: "The XML document <name>".
+    std::string get_source_text() const;
+    // The deepest element nesting of the last parse: 1 for a lone root.
+    unsigned int get_parsed_height() const { return m_height; }
 
     // The stored line of an element; an element without one fails with
     // "node_loc != nullptr".
@@ -75,6 +82,8 @@ private:
     xercesc::SecurityManager m_security_manager;
     std::string m_source_name;
     unsigned int m_depth = 0;
+    unsigned int m_height = 0;
+    uint64_t m_elements = 0;
     // Line of every element created by a parse.
     std::unordered_map<const xercesc::DOMNode*, uint64_t> m_lines;
     // Documents whose elements have lines, each registered with its parser

@@ -14,11 +14,14 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/Janitor.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <QRegularExpression>
 #include <QString>
+
+#include <new>
 
 namespace
 {
@@ -75,6 +78,14 @@ xercesc::DOMElement* parse_input_source(TAGGED_DOM_PARSER& parser, const xercesc
     catch (const xercesc::DOMException& failure)
     {
         throw_xml_failure(failure.getMessage(), __FILE__, __LINE__);
+    }
+    catch (const xercesc::OutOfMemoryException&)
+    {
+        throw ZAN_EXCEPTION(parser.get_source_text() + " does not fit in memory", __FILE__, __LINE__);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ZAN_EXCEPTION(parser.get_source_text() + " does not fit in memory", __FILE__, __LINE__);
     }
     xercesc::DOMDocument* doc = parser.getDocument();
     ZAN_ASSERT(doc != nullptr);
@@ -497,18 +508,38 @@ xercesc::DOMNode* XML_PARSER::import_override_data(xercesc::DOMNode* target, con
         parse_buffer(data, "Can't load decrypted XML data into MemBufInputSource in override function");
     ZAN_ASSERT(temp_doc_root != nullptr);
 
+    // The fragment lands below the target: the nesting limit of a parse
+    // holds for the document it joins, so that fragments added below one
+    // another cannot nest deeper than a file may.
+    unsigned int target_depth = 0;
+    for (const xercesc::DOMNode* node = target;
+         node != nullptr && node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE; node = node->getParentNode())
+        ++target_depth;
+    if (target_depth + m_parser->get_parsed_height() > TAGGED_DOM_PARSER::s_max_depth)
+    {
+        release_parsed_fragment(temp_doc_root);
+        throw ZAN_EXCEPTION("Override data added below " + get_node_name(target) + " nests elements deeper than " +
+                                std::to_string(TAGGED_DOM_PARSER::s_max_depth) + " levels",
+                            __FILE__, __LINE__);
+    }
+
     // The target is an element: the path's end or the parent of one that is
     // not the root.
     xercesc::DOMNode* cloned_node = target->getOwnerDocument()->importNode(temp_doc_root, true);
     ZAN_ASSERT(cloned_node != nullptr);
     target->appendChild(cloned_node);
 
+    release_parsed_fragment(temp_doc_root);
+    return cloned_node;
+}
+
+void XML_PARSER::release_parsed_fragment(xercesc::DOMElement* fragment_root)
+{
     // The parsed element is not needed any more; its document stays with the
     // parser, empty.
-    m_parser->forget_node_locations(temp_doc_root);
-    temp_doc_root->getOwnerDocument()->removeChild(temp_doc_root);
-    temp_doc_root->release();
-    return cloned_node;
+    m_parser->forget_node_locations(fragment_root);
+    fragment_root->getOwnerDocument()->removeChild(fragment_root);
+    fragment_root->release();
 }
 
 xercesc::DOMNode* XML_PARSER::delete_node(xercesc::DOMNode* target, const std::string& /*data*/)

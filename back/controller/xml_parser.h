@@ -141,6 +141,7 @@ protected:
     bool match_path_hop(const xercesc::DOMElement* element, const PATH_HOP& hop) const;
 
     xercesc::DOMNode* import_override_data(xercesc::DOMNode* target, const std::string& data);
+    void release_parsed_fragment(xercesc::DOMElement* fragment_root);
     xercesc::DOMNode* delete_node(xercesc::DOMNode* target, const std::string& data);
     xercesc::DOMNode* replace_branch(xercesc::DOMNode* target, const std::string& data);
     xercesc::DOMNode* replace_node(xercesc::DOMNode* target, const std::string& data);

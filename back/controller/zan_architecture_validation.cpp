@@ -135,6 +135,10 @@ void check_parent_type(const PE_MAPPING_RULES::INHERITS& parent)
     ZAN_ASSERT((parent.pe.type != UTN_MICRO_TNODES_INVALID) && (parent.pe.top_level_type != UTN_MICRO_TNODES_INVALID));
 }
 
+// The most links an inheritance chain may have, its start included: real
+// chains have a few.
+constexpr std::size_t s_max_inheritance_links = 100;
+
 // A configuration type and a PE type in an inheritance chain's text.
 std::string chain_link_text(const std::string& config_type, const PE_TYPE_ID& pe_type)
 {
@@ -435,40 +439,55 @@ void ZAN_ARCHITECTURE::validate_pe_inheritance(VALIDATION_ERRORS& errors) const
         ZAN_ASSERT(mapping_rules);
         for (const auto* pe : in_key_order(mapping_rules->get_pe_mappings()))
         {
-            std::string chain = chain_link_text(config->first, pe->first);
-            std::vector<std::pair<std::string, PE_TYPE_ID>> visited = {{config->first, pe->first}};
+            // The chain's text is written only for a fault.
+            std::vector<std::pair<const std::string*, PE_TYPE_ID>> chain_links{{&config->first, pe->first}};
+            const auto chain = [&chain_links] {
+                std::string text;
+                for (const auto& chain_link : chain_links)
+                    text += (text.empty() ? "" : " -> ") + chain_link_text(*chain_link.first, chain_link.second);
+                return text;
+            };
             const PE_MAPPING_RULES* link = &pe->second;
+            std::unordered_set<const PE_MAPPING_RULES*> on_chain{link};
             while (!link->inherits.config.empty())
             {
                 const PE_MAPPING_RULES::INHERITS& parent = link->inherits;
                 check_parent_type(parent);
-                chain += " -> " + chain_link_text(parent.config, parent.pe);
-
-                const std::pair<std::string, PE_TYPE_ID> parent_key(parent.config, parent.pe);
-                if (std::find(visited.begin(), visited.end(), parent_key) != visited.end())
+                chain_links.emplace_back(&parent.config, parent.pe);
+                // Every check that follows the chains walks each chain from
+                // each of its links; a bound on the length keeps that linear
+                // in the file.
+                if (chain_links.size() > s_max_inheritance_links)
                 {
-                    errors.push_back("Found cycle in inheritance chain consisting of: " + chain);
+                    errors.push_back("The inheritance chain starting at " + chain_link_text(config->first, pe->first) +
+                                     " has more than " + std::to_string(s_max_inheritance_links) + " links");
                     break;
                 }
-                visited.push_back(parent_key);
 
                 const auto parent_rules = m_mapping_rules.find(parent.config);
                 if (parent_rules == m_mapping_rules.end() || parent_rules->second == nullptr)
                 {
                     errors.push_back("Configuration \"" + parent.config +
-                                     "\" specified in the inheritance chain consisting of: \"" + chain +
+                                     "\" specified in the inheritance chain consisting of: \"" + chain() +
                                      "\" has no mapping rules. Inheriting from such a configuration is pointless.");
                     break;
                 }
                 if (!parent_rules->second->has_pe_mappings(parent.pe))
                 {
                     errors.push_back("PE type \"" + parent.pe.to_string() +
-                                     "\" in the inheritance chain consisting of: \"" + chain +
+                                     "\" in the inheritance chain consisting of: \"" + chain() +
                                      "\" has no rules defined in configuration " + parent.config +
                                      ". Inheriting from such a PE is pointless.");
                     break;
                 }
+                // Every link on the chain exists, so a missing one closes no
+                // cycle: the cycle is found once the parent is.
                 link = &parent_rules->second->get_existing(parent.pe);
+                if (!on_chain.insert(link).second)
+                {
+                    errors.push_back("Found cycle in inheritance chain consisting of: " + chain());
+                    break;
+                }
             }
         }
     }

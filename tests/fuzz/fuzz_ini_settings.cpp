@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         parser.set_overrides(settings);
         std::istringstream document("<ROOT>\n<GROUP VALUE=\"G1\"><ITEM VALUE=\"A\"/></GROUP>\n<ABC/></ROOT>\n");
         parser.load_stream(document);
+        parser.get_tree();
     });
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "ini_settings.h"
 #include "mdev_data_filter.h"
 #include "moravel_device_data_node.h"
+#include "repeated_text.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "xml_parser_mddb.h"
@@ -387,6 +388,14 @@ TEST_F(DeviceData, LinkOfAMergedPowerModuleNodeIsResolved)
     EXPECT_TRUE(slot->get_links().empty());
 }
 
+TEST_F(DeviceData, ATargetThatBothMergedFilesLinkIsAdoptedOnce)
+{
+    write_files("<ROOT><LIBRARY><PART VALUE=\"7\" DATA_TYPE=\"int\"/></LIBRARY><SLOT LINK=\"ROOT|LIBRARY\"/></ROOT>",
+                "<ROOT><SLOT LINK=\"ROOT|LIBRARY\"/></ROOT>");
+    const auto root = load(ZAN_FAMILY::KAZRIN);
+    EXPECT_EQ(tags_of(*find_node(root.get(), split_path("ROOT|SLOT"), FIND_THROW)), (std::vector<std::string>{"PART"}));
+}
+
 TEST_F(DeviceData, ElementsAddedByOverrideRecordsLoadWithLineZero)
 {
     INI_SETTINGS& settings = INI_SETTINGS::get();
@@ -452,6 +461,10 @@ TEST_F(DeviceData, HostileShapesAreRefusedAndKeepThePreviousTree)
         {nested(1000, "N"), "The XML document " + devices_file + " nests elements deeper than 1000 levels"},
         {doubling_links(40), "The device data has more than 20000000 nodes once its LINKs are resolved"},
         {chain, "The device data nests deeper than 1000 levels once its LINKs are resolved"},
+        // Links sharing one large target: refused by the running count of
+        // adopted children, before the copies are made.
+        {"<ROOT><T>" + repeated_text("<C/>", 8000) + "</T>" + repeated_text("<L LINK=\"ROOT|T\"/>", 300) + "</ROOT>",
+         "The LINKs of the device data adopt more than 2000000 children"},
         {"<!DOCTYPE ROOT [<!ENTITY big \"" + std::string(1000, 'x') +
              "\">]><ROOT><A VALUE=\"&big;&big;\" "
              "DATA_TYPE=\"string\"/></ROOT>",

@@ -2,6 +2,7 @@
 
 #include "dom_outline.h"
 #include "ini_settings.h"
+#include "repeated_text.h"
 #include "tagged_dom_parser.h"
 #include "zan_failure.h"
 
@@ -42,6 +43,11 @@ std::string patched(const std::vector<std::string>& values)
     parser.parse_override_records(values);
     parser.parse_text(s_document, "DEVICE", "VALUE");
     return dom_outline(parser, parser.get_root());
+}
+// Elements D nested depth deep.
+std::string nested_elements(int depth)
+{
+    return repeated_text("<D>", depth) + repeated_text("</D>", depth);
 }
 } // namespace
 
@@ -125,16 +131,16 @@ TEST(XmlOverrideRecords, FailuresWhileApplying)
         {"DEVICE$$ADD$$ROOT$$<!DOCTYPE X [<!ENTITY e \"boom\">]><X>&e;</X>",
          "The XML document of override data has a document type declaration (<!DOCTYPE>), which data files and "
          "override data must not have"},
-        {"DEVICE$$ADD$$ROOT$$" +
-             [] {
-                 std::string deep;
-                 for (int i = 0; i < 1001; ++i)
-                     deep += "<D>";
-                 for (int i = 0; i < 1001; ++i)
-                     deep += "</D>";
-                 return deep;
-             }(),
-         "The XML document of override data nests elements deeper than 1000 levels"},
+        {"DEVICE$$ADD$$ROOT$$" + nested_elements(1001), "The XML document of override data nests elements deeper "
+                                                        "than 1000 levels"},
+        // The limit holds where the fragment lands: below ROOT and GROUP, 999
+        // levels reach 1,001.
+        {"DEVICE$$ADD$$ROOT|G1$$" + nested_elements(999),
+         "Override data added below GROUP nests elements deeper than 1000 levels"},
+        // Fragments grafted below one another.
+        {"DEVICE$$ADD$$ROOT$$" + nested_elements(600) + "&&DEVICE$$ADD$$ROOT" + repeated_text("|D", 600) + "$$" +
+             nested_elements(600),
+         "Override data added below D nests elements deeper than 1000 levels"},
     };
     for (const CASE& c : cases)
     {
