@@ -65,10 +65,13 @@ const SAMPLE s_samples[] = {
     {"serenta_sample.wtr",
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
-     // The sample is logic only.
+     // The sample is logic only: the totals of the other pages have no rows
+     // to add.
      {"Main_RAMDynamicPower", "Main_DSPDynamicPower", "Main_ClockDynamicPower", "Main_PLLDynamicPower",
       "Main_IODynamicPower", "Main_XCVRDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
-      "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"},
+      "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "DSPTotalPower", "RAMTotalPower",
+      "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower", "ClockTotalPower", "PLLTotalPower",
+      "HSSITotalXCVRPower", "HSSIAvgPowerPerChannel"},
      {"psi of the die that sets Tj"}},
     {"talvex10_sample.wtr",
      "Talvex 10",
