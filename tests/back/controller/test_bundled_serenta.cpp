@@ -4,6 +4,7 @@
 #include "controller.h"
 #include "controller_test_access.h"
 #include "current_dir.h"
+#include "field_type_description.h"
 #include "field_value.h"
 #include "ini_settings.h"
 #include "make_field_value.h"
@@ -1268,6 +1269,37 @@ TEST_F(BundledSerentaModel, TheRowRulesTurnEntriesIntoPower)
         EXPECT_NE(number(cell(step.rail)), rail);
     }
     EXPECT_NEAR(number(cell("LogicLUTRAMUtilization")), 50.0 / 20000, 1e-9);
+}
+
+// Every DSP mode the page offers has an output width and a base mode in the
+// device's attribute table, at every register-stage count it accepts: a
+// mode or a stage count that the table lacks would fail the row's rules.
+TEST_F(BundledSerentaModel, EveryOfferedDspModeAndStageCountReachesTheDeviceTable)
+{
+    const FIELD_TYPE_DESCRIPTION* mode = ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::WAVENHOLT)
+                                             ->get_field_type_description_checked(FIELD_TYPE_ID("dsp", "mode"));
+    const FIELD_VALUE* reset = nullptr;
+    FIELD_TYPE_DESCRIPTION::VALUE_LIST modes;
+    mode->get_reset_values(reset, &modes);
+    ASSERT_GT(modes.size(), 40U);
+
+    edit("DSPBlocks", 0, "10");
+    for (const char* stages : {"0", "1", "2", "3"})
+    {
+        edit("DSPRegisteredStages", 0, stages);
+        EXPECT_EQ(cell("DSPRegisteredStages"), stages);
+        EXPECT_GT(number(cell("DSPRowPower")), 0.0) << stages;
+    }
+    for (const FIELD_VALUE* value : modes)
+    {
+        const QString shown = QString::fromStdString(mode->get_user_string_for_value(*value));
+        SCOPED_TRACE(value->value_to_string());
+        edit("DSPMode", 0, shown);
+        EXPECT_EQ(cell("DSPMode"), shown);
+        EXPECT_GT(number(cell("DSPRowPower")), 0.0);
+        EXPECT_EQ(cell("DSP_Errors"), "Errors (0)");
+    }
+    EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
 // A register-stage count that the device's DSP table lacks is refused by
