@@ -337,6 +337,29 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"X10_MODE", 22020},
     {"X20_MODE", 22021},
     {"X40_MODE", 22022},
+    // Serenta memory and DSP elements: the attributes their rows set (the
+    // physical width class of a memory block; the base mode and the three
+    // pipeline registers of a DSP block) and the values they take.
+    {"width_mode", 22100},
+    {"dsp_mode", 22101},
+    {"dsp_input_reg", 22102},
+    {"dsp_pipeline_reg", 22103},
+    {"dsp_output_reg", 22104},
+    {"REG_ENABLED", 22105},
+    {"REG_DISABLED", 22106},
+    {"TWO_18X19", 22110},
+    {"TWO_12X12", 22111},
+    {"SUM_OF_2_18X19", 22112},
+    {"ONE_18X19_PLUS_36", 22113},
+    {"SUM_OF_4_9X9", 22114},
+    {"ONE_27X27", 22115},
+    {"FLOAT_MULT", 22116},
+    {"FLOAT_ADD", 22117},
+    {"FLOAT_MULTADD", 22118},
+    {"FLOAT_MULTACC", 22119},
+    {"FLOAT_MULTCHAIN", 22120},
+    {"FLOAT_VECONE", 22121},
+    {"FLOAT_VECTWO", 22122},
     // Memory stacks of the stacked-memory subsystem.
     {"Samsung_4HI", 22030},
     {"Samsung_8HI", 22031},
@@ -385,6 +408,8 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"signals", 29110},
     {"frequency_mhz", 29111},
     {"toggle_fraction", 29112},
+    {"toggle_rate", 29113},
+    {"attribute_scales", 29114},
     // Supply-map models of the power-device stand-in
     // (platform/pwx_pdev/README.md): the two flags of a rail's die bump rail.
     {"first_bump_rail", 29120},
@@ -400,6 +425,9 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"wv_dsp_block", 29162},
     {"wv_clock_sector", 29163},
     {"wv_io_lane", 29164},
+    {"wv_mlab_alm", 29190},
+    {"wv_clock_leaf", 29191},
+    {"sig_routing", 29192},
     {"sig_clock", 29170},
     {"sig_data", 29171},
     {"sig_read", 29172},

@@ -22,7 +22,8 @@ std::string name_of(UTN_MICRO_TNODES_ENUM value)
 
 bool is_rate_variable(UTN_MICRO_TNODES_ENUM variable_type)
 {
-    return variable_type == PE_VARIABLE_FREQUENCY_MHZ || variable_type == PE_VARIABLE_TOGGLE_FRACTION;
+    return variable_type == PE_VARIABLE_FREQUENCY_MHZ || variable_type == PE_VARIABLE_TOGGLE_FRACTION ||
+           variable_type == PE_VARIABLE_TOGGLE_RATE;
 }
 } // namespace
 
@@ -73,17 +74,60 @@ void PE2::load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_no
     if (signals == nullptr)
         return;
     pe_for_each_child(*signals, [&](const UTN_DAG_NODE& signal) {
-        for (UTN_MICRO_TNODES_ENUM variable_type : {PE_VARIABLE_FREQUENCY_MHZ, PE_VARIABLE_TOGGLE_FRACTION})
+        // A signal toggles at its toggle rate, or at its frequency times its
+        // toggle fraction.
+        if (!declares(signal.get_type(), PE_VARIABLE_TOGGLE_RATE))
         {
-            if (m_variable_values.count({signal.get_type(), variable_type}) == 0)
-                throw signal.error("signal " + name_of(signal.get_type()) + " has capacitances, but " + describe() +
-                                   " declares no variable " + name_of(variable_type) + " for it");
+            for (UTN_MICRO_TNODES_ENUM variable_type : {PE_VARIABLE_FREQUENCY_MHZ, PE_VARIABLE_TOGGLE_FRACTION})
+            {
+                if (!declares(signal.get_type(), variable_type))
+                    throw signal.error("signal " + name_of(signal.get_type()) + " has capacitances, but " + describe() +
+                                       " declares no variable " + name_of(variable_type) + " for it (nor " +
+                                       name_of(PE_VARIABLE_TOGGLE_RATE) + ")");
+            }
         }
         pe_for_each_child(signal, [&](const UTN_DAG_NODE& rail) {
             m_capacitance.push_back(
                 {signal.get_type(), rail.get_type(), pe_read_non_negative(rail, PE_NODE_CAPACITANCE)});
         });
     });
+
+    // attribute_scales / <signal> / <attribute> / <value> = factor
+    const UTN_DAG_NODE* scales = dynamic_node->get_child(PE_NODE_ATTRIBUTE_SCALES);
+    if (scales == nullptr)
+        return;
+    pe_for_each_child(*scales, [&](const UTN_DAG_NODE& signal) {
+        pe_for_each_child(signal, [&](const UTN_DAG_NODE& attribute) {
+            pe_for_each_child(attribute, [&](const UTN_DAG_NODE& value) {
+                m_attribute_scales.push_back({signal.get_type(), attribute.get_type(), value.get_type(),
+                                              pe_read_non_negative(attribute, value.get_type())});
+            });
+        });
+    });
+}
+
+bool PE2::declares(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const
+{
+    return m_variable_values.count({signal, variable_type}) != 0;
+}
+
+double PE2::toggles_per_second(UTN_MICRO_TNODES_ENUM signal) const
+{
+    if (declares(signal, PE_VARIABLE_TOGGLE_RATE))
+        return get_variable(signal, PE_VARIABLE_TOGGLE_RATE);
+    return 2.0 * get_variable(signal, PE_VARIABLE_FREQUENCY_MHZ) * 1e6 *
+           get_variable(signal, PE_VARIABLE_TOGGLE_FRACTION);
+}
+
+double PE2::attribute_scale(UTN_MICRO_TNODES_ENUM signal) const
+{
+    double factor = 1.0;
+    for (const ATTRIBUTE_SCALE& scale : m_attribute_scales)
+    {
+        if (scale.signal == signal && get_attribute_value(scale.attribute) == scale.value)
+            factor *= scale.factor;
+    }
+    return factor;
 }
 
 void PE2::set_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type, float value)
@@ -230,9 +274,10 @@ PE2_DYNAMIC_POWER_MAP PE2::get_dynamic_power_map(UTN_MICRO_TNODES_ENUM evaluatio
         {
             if (capacitance.rail != rail)
                 continue;
-            const double frequency_hz = get_variable(capacitance.signal, PE_VARIABLE_FREQUENCY_MHZ) * 1e6;
-            const double toggle_fraction = get_variable(capacitance.signal, PE_VARIABLE_TOGGLE_FRACTION);
-            watts += capacitance.farads * volts * volts * frequency_hz * toggle_fraction;
+            // Half of C·V² per toggle: C·V² per cycle of a signal that
+            // toggles twice in it.
+            watts += 0.5 * capacitance.farads * attribute_scale(capacitance.signal) * volts * volts *
+                     toggles_per_second(capacitance.signal);
         }
         map.insert(rail, static_cast<float>(watts));
     }

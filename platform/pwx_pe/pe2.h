@@ -138,8 +138,24 @@ private:
         UTN_MICRO_TNODES_ENUM rail;
         double farads;
     };
+    // A factor on a signal's capacitances while an attribute has a value.
+    struct ATTRIBUTE_SCALE
+    {
+        UTN_MICRO_TNODES_ENUM signal;
+        UTN_MICRO_TNODES_ENUM attribute;
+        UTN_MICRO_TNODES_ENUM value;
+        double factor;
+    };
     // (signal, variable type)
     typedef std::pair<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> VARIABLE_KEY;
+
+    bool declares(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const;
+    // Toggles per second of a signal: its toggle rate when it declares one,
+    // else twice its frequency times its toggle fraction.
+    double toggles_per_second(UTN_MICRO_TNODES_ENUM signal) const;
+    // The product of the factors of the signal's scales that the present
+    // attributes select (1 without any).
+    double attribute_scale(UTN_MICRO_TNODES_ENUM signal) const;
 
     void load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_node);
     void check_evaluation_mode(UTN_MICRO_TNODES_ENUM evaluation_mode) const;
@@ -150,6 +166,7 @@ private:
     std::map<VARIABLE_KEY, float> m_variable_values;
     bool m_has_dynamic_model = false;
     std::vector<SIGNAL_CAPACITANCE> m_capacitance;
+    std::vector<ATTRIBUTE_SCALE> m_attribute_scales;
 
     std::unordered_map<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> m_attributes;
     std::unordered_map<UTN_MICRO_TNODES_ENUM, uint64_t> m_numeric_attributes;

@@ -27,6 +27,11 @@ constexpr UTN_MICRO_TNODES_ENUM PE_NODE_CAPACITANCE = 29107;
 constexpr UTN_MICRO_TNODES_ENUM PE_NODE_ROUTING_CAPACITANCE = 29108;
 constexpr UTN_MICRO_TNODES_ENUM PE_NODE_VARIABLES = 29109;
 constexpr UTN_MICRO_TNODES_ENUM PE_NODE_SIGNALS = 29110;
-// The two variable types of a signal that the dynamic law reads.
+// The variable types of a signal that the dynamic law reads: a frequency
+// and the fraction of its cycles in which the signal toggles, or the
+// signal's toggles per second.
 constexpr UTN_MICRO_TNODES_ENUM PE_VARIABLE_FREQUENCY_MHZ = 29111;
 constexpr UTN_MICRO_TNODES_ENUM PE_VARIABLE_TOGGLE_FRACTION = 29112;
+constexpr UTN_MICRO_TNODES_ENUM PE_VARIABLE_TOGGLE_RATE = 29113;
+// Factors on a signal's capacitances by the element's attribute values.
+constexpr UTN_MICRO_TNODES_ENUM PE_NODE_ATTRIBUTE_SCALES = 29114;

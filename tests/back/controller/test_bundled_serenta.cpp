@@ -4,6 +4,7 @@
 #include "controller.h"
 #include "controller_test_access.h"
 #include "current_dir.h"
+#include "field_type_description.h"
 #include "field_value.h"
 #include "ini_settings.h"
 #include "make_field_value.h"
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include <set>
@@ -293,7 +295,7 @@ TEST_F(BundledSerenta, DeviceAndEngineDataAgree)
         for (const MOLECULE& molecule : molecules)
             dice.insert(molecule.instance);
         EXPECT_EQ(dice, (std::set<std::string>{"u0", "u1"}));
-        EXPECT_EQ(molecules.size(), 5U);
+        EXPECT_EQ(molecules.size(), 7U);
     }
 }
 
@@ -1162,6 +1164,255 @@ TEST_F(BundledSerentaModel, AnEditOnTheRamAndDspPagesChangesTheirOutputs)
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
+// The memory counts: an M20K row stands for its physical blocks (width
+// class and depth), an MLAB row for an ALM per two bits of its width; the
+// utilisations are those blocks over the device's (2000 M20K blocks, 20000
+// MLAB ALMs).
+TEST_F(BundledSerentaModel, RamWidthDepthAndTypeDecideTheBlocks)
+{
+    edit("RAMBlocks", 0, "10");
+    const struct
+    {
+        const char* range;
+        const char* text;
+        double m20k_blocks;
+        double mlab_alms;
+    } steps[] = {
+        {"RAMDepth", "512", 10, 0},               // 40 bits x 512 words: one block each
+        {"RAMDepth", "1024", 20, 0},              // two blocks deep
+        {"RAMWidth", "20", 10, 0},                // the x20 class holds 1024 words
+        {"RAMWidth", "7", 10, 0},                 // x10 class, 2048 words
+        {"RAMDepth", "3000", 20, 0},              // 3000 of 2048 words: two blocks
+        {"RAMType", "Logic array memory", 0, 40}, // (7 + 1) / 2 = 4 ALMs each
+        {"RAMWidth", "20", 0, 100},               // 10 ALMs each
+        {"RAMBlocks", "0", 0, 0},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(std::string(step.range) + " " + step.text);
+        edit(step.range, 0, step.text);
+        EXPECT_NEAR(number(cell("RAMMediumUtilization")), step.m20k_blocks / 2000, 1e-9);
+        EXPECT_NEAR(number(cell("RAMMLABUtilization")), step.mlab_alms / 20000, 1e-9);
+        const bool powered = step.m20k_blocks + step.mlab_alms > 0;
+        EXPECT_EQ(number(cell("RAMRowPower")) > 0, powered);
+        EXPECT_EQ(number(cell("RAMRailCurrent")) > 0, powered);
+    }
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// Each input that a rule of the DSP, RAM, Clock and LUTRAM rows reads changes
+// the row's power in the expected direction, and the page's total and rail
+// current with it.
+TEST_F(BundledSerentaModel, TheRowRulesTurnEntriesIntoPower)
+{
+    edit("RAMBlocks", 0, "100");
+    edit("DSPBlocks", 0, "100");
+    edit("ClockFanout", 0, "20000");
+    edit("LUTRAMUSERINPUT_NUM_HALF_ALM", 0, "200");
+    // In the dual-port modes the block clock and the read enable are port B's.
+    edit("RAMMode", 0, "True Dual Port");
+    ASSERT_EQ(m_displays, std::vector<std::string>());
+
+    enum CHANGE
+    {
+        LESS,
+        MORE
+    };
+    const struct
+    {
+        const char* range;
+        const char* text;
+        const char* power;
+        const char* total;
+        const char* rail;
+        CHANGE change;
+    } steps[] = {
+        // Pipeline registers: fewer registers clock less.
+        {"DSPRegisteredStages", "0", "DSPRowPower", "DSPTotalPower", "DSPRailCurrent", LESS},
+        {"DSPRegisteredStages", "2", "DSPRowPower", "DSPTotalPower", "DSPRailCurrent", MORE},
+        // The mode: the multipliers' load and the output width.
+        {"DSPMode", "27 x 27", "DSPRowPower", "DSPTotalPower", "DSPRailCurrent", MORE},
+        {"DSPMode", "12 x 12", "DSPRowPower", "DSPTotalPower", "DSPRailCurrent", LESS},
+        {"DSPMode", "Sum of four 9 x 9, double accumulator", "DSPRowPower", "DSPTotalPower", "DSPRailCurrent", MORE},
+        {"DSPClockEnable", "0.5", "DSPRowPower", "DSPTotalPower", "DSPRailCurrent", LESS},
+        {"DSPToggle", "0.5", "DSPRowPower", "DSPTotalPower", "DSPRailCurrent", MORE},
+        // The block clock's enable; the read enable shared over the blocks
+        // in depth; the read path of a narrower width class.
+        {"RAMPortBClockEnable", "0.25", "RAMRowPower", "RAMTotalPower", "RAMRailCurrent", LESS},
+        {"RAMDepth", "2048", "RAMRowPower", "RAMTotalPower", "RAMRailCurrent", MORE},
+        {"RAMWidth", "10", "RAMRowPower", "RAMTotalPower", "RAMRailCurrent", LESS},
+        {"RAMPortBReadEnable", "1", "RAMRowPower", "RAMTotalPower", "RAMRailCurrent", MORE},
+        // Clock enables: the global one gates every leaf, the local one a share.
+        {"ClockGlobalEnable", "50%", "ClockRowPower", "ClockTotalPower", "ClockRailCurrent", LESS},
+        {"ClockLocalEnable", "50%", "ClockRowPower", "ClockTotalPower", "ClockRailCurrent", LESS},
+        {"ClockFrequency", "400", "ClockRowPower", "ClockTotalPower", "ClockRailCurrent", MORE},
+        // LUTRAM rows on Logic.
+        {"LUTRAMUSERINPUT_WRITE_ENABLE", "1", "LUTRAMRowPower", "LogicTotalPower", "LogicRailCurrent", MORE},
+        {"LUTRAMUSERINPUT_OUTPUT_TR", "0.5", "LUTRAMRowPower", "LogicTotalPower", "LogicRailCurrent", MORE},
+        {"LUTRAMUSERINPUT_NUM_HALF_ALM", "100", "LUTRAMRowPower", "LogicTotalPower", "LogicRailCurrent", LESS},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(std::string(step.range) + " " + step.text);
+        const double power = number(cell(step.power));
+        const double total = number(cell(step.total));
+        const double rail = number(cell(step.rail));
+        ASSERT_GT(power, 0.0);
+        edit(step.range, 0, step.text);
+        EXPECT_EQ(m_displays, std::vector<std::string>());
+        const double after = number(cell(step.power));
+        if (step.change == LESS)
+            EXPECT_LT(after, power);
+        else
+            EXPECT_GT(after, power);
+        EXPECT_NEAR(number(cell(step.total)) - total, after - power, 1e-9 + 1e-5 * total);
+        EXPECT_NE(number(cell(step.rail)), rail);
+    }
+    EXPECT_NEAR(number(cell("LogicLUTRAMUtilization")), 50.0 / 20000, 1e-9);
+}
+
+// Every DSP mode the page offers has an output width and a base mode in the
+// device's attribute table, at every register-stage count it accepts: a
+// mode or a stage count that the table lacks would fail the row's rules.
+TEST_F(BundledSerentaModel, EveryOfferedDspModeAndStageCountReachesTheDeviceTable)
+{
+    const FIELD_TYPE_DESCRIPTION* mode = ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY::WAVENHOLT)
+                                             ->get_field_type_description_checked(FIELD_TYPE_ID("dsp", "mode"));
+    const FIELD_VALUE* reset = nullptr;
+    FIELD_TYPE_DESCRIPTION::VALUE_LIST modes;
+    mode->get_reset_values(reset, &modes);
+    ASSERT_GT(modes.size(), 40U);
+
+    edit("DSPBlocks", 0, "10");
+    for (const char* stages : {"0", "1", "2", "3"})
+    {
+        edit("DSPRegisteredStages", 0, stages);
+        EXPECT_EQ(cell("DSPRegisteredStages"), stages);
+        EXPECT_GT(number(cell("DSPRowPower")), 0.0) << stages;
+    }
+    for (const FIELD_VALUE* value : modes)
+    {
+        const QString shown = QString::fromStdString(mode->get_user_string_for_value(*value));
+        SCOPED_TRACE(value->value_to_string());
+        edit("DSPMode", 0, shown);
+        EXPECT_EQ(cell("DSPMode"), shown);
+        EXPECT_GT(number(cell("DSPRowPower")), 0.0);
+        EXPECT_EQ(cell("DSP_Errors"), "Errors (0)");
+    }
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// A register-stage count that the device's DSP table lacks is refused by
+// the field's range; so are clocks beyond the fabric's.
+TEST_F(BundledSerentaModel, EntriesOutsideThePhysicalRangesAreRefused)
+{
+    const struct
+    {
+        const char* range;
+        const char* text;
+    } entries[] = {{"DSPRegisteredStages", "4"},
+                   {"DSPClockFreq", "2500"},
+                   {"RAMWidth", "41"},
+                   {"RAMDepth", "0"},
+                   {"RAMClockFreq", "2500"},
+                   {"ClockGlobalEnable", "150%"},
+                   {"LUTRAMUSERINPUT_WIDTH", "21"},
+                   {"LOGICUSERINPUT_CLOCK_FREQ", "2500"},
+                   {"LOGICUSERINPUT_TOGGLE_RATE", "120%"}};
+    for (const auto& entry : entries)
+    {
+        SCOPED_TRACE(std::string(entry.range) + " " + entry.text);
+        edit(entry.range, 0, entry.text);
+        EXPECT_NE(cell(entry.range), entry.text);
+    }
+}
+
+// A small export of the host tool: two DSP lines, two M20K lines and a
+// logic block of which only the second line is a 32-deep LUTRAM.
+TEST_F(BundledSerentaModel, AnExportFileFillsTheDspRamAndLutramRows)
+{
+    const std::string text =
+        "ZANTHEM_FILE_FORMAT_VERSION,10\n"
+        "FAMILY,Serenta\n"
+        "DEVICE,S5M050\n"
+        "BLOCK,CW_DS_CORE,DSP_MODE,TWO_18X19,DSP_CHAIN,CHAIN_OUTPUT,DSP_DOUBLE_ACC_EN,DOUBLE_ACC_DISABLED,"
+        "DSP_SYSTOLIC_REG_EN,SYSTOLIC_REG_DISABLED,DSP_PREADDER_EN,PREADDER_ENABLED,DSP_EN_COEF,COEF_INPUT_DISABLED,"
+        "DSP_INPUT_REG,REG_ENABLED,DSP_PIPELINE_REG,REG_DISABLED,DSP_OUTPUT_REG,REG_ENABLED,"
+        "CLK_A#clk_freq,250000000,CLK_A#TR,500000000,AX#TR,100000000,AY#TR,50000000\n"
+        "BLOCK,CW_DS_CORE,DSP_MODE,ONE_27X27,DSP_CHAIN,REGULAR_CHAIN_OUTPUT,DSP_DOUBLE_ACC_EN,DOUBLE_ACC_DISABLED,"
+        "DSP_SYSTOLIC_REG_EN,SYSTOLIC_REG_ENABLED,DSP_PREADDER_EN,PREADDER_DISABLED,DSP_EN_COEF,COEF_INPUT_ENABLED,"
+        "DSP_INPUT_REG,REG_ENABLED,DSP_PIPELINE_REG,REG_ENABLED,DSP_OUTPUT_REG,REG_ENABLED,"
+        "CLK_A#TR,400000000,AX#TR,40000000\n"
+        "BLOCK,CW_MM_M20K,VALIDMODE_AC_MODE_SELECT,SDP_ECC,VALIDMODE_AC_DATA_WIDTH,X40_MODE,"
+        "WDX40#TR,50000000,WDX40#clk_freq,200000000,CLK_A#clk_freq,200000000,CLK_A#TR,200000000,CLK_B#TR,100000000,"
+        "CLK_B#clk_freq,200000000\n"
+        "BLOCK,CW_MM_M20K,VALIDMODE_AC_MODE_SELECT,TDP,VALIDMODE_AC_DATA_WIDTH,X10_MODE,"
+        "WDX10#TR,0,WDX10#clk_freq,300000000,CLK_A#clk_freq,300000000,CLK_A#TR,599900000,CLK_B#TR,0\n"
+        "BLOCK,CW_LA_LAB,SECMUX_LUTRAM,LUT,COUNT,5\n"
+        "BLOCK,CW_LA_LAB,SECMUX_LUTRAM,LUTRAM_32DEEP,COUNT,3,"
+        "CW_LA_LE_REG_BLE%0$LEOUT#TR,10000000,CW_LA_LE_REG_BLE%0$LEOUT#clk_freq,100000000,"
+        "CW_LA_LE_REG_BLE%3$LEOUT#TR,0,CW_LA_LE_REG_BLE%3$LEOUT#clk_freq,100000000,"
+        "RAM_CLK#TR,50000000,CE_LA_LCB_CLKGEN_LABCLK%0$LABCLK#TR,0,CE_LA_LCB_CLKGEN_LABCLK2%0$LABCLK#TR,100000000\n";
+    const QString file = QString::fromStdString((m_work.path() / "fragment.mwtr").string());
+    {
+        std::ofstream out(file.toStdString(), std::ios::binary);
+        out << text;
+    }
+    ASSERT_TRUE(open(file));
+
+    const struct
+    {
+        const char* range;
+        int row;
+        const char* text;
+    } expected[] = {
+        // DSP: mode with its suffixes, the stages of the first matching
+        // configuration, the clock in MHz (or half the fastest rate), the
+        // mean data rate over the clock.
+        {"DSPBlocks", 0, "1"},
+        {"DSPMode", 0, "18 x 19, chained"},
+        {"DSPPreadder", 0, "Yes"},
+        {"DSPCoefficient", 0, "No"},
+        {"DSPRegisteredStages", 0, "2"},
+        {"DSPClockFreq", 0, "250"},
+        {"DSPToggle", 0, "0.3"},
+        {"DSPMode", 1, "27 x 27, systolic"},
+        {"DSPCoefficient", 1, "Yes"},
+        {"DSPRegisteredStages", 1, "3"},
+        {"DSPClockFreq", 1, "200"},
+        {"DSPToggle", 1, "0.2"},
+        // M20K: mode in small letters, width and depth of the width mode,
+        // output toggle rate, clock enables (snapped to 1).
+        {"RAMType", 0, "20 Kb block"},
+        {"RAMMode", 0, "Simple Dual Port with ECC"},
+        {"RAMWidth", 0, "32"},
+        {"RAMDepth", 0, "512"},
+        {"RAMOutputToggle", 0, "0.25"},
+        {"RAMClockFreq", 0, "200"},
+        {"RAMPortAClockEnable", 0, "0.5"},
+        {"RAMPortBClockEnable", 0, "0.25"},
+        {"RAMMode", 1, "True Dual Port"},
+        {"RAMWidth", 1, "10"},
+        {"RAMDepth", 1, "2048"},
+        {"RAMOutputToggle", 1, "0"},
+        {"RAMPortAClockEnable", 1, "1"},
+        {"RAMPortBClockEnable", 1, "0"},
+        // LUTRAM: one row for the one LUTRAM line.
+        {"LUTRAMUSERINPUT_NUM_HALF_ALM", 0, "60"},
+        {"LUTRAMUSERINPUT_WIDTH", 0, "2"},
+        {"LUTRAMUSERINPUT_CLOCK_FREQ", 0, "100"},
+        {"LUTRAMUSERINPUT_OUTPUT_TR", 0, "0.05"},
+        {"LUTRAMUSERINPUT_WRITE_ENABLE", 0, "0.5"},
+        {"LUTRAMUSERINPUT_NUM_HALF_ALM", 1, "0"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(cell(e.range, e.row), e.text) << e.range << " " << e.row;
+    for (const char* power : {"DSPRowPower", "RAMRowPower", "LUTRAMRowPower"})
+        EXPECT_GT(number(cell(power)), 0.0) << power;
+    // The two M20K lines are one block each.
+    EXPECT_NEAR(number(cell("RAMMediumUtilization")), 2.0 / 2000, 1e-9);
+}
+
 // A design with entries on every page, saved, reset and opened, gives back
 // every input.
 TEST_F(BundledSerentaModel, EntriesOnEveryPageSurviveASaveResetAndOpen)
@@ -1181,6 +1432,26 @@ TEST_F(BundledSerentaModel, EntriesOnEveryPageSurviveASaveResetAndOpen)
         {"XCVRChannels", "4"},
         {"HPSUSERINPUT_CPU_FREQUENCY", "1200"},
         {"PowerRailConfig", "Separate rail for each supply"},
+        {"RAMType", "Logic array memory"},
+        {"RAMMode", "True Dual Port"},
+        {"RAMWidth", "18"},
+        {"RAMDepth", "1024"},
+        {"RAMPortBClockEnable", "0.75"},
+        {"RAMPortBReadEnable", "0.25"},
+        {"DSPMode", "27 x 27, systolic"},
+        {"DSPPreadder", "Yes"},
+        {"DSPCoefficient", "Yes"},
+        {"DSPRegisteredStages", "1"},
+        {"DSPToggle", "0.3"},
+        {"DSPClockEnable", "0.8"},
+        {"ClockGlobalEnable", "80%"},
+        {"ClockLocalEnable", "60%"},
+        {"LUTRAMUSERINPUT_MODULE", "top|fifo"},
+        {"LUTRAMUSERINPUT_NUM_HALF_ALM", "40"},
+        {"LUTRAMUSERINPUT_WIDTH", "16"},
+        {"LUTRAMUSERINPUT_CLOCK_FREQ", "350"},
+        {"LUTRAMUSERINPUT_OUTPUT_TR", "0.2"},
+        {"LUTRAMUSERINPUT_WRITE_ENABLE", "0.3"},
     };
     for (const auto& [range, text] : entries)
         edit(range, 0, text);

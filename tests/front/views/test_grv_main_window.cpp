@@ -1154,8 +1154,11 @@ TEST(GrvMainWindowBundled, SerentaComesUpBoundToTheForm)
     // Shown fields of the Serenta data that the form has no editor for: the
     // Main page's VID switch and junction-temperature mode and the report's
     // junction temperature (this layout shows them in its thermal form), and
-    // the transceiver page's UMT rows, which the form has no table for yet.
-    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "Main_TjMode", "Main_VIDEnabled", "umt_row"};
+    // the transceiver page's UMT rows and the Logic page's LUTRAM rows, which
+    // the form has no table for yet (their power shows in the Logic summary,
+    // rail currents and memory utilisation).
+    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "Main_TjMode", "Main_VIDEnabled", "umt_row",
+                                                 "lutram_row_group"};
     EXPECT_EQ(unbound, known_in_data);
 
     const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, main_window_objects());

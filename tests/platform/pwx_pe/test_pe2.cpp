@@ -277,6 +277,73 @@ TEST_F(Pe2, RailsAndAttributes)
     EXPECT_EQ(element->get_attribute_value("bank_type"), "2A");
 }
 
+// A signal that declares a toggle rate draws half of C·V² per toggle; the
+// attribute scales multiply a signal's capacitances while the element's
+// attribute has the value they name.
+TEST_F(Pe2, ASignalTogglesAtItsRateAndScalesWithTheAttributes)
+{
+    const UTN_DAG_NODE* topcell = m_trees
+                                      .read("rate_topcell", "wv_dsp_block\n"
+                                                            "  variables\n"
+                                                            "    sig_routing\n"
+                                                            "      toggle_rate = 0\n"
+                                                            "    sig_clock\n"
+                                                            "      frequency_mhz = 100\n"
+                                                            "      toggle_fraction = 1\n")
+                                      .get_root()
+                                      ->get_child(node_type("wv_dsp_block"));
+    const UTN_DAG_NODE* dynamic = m_trees
+                                      .read("rate_dynamic", "wv_dsp_block\n"
+                                                            "  signals\n"
+                                                            "    sig_routing\n"
+                                                            "      vcc\n"
+                                                            "        capacitance = 1e-13\n"
+                                                            "    sig_clock\n"
+                                                            "      vcc\n"
+                                                            "        capacitance = 1e-12\n"
+                                                            "  attribute_scales\n"
+                                                            "    sig_routing\n"
+                                                            "      dsp_mode\n"
+                                                            "        ONE_27X27 = 2\n"
+                                                            "      dsp_output_reg\n"
+                                                            "        REG_DISABLED = 0.5\n"
+                                                            "    sig_clock\n"
+                                                            "      dsp_output_reg\n"
+                                                            "        REG_DISABLED = 0\n")
+                                      .get_root()
+                                      ->get_child(node_type("wv_dsp_block"));
+    const UTN_MICRO_TNODES_ENUM routing = node_type("sig_routing");
+    const UTN_MICRO_TNODES_ENUM toggle_rate = PE_VARIABLE_TOGGLE_RATE;
+    const struct
+    {
+        float rate;
+        const char* mode;
+        const char* output_reg;
+        double routing_factor;
+        double clock_factor;
+    } cases[] = {{9e8F, "TWO_18X19", "REG_ENABLED", 1.0, 1.0},
+                 {9e8F, "ONE_27X27", "REG_ENABLED", 2.0, 1.0},
+                 {9e8F, "ONE_27X27", "REG_DISABLED", 1.0, 0.0},
+                 {0.0F, "ONE_27X27", "REG_ENABLED", 2.0, 1.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.output_reg + " " + std::to_string(c.rate));
+        const auto element = PE2::create(node_type("wv_dsp_block"), m_fabric, topcell, dynamic, false);
+        ASSERT_NE(element, nullptr);
+        element->set_rail(s_vcc, 800, false, true, 1.0F, UTN_MICRO_TNODES_INVALID);
+        element->set_variable(routing, toggle_rate, c.rate);
+        element->set_attribute(node_type("dsp_mode"), node_type(c.mode));
+        element->set_attribute(node_type("dsp_output_reg"), node_type(c.output_reg));
+        const double expected =
+            0.5 * 1e-13 * c.routing_factor * 0.64 * c.rate + 1e-12 * c.clock_factor * 0.64 * 100e6 * 1.0;
+        EXPECT_NEAR(dynamic_of(*element, s_vcc), expected, 1e-6 * expected);
+    }
+
+    // A toggle rate is a rate: it cannot be negative.
+    const auto element = PE2::create(node_type("wv_dsp_block"), m_fabric, topcell, dynamic, false);
+    EXPECT_THROW(element->set_variable(routing, toggle_rate, -1.0F), std::runtime_error);
+}
+
 TEST_F(Pe2, FaultyModelDataIsRefusedWithFileAndLine)
 {
     const UTN_MICRO_TNODES_DAG& dynamic = m_trees.read("undeclared", "wv_logic_block\n"
@@ -288,7 +355,7 @@ TEST_F(Pe2, FaultyModelDataIsRefusedWithFileAndLine)
         failure_of([&] { PE2::create(m_logic, m_fabric, molecule(), dynamic.get_root()->get_child(m_logic), false); }),
         dynamic.get_path() +
             ", line 3: signal sig_mac has capacitances, but power element wv_fabric:wv_logic_block declares no "
-            "variable frequency_mhz for it");
+            "variable frequency_mhz for it (nor toggle_rate)");
 
     const UTN_MICRO_TNODES_DAG& negative = m_trees.read("negative", "wv_logic_block\n"
                                                                     "  variables\n"

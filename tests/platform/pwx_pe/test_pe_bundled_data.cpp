@@ -1,7 +1,7 @@
 #include "pwx_pe/pe.h"
 #include "pwx_pe/pe2.h"
-#include "pwx_pe/pe_micro_tnodes.h"
 #include "pwx_pe/pe_leakage_parameters.h"
+#include "pwx_pe/pe_micro_tnodes.h"
 #include "pwx_pe/pe_model_data.h"
 #include "pwx_pe/pe_model_nodes.h"
 
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,10 +160,19 @@ TEST(PeBundledData, SerentaSampleMixHasSensibleMagnitudes)
         ASSERT_NE(element, nullptr) << entry.molecule;
         for (const auto& [rail, mv] : rails)
             element->set_rail(node_type(rail), mv, false, false, 1.0F, UTN_MICRO_TNODES_INVALID);
+        const std::vector<PE2_VARIABLE>& declared = element->get_variables();
         for (const SIGNAL_ACTIVITY& activity : entry.activity)
         {
-            element->set_variable(node_type(activity.signal), PE_VARIABLE_FREQUENCY_MHZ, activity.frequency_mhz);
-            element->set_variable(node_type(activity.signal), PE_VARIABLE_TOGGLE_FRACTION, activity.toggle_fraction);
+            const UTN_MICRO_TNODES_ENUM signal = node_type(activity.signal);
+            // A signal given in toggles per second toggles twice per cycle.
+            if (std::count(declared.begin(), declared.end(), PE2_VARIABLE(PE_VARIABLE_TOGGLE_RATE, signal)) != 0)
+            {
+                element->set_variable(signal, PE_VARIABLE_TOGGLE_RATE,
+                                      2.0F * activity.frequency_mhz * 1e6F * activity.toggle_fraction);
+                continue;
+            }
+            element->set_variable(signal, PE_VARIABLE_FREQUENCY_MHZ, activity.frequency_mhz);
+            element->set_variable(signal, PE_VARIABLE_TOGGLE_FRACTION, activity.toggle_fraction);
         }
         for (double t : {25.0, 85.0})
         {
