@@ -830,6 +830,43 @@ TEST_F(BundledSerentaModel, AnEmptyDesignLeaksMoreOnALargerDevice)
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
+// On every device the thermal solve of a design of 10,000 logic blocks
+// finds each die of the part's thermal model (S5M085 with its second
+// periphery die) at all three levels, and a design on the larger device's
+// second transceiver grade, whose packages are those of its first, comes
+// back from a save, a reset and an open.
+TEST_F(BundledSerentaModel, EachDeviceSolvesItsThermalModelAndReopens)
+{
+    edit("Main_TjMode", 0, "Computed");
+    edit("ThermalCalcMode", 0, "Find TJ from TA and Psi CA");
+    edit("ThermalPsiCAInput", 0, "2");
+    edit("LOGICUSERINPUT_NUM_HALF_ALM", 0, "100000");
+    edit("LOGICUSERINPUT_CLOCK_FREQ", 0, "300");
+    for (const char* device : {"S5M025", "S5M050", "S5M085"})
+    {
+        SCOPED_TRACE(device);
+        edit("Device", 0, device);
+        EXPECT_EQ(cell("Thermal_Errors"), "Errors (0)");
+        EXPECT_GT(number(cell("ThermalJunctionTemp", 0)), number(cell("ThermalTA")));
+        EXPECT_GT(number(cell("ThermalTotalPower", 1)), number(cell("LogicTotalPower")));
+    }
+
+    edit("XCVRGrade", 0, "Grade 2");
+    edit("TempGrade", 0, "Extended (engineering sample)");
+    const std::map<QString, QString> chosen = {{"Device", "S5M085"},
+                                               {"XCVRGrade", "Grade 2"},
+                                               {"Package", "SP50A (50 mm, 2397 balls)"},
+                                               {"TempGrade", "Extended (engineering sample)"},
+                                               {"Main_DeviceZnum", "Z5M085A"},
+                                               {"LOGICUSERINPUT_NUM_HALF_ALM", "100000"}};
+    for (const auto& [range, text] : chosen)
+        EXPECT_EQ(cell(range), text) << range.toStdString();
+    ASSERT_TRUE(save_reset_and_open("larger.wtr", "LOGICUSERINPUT_NUM_HALF_ALM"));
+    for (const auto& [range, text] : chosen)
+        EXPECT_EQ(cell(range), text) << range.toStdString();
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
 // The sample design opens without warnings; saved, reset and opened again
 // it gives back every cell.
 TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
