@@ -47,6 +47,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,11 +57,47 @@ const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 const std::string s_family = "Serenta";
 const std::string s_device = "S5M050";
 const std::string s_core_instance = "u0";
+const QString s_dropdown_list = "Dropdown_List_";
 const UTN_MICRO_TNODES_ENUM s_block = 3639;
 
-const PDEV_ZANM_MANAGER::PATH s_device_path = {"ROOT", "ZAN_DATA", "FAMILIES", s_family, "DEVICES", s_device};
 const PDEV_ZANM_MANAGER::PATH s_package_path = {"ROOT",   "ZAN_DATA",    "FAMILIES", s_family,   "DEVICES",
                                                 s_device, "XCVR_GRADES", "1",        "PACKAGES", "SP42A"};
+
+// One package of a bundled device, with what its data must give.
+struct PART
+{
+    std::string device;
+    std::string znum;
+    std::string xcvr_grade;
+    std::string package;
+    std::vector<std::string> temperature_grades;
+    std::set<std::string> dice; // die instances
+    // The device's leakage at 85 °C (W, maximum process, default core
+    // voltage): it grows with the device's blocks.
+    double min_leakage_85;
+    double max_leakage_85;
+
+    PDEV_ZANM_MANAGER::PATH device_path() const
+    {
+        return {"ROOT", "ZAN_DATA", "FAMILIES", s_family, "DEVICES", device};
+    }
+    PDEV_ZANM_MANAGER::PATH package_path() const
+    {
+        return {"ROOT", "ZAN_DATA",    "FAMILIES", s_family,   "DEVICES",
+                device, "XCVR_GRADES", xcvr_grade, "PACKAGES", package};
+    }
+};
+
+// Every package of every bundled Serenta device; the grade-2 packages of
+// S5M085 are those of its grade 1.
+const std::vector<PART> s_parts = {
+    {"S5M025", "Z5M025A", "1", "SP29A", {"EXTENDED", "INDUSTRIAL"}, {"u0", "u1"}, 0.8, 3.0},
+    {"S5M025", "Z5M025A", "1", "SP35A", {"EXTENDED", "INDUSTRIAL"}, {"u0", "u1"}, 0.8, 3.0},
+    {"S5M050", "Z5M050A", "1", "SP42A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1"}, 1.0, 5.0},
+    {"S5M085", "Z5M085A", "1", "SP50A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1", "u2"}, 3.0, 9.0},
+    {"S5M085", "Z5M085A", "2", "SP50A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1", "u2"}, 3.0, 9.0},
+};
+const PART& s_sample_part = s_parts[2];
 
 UTN_MICRO_TNODES_ENUM node_type(const std::string& name)
 {
@@ -76,6 +113,14 @@ PDEV_ZANM_MANAGER::PATH extended(PDEV_ZANM_MANAGER::PATH path, std::initializer_
 std::string text_of(const MORAVEL_DEVICE_DATA_NODE& node)
 {
     return node.get_value() != nullptr ? node.get_value()->value_to_string() : node.get_tag();
+}
+
+double number(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    EXPECT_TRUE(ok) << text.toStdString();
+    return value;
 }
 
 // One molecule of the device as its data lists it, with what the walk found.
@@ -103,21 +148,21 @@ protected:
         return MORAVEL_DEVICE_DATA::find_node(m_root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
     }
 
-    std::string revision() const
+    std::string revision(const PART& part) const
     {
         const FIELD_VALUE* value = MORAVEL_DEVICE_DATA::get_value(
-            m_root.get(), extended(s_device_path, {"DEVICE_REVISION"}), MORAVEL_DEVICE_DATA::FIND_THROW);
+            m_root.get(), extended(part.device_path(), {"DEVICE_REVISION"}), MORAVEL_DEVICE_DATA::FIND_THROW);
         return value->get_value_string();
     }
 
     // Walks package, dice, topcells and molecules as the device hierarchy
     // does, checking each step against the engine data, and gives the
     // molecules found with their elements at the temperature grade's rails.
-    std::vector<MOLECULE> walk(const std::string& grade)
+    std::vector<MOLECULE> walk(const PART& part, const std::string& grade)
     {
         std::vector<MOLECULE> molecules;
-        const MORAVEL_DEVICE_DATA_NODE* device = node(s_device_path);
-        const MORAVEL_DEVICE_DATA_NODE* package = node(s_package_path);
+        const MORAVEL_DEVICE_DATA_NODE* device = node(part.device_path());
+        const MORAVEL_DEVICE_DATA_NODE* package = node(part.package_path());
         EXPECT_NE(device, nullptr);
         EXPECT_NE(package, nullptr);
         if (device == nullptr || package == nullptr)
@@ -129,7 +174,7 @@ protected:
             SCOPED_TRACE(die);
             const UTN_MICRO_TNODES_ENUM die_type = node_type(die);
             EXPECT_NE(die_type, UTN_MICRO_TNODES_INVALID);
-            const std::string& model_id = m_pdev.get_model_id_for_die(die_type, s_block, revision());
+            const std::string& model_id = m_pdev.get_model_id_for_die(die_type, s_block, revision(part));
             EXPECT_NE(node_type(model_id), UTN_MICRO_TNODES_INVALID) << "model id " << model_id;
             const UTN_DAG_NODE* die_root = m_models.fetch_micro_tnodes_dag(die, model_id, "", true).get_root();
             EXPECT_NE(die_root, nullptr);
@@ -137,7 +182,7 @@ protected:
             EXPECT_NE(block, nullptr);
 
             const MORAVEL_DEVICE_DATA_NODE* elements = MORAVEL_DEVICE_DATA::find_node(
-                device, {s_device, die, "POWER_ELEMENTS"}, MORAVEL_DEVICE_DATA::FIND_NULL);
+                device, {part.device, die, "POWER_ELEMENTS"}, MORAVEL_DEVICE_DATA::FIND_NULL);
             EXPECT_NE(elements, nullptr);
             if (block == nullptr || elements == nullptr)
                 continue;
@@ -149,7 +194,7 @@ protected:
                     const std::string topcell = text_of(*topcell_node);
                     const UTN_MICRO_TNODES_ENUM topcell_type = node_type(topcell);
                     const PDEV_TOPCELL_MODELS names =
-                        m_pdev.retrieve_model_name_for_topcell(revision(), die_type, topcell_type);
+                        m_pdev.retrieve_model_name_for_topcell(revision(part), die_type, topcell_type);
                     const UTN_DAG_NODE* model =
                         m_models.fetch_micro_tnodes_dag(topcell, names.topcell_model, "", true).get_root();
                     const UTN_DAG_NODE* dynamic =
@@ -162,7 +207,7 @@ protected:
                         continue;
 
                     for (const auto& molecule_node : topcell_node->get_children())
-                        molecules.push_back(check_molecule(*molecule_node, die, instance, topcell, *block, *model,
+                        molecules.push_back(check_molecule(part, *molecule_node, die, instance, topcell, *block, *model,
                                                            dynamic, *supply_map, grade));
                 }
             }
@@ -170,7 +215,8 @@ protected:
         return molecules;
     }
 
-    MOLECULE check_molecule(const MORAVEL_DEVICE_DATA_NODE& details,
+    MOLECULE check_molecule(const PART& part,
+                            const MORAVEL_DEVICE_DATA_NODE& details,
                             const std::string& die,
                             const std::string& instance,
                             const std::string& topcell,
@@ -254,14 +300,15 @@ protected:
                                                static_cast<float>(value->get_value_double()));
         }
 
-        const PDEV_PE_CATEGORY category = m_pdev.get_molecule_category(*molecule.element, node_type(die), revision());
+        const PDEV_PE_CATEGORY category =
+            m_pdev.get_molecule_category(*molecule.element, node_type(die), revision(part));
         EXPECT_TRUE(category.listed) << "no category";
 
         // Every rail reaches a package ball, an external rail and a voltage.
         for (const auto& [rail, parameters] : PE_LEAKAGE_PARAMETERS::read_supplies(*molecule_model))
         {
             const PDEV_RAIL_INFO info = m_pdev.get_rail_info(rail, *molecule_supply_map, node_type(die), instance,
-                                                             "Z5M050A", s_package_path, grade, {});
+                                                             part.znum, part.package_path(), grade, {});
             EXPECT_NE(info.package_ball, UTN_MICRO_TNODES_INVALID) << utn_get_debug_string(rail);
             EXPECT_FALSE(info.user_string.empty()) << utn_get_debug_string(rail);
             EXPECT_GT(info.voltage_mv, 0) << utn_get_debug_string(rail);
@@ -281,21 +328,26 @@ protected:
     PE_MICRO_TNODES m_models{"wavenholt"};
 };
 
-// Every molecule the device lists has its die block entry, its topcell,
+// Every molecule each device lists has its die block entry, its topcell,
 // dynamic and supply-map nodes, its category, its variables' settings, and
-// for every rail a package ball, an external rail and a voltage; both
-// temperature grades resolve alike.
+// for every rail a package ball, an external rail and a voltage, in every
+// package and temperature grade; every die instance carries the five core
+// and two periphery molecules of its die type.
 TEST_F(BundledSerenta, DeviceAndEngineDataAgree)
 {
-    for (const std::string grade : {"EXTENDED", "EXTENDED_ES"})
+    for (const PART& part : s_parts)
     {
-        SCOPED_TRACE(grade);
-        const std::vector<MOLECULE> molecules = walk(grade);
-        std::set<std::string> dice;
-        for (const MOLECULE& molecule : molecules)
-            dice.insert(molecule.instance);
-        EXPECT_EQ(dice, (std::set<std::string>{"u0", "u1"}));
-        EXPECT_EQ(molecules.size(), 7U);
+        for (const std::string& grade : part.temperature_grades)
+        {
+            SCOPED_TRACE(part.device + " " + part.xcvr_grade + " " + part.package + " " + grade);
+            EXPECT_NE(node(extended(part.package_path(), {"TEMPERATURE_GRADES", grade})), nullptr);
+            const std::vector<MOLECULE> molecules = walk(part, grade);
+            std::set<std::string> dice;
+            for (const MOLECULE& molecule : molecules)
+                dice.insert(molecule.instance);
+            EXPECT_EQ(dice, part.dice);
+            EXPECT_EQ(molecules.size(), 5U + 2U * (part.dice.size() - 1U));
+        }
     }
 }
 
@@ -304,37 +356,58 @@ TEST_F(BundledSerenta, DeviceAndEngineDataAgree)
 // that name with a grid.
 TEST_F(BundledSerenta, SectorsMatchTheThermalModel)
 {
-    const MORAVEL_DEVICE_DATA_NODE* sectors = node(extended(s_package_path, {"SECTORS"}));
-    ASSERT_NE(sectors, nullptr);
-    const std::string znum =
-        MORAVEL_DEVICE_DATA::get_value(m_root.get(), extended(s_device_path, {"DEVICE_ZNUM"}), 0)->get_value_string();
-    const std::string model_id = THERMAL_CALC_ICM::get_icm_id_for_znum(znum);
-    ASSERT_FALSE(model_id.empty()) << znum;
-    const THERMAL_CALC_ICM model = THERMAL_CALC_ICM::load(model_id);
-
-    std::set<std::string> off_core;
-    const MORAVEL_DEVICE_DATA_NODE* package = node(s_package_path);
-    for (const FIELD_VALUE* die : m_pdev.get_die_types_in_package(package))
-        for (const std::string& instance : m_pdev.get_die_instances(die->value_to_string(), package))
-            if (instance != s_core_instance)
-                off_core.insert(instance);
-
-    std::set<std::string> listed;
-    for (const auto& sector : sectors->get_children())
+    for (const PART& part : s_parts)
     {
-        const std::string name = sector->get_tag();
-        SCOPED_TRACE(name);
-        EXPECT_NE(name, s_core_instance);
-        EXPECT_EQ(MORAVEL_DEVICE_DATA::get_value(sector.get(), {name, "INSTANCE"}, 0)->get_value_string(), name);
-        const WTR_BOX box = MORAVEL_DEVICE_DATA::get_box(sector.get(), "BOX");
-        EXPECT_LT(box.left, box.right);
-        EXPECT_LT(box.bottom, box.top);
-        const THERMAL_CALC_ICM::DIE& die = model.get_die(PE_GLOBAL_HEAT_SOURCE(name));
-        EXPECT_GT(die.grid_x * die.grid_y, 1);
-        listed.insert(name);
+        SCOPED_TRACE(part.device + " " + part.package);
+        const MORAVEL_DEVICE_DATA_NODE* sectors = node(extended(part.package_path(), {"SECTORS"}));
+        ASSERT_NE(sectors, nullptr);
+        const std::string znum =
+            MORAVEL_DEVICE_DATA::get_value(m_root.get(), extended(part.device_path(), {"DEVICE_ZNUM"}), 0)
+                ->get_value_string();
+        EXPECT_EQ(znum, part.znum);
+        const std::string model_id = THERMAL_CALC_ICM::get_icm_id_for_znum(znum);
+        ASSERT_FALSE(model_id.empty()) << znum;
+        const THERMAL_CALC_ICM model = THERMAL_CALC_ICM::load(model_id);
+
+        std::set<std::string> off_core;
+        const MORAVEL_DEVICE_DATA_NODE* package = node(part.package_path());
+        for (const FIELD_VALUE* die : m_pdev.get_die_types_in_package(package))
+            for (const std::string& instance : m_pdev.get_die_instances(die->value_to_string(), package))
+                if (instance != s_core_instance)
+                    off_core.insert(instance);
+
+        std::set<std::string> listed;
+        for (const auto& sector : sectors->get_children())
+        {
+            const std::string name = sector->get_tag();
+            SCOPED_TRACE(name);
+            EXPECT_NE(name, s_core_instance);
+            EXPECT_EQ(MORAVEL_DEVICE_DATA::get_value(sector.get(), {name, "INSTANCE"}, 0)->get_value_string(), name);
+            const WTR_BOX box = MORAVEL_DEVICE_DATA::get_box(sector.get(), "BOX");
+            EXPECT_LT(box.left, box.right);
+            EXPECT_LT(box.bottom, box.top);
+            const THERMAL_CALC_ICM::DIE& die = model.get_die(PE_GLOBAL_HEAT_SOURCE(name));
+            EXPECT_GT(die.grid_x * die.grid_y, 1);
+            listed.insert(name);
+        }
+        EXPECT_EQ(listed, off_core);
+        EXPECT_GT(model.get_die(PE_GLOBAL_HEAT_SOURCE(s_core_instance)).psi_jc, 0.0);
     }
-    EXPECT_EQ(listed, off_core);
-    EXPECT_GT(model.get_die(PE_GLOBAL_HEAT_SOURCE(s_core_instance)).psi_jc, 0.0);
+}
+
+// The core die's resistance to the case falls as the package grows: a
+// larger lid spreads the heat of the same die better.
+TEST_F(BundledSerenta, LargerPackagesCoolTheCoreDieBetter)
+{
+    double psi_jc_before = 1e9;
+    for (const char* znum : {"Z5M025A", "Z5M050A", "Z5M085A"})
+    {
+        SCOPED_TRACE(znum);
+        const THERMAL_CALC_ICM model = THERMAL_CALC_ICM::load(THERMAL_CALC_ICM::get_icm_id_for_znum(znum));
+        const double psi_jc = model.get_die(PE_GLOBAL_HEAT_SOURCE(s_core_instance)).psi_jc;
+        EXPECT_LT(psi_jc, psi_jc_before);
+        psi_jc_before = psi_jc;
+    }
 }
 
 // A named I/O lane of the periphery die takes its box from the die's box
@@ -344,7 +417,7 @@ TEST_F(BundledSerenta, LocalHeatSourcesTakeTheirBoxFromTheDie)
 {
     PE_MANAGER_WV manager;
     int lanes = 0;
-    for (const MOLECULE& molecule : walk("EXTENDED"))
+    for (const MOLECULE& molecule : walk(s_sample_part, "EXTENDED"))
     {
         if (molecule.name != "wv_io_lane" || molecule.element == nullptr)
             continue;
@@ -380,67 +453,130 @@ TEST_F(BundledSerenta, LocalHeatSourcesTakeTheirBoxFromTheDie)
     EXPECT_EQ(lanes, 1);
 }
 
-// Every die bump of the package reaches a package ball with an external
-// rail name, and the VID rail gives its range and step.
+// Every die bump of each package reaches a package ball with an external
+// rail name and a rail of every temperature grade; a periphery die's I/O
+// bump names a bank of the package, whose pins add up to its general-purpose
+// pins; the VID rail gives its range and step.
 TEST_F(BundledSerenta, PackageRailsResolve)
 {
-    const MORAVEL_DEVICE_DATA_NODE* package = node(s_package_path);
-    int bumps = 0;
-    for (const FIELD_VALUE* die_value : m_pdev.get_die_types_in_package(package))
+    for (const PART& part : s_parts)
     {
-        const std::string die = die_value->value_to_string();
-        for (const std::string& instance : m_pdev.get_die_instances(die, package))
+        SCOPED_TRACE(part.device + " " + part.xcvr_grade + " " + part.package);
+        const PDEV_ZANM_MANAGER::PATH package_path = part.package_path();
+        const MORAVEL_DEVICE_DATA_NODE* package = node(package_path);
+        ASSERT_NE(package, nullptr);
+        std::set<int> banks_fed;
+        int bumps = 0;
+        for (const FIELD_VALUE* die_value : m_pdev.get_die_types_in_package(package))
         {
-            std::vector<const FIELD_VALUE*> names;
-            get_device_data_values(
-                m_root.get(),
-                extended(s_package_path, {"PKG_BALL_TO_DIE_BUMPS", die, "DIE_INSTANCES", instance, "DIE_BUMPS"}), names,
-                nullptr);
-            for (const FIELD_VALUE* bump : names)
+            const std::string die = die_value->value_to_string();
+            for (const std::string& instance : m_pdev.get_die_instances(die, package))
             {
-                PDEV_RAIL_INFO info;
-                const std::string ball =
-                    m_pdev.get_package_ball(s_package_path, node_type(die), instance, bump->value_to_string(), info);
-                EXPECT_EQ(info.package_ball, node_type(ball));
-                EXPECT_NE(node(extended(s_package_path, {"TEMPERATURE_GRADES", "EXTENDED", "RAILS", ball})), nullptr)
-                    << info.user_string;
-                ++bumps;
+                const PDEV_ZANM_MANAGER::PATH bumps_path =
+                    extended(package_path, {"PKG_BALL_TO_DIE_BUMPS", die, "DIE_INSTANCES", instance, "DIE_BUMPS"});
+                std::vector<const FIELD_VALUE*> names;
+                get_device_data_values(m_root.get(), bumps_path, names, nullptr);
+                for (const FIELD_VALUE* bump : names)
+                {
+                    PDEV_RAIL_INFO info;
+                    const std::string ball =
+                        m_pdev.get_package_ball(package_path, node_type(die), instance, bump->value_to_string(), info);
+                    EXPECT_EQ(info.package_ball, node_type(ball));
+                    for (const std::string& grade : part.temperature_grades)
+                        EXPECT_NE(node(extended(package_path, {"TEMPERATURE_GRADES", grade, "RAILS", ball})), nullptr)
+                            << info.user_string << " " << grade;
+                    const FIELD_VALUE* bank = MORAVEL_DEVICE_DATA::get_value(
+                        m_root.get(), extended(bumps_path, {bump->value_to_string(), "BANK_ID"}),
+                        MORAVEL_DEVICE_DATA::FIND_NULL);
+                    if (bank != nullptr)
+                        banks_fed.insert(bank->get_value_int());
+                    ++bumps;
+                }
             }
         }
-    }
-    EXPECT_EQ(bumps, 4);
+        // VCC on the core die; VCC, VCCIO and VCCPT on each periphery die.
+        EXPECT_EQ(bumps, 1 + 3 * static_cast<int>(part.dice.size() - 1));
 
-    std::vector<MOLECULE> molecules = walk("EXTENDED");
-    ASSERT_FALSE(molecules.empty());
-    const PDEV_RAIL_INFO& core = molecules.front().rails.at(0);
-    EXPECT_EQ(core.user_string, "VCC");
-    EXPECT_EQ(core.voltage_mv, 850);
-    EXPECT_EQ(core.vid_information.min_voltage_mv, 800);
-    EXPECT_EQ(core.vid_information.max_voltage_mv, 900);
-    EXPECT_EQ(core.vid_information.step_voltage_mv, 10);
-    EXPECT_GT(core.tt_to_max_ratio, 1.0F);
+        std::set<int> banks;
+        int pins = 0;
+        for (const auto& bank : node(extended(package_path, {"IO_BANKS"}))->get_children())
+        {
+            banks.insert(MORAVEL_DEVICE_DATA::get_value(bank.get(), {"IO_BANK", "BANK_ID"}, 0)->get_value_int());
+            pins += MORAVEL_DEVICE_DATA::get_value(bank.get(), {"IO_BANK", "PINS"}, 0)->get_value_int();
+        }
+        EXPECT_EQ(banks, banks_fed);
+        EXPECT_EQ(
+            MORAVEL_DEVICE_DATA::get_value(m_root.get(), extended(package_path, {"PACKAGE_RESOURCE_COUNTS", "GPIO"}), 0)
+                ->get_value_int(),
+            pins);
+
+        std::vector<MOLECULE> molecules = walk(part, part.temperature_grades.front());
+        ASSERT_FALSE(molecules.empty());
+        const PDEV_RAIL_INFO& core = molecules.front().rails.at(0);
+        EXPECT_EQ(core.user_string, "VCC");
+        EXPECT_EQ(core.voltage_mv, 850);
+        EXPECT_EQ(core.vid_information.min_voltage_mv, 800);
+        EXPECT_EQ(core.vid_information.max_voltage_mv, 900);
+        EXPECT_EQ(core.vid_information.step_voltage_mv, 10);
+        EXPECT_GT(core.tt_to_max_ratio, 1.0F);
+    }
+}
+
+// A device's regulator groups feed each external rail of its packages from
+// exactly one group.
+TEST_F(BundledSerenta, RegulatorGroupsFeedEveryExternalRailOnce)
+{
+    for (const PART& part : s_parts)
+    {
+        if (part.device == s_device)
+            continue; // S5M050 has no regulator groups yet
+        SCOPED_TRACE(part.device + " " + part.package);
+        std::map<std::string, int> groups_of;
+        const MORAVEL_DEVICE_DATA_NODE* groups = node(extended(part.device_path(), {"REGULATOR_GROUPS"}));
+        ASSERT_NE(groups, nullptr);
+        for (const auto& group : groups->get_children())
+        {
+            const MORAVEL_DEVICE_DATA_NODE* rails =
+                MORAVEL_DEVICE_DATA::find_node(group.get(), {"GROUP", "RAILS"}, MORAVEL_DEVICE_DATA::FIND_THROW);
+            for (const auto& rail : rails->get_children())
+                ++groups_of[text_of(*rail)];
+        }
+        std::map<std::string, int> expected;
+        for (const auto& external :
+             node(extended(part.package_path(), {"PKG_BALL_USER_STRING_TO_UTN_ENUM_MAP"}))->get_children())
+            expected[text_of(*external)] = 1;
+        EXPECT_EQ(groups_of, expected);
+    }
 }
 
 // At the device data's counts, the default core voltage and the rails'
-// maximum-process ratios, the device leaks between 1 and 5 W at 85 °C, and
-// more when hotter.
+// maximum-process ratios, each device leaks within its bounds at 85 °C, and
+// more when hotter; the larger device leaks more.
 TEST_F(BundledSerenta, DeviceLeaksSensiblyAt85C)
 {
-    double leakage_45 = 0.0;
-    double leakage_85 = 0.0;
-    for (const MOLECULE& molecule : walk("EXTENDED"))
+    std::map<std::string, double> leakage_of;
+    for (const PART& part : s_parts)
     {
-        ASSERT_NE(molecule.element, nullptr) << molecule.name;
-        for (auto [t, total] : {std::pair<double, double*>{45.0, &leakage_45}, {85.0, &leakage_85}})
+        SCOPED_TRACE(part.device + " " + part.package);
+        double leakage_45 = 0.0;
+        double leakage_85 = 0.0;
+        for (const MOLECULE& molecule : walk(part, "EXTENDED"))
         {
-            molecule.element->set_temperature(t);
-            for (const auto& [rail, watts] : molecule.element->get_static_power_list(PE_EVALUATION_MODE_MAXIMUM))
-                *total += watts * molecule.count;
+            ASSERT_NE(molecule.element, nullptr) << molecule.name;
+            for (auto [t, total] : {std::pair<double, double*>{45.0, &leakage_45}, {85.0, &leakage_85}})
+            {
+                molecule.element->set_temperature(t);
+                for (const auto& [rail, watts] : molecule.element->get_static_power_list(PE_EVALUATION_MODE_MAXIMUM))
+                    *total += watts * molecule.count;
+            }
         }
+        EXPECT_GT(leakage_85, part.min_leakage_85);
+        EXPECT_LT(leakage_85, part.max_leakage_85);
+        EXPECT_GT(leakage_85, leakage_45);
+        leakage_of[part.device] = leakage_85;
     }
-    EXPECT_GT(leakage_85, 1.0);
-    EXPECT_LT(leakage_85, 5.0);
-    EXPECT_GT(leakage_85, leakage_45);
+    EXPECT_LT(leakage_of["S5M025"], leakage_of["S5M050"]);
+    EXPECT_LT(leakage_of["S5M050"], leakage_of["S5M085"]);
 }
 
 // A front end's view of one Serenta model on the bundled files: it pushes
@@ -484,7 +620,18 @@ protected:
                 texts.push_back(element.toString());
             kinds.push_back(texts.value(0));
             if (texts.value(0) == "set_cell")
+            {
                 m_cells[texts.value(1)][texts.value(2).toInt()] = texts.value(4);
+                if (texts.value(1).startsWith(s_dropdown_list))
+                {
+                    std::vector<QString>& list = m_lists[texts.value(1)];
+                    const auto column = static_cast<size_t>(texts.value(3).toInt());
+                    list.resize(std::max(list.size(), column + 1));
+                    list[column] = texts.value(4);
+                }
+            }
+            else if (texts.value(0) == "resize" && texts.value(1).startsWith(s_dropdown_list))
+                m_lists[texts.value(1)].resize(static_cast<size_t>(texts.value(2).toInt()));
             else if (texts.value(0) == "display_message" || texts.value(0) == "display_custom_message")
                 m_displays.push_back(texts.join(" | ").toStdString());
             else if (texts.value(0) == "init_gui")
@@ -522,6 +669,13 @@ protected:
         return text == found->second.end() ? "<no row>" : text->second;
     }
 
+    // The choices of a dropdown cell, as its hidden list range holds them.
+    std::vector<QString> choices(const QString& range, int row = 0) const
+    {
+        const auto found = m_lists.find(s_dropdown_list + range + "_" + QString::number(row));
+        return found == m_lists.end() ? std::vector<QString>() : found->second;
+    }
+
     bool open(const QString& file)
     {
         push({"button_push", "import", file});
@@ -534,6 +688,7 @@ protected:
     SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
     long m_id = -1;
     std::map<QString, std::map<int, QString>> m_cells;
+    std::map<QString, std::vector<QString>> m_lists; // dropdown list range -> choices
     std::vector<std::string> m_displays;
     std::vector<QString> m_gui;
 };
@@ -549,6 +704,169 @@ TEST_F(BundledSerentaModel, InitialisesOnTheBundledDevice)
     EXPECT_EQ(cell("TempGrade"), "Extended");
     EXPECT_EQ(cell("Main_DeviceZnum"), "Z5M050A");
     EXPECT_EQ(cell("Main_PowerModelStatus"), "Final");
+}
+
+// The device selection's dropdowns follow the device: a new device offers
+// its own transceiver grades, packages and temperature grades; a choice it
+// does not offer falls back to its first entry, one it offers stays; the
+// device facts and the utilisation against the device's blocks follow.
+TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
+{
+    using CHOICES = std::vector<QString>;
+    EXPECT_EQ(choices("Device"), (CHOICES{"S5M050", "S5M025", "S5M085"}));
+    EXPECT_EQ(choices("XCVRGrade"), CHOICES{"Grade 1"});
+    EXPECT_EQ(choices("Package"), CHOICES{"SP42A (42 mm, 1517 balls)"});
+    EXPECT_EQ(choices("TempGrade"), (CHOICES{"Extended", "Extended (engineering sample)"}));
+    edit("TempGrade", 0, "Extended (engineering sample)");
+    edit("LOGICUSERINPUT_NUM_HALF_ALM", 0, "80000");
+    EXPECT_EQ(cell("LogicLUTLogicUtilization"), "0.25");
+
+    const struct
+    {
+        const char* device;
+        const char* xcvr_grade; // to choose after the device, or null
+        const char* package;    // to choose after the device, or null
+        CHOICES xcvr_grades;
+        CHOICES packages;
+        CHOICES temperature_grades;
+        const char* expected_package;
+        const char* expected_grade;
+        const char* znum;
+        const char* power_model;
+        const char* utilization; // of 8,000 logic blocks
+    } steps[] = {
+        // No engineering sample of S5M025: the grade falls back to the first.
+        {"S5M025",
+         nullptr,
+         "SP35A (35 mm, 1152 balls)",
+         {"Grade 1"},
+         {"SP29A (29 mm, 780 balls)", "SP35A (35 mm, 1152 balls)"},
+         {"Extended", "Industrial"},
+         "SP35A (35 mm, 1152 balls)",
+         "Extended",
+         "Z5M025A",
+         "Final",
+         "0.5"},
+        // S5M085 has neither SP35A nor Industrial; grade 2 keeps its package.
+        {"S5M085",
+         "Grade 2",
+         nullptr,
+         {"Grade 1", "Grade 2"},
+         {"SP50A (50 mm, 2397 balls)"},
+         {"Extended", "Extended (engineering sample)"},
+         "SP50A (50 mm, 2397 balls)",
+         "Extended",
+         "Z5M085A",
+         "Final",
+         "0.148148"},
+        // S5M050 has no grade 2: back to grade 1 and its one package.
+        {"S5M050",
+         nullptr,
+         nullptr,
+         {"Grade 1"},
+         {"SP42A (42 mm, 1517 balls)"},
+         {"Extended", "Extended (engineering sample)"},
+         "SP42A (42 mm, 1517 balls)",
+         "Extended",
+         "Z5M050A",
+         "Final",
+         "0.25"},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.device);
+        edit("Device", 0, step.device);
+        if (step.xcvr_grade != nullptr)
+            edit("XCVRGrade", 0, step.xcvr_grade);
+        if (step.package != nullptr)
+            edit("Package", 0, step.package);
+        EXPECT_EQ(cell("Device"), step.device);
+        EXPECT_EQ(choices("XCVRGrade"), step.xcvr_grades);
+        EXPECT_EQ(choices("Package"), step.packages);
+        EXPECT_EQ(choices("TempGrade"), step.temperature_grades);
+        EXPECT_EQ(cell("Package"), step.expected_package);
+        EXPECT_EQ(cell("TempGrade"), step.expected_grade);
+        EXPECT_EQ(cell("Main_DeviceZnum"), step.znum);
+        EXPECT_EQ(cell("Main_BaseDeviceName"), step.device);
+        EXPECT_EQ(cell("Main_PowerModelStatus"), step.power_model);
+        EXPECT_EQ(cell("LogicLUTLogicUtilization"), step.utilization);
+        EXPECT_GT(number(cell("Main_StaticPower")), 0.0);
+    }
+
+    // An offered choice stays across a device change.
+    edit("Device", 0, "S5M085");
+    edit("TempGrade", 0, "Extended (engineering sample)");
+    EXPECT_EQ(cell("Main_PowerModelStatus"), "Preliminary");
+    edit("Device", 0, "S5M050");
+    EXPECT_EQ(cell("TempGrade"), "Extended (engineering sample)");
+    EXPECT_EQ(cell("Main_PowerModelStatus"), "Preliminary");
+
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    for (const QString& text : m_gui)
+    {
+        QJsonParseError error;
+        QJsonDocument::fromJson(text.toUtf8(), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+    }
+}
+
+// The leakage of an empty design grows with the device, and the larger
+// device's second periphery die draws on the I/O rails too.
+TEST_F(BundledSerentaModel, AnEmptyDesignLeaksMoreOnALargerDevice)
+{
+    edit("Main_TjMode", 0, "User entered");
+    edit("Main_User_Tj", 0, "85");
+    std::map<QString, double> leakage;
+    std::map<QString, double> io_current;
+    for (const char* device : {"S5M025", "S5M050", "S5M085"})
+    {
+        SCOPED_TRACE(device);
+        edit("Device", 0, device);
+        leakage[device] = number(cell("Main_StaticPower"));
+        io_current[device] = number(cell("ReportRailCurrent", 1));
+        EXPECT_NEAR(number(cell("Main_TotalPower")), leakage[device], 1e-4 * leakage[device]);
+    }
+    EXPECT_LT(leakage["S5M025"], leakage["S5M050"]);
+    EXPECT_LT(leakage["S5M050"], leakage["S5M085"]);
+    EXPECT_NEAR(io_current["S5M085"], 2.0 * io_current["S5M050"], 1e-3 * io_current["S5M085"]);
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// On every device the thermal solve of a design of 10,000 logic blocks
+// finds each die of the part's thermal model (S5M085 with its second
+// periphery die) at all three levels, and a design on the larger device's
+// second transceiver grade, whose packages are those of its first, comes
+// back from a save, a reset and an open.
+TEST_F(BundledSerentaModel, EachDeviceSolvesItsThermalModelAndReopens)
+{
+    edit("Main_TjMode", 0, "Computed");
+    edit("ThermalCalcMode", 0, "Find TJ from TA and Psi CA");
+    edit("ThermalPsiCAInput", 0, "2");
+    edit("LOGICUSERINPUT_NUM_HALF_ALM", 0, "100000");
+    edit("LOGICUSERINPUT_CLOCK_FREQ", 0, "300");
+    for (const char* device : {"S5M025", "S5M050", "S5M085"})
+    {
+        SCOPED_TRACE(device);
+        edit("Device", 0, device);
+        EXPECT_EQ(cell("Thermal_Errors"), "Errors (0)");
+        EXPECT_GT(number(cell("ThermalJunctionTemp", 0)), number(cell("ThermalTA")));
+        EXPECT_GT(number(cell("ThermalTotalPower", 1)), number(cell("LogicTotalPower")));
+    }
+
+    edit("XCVRGrade", 0, "Grade 2");
+    edit("TempGrade", 0, "Extended (engineering sample)");
+    const std::map<QString, QString> chosen = {{"Device", "S5M085"},
+                                               {"XCVRGrade", "Grade 2"},
+                                               {"Package", "SP50A (50 mm, 2397 balls)"},
+                                               {"TempGrade", "Extended (engineering sample)"},
+                                               {"Main_DeviceZnum", "Z5M085A"},
+                                               {"LOGICUSERINPUT_NUM_HALF_ALM", "100000"}};
+    for (const auto& [range, text] : chosen)
+        EXPECT_EQ(cell(range), text) << range.toStdString();
+    ASSERT_TRUE(save_reset_and_open("larger.wtr", "LOGICUSERINPUT_NUM_HALF_ALM"));
+    for (const auto& [range, text] : chosen)
+        EXPECT_EQ(cell(range), text) << range.toStdString();
+    EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
 // The sample design opens without warnings; saved, reset and opened again
@@ -744,14 +1062,6 @@ TEST_F(BundledSerentaModel, EveryDieInstanceHasTheGroupsOfItsMolecules)
     EXPECT_NO_THROW(manager->get_validation_report());
 }
 
-double number(const QString& text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    EXPECT_TRUE(ok) << text.toStdString();
-    return value;
-}
-
 double nominal_result(PE_MANAGER_WV& manager, PE_MANAGER_INTERFACE::THERMAL_PARAMETER parameter)
 {
     const std::unique_ptr<FIELD_VALUE> value = make_value(FIELD_DATA_TYPE::DOUBLE, "0");
@@ -852,22 +1162,37 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
     };
     const double logic_total = expect_rows_add_up();
 
-    // The device total holds the logic rows and the device's leakage; the
-    // logic rows hold their own leakage besides their dynamic power.
+    // The device total holds the logic, RAM and DSP rows and the device's
+    // leakage; the rows hold their own leakage besides their dynamic power.
     const double total = number(cell("Main_TotalPower"));
     const double leakage = number(cell("Main_StaticPower"));
+    const double ram_total = number(cell("RAMTotalPower"));
+    const double dsp_total = number(cell("DSPTotalPower"));
     EXPECT_NEAR(total, manager->get_total_power_before_vid_savings(), 1e-5 * total);
-    EXPECT_GT(total, logic_total);
-    EXPECT_GT(leakage, total - logic_total);
+    EXPECT_GT(total, logic_total + ram_total + dsp_total);
+    EXPECT_GT(leakage, total - logic_total - ram_total - dsp_total);
+    double dynamic = 0.0;
+    for (const auto& [range, category, page_total] :
+         {std::tuple<const char*, const char*, double>{"Main_LogicDynamicPower", "logic", logic_total},
+          {"Main_RAMDynamicPower", "memory", ram_total},
+          {"Main_DSPDynamicPower", "dsp", dsp_total}})
+    {
+        const double category_dynamic = number(cell(range));
+        EXPECT_NEAR(category_dynamic, manager->get_dynamic_power_by_hier_category({category}, {}),
+                    1e-5 * category_dynamic)
+            << range;
+        EXPECT_GT(category_dynamic, 0.0) << range;
+        EXPECT_LT(category_dynamic, page_total) << range;
+        dynamic += category_dynamic;
+    }
     const double logic_dynamic = number(cell("Main_LogicDynamicPower"));
-    EXPECT_NEAR(logic_dynamic, manager->get_dynamic_power_by_hier_category({"logic"}, {}), 1e-5 * logic_dynamic);
     EXPECT_GT(logic_dynamic, 10.0);
     EXPECT_LT(logic_dynamic, 20.0);
-    EXPECT_NEAR(logic_dynamic + leakage, total, 1e-4 * total);
+    EXPECT_NEAR(dynamic + leakage, total, 1e-4 * total);
+    // The rows of the other pages place no element yet.
     for (const char* range :
-         {"Main_RAMDynamicPower", "Main_DSPDynamicPower", "Main_ClockDynamicPower", "Main_PLLDynamicPower",
-          "Main_IODynamicPower", "Main_XCVRDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
-          "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
+         {"Main_ClockDynamicPower", "Main_PLLDynamicPower", "Main_IODynamicPower", "Main_XCVRDynamicPower",
+          "Main_HPSDynamicPower", "Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
         EXPECT_EQ(number(cell(range)), 0.0) << range;
 
     // Every element of the sample lies on the core rail at 0.85 V; the
@@ -893,10 +1218,13 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
 // A design pushed into thermal runaway has no junction temperature: the
 // Thermal table and the report leave their fields empty (never a junction
 // at 0 °C) and the Thermal page's errors say why, on the page and in the
-// batch output. At an ambient of 71 °C the nominal solve stands at about
-// 134 °C, but 5 °C above it lies past the edge of runaway: the maximum row
-// is empty and the error says that the variation could not be calculated.
-// At 70 °C every row is solved, the maximum 5 °C above the nominal.
+// batch output. The sample draws about 15.8 W at 25 °C ambient, and its
+// leakage grows by 2.8 % per °C; through ψ_ca 2 °C/W the junction then runs
+// away from an ambient of about 69 °C. At 68.5 °C the nominal solve stands
+// at about 131 °C, but 5 °C above it lies past the edge of runaway: the
+// maximum row is empty and the error says that the variation could not be
+// calculated. At 68 °C every row is solved, the maximum 5 °C above the
+// nominal.
 TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature)
 {
     const QString no_solution =
@@ -928,8 +1256,8 @@ TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature
     const CASE cases[] = {
         {"psi_ca 20", "ThermalPsiCAInput", "20", no_solution, {0, 1, 2}},
         {"ambient 90", "ThermalTA", "90", no_solution, {0, 1, 2}},
-        {"ambient 71", "ThermalTA", "71", no_variation, {2}},
-        {"ambient 70", "ThermalTA", "70", "", {}},
+        {"ambient 68.5", "ThermalTA", "68.5", no_variation, {2}},
+        {"ambient 68", "ThermalTA", "68", "", {}},
     };
     for (const CASE& c : cases)
     {
@@ -1000,7 +1328,10 @@ public:
 TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
 {
     ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
-    const double logic_dynamic = number(cell("Main_LogicDynamicPower"));
+    // The categories with dynamic power, as the report shows them.
+    const std::map<std::string, double> dynamic = {{"Logic", number(cell("Main_LogicDynamicPower"))},
+                                                   {"Memory", number(cell("Main_RAMDynamicPower"))},
+                                                   {"DSP", number(cell("Main_DSPDynamicPower"))}};
     const std::string exported = (m_work.path() / "outputs.txt").string();
     const std::filesystem::path summary = m_work.path() / "power_hierarchy.csv";
     for (const char* level : {"0", "1", "-1"})
@@ -1012,17 +1343,27 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
         std::string line;
         std::getline(lines, line);
         EXPECT_EQ(line, "Category,Dynamic Power(W)");
-        // Only the logic rows have dynamic power, and logic has no
-        // children: the outline of categories with children is empty.
+        // Only the logic, RAM and DSP rows have dynamic power, and their
+        // categories have no children: the outline of categories with
+        // children is empty.
         if (std::string(level) == "-1")
         {
             EXPECT_FALSE(std::getline(lines, line)) << line;
             continue;
         }
-        ASSERT_TRUE(std::getline(lines, line)) << level;
-        ASSERT_EQ(line.rfind("Logic,", 0), 0U) << line;
-        EXPECT_NEAR(std::stod(line.substr(6)), logic_dynamic, 1e-5 * logic_dynamic);
-        EXPECT_FALSE(std::getline(lines, line)) << line;
+        std::map<std::string, double> written;
+        while (std::getline(lines, line))
+        {
+            const size_t comma = line.find(',');
+            ASSERT_NE(comma, std::string::npos) << line;
+            written[line.substr(0, comma)] = std::stod(line.substr(comma + 1));
+        }
+        ASSERT_EQ(written.size(), dynamic.size()) << level;
+        for (const auto& [category, watts] : dynamic)
+        {
+            ASSERT_EQ(written.count(category), 1U) << category;
+            EXPECT_NEAR(written.at(category), watts, 1e-5 * watts) << category;
+        }
     }
     EXPECT_EQ(read_file(exported).find("MOS_SAVINGS"), std::string::npos);
 
