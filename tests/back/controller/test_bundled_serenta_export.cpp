@@ -1,0 +1,299 @@
+// The bundled Serenta export sample of the host tool and the older Talvex 10
+// design converted to Serenta, opened through the controller as a front end
+// opens them: the header, logic and utilisation fields that the export fills,
+// the estimate that follows, and the conversion of the older design with its
+// notices, saved and opened again.
+
+#include "controller.h"
+#include "current_dir.h"
+#include "power_dag_cache.h"
+#include "read_file.h"
+#include "scoped_env.h"
+#include "temp_dir.h"
+#include "zan_architecture.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+const QString s_export = QString::fromStdString(s_data_dir + "/samples/serenta_export_wv.mwtr");
+const QString s_older = QString::fromStdString(s_data_dir + "/samples/talvex10_for_serenta.wtr");
+
+// A front end's view of one Serenta model on the bundled files: it pushes
+// what a front end pushes and keeps the cells and the messages shown.
+class SerentaExport : public ::testing::Test
+{
+protected:
+    SerentaExport()
+    {
+        power_dag_cache().clear();
+        m_id = CONTROLLER::create_model_instance();
+        push({"initialize_controller", "1", "Serenta"});
+        pull_all();
+    }
+
+    ~SerentaExport() override
+    {
+        CONTROLLER::destroy_model_instance(m_id);
+        ZAN_ARCHITECTURE::install(ZAN_FAMILY::WAVENHOLT, nullptr);
+        power_dag_cache().clear();
+    }
+
+    void push(const QStringList& items)
+    {
+        QVariantList list;
+        for (const QString& item : items)
+            list.push_back(item);
+        CONTROLLER::push_message(m_id, list);
+    }
+
+    // Pulls every queued message, keeps cell texts and shown messages, and
+    // gives the kinds of the messages pulled.
+    std::vector<QString> pull_all()
+    {
+        std::vector<QString> kinds;
+        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
+        {
+            QStringList texts;
+            for (const QVariant& element : next.toList())
+                texts.push_back(element.toString());
+            kinds.push_back(texts.value(0));
+            if (texts.value(0) == "set_cell")
+                m_cells[texts.value(1)][texts.value(2).toInt()] = texts.value(4);
+            else if (texts.value(0).startsWith("display"))
+                m_displays.push_back(texts.join(" | ").toStdString());
+        }
+        return kinds;
+    }
+
+    bool open(const QString& file)
+    {
+        push({"button_push", "import", file});
+        const std::vector<QString> kinds = pull_all();
+        return std::find(kinds.begin(), kinds.end(), "data_imported") != kinds.end();
+    }
+
+    QString cell(const QString& range, int row = 0) const
+    {
+        const auto found = m_cells.find(range);
+        if (found == m_cells.end())
+            return "<no range " + range + ">";
+        const auto text = found->second.find(row);
+        return text == found->second.end() ? "<no row>" : text->second;
+    }
+
+    double number(const QString& range, int row = 0) const
+    {
+        bool ok = false;
+        const double value = cell(range, row).toDouble(&ok);
+        EXPECT_TRUE(ok) << range.toStdString() << " row " << row << ": " << cell(range, row).toStdString();
+        return value;
+    }
+
+    std::vector<std::string> take_displays()
+    {
+        std::vector<std::string> displays;
+        displays.swap(m_displays);
+        return displays;
+    }
+
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
+    long m_id = -1;
+    std::map<QString, std::map<int, QString>> m_cells;
+    std::vector<std::string> m_displays;
+};
+
+// The header gives the device, its grades and package from the part number,
+// the device grade and the transceiver speed grade from their own keys; the
+// logic lines of the normal LUT mode give one logic row each, placed at the
+// utilisation level of their energy per logic block and cycle.
+TEST_F(SerentaExport, TheExportFillsTheHeaderAndTheLogicRows)
+{
+    ASSERT_TRUE(open(s_export));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+
+    const std::vector<std::pair<QString, QString>> header = {
+        {"Family", "Serenta"},          {"Device", "S5M050"},
+        {"XCVRGrade", "Grade 1"},       {"Package", "SP42A (42 mm, 1517 balls)"},
+        {"TempGrade", "Extended"},      {"PowerChar", "Typical"},
+        {"Main_DeviceGrade", "E -2 V"}, {"Main_XCVRSpeedGrade", "Y1"},
+    };
+    for (const auto& [range, expected] : header)
+        EXPECT_EQ(cell(range), expected) << range.toStdString();
+
+    struct ROW
+    {
+        QString module;
+        QString half_alms;
+        QString ffs;
+        QString clock;
+        QString toggle;
+        QString level;
+    };
+    const std::vector<ROW> rows = {
+        {"top|packet_parser", "40000", "52000", "300", "12.5%", "3"},
+        {"top|crypto_core", "30000", "40000", "350", "25%", "4"},
+        {"top|dsp_ctrl", "16000", "20000", "250", "10%", "1"},
+    };
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell("LOGICUSERINPUT_MODULE", row), rows[row].module);
+        EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", row), rows[row].half_alms);
+        EXPECT_EQ(cell("LOGICUSERINPUT_NUM_FF", row), rows[row].ffs);
+        EXPECT_EQ(cell("LOGICUSERINPUT_CLOCK_FREQ", row), rows[row].clock);
+        EXPECT_EQ(cell("LOGICUSERINPUT_TOGGLE_RATE", row), rows[row].toggle);
+        EXPECT_EQ(cell("LogicUtilizationFactor", row), rows[row].level);
+    }
+    // The LUTRAM lines of the same block make no logic row.
+    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", 3), "0");
+}
+
+// The estimate of the export: the logic rows and the device's leakage give a
+// total of a few watts, the core rail carries current, the regulators of the
+// power tree stand on the Dovriant page with their maximum currents, and the
+// junction temperature that the file enters lies above its ambient.
+TEST_F(SerentaExport, TheEstimateOfTheExportIsPlausible)
+{
+    ASSERT_TRUE(open(s_export));
+    const double total = number("Main_TotalPower");
+    const double leakage = number("Main_StaticPower");
+    EXPECT_GT(leakage, 0.0);
+    EXPECT_GT(total, 1.0);
+    EXPECT_LT(total, 60.0);
+    EXPECT_GT(number("LogicTotalPower"), 0.5);
+    EXPECT_GT(number("ReportRailCurrent"), 1.0); // VCC at 0.85 V
+    EXPECT_GT(number("Main_JunctionTemp"), number("ThermalTA"));
+
+    const std::vector<std::pair<QString, QString>> regulators = {{"1", "0.85"}, {"2", "1.8"}, {"3", "1.2"}};
+    for (int row = 0; row < static_cast<int>(regulators.size()); ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell("DovriantRailGroup", row), regulators[row].first);
+        EXPECT_EQ(cell("DovriantOutputVoltage", row), regulators[row].second);
+        EXPECT_GT(number("DovriantMaxCurrent", row), 0.0);
+    }
+    EXPECT_EQ(cell("DovriantRailGroup", 3), "");
+}
+
+// Each page gets the rows of its lines once the page import rules of the
+// I/O, RAM, DSP, LUTRAM, clock and transceiver pages are in the bundled
+// architecture: I/O rows per standard of a line (an EMIF line also its DQ
+// and DQS rows), one row per M20K, DSP, LUTRAM and clock line, Y-tile rows per
+// octet class, Velot rows per line and side.
+TEST_F(SerentaExport, DISABLED_EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
+{
+    ASSERT_TRUE(open(s_export));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    // status_leds: "1.8 V" and "3.0-V LVTTL"; lvds_rx: "LVDS"; ddr4_phy:
+    // DQ, DQS and "SSTL-12".
+    const unsigned io_rows = 2 + 1 + 3;
+    // PCIe pair, PCIe and PIPE (two), CXL pair, PIPE, CXL and PIPE (two),
+    // both disabled; two Velot3 channels; Velot2e: both sides at one rate,
+    // receiver only.
+    const unsigned xcvr_rows = 1 + 2 + 1 + 1 + 2 + 1 + 2 + 1 + 1;
+    const std::vector<std::pair<QString, unsigned>> pages = {
+        {"RAMModule", 3},          {"DSPModule", 2}, {"ClockDomain", 2}, {"IOUSERINPUT_MODULE", io_rows},
+        {"XCVRModule", xcvr_rows},
+    };
+    for (const auto& [range, rows] : pages)
+    {
+        SCOPED_TRACE(range.toStdString());
+        for (int row = 0; row < static_cast<int>(rows); ++row)
+            EXPECT_NE(cell(range, row), "<no row>") << row;
+    }
+}
+
+// The older Talvex 10 design opens as a Serenta design: the device becomes
+// the Serenta default, the computed junction temperature becomes an entered
+// one with the notice, the logic, thermal and regulator rows come over; saved
+// and opened again it gives back every cell.
+TEST_F(SerentaExport, TheOlderTalvex10DesignOpensAsSerentaAndSurvivesASaveAndReopen)
+{
+    ASSERT_TRUE(open(s_older));
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_NE(displays.front().find("Auto-computing junction temperature for Talvex 10 devices requires additional "
+                                    "parameters compared to previous families. Junction temperature will be set to "
+                                    "user entered mode."),
+              std::string::npos)
+        << displays.front();
+
+    const std::vector<std::pair<QString, QString>> cells = {
+        {"Family", "Serenta"},
+        {"Device", "S5M050"},
+        {"PowerChar", "Maximum"},
+        {"Main_TjMode", "User entered"},
+        {"Main_User_Tj", "90"},
+        {"LOGICUSERINPUT_MODULE", "top|packet_parser"},
+        {"LOGICUSERINPUT_NUM_HALF_ALM", "42000"},
+        {"ThermalTA", "35"},
+        {"DovriantPart", "WR-SW25"},
+    };
+    for (const auto& [range, expected] : cells)
+        EXPECT_EQ(cell(range), expected) << range.toStdString();
+    EXPECT_NE(displays.front().find("Row 1: Input field \"VCC Voltage (mV)\" had an invalid import value of \"0.85 "
+                                    "V\". The field was defaulted to a value of \"0.80 V\" instead."),
+              std::string::npos)
+        << displays.front();
+    EXPECT_EQ(cell("LOGICUSERINPUT_CLOCK_FREQ", 1), "250");
+    EXPECT_EQ(cell("DovriantPcgId", 3), "5");
+
+    // An I/O row of the older file becomes one row per pin direction with
+    // pins (input, output, bidirectional); the LVDS row without pins none.
+    struct IO_ROW
+    {
+        QString module;
+        QString pins;
+        QString direction;
+    };
+    const std::vector<IO_ROW> io_rows = {
+        {"top|status_leds", "4", "Input"},           {"top|status_leds", "8", "Output"},
+        {"top|status_leds", "16", "Bi-directional"}, {"top|ddr4_phy", "24", "Output"},
+        {"top|ddr4_phy", "80", "Bi-directional"},
+    };
+    for (int row = 0; row < static_cast<int>(io_rows.size()); ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell("IOUSERINPUT_MODULE", row), io_rows[row].module);
+        EXPECT_EQ(cell("IOUSERINPUT_PINS", row), io_rows[row].pins);
+        EXPECT_EQ(cell("IOUSERINPUT_PIN_DIR", row), io_rows[row].direction);
+    }
+    EXPECT_EQ(cell("IOUSERINPUT_MODULE", 5), "");
+    // The transceiver rows of tile k4271a stay, that of k4288a does not.
+    const std::vector<QString> xcvr_modules = {"top|eth_mac", "top|eth_100g", "top|pcie_x8", ""};
+    for (int row = 0; row < static_cast<int>(xcvr_modules.size()); ++row)
+        EXPECT_EQ(cell("XCVRModule", row), xcvr_modules[row]) << row;
+
+    const std::map<QString, std::map<int, QString>> before = m_cells;
+    const QString saved = QString::fromStdString((m_work.path() / "converted.wtr").string());
+    push({"button_push", "export_zan", saved});
+    pull_all();
+    push({"button_push", "reset"});
+    pull_all();
+    ASSERT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM"), "0");
+    ASSERT_TRUE(open(saved));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    std::vector<std::string> differences;
+    for (const auto& [range, rows] : before)
+        for (const auto& [row, text] : rows)
+            if (cell(range, row) != text)
+                differences.push_back(range.toStdString() + " " + std::to_string(row) + ": " + text.toStdString() +
+                                      " | " + cell(range, row).toStdString());
+    EXPECT_EQ(differences, std::vector<std::string>());
+}
+
+} // namespace
