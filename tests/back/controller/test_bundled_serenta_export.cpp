@@ -296,4 +296,50 @@ TEST_F(SerentaExport, TheOlderTalvex10DesignOpensAsSerentaAndSurvivesASaveAndReo
     EXPECT_EQ(differences, std::vector<std::string>());
 }
 
+// A header or rail line that the export lacks or spells wrongly gives the
+// notice that data/README.md lists for it, on the page of its field; the
+// import goes on.
+TEST_F(SerentaExport, ABrokenHeaderGivesTheListedNoticeOnThePageOfItsField)
+{
+    struct CASE
+    {
+        const char* what;
+        std::string line;        // of the sample
+        std::string replacement; // the whole line
+        std::string page;
+        std::string notice;
+    };
+    const std::vector<CASE> cases = {
+        {"no speed grade", "DEVICE_SPEED_GRADE,2\n", "", "Hidden",
+         "Error importing a valid value. Field \"Device Grade\" will be set to default value."},
+        {"empty transceiver tile", "XCVR_TILE,Y-tile\n", "XCVR_TILE,\n", "Hidden",
+         "Error importing a valid value. Field \"Transceiver Speed Grade\" will be set to default value."},
+        {"short part number", "PART,Z5M050A1SP42AE2V\n", "PART,Z5M050A1SP42A\n", "Main",
+         "Error importing a valid value. Field \"Package\" will be set to default value."},
+        {"no part number", "PART,Z5M050A1SP42AE2V\n", "", "Main",
+         "Error importing a valid value. Field \"Transceiver Grade\" will be set to default value."},
+        {"no core rail voltage", "RAIL_VOLTAGES,VALUES,vcc,800,", "RAIL_VOLTAGES,VALUES,", "Logic",
+         "Unexpected error reading import file. This error affects accuracy of field \"Utilization Factor\" in all "
+         "rows."},
+        {"a logic line without a clock", "LEOUT#clk_freq,350000000,LEOUT#TR,87500000,POWER,0.0425",
+         "LEOUT#clk_freq,0,LEOUT#TR,0,POWER,0.25", "Logic",
+         "Row 2: Field \"Utilization Factor\" Unexpected error reading import file. As a result, 0.250000 W of logic "
+         "power will be unaccounted for in this row."},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string text = read_file(s_export.toStdString());
+        const std::size_t at = text.find(c.line);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.line.size(), c.replacement);
+        ASSERT_TRUE(open(QString::fromStdString(m_work.write("broken.mwtr", text))));
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        const std::string& report = displays.front();
+        EXPECT_NE(report.find("Import Warnings on " + c.page + " worksheet."), std::string::npos) << report;
+        EXPECT_NE(report.find(c.notice), std::string::npos) << report;
+    }
+}
+
 } // namespace
