@@ -4,21 +4,13 @@
 // the estimate that follows, and the conversion of the older design with its
 // notices, saved and opened again.
 
-#include "controller.h"
-#include "current_dir.h"
-#include "power_dag_cache.h"
 #include "read_file.h"
-#include "scoped_env.h"
-#include "temp_dir.h"
-#include "zan_architecture.h"
+#include "serenta_model_test.h"
 
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,69 +22,11 @@ const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 const QString s_export = QString::fromStdString(s_data_dir + "/samples/serenta_export_wv.mwtr");
 const QString s_older = QString::fromStdString(s_data_dir + "/samples/talvex10_for_serenta.wtr");
 
-// A front end's view of one Serenta model on the bundled files: it pushes
-// what a front end pushes and keeps the cells and the messages shown.
-class SerentaExport : public ::testing::Test
+// The bundled Serenta model as a front end sees it, with the numbers of its
+// cells and the notices shown since the last look.
+class SerentaExport : public SERENTA_MODEL_TEST
 {
 protected:
-    SerentaExport()
-    {
-        power_dag_cache().clear();
-        m_id = CONTROLLER::create_model_instance();
-        push({"initialize_controller", "1", "Serenta"});
-        pull_all();
-    }
-
-    ~SerentaExport() override
-    {
-        CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(ZAN_FAMILY::WAVENHOLT, nullptr);
-        power_dag_cache().clear();
-    }
-
-    void push(const QStringList& items)
-    {
-        QVariantList list;
-        for (const QString& item : items)
-            list.push_back(item);
-        CONTROLLER::push_message(m_id, list);
-    }
-
-    // Pulls every queued message, keeps cell texts and shown messages, and
-    // gives the kinds of the messages pulled.
-    std::vector<QString> pull_all()
-    {
-        std::vector<QString> kinds;
-        for (QVariant next = CONTROLLER::pull_message(m_id); next.isValid(); next = CONTROLLER::pull_message(m_id))
-        {
-            QStringList texts;
-            for (const QVariant& element : next.toList())
-                texts.push_back(element.toString());
-            kinds.push_back(texts.value(0));
-            if (texts.value(0) == "set_cell")
-                m_cells[texts.value(1)][texts.value(2).toInt()] = texts.value(4);
-            else if (texts.value(0).startsWith("display"))
-                m_displays.push_back(texts.join(" | ").toStdString());
-        }
-        return kinds;
-    }
-
-    bool open(const QString& file)
-    {
-        push({"button_push", "import", file});
-        const std::vector<QString> kinds = pull_all();
-        return std::find(kinds.begin(), kinds.end(), "data_imported") != kinds.end();
-    }
-
-    QString cell(const QString& range, int row = 0) const
-    {
-        const auto found = m_cells.find(range);
-        if (found == m_cells.end())
-            return "<no range " + range + ">";
-        const auto text = found->second.find(row);
-        return text == found->second.end() ? "<no row>" : text->second;
-    }
-
     double number(const QString& range, int row = 0) const
     {
         bool ok = false;
@@ -107,13 +41,6 @@ protected:
         displays.swap(m_displays);
         return displays;
     }
-
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
-    long m_id = -1;
-    std::map<QString, std::map<int, QString>> m_cells;
-    std::vector<std::string> m_displays;
 };
 
 // The header gives the device, its grades and package from the part number,
@@ -279,13 +206,7 @@ TEST_F(SerentaExport, TheOlderTalvex10DesignOpensAsSerentaAndSurvivesASaveAndReo
         EXPECT_EQ(cell("XCVRModule", row), xcvr_modules[row]) << row;
 
     const std::map<QString, std::map<int, QString>> before = m_cells;
-    const QString saved = QString::fromStdString((m_work.path() / "converted.wtr").string());
-    push({"button_push", "export_zan", saved});
-    pull_all();
-    push({"button_push", "reset"});
-    pull_all();
-    ASSERT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM"), "0");
-    ASSERT_TRUE(open(saved));
+    ASSERT_TRUE(save_reset_and_open("converted.wtr", "LOGICUSERINPUT_NUM_HALF_ALM"));
     EXPECT_EQ(take_displays(), std::vector<std::string>());
     std::vector<std::string> differences;
     for (const auto& [range, rows] : before)
