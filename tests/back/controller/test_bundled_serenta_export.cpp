@@ -118,30 +118,35 @@ TEST_F(SerentaExport, TheEstimateOfTheExportIsPlausible)
 
 // Each page gets the rows of its lines once the page import rules of the
 // I/O, RAM, DSP, LUTRAM, clock and transceiver pages are in the bundled
-// architecture: I/O rows per standard of a line (an EMIF line also its DQ
-// and DQS rows), one row per M20K, DSP, LUTRAM and clock line, Y-tile rows per
-// octet class, Velot rows per line and side.
+// architecture (it needs them: enable it when they are merged). A row is
+// filled when its module names the line's ENTITY (CLOCK_NAME on the Clock
+// page): I/O rows per standard of a line (an EMIF line also its DQ and DQS
+// rows), one row per M20K, DSP and clock line, Y-tile rows per octet class,
+// Velot rows per line and side. The two LUTRAM lines add two rows to the page
+// that takes them (on the RAM page after the M20K rows).
 TEST_F(SerentaExport, DISABLED_EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
 {
     ASSERT_TRUE(open(s_export));
     EXPECT_EQ(take_displays(), std::vector<std::string>());
     // status_leds: "1.8 V" and "3.0-V LVTTL"; lvds_rx: "LVDS"; ddr4_phy:
     // DQ, DQS and "SSTL-12".
-    const unsigned io_rows = 2 + 1 + 3;
-    // PCIe pair, PCIe and PIPE (two), CXL pair, PIPE, CXL and PIPE (two),
-    // both disabled; two Velot3 channels; Velot2e: both sides at one rate,
-    // receiver only.
-    const unsigned xcvr_rows = 1 + 2 + 1 + 1 + 2 + 1 + 2 + 1 + 1;
-    const std::vector<std::pair<QString, unsigned>> pages = {
+    const int io_rows = 2 + 1 + 3;
+    // Y-tile: PCIe pair, PCIe and PIPE (two), CXL pair, PIPE, CXL and PIPE
+    // (two), both disabled; two Velot3 channels; Velot2e: both sides at one
+    // rate, receiver only.
+    const int xcvr_rows = 1 + 2 + 1 + 1 + 2 + 1 + 2 + 1 + 1;
+    const std::vector<std::pair<QString, int>> pages = {
         {"RAMModule", 3},          {"DSPModule", 2}, {"ClockDomain", 2}, {"IOUSERINPUT_MODULE", io_rows},
         {"XCVRModule", xcvr_rows},
     };
     for (const auto& [range, rows] : pages)
     {
         SCOPED_TRACE(range.toStdString());
-        for (int row = 0; row < static_cast<int>(rows); ++row)
-            EXPECT_NE(cell(range, row), "<no row>") << row;
+        for (int row = 0; row < rows; ++row)
+            EXPECT_NE(cell(range, row), "") << row;
+        EXPECT_EQ(cell(range, rows), "");
     }
+    EXPECT_EQ(cell("IOUSERINPUT_MODULE", 3), "top|ddr4_phy");
 }
 
 // The older Talvex 10 design opens as a Serenta design: the device becomes
