@@ -137,6 +137,30 @@ TEST(Wattrel, TheBatchCommandOnTheSerentaExportGivesAPlausibleEstimate)
     EXPECT_LT(figure("0", "Main_JunctionTemp"), 125.0);
 }
 
+// The README's run command with "--family Serenta": the older Talvex 10
+// design runs through the batch command as a Serenta design, its saved copy
+// is a Serenta design, and the notice of its computed junction temperature
+// reaches standard error.
+TEST(Wattrel, AnOlderTalvex10DesignRunsAsASerentaDesignWithTheFamilyOption)
+{
+    const TEMP_DIR folder;
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
+    const RUN_RESULT result =
+        run_wattrel(folder, QStringList{QStringLiteral("--family"), QStringLiteral("Serenta")} << batch_command(
+                                QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_for_serenta.wtr"),
+                                QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
+    ASSERT_TRUE(result.m_finished);
+    ASSERT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+    EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("Auto-computing junction temperature")))
+        << result.m_stderr.toStdString();
+    const auto values = read_output_fields(outputs);
+    const auto total = values.find({"0", "Main_TotalPower"});
+    ASSERT_NE(total, values.end());
+    EXPECT_GT(std::stod(total->second), 2.0);
+    EXPECT_NE(read_file(copy).find("Family,Serenta"), std::string::npos);
+}
+
 // The sample with a case-to-air resistance of 20 °C/W runs away: the batch
 // output names the thermal error of the Thermal page and leaves the junction
 // temperatures empty, never 0.
