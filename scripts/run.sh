@@ -4,9 +4,24 @@
 # without one the sample goes through the batch conversion offscreen, and the
 # total power and junction temperature of the estimate are printed.
 #
-#   scripts/run.sh [design file]     (default: data/samples/serenta_sample.wtr)
+#   scripts/run.sh [--family <name>] [design file]
+#                                    (default: data/samples/serenta_sample.wtr)
+#
+# --family names the family to estimate the design for, for instance
+# "--family Serenta" to open an older Talvex 10 design as a Serenta design;
+# without it the family comes from the design file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+family_option=()
+if [ "${1:-}" = "--family" ]; then
+  if [ $# -lt 2 ]; then
+    echo "--family needs a family name, for instance --family Serenta" >&2
+    exit 2
+  fi
+  family_option=(--family "$2")
+  shift 2
+fi
 
 scripts/setup.sh
 
@@ -21,7 +36,7 @@ design=$(realpath "${1:-data/samples/serenta_sample.wtr}")
 wattrel="$build_dir/bin/wattrel"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$wattrel" "$design"
+  exec "$wattrel" "${family_option[@]}" "$design"
 fi
 
 outputs_dir="$build_dir/run-outputs"
@@ -41,7 +56,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 status=0
-QT_QPA_PLATFORM=offscreen "$wattrel" --zan_test_command import \
+QT_QPA_PLATFORM=offscreen "$wattrel" "${family_option[@]}" --zan_test_command import \
   --zan_input "$design" --zan_output "$outputs" --zan_save "$copy" 2> "$scratch/stderr" || status=$?
 # The offscreen platform cannot size windows to their hints and says so for
 # every window; that line is no problem of the run. Everything else is shown.

@@ -35,6 +35,7 @@ const SAMPLE s_samples[] = {
     {"talvex10_full.wtr", "talvex10_full.csv"},
     {"talvex10_export_kz.mwtr", "talvex10_export_kz.csv"},
     {"talvex10_export_kz.mwtr.gz", "talvex10_export_kz.csv"},
+    {"serenta_export_wv.mwtr", "serenta_export_wv.csv"},
 };
 
 // One line of the output fields: "row,range,text" (commas inside the text

@@ -95,6 +95,72 @@ TEST(Wattrel, TheSavedCopyRunsThroughTheBatchCommandAgain)
     EXPECT_TRUE(std::filesystem::exists(copy_again.toStdString()));
 }
 
+// The README's batch command on the Serenta export of the host tool: the
+// estimate has a total of a few watts that its rails and its logic carry,
+// current on the core rail, the regulators of the file's power tree with
+// their maximum currents, and a junction temperature above the ambient.
+TEST(Wattrel, TheBatchCommandOnTheSerentaExportGivesAPlausibleEstimate)
+{
+    const TEMP_DIR folder;
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const RUN_RESULT result =
+        run_wattrel(folder, batch_command(QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/serenta_export_wv.mwtr"),
+                                          QString::fromStdString(outputs.string()),
+                                          QString::fromStdString((folder.path() / "copy.wtr").string())));
+    ASSERT_TRUE(result.m_finished);
+    ASSERT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+
+    const auto values = read_output_fields(outputs);
+    const auto figure = [&](const char* row, const char* range) {
+        const auto found = values.find({row, range});
+        return found == values.end() || found->second.empty() ? -1.0 : std::stod(found->second);
+    };
+    const double total = figure("0", "Main_TotalPower");
+    EXPECT_GT(total, 2.0);
+    EXPECT_LT(total, 60.0);
+    EXPECT_GT(figure("0", "Main_StaticPower"), 0.5);
+    EXPECT_GT(figure("0", "LogicTotalPower"), 1.0);
+    // The rails' power adds up to the total.
+    double rails = 0.0;
+    for (const char* rail : {"VCC_850", "VCCIO_1200", "VCCPT_1800"})
+    {
+        EXPECT_GT(figure(rail, "ReportRailCurrent"), 0.0) << rail;
+        rails += figure(rail, "ReportRailPower");
+    }
+    EXPECT_NEAR(rails, total, 0.01 * total);
+    EXPECT_GT(figure("VCC_850", "ReportRailCurrent"), 2.0);
+    // The three regulators of the power tree.
+    for (const char* row : {"0", "1", "2"})
+        EXPECT_GT(figure(row, "DovriantMaxCurrent"), 0.0) << row;
+    // The file enters 85 °C at an ambient of 25 °C.
+    EXPECT_GT(figure("0", "Main_JunctionTemp"), 25.0);
+    EXPECT_LT(figure("0", "Main_JunctionTemp"), 125.0);
+}
+
+// The README's run command with "--family Serenta": the older Talvex 10
+// design runs through the batch command as a Serenta design, its saved copy
+// is a Serenta design, and the notice of its computed junction temperature
+// reaches standard error.
+TEST(Wattrel, AnOlderTalvex10DesignRunsAsASerentaDesignWithTheFamilyOption)
+{
+    const TEMP_DIR folder;
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
+    const RUN_RESULT result =
+        run_wattrel(folder, QStringList{QStringLiteral("--family"), QStringLiteral("Serenta")} << batch_command(
+                                QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_for_serenta.wtr"),
+                                QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
+    ASSERT_TRUE(result.m_finished);
+    ASSERT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+    EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("Auto-computing junction temperature")))
+        << result.m_stderr.toStdString();
+    const auto values = read_output_fields(outputs);
+    const auto total = values.find({"0", "Main_TotalPower"});
+    ASSERT_NE(total, values.end());
+    EXPECT_GT(std::stod(total->second), 2.0);
+    EXPECT_NE(read_file(copy).find("Family,Serenta"), std::string::npos);
+}
+
 // The sample with a case-to-air resistance of 20 °C/W runs away: the batch
 // output names the thermal error of the Thermal page and leaves the junction
 // temperatures empty, never 0.

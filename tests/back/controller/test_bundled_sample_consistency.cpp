@@ -101,6 +101,21 @@ const SAMPLE s_samples[] = {
       "0 W: HSSIAvgPowerPerChannel@0",
       "0 W: Main_XCVRDynamicPower@0",
       "0 W: Main_HPSDynamicPower@0"}},
+    {"serenta_export_wv.mwtr",
+     "Serenta",
+     ZAN_FAMILY::WAVENHOLT,
+     // The export enters its junction temperature, so the Thermal page
+     // solves nothing; its rows are logic rows, the other pages' lines come
+     // with their pages' import rules.
+     {"ThermalTotalPower", "Main_RAMDynamicPower", "Main_DSPDynamicPower", "Main_ClockDynamicPower",
+      "Main_PLLDynamicPower", "Main_IODynamicPower", "Main_XCVRDynamicPower", "Main_HPSDynamicPower",
+      "Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "DSPTotalPower",
+      "RAMTotalPower", "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower", "ClockTotalPower",
+      "PLLTotalPower", "HSSITotalXCVRPower", "HSSIAvgPowerPerChannel"},
+     // At the entered 85 °C the rails' worst-case leakage exceeds the total
+     // by the statistical savings (6.8986 against 6.8965 W), which this test
+     // takes off on Talvex 10 only: the Serenta manager does not give them.
+     {"rails add up to the total"}},
     {"talvex10_sample.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,

@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace
@@ -73,11 +74,12 @@ void run_deferred_deletes()
 // folder of the test named on the command line.
 struct BUNDLED_WORLD
 {
-    BUNDLED_WORLD()
+    // The bundled sample, copied under the name.
+    explicit BUNDLED_WORLD(const std::string& sample = "talvex10_sample.wtr", const std::string& name = "design.wtr")
     {
-        std::filesystem::copy_file(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/talvex10_sample.wtr",
-                                   folder.path() / "design.wtr");
-        design = QString::fromStdString((folder.path() / "design.wtr").string());
+        std::filesystem::copy_file(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/" + sample,
+                                   folder.path() / name);
+        design = QString::fromStdString((folder.path() / name).string());
         test_cmdline().set_positional_arguments({design});
     }
     ~BUNDLED_WORLD() { run_deferred_deletes(); }
@@ -519,6 +521,29 @@ TEST(GrvMainWindowStandalone, TheSampleShowsItsFiguresInTheSummaryAndOnItsPages)
         ASSERT_NE(field, nullptr) << name;
         EXPECT_TRUE(positive(field->text())) << name << ": " << field->text().toStdString();
     }
+}
+
+// The Serenta export of the host tool reaches the window with its estimate:
+// the power summary shows the logic rows and the leakage, and the device
+// total lies between a few and some tens of watts.
+TEST(GrvMainWindowStandalone, TheSerentaExportShowsItsEstimateInThePowerSummary)
+{
+    BUNDLED_WORLD world("serenta_export_wv.mwtr", "serenta_export_wv.mwtr");
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+
+    const auto* summary = window.findChild<QTableWidget*>("m_power_summary_table");
+    ASSERT_NE(summary, nullptr);
+    std::map<QString, double> shown;
+    for (int row = 0; row < summary->rowCount(); ++row)
+        shown[summary->item(row, 0)->text()] = summary->item(row, 1)->text().toDouble();
+    EXPECT_GT(shown["Logic"], 1.0);
+    EXPECT_GT(shown["Static Power"], 0.5);
+    const auto* total = window.findChild<QLineEdit*>("Main_TotalPower");
+    ASSERT_NE(total, nullptr);
+    EXPECT_GT(total->text().toDouble(), 2.0) << total->text().toStdString();
+    EXPECT_LT(total->text().toDouble(), 60.0) << total->text().toStdString();
 }
 
 // The sample computes its junction temperature, which its Thermal table
