@@ -61,7 +61,7 @@ TEST_F(SerentaExport, TheExportFillsTheHeaderAndTheLogicRows)
     for (const auto& [range, expected] : header)
         EXPECT_EQ(cell(range), expected) << range.toStdString();
 
-    struct ROW
+    struct LOGIC_ROW
     {
         QString module;
         QString half_alms;
@@ -70,7 +70,7 @@ TEST_F(SerentaExport, TheExportFillsTheHeaderAndTheLogicRows)
         QString toggle;
         QString level;
     };
-    const std::vector<ROW> rows = {
+    const std::vector<LOGIC_ROW> rows = {
         {"top|packet_parser", "40000", "52000", "300", "12.5%", "3"},
         {"top|crypto_core", "30000", "40000", "350", "25%", "4"},
         {"top|dsp_ctrl", "16000", "20000", "250", "10%", "1"},
