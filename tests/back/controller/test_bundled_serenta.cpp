@@ -1303,7 +1303,7 @@ protected:
 };
 
 // A fresh design's transceiver row is a disabled Y-tile row: it places
-// nothing and draws nothing; the page's rails and the report add up.
+// nothing, and the idle dies only leak.
 TEST_F(BundledSerentaTransceivers, TheDefaultRowIsAnIdleYTile)
 {
     EXPECT_EQ(cell("XCVRTileType"), "Y-Tile");
@@ -1311,7 +1311,9 @@ TEST_F(BundledSerentaTransceivers, TheDefaultRowIsAnIdleYTile)
     EXPECT_EQ(cell("XCVRChannels"), "8");
     EXPECT_EQ(cell("XCVRDieId"), "0");
     EXPECT_EQ(number(cell("XCVRRowPower")), 0.0);
-    EXPECT_EQ(number(cell("HSSITotalXCVRPower")), 0.0);
+    // The idle dies leak a little.
+    EXPECT_GT(number(cell("HSSITotalXCVRPower")), 0.0);
+    EXPECT_LT(number(cell("HSSITotalXCVRPower")), 0.05);
     EXPECT_EQ(number(cell("Main_XCVRDynamicPower")), 0.0);
     EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
     // Every Y-tile die has its hub and two 4-lane PCIe IPs, all idle.
