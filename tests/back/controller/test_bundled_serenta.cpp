@@ -1506,10 +1506,12 @@ TEST_F(BundledSerentaTransceivers, TheYTileChecksFireOnBrokenDesigns)
 
 // An export's Y-tile lines become transceiver rows: one per line, two for
 // a line that runs PCIe beside PIPE; the PIPE row of such a line keeps the
-// page's channel count, 8.
-TEST_F(BundledSerentaTransceivers, AnExportsYTileLinesFillTheRows)
+// page's channel count, 8. Its third-generation Velot lines follow, one
+// channel each, at the location their path names, a secondary lane of a
+// pair taking its primary along into the paired modulation.
+TEST_F(BundledSerentaTransceivers, AnExportsTransceiverLinesFillTheRows)
 {
-    const std::filesystem::path file = m_work.path() / "ytile_export.mwtr";
+    const std::filesystem::path file = m_work.path() / "transceiver_export.mwtr";
     {
         std::ofstream out(file);
         out << "ZANTHEM_FILE_FORMAT_VERSION,10\n"
@@ -1517,31 +1519,40 @@ TEST_F(BundledSerentaTransceivers, AnExportsYTileLinesFillTheRows)
                "DEVICE,S5M050\n"
                "BLOCK,tvk_tile,xcvr_die,0,octet0_mode,PCIE,octet1_mode,PCIE,pcie_ip16_mode,X8,pcie_ip8_mode,X4\n"
                "BLOCK,tvk_tile,xcvr_die,1,octet0_mode,PIPE3,octet1_mode,PCIE,pcie_ip16_mode,X8,pcie_ip8_mode,X8\n"
-               "BLOCK,tvk_tile,xcvr_die,1,octet0_mode,DISABLED,octet1_mode,PIPE4\n";
+               "BLOCK,tvk_tile,xcvr_die,1,octet0_mode,DISABLED,octet1_mode,PIPE4\n"
+               "BLOCK,vt3_channel,tile,vt3_0,location,vt3/t0/pair_2/ch_1,lane_role,SECONDARY,pma_mode,TX_NRZ,"
+               "rate_mode,PAIRED_A\n"
+               "BLOCK,vt3_channel,tile,vt3_0,location,vt3/t0/pair_2/ch_0,lane_role,PRIMARY,pma_mode,TX_NRZ,"
+               "rate_mode,MIXED_A\n"
+               "BLOCK,vt3_channel,tile,vt3_0,location,vt3/t0/pair_3/ch_0,lane_role,PRIMARY,pma_mode,TX_PAM4,"
+               "rate_mode,NONE\n";
     }
     ASSERT_TRUE(open(QString::fromStdString(file.string())));
-    const struct
-    {
-        const char* die;
-        const char* protocol;
-        const char* starting_channel;
-        const char* channels;
-    } expected[] = {
+    const ROW expected[] = {
         {"0", "PCIe Gen5 x8x4x4", "0", "8"},
         {"1", "PCIe Gen5 x8", "0", "3"},
         {"1", "PIPE", "8", "8"},
         {"1", "PIPE", "8", "4"},
+        {"0", "Disabled", "5", "1"},
+        {"0", "Disabled", "4", "1"},
+        {"0", "Disabled", "6", "1"},
     };
-    for (int row = 0; row < 4; ++row)
+    const char* const modulation[] = {"NRZ", "NRZ", "NRZ", "NRZ", "NRZ, paired channels", "NRZ, paired channels",
+                                      "PAM4"};
+    for (int row = 0; row < 7; ++row)
     {
         SCOPED_TRACE(row);
         EXPECT_EQ(cell("XCVRDieId", row), expected[row].die);
         EXPECT_EQ(cell("XCVRTvkProtocol", row), expected[row].protocol);
         EXPECT_EQ(cell("XCVRStartingChannel", row), expected[row].starting_channel);
         EXPECT_EQ(cell("XCVRChannels", row), expected[row].channels);
-        EXPECT_EQ(cell("XCVRTileType", row), "Y-Tile");
-        EXPECT_GT(number(cell("XCVRRowPower", row)), 0.0);
+        EXPECT_EQ(cell("XCVRModulationMode", row), modulation[row]);
+        const bool y_tile = row < 4;
+        EXPECT_EQ(cell("XCVRTileType", row), y_tile ? "Y-Tile" : "k4288a");
+        // The third-generation rows place no element yet.
+        EXPECT_EQ(number(cell("XCVRRowPower", row)) > 0.0, y_tile);
     }
+    EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
 }
 
 // The transceiver and UMT rows, saved, reset and opened, give back every
