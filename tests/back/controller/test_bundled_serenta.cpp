@@ -1508,7 +1508,9 @@ TEST_F(BundledSerentaTransceivers, TheYTileChecksFireOnBrokenDesigns)
 // a line that runs PCIe beside PIPE; the PIPE row of such a line keeps the
 // page's channel count, 8. Its third-generation Velot lines follow, one
 // channel each, at the location their path names, a secondary lane of a
-// pair taking its primary along into the paired modulation.
+// pair taking its primary along into the paired modulation; then the
+// second-generation lines: one row for a duplex channel, two when its
+// directions run at different rates, none when both are off.
 TEST_F(BundledSerentaTransceivers, AnExportsTransceiverLinesFillTheRows)
 {
     const std::filesystem::path file = m_work.path() / "transceiver_export.mwtr";
@@ -1525,21 +1527,34 @@ TEST_F(BundledSerentaTransceivers, AnExportsTransceiverLinesFillTheRows)
                "BLOCK,vt3_channel,tile,vt3_0,location,vt3/t0/pair_2/ch_0,lane_role,PRIMARY,pma_mode,TX_NRZ,"
                "rate_mode,MIXED_A\n"
                "BLOCK,vt3_channel,tile,vt3_0,location,vt3/t0/pair_3/ch_0,lane_role,PRIMARY,pma_mode,TX_PAM4,"
-               "rate_mode,NONE\n";
+               "rate_mode,NONE\n"
+               "RAIL_VOLTAGES,VALUES,VCCERT,1120\n"
+               "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_1/x/ch_3/y/z,rx_mode,RX_ON,tx_mode,TX_ON,"
+               "rx_rate,10312.5,tx_rate,10312.5\n"
+               "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_0/x/ch_2/y/z,rx_mode,RX_ON,tx_mode,TX_ON,"
+               "rx_rate,10312.5,tx_rate,25781.25\n"
+               "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_2/x/ch_0/y/z,rx_mode,DISABLED_PROT_MODE_RX,"
+               "tx_mode,DISABLED_PROT_MODE_TX,rx_rate,0,tx_rate,0\n";
     }
     ASSERT_TRUE(open(QString::fromStdString(file.string())));
+    // The blocks' rows come in the order of the block names.
     const ROW expected[] = {
         {"0", "PCIe Gen5 x8x4x4", "0", "8"},
         {"1", "PCIe Gen5 x8", "0", "3"},
         {"1", "PIPE", "8", "8"},
         {"1", "PIPE", "8", "4"},
+        {"0", "Disabled", "9", "1"},
+        {"0", "Disabled", "2", "1"},
+        {"0", "Disabled", "2", "1"},
         {"0", "Disabled", "5", "1"},
         {"0", "Disabled", "4", "1"},
         {"0", "Disabled", "6", "1"},
     };
-    const char* const modulation[] = {"NRZ", "NRZ", "NRZ", "NRZ", "NRZ, paired channels", "NRZ, paired channels",
-                                      "PAM4"};
-    for (int row = 0; row < 7; ++row)
+    const char* const modulation[] = {
+        "NRZ", "NRZ", "NRZ", "NRZ", "NRZ", "NRZ", "NRZ", "NRZ, paired channels", "NRZ, paired channels", "PAM4"};
+    const char* const tiles[] = {"Y-Tile", "Y-Tile", "Y-Tile", "Y-Tile", "k4271a",
+                                 "k4271a", "k4271a", "k4288a", "k4288a", "k4288a"};
+    for (int row = 0; row < 10; ++row)
     {
         SCOPED_TRACE(row);
         EXPECT_EQ(cell("XCVRDieId", row), expected[row].die);
@@ -1547,9 +1562,11 @@ TEST_F(BundledSerentaTransceivers, AnExportsTransceiverLinesFillTheRows)
         EXPECT_EQ(cell("XCVRStartingChannel", row), expected[row].starting_channel);
         EXPECT_EQ(cell("XCVRChannels", row), expected[row].channels);
         EXPECT_EQ(cell("XCVRModulationMode", row), modulation[row]);
+        EXPECT_EQ(cell("XCVRTileType", row), tiles[row]);
+        // The second-generation rows take the export's VCCERT voltage.
+        EXPECT_EQ(cell("XCVRVccerVoltage", row), row >= 4 && row < 7 ? "1.12" : "1.03");
+        // The Velot rows place no element yet.
         const bool y_tile = row < 4;
-        EXPECT_EQ(cell("XCVRTileType", row), y_tile ? "Y-Tile" : "k4288a");
-        // The third-generation rows place no element yet.
         EXPECT_EQ(number(cell("XCVRRowPower", row)) > 0.0, y_tile);
     }
     EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
