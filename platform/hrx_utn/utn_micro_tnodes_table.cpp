@@ -431,6 +431,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"wv_tvk_pcie4", 29181},
     {"wv_tvk_octet", 29182},
     {"wv_umt", 29183},
+    {"wv_tvk_lane", 29184},
     {"ialup_flp", 29190},
     {"pcie_ip16_mode", 29191},
     {"pcie_ip8_mode", 29192},

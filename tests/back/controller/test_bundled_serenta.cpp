@@ -1409,6 +1409,36 @@ TEST_F(BundledSerentaTransceivers, YTileRowsSetTheirDiesAttributesAndPower)
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
+// Each channel of a Y-tile row places its PCS at the heat source of its
+// location on the tile, counted round the tile's 16 channels; a row draws
+// more the more channels it uses.
+TEST_F(BundledSerentaTransceivers, EachChannelTakesTheHeatSourceOfItsLocation)
+{
+    const struct
+    {
+        ROW row;
+        std::vector<std::string> heat_sources;
+    } cases[] = {
+        {{"0", "PIPE", "8", "4"}, {"tvk_lane_8", "tvk_lane_9", "tvk_lane_10", "tvk_lane_11"}},
+        {{"1", "PIPE", "0", "1"}, {"tvk_lane_0"}},
+        {{"0", "PIPE", "14", "4"}, {"tvk_lane_14", "tvk_lane_15", "tvk_lane_0", "tvk_lane_1"}},
+        {{"0", "Disabled", "0", "8"}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.row.starting_channel.toStdString() + " " + c.row.channels.toStdString());
+        set_rows({c.row});
+        std::vector<std::string> heat_sources;
+        for (const PLACED& lane : placed(manager(), "xcvr_row_configuration", "wv_tvk_lane"))
+            heat_sources.push_back(lane.local_heat_source);
+        EXPECT_EQ(heat_sources, c.heat_sources);
+    }
+    set_rows({{"0", "PIPE", "0", "2"}});
+    const double two = number(cell("XCVRRowPower"));
+    edit("XCVRChannels", 0, "6");
+    EXPECT_GT(number(cell("XCVRRowPower")), two + 0.05);
+}
+
 // The report's rows add up to the device total, its rail currents split
 // into dynamic and static parts, and the transceiver rail currents carry the
 // transceiver power.
