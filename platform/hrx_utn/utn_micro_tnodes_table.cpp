@@ -365,6 +365,26 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"Samsung_8HI", 22031},
     {"SKH_4HI", 22032},
     {"SKH_8HI", 22033},
+    // Y-tile attributes of the Serenta transceiver elements: the setting of
+    // an idle IP or octet, the CXL width of the IALUP, the lane split of a
+    // PCIe IP, and the use of a PHY octet (PIPE with 1 to 8 channels).
+    {"TVK_OFF", 22040},
+    {"IALUP_FLP_X16", 22041},
+    {"IALUP_FLP_X8", 22042},
+    {"PCIE_X16", 22043},
+    {"PCIE_X8", 22044},
+    {"PCIE_X4", 22045},
+    {"OCTET_OFF", 22046},
+    {"OCTET_PCIE", 22047},
+    {"OCTET_CXL", 22048},
+    {"OCTET_PIPE_X1", 22051},
+    {"OCTET_PIPE_X2", 22052},
+    {"OCTET_PIPE_X3", 22053},
+    {"OCTET_PIPE_X4", 22054},
+    {"OCTET_PIPE_X5", 22055},
+    {"OCTET_PIPE_X6", 22056},
+    {"OCTET_PIPE_X7", 22057},
+    {"OCTET_PIPE_X8", 22058},
 
     // Supply voltages written in volts, in the spellings that device data
     // and import files use.
@@ -433,6 +453,18 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"sig_read", 29172},
     {"sig_write", 29173},
     {"sig_mac", 29174},
+    // The Serenta Y-tile and UMT molecules of the periphery topcell, and the
+    // names of their attributes.
+    {"wv_tvk_hub", 29180},
+    {"wv_tvk_pcie4", 29181},
+    {"wv_tvk_octet", 29182},
+    {"wv_umt", 29183},
+    {"wv_tvk_lane", 29184},
+    {"ialup_flp", 29190},
+    {"pcie_ip16_mode", 29191},
+    {"pcie_ip8_mode", 29192},
+    {"pcie_ip4_mode", 29193},
+    {"octet_mode", 29194},
 
     // The Talvex 10 leakage tree of the engine stand-in: the margin-of-supply
     // factors of a base device (a rail node holds its sigma factor) and the

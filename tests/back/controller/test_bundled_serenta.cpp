@@ -1703,4 +1703,424 @@ TEST_F(BundledSerentaModel, EntriesOnEveryPageSurviveASaveResetAndOpen)
     }
 }
 
+// The elements of one molecule made for a configuration type, in
+// configuration-id and group order: their local heat source and the value
+// of one attribute (empty without the attribute).
+struct PLACED
+{
+    unsigned config_id = 0;
+    std::string local_heat_source;
+    std::string attribute;
+};
+
+std::vector<PLACED> placed(const PE_MANAGER_WV& manager,
+                           const std::string& config_type,
+                           const std::string& molecule,
+                           const std::string& attribute = std::string())
+{
+    std::vector<PLACED> result;
+    const auto type = manager.get_power_elements().find(config_type);
+    if (type == manager.get_power_elements().end())
+        return result;
+    std::vector<unsigned> ids;
+    for (const auto& entry : type->second)
+        ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    for (const unsigned id : ids)
+    {
+        for (const auto& group : type->second.at(id))
+        {
+            if (group.pe->get_type() != node_type(molecule))
+                continue;
+            PLACED element;
+            element.config_id = id;
+            element.local_heat_source = group.instance_path;
+            if (!attribute.empty())
+            {
+                const UTN_MICRO_TNODES_ENUM value = group.pe->get_attribute_value(node_type(attribute));
+                if (value != UTN_MICRO_TNODES_INVALID)
+                    element.attribute = utn_get_debug_string(value);
+            }
+            result.push_back(element);
+        }
+    }
+    return result;
+}
+
+std::vector<std::string> attributes_of(const std::vector<PLACED>& elements)
+{
+    std::vector<std::string> values;
+    for (const PLACED& element : elements)
+        values.push_back(element.attribute);
+    return values;
+}
+
+// The transceiver page on the bundled device: its rows as a front end
+// edits them, the manager's elements and the page's outputs.
+class BundledSerentaTransceivers : public BundledSerentaModel
+{
+protected:
+    PE_MANAGER_WV& manager()
+    {
+        MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+        EXPECT_NE(model, nullptr);
+        auto* found = dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+
+    // Sets the rows' Y-tile entries: die, protocol (its user name),
+    // starting channel, channel count; the page gets as many rows first
+    // (the cases grow, so no row of an earlier case stays).
+    struct ROW
+    {
+        QString die;
+        QString protocol;
+        QString starting_channel;
+        QString channels;
+    };
+    void set_rows(const std::vector<ROW>& rows)
+    {
+        push({"resize", "XCVRDieId", "0", QString::number(rows.size())});
+        pull_all();
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const int row = static_cast<int>(i);
+            edit("XCVRDieId", row, rows[i].die);
+            edit("XCVRTvkProtocol", row, rows[i].protocol);
+            edit("XCVRStartingChannel", row, rows[i].starting_channel);
+            edit("XCVRChannels", row, rows[i].channels);
+        }
+    }
+
+    std::map<std::pair<std::string, std::string>, std::string> outputs()
+    {
+        const std::filesystem::path file = m_work.path() / "outputs.csv";
+        push({"button_push", "export_output_fields", QString::fromStdString(file.string())});
+        pull_all();
+        return read_output_fields(file);
+    }
+};
+
+// A fresh design's transceiver row is a disabled Y-tile row: it places
+// nothing, and the idle dies only leak.
+TEST_F(BundledSerentaTransceivers, TheDefaultRowIsAnIdleYTile)
+{
+    EXPECT_EQ(cell("XCVRTileType"), "Y-Tile");
+    EXPECT_EQ(cell("XCVRTvkProtocol"), "Disabled");
+    EXPECT_EQ(cell("XCVRChannels"), "8");
+    EXPECT_EQ(cell("XCVRDieId"), "0");
+    EXPECT_EQ(number(cell("XCVRRowPower")), 0.0);
+    // The idle dies leak a little.
+    EXPECT_GT(number(cell("HSSITotalXCVRPower")), 0.0);
+    EXPECT_LT(number(cell("HSSITotalXCVRPower")), 0.05);
+    EXPECT_EQ(number(cell("Main_XCVRDynamicPower")), 0.0);
+    EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
+    // Every Y-tile die has its hub and two 4-lane PCIe IPs, all idle.
+    EXPECT_EQ(attributes_of(placed(manager(), "xcvr_summary", "wv_tvk_hub", "pcie_ip16_mode")),
+              (std::vector<std::string>{"TVK_OFF", "TVK_OFF"}));
+    EXPECT_EQ(placed(manager(), "xcvr_summary", "wv_tvk_pcie4").size(), 4u);
+    EXPECT_TRUE(placed(manager(), "xcvr_row_configuration", "wv_tvk_octet").empty());
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// Each protocol gives the die's elements their attributes, places one PHY
+// octet per used octet with its heat source, and makes the row, the page
+// and the report draw.
+TEST_F(BundledSerentaTransceivers, YTileRowsSetTheirDiesAttributesAndPower)
+{
+    struct CASE
+    {
+        std::vector<ROW> rows;
+        std::vector<std::string> ip16;   // per die
+        std::vector<std::string> ip8;    // per die
+        std::vector<std::string> ip4;    // per IP, two per die
+        std::vector<std::string> ialup;  // per die
+        std::vector<std::string> octets; // octet_mode per placed octet
+        std::vector<std::string> heat_sources;
+    };
+    const std::string off = "TVK_OFF";
+    const CASE cases[] = {
+        {{{"0", "PCIe Gen5 x16", "0", "16"}},
+         {"PCIE_X16", off},
+         {off, off},
+         {off, off, off, off},
+         {off, off},
+         {"OCTET_PCIE", "OCTET_PCIE"},
+         {"tvk_octet_0", "tvk_octet_1"}},
+        {{{"1", "PCIe Gen5 x8x4x4", "0", "16"}},
+         {off, "PCIE_X8"},
+         {off, "PCIE_X4"},
+         {off, off, "PCIE_X4", off},
+         {off, off},
+         {"OCTET_PCIE", "OCTET_PCIE"},
+         {"tvk_octet_0", "tvk_octet_1"}},
+        {{{"0", "CXL x8", "0", "8"}, {"0", "PIPE", "8", "5"}},
+         {off, off},
+         {off, off},
+         {off, off, off, off},
+         {"IALUP_FLP_X8", off},
+         {"OCTET_CXL", "OCTET_PIPE_X5"},
+         {"tvk_octet_0", "tvk_octet_1"}},
+        {{{"0", "PCIe Gen5 x4x4", "0", "8"}, {"0", "PIPE", "8", "8"}, {"1", "CXL x16", "0", "16"}},
+         {"PCIE_X4", off},
+         {off, off},
+         {off, "PCIE_X4", off, off},
+         {off, "IALUP_FLP_X16"},
+         {"OCTET_PCIE", "OCTET_PIPE_X8", "OCTET_CXL", "OCTET_CXL"},
+         {"tvk_octet_0", "tvk_octet_1", "tvk_octet_0", "tvk_octet_1"}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.rows.front().protocol.toStdString());
+        set_rows(c.rows);
+        PE_MANAGER_WV& wv = manager();
+        EXPECT_EQ(attributes_of(placed(wv, "xcvr_summary", "wv_tvk_hub", "pcie_ip16_mode")), c.ip16);
+        EXPECT_EQ(attributes_of(placed(wv, "xcvr_summary", "wv_tvk_hub", "pcie_ip8_mode")), c.ip8);
+        EXPECT_EQ(attributes_of(placed(wv, "xcvr_summary", "wv_tvk_pcie4", "pcie_ip4_mode")), c.ip4);
+        EXPECT_EQ(attributes_of(placed(wv, "xcvr_summary", "wv_tvk_hub", "ialup_flp")), c.ialup);
+        const std::vector<PLACED> octets = placed(wv, "xcvr_row_configuration", "wv_tvk_octet", "octet_mode");
+        EXPECT_EQ(attributes_of(octets), c.octets);
+        std::vector<std::string> heat_sources;
+        for (const PLACED& octet : octets)
+            heat_sources.push_back(octet.local_heat_source);
+        EXPECT_EQ(heat_sources, c.heat_sources);
+
+        // The rows, the die's hub and the report agree.
+        double rows = 0.0;
+        for (size_t row = 0; row < c.rows.size(); ++row)
+        {
+            const double power = number(cell("XCVRRowPower", static_cast<int>(row)));
+            EXPECT_GT(power, 0.1) << row;
+            rows += power;
+        }
+        const double total = number(cell("HSSITotalXCVRPower"));
+        EXPECT_GT(total, rows + 0.1);
+        EXPECT_LT(total, 5.0);
+        const double dynamic = number(cell("Main_XCVRDynamicPower"));
+        EXPECT_GT(dynamic, 0.5 * total);
+        EXPECT_LE(dynamic, total);
+        int channels = 0;
+        for (const ROW& row : c.rows)
+            channels += row.channels.toInt();
+        EXPECT_NEAR(number(cell("HSSIAvgPowerPerChannel")), dynamic / channels, 1e-6 * dynamic);
+        EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
+    }
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// Each channel of a Y-tile row places its PCS at the heat source of its
+// location on the tile, counted round the tile's 16 channels; a row draws
+// more the more channels it uses.
+TEST_F(BundledSerentaTransceivers, EachChannelTakesTheHeatSourceOfItsLocation)
+{
+    const struct
+    {
+        ROW row;
+        std::vector<std::string> heat_sources;
+    } cases[] = {
+        {{"0", "PIPE", "8", "4"}, {"tvk_lane_8", "tvk_lane_9", "tvk_lane_10", "tvk_lane_11"}},
+        {{"1", "PIPE", "0", "1"}, {"tvk_lane_0"}},
+        {{"0", "PIPE", "14", "4"}, {"tvk_lane_14", "tvk_lane_15", "tvk_lane_0", "tvk_lane_1"}},
+        {{"0", "Disabled", "0", "8"}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.row.starting_channel.toStdString() + " " + c.row.channels.toStdString());
+        set_rows({c.row});
+        std::vector<std::string> heat_sources;
+        for (const PLACED& lane : placed(manager(), "xcvr_row_configuration", "wv_tvk_lane"))
+            heat_sources.push_back(lane.local_heat_source);
+        EXPECT_EQ(heat_sources, c.heat_sources);
+    }
+    set_rows({{"0", "PIPE", "0", "2"}});
+    const double two = number(cell("XCVRRowPower"));
+    edit("XCVRChannels", 0, "6");
+    EXPECT_GT(number(cell("XCVRRowPower")), two + 0.05);
+}
+
+// The report's rows add up to the device total, its rail currents split
+// into dynamic and static parts, and the transceiver rail currents carry the
+// transceiver power.
+TEST_F(BundledSerentaTransceivers, TheReportAddsUpWithTransceiversAndUmt)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    set_rows({{"0", "PCIe Gen5 x8", "0", "8"}, {"0", "PIPE", "8", "8"}});
+    edit("UMTInstances", 0, "1");
+    edit("UMTProtocol", 0, "Gen4 x16");
+    const double umt_400 = number(cell("UMTRowPower"));
+    EXPECT_GT(umt_400, 0.3);
+    edit("UMTPldFreq", 0, "500");
+    EXPECT_GT(number(cell("UMTRowPower")), umt_400);
+
+    const double total = number(cell("Main_TotalPower"));
+    double summed = number(cell("Main_StaticPower"));
+    for (const char* range :
+         {"Main_LogicDynamicPower", "Main_RAMDynamicPower", "Main_DSPDynamicPower", "Main_ClockDynamicPower",
+          "Main_PLLDynamicPower", "Main_IODynamicPower", "Main_XCVRDynamicPower", "Main_HPSDynamicPower",
+          "Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
+        summed += number(cell(range));
+    EXPECT_NEAR(summed, total, 1e-4 * total);
+    EXPECT_GT(number(cell("Main_XCVRDynamicPower")), 1.0);
+
+    const double voltages[] = {0.85, 1.2, 1.8};
+    double rail_power = 0.0;
+    for (int rail = 0; rail < 3; ++rail)
+    {
+        const double current = number(cell("ReportRailCurrent", rail));
+        EXPECT_NEAR(number(cell("ReportRailDynamicCurrent", rail)) + number(cell("ReportRailStaticCurrent", rail)),
+                    current, 1e-6 + 1e-4 * current)
+            << rail;
+        rail_power += current * voltages[rail];
+    }
+    EXPECT_NEAR(rail_power, total, 2e-3 * total);
+
+    // VCC and VCCPT carry the page's power; the transceiver category's
+    // current is the page's current.
+    const double page = number(cell("XCVRRailCurrent", 0)) * 0.85 + number(cell("XCVRRailCurrent", 1)) * 1.8;
+    const double xcvr_total = number(cell("HSSITotalXCVRPower"));
+    EXPECT_GT(xcvr_total, number(cell("UMTRowPower")));
+    EXPECT_NEAR(page, xcvr_total, 1e-3 * xcvr_total);
+    for (int rail = 0; rail < 2; ++rail)
+        EXPECT_NEAR(number(cell("XCVRTransceiverRailCurrent", rail)), number(cell("XCVRRailCurrent", rail)),
+                    1e-4 * number(cell("XCVRRailCurrent", rail)) + 1e-9)
+            << rail;
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// Each check fires on the design made to break it, on the page and in the
+// batch output, and goes when the design is mended.
+TEST_F(BundledSerentaTransceivers, TheYTileChecksFireOnBrokenDesigns)
+{
+    const QString mix = "Error: Y-tile transceiver of Die ID 0 has an illegal configuration specified. For using "
+                        "multiple protocols, Y-tile supports channels 0-7 using either PCIe or CXL, and channels "
+                        "8-15 using PIPE.";
+    const QString mix_die_1 = QString(mix).replace("Die ID 0", "Die ID 1");
+    const QString range = "Error: Row 2: Invalid combination of starting channel location and channel count. "
+                          "Channel locations will exceed 15, which is the maximum channel location available to "
+                          "the tile.";
+    struct CASE
+    {
+        const char* name;
+        std::vector<ROW> rows;
+        std::vector<QString> errors;
+    };
+    const CASE cases[] = {
+        {"PCIe x8 alone", {{"0", "PCIe Gen5 x8", "0", "8"}}, {mix}},
+        {"PCIe x8 beside PIPE", {{"0", "PCIe Gen5 x8", "0", "8"}, {"0", "PIPE", "8", "8"}}, {}},
+        {"PCIe x8 and CXL x8", {{"0", "PCIe Gen5 x8", "0", "8"}, {"0", "CXL x8", "8", "8"}}, {mix}},
+        {"PIPE on the other die", {{"1", "PCIe Gen5 x8", "0", "8"}, {"0", "PIPE", "8", "8"}}, {mix_die_1}},
+        {"past the tile", {{"0", "PCIe Gen5 x16", "0", "16"}, {"1", "PIPE", "9", "8"}}, {range}},
+        {"both", {{"0", "PCIe Gen5 x8", "0", "8"}, {"0", "CXL x8", "12", "8"}}, {mix, range}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        set_rows(c.rows);
+        QString expected = "Errors (" + QString::number(c.errors.size()) + ")";
+        if (!c.errors.empty())
+            expected += ":\n\n" + QStringList(c.errors.begin(), c.errors.end()).join("\n") + "\n";
+        EXPECT_EQ(cell("XCVR_Errors"), expected);
+        const auto written = outputs();
+        ASSERT_EQ(written.count({"0", "XCVR_Errors"}), 1u);
+        // The batch output writes the page's text with its commas and line
+        // ends escaped.
+        QString batch = QString::fromStdString(written.at({"0", "XCVR_Errors"}));
+        batch.replace("<_VESSIK_COMMA_>", ",").replace("<_VESSIK_NEWLINE_>", "\n");
+        EXPECT_EQ(batch, expected);
+    }
+    edit("XCVRTvkProtocol", 1, "PIPE");
+    edit("XCVRStartingChannel", 1, "8");
+    EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
+}
+
+// An export's Y-tile lines become transceiver rows: one per line, two for
+// a line that runs PCIe beside PIPE; the PIPE row of such a line keeps the
+// page's channel count, 8. Its third-generation Velot lines follow, one
+// channel each, at the location their path names, a secondary lane of a
+// pair taking its primary along into the paired modulation; then the
+// second-generation lines: one row for a duplex channel, two when its
+// directions run at different rates, none when both are off.
+TEST_F(BundledSerentaTransceivers, AnExportsTransceiverLinesFillTheRows)
+{
+    const std::filesystem::path file = m_work.path() / "transceiver_export.mwtr";
+    {
+        std::ofstream out(file);
+        out << "ZANTHEM_FILE_FORMAT_VERSION,10\n"
+               "FAMILY,Serenta\n"
+               "DEVICE,S5M050\n"
+               "BLOCK,tvk_tile,xcvr_die,0,octet0_mode,PCIE,octet1_mode,PCIE,pcie_ip16_mode,X8,pcie_ip8_mode,X4\n"
+               "BLOCK,tvk_tile,xcvr_die,1,octet0_mode,PIPE3,octet1_mode,PCIE,pcie_ip16_mode,X8,pcie_ip8_mode,X8\n"
+               "BLOCK,tvk_tile,xcvr_die,1,octet0_mode,DISABLED,octet1_mode,PIPE4\n"
+               "BLOCK,vt3_channel,tile,vt3_0,location,vt3/t0/pair_2/ch_1,lane_role,SECONDARY,pma_mode,TX_NRZ,"
+               "rate_mode,PAIRED_A\n"
+               "BLOCK,vt3_channel,tile,vt3_0,location,vt3/t0/pair_2/ch_0,lane_role,PRIMARY,pma_mode,TX_NRZ,"
+               "rate_mode,MIXED_A\n"
+               "BLOCK,vt3_channel,tile,vt3_0,location,vt3/t0/pair_3/ch_0,lane_role,PRIMARY,pma_mode,TX_PAM4,"
+               "rate_mode,NONE\n"
+               "RAIL_VOLTAGES,VALUES,VCCERT,1120\n"
+               "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_1/x/ch_3/y/z,rx_mode,RX_ON,tx_mode,TX_ON,"
+               "rx_rate,10312.5,tx_rate,10312.5\n"
+               "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_0/x/ch_2/y/z,rx_mode,RX_ON,tx_mode,TX_ON,"
+               "rx_rate,10312.5,tx_rate,25781.25\n"
+               "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_2/x/ch_0/y/z,rx_mode,DISABLED_PROT_MODE_RX,"
+               "tx_mode,DISABLED_PROT_MODE_TX,rx_rate,0,tx_rate,0\n";
+    }
+    ASSERT_TRUE(open(QString::fromStdString(file.string())));
+    // The blocks' rows come in the order of the block names.
+    const ROW expected[] = {
+        {"0", "PCIe Gen5 x8x4x4", "0", "8"},
+        {"1", "PCIe Gen5 x8", "0", "3"},
+        {"1", "PIPE", "8", "8"},
+        {"1", "PIPE", "8", "4"},
+        {"0", "Disabled", "9", "1"},
+        {"0", "Disabled", "2", "1"},
+        {"0", "Disabled", "2", "1"},
+        {"0", "Disabled", "5", "1"},
+        {"0", "Disabled", "4", "1"},
+        {"0", "Disabled", "6", "1"},
+    };
+    const char* const modulation[] = {
+        "NRZ", "NRZ", "NRZ", "NRZ", "NRZ", "NRZ", "NRZ", "NRZ, paired channels", "NRZ, paired channels", "PAM4"};
+    const char* const tiles[] = {"Y-Tile", "Y-Tile", "Y-Tile", "Y-Tile", "k4271a",
+                                 "k4271a", "k4271a", "k4288a", "k4288a", "k4288a"};
+    for (int row = 0; row < 10; ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell("XCVRDieId", row), expected[row].die);
+        EXPECT_EQ(cell("XCVRTvkProtocol", row), expected[row].protocol);
+        EXPECT_EQ(cell("XCVRStartingChannel", row), expected[row].starting_channel);
+        EXPECT_EQ(cell("XCVRChannels", row), expected[row].channels);
+        EXPECT_EQ(cell("XCVRModulationMode", row), modulation[row]);
+        EXPECT_EQ(cell("XCVRTileType", row), tiles[row]);
+        // The second-generation rows take the export's VCCERT voltage.
+        EXPECT_EQ(cell("XCVRVccerVoltage", row), row >= 4 && row < 7 ? "1.12" : "1.03");
+        // The Velot rows place no element yet.
+        const bool y_tile = row < 4;
+        EXPECT_EQ(number(cell("XCVRRowPower", row)) > 0.0, y_tile);
+    }
+    EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
+}
+
+// The transceiver and UMT rows, saved, reset and opened, give back every
+// input.
+TEST_F(BundledSerentaTransceivers, TransceiverRowsSurviveASaveResetAndOpen)
+{
+    set_rows({{"1", "CXL x8", "0", "8"}, {"1", "PIPE", "8", "6"}, {"0", "PCIe Gen5 x4x4x4x4", "0", "16"}});
+    edit("XCVRModule", 2, "top|pcie_root");
+    edit("UMTInstances", 0, "2");
+    edit("UMTProtocol", 0, "Gen3 x8x8");
+    edit("UMTPldFreq", 0, "350");
+    const auto entered = m_cells;
+    ASSERT_TRUE(save_reset_and_open("transceivers.wtr", "UMTInstances"));
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    for (const char* range :
+         {"XCVRDieId", "XCVRTvkProtocol", "XCVRStartingChannel", "XCVRChannels", "XCVRModule", "XCVRTileType",
+          "XCVRRowPower", "UMTInstances", "UMTProtocol", "UMTPldFreq", "UMTRowPower", "HSSITotalXCVRPower"})
+    {
+        for (const auto& [row, text] : entered.at(range))
+            EXPECT_EQ(cell(range, row), text) << range << " " << row;
+    }
+}
+
 } // namespace
