@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -277,14 +278,19 @@ TEST(Wattrel, TheBatchOutputOfADesignWithEntriesOutOfRangeWarnsAndKeepsTheDefaul
     EXPECT_EQ(saved.find("abc"), std::string::npos);
 }
 
-// A design that uses more of the part than it holds is estimated, lists the
-// error on its page and ends with code 3; its saved copy opens with the same
-// error and the same figures.
+// A design that uses more of the part than it holds, resource by resource,
+// is estimated, lists each error on its page and ends with code 3; its saved
+// copy opens with the same errors and the same figures.
 TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsCapacityEndsWithCodeThree)
 {
     const TEMP_DIR folder;
-    const std::string design = replaced(read_file(s_talvex10_sample.toStdString()), "LOGICUSERINPUT_NUM_HALF_ALM,42000",
-                                        "LOGICUSERINPUT_NUM_HALF_ALM,99999999");
+    std::string design = read_file(s_talvex10_sample.toStdString());
+    design = replaced(design, "LOGICUSERINPUT_NUM_HALF_ALM,42000", "LOGICUSERINPUT_NUM_HALF_ALM,99999999");
+    design = replaced(design, "RAMBlocks,320", "RAMBlocks,2601");
+    design = replaced(design, "DSPBlocks,64", "DSPBlocks,1000000");
+    design = replaced(design, "PLLUSERINPUT_NUM_BLOCKS,2", "PLLUSERINPUT_NUM_BLOCKS,16");
+    design = replaced(design, "XCVRChannels,4,", "XCVRChannels,24,");
+    design = replaced(design, "XCVRChannels,4,", "XCVRChannels,24,");
     const QString input = QString::fromStdString(folder.write("big.wtr", design));
     const std::filesystem::path outputs = folder.path() / "outputs.csv";
     const std::filesystem::path copy = folder.path() / "copy.wtr";
@@ -299,11 +305,16 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsCapacityEndsWithCodeThree)
     EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
     EXPECT_EQ(again.m_exit_code, 3) << again.m_stderr.toStdString();
     const auto values = read_output_fields(outputs);
-    ASSERT_EQ(values.count({"0", "Logic_Errors"}), 1u);
-    EXPECT_NE(values.at({"0", "Logic_Errors"})
-                  .find("ERROR: Total number of ALMs is 50009280<_VESSIK_COMMA_> which exceeds the maximum allowed "
-                        "value of 270000."),
-              std::string::npos)
-        << values.at({"0", "Logic_Errors"});
+    for (const std::pair<const char*, const char*>& expected :
+         {std::pair<const char*, const char*>{"Logic_Errors", "ERROR: Total number of ALMs is 50009280"},
+          {"RAM_Errors", "ERROR: Total number of RAM blocks is 2601"},
+          {"DSP_Errors", "ERROR: Total number of DSP blocks is "},
+          {"PLL_Errors", "ERROR: Total number of PLLs is 17"},
+          {"XCVR_Errors", "ERROR: Total number of transceiver channels is 60"}})
+    {
+        ASSERT_EQ(values.count({"0", expected.first}), 1u) << expected.first;
+        EXPECT_NE(values.at({"0", expected.first}).find(expected.second), std::string::npos)
+            << values.at({"0", expected.first});
+    }
     EXPECT_EQ(read_output_fields(outputs_again), values);
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -295,6 +296,75 @@ TEST_P(BundledEntryRanges, ADesignHoldingAnEntryOutsideItsRangeOpensWithTheField
         }
     }
 }
+
+// Entries within their fields' ranges that together use more than the
+// sample's part (T10M027 in PK45B) holds: the page lists the capacity error
+// until the design fits again.
+struct CAPACITY_CASE
+{
+    const char* m_page;
+    std::vector<std::pair<const char*, int>> m_cells; // range and row
+    const char* m_text;
+    const char* m_error;
+};
+
+class BundledCapacityChecks : public ::testing::TestWithParam<CAPACITY_CASE>
+{
+protected:
+    TEMP_DIR m_work;
+    CURRENT_DIR m_inside{m_work.path()};
+    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
+};
+
+TEST_P(BundledCapacityChecks, ADesignUsingMoreThanThePartHoldsListsTheErrorOnItsPage)
+{
+    const CAPACITY_CASE& capacity = GetParam();
+    const std::string errors_range = std::string(capacity.m_page) + "_Errors";
+    BUNDLED_ENTRY_MODEL model(s_talvex10);
+    model.import(s_data_dir + "/samples/" + s_talvex10.m_sample);
+    EXPECT_EQ(model.cell(capacity.m_page, errors_range), "Errors (0)");
+
+    std::vector<std::string> before;
+    for (const auto& cell : capacity.m_cells)
+    {
+        const ENTRY_CASE entry{&s_talvex10, capacity.m_page, "", cell.first, cell.second, "", "", ""};
+        before.push_back(model.cell(capacity.m_page, cell.first, cell.second));
+        EXPECT_EQ(model.edit(entry, capacity.m_text), std::vector<std::string>());
+    }
+    EXPECT_NE(model.cell(capacity.m_page, errors_range).find(capacity.m_error), std::string::npos)
+        << model.cell(capacity.m_page, errors_range);
+
+    for (size_t index = 0; index < capacity.m_cells.size(); ++index)
+    {
+        const auto& cell = capacity.m_cells[index];
+        model.edit({&s_talvex10, capacity.m_page, "", cell.first, cell.second, "", "", ""}, before[index]);
+    }
+    EXPECT_EQ(model.cell(capacity.m_page, errors_range), "Errors (0)");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Talvex10,
+    BundledCapacityChecks,
+    ::testing::Values(
+        CAPACITY_CASE{"Logic",
+                      {{"LOGICUSERINPUT_NUM_HALF_ALM", 0}},
+                      "99999999",
+                      "ERROR: Total number of ALMs is 50009280, which exceeds the maximum allowed value of 270000."},
+        CAPACITY_CASE{"RAM",
+                      {{"RAMBlocks", 0}},
+                      "2601",
+                      "ERROR: Total number of RAM blocks is 2601, which exceeds the maximum allowed value of 2600."},
+        CAPACITY_CASE{"DSP", {{"DSPBlocks", 0}}, "1000000", "which exceeds the maximum allowed value of 1600."},
+        CAPACITY_CASE{"PLL",
+                      {{"PLLUSERINPUT_NUM_BLOCKS", 0}},
+                      "16",
+                      "ERROR: Total number of PLLs is 17, which exceeds the maximum allowed value of 16."},
+        CAPACITY_CASE{"XCVR",
+                      {{"XCVRChannels", 0}, {"XCVRChannels", 1}},
+                      "24",
+                      "ERROR: Total number of transceiver channels is 60, which exceeds the maximum allowed value of "
+                      "48."}),
+    [](const ::testing::TestParamInfo<CAPACITY_CASE>& param_info) { return std::string(param_info.param.m_page); });
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies,
                          BundledEntryRanges,
