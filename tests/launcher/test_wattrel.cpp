@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -226,13 +227,17 @@ namespace
 {
 const QString s_talvex10_sample = QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_sample.wtr");
 
-// The design text with the first occurrence of the text replaced.
-std::string replaced(std::string design, const std::string& text, const std::string& by)
+// The Talvex 10 sample with each text replaced in turn, at its first place.
+std::string talvex10_sample_with(const std::vector<std::pair<std::string, std::string>>& changes)
 {
-    const std::size_t at = design.find(text);
-    EXPECT_NE(at, std::string::npos) << text;
-    if (at != std::string::npos)
-        design.replace(at, text.size(), by);
+    std::string design = read_file(s_talvex10_sample.toStdString());
+    for (const auto& change : changes)
+    {
+        const std::size_t at = design.find(change.first);
+        EXPECT_NE(at, std::string::npos) << change.first;
+        if (at != std::string::npos)
+            design.replace(at, change.first.size(), change.second);
+    }
     return design;
 }
 } // namespace
@@ -244,10 +249,10 @@ std::string replaced(std::string design, const std::string& text, const std::str
 TEST(Wattrel, TheBatchOutputOfADesignWithEntriesOutOfRangeWarnsAndKeepsTheDefaults)
 {
     const TEMP_DIR folder;
-    std::string design = read_file(s_talvex10_sample.toStdString());
-    design = replaced(design, "LOGICUSERINPUT_TOGGLE_RATE,10%", "LOGICUSERINPUT_TOGGLE_RATE,-50%");
-    design = replaced(design, "DSPToggle,37%", "DSPToggle,abc");
-    design = replaced(design, "ClockFrequency,350", "ClockFrequency,99999");
+    const std::string design =
+        talvex10_sample_with({{"LOGICUSERINPUT_TOGGLE_RATE,10%", "LOGICUSERINPUT_TOGGLE_RATE,-50%"},
+                              {"DSPToggle,37%", "DSPToggle,abc"},
+                              {"ClockFrequency,350", "ClockFrequency,99999"}});
     const QString input = QString::fromStdString(folder.write("entries.wtr", design));
     const std::filesystem::path outputs = folder.path() / "outputs.csv";
     const std::filesystem::path copy = folder.path() / "copy.wtr";
@@ -284,13 +289,13 @@ TEST(Wattrel, TheBatchOutputOfADesignWithEntriesOutOfRangeWarnsAndKeepsTheDefaul
 TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsCapacityEndsWithCodeThree)
 {
     const TEMP_DIR folder;
-    std::string design = read_file(s_talvex10_sample.toStdString());
-    design = replaced(design, "LOGICUSERINPUT_NUM_HALF_ALM,42000", "LOGICUSERINPUT_NUM_HALF_ALM,99999999");
-    design = replaced(design, "RAMBlocks,320", "RAMBlocks,2601");
-    design = replaced(design, "DSPBlocks,64", "DSPBlocks,1000000");
-    design = replaced(design, "PLLUSERINPUT_NUM_BLOCKS,2", "PLLUSERINPUT_NUM_BLOCKS,16");
-    design = replaced(design, "XCVRChannels,4,", "XCVRChannels,24,");
-    design = replaced(design, "XCVRChannels,4,", "XCVRChannels,24,");
+    const std::string design =
+        talvex10_sample_with({{"LOGICUSERINPUT_NUM_HALF_ALM,42000", "LOGICUSERINPUT_NUM_HALF_ALM,99999999"},
+                              {"RAMBlocks,320", "RAMBlocks,2601"},
+                              {"DSPBlocks,64", "DSPBlocks,1000000"},
+                              {"PLLUSERINPUT_NUM_BLOCKS,2", "PLLUSERINPUT_NUM_BLOCKS,16"},
+                              {"XCVRChannels,4,", "XCVRChannels,24,"},
+                              {"XCVRChannels,4,", "XCVRChannels,24,"}});
     const QString input = QString::fromStdString(folder.write("big.wtr", design));
     const std::filesystem::path outputs = folder.path() / "outputs.csv";
     const std::filesystem::path copy = folder.path() / "copy.wtr";
