@@ -50,12 +50,14 @@ const char* const s_usage = "Usage: wattrel [options] [design file]\n"
                             "  -v, --version               the program's version\n"
                             "  -h, --help                  this text\n"
                             "\n"
-                            "Batch run (no window; the exit code is 0 when both files were written):\n"
+                            "Batch run (no window; the exit code is 0 when both files were written and no\n"
+                            "page holds an error):\n"
                             "  --zan_test_command import --zan_input <design or export>\n"
                             "      --zan_output <outputs.csv> --zan_save <copy.wtr>\n"
                             "\n"
                             "Exit codes: 0 success, 1 the input could not be read or estimated,\n"
-                            "2 a bad command line.\n";
+                            "2 a bad command line, 3 the estimate was written but has errors on its\n"
+                            "pages (listed in the outputs as <page>_Errors).\n";
 
 struct LAUNCHER_ARGUMENTS
 {

@@ -61,7 +61,9 @@ QT_QPA_PLATFORM=offscreen "$wattrel" "${family_option[@]}" --zan_test_command im
 # The offscreen platform cannot size windows to their hints and says so for
 # every window; that line is no problem of the run. Everything else is shown.
 grep -v -x "This plugin does not support propagateSizeHints()" "$scratch/stderr" >&2 || true
-if [ "$status" -ne 0 ]; then
+# Code 3: the outputs were written, but the estimate has errors on its pages;
+# they are shown below and the script ends with the same code.
+if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
   echo "The conversion failed (exit code $status)." >&2
   exit "$status"
 fi
@@ -122,3 +124,7 @@ else
 fi
 echo "Outputs: $outputs"
 echo "Design copy: $copy"
+if [ "$status" -eq 3 ]; then
+  echo "The estimate has errors (exit code 3)." >&2
+  exit 3
+fi

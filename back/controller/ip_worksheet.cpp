@@ -110,10 +110,13 @@ void IP_WORKSHEET::record_changed_ip_rows(const FIELD_TYPE_ID& location, const F
     if (!has_previous_value(range_name))
         return;
     const RANGE* range = get_range(range_name);
+    // A refused edit leaves the cell at its previous text: nothing of the
+    // row changed, so its generated rows stay as they are.
+    const std::string& previous = get_previous_value(range_name);
     // Only rows with a raised flag can hold a changed cell; ascending.
     for (const uint32_t row : range->get_flagged_rows())
     {
-        if (range->is_changed(row, 0) &&
+        if (range->is_changed(row, 0) && range->get(row, 0) != previous &&
             std::find(m_changed_ip_rows.begin(), m_changed_ip_rows.end(), row) == m_changed_ip_rows.end())
         {
             m_changed_ip_rows.push_back(row);

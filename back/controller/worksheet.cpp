@@ -578,6 +578,13 @@ void WORKSHEET::record_previous_value(const std::string& range_name, const std::
     m_prev_values[range_name] = text;
 }
 
+const std::string& WORKSHEET::get_previous_value(const std::string& range_name) const
+{
+    const auto found = m_prev_values.find(range_name);
+    ZAN_ASSERT_MSG(found != m_prev_values.end(), "m_prev_values.find(range_name) != m_prev_values.end()");
+    return found->second;
+}
+
 void WORKSHEET::clear_changes()
 {
     m_errors.clear();

@@ -182,6 +182,9 @@ public:
     void record_previous_value(const std::string& range_name, const std::string& text);
     // Whether the front end edited a cell of the range since the last clear.
     bool has_previous_value(const std::string& range_name) const { return m_prev_values.count(range_name) != 0; }
+    // The text the range's cell held before the front end's edit; the range
+    // must have one (has_previous_value).
+    const std::string& get_previous_value(const std::string& range_name) const;
     // Leaves the page clean: no errors, warnings, previous values, dirty or
     // imported mark, and no changed flags in its ranges.
     void clear_changes();

@@ -108,6 +108,8 @@ void GRV_ZAN_INSTANCE_TEST_DRIVER::run()
     if (!close_after_test)
         return;
 
+    // Read while the window and its ranges are still there.
+    const int page_errors = page_error_count();
     m_instance.close_main_window();
     const QString suppress_file = m_instance.get_ini_setting(QStringLiteral("suppress_message_boxes"));
     if (!suppress_file.isEmpty() && !QFileInfo::exists(suppress_file))
@@ -119,9 +121,24 @@ void GRV_ZAN_INSTANCE_TEST_DRIVER::run()
     // Back-end errors count from the instance's start-up on: a model that
     // came up with errors makes the run fail too.
     const bool failed = !succeeded || grv_report_error_count() != error_lines || m_instance.get_error_count() != 0;
-    const int exit_code = failed ? 1 : 0;
+    const int exit_code = failed ? 1 : (page_errors != 0 ? EXIT_PAGE_ERRORS : 0);
     QTimer::singleShot(SHUTDOWN_DELAY_MS, Qt::PreciseTimer, QCoreApplication::instance(),
                        [exit_code] { shut_down(exit_code); });
+}
+
+int GRV_ZAN_INSTANCE_TEST_DRIVER::page_error_count() const
+{
+    static const QRegularExpression s_count(QStringLiteral("^Errors \\((\\d+)\\)"));
+    int errors = 0;
+    for (const GRV_NAMED_RANGE_BASE* range : m_instance.get_named_ranges())
+    {
+        if (range->get_purpose() != GRV_NAMED_RANGE_BASE::GUI_PURPOSE::ERROR || range->get_num_rows() < 1)
+            continue;
+        const QRegularExpressionMatch match = s_count.match(range->get_value(0, 0));
+        if (match.hasMatch())
+            errors += match.captured(1).toInt();
+    }
+    return errors;
 }
 
 void GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(int exit_code)

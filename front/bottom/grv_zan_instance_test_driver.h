@@ -41,6 +41,10 @@ public:
 
     // The delay between the end of a run and the end of the process.
     static constexpr int SHUTDOWN_DELAY_MS = 5000;
+    // The exit code of a run that worked but whose estimate has errors on
+    // its pages (a design that uses more than its part holds, a regulator
+    // loaded beyond its rating); 1 stays the code of a run that failed.
+    static constexpr int EXIT_PAGE_ERRORS = 3;
 
     explicit GRV_ZAN_INSTANCE_TEST_DRIVER(GRV_ZAN_INSTANCE& instance);
 
@@ -86,6 +90,9 @@ public:
     double range_value(const QString& range_name) const;
     // The analog power of the I/O sweep in exponent notation.
     QString analog_power_text() const;
+    // The number of errors the pages' error ranges list ("Errors (N)" on
+    // the first line of each).
+    int page_error_count() const;
 
 private:
     using TEST_COMMAND = bool (GRV_ZAN_INSTANCE_TEST_DRIVER::*)(const ZANM_CMDLINE& cmdline);

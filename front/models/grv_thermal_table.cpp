@@ -32,7 +32,7 @@ QVariant GRV_THERMAL_TABLE::headerData(int section, Qt::Orientation orientation,
             return display ? tr("-5 \u00B0C")
                            : tr("Results when FPGA core temperature is 5 degrees lower than in the middle column.");
         case 1:
-            return display ? tr("Design Max.") : tr("Thermal solution for the specified solver mode and parameters.");
+            return display ? tr("Nominal") : tr("Thermal solution for the specified solver mode and parameters.");
         case 2:
             return display ? tr("+5 \u00B0C")
                            : tr("Results when FPGA core temperature is 5 degrees higher than in the middle column.");

@@ -64,6 +64,11 @@ std::vector<OUTPUT_LINE> read_outputs(const std::filesystem::path& file)
     return lines;
 }
 
+bool has_suffix(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool as_number(const std::string& text, double& value)
 {
     if (text.empty())
@@ -98,7 +103,13 @@ TEST_P(GoldenOutputs, TheBatchOutputsMatchTheExpectedFile)
         run_wattrel(folder, batch_command(QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/") + sample.m_file,
                                           QString::fromStdString(outputs.string())));
     ASSERT_TRUE(result.m_finished);
-    ASSERT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+    // A sample whose estimate lists errors on a page ends with code 3, one
+    // without with 0.
+    const std::vector<OUTPUT_LINE> written = read_outputs(outputs);
+    const bool page_errors = std::any_of(written.begin(), written.end(), [](const OUTPUT_LINE& line) {
+        return has_suffix(line.m_range, "_Errors") && !line.m_text.empty() && line.m_text.rfind("Errors (0)", 0) != 0;
+    });
+    ASSERT_EQ(result.m_exit_code, page_errors ? 3 : 0) << result.m_stderr.toStdString();
 
     const char* update = std::getenv("WTR_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1")
@@ -108,7 +119,7 @@ TEST_P(GoldenOutputs, TheBatchOutputsMatchTheExpectedFile)
     }
 
     const std::vector<OUTPUT_LINE> expected = read_outputs(expected_file);
-    const std::vector<OUTPUT_LINE> actual = read_outputs(outputs);
+    const std::vector<OUTPUT_LINE>& actual = written;
     ASSERT_FALSE(expected.empty()) << expected_file << " is missing or empty (scripts/update-golden.sh writes it)";
     EXPECT_EQ(actual.size(), expected.size());
     int differences = 0;

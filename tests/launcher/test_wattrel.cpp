@@ -15,6 +15,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -180,7 +182,8 @@ TEST(Wattrel, TheBatchOutputOfARunawayShowsTheThermalErrorAndNoJunction)
                                           QString::fromStdString((folder.path() / "c.wtr").string())));
 
     ASSERT_TRUE(result.m_finished);
-    EXPECT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+    // The outputs are written; the error on a page gives code 3.
+    EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
     const auto values = read_output_fields(outputs);
     ASSERT_EQ(values.count({"0", "Thermal_Errors"}), 1u);
     EXPECT_NE(values.at({"0", "Thermal_Errors"})
@@ -284,4 +287,105 @@ TEST(Wattrel, HelpListsTheOptionsAndEndsWithCodeZero)
         for (const char* expected : {"--layout", "--family", "--version", "--zan_test_command import", "Exit codes"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     }
+}
+
+namespace
+{
+const QString s_talvex10_sample = QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_sample.wtr");
+
+// The Talvex 10 sample with each text replaced in turn, at its first place.
+std::string talvex10_sample_with(const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    std::string design = read_file(s_talvex10_sample.toStdString());
+    for (const auto& change : changes)
+    {
+        const std::size_t at = design.find(change.first);
+        EXPECT_NE(at, std::string::npos) << change.first;
+        if (at != std::string::npos)
+            design.replace(at, change.first.size(), change.second);
+    }
+    return design;
+}
+} // namespace
+
+// Entries outside their fields' ranges, below, above and as text, are not
+// taken: each gives one import warning naming the page, the row and the
+// field, the run ends with 0 as for any warning, and the saved copy holds the
+// fields' defaults.
+TEST(Wattrel, TheBatchOutputOfADesignWithEntriesOutOfRangeWarnsAndKeepsTheDefaults)
+{
+    const TEMP_DIR folder;
+    const std::string design =
+        talvex10_sample_with({{"LOGICUSERINPUT_TOGGLE_RATE,10%", "LOGICUSERINPUT_TOGGLE_RATE,-50%"},
+                              {"DSPToggle,37%", "DSPToggle,abc"},
+                              {"ClockFrequency,350", "ClockFrequency,99999"}});
+    const QString input = QString::fromStdString(folder.write("entries.wtr", design));
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
+
+    const RUN_RESULT result = run_wattrel(
+        folder, batch_command(input, QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
+
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+    const std::string errors = result.m_stderr.toStdString();
+    for (const char* expected :
+         {"Import Warnings on Logic worksheet.",
+          "Row 2: Input field \"Toggle %\" had an invalid import value of \"-50%\". The field was defaulted to a "
+          "value of \"12.5%\" instead.",
+          "Import Warnings on DSP worksheet.",
+          "Row 2: Input field \"Toggle %\" had an invalid import value of \"abc\". The field was defaulted to a value "
+          "of \"12.5%\" instead.",
+          "Import Warnings on Clock worksheet.",
+          "Row 1: Input field \"Clock Freq (MHz)\" had an invalid import value of \"99999\". The field was defaulted "
+          "to a value of \"100\" instead."})
+        EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\n" << errors;
+    // No entry reached the engine: nothing else went to standard error.
+    EXPECT_EQ(errors.find("cannot take the value"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("needs a toggle rate"), std::string::npos) << errors;
+    const std::string saved = read_file(copy.string());
+    EXPECT_NE(saved.find("LOGICUSERINPUT_TOGGLE_RATE,12.5%"), std::string::npos);
+    EXPECT_EQ(saved.find("-50%"), std::string::npos);
+    EXPECT_EQ(saved.find("abc"), std::string::npos);
+}
+
+// A design that uses more of the part than it holds, resource by resource,
+// is estimated, lists each error on its page and ends with code 3; its saved
+// copy opens with the same errors and the same figures.
+TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsCapacityEndsWithCodeThree)
+{
+    const TEMP_DIR folder;
+    const std::string design =
+        talvex10_sample_with({{"LOGICUSERINPUT_NUM_HALF_ALM,42000", "LOGICUSERINPUT_NUM_HALF_ALM,99999999"},
+                              {"RAMBlocks,320", "RAMBlocks,2601"},
+                              {"DSPBlocks,64", "DSPBlocks,1000000"},
+                              {"PLLUSERINPUT_NUM_BLOCKS,2", "PLLUSERINPUT_NUM_BLOCKS,16"},
+                              {"XCVRChannels,4,", "XCVRChannels,24,"},
+                              {"XCVRChannels,4,", "XCVRChannels,24,"}});
+    const QString input = QString::fromStdString(folder.write("big.wtr", design));
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
+    const std::filesystem::path outputs_again = folder.path() / "outputs_again.csv";
+
+    const RUN_RESULT result = run_wattrel(
+        folder, batch_command(input, QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
+    const RUN_RESULT again = run_wattrel(
+        folder, batch_command(QString::fromStdString(copy.string()), QString::fromStdString(outputs_again.string())));
+
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
+    EXPECT_EQ(again.m_exit_code, 3) << again.m_stderr.toStdString();
+    const auto values = read_output_fields(outputs);
+    for (const std::pair<const char*, const char*>& expected :
+         {std::pair<const char*, const char*>{"Logic_Errors", "ERROR: Total number of ALMs is 50009280"},
+          {"RAM_Errors", "ERROR: Total number of RAM blocks is 2601"},
+          {"DSP_Errors", "ERROR: Total number of DSP blocks is "},
+          {"PLL_Errors", "ERROR: Total number of PLLs is 17"},
+          {"XCVR_Errors", "ERROR: Total number of transceiver channels is 60"}})
+    {
+        ASSERT_EQ(values.count({"0", expected.first}), 1u) << expected.first;
+        EXPECT_NE(values.at({"0", expected.first}).find(expected.second), std::string::npos)
+            << values.at({"0", expected.first});
+    }
+    EXPECT_EQ(read_output_fields(outputs_again), values);
 }

@@ -2029,6 +2029,10 @@ TEST_F(BundledTalvex10, AnOlderDesignFileOpensWithItsLegacyFieldsConverted)
     EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_PINS", 1), "24");
 
     EXPECT_EQ(cell("Main_TjMode"), "User entered");
+    // The older name of the mode that solves for psi CA reads as the present
+    // one, with a note of the new name.
+    EXPECT_EQ(cell("ThermalCalcMode"), "Find Psi CA from TA and TJMAX");
+    EXPECT_TRUE(reports("Field \"Thermal Calculation\" will be set to Find Psi CA from TA and TJMAX.")) << displays[0];
     EXPECT_EQ(cell("IOBank", 0), "hps");
     EXPECT_EQ(cell("IOBank", 1), "1p8v");
     EXPECT_EQ(cell("IOBank", 2), "1p8v");

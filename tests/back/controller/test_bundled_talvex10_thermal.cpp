@@ -312,7 +312,7 @@ TEST_F(BundledTalvex10Thermal, TheThermalTableShowsTheSolveInEveryCalculationMod
         const char* mode;
         bool ambient_given;
     } cases[] = {{"Find TJ from TA and Psi CA", true},
-                 {"Find TJ from TA and TJMAX", false},
+                 {"Find Psi CA from TA and TJMAX", false},
                  {"Find TA from TJMAX and Psi CA", false}};
     for (const char* sample : {"talvex10_sample.wtr", "talvex10_full.wtr"})
     {

@@ -356,7 +356,7 @@ TEST(GrvZanInstanceGuiGroups, AnEstimateFromTheBackEndsWriterIsFullyBoundAfterOn
     EXPECT_EQ(io->rowCount(), 2);
     EXPECT_EQ(io->headerData(1, Qt::Horizontal), QVariant("Power (W)"));
     const QAbstractItemModel* thermal = page.findChild<GRV_TABLE_VIEW*>("thermal_row_group")->model();
-    EXPECT_EQ(thermal->headerData(1, Qt::Horizontal), QVariant("Design Max."));
+    EXPECT_EQ(thermal->headerData(1, Qt::Horizontal), QVariant("Nominal"));
     const QAbstractItemModel* modules = page.findChild<GRV_TABLE_VIEW*>("dovriant")->model();
     EXPECT_EQ(modules->index(0, 0).data(Qt::BackgroundRole), QVariant(QBrush(Qt::lightGray)));
 
