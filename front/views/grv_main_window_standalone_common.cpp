@@ -12,7 +12,9 @@
 #include "grv_about.h"
 #include "grv_controller.h"
 #include "grv_debug.h"
+#include "grv_report_line.h"
 #include "grv_zan_instance.h"
+#include "grv_zan_instance_test_driver.h"
 #include "zanm_cmdline.h"
 
 #include "ksb_gen/gen_paths.h"
@@ -35,6 +37,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -186,11 +189,27 @@ GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::determine_family_and_design(ZAN
         cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_FAMILY).isEmpty() &&
         cmdline.get_option(ZANM_CMDLINE::FAMILY_ID).isEmpty() && cmdline.get_positional_arguments().isEmpty())
     {
+        // The run fails at once, naming what is wrong with the file, when
+        // it names no family or one that this program does not estimate.
         const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(input);
-        if (!found.family.isEmpty())
-            family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
+        QString problem;
+        if (found.family.isEmpty())
+            problem = tr_window("The input file \"%1\" names no family: name one with --family").arg(input);
         else
-            GRV_DEBUG(0, "error: the input file %s could not be read or names no family", qPrintable(input));
+        {
+            family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
+            if (family == ZAN_FAMILY::INVALID || !GRV_CONTROLLER::is_family_supported(family))
+                problem = tr_window("The input file \"%1\" names the family \"%2\", which this program does not "
+                                    "estimate: name another with --family")
+                              .arg(input, found.family);
+        }
+        if (!problem.isEmpty())
+        {
+            grv_write_report_line(
+                QStringLiteral("E | %1 | %2").arg(cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND), problem));
+            GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(1);
+            return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
+        }
     }
     return WINDOW::determine_family_and_design(family, design);
 }
@@ -350,6 +369,9 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::opened_design(const QStrin
     set_most_recent_path(QFileInfo(file).canonicalPath());
     set_current_file(file);
     this->resize_table_cells();
+    // Once the estimate of the opened design has shown its figures, the
+    // columns fit them too.
+    QTimer::singleShot(0, this, [this] { this->resize_table_cells(); });
 }
 
 template <typename WINDOW, typename FORM>
