@@ -28,7 +28,7 @@ public:
     // Columns 0 and 1: the rail's name and its voltage text on a grey
     // background, the voltage centred; from column 2 on, the range columns.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // "Rail", "Voltage (mV)" and their tips, then the range columns' header
+    // "Rail", "Voltage" and their tips, then the range columns' header
     // texts and tips; vertical: the row number.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // The fixed columns are never editable.

@@ -30,13 +30,16 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -66,6 +69,30 @@ const int s_first_start_dock_width = 380;
 // bottom shows a few lines and leaves the rest to the page.
 const double s_first_start_summary_height_share = 0.6;
 const int s_first_start_bottom_dock_height = 140;
+
+// The width a dock needs to show its scrolled contents without cutting them
+// on the right: the widest contents' minimum with its scroll area's frame
+// and vertical scroll bar, the margins around it and the dock's title bar,
+// which stands at the side when the title is vertical.
+int width_for_contents(const QDockWidget& dock)
+{
+    const QWidget* const contents = dock.widget();
+    if (contents == nullptr)
+        return 0;
+    int widest = 0;
+    for (const QScrollArea* area : contents->findChildren<QScrollArea*>())
+        if (area->widget() != nullptr)
+            widest = std::max(widest, area->widget()->minimumSizeHint().width() + 2 * area->frameWidth() +
+                                          area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area));
+    if (widest == 0)
+        return 0;
+    const QMargins margins = contents->layout() != nullptr ? contents->layout()->contentsMargins() : QMargins();
+    const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
+                          ? dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock)
+                          : 0;
+    return widest + margins.left() + margins.right() + title +
+           2 * dock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &dock);
+}
 
 // The translation context of a window's texts: its form's.
 const char* translation_context(const Ui::GRV_MAIN_WINDOW_STANDALONE*)
@@ -245,14 +272,18 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::size_first_start_docks()
     const Qt::DockWidgetArea side = this->dockWidgetArea(this->power_summary_dock());
     if (side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea)
     {
+        // One column, one width: the widest any of its docks needs.
         QList<QDockWidget*> side_docks;
-        QList<int> widths;
+        int column_width = s_first_start_dock_width;
         for (QDockWidget* dock : this->template findChildren<QDockWidget*>())
             if (this->dockWidgetArea(dock) == side)
             {
                 side_docks.append(dock);
-                widths.append(s_first_start_dock_width);
+                column_width = std::max(column_width, width_for_contents(*dock));
             }
+        QList<int> widths;
+        for (int i = 0; i < side_docks.size(); ++i)
+            widths.append(column_width);
         this->resizeDocks(side_docks, widths, Qt::Horizontal);
 
         const int summary_height = static_cast<int>(this->height() * s_first_start_summary_height_share);

@@ -117,11 +117,11 @@ TEST(GrvSupplyTable, RowsAreTheSuppliesAndColumnsTheRailVoltageAndRanges)
         QVariant expected;
     } headers[] = {
         {0, Qt::Horizontal, Qt::DisplayRole, "Rail"},
-        {1, Qt::Horizontal, Qt::DisplayRole, "Voltage (mV)"},
+        {1, Qt::Horizontal, Qt::DisplayRole, "Voltage"},
         {2, Qt::Horizontal, Qt::DisplayRole, "Current"},
         {3, Qt::Horizontal, Qt::DisplayRole, "Enabled"},
         {0, Qt::Horizontal, Qt::ToolTipRole, "Name of the power supply rail."},
-        {1, Qt::Horizontal, Qt::ToolTipRole, "Voltage applied to the specified rail (in mV)."},
+        {1, Qt::Horizontal, Qt::ToolTipRole, "Voltage applied to the specified rail."},
         {3, Qt::Horizontal, Qt::ToolTipRole, "<qt>Tip of Enabled</qt>"},
         {0, Qt::Horizontal, Qt::TextAlignmentRole, QVariant()},
         {2, Qt::Horizontal, Qt::TextAlignmentRole, QVariant()},
@@ -216,7 +216,7 @@ TEST(GrvSupplyTable, AttachesToTheViewNamedAfterTheGroupAndDumpsRailAndVoltage)
     EXPECT_EQ(view->itemDelegate()->parent(), t.table.get());
     EXPECT_TRUE(current->is_attached_to_gui());
     EXPECT_EQ(view->grid_header_view(Qt::Horizontal), nullptr) << "the ordinary header";
-    EXPECT_EQ(view->horizontalHeader()->model()->headerData(1, Qt::Horizontal), QVariant("Voltage (mV)"));
+    EXPECT_EQ(view->horizontalHeader()->model()->headerData(1, Qt::Horizontal), QVariant("Voltage"));
 
     t.world.answer({{"set_cell", "Current", 0, 0, "1,5"}});
     QString text;

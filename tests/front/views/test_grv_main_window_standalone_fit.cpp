@@ -177,7 +177,8 @@ void check_table(const QTableView& table, QStringList& problems)
     }
 }
 
-// Every shown widget of the window, tables included.
+// Every shown widget of the window, tables included. A scroll area may hide
+// the lower part of its contents, never their right side.
 QStringList cut_texts(const QWidget& window)
 {
     QStringList problems;
@@ -187,10 +188,20 @@ QStringList cut_texts(const QWidget& window)
         // out again when it comes to the front.
         if (!widget->isVisible() || widget->width() <= 0 || widget->visibleRegion().isEmpty())
             continue;
+        const int problems_before = problems.size();
         if (const auto* table = qobject_cast<const QTableView*>(widget))
             check_table(*table, problems);
         else
             check_widget(*widget, problems);
+        const bool checked =
+            qobject_cast<const QTableView*>(widget) != nullptr || qobject_cast<const QLabel*>(widget) != nullptr ||
+            qobject_cast<const QComboBox*>(widget) != nullptr || qobject_cast<const QLineEdit*>(widget) != nullptr;
+        const int shown = widget->visibleRegion().boundingRect().width();
+        if (checked && problems.size() == problems_before && shown < widget->width())
+            problems << QStringLiteral("%1: %2 of %3 px shown across")
+                            .arg(describe(*widget))
+                            .arg(shown)
+                            .arg(widget->width());
     }
     return problems;
 }
