@@ -8,10 +8,12 @@
 #include "grv_action_manager.h"
 #include "grv_assert.h"
 #include "grv_clipboard_support.h"
+#include "grv_combo_box.h"
 #include "grv_controller.h"
 #include "grv_debug.h"
 #include "grv_device_parameters.h"
 #include "grv_junction_temperature.h"
+#include "grv_line_edit.h"
 #include "grv_open_link.h"
 #include "grv_report_line.h"
 #include "grv_table_widget_item.h"
@@ -43,6 +45,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStyle>
@@ -122,6 +125,28 @@ void fit_table_width(QTableWidget& table)
                           figures.horizontalAdvance(QStringLiteral("0000.000")) + margin);
     }
     table.setMinimumWidth(width);
+}
+
+// Hides the bound editors whose range the model does not have, with their
+// labels: an empty box without a title tells the user nothing.
+void hide_unfed_editors(QWidget& window, const GRV_ZAN_INSTANCE& instance)
+{
+    QSet<QString> unfed;
+    for (QWidget* widget : window.findChildren<QWidget*>())
+    {
+        if ((qobject_cast<GRV_LINE_EDIT*>(widget) == nullptr && qobject_cast<GRV_COMBO_BOX*>(widget) == nullptr) ||
+            widget->objectName().isEmpty() || instance.find_range(widget->objectName(), __func__, __LINE__) != nullptr)
+            continue;
+        widget->hide();
+        unfed.insert(widget->objectName());
+    }
+    for (QLabel* label : window.findChildren<QLabel*>())
+    {
+        const QString name = label->objectName();
+        const int end = name.indexOf(QLatin1String("_Label"));
+        if (end > 0 && unfed.contains(name.left(end)))
+            label->hide();
+    }
 }
 
 // The action manager for the edit and file actions: the focused widget's
@@ -642,6 +667,7 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
                      [this](const QString& file) { saved_design(file); });
     // The guidelines link of the Dovriant page names a page of the data
     // folder; the connection ends with the model.
+    hide_unfed_editors(*this, *m_zan);
     // Every thermal form shows the junction temperature the estimate uses.
     for (GRV_THERMAL_ANALYSIS* form : this->template findChildren<GRV_THERMAL_ANALYSIS*>())
         grv_junction_temperature::show_in(*m_zan, *form->m_junction_temperature);

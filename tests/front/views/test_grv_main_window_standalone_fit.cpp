@@ -1,11 +1,15 @@
 // Every page of the bundled samples at the smallest screen the window is
-// made for: no text of the visible widgets cut, and no cell editor over its
-// neighbours. With WTR_SCREENSHOT_DIR set, the pages are also grabbed into
-// that folder at each size of WTR_SCREENSHOT_SIZES (scripts/screenshots.sh).
+// made for: no text of the visible widgets cut, no cell editor over its
+// neighbours and no editor of a field the model lacks. With
+// WTR_SCREENSHOT_DIR set, the pages are also grabbed into that folder at each
+// size of WTR_SCREENSHOT_SIZES (scripts/screenshots.sh).
 
+#include "grv_combo_box.h"
+#include "grv_line_edit.h"
 #include "grv_main_window_standalone.h"
 #include "grv_main_window_standalone_new.h"
 #include "grv_thermal_analysis.h"
+#include "grv_zan_instance.h"
 
 #include "current_dir.h"
 #include "scoped_cmdline.h"
@@ -46,11 +50,13 @@
 class FIT_TABBED : public GRV_MAIN_WINDOW_STANDALONE
 {
 public:
+    using GRV_MAIN_WINDOW_STANDALONE::m_zan;
     using GRV_MAIN_WINDOW_STANDALONE::size_first_start_docks;
 };
 class FIT_NAVIGATION : public GRV_MAIN_WINDOW_STANDALONE_NEW
 {
 public:
+    using GRV_MAIN_WINDOW_STANDALONE_NEW::m_zan;
     using GRV_MAIN_WINDOW_STANDALONE_NEW::size_first_start_docks;
 };
 
@@ -206,6 +212,19 @@ QStringList cut_texts(const QWidget& window)
     return problems;
 }
 
+// The shown editors and labels of fields the model does not have: an empty
+// box, with a label that has no text.
+QStringList unfed_editors(const QWidget& window, const GRV_ZAN_INSTANCE& instance)
+{
+    QStringList shown;
+    for (const QWidget* widget : window.findChildren<QWidget*>())
+        if ((qobject_cast<const GRV_LINE_EDIT*>(widget) != nullptr ||
+             qobject_cast<const GRV_COMBO_BOX*>(widget) != nullptr) &&
+            widget->isVisible() && instance.find_range(widget->objectName(), __func__, __LINE__) == nullptr)
+            shown << describe(*widget);
+    return shown;
+}
+
 // Opens the editor of each editable cell of the table's first row and
 // gives the cells whose editor reaches beyond the cell.
 QStringList overlapping_editors(QTableView& table)
@@ -312,6 +331,7 @@ void check_every_page(const SAMPLE_CASE& sample)
                 SCOPED_TRACE(
                     QStringLiteral("%1x%2, page %3").arg(size.width()).arg(size.height()).arg(page).toStdString());
                 EXPECT_EQ(cut_texts(window), QStringList());
+                EXPECT_EQ(unfed_editors(window, *window.m_zan), QStringList());
                 for (QTableView* table : pages.widget(index)->findChildren<QTableView*>())
                     if (table->isVisible())
                     {
