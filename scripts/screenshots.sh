@@ -2,9 +2,10 @@
 # Grabs every page of each bundled sample, as the window shows it at
 # 1600 x 1000 and at 1366 x 768, into the folder given on the command line
 # (PNG files named <sample>_<layout>_<size>_<page index>_<page>.png; the
-# Serenta sample also in the navigation layout). The grabs come from the
-# window test that checks the pages for cut texts and covering editors
-# (test_front, GrvMainWindowStandaloneFit), whose findings are printed too.
+# Serenta and the full Talvex 10 samples also in the navigation layout).
+# The grabs come from the window test that checks the pages for cut texts
+# and covering editors (test_front, GrvMainWindowStandaloneFit), whose
+# findings are printed too.
 #
 #   scripts/screenshots.sh <folder> [--xvfb]
 #

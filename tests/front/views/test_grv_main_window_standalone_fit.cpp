@@ -372,5 +372,6 @@ INSTANTIATE_TEST_SUITE_P(BundledSamples,
                                          SAMPLE_CASE{"talvex10_export_sample.mwtr", false},
                                          SAMPLE_CASE{"talvex10_export_kz.mwtr", false},
                                          SAMPLE_CASE{"serenta_sample.wtr", false},
-                                         SAMPLE_CASE{"serenta_sample.wtr", true}),
+                                         SAMPLE_CASE{"serenta_sample.wtr", true},
+                                         SAMPLE_CASE{"talvex10_full.wtr", true}),
                          case_name);
