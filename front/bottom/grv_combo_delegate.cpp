@@ -4,15 +4,19 @@
 
 #include "ksb_mem/mem_initializer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
-GRV_COMBO_DELEGATE::GRV_COMBO_DELEGATE(QObject* parent) : QStyledItemDelegate(parent) {}
+GRV_COMBO_DELEGATE::GRV_COMBO_DELEGATE(QObject* parent) : QStyledItemDelegate(parent)
+{
+}
 
-QWidget* GRV_COMBO_DELEGATE::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+QWidget* GRV_COMBO_DELEGATE::createEditor(QWidget* parent,
+                                          const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const
 {
     const QVariant values = index.data(Qt::UserRole);
@@ -47,14 +51,25 @@ void GRV_COMBO_DELEGATE::setModelData(QWidget* editor, QAbstractItemModel* model
     model->setData(index, combo_box->currentText(), Qt::EditRole);
 }
 
-void GRV_COMBO_DELEGATE::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+void GRV_COMBO_DELEGATE::updateEditorGeometry(QWidget* editor,
+                                              const QStyleOptionViewItem& option,
                                               const QModelIndex& /*index*/) const
 {
+    editor->setGeometry(option.rect);
+}
+
+QSize GRV_COMBO_DELEGATE::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (index.data(Qt::UserRole).isNull())
+        return size;
     QStyleOptionComboBox combo_option;
-    combo_option.initFrom(editor);
+    if (option.widget != nullptr)
+        combo_option.initFrom(option.widget);
+    combo_option.rect = QRect(QPoint(0, 0), size);
+    const QStyle* const style = option.widget != nullptr ? option.widget->style() : QApplication::style();
     const QRect arrow =
-        editor->style()->subControlRect(QStyle::CC_ComboBox, &combo_option, QStyle::SC_ComboBoxArrow, editor);
-    QRect rect = option.rect;
-    rect.setWidth(rect.width() + arrow.width());
-    editor->setGeometry(rect);
+        style->subControlRect(QStyle::CC_ComboBox, &combo_option, QStyle::SC_ComboBoxArrow, option.widget);
+    size.setWidth(size.width() + arrow.width());
+    return size;
 }

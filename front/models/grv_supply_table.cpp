@@ -92,6 +92,8 @@ QVariant GRV_SUPPLY_TABLE::headerData(int section, Qt::Orientation orientation, 
     case 0:
         return role == Qt::DisplayRole ? tr("Rail") : tr("Name of the power supply rail.");
     case 1:
+        // The voltage texts carry their unit ("0.85 V"), so the title names
+        // none that could contradict them.
         return role == Qt::DisplayRole ? tr("Voltage") : tr("Voltage applied to the specified rail.");
     default:
         return GRV_COLUMN_TABLE::headerData(section - SUPPLY_TABLE_COLUMN_COUNT, orientation, role);

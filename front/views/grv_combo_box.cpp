@@ -18,9 +18,17 @@ GRV_COMBO_BOX::GRV_COMBO_BOX(QWidget* parent) : QComboBox(parent), m_disabled_pa
 {
     m_disabled_palette.setBrush(QPalette::Inactive, QPalette::ButtonText, QBrush(QColor(Qt::darkGray).darker(150)));
     m_disabled_palette.setCurrentColorGroup(QPalette::Inactive);
+    // The allowed values follow the model (another device, another list):
+    // the box stays as wide as its longest value, so none is cut.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
 GRV_COMBO_BOX::~GRV_COMBO_BOX() = default;
+
+QSize GRV_COMBO_BOX::minimumSizeHint() const
+{
+    return QComboBox::minimumSizeHint().expandedTo(QSize(sizeHint().width(), 0));
+}
 
 bool GRV_COMBO_BOX::attach(GRV_NAMED_RANGE_BASE* range)
 {

@@ -32,6 +32,11 @@ public:
     // state alone. A null range stops the program.
     bool attach(GRV_NAMED_RANGE_BASE* range) override;
 
+    // As wide as the longest allowed value at least, so that no layout cuts
+    // the value shown (a plain box keeps the small minimum it had while it
+    // was empty).
+    QSize minimumSizeHint() const override;
+
 signals:
     void push_data_changed(int row, int col, QString data);
 

@@ -8,11 +8,16 @@
 #include "grv_action_manager.h"
 #include "grv_assert.h"
 #include "grv_clipboard_support.h"
+#include "grv_combo_box.h"
 #include "grv_controller.h"
 #include "grv_debug.h"
+#include "grv_device_parameters.h"
+#include "grv_junction_temperature.h"
+#include "grv_line_edit.h"
 #include "grv_open_link.h"
 #include "grv_report_line.h"
 #include "grv_table_widget_item.h"
+#include "grv_thermal_analysis.h"
 #include "grv_zan_instance.h"
 #include "grv_zan_instance_test_driver.h"
 #include "zanm_cmdline.h"
@@ -32,19 +37,24 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QFontMetrics>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -80,13 +90,64 @@ public:
 const char* const s_user_tj_fields[] = {"Main_User_Tj"};
 const char* const s_ambient_fields[] = {"MainTA", "MainTJMAX", "MainPsiCARecommended", "MainPsiJCMax", "MainTCASE"};
 // Fields that a family's devices do not have.
-const char* const s_serenta_removed_fields[] = {"Main_VCCLVoltage",     "PLLfPLLUtilization", "PLLATXPLLUtilization",
-                                                "PLLCMUPLLUtilization", "IO3V_Utilization",   "HPSIO_Utilization"};
+const char* const s_serenta_removed_fields[] = {"Main_VCCLVoltage",   "Main_VCCIOVoltage",    "Main_VCCEHTVoltage",
+                                                "PLLfPLLUtilization", "PLLATXPLLUtilization", "PLLCMUPLLUtilization",
+                                                "IO3V_Utilization",   "HPSIO_Utilization"};
 const char* const s_talvex10_removed_fields[] = {"HSSIAIBPower", "RAMESRAMUtilization"};
 // Fields of the form that no family feeds: the Thermal page's single Psi JC
 // Max editor (the thermal table shows the value at each of its three core
 // temperatures).
 const char* const s_unfed_fields[] = {"ThermalPsiJCMax"};
+
+// Makes a bound item table no narrower than its columns: the row titles,
+// each column's width, and for a stretched last column of figures its title
+// or a figure of four digits and three decimals in its first item's font,
+// whichever is wider.
+void fit_table_width(QTableWidget& table)
+{
+    const QHeaderView* const titles = table.horizontalHeader();
+    const int columns = table.columnCount();
+    int width =
+        2 * table.frameWidth() + (table.verticalHeader()->isHidden() ? 0 : table.verticalHeader()->sizeHint().width());
+    for (int col = 0; col < columns; ++col)
+    {
+        if (table.isColumnHidden(col))
+            continue;
+        if (!(titles->stretchLastSection() && col == columns - 1))
+        {
+            width += table.columnWidth(col);
+            continue;
+        }
+        const QTableWidgetItem* const first = table.rowCount() > 0 ? table.item(0, col) : nullptr;
+        const QFontMetrics figures(first != nullptr ? first->font() : table.font());
+        const int margin = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
+        width += std::max(titles->isHidden() ? 0 : titles->sectionSizeHint(col),
+                          figures.horizontalAdvance(QStringLiteral("0000.000")) + margin);
+    }
+    table.setMinimumWidth(width);
+}
+
+// Hides the bound editors whose range the model does not have, with their
+// labels: an empty box without a title tells the user nothing.
+void hide_unfed_editors(QWidget& window, const GRV_ZAN_INSTANCE& instance)
+{
+    QSet<QString> unfed;
+    for (QWidget* widget : window.findChildren<QWidget*>())
+    {
+        if ((qobject_cast<GRV_LINE_EDIT*>(widget) == nullptr && qobject_cast<GRV_COMBO_BOX*>(widget) == nullptr) ||
+            widget->objectName().isEmpty() || instance.find_range(widget->objectName(), __func__, __LINE__) != nullptr)
+            continue;
+        widget->hide();
+        unfed.insert(widget->objectName());
+    }
+    for (QLabel* label : window.findChildren<QLabel*>())
+    {
+        const QString name = label->objectName();
+        const int end = name.indexOf(QLatin1String("_Label"));
+        if (end > 0 && unfed.contains(name.left(end)))
+            label->hide();
+    }
+}
 
 // The action manager for the edit and file actions: the focused widget's
 // when it lies in the window, else the window's own.
@@ -560,6 +621,14 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::bind_table_widget_items(bool indented_l
         // is cut ("Total, Before ... Savings").
         for (const int col : label_columns)
             table->resizeColumnToContents(col);
+        // The other columns are at least as wide as their titles
+        // ("Memory Utilization"); a stretched last column takes the rest.
+        const QHeaderView* const titles = table->horizontalHeader();
+        for (int col = 0; col < table->columnCount(); ++col)
+            if (label_columns.count(col) == 0 && !titles->isHidden() &&
+                !(titles->stretchLastSection() && col == table->columnCount() - 1))
+                table->setColumnWidth(col, std::max(table->columnWidth(col), titles->sectionSizeHint(col)));
+        fit_table_width(*table);
     }
 }
 
@@ -598,6 +667,19 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
                      [this](const QString& file) { saved_design(file); });
     // The guidelines link of the Dovriant page names a page of the data
     // folder; the connection ends with the model.
+    hide_unfed_editors(*this, *m_zan);
+    // Every thermal form shows the junction temperature the estimate uses.
+    for (GRV_THERMAL_ANALYSIS* form : this->template findChildren<GRV_THERMAL_ANALYSIS*>())
+        grv_junction_temperature::show_in(*m_zan, *form->m_junction_temperature);
+    // In the narrow docks the forms put their labels above their fields, so
+    // that the fields keep the width of their longest values.
+    for (QDockWidget* dock : this->template findChildren<QDockWidget*>())
+    {
+        for (GRV_THERMAL_ANALYSIS* form : dock->template findChildren<GRV_THERMAL_ANALYSIS*>())
+            form->formLayout->setRowWrapPolicy(QFormLayout::WrapAllRows);
+        for (GRV_DEVICE_PARAMETERS* form : dock->template findChildren<GRV_DEVICE_PARAMETERS*>())
+            form->formLayout->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    }
     QObject::connect(this->dovriant_info, &QLabel::linkActivated, m_zan.get(),
                      [this](const QString& link) { grv_open_link(this, grv_resolve_link(link)); });
     return true;

@@ -186,8 +186,10 @@ void GRV_MAIN_WINDOW_NEW<BASE>::reorder_tab_navigation()
     chain.insert(
         chain.end(),
         {this->m_input_panel_tree, device->Family, device->Device, device->TempGrade, device->XCVRGrade,
-         device->PowerChar, device->Main_VCCLVoltage, device->Main_PowerModelStatus,
-         this->thermal_analysis_form->Main_User_Tj, this->main_warning_box,
+         device->PowerChar, device->Main_VCCLVoltage, device->Main_VIDEnabled, device->Main_VCCIOVoltage,
+         device->Main_VCCEHTVoltage, device->Main_PowerModelStatus, this->thermal_analysis_form->Main_TjMode,
+         this->thermal_analysis_form->Main_User_Tj, this->thermal_analysis_form->m_junction_temperature,
+         this->main_warning_box,
          // Logic, RAM, DSP, Clock, PLL
          this->logic_summary_button, this->LogicTotalPower, this->logic_utilization_table,
          this->logic_power_supply_currents, this->logic_row_group, this->ram_summary_button, this->RAMTotalPower,

@@ -12,7 +12,9 @@
 #include "grv_about.h"
 #include "grv_controller.h"
 #include "grv_debug.h"
+#include "grv_report_line.h"
 #include "grv_zan_instance.h"
+#include "grv_zan_instance_test_driver.h"
 #include "zanm_cmdline.h"
 
 #include "ksb_gen/gen_paths.h"
@@ -28,13 +30,17 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -63,6 +69,30 @@ const int s_first_start_dock_width = 380;
 // bottom shows a few lines and leaves the rest to the page.
 const double s_first_start_summary_height_share = 0.6;
 const int s_first_start_bottom_dock_height = 140;
+
+// The width a dock needs to show its scrolled contents without cutting them
+// on the right: the widest contents' minimum with its scroll area's frame
+// and vertical scroll bar, the margins around it and the dock's title bar,
+// which stands at the side when the title is vertical.
+int width_for_contents(const QDockWidget& dock)
+{
+    const QWidget* const contents = dock.widget();
+    if (contents == nullptr)
+        return 0;
+    int widest = 0;
+    for (const QScrollArea* area : contents->findChildren<QScrollArea*>())
+        if (area->widget() != nullptr)
+            widest = std::max(widest, area->widget()->minimumSizeHint().width() + 2 * area->frameWidth() +
+                                          area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area));
+    if (widest == 0)
+        return 0;
+    const QMargins margins = contents->layout() != nullptr ? contents->layout()->contentsMargins() : QMargins();
+    const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
+                          ? dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock)
+                          : 0;
+    return widest + margins.left() + margins.right() + title +
+           2 * dock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &dock);
+}
 
 // The translation context of a window's texts: its form's.
 const char* translation_context(const Ui::GRV_MAIN_WINDOW_STANDALONE*)
@@ -186,11 +216,27 @@ GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::determine_family_and_design(ZAN
         cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_FAMILY).isEmpty() &&
         cmdline.get_option(ZANM_CMDLINE::FAMILY_ID).isEmpty() && cmdline.get_positional_arguments().isEmpty())
     {
+        // The run fails at once, naming what is wrong with the file, when
+        // it names no family or one that this program does not estimate.
         const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(input);
-        if (!found.family.isEmpty())
-            family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
+        QString problem;
+        if (found.family.isEmpty())
+            problem = tr_window("The input file \"%1\" names no family: name one with --family").arg(input);
         else
-            GRV_DEBUG(0, "error: the input file %s could not be read or names no family", qPrintable(input));
+        {
+            family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
+            if (family == ZAN_FAMILY::INVALID || !GRV_CONTROLLER::is_family_supported(family))
+                problem = tr_window("The input file \"%1\" names the family \"%2\", which this program does not "
+                                    "estimate: name another with --family")
+                              .arg(input, found.family);
+        }
+        if (!problem.isEmpty())
+        {
+            grv_write_report_line(
+                QStringLiteral("E | %1 | %2").arg(cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND), problem));
+            GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(1);
+            return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
+        }
     }
     return WINDOW::determine_family_and_design(family, design);
 }
@@ -226,14 +272,18 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::size_first_start_docks()
     const Qt::DockWidgetArea side = this->dockWidgetArea(this->power_summary_dock());
     if (side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea)
     {
+        // One column, one width: the widest any of its docks needs.
         QList<QDockWidget*> side_docks;
-        QList<int> widths;
+        int column_width = s_first_start_dock_width;
         for (QDockWidget* dock : this->template findChildren<QDockWidget*>())
             if (this->dockWidgetArea(dock) == side)
             {
                 side_docks.append(dock);
-                widths.append(s_first_start_dock_width);
+                column_width = std::max(column_width, width_for_contents(*dock));
             }
+        QList<int> widths;
+        for (int i = 0; i < side_docks.size(); ++i)
+            widths.append(column_width);
         this->resizeDocks(side_docks, widths, Qt::Horizontal);
 
         const int summary_height = static_cast<int>(this->height() * s_first_start_summary_height_share);
@@ -350,6 +400,9 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::opened_design(const QStrin
     set_most_recent_path(QFileInfo(file).canonicalPath());
     set_current_file(file);
     this->resize_table_cells();
+    // Once the estimate of the opened design has shown its figures, the
+    // columns fit them too.
+    QTimer::singleShot(0, this, [this] { this->resize_table_cells(); });
 }
 
 template <typename WINDOW, typename FORM>

@@ -6,6 +6,7 @@
 #include "temp_dir.h"
 #include "wattrel_run.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -271,6 +272,40 @@ TEST(Wattrel, BadBatchInputsAreNamedForWhatTheyAre)
         EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.m_name))) << result.m_stderr.toStdString();
         EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.m_message))) << result.m_stderr.toStdString();
         EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("No family given"))) << result.m_stderr.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr")) << c.m_name;
+    }
+}
+
+// A design file that names no family, or one the program does not
+// estimate, fails the batch run with one line that names the file and the
+// family; the real family of a copy with another family is not guessed.
+TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
+{
+    struct CASE
+    {
+        const char* m_name;
+        const char* m_content;
+        const char* m_message;
+    };
+    const CASE cases[] = {
+        {"nameless.wtr", "ZAN_IMPORT_VERSION,3\nBLOCK,logic_row_group,LOGICUSERINPUT_MODULE,top\n", "names no family"},
+        {"foreign.wtr", "ZAN_IMPORT_VERSION,3\nBLOCK,family_definition,Family,Vorlax 9,Device,V9X001\n",
+         "names the family \"Vorlax 9\", which this program does not estimate"},
+    };
+    for (const CASE& c : cases)
+    {
+        const TEMP_DIR folder;
+        const std::string input = folder.write(c.m_name, c.m_content);
+        const RUN_RESULT result =
+            run_wattrel(folder, batch_command(QString::fromStdString(input),
+                                              QString::fromStdString((folder.path() / "o.csv").string()),
+                                              QString::fromStdString((folder.path() / "c.wtr").string())));
+        ASSERT_TRUE(result.m_finished) << c.m_name;
+        EXPECT_EQ(result.m_exit_code, 1) << c.m_name;
+        const QStringList errors = result.m_stdout.split(QLatin1Char('\n')).filter(QRegularExpression("^E \\| "));
+        ASSERT_EQ(errors.size(), 1) << result.m_stdout.toStdString();
+        EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_name))) << errors.first().toStdString();
+        EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_message))) << errors.first().toStdString();
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr")) << c.m_name;
     }
 }

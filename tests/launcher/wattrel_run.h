@@ -15,6 +15,7 @@ struct RUN_RESULT
     bool m_finished = false;
     int m_exit_code = -1;
     QString m_stderr;
+    QString m_stdout;
 };
 
 // Runs the program offscreen with its settings in the folder, never the
@@ -38,6 +39,7 @@ inline RUN_RESULT run_wattrel(const TEMP_DIR& folder, const QStringList& argumen
     }
     result.m_exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.m_stderr = QString::fromLocal8Bit(process.readAllStandardError());
+    result.m_stdout = QString::fromLocal8Bit(process.readAllStandardOutput());
     return result;
 }
 

@@ -84,6 +84,9 @@ TEST(GrvMainPageForms, DeviceParametersHoldTheBoundEditorsByRangeName)
                        {"XCVRGrade", "GRV_COMBO_BOX", true},
                        {"PowerChar", "GRV_COMBO_BOX", true},
                        {"Main_VCCLVoltage", "GRV_COMBO_BOX", true},
+                       {"Main_VIDEnabled", "GRV_COMBO_BOX", true},
+                       {"Main_VCCIOVoltage", "GRV_COMBO_BOX", true},
+                       {"Main_VCCEHTVoltage", "GRV_COMBO_BOX", true},
                        {"Main_PowerModelStatus", "GRV_LINE_EDIT", true}});
 }
 
@@ -103,6 +106,18 @@ TEST(GrvMainPageForms, ThermalAnalysisHoldsTheModeAndTheJunctionTemperature)
     GRV_THERMAL_ANALYSIS form(nullptr);
     expect_frame(form, "GRV_THERMAL_ANALYSIS");
     EXPECT_EQ(form.size(), QSize(360, 220));
-    expect_rows(form, {{"ThermalCalcMode", "GRV_COMBO_BOX", false}, {"Main_User_Tj", "GRV_LINE_EDIT", true}});
+    // The last row shows the temperature the estimate uses; it is no range's
+    // editor, so its label keeps its own text.
+    const auto* layout = form.findChild<QFormLayout*>("formLayout");
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->rowCount(), 4);
+    EXPECT_EQ(layout->itemAt(3, QFormLayout::FieldRole)->widget(), form.m_junction_temperature);
+    EXPECT_EQ(form.m_junction_temperature_label->buddy(), form.m_junction_temperature);
+    EXPECT_EQ(form.m_junction_temperature_label->text(), "Junction Temperature Used");
+    EXPECT_TRUE(form.m_junction_temperature->isReadOnly());
+    form.formLayout->removeRow(3);
+    expect_rows(form, {{"ThermalCalcMode", "GRV_COMBO_BOX", false},
+                       {"Main_TjMode", "GRV_COMBO_BOX", true},
+                       {"Main_User_Tj", "GRV_LINE_EDIT", true}});
     EXPECT_FALSE(form.Main_User_Tj->isReadOnly());
 }

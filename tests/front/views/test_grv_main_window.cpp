@@ -1152,13 +1152,11 @@ TEST(GrvMainWindowBundled, SerentaComesUpBoundToTheForm)
     std::set<std::string> unbound;
     ASSERT_TRUE(bring_up_on_bundled_data(window, ZAN_FAMILY::WAVENHOLT, unbound));
     // Shown fields of the Serenta data that the form has no editor for: the
-    // Main page's VID switch and junction-temperature mode and the report's
-    // junction temperature (this layout shows them in its thermal form), and
-    // the transceiver page's UMT rows and the Logic page's LUTRAM rows, which
-    // the form has no table for yet (their power shows in the Logic summary,
-    // rail currents and memory utilisation).
-    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "Main_TjMode", "Main_VIDEnabled", "umt_row",
-                                                 "lutram_row_group"};
+    // report's junction temperature (the thermal forms show it as the
+    // temperature in use), and the transceiver page's UMT rows and the Logic
+    // page's LUTRAM rows, which the form has no table for yet (their power
+    // shows in the Logic summary, rail currents and memory utilisation).
+    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "umt_row", "lutram_row_group"};
     EXPECT_EQ(unbound, known_in_data);
 
     const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, main_window_objects());
@@ -1178,14 +1176,11 @@ TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
     ASSERT_TRUE(bring_up_on_bundled_data(window, ZAN_FAMILY::KAZRIN, unbound));
     EXPECT_FALSE(window.m_zan->get_named_ranges().isEmpty());
     // Shown fields of the bundled architecture that neither the form nor
-    // the allowed list holds: the data's report and Main-page fields
-    // without an editor in this layout, and the transceiver page's UMT rows,
+    // the allowed list holds: the transceiver page's UMT rows,
     // which the form has no table for yet.
     // The power summary's ADC row is taken out when the part has no ADC
     // page, as the first part has not.
-    const std::set<std::string> known_in_data = {
-        "Main_ADCTotalPower", "Main_TjMode", "Main_TotalPowerAfterVID", "Main_VCCEHTVoltage", "Main_VCCIOVoltage",
-        "Main_VIDEnabled",    "umt_row"};
+    const std::set<std::string> known_in_data = {"Main_ADCTotalPower", "umt_row"};
     EXPECT_EQ(unbound, known_in_data);
 
     // Every editor of the form whose range the data names shows it.

@@ -449,6 +449,9 @@ TEST(GrvMainWindowNewNavigation, TabFromTheListMovesToTheFamilyEditor)
 {
     NEW_WORLD world(ZAN_FAMILY::KAZRIN);
     TEST_WINDOW_NEW& window = world.window;
+    // The scripted model describes no field, so the window hid the editors;
+    // a family's model has the family field.
+    window.device_form->Family->show();
     world.show();
     window.m_tab_container->setCurrentWidget(window.m_main_tab);
     QApplication::setActiveWindow(&window);

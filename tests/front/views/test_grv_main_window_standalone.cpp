@@ -1,5 +1,6 @@
 #include "grv_main_window_standalone.h"
 
+#include "grv_thermal_analysis.h"
 #include "grv_zan_instance.h"
 
 #include "current_dir.h"
@@ -575,6 +576,80 @@ TEST(GrvMainWindowStandalone, TheThermalTableLeavesTheSolveForAnEnteredJunction)
     again.initialize_ui();
     ASSERT_TRUE(again.model_is_loaded());
     EXPECT_EQ(thermal_table(again), entered);
+}
+
+// The junction temperature the Thermal page's table shows in its middle
+// (nominal) place, in whichever direction the table lays its levels out;
+// empty without one.
+QString nominal_junction_temperature(const QWidget& window)
+{
+    const QTableView* const view = window.findChild<QTableView*>("thermal_row_group");
+    if (view == nullptr || view->model() == nullptr)
+        return QString();
+    const QAbstractItemModel& model = *view->model();
+    for (const Qt::Orientation along : {Qt::Vertical, Qt::Horizontal})
+    {
+        const int count = along == Qt::Vertical ? model.rowCount() : model.columnCount();
+        const int levels = along == Qt::Vertical ? model.columnCount() : model.rowCount();
+        for (int i = 0; i < count; ++i)
+            if (model.headerData(i, along).toString().simplified() == "Junction Temperature (C)")
+                return (along == Qt::Vertical ? model.index(i, levels / 2) : model.index(levels / 2, i))
+                    .data()
+                    .toString();
+    }
+    return QString();
+}
+
+// The temperatures the thermal forms of the Main page and of the thermal dock
+// show; the test expects them to agree.
+QString junction_temperature_shown(const QWidget& window)
+{
+    const QList<GRV_THERMAL_ANALYSIS*> forms = window.findChildren<GRV_THERMAL_ANALYSIS*>();
+    EXPECT_EQ(forms.size(), 2);
+    if (forms.isEmpty())
+        return QString();
+    for (const GRV_THERMAL_ANALYSIS* form : forms)
+    {
+        EXPECT_EQ(form->m_junction_temperature->text(), forms.first()->m_junction_temperature->text());
+        EXPECT_TRUE(form->m_junction_temperature->isReadOnly());
+    }
+    return forms.first()->m_junction_temperature->text();
+}
+
+// The Main page and the dock show the junction temperature the estimate uses:
+// the Thermal page's nominal result while it is computed, the entered one
+// otherwise, each time the model recalculates; for both families.
+TEST(GrvMainWindowStandalone, TheMainPageShowsTheJunctionTemperatureTheEstimateUses)
+{
+    for (const char* sample : {"talvex10_sample.wtr", "serenta_sample.wtr"})
+    {
+        SCOPED_TRACE(sample);
+        BUNDLED_WORLD world;
+        std::filesystem::copy_file(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/" + sample,
+                                   world.folder.path() / sample);
+        test_cmdline().set_positional_arguments({QString::fromStdString((world.folder.path() / sample).string())});
+        STANDALONE window;
+        window.initialize_ui();
+        ASSERT_TRUE(window.model_is_loaded());
+
+        const QString solved = nominal_junction_temperature(window);
+        ASSERT_GT(solved.toDouble(), 25.0) << solved.toStdString();
+        EXPECT_EQ(junction_temperature_shown(window), solved + QString::fromUtf8(" \u00B0C (computed)"));
+
+        ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("ThermalTA"), 0, 0, QStringLiteral("45")));
+        const QString warmer = nominal_junction_temperature(window);
+        EXPECT_GT(warmer.toDouble(), solved.toDouble());
+        EXPECT_EQ(junction_temperature_shown(window), warmer + QString::fromUtf8(" \u00B0C (computed)"));
+
+        ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("Main_TjMode"), 0, 0, QStringLiteral("User entered")));
+        EXPECT_EQ(junction_temperature_shown(window), QString::fromUtf8("85 \u00B0C (entered)"));
+        ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("Main_User_Tj"), 0, 0, QStringLiteral("70")));
+        EXPECT_EQ(junction_temperature_shown(window), QString::fromUtf8("70 \u00B0C (entered)"));
+
+        ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("Main_TjMode"), 0, 0, QStringLiteral("Computed")));
+        EXPECT_EQ(junction_temperature_shown(window),
+                  nominal_junction_temperature(window) + QString::fromUtf8(" \u00B0C (computed)"));
+    }
 }
 
 TEST(GrvMainWindowStandalone, MissingRecentFilesAreDroppedAndAChosenOneThatVanishedKeepsTheDesign)

@@ -44,6 +44,7 @@ const std::vector<ROW> s_total_power_rows = {
     {"thermal_analysis", "x_Static Power", "Main_StaticPower"},
     {"report", "x_Total, Before Veltrim Savings", "Main_TotalPower_Before_VID"},
     {"report", "x_Veltrim Savings", "Main_VIDPowerSavings"},
+    {"report", "x_Total, After Veltrim Savings", "Main_TotalPowerAfterVID"},
 };
 
 std::vector<ROW> dynamic_power_rows(bool routing, bool total)
@@ -143,7 +144,8 @@ const std::vector<FORM>& forms()
          true,
          false,
          false,
-         {13}},
+         // the total, the last row
+         {14}},
         {"GRV_POWER_SUMMARY_NEW",
          maker<GRV_POWER_SUMMARY_NEW>(),
          {540, 634},

@@ -137,19 +137,33 @@ TEST_F(GrvTableView, DropDownMatchesTheTextExactly)
     combo_box->hidePopup();
 }
 
-TEST_F(GrvTableView, EditorCoversTheCellAndAnArrowsWidthToItsRight)
+// The drop-down editor stays on its cell, hiding none of its neighbours;
+// the cell asks for an arrow's width more than its text, so that a column
+// sized to its contents shows the text beside the arrow.
+TEST_F(GrvTableView, EditorStaysOnItsCellWhichMakesRoomForTheArrow)
 {
     press_on(0, 1, Qt::Key_Return);
     QComboBox* combo_box = open_combo_box();
     ASSERT_NE(combo_box, nullptr);
     combo_box->hidePopup();
+    EXPECT_EQ(combo_box->geometry(), m_view->visualRect(m_model->index(0, 1)));
+
     QStyleOptionComboBox option;
-    option.initFrom(combo_box);
+    option.initFrom(m_view);
     const int arrow =
-        combo_box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo_box).width();
-    const QRect cell = m_view->visualRect(m_model->index(0, 1));
+        m_view->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, m_view).width();
     EXPECT_GT(arrow, 0);
-    EXPECT_EQ(combo_box->geometry(), QRect(cell.topLeft(), QSize(cell.width() + arrow, cell.height())));
+    QStyleOptionViewItem item_option;
+    item_option.initFrom(m_view);
+    item_option.widget = m_view;
+    QAbstractItemDelegate& delegate = *m_view->itemDelegate();
+    const QModelIndex with_values = m_model->index(0, 1);
+    const QSize plain =
+        static_cast<QStyledItemDelegate&>(delegate).QStyledItemDelegate::sizeHint(item_option, with_values);
+    EXPECT_GE(delegate.sizeHint(item_option, with_values).width(), plain.width() + arrow / 2);
+    const QModelIndex without_values = m_model->index(0, 0);
+    EXPECT_EQ(delegate.sizeHint(item_option, without_values),
+              static_cast<QStyledItemDelegate&>(delegate).QStyledItemDelegate::sizeHint(item_option, without_values));
 }
 
 TEST(GrvComboDelegate, CellWithoutValuesGetsTheStandardEditor)
