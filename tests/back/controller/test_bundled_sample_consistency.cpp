@@ -96,17 +96,14 @@ const SAMPLE s_samples[] = {
      // no instance and the fourth converter row no port.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "HBMRowPower",
       "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "ADCRowPower@3"},
-     {"0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IOIPRowPower@0"}},
+     {"0 W: IOIPRowPower@0"}},
     {"talvex10_full.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
      // The processor system is switched off and the design has no
      // converters.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings"},
-     {"0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3",
-      "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: IORoutingPower@6", "0 W: IORoutingPower@7",
-      "0 W: IORoutingPower@8", "0 W: HBMRowPower@0", "0 W: HBMRowPower@1", "0 W: HBMRowPower@2", "0 W: HBMRowPower@3",
-      "0 W: IOIPRowPower@0"}},
+     {"0 W: HBMRowPower@0", "0 W: HBMRowPower@1", "0 W: HBMRowPower@2", "0 W: HBMRowPower@3", "0 W: IOIPRowPower@0"}},
     {"talvex10_export_kz.mwtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
@@ -115,9 +112,8 @@ const SAMPLE s_samples[] = {
      // processor system.
      {"ThermalTotalPower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm", "Main_VIDPowerSavings",
       "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
-     {"0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@0",
-      "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3", "0 W: IORoutingPower@4",
-      "0 W: IORoutingPower@5", "0 W: IORoutingPower@6", "0 W: IORoutingPower@7"}},
+     {"0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@6",
+      "0 W: IORoutingPower@7"}},
 };
 
 // One sample opened as a front end opens it, in a current folder of its own
