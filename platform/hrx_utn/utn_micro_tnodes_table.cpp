@@ -208,6 +208,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"KZ_VELOT3", 20000},
     {"DEVICE", 20001},
     {"device_leakage", 20002},
+    {"KZ_VELOT2", 20003},
     {"KZ4", 20010},
     {"KZ4H", 20011},
     {"KZ4P", 20012},

@@ -573,7 +573,14 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
                                             UTN_MICRO_TNODES_INVALID};
                 slot.is_vid_rail = std::find(m_vid_rails.begin(), m_vid_rails.end(), rail) != m_vid_rails.end();
                 slot.plain = &plain_table[key][config_type];
-                slot.after_vid = &after_vid_table[key][config_type];
+                // After the savings a VID rail runs at the calculated
+                // voltage: its currents are filed under that voltage, so that
+                // a rail row's current at its voltage is the power it
+                // carries.
+                EXTERNAL_RAIL_KEY after_vid_key = key;
+                if (slot.is_vid_rail)
+                    after_vid_key.voltage_mv = std::to_string(m_vid_calculator.get_max_calculated_vid_voltage_in_mv());
+                slot.after_vid = &after_vid_table[after_vid_key][config_type];
             }
 
             DOUBLE_TRIPLE plain;

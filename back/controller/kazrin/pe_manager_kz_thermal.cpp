@@ -81,6 +81,18 @@ void PE_MANAGER_KZ::recalculate(const CONFIG_TYPE_SET& config_types)
     }
     const PHASE_TIMES before = m_phase_times;
     PE_MANAGER_BASE::calculate_power_and_temperature(overrides, true);
+    if (!m_vid_rails.empty() && m_vid_calculator.has_result())
+    {
+        // The calculator compared the design at two operating points, each
+        // with its own junction temperature; the device ends at the VID
+        // voltage and its temperature. The totals before and after the
+        // savings are both taken there, so that the power per resource (at
+        // the nominal voltage and that temperature) adds up to the total
+        // before the savings and the rail currents after the savings add
+        // up to the total after them.
+        m_total_power_before_vid = get_total_power();
+        m_vid_power_savings = m_total_power_before_vid - get_total_power_filtered(overrides);
+    }
     m_failed_recalculation_types.clear();
     // What the thermal steps took is theirs; the rest built elements.
     m_phase_times.element_building += seconds_since(start) -

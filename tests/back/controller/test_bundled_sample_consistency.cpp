@@ -124,23 +124,14 @@ const SAMPLE s_samples[] = {
      // no instance and the fourth converter row no port.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "HBMRowPower",
       "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "ADCRowPower@3"},
-     {"psi of the die that sets Tj", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
-      "0 W: IOIPRowPower@0"}},
+     {"0 W: IOIPRowPower@0"}},
     {"talvex10_full.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
      // The processor system is switched off and the design has no
      // converters.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings"},
-     {"summary adds up", "rails add up to the total", "psi of the die that sets Tj",
-      // The core rail's currents after the VID savings are shown at the
-      // rail's nominal 0.9 V.
-      "page rails carry the page's power: Logic", "page rails carry the page's power: RAM",
-      "page rails carry the page's power: DSP", "page rails carry the page's power: Clock",
-      "page rails carry the page's power: IO", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1",
-      "0 W: IORoutingPower@2", "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5",
-      "0 W: IORoutingPower@6", "0 W: IORoutingPower@7", "0 W: IORoutingPower@8", "0 W: HBMRowPower@0",
-      "0 W: HBMRowPower@1", "0 W: HBMRowPower@2", "0 W: HBMRowPower@3", "0 W: IOIPRowPower@0"}},
+     {"0 W: HBMRowPower@0", "0 W: HBMRowPower@1", "0 W: HBMRowPower@2", "0 W: HBMRowPower@3", "0 W: IOIPRowPower@0"}},
     {"talvex10_export_kz.mwtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
@@ -149,9 +140,8 @@ const SAMPLE s_samples[] = {
      // processor system.
      {"ThermalTotalPower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm", "Main_VIDPowerSavings",
       "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
-     {"no errors", "0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@0",
-      "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3", "0 W: IORoutingPower@4",
-      "0 W: IORoutingPower@5", "0 W: IORoutingPower@6", "0 W: IORoutingPower@7"}},
+     {"0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@6",
+      "0 W: IORoutingPower@7"}},
 };
 
 // One sample opened as a front end opens it, in a current folder of its own
@@ -434,7 +424,10 @@ TEST_P(BundledSampleConsistency, ThePageRailTablesAgreeWithTheReport)
 }
 
 // Each page's rail table carries the page's power: its currents at their
-// voltages add up to the page's total.
+// voltages add up to the page's total. With VID the rail currents are those
+// after the savings (at the calculated voltage) while the page's total is
+// the power before them: the rails then carry the page's configuration types
+// at the calculated voltage.
 TEST_P(BundledSampleConsistency, EachPagesRailsCarryItsPower)
 {
     const struct
@@ -442,18 +435,30 @@ TEST_P(BundledSampleConsistency, EachPagesRailsCarryItsPower)
         const char* page;
         const char* group;
         const char* total;
+        std::vector<std::string> config_types;
     } pages[] = {
-        {"Logic", "logic_power_supply_currents", "LogicTotalPower"},
-        {"RAM", "ram_power_supply_currents", "RAMTotalPower"},
-        {"DSP", "dsp_power_supply_currents", "DSPTotalPower"},
-        {"Clock", "clock_power_supply_currents", "ClockTotalPower"},
-        {"PLL", "pll_power_supply_currents", "PLLTotalPower"},
-        {"IO", "io_power_supply_currents", "IOTotalPower"},
-        {"XCVR", "xcvr_power_supply_currents", "HSSITotalXCVRPower"},
-        {"ADC", "adc_power_supply_currents", "ADCTotalPower"},
-        {"HPS", "rail_currents", "HPS_TOTAL_THERMAL_POWER"},
-        {"HBM", "hbm_power_supply_currents", "HBMTotalPower"},
+        {"Logic", "logic_power_supply_currents", "LogicTotalPower", {"logic_row_configuration"}},
+        {"RAM", "ram_power_supply_currents", "RAMTotalPower", {"ram_row_configuration"}},
+        {"DSP", "dsp_power_supply_currents", "DSPTotalPower", {"dsp_row_configuration"}},
+        {"Clock", "clock_power_supply_currents", "ClockTotalPower", {"clock_row_configuration"}},
+        {"PLL", "pll_power_supply_currents", "PLLTotalPower", {"pll_row_configuration"}},
+        {"IO", "io_power_supply_currents", "IOTotalPower", {"io_row_configuration"}},
+        {"XCVR",
+         "xcvr_power_supply_currents",
+         "HSSITotalXCVRPower",
+         {"xcvr_row_configuration", "umt_row_configuration", "xcvr_summary"}},
+        {"ADC", "adc_power_supply_currents", "ADCTotalPower", {"adc_row_configuration"}},
+        {"HPS", "rail_currents", "HPS_TOTAL_THERMAL_POWER", {"hps_configuration"}},
+        {"HBM", "hbm_power_supply_currents", "HBMTotalPower", {"hbm_row_configuration", "hbm_summary"}},
     };
+    auto* kazrin = dynamic_cast<PE_MANAGER_KZ*>(model().get_pe_manager());
+    const bool vid = kazrin != nullptr && kazrin->has_vid_rails();
+    PE_RAIL_VOLTAGES at_vid(60);
+    if (vid)
+    {
+        for (const UTN_MICRO_TNODES_ENUM rail : kazrin->get_vid_rails())
+            at_vid[rail] = kazrin->get_max_calculated_vid_voltage_in_mv();
+    }
     int checked = 0;
     for (const auto& page : pages)
     {
@@ -465,7 +470,13 @@ TEST_P(BundledSampleConsistency, EachPagesRailsCarryItsPower)
         double power = 0.0;
         for (const RAIL_ROW& rail : rail_rows(group))
             power += number(page.page, range, rail.row) * rail.voltage_mv / 1000.0;
-        const double total = number(page.page, page.total);
+        double total = number(page.page, page.total);
+        if (vid)
+        {
+            total = 0.0;
+            for (const std::string& config_type : page.config_types)
+                total += kazrin->get_config_type_power_filtered(config_type, at_vid);
+        }
         check(std::string("page rails carry the page's power: ") + page.page, near(power, total, 1e-4),
               "rails " + figures(power, total));
         ++checked;
@@ -488,7 +499,9 @@ TEST_P(BundledSampleConsistency, TheJunctionTemperatureFollowsFromThePsiShown)
     const double psi_ca = number("Thermal", "ThermalPsiCAInput");
     const double junction = number("Thermal", "ThermalJunctionTemp", 1);
     const double power = number("Thermal", "ThermalTotalPower", 1);
-    const double psi_jc = number("Thermal", "ThermalPsiJCMax", 1);
+    // The psi of the core die where the page shows it, else the largest.
+    const double psi_jc =
+        number("Thermal", has_range("Thermal", "ThermalPsiJCCore") ? "ThermalPsiJCCore" : "ThermalPsiJCMax", 1);
     if (has_range("Report", "Main_JunctionTemp"))
     {
         EXPECT_NEAR(number("Report", "Main_JunctionTemp"), junction, 1e-5 * junction);

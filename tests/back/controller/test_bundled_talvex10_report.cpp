@@ -199,7 +199,8 @@ TEST_F(BundledTalvex10Report, TheReportShowsEachRailsPowerAtItsVoltage)
             core += power;
         ++row;
     }
-    EXPECT_EQ(row, 14);
+    // Fourteen rails at their voltages and the two VID voltages of VCCL.
+    EXPECT_EQ(row, 16);
     // The core rail carries the logic and clock power and more.
     EXPECT_GT(core, number("Logic", "LogicTotalPower") + number("Clock", "ClockTotalPower"));
 }

@@ -70,15 +70,10 @@ TEST_F(BundledTalvex10Vid, TheVidPartSavesPowerAndTheReportShowsItsTotals)
 TEST_F(BundledTalvex10Vid, TheCoreRailsCurrentsAfterVidAreThoseAtTheCalculatedVoltage)
 {
     const PE_MANAGER_KZ::PER_RAIL_CURRENTS& after_vid = manager().get_per_rail_current_table_after_vid();
-    // Filed under the core rail's own voltage, not the calculated one.
-    const auto entry = after_vid.find(EXTERNAL_RAIL_KEY{"900", "vccl", UTN_MICRO_TNODES_INVALID});
-    ASSERT_NE(entry, after_vid.end());
-    EXPECT_EQ(after_vid.count(EXTERNAL_RAIL_KEY{"880", "vccl", UTN_MICRO_TNODES_INVALID}), 0u);
-
     // Each group's currents on the supplies that the core rail feeds at
-    // 900 mV, by configuration type: on the VID rail itself at 880 mV, on
-    // the rails below it (VCCL_HPS) at their own voltage.
-    std::map<std::string, DOUBLE_TRIPLE> expected;
+    // 900 mV, by configuration type: the VID rail itself runs at 880 mV and
+    // is filed there, the rails below it (VCCL_HPS) at their own voltage.
+    std::map<std::string, std::map<std::string, DOUBLE_TRIPLE>> expected;
     for (const auto& [config_type, groups_by_id] : manager().get_power_elements())
         for (const auto& [id, groups] : groups_by_id)
             for (const auto& group : groups)
@@ -88,19 +83,33 @@ TEST_F(BundledTalvex10Vid, TheCoreRailsCurrentsAfterVidAreThoseAtTheCalculatedVo
                     if (voltage_mv != 900 || manager().get_external_rail_name(name, voltage_mv) != "vccl")
                         continue;
                     const bool vid = rail == 3036;
+                    const int at_mv = vid ? 880 : voltage_mv;
                     DOUBLE_TRIPLE currents;
-                    manager().calculate_rail_current(group, group.instances, rail, name, vid ? 880 : voltage_mv,
-                                                     currents, vid, vid);
-                    expected[config_type] += currents;
+                    manager().calculate_rail_current(group, group.instances, rail, name, at_mv, currents, vid, vid);
+                    expected[std::to_string(at_mv)][config_type] += currents;
                 }
-    ASSERT_EQ(entry->second.size(), expected.size());
-    for (const auto& [config_type, currents] : expected)
+    ASSERT_EQ(expected.count("880"), 1u);
+    for (const char* voltage : {"880", "900"})
     {
-        const DOUBLE_TRIPLE& filed = entry->second.at(config_type);
-        EXPECT_NEAR(filed.x, currents.x, 1e-9 + 1e-9 * currents.x) << config_type;
-        EXPECT_NEAR(filed.y, currents.y, 1e-9 + 1e-9 * currents.y) << config_type;
-        EXPECT_NEAR(filed.z, currents.z, 1e-9 + 1e-9 * currents.z) << config_type;
+        const auto entry = after_vid.find(EXTERNAL_RAIL_KEY{voltage, "vccl", UTN_MICRO_TNODES_INVALID});
+        if (expected.count(voltage) == 0)
+        {
+            EXPECT_EQ(entry, after_vid.end()) << voltage;
+            continue;
+        }
+        ASSERT_NE(entry, after_vid.end()) << voltage;
+        ASSERT_EQ(entry->second.size(), expected[voltage].size()) << voltage;
+        for (const auto& [config_type, currents] : expected[voltage])
+        {
+            const DOUBLE_TRIPLE& filed = entry->second.at(config_type);
+            EXPECT_NEAR(filed.x, currents.x, 1e-9 + 1e-9 * currents.x) << voltage << " " << config_type;
+            EXPECT_NEAR(filed.y, currents.y, 1e-9 + 1e-9 * currents.y) << voltage << " " << config_type;
+            EXPECT_NEAR(filed.z, currents.z, 1e-9 + 1e-9 * currents.z) << voltage << " " << config_type;
+        }
     }
+    // Before the savings the core rail is filed at its own voltage.
+    EXPECT_EQ(manager().get_per_rail_current_table().count(EXTERNAL_RAIL_KEY{"880", "vccl", UTN_MICRO_TNODES_INVALID}),
+              0u);
 
     // A rail without VID has the same currents in both tables.
     CURRENTS plain;

@@ -52,7 +52,7 @@ const UTN_MICRO_TNODES_ENUM s_database_types[] = {
 // Texts that name a node type by themselves, as device data, architecture
 // files and the element code write them.
 const char* const s_fixed_texts[] = {
-    "KZ_VELOT3", "BLOCK", "DEVICE", "k4293a", "k6604a", "KZ4", "KZ4H", "KZ4P", "KZ2",
+    "KZ_VELOT2", "KZ_VELOT3", "BLOCK", "DEVICE", "k4293a", "k6604a", "KZ4", "KZ4H", "KZ4P", "KZ2",
     "aibvl3_avmm1", "aibvl3_avmm2", "aibvl3_rxdatapath_rx", "aibvl3_txdatapath_tx", "vt3aibadapt",
     "vt3xcvr", "vt3xcvrctrl", "vl3iopads", "ehip_core", "ehiplane", "rsfec_top",
     "SIPTOPSSKZ4H_SAMSUNG_4HI", "SIPTOPSSKZ4H_SAMSUNG_8HI", "SIPTOPSSKZ4H_SKH_4HI", "SIPTOPSSKZ4H_SKH_8HI",

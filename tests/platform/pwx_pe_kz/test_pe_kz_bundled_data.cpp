@@ -110,6 +110,28 @@ TEST_F(PeKzBundledData, EveryElementTypeOfTheLeakageTreeHasItsRails)
     }
 }
 
+// The second-generation die leaks by its digital part (DEVICE), its analog
+// blocks and its own share of vcceht, under every binning and speed grade,
+// so that its leakage elements draw what the die leaks.
+TEST_F(PeKzBundledData, TheVelot2DieHasItsDigitalAndAnalogBlocks)
+{
+    const std::vector<std::pair<const char*, std::vector<const char*>>> types = {
+        {"DEVICE", {"vccl", "vcceht", "vccpd"}},
+        {"vl2_analog", {"vccer", "vccet"}},
+        {"vl2_analog_tile", {"vccer", "vccet"}},
+        {"rail_supply", {"vcceht"}},
+    };
+    for (const auto& [type, rails] : types)
+        for (const char* binning : s_binnings)
+            for (const char* grade : s_speed_grades)
+            {
+                const UTN_DAG_NODE* node = at({"KZ_VELOT2", type, binning, grade});
+                ASSERT_NE(node, nullptr) << type << "/" << binning << "/" << grade;
+                for (const char* rail : rails)
+                    EXPECT_TRUE(has_data(node, rail)) << type << "/" << binning << "/" << grade << "/" << rail;
+            }
+}
+
 TEST_F(PeKzBundledData, TheVelot3DieHasItsElevenBlocksPerBinning)
 {
     const UTN_DAG_NODE* blocks = at({"KZ_VELOT3", "BLOCK"});

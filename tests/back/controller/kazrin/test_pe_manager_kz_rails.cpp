@@ -347,16 +347,18 @@ TEST_F(PeManagerKzRails, VidRailsUseTheVidVoltages)
     EXPECT_DOUBLE_EQ(c.leakage, leakage_split.static_power / min_v);
     EXPECT_DOUBLE_EQ(c.dynamic, leakage_split.dynamic_power / max_v);
 
-    // After VID: computed at the calculated voltage and divided by it, filed
-    // under the supply's own voltage.
+    // After VID: computed at the calculated voltage, divided by it and filed
+    // under it, so that the row's current at its voltage is its power; the
+    // supply's own voltage keeps nothing after VID.
+    ASSERT_NE(calculated_mv, 850);
     const double v = calculated_mv / 1000.0;
-    c = query(m_manager, "vccl", 850, {"logic"}, true);
+    c = query(m_manager, "vccl", calculated_mv, {"logic"}, true);
     EXPECT_DOUBLE_EQ(c.standby, 2 * design.get_static_power(s_vccl, calculated_mv) / v);
     EXPECT_DOUBLE_EQ(
         c.dynamic, 2 * (design.get_dynamic_power(s_vccl, calculated_mv) + design.get_routing_power(calculated_mv)) / v);
-    c = query(m_manager, "vccl", 850, {"leakage"}, true);
+    c = query(m_manager, "vccl", calculated_mv, {"leakage"}, true);
     EXPECT_DOUBLE_EQ(c.leakage, leakage.get_static_power(s_vccl, calculated_mv) / v);
-    EXPECT_EQ(query(m_manager, "vccl", calculated_mv, {}, true).total, -7.0);
+    EXPECT_EQ(query(m_manager, "vccl", 850, {}, true).total, -7.0);
 }
 
 TEST_F(PeManagerKzRails, RailCurrentChecksItsVoltages)

@@ -113,10 +113,11 @@ protected:
     long m_id = -1;
 };
 
-// Four lines: 2 instances of a 10GBASE-R channel whose sides run at
-// different rates (two rows each), 4 PCIe Gen3 channels with hard IP, one
-// Interlaken receiver whose transmitter is BTI-marked (two rows), one GigE
-// channel: 2 x 2 + 4 + 2 + 1 = 11 rows, in every field of the page.
+// Eight lines, one per channel as each names its channel: two 10GBASE-R
+// channels whose sides run at different rates (two rows each, on the line's
+// channel), four PCIe Gen3 channels with hard IP, one Interlaken receiver
+// whose transmitter is BTI-marked (two rows), one GigE channel:
+// 2 x 2 + 4 + 2 + 1 = 11 rows, in every field of the page.
 void expect_sample_rows(const std::function<const std::string&(const std::string&, unsigned)>& cell,
                         const std::string& version)
 {
@@ -125,17 +126,22 @@ void expect_sample_rows(const std::function<const std::string&(const std::string
                                              "XCVRDfeFixedTaps",    "XCVRPostTap",  "XCVRTileType", "XCVRProtMode",
                                              "XCVRPcsHipMode"};
     typedef std::vector<std::string> ROW;
-    const ROW ethernet_rx = {"Ethernet", "0",   "0",      "40",    "Normal", "Floating Taps",
-                             "Disabled", "Off", "k4272a", "Basic", "None"};
+    ROW ethernet_rx = {"Ethernet", "0",   "12",     "40",    "Normal", "Floating Taps",
+                       "Disabled", "Off", "k4272a", "Basic", "None"};
     ROW ethernet_tx = ethernet_rx;
     ethernet_tx[7] = "On";
-    const ROW pcie = {"PCI Express",       "0",        "6", "64", "Normal", "Fixed Tap 1", "Enabled", "Off", "k4272a",
-                      "PCIe Gen3 Hard IP", "PCIe Gen3"};
+    ROW ethernet_rx_2 = ethernet_rx;
+    ROW ethernet_tx_2 = ethernet_tx;
+    ethernet_rx_2[2] = ethernet_tx_2[2] = "13";
+    std::vector<ROW> pcie;
+    for (const char* channel : {"6", "7", "8", "9"})
+        pcie.push_back({"PCI Express", "0", channel, "64", "Normal", "Fixed Tap 1", "Enabled", "Off", "k4272a",
+                        "PCIe Gen3 Hard IP", "PCIe Gen3"});
     const ROW interlaken = {"Custom",   "1",   "12",     "40",    "Low Latency", "CDR Mode",
                             "Disabled", "Off", "k4272a", "Basic", "None"};
     const ROW gige = {"Ethernet", "1", "20", "32", "Bypass", "Disabled", "Disabled", "Off", "k4272a", "Basic", "None"};
-    const std::vector<ROW> rows = {ethernet_rx, ethernet_tx, ethernet_rx, ethernet_tx, pcie, pcie,
-                                   pcie,        pcie,        interlaken,  interlaken,  gige};
+    const std::vector<ROW> rows = {ethernet_rx, ethernet_tx, ethernet_rx_2, ethernet_tx_2, pcie[0], pcie[1],
+                                   pcie[2],     pcie[3],     interlaken,    interlaken,    gige};
     for (unsigned row = 0; row < rows.size(); ++row)
     {
         EXPECT_EQ(cell("XCVRModule", row), std::to_string(row + 1)) << version << " row " << row;
