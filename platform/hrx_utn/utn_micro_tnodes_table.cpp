@@ -342,6 +342,13 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"Samsung_8HI", 22031},
     {"SKH_4HI", 22032},
     {"SKH_8HI", 22033},
+    // Serenta I/O elements: whether a pin uses a differential standard, and
+    // the attributes that carry the DC power modes of a bank buffer.
+    {"a_iob_diff_io_standard", 22040},
+    {"IOSTD_DIFF_OFF", 22041},
+    {"IOSTD_DIFF_ON", 22042},
+    {"a_iob_tx_mode", 22043},
+    {"a_iob_rx_mode", 22044},
 
     // Supply voltages written in volts, in the spellings that device data
     // and import files use.
@@ -400,6 +407,12 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"wv_dsp_block", 29162},
     {"wv_clock_sector", 29163},
     {"wv_io_lane", 29164},
+    {"wv_io_pin", 29165},
+    {"wv_io3v_pin", 29166},
+    {"wv_io_buffer", 29167},
+    {"wv_io48_tile", 29168},
+    {"wv_ioereg_pair", 29169},
+    {"wv_rxbias", 29180},
     {"sig_clock", 29170},
     {"sig_data", 29171},
     {"sig_read", 29172},
