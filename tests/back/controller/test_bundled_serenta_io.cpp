@@ -4,10 +4,15 @@
 // fill its rows.
 
 #include "controller.h"
+#include "controller_test_access.h"
 #include "current_dir.h"
+#include "model.h"
+#include "pe_manager_wv.h"
 #include "scoped_env.h"
 #include "temp_dir.h"
 #include "zan_architecture.h"
+
+#include "hrx_utn/utn_micro_tnodes.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +22,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -123,6 +129,65 @@ TEST_F(BundledSerentaIo, AnIoRowChangesTheIoOutputs)
     // A differential pin uses two of the bank's pins.
     edit("IOUSERINPUT_IO_STANDARD", 0, "Differential SSTL-12");
     EXPECT_NEAR(cell("GPIO_Utilization").toDouble(), 48.0 / 576.0, 1e-6);
+}
+
+// The summary's bank buffers of bank group 1P8V, two pins each, in element
+// order: (TX mode, RX mode, VCCN in mV).
+std::vector<std::tuple<std::string, std::string, int>> bank_buffers(long model_id)
+{
+    std::vector<std::tuple<std::string, std::string, int>> buffers;
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(model_id);
+    auto* manager = model == nullptr ? nullptr : dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+    if (manager == nullptr)
+        return buffers;
+    const auto name = [](const char* text) { return utn_get_utn_micro_tnodes_enum_by_string(text); };
+    const auto summary = manager->get_power_elements().find("io_summary");
+    if (summary == manager->get_power_elements().end())
+        return buffers;
+    for (const auto& [id, groups] : summary->second)
+    {
+        for (const auto& group : groups)
+        {
+            if (group.pe->get_type() != name("wv_io_buffer"))
+                continue;
+            buffers.emplace_back(utn_get_debug_string(group.pe->get_attribute_value(name("a_iob_tx_mode"))),
+                                 utn_get_debug_string(group.pe->get_attribute_value(name("a_iob_rx_mode"))),
+                                 group.pe->get_rail_voltage(name("vccn")));
+        }
+    }
+    return buffers;
+}
+
+// The rows of a bank lay out over its buffers: true-differential pins first,
+// one buffer each, the rest of their bank down and at 1500 mV; then the
+// single-ended pins two to a buffer at 1200 mV. Output pins have no receiver
+// (and input pins, the default, no transmitter).
+TEST_F(BundledSerentaIo, TheBankBuffersTakeTheirModesAndVccnFromTheRows)
+{
+    std::vector<std::tuple<std::string, std::string, int>> buffers = bank_buffers(m_id);
+    ASSERT_EQ(buffers.size(), 288u);
+    EXPECT_EQ(buffers[0], std::make_tuple(std::string("POWERDOWN_TX"), std::string("POWERDOWN_RX"), 1200));
+
+    push({"resize", "IOUSERINPUT_PINS", "1", "2"});
+    pull_all();
+    edit("IOUSERINPUT_IO_STANDARD", 0, "1.5-V True Differential Signaling");
+    edit("IOUSERINPUT_PIN_DIR", 0, "Bi-directional");
+    edit("IOUSERINPUT_PINS", 0, "2");
+    edit("IOUSERINPUT_IO_STANDARD", 1, "SSTL-12");
+    edit("IOUSERINPUT_PIN_DIR", 1, "Output");
+    edit("IOUSERINPUT_PINS", 1, "3");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    buffers = bank_buffers(m_id);
+    ASSERT_EQ(buffers.size(), 288u);
+    const std::tuple<std::string, std::string, int> off_1500("POWERDOWN_TX", "POWERDOWN_RX", 1500);
+    EXPECT_EQ(buffers[0], std::make_tuple(std::string("POWERUP_DIFF_TX"), std::string("POWERUP_LVDS_RX"), 1500));
+    EXPECT_EQ(buffers[1], buffers[0]);
+    EXPECT_EQ(buffers[2], off_1500);
+    EXPECT_EQ(buffers[23], off_1500);
+    EXPECT_EQ(buffers[24], std::make_tuple(std::string("POWERUP_SE_TX_2ON"), std::string("POWERDOWN_RX"), 1200));
+    // The third pin alone.
+    EXPECT_EQ(buffers[25], std::make_tuple(std::string("POWERUP_SE_TX_1ON"), std::string("POWERDOWN_RX"), 1200));
+    EXPECT_EQ(buffers[26], std::make_tuple(std::string("POWERDOWN_TX"), std::string("POWERDOWN_RX"), 1200));
 }
 
 // Each I/O check fires on a design made to break it, and only then.
