@@ -413,6 +413,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"wv_io48_tile", 29168},
     {"wv_ioereg_pair", 29169},
     {"wv_rxbias", 29180},
+    {"wv_ioereg_struct", 29181},
     {"sig_clock", 29170},
     {"sig_data", 29171},
     {"sig_read", 29172},

@@ -1203,9 +1203,29 @@ TEST_F(BundledSerentaModel, EntriesOnEveryPageSurviveASaveResetAndOpen)
     }
 }
 
+// Instances of the element type on the configurations of the type.
+unsigned element_count(long model_id, const std::string& config_type, const char* type)
+{
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(model_id);
+    auto* manager = model == nullptr ? nullptr : dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+    if (manager == nullptr)
+        return 0;
+    const auto configurations = manager->get_power_elements().find(config_type);
+    if (configurations == manager->get_power_elements().end())
+        return 0;
+    unsigned count = 0;
+    for (const auto& [id, groups] : configurations->second)
+        for (const auto& group : groups)
+            if (group.pe->get_type() == node_type(type))
+                count += group.instances;
+    return count;
+}
+
 // A row of 24 registered single-ended pins draws power on its row, the page
 // total and the I/O rail, fills 24 of the 576 general-purpose pins, and
 // shows its pin count.
+// Each registered pin has its register structure, each two pins a register
+// pair.
 TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
 {
     const QString total_before = cell("IOTotalPower");
@@ -1219,6 +1239,10 @@ TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
     EXPECT_NE(cell("IOTotalPower"), total_before);
     EXPECT_NE(cell("IORailCurrent"), rail_before);
     EXPECT_NEAR(cell("GPIO_Utilization").toDouble(), 24.0 / 576.0, 1e-6);
+    EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_io_pin"), 24u);
+    EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_struct"), 24u);
+    EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_pair"), 12u);
+    EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_io_lane"), 0u);
 
     // A faster pin frequency draws more.
     const double slow = cell("IORowPower").toDouble();
