@@ -386,6 +386,13 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"OCTET_PIPE_X6", 22056},
     {"OCTET_PIPE_X7", 22057},
     {"OCTET_PIPE_X8", 22058},
+    // Serenta I/O elements: whether a pin uses a differential standard, and
+    // the attributes that carry the DC power modes of a bank buffer.
+    {"a_iob_diff_io_standard", 22060},
+    {"IOSTD_DIFF_OFF", 22061},
+    {"IOSTD_DIFF_ON", 22062},
+    {"a_iob_tx_mode", 22063},
+    {"a_iob_rx_mode", 22064},
 
     // Supply voltages written in volts, in the spellings that device data
     // and import files use.
@@ -449,6 +456,13 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"wv_mlab_alm", 29200},
     {"wv_clock_leaf", 29201},
     {"sig_routing", 29202},
+    {"wv_io_pin", 29203},
+    {"wv_io3v_pin", 29204},
+    {"wv_io_buffer", 29205},
+    {"wv_io48_tile", 29206},
+    {"wv_ioereg_pair", 29207},
+    {"wv_rxbias", 29208},
+    {"wv_ioereg_struct", 29209},
     {"sig_clock", 29170},
     {"sig_data", 29171},
     {"sig_read", 29172},
