@@ -387,4 +387,41 @@ TEST_F(BundledTalvex10Export, TheGzipCopyOpensLikeThePlainFile)
     EXPECT_EQ(differences(plain, m_cells), std::vector<std::string>());
 }
 
+// The PLL lines fill the output frequency of the fractional PLL (half its
+// VCO frequency) and the enabled output counters of the IO PLL, in both
+// layouts that carry them; a disabled fractional PLL keeps the column's
+// default. The fractional PLL's frequencies then pass the page's check.
+TEST_F(BundledTalvex10Export, PllLinesFillTheOutputFrequencyAndCounterColumns)
+{
+    struct CASE
+    {
+        const char* what;
+        std::pair<std::string, std::string> change; // in the sample's text
+        const char* out_frequency;
+    };
+    const std::string fpll = "BLOCK,fpll,COUNT,2,vco,5600000000,ctrl_mode,PLL_NORMAL";
+    const std::vector<CASE> cases = {
+        {"current layout", {fpll, fpll}, "1400"},
+        {"older layout", {"ZANTHEM_FILE_FORMAT_VERSION,15", "ZANTHEM_FILE_FORMAT_VERSION,12"}, "1400"},
+        {"disabled fractional PLL", {"ctrl_mode,PLL_NORMAL", "ctrl_mode,PLL_DISABLED"}, "1000"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string text = read_file(s_sample);
+        const std::size_t at = text.find(c.change.first);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.change.first.size(), c.change.second);
+        ASSERT_TRUE(open(m_work.write("pll.mwtr", text)));
+        take_displays();
+        ASSERT_EQ(this->text("PLL", "PLLUSERINPUT_TYPE", 0), "Fractional PLL");
+        EXPECT_EQ(this->text("PLL", "PLLUSERINPUT_VCO_FREQ", 0), "2800");
+        EXPECT_EQ(this->text("PLL", "PLLUSERINPUT_OUT_FREQ", 0), c.out_frequency);
+        ASSERT_EQ(this->text("PLL", "PLLUSERINPUT_TYPE", 1), "IO PLL");
+        // Counters 0 and 1 of the nine are enabled.
+        EXPECT_EQ(this->text("PLL", "PLLUSERINPUT_COUNTERS", 1), "2");
+        EXPECT_EQ(this->text("PLL", "PLL_Errors"), "Errors (0)");
+    }
+}
+
 } // namespace
