@@ -424,4 +424,19 @@ TEST_F(BundledTalvex10Export, PllLinesFillTheOutputFrequencyAndCounterColumns)
     }
 }
 
+// The transmitter VOD level of the second-generation lines: the level without
+// jitter compensation unless that is level 0, else the level with it; rows
+// without a transmitter keep the column's default (L5).
+TEST_F(BundledTalvex10Export, TransceiverLinesFillTheTransmitterVodLevel)
+{
+    ASSERT_TRUE(open(s_sample));
+    std::vector<std::string> levels;
+    for (int row = 0; row < 11; ++row)
+        levels.push_back(text("XCVR", "XCVRVod", row));
+    // Lines of 2 instances x (RX, TX) at L5, 4 TX-only instances at L2
+    // (with compensation), one RX and TX instance without VOD settings, one
+    // instance at L4 (with compensation).
+    EXPECT_EQ(levels, (std::vector<std::string>{"L5", "L5", "L5", "L5", "L2", "L2", "L2", "L2", "L5", "L5", "L4"}));
+}
+
 } // namespace
