@@ -73,6 +73,19 @@ protected:
         return filled;
     }
 
+    // Opens a copy of the sample with the first occurrence of a text
+    // replaced; says whether the data arrived (false when the text is not in
+    // the sample).
+    bool open_changed_sample(const std::pair<std::string, std::string>& change)
+    {
+        std::string text = read_file(s_sample);
+        const std::size_t at = text.find(change.first);
+        if (at == std::string::npos)
+            return false;
+        text.replace(at, change.first.size(), change.second);
+        return open(m_work.write("changed.mwtr", text));
+    }
+
     // Instances per element type of one configuration type.
     std::map<std::string, unsigned> element_counts(const std::string& config_type)
     {
@@ -169,11 +182,7 @@ TEST_F(BundledTalvex10Export, ImportNoticesStandOnThePageOfTheirField)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string text = read_file(s_sample);
-        const std::size_t at = text.find(c.change.first);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, c.change.first.size(), c.change.second);
-        ASSERT_TRUE(open(m_work.write("notice.mwtr", text)));
+        ASSERT_TRUE(open_changed_sample(c.change));
         const std::vector<std::string> displays = take_displays();
         ASSERT_EQ(displays.size(), 1u);
         const std::string& report = displays.front();
@@ -408,19 +417,15 @@ TEST_F(BundledTalvex10Export, PllLinesFillTheOutputFrequencyAndCounterColumns)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string text = read_file(s_sample);
-        const std::size_t at = text.find(c.change.first);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, c.change.first.size(), c.change.second);
-        ASSERT_TRUE(open(m_work.write("pll.mwtr", text)));
+        ASSERT_TRUE(open_changed_sample(c.change));
         take_displays();
-        ASSERT_EQ(this->text("PLL", "PLLUSERINPUT_TYPE", 0), "Fractional PLL");
-        EXPECT_EQ(this->text("PLL", "PLLUSERINPUT_VCO_FREQ", 0), "2800");
-        EXPECT_EQ(this->text("PLL", "PLLUSERINPUT_OUT_FREQ", 0), c.out_frequency);
-        ASSERT_EQ(this->text("PLL", "PLLUSERINPUT_TYPE", 1), "IO PLL");
+        ASSERT_EQ(text("PLL", "PLLUSERINPUT_TYPE", 0), "Fractional PLL");
+        EXPECT_EQ(text("PLL", "PLLUSERINPUT_VCO_FREQ", 0), "2800");
+        EXPECT_EQ(text("PLL", "PLLUSERINPUT_OUT_FREQ", 0), c.out_frequency);
+        ASSERT_EQ(text("PLL", "PLLUSERINPUT_TYPE", 1), "IO PLL");
         // Counters 0 and 1 of the nine are enabled.
-        EXPECT_EQ(this->text("PLL", "PLLUSERINPUT_COUNTERS", 1), "2");
-        EXPECT_EQ(this->text("PLL", "PLL_Errors"), "Errors (0)");
+        EXPECT_EQ(text("PLL", "PLLUSERINPUT_NUM_COUNTERS", 1), "2");
+        EXPECT_EQ(text("PLL", "PLL_Errors"), "Errors (0)");
     }
 }
 
