@@ -444,4 +444,18 @@ TEST_F(BundledTalvex10Export, TransceiverLinesFillTheTransmitterVodLevel)
     EXPECT_EQ(levels, (std::vector<std::string>{"L5", "L5", "L5", "L5", "L2", "L2", "L2", "L2", "L5", "L5", "L4"}));
 }
 
+// The slew rate of the I/O pad lines: taken for output and bidirectional pins
+// of standards that are not truly differential; inputs keep the column's
+// default (3, the fastest).
+TEST_F(BundledTalvex10Export, IoPadLinesFillTheSlewRateOfTheirDrivingPins)
+{
+    ASSERT_TRUE(open(s_sample));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    std::vector<std::string> rates;
+    for (int row = 0; row < 5; ++row)
+        rates.push_back(text("IO", "IOUSERINPUT_SLEW_RATE", row));
+    // bidir 1.8 V at 2, LVDS input, output at 1, output at 3, input.
+    EXPECT_EQ(rates, (std::vector<std::string>{"2", "3 (fastest)", "1", "3 (fastest)", "3 (fastest)"}));
+}
+
 } // namespace
