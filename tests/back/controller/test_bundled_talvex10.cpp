@@ -521,6 +521,35 @@ TEST_F(BundledTalvex10, AHostExportOpensWithItsImportWarnings)
     EXPECT_EQ(cell("XCVRChannels", 0), "0");
 }
 
+// An engineering-sample part named by an older export (versions 10 and 10.1)
+// opens as its production part, with the notice that says so.
+TEST_F(BundledTalvex10, OlderExportsOpenAnEngineeringSampleAsItsProductionPart)
+{
+    struct CASE
+    {
+        const char* what;
+        std::string file;
+        const char* device;
+    };
+    std::string version_10 = s_host_export;
+    version_10.replace(version_10.find("DEVICE,T10M027\n"), 15, "DEVICE,T10M027ES\n");
+    std::string version_10_1 = read_file(s_data_dir + "/samples/talvex10_export_sample.mwtr");
+    version_10_1.replace(version_10_1.find("DEVICE,T10M016\n"), 15, "DEVICE,T10M016ES\n");
+    for (const CASE& c : {CASE{"version 10", version_10, "T10M027"}, CASE{"version 10.1", version_10_1, "T10M016"}})
+    {
+        SCOPED_TRACE(c.what);
+        push({"button_push", "import", QString::fromStdString(m_work.write("design.mwtr", c.file))});
+        pull_all();
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        EXPECT_NE(displays[0].find("The " + std::string(c.device) +
+                                   "ES device could not be imported because the Wattrel does not support ES devices."),
+                  std::string::npos)
+            << displays[0];
+        EXPECT_EQ(cell("Device"), c.device);
+    }
+}
+
 // Export versions that lack the unused-bank setting of the transceiver page
 // say so when they carry transceiver lines: version 10, which also gives no
 // channel placement, and version 10.1, which also has no third-generation
