@@ -521,6 +521,81 @@ TEST_F(BundledTalvex10, AHostExportOpensWithItsImportWarnings)
     EXPECT_EQ(cell("XCVRChannels", 0), "0");
 }
 
+// An engineering-sample part named by an older export (versions 10 and 10.1)
+// opens as its production part, with the notice that says so.
+TEST_F(BundledTalvex10, OlderExportsOpenAnEngineeringSampleAsItsProductionPart)
+{
+    struct CASE
+    {
+        const char* what;
+        std::string file;
+        const char* device;
+    };
+    std::string version_10 = s_host_export;
+    version_10.replace(version_10.find("DEVICE,T10M027\n"), 15, "DEVICE,T10M027ES\n");
+    std::string version_10_1 = read_file(s_data_dir + "/samples/talvex10_export_sample.mwtr");
+    version_10_1.replace(version_10_1.find("DEVICE,T10M016\n"), 15, "DEVICE,T10M016ES\n");
+    for (const CASE& c : {CASE{"version 10", version_10, "T10M027"}, CASE{"version 10.1", version_10_1, "T10M016"}})
+    {
+        SCOPED_TRACE(c.what);
+        push({"button_push", "import", QString::fromStdString(m_work.write("design.mwtr", c.file))});
+        pull_all();
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        EXPECT_NE(displays[0].find("The " + std::string(c.device) +
+                                   "ES device could not be imported because the Wattrel does not support ES devices."),
+                  std::string::npos)
+            << displays[0];
+        EXPECT_EQ(cell("Device"), c.device);
+    }
+}
+
+// Export versions that lack the unused-bank setting of the transceiver page
+// say so when they carry transceiver lines: version 10, which also gives no
+// channel placement, and version 10.1, which also has no third-generation
+// tiles (of which a device ending in "G" would have some).
+TEST_F(BundledTalvex10, OlderExportsWithTransceiverLinesNoteWhatTheyLack)
+{
+    const std::string unsupported = "This version does not support import of values for field \"Unused Transceiver "
+                                    "Banks\" for this import file version.";
+    const std::string placement = "This import file version does not contain sufficient information to determine "
+                                  "placement of all transceiver channels.";
+    const std::string g_tile =
+        "This import file version does not contain information about G-Tile transceiver channels.";
+    struct CASE
+    {
+        const char* what;
+        std::string file;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::string version_10 = s_host_export;
+    std::string sample_10_1 = read_file(s_data_dir + "/samples/talvex10_export_sample.mwtr");
+    std::string g_device = sample_10_1;
+    g_device.replace(g_device.find("DEVICE,T10M016\n"), 15, "DEVICE,T10M016G\n");
+    const std::vector<CASE> cases = {
+        {"version 10 without transceiver lines", version_10, {}, {unsupported, placement, g_tile}},
+        {"version 10 with a transceiver line",
+         version_10 + "BLOCK,XCVR,Entity,top|serdes\n",
+         {unsupported, placement},
+         {g_tile}},
+        {"version 10.1 sample", sample_10_1, {unsupported}, {placement, g_tile}},
+        {"version 10.1, device ending in G", g_device, {unsupported, g_tile}, {placement}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        push({"button_push", "import", QString::fromStdString(m_work.write("design.mwtr", c.file))});
+        pull_all();
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        for (const std::string& text : c.present)
+            EXPECT_NE(displays[0].find(text), std::string::npos) << text << "\n" << displays[0];
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(displays[0].find(text), std::string::npos) << text << "\n" << displays[0];
+    }
+}
+
 // The rail rows of the Report page on the sample design: their current rules
 // ask the manager for every configuration type at the row's voltage, and the
 // regulator-group rule gives each rail the regulator row (Dovriant page) that
@@ -992,7 +1067,14 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsTransceiverRows)
     pull_all();
     const std::vector<std::string> displays = take_displays();
     ASSERT_EQ(displays.size(), 1u);
-    EXPECT_EQ(displays[0].find("XCVR"), std::string::npos) << displays[0];
+    // The page's one notice is the version's (it has no unused-bank
+    // setting); no row of the page is reported.
+    const std::size_t xcvr = displays[0].find("Import Warnings on XCVR worksheet.");
+    ASSERT_NE(xcvr, std::string::npos) << displays[0];
+    const std::string xcvr_notices = displays[0].substr(xcvr, displays[0].find("Import Warnings on ", xcvr + 1) - xcvr);
+    EXPECT_NE(xcvr_notices.find("\"Unused Transceiver Banks\""), std::string::npos) << xcvr_notices;
+    EXPECT_EQ(xcvr_notices.find("Row "), std::string::npos) << xcvr_notices;
+    EXPECT_EQ(xcvr_notices.find("2. "), std::string::npos) << xcvr_notices;
 
     // The split 10GBASE-R channel fills rows 1 and 2 with its protocol mode
     // twice; the PCIe channel has its hard IP enabled.

@@ -73,6 +73,19 @@ protected:
         return filled;
     }
 
+    // Opens a copy of the sample with the first occurrence of a text
+    // replaced; says whether the data arrived (false when the text is not in
+    // the sample).
+    bool open_changed_sample(const std::pair<std::string, std::string>& change)
+    {
+        std::string text = read_file(s_sample);
+        const std::size_t at = text.find(change.first);
+        if (at == std::string::npos)
+            return false;
+        text.replace(at, change.first.size(), change.second);
+        return open(m_work.write("changed.mwtr", text));
+    }
+
     // Instances per element type of one configuration type.
     std::map<std::string, unsigned> element_counts(const std::string& config_type)
     {
@@ -169,11 +182,7 @@ TEST_F(BundledTalvex10Export, ImportNoticesStandOnThePageOfTheirField)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string text = read_file(s_sample);
-        const std::size_t at = text.find(c.change.first);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, c.change.first.size(), c.change.second);
-        ASSERT_TRUE(open(m_work.write("notice.mwtr", text)));
+        ASSERT_TRUE(open_changed_sample(c.change));
         const std::vector<std::string> displays = take_displays();
         ASSERT_EQ(displays.size(), 1u);
         const std::string& report = displays.front();
@@ -385,6 +394,68 @@ TEST_F(BundledTalvex10Export, TheGzipCopyOpensLikeThePlainFile)
     ASSERT_TRUE(open(packed));
     EXPECT_EQ(take_displays(), std::vector<std::string>());
     EXPECT_EQ(differences(plain, m_cells), std::vector<std::string>());
+}
+
+// The PLL lines fill the output frequency of the fractional PLL (half its
+// VCO frequency) and the enabled output counters of the IO PLL, in both
+// layouts that carry them; a disabled fractional PLL keeps the column's
+// default. The fractional PLL's frequencies then pass the page's check.
+TEST_F(BundledTalvex10Export, PllLinesFillTheOutputFrequencyAndCounterColumns)
+{
+    struct CASE
+    {
+        const char* what;
+        std::pair<std::string, std::string> change; // in the sample's text
+        const char* out_frequency;
+    };
+    const std::string fpll = "BLOCK,fpll,COUNT,2,vco,5600000000,ctrl_mode,PLL_NORMAL";
+    const std::vector<CASE> cases = {
+        {"current layout", {fpll, fpll}, "1400"},
+        {"older layout", {"ZANTHEM_FILE_FORMAT_VERSION,15", "ZANTHEM_FILE_FORMAT_VERSION,12"}, "1400"},
+        {"disabled fractional PLL", {"ctrl_mode,PLL_NORMAL", "ctrl_mode,PLL_DISABLED"}, "1000"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open_changed_sample(c.change));
+        take_displays();
+        ASSERT_EQ(text("PLL", "PLLUSERINPUT_TYPE", 0), "Fractional PLL");
+        EXPECT_EQ(text("PLL", "PLLUSERINPUT_VCO_FREQ", 0), "2800");
+        EXPECT_EQ(text("PLL", "PLLUSERINPUT_OUT_FREQ", 0), c.out_frequency);
+        ASSERT_EQ(text("PLL", "PLLUSERINPUT_TYPE", 1), "IO PLL");
+        // Counters 0 and 1 of the nine are enabled.
+        EXPECT_EQ(text("PLL", "PLLUSERINPUT_NUM_COUNTERS", 1), "2");
+        EXPECT_EQ(text("PLL", "PLL_Errors"), "Errors (0)");
+    }
+}
+
+// The transmitter VOD level of the second-generation lines: the level without
+// jitter compensation unless that is level 0, else the level with it; rows
+// without a transmitter keep the column's default (L5).
+TEST_F(BundledTalvex10Export, TransceiverLinesFillTheTransmitterVodLevel)
+{
+    ASSERT_TRUE(open(s_sample));
+    std::vector<std::string> levels;
+    for (int row = 0; row < 11; ++row)
+        levels.push_back(text("XCVR", "XCVRVod", row));
+    // Lines of 2 instances x (RX, TX) at L5, 4 TX-only instances at L2
+    // (with compensation), one RX and TX instance without VOD settings, one
+    // instance at L4 (with compensation).
+    EXPECT_EQ(levels, (std::vector<std::string>{"L5", "L5", "L5", "L5", "L2", "L2", "L2", "L2", "L5", "L5", "L4"}));
+}
+
+// The slew rate of the I/O pad lines: taken for output and bidirectional pins
+// of standards that are not truly differential; inputs keep the column's
+// default (3, the fastest).
+TEST_F(BundledTalvex10Export, IoPadLinesFillTheSlewRateOfTheirDrivingPins)
+{
+    ASSERT_TRUE(open(s_sample));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    std::vector<std::string> rates;
+    for (int row = 0; row < 5; ++row)
+        rates.push_back(text("IO", "IOUSERINPUT_SLEW_RATE", row));
+    // bidir 1.8 V at 2, LVDS input, output at 1, output at 3, input.
+    EXPECT_EQ(rates, (std::vector<std::string>{"2", "3 (fastest)", "1", "3 (fastest)", "3 (fastest)"}));
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -125,6 +127,106 @@ TEST_F(BundledTalvex10PageChecks, MoreEsramBlocksThanTheDeviceHoldsUntilCorrecte
     edit("RAMBlocks", 0, "320");
     edit("RAMType", 0, "20 Kb block");
     EXPECT_EQ(cell("RAM", "RAM_Errors"), "Errors (0)");
+}
+
+// A check that the bundled architecture names, broken by editing the sample
+// and mended again: the finding appears on its page while the edits stand
+// and is gone once they are undone.
+struct BROKEN_SAMPLE_CASE
+{
+    const char* check;
+    std::vector<std::tuple<QString, int, QString>> breaking_edits;
+    std::vector<std::tuple<QString, int, QString>> mending_edits;
+    std::string page;
+    std::string errors_range;
+    std::string finding;
+};
+
+TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt)
+{
+    const std::vector<BROKEN_SAMPLE_CASE> cases = {
+        // Rows 1 and 2 are ports 0 and 1 of die DRX_0; row 2 sleeps deeply.
+        {"check_8F_settings, down conversion",
+         {{"ADCSleepDown", 1, "Awake"}, {"ADCDfDown", 0, "8 (user mode x8F)"}},
+         {{"ADCDfDown", 0, "2"}, {"ADCSleepDown", 1, "Deep sleep"}},
+         "ADC",
+         "ADC_Errors",
+         "Error: Row 1 indicates that die DRX_0 is in user mode x8F for down conversion. Therefore, all active ports "
+         "on this die must also be in x8F mode for down conversion. This conflicts with settings entered on Row 2."},
+        {"check_8F_settings, up conversion",
+         {{"ADCSleepUp", 1, "Awake"}, {"ADCDfUp", 1, "8 (user mode x8F)"}},
+         {{"ADCDfUp", 1, "2"}, {"ADCSleepUp", 1, "Deep sleep"}},
+         "ADC",
+         "ADC_Errors",
+         "Error: Row 2 indicates that die DRX_0 is in user mode x8F for up conversion. Therefore, all active ports on "
+         "this die must also be in x8F mode for up conversion. This conflicts with settings entered on Row 1."},
+        // Rows 3 and 4 are on die DRX_1 and neither sleeps deeply both ways.
+        {"check_raw_mode_settings",
+         {{"ADCDfDown", 2, "1 (raw mode)"}},
+         {{"ADCDfDown", 2, "2"}},
+         "ADC",
+         "ADC_Errors",
+         "Error: Row 3 indicates that the tile is operating in raw mode (decimation factor of 1). Therefore, only port "
+         "of ID 0 can be active. This conflicts with the active port on Row 4."},
+        // The first PLL row is a fractional PLL with a 2800 MHz VCO; the
+        // second, an IO PLL below twice its output frequency, is not checked.
+        {"fpll_check_valid_out_frequency",
+         {{"PLLUSERINPUT_OUT_FREQ", 0, "1400.5"}},
+         {{"PLLUSERINPUT_OUT_FREQ", 0, "1400"}},
+         "PLL",
+         "PLL_Errors",
+         "ERROR: Invalid relationship between VCO Freq & Output Freq on Row 0. Expected: VCO Freq >= 2 * Output Freq."},
+        // The fourth transceiver row runs PAM4.
+        {"xcvr_check_pam4_channel_count",
+         {{"XCVRChannels", 3, "3"}},
+         {{"XCVRChannels", 3, "4"}},
+         "XCVR",
+         "XCVR_Errors",
+         "ERROR: Row 4: In High Data Rate PAM4 mode, channel count must be specified in multiples of 2."},
+        // The sample uses channels 4 to 11 of die 0 and 0 to 11 of die 1
+        // (20 in all); its package has 48. Channels 0 to 40 of die 1 make 49.
+        {"xcvr_utilization_valid",
+         {{"XCVRChannels", 2, "41"}},
+         {{"XCVRChannels", 2, "8"}},
+         "XCVR",
+         "XCVR_Errors",
+         "Total number of XCVR channels utilized is 49, which exceeds the maximum allowed value of 48"},
+        // Row 3 puts 8 second-generation channels on die 1, which holds 24.
+        {"pe_count_per_global_hs_less_than_max",
+         {{"XCVRChannels", 2, "25"}},
+         {{"XCVRChannels", 2, "8"}},
+         "XCVR",
+         "XCVR_Errors",
+         "ERROR: Transceiver die 1 uses 25 channels, which exceeds the maximum allowed value of 24"},
+    };
+    for (const BROKEN_SAMPLE_CASE& test : cases)
+    {
+        SCOPED_TRACE(test.check);
+        ASSERT_EQ(cell(test.page, test.errors_range), "Errors (0)");
+        for (const auto& change : test.breaking_edits)
+            edit(std::get<0>(change), std::get<1>(change), std::get<2>(change));
+        EXPECT_NE(cell(test.page, test.errors_range).find(test.finding), std::string::npos)
+            << cell(test.page, test.errors_range);
+        for (const auto& change : test.mending_edits)
+            edit(std::get<0>(change), std::get<1>(change), std::get<2>(change));
+        EXPECT_EQ(cell(test.page, test.errors_range), "Errors (0)");
+    }
+}
+
+TEST_F(BundledTalvex10PageChecks, BoundaryValuesOfTheCrossRowChecksPass)
+{
+    // Twice the output frequency equal to the VCO frequency; 48 channels used
+    // of 48 (row 3 then overlaps row 4, a placement error of its own).
+    edit("PLLUSERINPUT_OUT_FREQ", 0, "1400");
+    EXPECT_EQ(cell("PLL", "PLL_Errors"), "Errors (0)");
+    edit("XCVRChannels", 2, "40");
+    EXPECT_EQ(cell("XCVR", "XCVR_Errors").find("Total number of XCVR channels"), std::string::npos)
+        << cell("XCVR", "XCVR_Errors");
+    // A computed junction temperature on a part with a thermal model.
+    push({"set_cell", "Main_TjMode", "0", "0", "Computed"});
+    pull_all();
+    EXPECT_EQ(cell("Thermal", "Thermal_Errors").find("detailed thermal modeling"), std::string::npos)
+        << cell("Thermal", "Thermal_Errors");
 }
 
 } // namespace
