@@ -89,7 +89,7 @@ const ENTRY_CASE s_cases[] = {
     {&s_talvex10, "IO-IP", "ip_row_group", "IPUSERINPUT_MEM_CLOCK_FREQ", 0, "Memory Clock (MHz)", "0", "2501"},
     {&s_talvex10, "IO-IP", "ip_row_group", "IPUSERINPUT_DQS_GROUPS", 0, "DQS Groups", "-1", "129"},
     {&s_talvex10, "IO-IP", "ip_row_group", "IPUSERINPUT_ADDRESS_WIDTH", 0, "Address Width", "-1", "65"},
-    {&s_talvex10, "XCVR", "xcvr_row", "XCVRChannels", 0, "# Channels", "-1", "25"},
+    {&s_talvex10, "XCVR", "xcvr_row", "XCVRChannels", 0, "# Channels", "-1", "49"},
     {&s_talvex10, "XCVR", "xcvr_row", "XCVRDataRate", 0, "Data Rate (Mbps)", "0", "116001"},
     {&s_talvex10, "XCVR", "xcvr_row", "XCVRStartingChannel", 0, "Starting Channel", "-1", "24"},
     {&s_talvex10, "XCVR", "xcvr_row", "XCVRVccerVoltage", 0, "VCCER Voltage (V)", "0.89", "1.21"},
