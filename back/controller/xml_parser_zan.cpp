@@ -99,7 +99,7 @@ void XML_PARSER_ZAN::index_first_elements() const
     while (node != nullptr)
     {
         if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
-            by_name.emplace(node->getNodeName(), static_cast<const xercesc::DOMElement*>(node)).second)
+            by_name.try_emplace(node->getNodeName(), static_cast<const xercesc::DOMElement*>(node)).second)
             names_in_order.push_back(node->getNodeName());
         // Next node in document order below the root.
         if (const xercesc::DOMNode* child = node->getFirstChild())
