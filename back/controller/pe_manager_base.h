@@ -340,6 +340,9 @@ protected:
     CONFIG_TYPE_SET m_failed_recalculation_types;
     // The thermal solver with its model and power function.
     THERMAL_CALC m_thermal_calc;
+    // The thermal models' catalogue, which names the model of the device;
+    // read once for the engine data folder rather than at every solve.
+    THERMAL_CALC_CATALOGUE m_thermal_catalogue;
     // Where the developer dumps go: the current directory at the first dump,
     // kept for every later one (empty until then).
     std::filesystem::path m_working_directory;

@@ -2334,5 +2334,5 @@ DOUBLE_TRIPLE PE_MANAGER_PE2::sum_rail_currents(const RAIL_CURRENT_TABLE& table,
 
 std::string PE_MANAGER_PE2::get_icm_id()
 {
-    return THERMAL_CALC_ICM::get_icm_id_for_znum(get_device_znum());
+    return m_thermal_catalogue.get_icm_id_for_znum(get_device_znum());
 }

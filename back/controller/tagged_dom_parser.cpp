@@ -17,6 +17,12 @@ std::unordered_map<const xercesc::DOMDocument*, const TAGGED_DOM_PARSER*>& docum
     return s_parsers;
 }
 
+bool is_whitespace(const XMLCh* chars, XMLSize_t length)
+{
+    return std::all_of(chars, chars + length,
+                       [](XMLCh c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; });
+}
+
 std::string source_text(const std::string& name)
 {
     return name.empty() ? std::string("The XML document") : "The XML document " + name;
@@ -80,6 +86,7 @@ void TAGGED_DOM_PARSER::startDocument()
     m_depth = 0;
     m_height = 0;
     m_elements = 0;
+    m_whitespace.clear();
     xercesc::XercesDOMParser::startDocument();
 }
 
@@ -95,6 +102,8 @@ void TAGGED_DOM_PARSER::startElement(const xercesc::XMLElementDecl& element_decl
                                               std::to_string(s_max_depth) + " levels");
     ZAN_ASSERT_MSG(++m_elements <= s_max_elements,
                    source_text(m_source_name) + " has more than " + std::to_string(s_max_elements) + " elements");
+    // Whitespace before a child element only lays out the content.
+    m_whitespace.clear();
     // The base class ends an empty element itself, through endElement.
     ++m_depth;
     m_height = std::max(m_height, m_depth);
@@ -119,7 +128,55 @@ void TAGGED_DOM_PARSER::endElement(const xercesc::XMLElementDecl& element_declar
 {
     if (m_depth > 0)
         --m_depth;
+    // Whitespace that is all of an element's content is its text; after a
+    // child element it only lays out the content.
+    if (getCurrentNode() == fCurrentParent)
+        flush_whitespace();
+    m_whitespace.clear();
     xercesc::XercesDOMParser::endElement(element_declaration, uri_id, is_root, element_prefix);
+}
+
+void TAGGED_DOM_PARSER::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdata_section)
+{
+    // Whitespace right after a tag is held until the next event says what
+    // it is; whitespace that continues a text joins the text at once.
+    const xercesc::DOMNode* current = getCurrentNode();
+    if (!cdata_section && current != nullptr && current->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
+        is_whitespace(chars, length))
+    {
+        m_whitespace.append(chars, length);
+        return;
+    }
+    flush_whitespace();
+    xercesc::XercesDOMParser::docCharacters(chars, length, cdata_section);
+}
+
+void TAGGED_DOM_PARSER::docComment(const XMLCh* const comment)
+{
+    flush_whitespace();
+    xercesc::XercesDOMParser::docComment(comment);
+}
+
+void TAGGED_DOM_PARSER::docPI(const XMLCh* const target, const XMLCh* const data)
+{
+    flush_whitespace();
+    xercesc::XercesDOMParser::docPI(target, data);
+}
+
+void TAGGED_DOM_PARSER::endDocument()
+{
+    m_whitespace.clear();
+    xercesc::XercesDOMParser::endDocument();
+}
+
+void TAGGED_DOM_PARSER::flush_whitespace()
+{
+    if (m_whitespace.empty())
+        return;
+    // Cleared first: the base class may call back into this parser.
+    const std::u16string text = std::move(m_whitespace);
+    m_whitespace.clear();
+    xercesc::XercesDOMParser::docCharacters(text.data(), text.size(), false);
 }
 
 void TAGGED_DOM_PARSER::doctypeDecl(const xercesc::DTDElementDecl& /*element_declaration*/,

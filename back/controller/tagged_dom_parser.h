@@ -21,6 +21,12 @@
 // and so is one nested deeper than s_max_depth elements, so that a file can
 // neither make the parser read other files, nor grow without bound through
 // entities, nor exhaust the stack of the readers that walk the tree.
+//
+// Whitespace that only lays out element content (the line breaks and
+// indentation between a start tag, child elements and an end tag) makes no
+// text node: the data files are element trees, no reader looks at that
+// whitespace, and those nodes would be about a third of a document's nodes.
+// Whitespace that is an element's whole text, or part of a text, stays.
 class TAGGED_DOM_PARSER : public xercesc::XercesDOMParser
 {
 public:
@@ -72,6 +78,10 @@ public:
                     const unsigned int uri_id,
                     const bool is_root,
                     const XMLCh* const element_prefix) override;
+    void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdata_section) override;
+    void docComment(const XMLCh* const comment) override;
+    void docPI(const XMLCh* const target, const XMLCh* const data) override;
+    void endDocument() override;
     void doctypeDecl(const xercesc::DTDElementDecl& element_declaration,
                      const XMLCh* const public_id,
                      const XMLCh* const system_id,
@@ -79,11 +89,19 @@ public:
                      const bool has_external_subset) override;
 
 private:
+    // Hands the held whitespace to the document as text.
+    void flush_whitespace();
+
     xercesc::SecurityManager m_security_manager;
     std::string m_source_name;
     unsigned int m_depth = 0;
     unsigned int m_height = 0;
     uint64_t m_elements = 0;
+    // Whitespace read after a tag and not yet known to be text: it becomes
+    // text when characters, a comment or a processing instruction follow,
+    // or when it is all of an element's content, and it is dropped when a
+    // tag follows in element content.
+    std::u16string m_whitespace;
     // Line of every element created by a parse.
     std::unordered_map<const xercesc::DOMNode*, uint64_t> m_lines;
     // Documents whose elements have lines, each registered with its parser

@@ -113,16 +113,33 @@ std::string xml_to_string(const XMLCh* text)
 {
     if (text == nullptr)
         return std::string();
-    std::string ascii;
     const XMLCh* unit = text;
-    for (; *unit != 0 && *unit < 0x80; ++unit)
-        ascii.push_back(static_cast<char>(*unit));
+    while (*unit != 0 && *unit < 0x80)
+        ++unit;
     if (*unit == 0)
-        return ascii;
+        return std::string(text, unit);
     char* narrow = xercesc::XMLString::transcode(text);
     std::string result(narrow != nullptr ? narrow : "");
     xercesc::XMLString::release(&narrow);
     return result;
+}
+
+const XMLCh* xml_attribute_value(const xercesc::DOMNode* attribute)
+{
+    const xercesc::DOMNode* text = attribute->getFirstChild();
+    if (text != nullptr && text->getNextSibling() == nullptr && text->getNodeType() == xercesc::DOMNode::TEXT_NODE)
+        return text->getNodeValue();
+    return attribute->getNodeValue();
+}
+
+bool xml_equals_ascii(const XMLCh* text, const char* ascii)
+{
+    for (; *text != 0 && *ascii != 0; ++text, ++ascii)
+    {
+        if (*text != static_cast<unsigned char>(*ascii))
+            return false;
+    }
+    return *text == 0 && *ascii == 0;
 }
 
 std::basic_string<XMLCh> string_to_xml(const std::string& text)
@@ -235,7 +252,7 @@ const XMLCh* XML_PARSER::get_attribute(const xercesc::DOMElement* element, const
     const xercesc::DOMAttr* attribute = element->getAttributeNode(string_to_xml(attribute_name).c_str());
     ZAN_ASSERT_MSG(attribute != nullptr, "Attribute " + attribute_name + " not found in node " +
                                              get_node_name(element) + get_location_text(element));
-    return attribute->getValue();
+    return xml_attribute_value(attribute);
 }
 
 std::string XML_PARSER::get_attribute_text(const xercesc::DOMElement* element, const std::string& attribute_name) const
@@ -253,7 +270,7 @@ bool XML_PARSER::find_attribute(const xercesc::DOMNode* node,
     const xercesc::DOMNode* attribute = attributes->getNamedItem(string_to_xml(attribute_name).c_str());
     if (attribute == nullptr)
         return false;
-    value = xml_to_string(attribute->getNodeValue());
+    value = xml_to_string(xml_attribute_value(attribute));
     return true;
 }
 
@@ -272,10 +289,10 @@ void XML_PARSER::read_child_element(const xercesc::DOMElement* child,
                                     CHILD_HANDLERS handlers,
                                     const CHILD_READER& other) const
 {
-    const std::string tag = get_node_name(child);
+    const XMLCh* tag = child->getNodeName();
     for (const CHILD_HANDLER& handler : handlers)
     {
-        if (tag == handler.tag)
+        if (xml_equals_ascii(tag, handler.tag))
         {
             handler.read(child);
             return;

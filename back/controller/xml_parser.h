@@ -49,6 +49,14 @@ std::string xml_to_string(const XMLCh* text);
 // the local narrow code page gives it.
 std::basic_string<XMLCh> string_to_xml(const std::string& text);
 
+// The value of an attribute node. A value read from a file is one text
+// child, read here without the library's general walk over the children
+// (which looks up the node's inner parts through run-time type checks).
+const XMLCh* xml_attribute_value(const xercesc::DOMNode* attribute);
+
+// Whether an XML text equals a plain ASCII text, without converting either.
+bool xml_equals_ascii(const XMLCh* text, const char* ascii);
+
 // One unsigned int read from the whole text (leading white space allowed);
 // anything else fails with "Error converting value \"<text>\" to unsigned int".
 unsigned int xml_text_to_unsigned(const std::string& text);

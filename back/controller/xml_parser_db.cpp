@@ -94,7 +94,7 @@ std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::build_node(const xerces
         for (const auto& name : wanted)
         {
             if (xercesc::XMLString::equals(attribute->getNodeName(), name.first))
-                *name.second = attribute->getNodeValue();
+                *name.second = xml_attribute_value(attribute);
         }
     }
 

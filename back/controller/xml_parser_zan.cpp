@@ -92,20 +92,27 @@ void XML_PARSER_ZAN::index_first_elements() const
     // texts afterwards, keeping the earliest element of equal texts.
     std::unordered_map<const XMLCh*, const xercesc::DOMElement*> by_name;
     std::vector<const XMLCh*> names_in_order;
+    // The walk keeps the ancestors of the node itself: the library finds a
+    // node's parent only through run-time type checks.
+    std::vector<const xercesc::DOMNode*> ancestors;
     const xercesc::DOMNode* node = m_root;
     while (node != nullptr)
     {
         if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
-            by_name.emplace(node->getNodeName(), static_cast<const xercesc::DOMElement*>(node)).second)
+            by_name.try_emplace(node->getNodeName(), static_cast<const xercesc::DOMElement*>(node)).second)
             names_in_order.push_back(node->getNodeName());
         // Next node in document order below the root.
         if (const xercesc::DOMNode* child = node->getFirstChild())
         {
+            ancestors.push_back(node);
             node = child;
             continue;
         }
         while (node != m_root && node->getNextSibling() == nullptr)
-            node = node->getParentNode();
+        {
+            node = ancestors.back();
+            ancestors.pop_back();
+        }
         node = node == m_root ? nullptr : node->getNextSibling();
     }
     for (const XMLCh* name : names_in_order)

@@ -11,6 +11,16 @@
 #include <optional>
 #include <stdexcept>
 
+// The catalogue: the model ids in file order, and the model id of each
+// part number.
+struct THERMAL_CALC_CATALOGUE::CONTENT
+{
+    std::vector<std::string> models;
+    std::unordered_map<std::string, std::string> model_of_part;
+    // Talvex 10 part records (fields of the key, model id), in file order.
+    std::vector<std::pair<std::vector<std::string>, std::string>> kz_parts;
+};
+
 namespace
 {
 // A grid finer than this per side is a data mistake, not a model.
@@ -150,15 +160,7 @@ std::vector<const UTN_TREE_FILE::ENTRY*> text_lines(const UTN_TREE_FILE& file,
     return lines;
 }
 
-// The catalogue: the model ids in file order, and the model id of each
-// part number.
-struct CATALOGUE
-{
-    std::vector<std::string> models;
-    std::unordered_map<std::string, std::string> model_of_part;
-    // Talvex 10 part records (fields of the key, model id), in file order.
-    std::vector<std::pair<std::vector<std::string>, std::string>> kz_parts;
-};
+typedef THERMAL_CALC_CATALOGUE::CONTENT CATALOGUE;
 
 // The five fields of a Talvex 10 part record's key
 // "<base device>/<variant>/<grade code>/<pin count>/<HBM code>"; none when
@@ -185,9 +187,9 @@ bool kz_field_matches(const std::string& pattern, const std::string& value)
     return pattern == "*" || (pattern == "-" ? value.empty() : pattern == value);
 }
 
-std::optional<CATALOGUE> read_catalogue()
+std::optional<CATALOGUE> read_catalogue(const std::string& folder)
 {
-    const std::string path = utn_find_tree_file(thermal_folder(), "catalogue");
+    const std::string path = utn_find_tree_file(folder, "catalogue");
     if (path.empty())
         return std::nullopt;
 
@@ -415,17 +417,49 @@ THERMAL_CALC_ICM THERMAL_CALC_ICM::read(const std::string& path, const std::stri
 
 std::string THERMAL_CALC_ICM::get_icm_id_for_znum(const std::string& part_number)
 {
-    const std::optional<CATALOGUE> catalogue = read_catalogue();
-    if (!catalogue)
+    return THERMAL_CALC_CATALOGUE().get_icm_id_for_znum(part_number);
+}
+
+std::string THERMAL_CALC_ICM::get_icm_id_for_kz_part(const KZ_PART_ID& part)
+{
+    return THERMAL_CALC_CATALOGUE().get_icm_id_for_kz_part(part);
+}
+
+std::vector<std::string> THERMAL_CALC_ICM::get_catalogue_model_ids()
+{
+    return THERMAL_CALC_CATALOGUE().get_catalogue_model_ids();
+}
+
+const THERMAL_CALC_CATALOGUE::CONTENT* THERMAL_CALC_CATALOGUE::get_content()
+{
+    std::string folder = thermal_folder();
+    if (!m_read || folder != m_folder)
+    {
+        // Forgotten first, so that a failed read leaves nothing behind.
+        m_read = false;
+        m_content.reset();
+        std::optional<CATALOGUE> catalogue = read_catalogue(folder);
+        if (catalogue)
+            m_content = std::make_shared<const CATALOGUE>(std::move(*catalogue));
+        m_folder = std::move(folder);
+        m_read = true;
+    }
+    return m_content.get();
+}
+
+std::string THERMAL_CALC_CATALOGUE::get_icm_id_for_znum(const std::string& part_number)
+{
+    const CATALOGUE* catalogue = get_content();
+    if (catalogue == nullptr)
         return std::string();
     const auto found = catalogue->model_of_part.find(part_number);
     return found == catalogue->model_of_part.end() ? std::string() : found->second;
 }
 
-std::string THERMAL_CALC_ICM::get_icm_id_for_kz_part(const KZ_PART_ID& part)
+std::string THERMAL_CALC_CATALOGUE::get_icm_id_for_kz_part(const THERMAL_CALC_ICM::KZ_PART_ID& part)
 {
-    const std::optional<CATALOGUE> catalogue = read_catalogue();
-    if (!catalogue)
+    const CATALOGUE* catalogue = get_content();
+    if (catalogue == nullptr)
         return std::string();
     const std::vector<std::string> values = {part.base_device, part.variant, part.xcvr_grade_code,
                                              std::to_string(part.pin_count), part.hbm_code};
@@ -440,10 +474,10 @@ std::string THERMAL_CALC_ICM::get_icm_id_for_kz_part(const KZ_PART_ID& part)
     return std::string();
 }
 
-std::vector<std::string> THERMAL_CALC_ICM::get_catalogue_model_ids()
+std::vector<std::string> THERMAL_CALC_CATALOGUE::get_catalogue_model_ids()
 {
-    const std::optional<CATALOGUE> catalogue = read_catalogue();
-    return catalogue ? catalogue->models : std::vector<std::string>();
+    const CATALOGUE* catalogue = get_content();
+    return catalogue != nullptr ? catalogue->models : std::vector<std::string>();
 }
 
 const THERMAL_CALC_ICM::DIE& THERMAL_CALC_ICM::get_die(const PE_GLOBAL_HEAT_SOURCE& global) const

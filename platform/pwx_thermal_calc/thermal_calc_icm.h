@@ -2,6 +2,7 @@
 
 #include "pwx_pe/pe_shared_string.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -61,7 +62,8 @@ public:
     static THERMAL_CALC_ICM read(const std::string& path, const std::string& id);
 
     // The model id of a part number from the catalogue; empty when the part
-    // has no thermal model or the engine data has no catalogue.
+    // has no thermal model or the engine data has no catalogue. These
+    // questions read the catalogue each time; THERMAL_CALC_CATALOGUE keeps it.
     static std::string get_icm_id_for_znum(const std::string& part_number);
     // A Talvex 10 part as the catalogue's section "kz_parts" describes it.
     struct KZ_PART_ID
@@ -109,4 +111,27 @@ private:
     std::string m_id;
     DIE m_defaults;
     std::unordered_map<PE_GLOBAL_HEAT_SOURCE, DIE> m_dice;
+};
+
+// The catalogue of the engine data folder's thermal models, read at the first
+// question and kept while the engine data folder stays the same; another
+// folder is read at its first question. The answers are those of
+// THERMAL_CALC_ICM's questions of the same names. A malformed catalogue
+// throws at every question and keeps nothing.
+class THERMAL_CALC_CATALOGUE
+{
+public:
+    std::string get_icm_id_for_znum(const std::string& part_number);
+    std::string get_icm_id_for_kz_part(const THERMAL_CALC_ICM::KZ_PART_ID& part);
+    std::vector<std::string> get_catalogue_model_ids();
+
+    // What the catalogue file says; null when the folder has no catalogue.
+    struct CONTENT;
+
+private:
+    const CONTENT* get_content();
+
+    bool m_read = false;
+    std::string m_folder;
+    std::shared_ptr<const CONTENT> m_content;
 };

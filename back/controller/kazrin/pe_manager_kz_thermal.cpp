@@ -188,7 +188,7 @@ std::string PE_MANAGER_KZ::get_icm_id()
     part.pin_count = get_pin_count();
     if (supports_hbm())
         part.hbm_code = get_hbm_code();
-    return THERMAL_CALC_ICM::get_icm_id_for_kz_part(part);
+    return m_thermal_catalogue.get_icm_id_for_kz_part(part);
 }
 
 std::string PE_MANAGER_KZ::get_device_variant()

@@ -12,12 +12,16 @@
 #include "zan_failure.h"
 
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -268,6 +272,69 @@ TEST(XmlParser, TextConversionsAgreeWithTheLibrarysOwn)
     }
     const XMLCh beyond_ascii[] = {u'a', 0x00E9, u'b', 0};
     EXPECT_EQ(xml_to_string(beyond_ascii), library_narrow(beyond_ascii));
+}
+
+// Every node below an element: tags with their children in brackets, texts
+// in quotes, comments as "#", processing instructions as "?", and the value of attribute A after "=".
+static std::string node_shapes(const xercesc::DOMNode* node)
+{
+    switch (node->getNodeType())
+    {
+    case xercesc::DOMNode::TEXT_NODE:
+    case xercesc::DOMNode::CDATA_SECTION_NODE:
+        return "'" + xml_to_string(node->getNodeValue()) + "'";
+    case xercesc::DOMNode::COMMENT_NODE:
+        return "#";
+    case xercesc::DOMNode::PROCESSING_INSTRUCTION_NODE:
+        return "?";
+    default:
+        break;
+    }
+    std::string text = XML_PARSER::get_node_name(node);
+    const xercesc::DOMNode* attribute = node->getAttributes()->getNamedItem(u"A");
+    if (attribute != nullptr)
+        text += "=" + xml_to_string(xml_attribute_value(attribute));
+    if (node->getFirstChild() == nullptr)
+        return text;
+    text += "(";
+    for (const xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+        text += (child == node->getFirstChild() ? "" : " ") + node_shapes(child);
+    return text + ")";
+}
+
+TEST(XmlParser, WhitespaceThatLaysOutElementsMakesNoTextNode)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<R>\n  <A/>\n  <B>\n    <C/>\n  </B>\n</R>\n", "R(A B(C))"},
+        // Whitespace that is all of an element's text, or part of a text.
+        {"<R>\n  <A> </A>\n  <B>\r\n</B>\n</R>", "R(A(' ') B('\n'))"},
+        {"<R><A>  x </A></R>", "R(A('  x '))"},
+        {"<R><A> &amp; &lt;</A></R>", "R(A(' & <'))"},
+        {"<R><A> <![CDATA[x]]> </A></R>", "R(A(' ' 'x' ' '))"},
+        // Mixed content keeps its words; the whitespace beside a comment or a
+        // processing instruction stays as the library reads it.
+        {"<R>a <B/> c</R>", "R('a ' B ' c')"},
+        {"<R> <!--c--> <A/></R>", "R(' ' # ' ' A)"},
+        {"<R>\n<?p d?>\n<A/></R>", "R('\n' ? '\n' A)"},
+        // Attribute values are read whole.
+        {"<R A=\"\"><B A=\" x &amp; y \"/></R>", "R=(B= x & y )"},
+    };
+    for (const auto& [text, shapes] : cases)
+    {
+        SCOPED_TRACE(text);
+        XML_PARSER_MDDB parser;
+        std::istringstream stream(text);
+        parser.load_stream(stream);
+        EXPECT_EQ(node_shapes(parser.get_root()), shapes);
+        std::vector<std::string> children;
+        for (const xercesc::DOMElement* child : XML_PARSER::child_elements(parser.get_root()))
+            children.push_back(XML_PARSER::get_node_name(child));
+        std::vector<std::string> expected;
+        for (const xercesc::DOMElement* child = parser.get_root()->getFirstElementChild(); child != nullptr;
+             child = child->getNextElementSibling())
+            expected.push_back(XML_PARSER::get_node_name(child));
+        EXPECT_EQ(children, expected);
+    }
 }
 
 TEST(XmlParser, TextToUnsigned)

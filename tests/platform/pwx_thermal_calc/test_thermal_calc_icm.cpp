@@ -156,6 +156,35 @@ TEST(ThermalCalcIcm, CatalogueNamesTheModelOfAPart)
     EXPECT_EQ(THERMAL_CALC_ICM::get_catalogue_model_ids(), (std::vector<std::string>{"m1", "m2"}));
 }
 
+TEST(ThermalCalcIcm, CatalogueObjectReadsItsFolderOnceAndAnotherFolderAfresh)
+{
+    const std::string first = "models\n  m1 = \"first\"\nparts\n  P1 = \"m1\"\n";
+    const std::string second = "models\n  m2 = \"second\"\nparts\n  P1 = \"m2\"\n";
+    THERMAL_CALC_CATALOGUE catalogue;
+    {
+        THERMAL_TEST_DATA data;
+        data.write_catalogue(first);
+        EXPECT_EQ(catalogue.get_icm_id_for_znum("P1"), "m1");
+        data.write_catalogue(second);
+        EXPECT_EQ(catalogue.get_icm_id_for_znum("P1"), "m1") << "kept for the folder";
+        EXPECT_EQ(catalogue.get_catalogue_model_ids(), (std::vector<std::string>{"m1"}));
+        EXPECT_EQ(THERMAL_CALC_ICM::get_icm_id_for_znum("P1"), "m2") << "the class's own question reads afresh";
+    }
+    {
+        // Another folder: a faulty catalogue fails at every question and
+        // keeps nothing, so that the mended file is read.
+        THERMAL_TEST_DATA other;
+        const std::string path = other.write_catalogue("models\n  m1 = 3\n");
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(failure_of([&] { catalogue.get_icm_id_for_znum("P1"); }),
+                      path + ", line 2: a model's value is its description, a text in double quotes");
+        other.write_catalogue(second);
+        EXPECT_EQ(catalogue.get_icm_id_for_znum("P1"), "m2");
+    }
+    THERMAL_TEST_DATA without;
+    EXPECT_EQ(catalogue.get_icm_id_for_znum("P1"), "") << "a folder without a catalogue";
+}
+
 TEST(ThermalCalcIcm, RefusesFaultyCataloguesNamingFileAndLine)
 {
     struct CASE
