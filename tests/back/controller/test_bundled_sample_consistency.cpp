@@ -68,38 +68,21 @@ const SAMPLE s_samples[] = {
      // The device has no memory stack, and no element of the family counts
      // routing or miscellaneous power.
      {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"},
-     // The rows of the Clock, PLL, IO, IO-IP, XCVR and HPS pages place no
-     // Serenta element yet, so their power shows 0 W.
+     // The rows of the PLL, IO-IP and HPS pages place no Serenta element
+     // yet, so their power shows 0 W; the I/O rows' routing and the I/O
+     // summary's off-chip, analog and digital parts are not counted yet.
      {"psi of the die that sets Tj",
-      "0 W: ClockRowPower@0",
-      "0 W: ClockRowPower@1",
-      "0 W: ClockRowPower@2",
-      "0 W: ClockTotalPower@0",
-      "0 W: Main_ClockDynamicPower@0",
       "0 W: PLLRowPower@0",
       "0 W: PLLRowPower@1",
       "0 W: PLLTotalPower@0",
       "0 W: Main_PLLDynamicPower@0",
-      "0 W: IORowPower@0",
-      "0 W: IORowPower@1",
-      "0 W: IORowPower@2",
-      "0 W: IOBlockPower@0",
-      "0 W: IOBlockPower@1",
-      "0 W: IOBlockPower@2",
       "0 W: IORoutingPower@0",
       "0 W: IORoutingPower@1",
       "0 W: IORoutingPower@2",
-      "0 W: IOTotalPower@0",
       "0 W: IOOffChipPower@0",
       "0 W: IOAnalogPower@0",
       "0 W: IODigitalPower@0",
-      "0 W: Main_IODynamicPower@0",
       "0 W: IOIPRowPower@0",
-      "0 W: XCVRRowPower@0",
-      "0 W: XCVRRowPower@1",
-      "0 W: HSSITotalXCVRPower@0",
-      "0 W: HSSIAvgPowerPerChannel@0",
-      "0 W: Main_XCVRDynamicPower@0",
       "0 W: Main_HPSDynamicPower@0"}},
     {"serenta_export_wv.mwtr",
      "Serenta",

@@ -700,7 +700,10 @@ TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
 }
 
 // The leakage of an empty design grows with the device, and the larger
-// device's second periphery die draws on the I/O rails too.
+// device's second periphery die draws on the I/O rails too. The I/O banks
+// and buffers come from the family's I/O set, the same twelve banks on both
+// devices, so only the dies' share doubles: the larger device draws less than
+// twice the I/O current, and the banks' share is a few percent of it.
 TEST_F(BundledSerentaModel, AnEmptyDesignLeaksMoreOnALargerDevice)
 {
     edit("Main_TjMode", 0, "User entered");
@@ -717,7 +720,8 @@ TEST_F(BundledSerentaModel, AnEmptyDesignLeaksMoreOnALargerDevice)
     }
     EXPECT_LT(leakage["S5M025"], leakage["S5M050"]);
     EXPECT_LT(leakage["S5M050"], leakage["S5M085"]);
-    EXPECT_NEAR(io_current["S5M085"], 2.0 * io_current["S5M050"], 1e-3 * io_current["S5M085"]);
+    EXPECT_LT(io_current["S5M085"], 2.0 * io_current["S5M050"]);
+    EXPECT_GT(io_current["S5M085"], 1.9 * io_current["S5M050"]);
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
@@ -1025,10 +1029,11 @@ TEST_F(BundledSerentaModel, TheSampleDesignHasLeakageAndAJunctionTemperature)
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
-// What the sample shows on its pages: each logic row's power, which the rows
-// add up to the logic total after the thermal solve; the device total with
-// the device's leakage; the dynamic power by category of the power summary;
-// the rail currents of the package's rails; the logic utilisation.
+// What the sample shows on its pages: each logic and LUTRAM row's power,
+// which the rows add up to the logic total after the thermal solve; the
+// device total with the device's leakage; the dynamic power by category of
+// the power summary; the rail currents of the package's rails; the logic and
+// ALM memory utilisation.
 TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisation)
 {
     ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
@@ -1045,21 +1050,34 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
             EXPECT_NEAR(power, manager->get_config_power("logic_row_configuration", row), 1e-5 * power) << row;
             rows += power;
         }
+        // The LUTRAM row belongs to the logic page's total.
+        const double lutram = number(cell("LUTRAMRowPower", 0));
+        EXPECT_GT(lutram, 0.0);
+        EXPECT_NEAR(lutram, manager->get_config_power("lutram_row_configuration", 0), 1e-5 * lutram);
+        rows += lutram;
         const double logic_total = number(cell("LogicTotalPower"));
         EXPECT_NEAR(rows, logic_total, 1e-5 * logic_total);
         return logic_total;
     };
     const double logic_total = expect_rows_add_up();
 
-    // The device total holds the logic, RAM and DSP rows and the device's
-    // leakage; the rows hold their own leakage besides their dynamic power.
+    // The device total holds the rows of the logic, RAM, DSP, clock, I/O and
+    // transceiver pages and the device's leakage; the pages' totals hold
+    // their own leakage besides their dynamic power.
     const double total = number(cell("Main_TotalPower"));
     const double leakage = number(cell("Main_StaticPower"));
     const double ram_total = number(cell("RAMTotalPower"));
     const double dsp_total = number(cell("DSPTotalPower"));
+    double pages = 0.0;
+    for (const char* range :
+         {"LogicTotalPower", "RAMTotalPower", "DSPTotalPower", "ClockTotalPower", "IOTotalPower", "HSSITotalXCVRPower"})
+    {
+        EXPECT_GT(number(cell(range)), 0.0) << range;
+        pages += number(cell(range));
+    }
     EXPECT_NEAR(total, manager->get_total_power_before_vid_savings(), 1e-5 * total);
-    EXPECT_GT(total, logic_total + ram_total + dsp_total);
-    EXPECT_GT(leakage, total - logic_total - ram_total - dsp_total);
+    EXPECT_GT(total, pages);
+    EXPECT_GT(leakage, total - pages);
     double dynamic = 0.0;
     for (const auto& [range, category, page_total] :
          {std::tuple<const char*, const char*, double>{"Main_LogicDynamicPower", "logic", logic_total},
@@ -1077,25 +1095,38 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
     const double logic_dynamic = number(cell("Main_LogicDynamicPower"));
     EXPECT_GT(logic_dynamic, 10.0);
     EXPECT_LT(logic_dynamic, 20.0);
-    EXPECT_NEAR(dynamic + leakage, total, 1e-4 * total);
-    // The rows of the other pages place no element yet.
-    for (const char* range :
-         {"Main_ClockDynamicPower", "Main_PLLDynamicPower", "Main_IODynamicPower", "Main_XCVRDynamicPower",
-          "Main_HPSDynamicPower", "Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
+    // The clock domains, the I/O rows and the Y-tile and UMT rows draw too;
+    // the PLL and HPS rows place no element yet, the device has no memory
+    // stack and no element counts routing or miscellaneous power.
+    for (const char* range : {"Main_ClockDynamicPower", "Main_IODynamicPower", "Main_XCVRDynamicPower"})
+    {
+        EXPECT_GT(number(cell(range)), 0.0) << range;
+        dynamic += number(cell(range));
+    }
+    for (const char* range : {"Main_PLLDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
+                              "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
         EXPECT_EQ(number(cell(range)), 0.0) << range;
+    EXPECT_NEAR(dynamic + leakage, total, 1e-4 * total);
 
-    // Every element of the sample lies on the core rail at 0.85 V; the
-    // periphery leaks on its I/O and auxiliary rails.
-    const double core_current = number(cell("ReportRailCurrent", 0));
-    EXPECT_NEAR(core_current * 0.85, total, 2e-3 * total);
-    EXPECT_GT(number(cell("ReportRailCurrent", 1)), 0.0);
-    EXPECT_GT(number(cell("ReportRailCurrent", 2)), 0.0);
+    // The core rail at 0.85 V carries the fabric and the transceivers'
+    // digital part; the periphery draws on its I/O and auxiliary rails, and
+    // the three rails carry the device total.
+    const double voltages[] = {0.85, 1.2, 1.8};
+    double rail_power = 0.0;
+    for (int rail = 0; rail < 3; ++rail)
+    {
+        EXPECT_GT(number(cell("ReportRailCurrent", rail)), 0.0) << rail;
+        rail_power += number(cell("ReportRailCurrent", rail)) * voltages[rail];
+    }
+    EXPECT_NEAR(rail_power, total, 2e-3 * total);
+    EXPECT_GT(number(cell("ReportRailCurrent", 0)) * 0.85, logic_total + ram_total + dsp_total);
     EXPECT_NEAR(number(cell("LogicRailCurrent")) * 0.85, logic_total, 1e-4 * logic_total);
 
-    // 270,000 half ALMs in blocks of ten of the device's 32,000.
+    // 270,000 half ALMs in blocks of ten of the device's 32,000; the LUTRAM
+    // row's 640 half ALMs are 320 of the device's 20,000 memory ALMs.
     EXPECT_EQ(cell("LogicLUTLogicUtilization"), "0.84375");
     EXPECT_EQ(cell("LogicLUTUtilization"), "0.84375");
-    EXPECT_EQ(number(cell("LogicLUTRAMUtilization")), 0.0);
+    EXPECT_EQ(cell("LogicLUTRAMUtilization"), "0.016");
 
     // A warmer ambient: every row's power follows the new solve.
     push({"set_cell", "ThermalTA", "0", "0", "40"});
@@ -1107,12 +1138,13 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
 // A design pushed into thermal runaway has no junction temperature: the
 // Thermal table and the report leave their fields empty (never a junction
 // at 0 °C) and the Thermal page's errors say why, on the page and in the
-// batch output. The sample draws about 15.8 W at 25 °C ambient, and its
+// batch output. The sample draws about 20 W at 25 °C ambient (its clock
+// domains, I/O and transceiver rows draw besides the fabric), and its
 // leakage grows by 2.8 % per °C; through ψ_ca 2 °C/W the junction then runs
-// away from an ambient of about 69 °C. At 68.5 °C the nominal solve stands
-// at about 131 °C, but 5 °C above it lies past the edge of runaway: the
+// away from an ambient of about 60.6 °C. At 60.5 °C the nominal solve stands
+// at about 128 °C, but 5 °C above it lies past the edge of runaway: the
 // maximum row is empty and the error says that the variation could not be
-// calculated. At 68 °C every row is solved, the maximum 5 °C above the
+// calculated. At 60 °C every row is solved, the maximum 5 °C above the
 // nominal.
 TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature)
 {
@@ -1145,8 +1177,8 @@ TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature
     const CASE cases[] = {
         {"psi_ca 20", "ThermalPsiCAInput", "20", no_solution, {0, 1, 2}},
         {"ambient 90", "ThermalTA", "90", no_solution, {0, 1, 2}},
-        {"ambient 68.5", "ThermalTA", "68.5", no_variation, {2}},
-        {"ambient 68", "ThermalTA", "68", "", {}},
+        {"ambient 60.5", "ThermalTA", "60.5", no_variation, {2}},
+        {"ambient 60", "ThermalTA", "60", "", {}},
     };
     for (const CASE& c : cases)
     {
@@ -1218,9 +1250,10 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
 {
     ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
     // The categories with dynamic power, as the report shows them.
-    const std::map<std::string, double> dynamic = {{"Logic", number(cell("Main_LogicDynamicPower"))},
-                                                   {"Memory", number(cell("Main_RAMDynamicPower"))},
-                                                   {"DSP", number(cell("Main_DSPDynamicPower"))}};
+    const std::map<std::string, double> dynamic = {
+        {"Logic", number(cell("Main_LogicDynamicPower"))}, {"Memory", number(cell("Main_RAMDynamicPower"))},
+        {"DSP", number(cell("Main_DSPDynamicPower"))},     {"Clock Network", number(cell("Main_ClockDynamicPower"))},
+        {"I/O", number(cell("Main_IODynamicPower"))},      {"Transceiver", number(cell("Main_XCVRDynamicPower"))}};
     const std::string exported = (m_work.path() / "outputs.txt").string();
     const std::filesystem::path summary = m_work.path() / "power_hierarchy.csv";
     for (const char* level : {"0", "1", "-1"})
@@ -1232,9 +1265,9 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
         std::string line;
         std::getline(lines, line);
         EXPECT_EQ(line, "Category,Dynamic Power(W)");
-        // Only the logic, RAM and DSP rows have dynamic power, and their
-        // categories have no children: the outline of categories with
-        // children is empty.
+        // The logic, RAM, DSP, clock, I/O and transceiver rows have dynamic
+        // power, and their categories have no children: the outline of
+        // categories with children is empty.
         if (std::string(level) == "-1")
         {
             EXPECT_FALSE(std::getline(lines, line)) << line;
@@ -1945,7 +1978,16 @@ TEST_F(BundledSerentaTransceivers, EachChannelTakesTheHeatSourceOfItsLocation)
 TEST_F(BundledSerentaTransceivers, TheReportAddsUpWithTransceiversAndUmt)
 {
     ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
-    set_rows({{"0", "PCIe Gen5 x8", "0", "8"}, {"0", "PIPE", "8", "8"}});
+    // The sample's die 0 runs PCIe on channels 0-7 beside PIPE on 8-15.
+    for (const auto& [row, protocol, starting_channel] :
+         {std::tuple<int, const char*, const char*>{0, "PCIe Gen5 x8", "0"}, {1, "PIPE", "8"}})
+    {
+        EXPECT_EQ(cell("XCVRTileType", row), "Y-Tile") << row;
+        EXPECT_EQ(cell("XCVRDieId", row), "0") << row;
+        EXPECT_EQ(cell("XCVRTvkProtocol", row), protocol) << row;
+        EXPECT_EQ(cell("XCVRStartingChannel", row), starting_channel) << row;
+        EXPECT_EQ(cell("XCVRChannels", row), "8") << row;
+    }
     edit("UMTInstances", 0, "1");
     edit("UMTProtocol", 0, "Gen4 x16");
     const double umt_400 = number(cell("UMTRowPower"));
