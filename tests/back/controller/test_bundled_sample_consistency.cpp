@@ -88,17 +88,22 @@ const SAMPLE s_samples[] = {
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
      // The export enters its junction temperature, so the Thermal page
-     // solves nothing; its rows are logic rows, the other pages' lines come
-     // with their pages' import rules.
-     {"ThermalTotalPower", "Main_RAMDynamicPower", "Main_DSPDynamicPower", "Main_ClockDynamicPower",
-      "Main_PLLDynamicPower", "Main_IODynamicPower", "Main_XCVRDynamicPower", "Main_HPSDynamicPower",
-      "Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "DSPTotalPower",
-      "RAMTotalPower", "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower", "ClockTotalPower",
-      "PLLTotalPower", "HSSITotalXCVRPower", "HSSIAvgPowerPerChannel"},
+     // solves nothing; its logic, RAM, DSP, I/O and transceiver lines make
+     // rows, its clock lines none (no rules read them yet), and it has no
+     // PLL, processor system or memory stack; no element of the family
+     // counts routing or miscellaneous power.
+     {"ThermalTotalPower", "Main_ClockDynamicPower", "Main_PLLDynamicPower", "Main_HPSDynamicPower",
+      "Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "ClockTotalPower",
+      "PLLTotalPower", "XCVRRowPower@4"},
      // At the entered 85 °C the rails' worst-case leakage exceeds the total
-     // by the statistical savings (6.8986 against 6.8965 W), which this test
-     // takes off on Talvex 10 only: the Serenta manager does not give them.
-     {"rails add up to the total"}},
+     // by the statistical savings, which this test takes off on Talvex 10
+     // only: the Serenta manager does not give them. The I/O elements count
+     // no routing and no off-chip, analog or digital share, and the Velot
+     // rows (5 to 8; row 4 is the disabled Y-tile) place no element yet.
+     {"rails add up to the total", "0 W: IOOffChipPower@0", "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0",
+      "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3",
+      "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: XCVRRowPower@5", "0 W: XCVRRowPower@6",
+      "0 W: XCVRRowPower@7", "0 W: XCVRRowPower@8"}},
     {"talvex10_sample.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,

@@ -116,37 +116,58 @@ TEST_F(SerentaExport, TheEstimateOfTheExportIsPlausible)
     EXPECT_EQ(cell("DovriantRailGroup", 3), "");
 }
 
-// Each page gets the rows of its lines once the page import rules of the
-// I/O, RAM, DSP, LUTRAM, clock and transceiver pages are in the bundled
-// architecture (it needs them: enable it when they are merged). A row is
-// filled when its module names the line's ENTITY (CLOCK_NAME on the Clock
-// page): I/O rows per standard of a line (an EMIF line also its DQ and DQS
-// rows), one row per M20K, DSP and clock line, Y-tile rows per octet class,
-// Velot rows per line and side. The two LUTRAM lines add two rows to the page
-// that takes them (on the RAM page after the M20K rows).
-TEST_F(SerentaExport, DISABLED_EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
+// Each page with export-file rules gets the rows of its lines: I/O rows per
+// standard of a line (an EMIF line first its DQ and DQS rows), one row per
+// M20K and DSP line, Y-tile rows per octet class, Velot rows per line and
+// side. The modules of these rows stay empty (their rules give the default)
+// and every page shows blank rows after its own, so a row of a line is
+// recognised by its count of blocks or pins. The clock lines have no rules
+// yet and fill no row.
+TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
 {
     ASSERT_TRUE(open(s_export));
     EXPECT_EQ(take_displays(), std::vector<std::string>());
-    // status_leds: "1.8 V" and "3.0-V LVTTL"; lvds_rx: "LVDS"; ddr4_phy:
-    // DQ, DQS and "SSTL-12".
-    const int io_rows = 2 + 1 + 3;
-    // Y-tile: PCIe pair, PCIe and PIPE (two), CXL pair, PIPE, CXL and PIPE
-    // (two), both disabled; two Velot3 channels; Velot2e: both sides at one
-    // rate, receiver only.
-    const int xcvr_rows = 1 + 2 + 1 + 1 + 2 + 1 + 2 + 1 + 1;
-    const std::vector<std::pair<QString, int>> pages = {
-        {"RAMModule", 3},          {"DSPModule", 2}, {"ClockDomain", 2}, {"IOUSERINPUT_MODULE", io_rows},
-        {"XCVRModule", xcvr_rows},
+    // status_leds: "1.8V" (4 pins) and "3.0V LVTTL" (2); lvds_rx: "LVDS"
+    // (4 pins, twice); ddr4_phy: DQ (8), DQS (2) and "SSTL_12" (6).
+    const std::vector<std::pair<QString, std::vector<double>>> counts = {
+        {"RAMBlocks", {1, 1, 1}},
+        {"DSPBlocks", {1, 1}},
+        {"IOUSERINPUT_PINS", {4, 2, 8, 8, 2, 6}},
     };
-    for (const auto& [range, rows] : pages)
+    for (const auto& [range, rows] : counts)
     {
         SCOPED_TRACE(range.toStdString());
-        for (int row = 0; row < rows; ++row)
-            EXPECT_NE(cell(range, row), "") << row;
-        EXPECT_EQ(cell(range, rows), "");
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+            EXPECT_EQ(number(range, row), rows[row]) << row;
+        EXPECT_EQ(number(range, static_cast<int>(rows.size())), 0.0);
     }
-    EXPECT_EQ(cell("IOUSERINPUT_MODULE", 3), "top|ddr4_phy");
+    EXPECT_EQ(cell("ClockDomain", 0), "");
+
+    // Y-tile: PCIe beside PIPE (two rows, the PIPE octet's count in the
+    // first), CXL beside PIPE (two), both octets disabled (one); Velot2e:
+    // both sides at one rate, receiver only; two Velot3 channels; then the
+    // blank rows.
+    struct XCVR_ROW
+    {
+        QString tile;
+        QString protocol;
+        QString starting_channel;
+    };
+    const std::vector<XCVR_ROW> xcvr_rows = {
+        {"Y-Tile", "PCIe Gen5 x8", "0"}, {"Y-Tile", "PIPE", "8"},     {"Y-Tile", "CXL x8", "0"},
+        {"Y-Tile", "PIPE", "8"},         {"Y-Tile", "Disabled", "0"}, {"k4271a", "Disabled", "8"},
+        {"k4271a", "Disabled", "9"},     {"k4288a", "Disabled", "2"}, {"k4288a", "Disabled", "3"},
+        {"Y-Tile", "Disabled", "0"},
+    };
+    for (int row = 0; row < static_cast<int>(xcvr_rows.size()); ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell("XCVRTileType", row), xcvr_rows[row].tile);
+        EXPECT_EQ(cell("XCVRTvkProtocol", row), xcvr_rows[row].protocol);
+        EXPECT_EQ(cell("XCVRStartingChannel", row), xcvr_rows[row].starting_channel);
+    }
+    EXPECT_EQ(cell("XCVRModulationMode", 7), "PAM4");
+    EXPECT_EQ(cell("XCVRModulationMode", 8), "NRZ");
 }
 
 // The older Talvex 10 design opens as a Serenta design: the device becomes
@@ -177,7 +198,7 @@ TEST_F(SerentaExport, TheOlderTalvex10DesignOpensAsSerentaAndSurvivesASaveAndReo
     };
     for (const auto& [range, expected] : cells)
         EXPECT_EQ(cell(range), expected) << range.toStdString();
-    EXPECT_NE(displays.front().find("Row 1: Input field \"VCC Voltage (mV)\" had an invalid import value of \"0.85 "
+    EXPECT_NE(displays.front().find("Row 1: Input field \"VCC Voltage\" had an invalid import value of \"0.85 "
                                     "V\". The field was defaulted to a value of \"0.80 V\" instead."),
               std::string::npos)
         << displays.front();
