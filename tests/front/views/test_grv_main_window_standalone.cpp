@@ -592,7 +592,8 @@ QString nominal_junction_temperature(const QWidget& window)
         const int count = along == Qt::Vertical ? model.rowCount() : model.columnCount();
         const int levels = along == Qt::Vertical ? model.columnCount() : model.rowCount();
         for (int i = 0; i < count; ++i)
-            if (model.headerData(i, along).toString().simplified() == "Junction Temperature (C)")
+            if (model.headerData(i, along).toString().simplified() ==
+                QString::fromUtf8("Junction Temperature (\u00B0C)"))
                 return (along == Qt::Vertical ? model.index(i, levels / 2) : model.index(levels / 2, i))
                     .data()
                     .toString();
