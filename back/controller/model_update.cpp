@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -72,6 +73,11 @@ void MODEL::update()
         worksheet->apply_configuration_updates();
     update_configurations();
     m_pe_manager->calculate_per_rail_currents();
+    // The elements stay as they are while the outputs are read from them.
+    auto* manager = dynamic_cast<PE_MANAGER_BASE*>(m_pe_manager.get());
+    std::optional<PE_MANAGER_BASE::SETTLED_ELEMENTS> settled;
+    if (manager != nullptr)
+        settled.emplace(*manager);
     for (WORKSHEET* worksheet : worksheets)
         worksheet->update_supply_output_ranges();
     std::unordered_set<std::string> translated;
@@ -80,7 +86,6 @@ void MODEL::update()
     // temperature, which changes the power of rows nobody edited; the rows
     // that showed a solve's results show their clearing once the junction
     // temperature is entered.
-    auto* manager = dynamic_cast<PE_MANAGER_BASE*>(m_pe_manager.get());
     const bool results_cleared = manager != nullptr && manager->take_thermal_results_cleared();
     if (manager != nullptr && (results_cleared || manager->is_auto_compute_tj()))
     {

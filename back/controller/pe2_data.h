@@ -7,6 +7,7 @@
 #include "pwx_pe/pe_categories.h"
 #include "pwx_pe/pe_shared_string.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct PE2_DATA
 {
     // Per rail, the power of one instance, as the last annotation left it.
     std::unordered_map<UTN_MICRO_TNODES_ENUM, RAIL_POWER> rail_powers;
+    // The element of the group that the last annotation read; none (or an
+    // element gone) until the group is annotated.
+    std::weak_ptr<const void> annotated_element;
     // The die type of the element.
     UTN_MICRO_TNODES_ENUM die_type = UTN_MICRO_TNODES_INVALID;
     // The die the element sits on; empty until a name is set ("u0" is the

@@ -145,9 +145,8 @@ public:
     }
     double get_config_type_power_filtered(const std::string& config_type, const RAIL_MAP& rail_map) override
     {
-        return sum_over_ids(config_type, [&](unsigned config_id) {
-            return get_config_power_filtered(config_type, config_id, rail_map);
-        });
+        return sum_over_ids(config_type,
+                            [&](unsigned config_id) { return settled_config_power(config_type, config_id, rail_map); });
     }
 
     // Operations that the template adds, in their fixed order.

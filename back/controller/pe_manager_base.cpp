@@ -15,6 +15,7 @@
 #include "zan_exception.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <fstream>
 #include <initializer_list>
@@ -175,7 +176,7 @@ void PE_MANAGER_BASE::delete_configurations(const std::string& config_type)
 }
 
 PE_MANAGER_BASE::CONFIGURATION_LIST& PE_MANAGER_BASE::find_configurations(const std::string& config_type,
-                                                                        const std::string& suffix)
+                                                                          const std::string& suffix)
 {
     const auto found = m_configurations.find(config_type);
     ZAN_ASSERT_MSG(found != m_configurations.end(), s_no_configuration + config_type + "\"" + suffix);
@@ -188,8 +189,8 @@ ZAN_CONFIGURATION& PE_MANAGER_BASE::find_configuration(const std::string& config
 {
     CONFIGURATION_LIST& configurations = find_configurations(config_type, suffix);
     ZAN_ASSERT_MSG(config_id < configurations.size(), "Element with configuration ID \"" + std::to_string(config_id) +
-                                                          "\" doesn't exist for configuration type \"" +
-                                                          config_type + "\"" + suffix);
+                                                          "\" doesn't exist for configuration type \"" + config_type +
+                                                          "\"" + suffix);
     return *configurations[config_id];
 }
 
@@ -202,8 +203,7 @@ ZAN_CONFIGURATION& PE_MANAGER_BASE::find_configuration_per_supply(const std::str
     const auto found = type->second.find(supply);
     ZAN_ASSERT_MSG(found != type->second.end(), "Power supply \"" + supply.name + "\" with voltage of " +
                                                     std::to_string(supply.value) +
-                                                    "mV doesn't exist for configuration type \"" + config_type +
-                                                    "\"");
+                                                    "mV doesn't exist for configuration type \"" + config_type + "\"");
     return *found->second;
 }
 
@@ -405,7 +405,8 @@ std::string PE_MANAGER_BASE::get_power_model()
     std::vector<std::string> path;
     append_device_path_to_power_model(get_main_field_family(), get_main_field_device(), path);
     const auto root = MORAVEL_DEVICE_DATA::get_root();
-    const FIELD_VALUE* power_model_fv = MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    const FIELD_VALUE* power_model_fv =
+        MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
     ZAN_ASSERT(power_model_fv != nullptr);
     return power_model_fv->get_value_string();
 }
@@ -742,7 +743,8 @@ bool PE_MANAGER_BASE::translate_configurations(const std::string& config_type, b
             if (!m_outer)
                 return;
             m_manager.m_in_output_pass = false;
-            m_manager.m_pass_total_power.reset();
+            if (m_manager.m_settled_depth == 0)
+                m_manager.m_pass_total_power.reset();
         }
         OUTPUT_PASS(const OUTPUT_PASS&) = delete;
         OUTPUT_PASS& operator=(const OUTPUT_PASS&) = delete;
@@ -785,10 +787,11 @@ void PE_MANAGER_BASE::translate_configuration_per_supply(const std::string& conf
 
 double PE_MANAGER_BASE::get_total_power()
 {
-    if (m_in_output_pass && m_pass_total_power)
+    const bool kept = m_in_output_pass || m_settled_depth > 0;
+    if (kept && m_pass_total_power)
         return *m_pass_total_power;
     const double power = get_total_dynamic_power() + get_calculated_leakage_power();
-    if (m_in_output_pass)
+    if (kept)
         m_pass_total_power = power;
     return power;
 }
@@ -806,7 +809,39 @@ double PE_MANAGER_BASE::get_total_power_filtered(const RAIL_MAP& rail_map)
 double PE_MANAGER_BASE::get_config_power(const std::string& config_type, unsigned config_id)
 {
     const RAIL_MAP rail_map(s_rail_map_room);
-    return get_config_power_filtered(config_type, config_id, rail_map);
+    return settled_config_power(config_type, config_id, rail_map);
+}
+
+double PE_MANAGER_BASE::settled_config_power(const std::string& config_type,
+                                             unsigned config_id,
+                                             const RAIL_MAP& rail_map)
+{
+    if (m_settled_depth == 0 || !rail_map.empty())
+        return get_config_power_filtered(config_type, config_id, rail_map);
+    std::vector<double>& powers = m_settled_config_powers[config_type];
+    if (config_id >= powers.size())
+        powers.resize(static_cast<size_t>(config_id) + 1, std::numeric_limits<double>::quiet_NaN());
+    // A power that is not a number is summed again each time.
+    if (!std::isnan(powers[config_id]))
+        return powers[config_id];
+    const double power = get_config_power_filtered(config_type, config_id, rail_map);
+    powers[config_id] = power;
+    return power;
+}
+
+PE_MANAGER_BASE::SETTLED_ELEMENTS::SETTLED_ELEMENTS(PE_MANAGER_BASE& manager) : m_manager(manager)
+{
+    ++m_manager.m_settled_depth;
+}
+
+PE_MANAGER_BASE::SETTLED_ELEMENTS::~SETTLED_ELEMENTS()
+{
+    if (--m_manager.m_settled_depth > 0)
+        return;
+    m_manager.m_settled_config_powers.clear();
+    m_manager.m_settled_type_powers.clear();
+    if (!m_manager.m_in_output_pass)
+        m_manager.m_pass_total_power.reset();
 }
 
 double PE_MANAGER_BASE::get_config_type_dynamic_power(const std::string& config_type)
@@ -818,7 +853,14 @@ double PE_MANAGER_BASE::get_config_type_dynamic_power(const std::string& config_
 double PE_MANAGER_BASE::get_config_type_power(const std::string& config_type)
 {
     const RAIL_MAP rail_map(s_rail_map_room);
-    return get_config_type_power_filtered(config_type, rail_map);
+    if (m_settled_depth == 0)
+        return get_config_type_power_filtered(config_type, rail_map);
+    const auto found = m_settled_type_powers.find(config_type);
+    if (found != m_settled_type_powers.end())
+        return found->second;
+    const double power = get_config_type_power_filtered(config_type, rail_map);
+    m_settled_type_powers.emplace(config_type, power);
+    return power;
 }
 
 unsigned PE_MANAGER_BASE::get_pe_count_for_config_types(const std::vector<std::string>& config_types,

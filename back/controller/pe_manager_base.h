@@ -83,7 +83,9 @@ public:
     UPDATE_PASS_CACHE* get_update_pass_cache() override;
     std::string get_debug_family_name() override;
     ZAN_CONFIGURATION* get_configuration(const std::string& config_type, unsigned config_id) override;
-    FIELD_VALUE* get_field_value(const FIELD_TYPE_ID& field, const std::string& config_type, unsigned config_id) override;
+    FIELD_VALUE* get_field_value(const FIELD_TYPE_ID& field,
+                                 const std::string& config_type,
+                                 unsigned config_id) override;
     void get_field_values(const FIELD_TYPE_ID& field,
                           const std::string& config_type,
                           std::vector<FIELD_VALUE*>& values) override;
@@ -134,6 +136,21 @@ public:
     };
     const PHASE_TIMES& get_phase_times() const { return m_phase_times; }
     void add_row_translation_time(double seconds) { m_phase_times.row_translation += seconds; }
+    // While one lives the elements stay as they are (the output steps of an
+    // update, after the recalculation): the power of a configuration, of a
+    // type and the total are summed once at the rail voltages of the
+    // elements and kept until the last one ends.
+    class SETTLED_ELEMENTS
+    {
+    public:
+        explicit SETTLED_ELEMENTS(PE_MANAGER_BASE& manager);
+        ~SETTLED_ELEMENTS();
+        SETTLED_ELEMENTS(const SETTLED_ELEMENTS&) = delete;
+        SETTLED_ELEMENTS& operator=(const SETTLED_ELEMENTS&) = delete;
+
+    private:
+        PE_MANAGER_BASE& m_manager;
+    };
     bool apply_output_translation(const FIELD_TYPE_ID& field,
                                   FIELD_VALUE& value,
                                   ZAN_CONFIGURATION& config,
@@ -320,10 +337,15 @@ protected:
     // "No configuration found for configuration type", an id past its end
     // with "Element with configuration ID"; either text is followed by the
     // suffix.
-    ZAN_CONFIGURATION& find_configuration(const std::string& config_type, unsigned config_id, const std::string& suffix);
+    ZAN_CONFIGURATION& find_configuration(const std::string& config_type,
+                                          unsigned config_id,
+                                          const std::string& suffix);
 
     // Seconds since start (steady clock).
     static double seconds_since(std::chrono::steady_clock::time_point start);
+    // get_config_power_filtered, kept while the elements are settled when
+    // the map changes no rail voltage.
+    double settled_config_power(const std::string& config_type, unsigned config_id, const RAIL_MAP& rail_map);
 
     PHASE_TIMES m_phase_times;
     std::array<THERMAL_RESULT, 3> m_thermal_results;
@@ -423,4 +445,10 @@ private:
     // share one sum over every element.
     std::optional<double> m_pass_total_power;
     bool m_in_output_pass = false;
+    // The powers kept while elements are settled (SETTLED_ELEMENTS), at the
+    // elements' own rail voltages: by type and id, and by type.
+    int m_settled_depth = 0;
+    // By type, indexed by id; NaN for a power not yet summed.
+    std::unordered_map<std::string, std::vector<double>> m_settled_config_powers;
+    std::unordered_map<std::string, double> m_settled_type_powers;
 };

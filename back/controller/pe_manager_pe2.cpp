@@ -1619,6 +1619,9 @@ void PE_MANAGER_PE2::annotate_group_power(PE_GROUP& group, PE2* element)
 {
     PE2* pe = element != nullptr ? element : group.pe.get();
     ZAN_ASSERT(pe != nullptr);
+    // Forgotten first, so that an annotation that fails halfway is redone
+    // in full.
+    group.data.annotated_element.reset();
     const PE2_STATIC_POWER_LIST static_powers = pe->get_static_power_list(m_evaluation_mode);
     const PE2_DYNAMIC_POWER_MAP dynamic_powers = pe->get_dynamic_power_map(m_evaluation_mode);
     for (const auto& rail_static : static_powers)
@@ -1634,6 +1637,21 @@ void PE_MANAGER_PE2::annotate_group_power(PE_GROUP& group, PE2* element)
                                 __FILE__, __LINE__);
         rail_power.dynamic_power = dynamic->second;
     }
+    if (pe == group.pe.get())
+        group.data.annotated_element = group.pe;
+}
+
+void PE_MANAGER_PE2::annotate_group_static_power(PE_GROUP& group)
+{
+    ZAN_ASSERT(group.pe != nullptr);
+    const std::weak_ptr<const void>& annotated = group.data.annotated_element;
+    if (annotated.expired() || annotated.owner_before(group.pe) || group.pe.owner_before(annotated))
+    {
+        annotate_group_power(group, group.pe.get());
+        return;
+    }
+    for (const auto& rail_static : group.pe->get_static_power_list(m_evaluation_mode))
+        group.data.rail_powers[rail_static.first].static_power = rail_static.second;
 }
 
 void PE_MANAGER_PE2::calculate_per_rail_currents()
@@ -1827,7 +1845,7 @@ void PE_MANAGER_PE2::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& te
         THERMAL_CALC_ICM::COVERAGE hs_coverages;
         get_heat_source_coverage(group, hs_coverages);
         group.pe->set_temperature(get_coverage_temperature(group.data.global_hs, hs_coverages, temperatures));
-        annotate_group_power(group, group.pe.get());
+        annotate_group_static_power(group);
     });
 }
 

@@ -491,6 +491,11 @@ public:
     // none is given): the static power of every listed rail and, when the
     // element gives any, its dynamic power.
     void annotate_group_power(PE_GROUP& group, PE2* element = nullptr);
+    // The static powers of the group's element at its temperature; the
+    // dynamic powers, which do not follow the temperature, stay as the last
+    // annotation of that same element left them (a group not annotated
+    // since its element was made is annotated in full).
+    void annotate_group_static_power(PE_GROUP& group);
     // What one group added to the power function, in the order added: the
     // power function is kept as the sum of these and, from one fill to the
     // next, only the shares of groups that are new, gone or changed (another

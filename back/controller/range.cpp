@@ -66,13 +66,21 @@ bool RANGE::get_set_flag(unsigned row, unsigned column) const
 void RANGE::set_changed(bool value, unsigned row, unsigned column)
 {
     write_flag(CELL_FLAG_CHANGED, value, row, column);
-    m_dirty = true;
+    mark_dirty();
 }
 
 void RANGE::set_dependent_changed(bool value, unsigned row, unsigned column)
 {
     write_flag(CELL_FLAG_DEPENDENT_CHANGED, value, row, column);
+    mark_dirty();
+}
+
+void RANGE::mark_dirty()
+{
+    if (m_dirty)
+        return;
     m_dirty = true;
+    m_containing_worksheet->note_dirty_range(m_name);
 }
 
 void RANGE::set_locked(bool value, unsigned row, unsigned column)
@@ -194,7 +202,7 @@ void RANGE::store(unsigned row, unsigned column, const std::string& text)
     m_cells[row][column] = text;
     note_raised_flag(row, column);
     m_flags[row][column][CELL_FLAG_CHANGED] = 1;
-    m_dirty = true;
+    mark_dirty();
     m_containing_worksheet->set_dirty(true);
     echo(row, column);
 }

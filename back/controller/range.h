@@ -92,6 +92,9 @@ private:
     // cell is raised.
     void note_raised_flag(unsigned row, unsigned column);
     void store(unsigned row, unsigned column, const std::string& text);
+    // Marks the range dirty; the first mark since the flags were cleared is
+    // told to the worksheet, which clears only the ranges it was told of.
+    void mark_dirty();
     void echo(unsigned row, unsigned column);
 
     std::string m_name;

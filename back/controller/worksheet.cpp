@@ -592,25 +592,28 @@ void WORKSHEET::clear_changes()
     m_prev_values.clear();
     m_dirty = false;
     m_imported = false;
-    for (const auto& entry : m_ranges)
+    std::vector<std::string> dirty;
+    dirty.swap(m_dirty_ranges);
+    for (const std::string& range_name : dirty)
     {
-        if (entry.second->is_dirty())
-            entry.second->clear_changed_flags();
+        const auto found = m_ranges.find(range_name);
+        if (found != m_ranges.end() && found->second->is_dirty())
+            found->second->clear_changed_flags();
     }
 }
 
 void WORKSHEET::update_output_row(const GUI_GROUP_DESCRIPTION& group, const std::string& config_type, unsigned row)
 {
-    const GUI_GROUP_DESCRIPTION* group_description = &group;
-    ZAN_ASSERT(!group_description->is_not_expandable() || (row == 0));
-    WORKSHEET* holder = get_configuration_worksheet(config_type);
-    const std::vector<int>& ids = holder->get_configuration_ids(config_type);
-    ZAN_ASSERT_MSG(ids.size() > row, "No configuration found on page \"" + holder->get_name() +
-                                         "\" for configuration type \"" + config_type + "\"");
-    const auto config_id = static_cast<unsigned>(ids[row]);
+    ZAN_ASSERT(!group.is_not_expandable() || (row == 0));
+    write_output_row(get_output_cells(group, config_type), config_type, row);
+}
 
+WORKSHEET::OUTPUT_CELLS WORKSHEET::get_output_cells(const GUI_GROUP_DESCRIPTION& group,
+                                                    const std::string& config_type) const
+{
     const ZAN_ARCHITECTURE* architecture = get_architecture();
     const ZAN_CONFIGURATION_DESCRIPTION* description = architecture->get_configuration_description(config_type);
+    OUTPUT_CELLS cells;
     for (const FIELD_TYPE_ID& field : group.get_fields())
     {
         const FIELD_PURPOSE purpose = architecture->get_field_type_description(field)->get_purpose();
@@ -621,9 +624,22 @@ void WORKSHEET::update_output_row(const GUI_GROUP_DESCRIPTION& group, const std:
         // has none of its outputs.
         if (!description->has_field(field))
             continue;
-        const std::string& range_name = group.get_range_name(field);
-        RANGE* range = get_range(range_name);
-        const FIELD_VALUE* value = m_pe_manager->get_field_value(field, config_type, config_id);
+        cells.emplace_back(&field, get_range(group.get_range_name(field)));
+    }
+    return cells;
+}
+
+void WORKSHEET::write_output_row(const OUTPUT_CELLS& cells, const std::string& config_type, unsigned row)
+{
+    WORKSHEET* holder = get_configuration_worksheet(config_type);
+    const std::vector<int>& ids = holder->get_configuration_ids(config_type);
+    ZAN_ASSERT_MSG(ids.size() > row, "No configuration found on page \"" + holder->get_name() +
+                                         "\" for configuration type \"" + config_type + "\"");
+    const auto config_id = static_cast<unsigned>(ids[row]);
+    for (const auto& [field, range] : cells)
+    {
+        const std::string& range_name = range->get_name();
+        const FIELD_VALUE* value = m_pe_manager->get_field_value(*field, config_type, config_id);
         const std::vector<std::string> choices = value->get_validation_user_strings();
         if (!choices.empty())
             fill_dropdown_list(*range->link_hidden_range(dropdown_list_name(range_name, row), row, 0), choices,

@@ -249,8 +249,17 @@ public:
 
     bool is_dirty() const { return m_dirty; }
     void set_dirty(bool dirty) { m_dirty = dirty; }
+    // A range of the page that became dirty: clear_changes clears the
+    // ranges named so since it last ran rather than visiting every range.
+    void note_dirty_range(const std::string& range_name) { m_dirty_ranges.push_back(range_name); }
 
 private:
+    // The group's output fields that belong to the configuration type, each
+    // with the range that shows it, in the group's order.
+    typedef std::vector<std::pair<const FIELD_TYPE_ID*, RANGE*>> OUTPUT_CELLS;
+    OUTPUT_CELLS get_output_cells(const GUI_GROUP_DESCRIPTION& group, const std::string& config_type) const;
+    // Shows one row of the type's configurations in the output cells.
+    void write_output_row(const OUTPUT_CELLS& cells, const std::string& config_type, unsigned row);
     static bool is_input(const FIELD_TYPE_DESCRIPTION& description);
     // Makes room on the hidden page for the dropdown lists of `rows` new
     // rows of the group, so that the page's table of ranges grows once.
@@ -319,6 +328,9 @@ private:
     MODEL* m_model;
     std::string m_name;
     std::unordered_map<std::string, std::unique_ptr<RANGE>> m_ranges;
+    // The ranges that became dirty since clear_changes last ran, possibly
+    // repeated or since removed.
+    std::vector<std::string> m_dirty_ranges;
     std::vector<std::string> m_errors;
     std::vector<std::string> m_warnings;
     std::vector<std::string> m_import_warnings;

@@ -199,19 +199,34 @@ void PE::annotate_power()
 {
     std::unordered_map<UTN_MICRO_TNODES_ENUM, double> annotated_static;
     std::map<RAIL_PORT, double> annotated_dynamic;
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, double> annotated_rail_dynamic;
     for (const auto& [rail, voltage_mv] : m_supplies)
     {
         annotated_static[rail] = compute_static_power(rail, voltage_mv);
+        // The rail's sum over the ports in their order, as
+        // get_dynamic_power(rail, true) gives it.
+        double rail_dynamic = 0.0;
         for (UTN_MICRO_TNODES_ENUM port : m_port_names)
-            annotated_dynamic[{rail, port}] = compute_dynamic_power(rail, port, voltage_mv);
+        {
+            const double watts = compute_dynamic_power(rail, port, voltage_mv);
+            annotated_dynamic[{rail, port}] = watts;
+            rail_dynamic += watts;
+        }
+        annotated_rail_dynamic[rail] = rail_dynamic;
     }
     m_annotated_routing = compute_routing_power(supply_voltage(PE_NODE_CORE_RAIL));
     m_annotated_static.swap(annotated_static);
     m_annotated_dynamic.swap(annotated_dynamic);
+    m_annotated_rail_dynamic.swap(annotated_rail_dynamic);
 }
 
 double PE::get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const
 {
+    if (annotated)
+    {
+        const auto found = m_annotated_rail_dynamic.find(rail);
+        return found == m_annotated_rail_dynamic.end() ? 0.0 : found->second;
+    }
     double power = 0.0;
     for (UTN_MICRO_TNODES_ENUM port : m_port_names)
         power += get_dynamic_power(rail, port, annotated);

@@ -236,5 +236,7 @@ private:
     // The numbers of the last annotation.
     std::unordered_map<UTN_MICRO_TNODES_ENUM, double> m_annotated_static;
     std::map<RAIL_PORT, double> m_annotated_dynamic;
+    // The annotated dynamic power of each rail summed over the ports.
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, double> m_annotated_rail_dynamic;
     double m_annotated_routing = 0.0;
 };

@@ -628,7 +628,7 @@ double PE_MANAGER_JX::get_dynamic_power_filtered(const RAIL_MAP& rail_map)
         if (config_type == s_thermal_calculations_config_type)
             continue;
         for (const auto& id_group : id_groups)
-            power += get_config_power_filtered(config_type, id_group.first, rail_map);
+            power += settled_config_power(config_type, id_group.first, rail_map);
     }
     return power;
 }
