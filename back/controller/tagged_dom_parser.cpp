@@ -89,9 +89,6 @@ void TAGGED_DOM_PARSER::startDocument()
     m_depth = 0;
     m_height = 0;
     m_elements = 0;
-    m_nodes = 0;
-    m_node_memory = 0;
-    m_characters = 0;
     m_whitespace.clear();
     xercesc::XercesDOMParser::startDocument();
 }
@@ -210,10 +207,11 @@ void TAGGED_DOM_PARSER::count_nodes(uint64_t nodes, uint64_t memory, uint64_t ch
     m_node_memory += memory;
     m_characters += characters;
     if (m_node_memory > s_free_node_memory && m_node_memory / 3 > m_characters)
-        throw ZAN_EXCEPTION(source_text(m_source_name) + " has too many nodes for its size: its first " +
-                                std::to_string(m_characters) + " characters make " + std::to_string(m_nodes) +
-                                " elements, attributes and texts, which would take more than three times its size "
-                                "in memory",
+        throw ZAN_EXCEPTION(source_text(m_source_name) + " has too many nodes for its size: the " +
+                                std::to_string(m_characters) + " characters of XML read so far make " +
+                                std::to_string(m_nodes) +
+                                " elements, attributes and texts, which would take more than three times as much "
+                                "memory as the text",
                             __FILE__, __LINE__);
 }
 

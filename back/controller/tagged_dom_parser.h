@@ -44,10 +44,11 @@ public:
     static constexpr uint64_t s_element_memory = 512;
     static constexpr uint64_t s_attribute_memory = 384;
     static constexpr uint64_t s_other_node_memory = 128;
-    // The memory that a document's nodes may take whatever its size; beyond
-    // it, they may take three times the document's text, so that a small text
-    // of many short nodes is refused before it has taken much memory. Real
-    // files stay far below it.
+    // The memory that the nodes of the documents a parser keeps (a data file
+    // and its override data) may take whatever their size; beyond it, they
+    // may take three times their text, so that a small text of many short
+    // nodes is refused before it has taken much memory. Real files stay far
+    // below it.
     static constexpr uint64_t s_free_node_memory = uint64_t(128) << 20;
 
     TAGGED_DOM_PARSER();
@@ -114,9 +115,9 @@ private:
     unsigned int m_depth = 0;
     unsigned int m_height = 0;
     uint64_t m_elements = 0;
-    // The nodes read so far, what they cost in memory, and the characters
-    // of markup and text they were written in (less what references and line
-    // ends spare).
+    // The nodes of every document parsed, all of which the parser keeps,
+    // what they cost in memory, and the characters of markup and text they
+    // were written in (less what references and line ends spare).
     uint64_t m_nodes = 0;
     uint64_t m_node_memory = 0;
     uint64_t m_characters = 0;

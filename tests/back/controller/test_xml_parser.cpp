@@ -422,9 +422,10 @@ TEST(XmlParser, NodesMayTakeThreeTimesTheTextBeyondTheFreeMemory)
         // References that continue a text make no node of their own.
         {"one long text of references", document(free_other_nodes, "&amp;"), 0, false},
     };
-    XML_PARSER_MDDB parser;
     for (const auto& test : cases)
     {
+        // A parser counts the nodes of every document it keeps.
+        XML_PARSER_MDDB parser;
         std::istringstream stream(test.text);
         if (test.refused)
         {
@@ -441,12 +442,13 @@ TEST(XmlParser, NodesMayTakeThreeTimesTheTextBeyondTheFreeMemory)
     // read: the root counts "<ROOT/>", each child "<E/>".
     const TEMP_DIR dir;
     const std::string path = dir.write("short_elements.wtrdb", gzip(document(free_elements, "<E/>")));
+    XML_PARSER_MDDB parser;
     const std::string message = failure_message([&] { parser.load_file(path); });
-    EXPECT_EQ(message, "The XML document " + parser.get_file_name() + " has too many nodes for its size: its first " +
-                           std::to_string(7 + 4 * free_elements) + " characters make " +
+    EXPECT_EQ(message, "The XML document " + parser.get_file_name() + " has too many nodes for its size: the " +
+                           std::to_string(7 + 4 * free_elements) + " characters of XML read so far make " +
                            std::to_string(free_elements + 1) +
-                           " elements, attributes and texts, which would take more than three times its size in "
-                           "memory");
+                           " elements, attributes and texts, which would take more than three times as much memory "
+                           "as the text");
     EXPECT_NE(parser.get_file_name().find("short_elements.wtrdb"), std::string::npos);
 }
 
