@@ -25,7 +25,7 @@ MORAVEL_DEVICE_DATA_NODE::MORAVEL_DEVICE_DATA_NODE() : m_line(0)
 
 MORAVEL_DEVICE_DATA_NODE::~MORAVEL_DEVICE_DATA_NODE() = default;
 
-void MORAVEL_DEVICE_DATA_NODE::set_value(std::unique_ptr<FIELD_VALUE> value)
+void MORAVEL_DEVICE_DATA_NODE::set_value(std::shared_ptr<const FIELD_VALUE> value)
 {
     m_value = std::move(value);
 }
@@ -37,7 +37,7 @@ void MORAVEL_DEVICE_DATA_NODE::add_child(std::shared_ptr<MORAVEL_DEVICE_DATA_NOD
 
 void MORAVEL_DEVICE_DATA_NODE::index_child(const std::string& key, KEY_KIND kind, MORAVEL_DEVICE_DATA_NODE* child) const
 {
-    MORAVEL_DEVICE_DATA_NODE*& first = m_child_index[HELPERS::to_upper(key)][kind];
+    MORAVEL_DEVICE_DATA_NODE*& first = m_child_index->first_by_key[HELPERS::to_upper(key)][kind];
     if (first == nullptr)
         first = child;
 }
@@ -54,9 +54,11 @@ const MORAVEL_DEVICE_DATA_NODE* MORAVEL_DEVICE_DATA_NODE::get_child(const std::s
 
 MORAVEL_DEVICE_DATA_NODE* MORAVEL_DEVICE_DATA_NODE::find_child(const std::string& key) const
 {
-    for (; m_indexed_children < m_children.size(); ++m_indexed_children)
+    if (m_child_index == nullptr)
+        m_child_index = std::make_unique<CHILD_INDEX>();
+    for (std::size_t& indexed = m_child_index->indexed_children; indexed < m_children.size(); ++indexed)
     {
-        MORAVEL_DEVICE_DATA_NODE* child = m_children[m_indexed_children].get();
+        MORAVEL_DEVICE_DATA_NODE* child = m_children[indexed].get();
         index_child(child->m_tag, BY_TAG, child);
         if (child->m_value != nullptr)
         {
@@ -66,8 +68,8 @@ MORAVEL_DEVICE_DATA_NODE* MORAVEL_DEVICE_DATA_NODE::find_child(const std::string
                 index_child(user_string, BY_USER_STRING, child);
         }
     }
-    const auto found = m_child_index.find(HELPERS::to_upper(key));
-    if (found == m_child_index.end())
+    const auto found = m_child_index->first_by_key.find(HELPERS::to_upper(key));
+    if (found == m_child_index->first_by_key.end())
         return nullptr;
     for (MORAVEL_DEVICE_DATA_NODE* child : found->second)
     {
@@ -222,8 +224,7 @@ void MORAVEL_DEVICE_DATA_NODE::release_cycles(const LINK_RESOLUTION& resolution)
     {
         auto* owned = const_cast<MORAVEL_DEVICE_DATA_NODE*>(node);
         owned->m_children.clear();
-        owned->m_child_index.clear();
-        owned->m_indexed_children = 0;
+        owned->m_child_index.reset();
     }
 }
 

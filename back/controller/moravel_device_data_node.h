@@ -27,9 +27,10 @@ public:
 
     const std::string& get_tag() const { return m_tag; }
     void set_tag(const std::string& tag) { m_tag = tag; }
-    // The node's value; never null in a loaded tree.
+    // The node's value; never null in a loaded tree. Nodes of equal values
+    // may share one.
     const FIELD_VALUE* get_value() const { return m_value.get(); }
-    void set_value(std::unique_ptr<FIELD_VALUE> value);
+    void set_value(std::shared_ptr<const FIELD_VALUE> value);
     uint64_t get_line() const { return m_line; }
     void set_line(uint64_t line) { m_line = line; }
     const CHILDREN& get_children() const { return m_children; }
@@ -64,8 +65,13 @@ private:
         BY_USER_STRING,
         KEY_KINDS,
     };
-    // Per upper-cased key, the first child found by it, per kind of key.
-    typedef std::unordered_map<std::string, std::array<MORAVEL_DEVICE_DATA_NODE*, KEY_KINDS>> CHILD_INDEX;
+    // Per upper-cased key, the first child found by it, per kind of key, and
+    // how many of the children it holds.
+    struct CHILD_INDEX
+    {
+        std::unordered_map<std::string, std::array<MORAVEL_DEVICE_DATA_NODE*, KEY_KINDS>> first_by_key;
+        std::size_t indexed_children = 0;
+    };
 
     void index_child(const std::string& key, KEY_KIND kind, MORAVEL_DEVICE_DATA_NODE* child) const;
     MORAVEL_DEVICE_DATA_NODE* find_child(const std::string& key) const;
@@ -86,13 +92,13 @@ private:
     static void release_cycles(const LINK_RESOLUTION& resolution);
 
     std::string m_tag;
-    std::unique_ptr<FIELD_VALUE> m_value;
+    std::shared_ptr<const FIELD_VALUE> m_value;
     CHILDREN m_children;
-    // Built when a child is first looked for, and kept up with the children
+    // Made when a child is first looked for, and kept up with the children
     // added since then: most nodes are never looked in, and building every
     // node's index while the tree is read would cost more than the lookups.
-    mutable CHILD_INDEX m_child_index;
-    mutable std::size_t m_indexed_children = 0;
+    // Held apart, so that a node without one stays small.
+    mutable std::unique_ptr<CHILD_INDEX> m_child_index;
     uint64_t m_line;
     std::vector<std::string> m_links;
 };

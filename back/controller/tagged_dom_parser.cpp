@@ -3,8 +3,11 @@
 #include "zan_exception.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
 #include <xercesc/sax/Locator.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
 
@@ -102,6 +105,15 @@ void TAGGED_DOM_PARSER::startElement(const xercesc::XMLElementDecl& element_decl
                                               std::to_string(s_max_depth) + " levels");
     ZAN_ASSERT_MSG(++m_elements <= s_max_elements,
                    source_text(m_source_name) + " has more than " + std::to_string(s_max_elements) + " elements");
+    // "<name/>", and ' name="value"' per attribute.
+    uint64_t characters = xercesc::XMLString::stringLen(element_declaration.getFullName()) + 3;
+    for (XMLSize_t at = 0; at < attribute_count; ++at)
+    {
+        const xercesc::XMLAttr* attribute = attributes.elementAt(at);
+        characters += xercesc::XMLString::stringLen(attribute->getQName()) +
+                      xercesc::XMLString::stringLen(attribute->getValue()) + 4;
+    }
+    count_nodes(1 + attribute_count, s_element_memory + attribute_count * s_attribute_memory, characters);
     // Whitespace before a child element only lays out the content.
     m_whitespace.clear();
     // The base class ends an empty element itself, through endElement.
@@ -144,21 +156,30 @@ void TAGGED_DOM_PARSER::docCharacters(const XMLCh* const chars, const XMLSize_t 
     if (!cdata_section && current != nullptr && current->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
         is_whitespace(chars, length))
     {
+        // Its characters count now, its node once it is known to make one.
+        m_characters += length;
         m_whitespace.append(chars, length);
         return;
     }
     flush_whitespace();
+    // Characters that continue a text join its node.
+    const xercesc::DOMNode* text = getCurrentNode();
+    const bool new_node = cdata_section || text == nullptr || text->getNodeType() != xercesc::DOMNode::TEXT_NODE;
+    count_nodes(new_node ? 1 : 0, new_node ? s_other_node_memory : 0, length);
     xercesc::XercesDOMParser::docCharacters(chars, length, cdata_section);
 }
 
 void TAGGED_DOM_PARSER::docComment(const XMLCh* const comment)
 {
+    count_nodes(1, s_other_node_memory, xercesc::XMLString::stringLen(comment) + 7);
     flush_whitespace();
     xercesc::XercesDOMParser::docComment(comment);
 }
 
 void TAGGED_DOM_PARSER::docPI(const XMLCh* const target, const XMLCh* const data)
 {
+    count_nodes(1, s_other_node_memory,
+                xercesc::XMLString::stringLen(target) + xercesc::XMLString::stringLen(data) + 5);
     flush_whitespace();
     xercesc::XercesDOMParser::docPI(target, data);
 }
@@ -176,7 +197,22 @@ void TAGGED_DOM_PARSER::flush_whitespace()
     // Cleared first: the base class may call back into this parser.
     const std::u16string text = std::move(m_whitespace);
     m_whitespace.clear();
+    count_nodes(1, s_other_node_memory, 0);
     xercesc::XercesDOMParser::docCharacters(text.data(), text.size(), false);
+}
+
+void TAGGED_DOM_PARSER::count_nodes(uint64_t nodes, uint64_t memory, uint64_t characters)
+{
+    m_nodes += nodes;
+    m_node_memory += memory;
+    m_characters += characters;
+    if (m_node_memory > s_free_node_memory && m_node_memory / 3 > m_characters)
+        throw ZAN_EXCEPTION(source_text(m_source_name) + " has too many nodes for its size: the " +
+                                std::to_string(m_characters) + " characters of XML read so far make " +
+                                std::to_string(m_nodes) +
+                                " elements, attributes and texts, which would take more than three times as much "
+                                "memory as the text",
+                            __FILE__, __LINE__);
 }
 
 void TAGGED_DOM_PARSER::doctypeDecl(const xercesc::DTDElementDecl& /*element_declaration*/,

@@ -36,6 +36,20 @@ public:
     // The most elements a document may have; real files have tens of
     // thousands, and each element costs some hundred bytes once read.
     static constexpr uint64_t s_max_elements = 2000000;
+    // What the nodes of a document cost in memory once read, at most: an
+    // element (its node, its line and its node of a reader's tree), an
+    // attribute (its node, its text and the value a reader makes of it), and
+    // a text, comment or processing instruction. The benchmark
+    // bench_xml_memory measures the first two.
+    static constexpr uint64_t s_element_memory = 512;
+    static constexpr uint64_t s_attribute_memory = 384;
+    static constexpr uint64_t s_other_node_memory = 128;
+    // The memory that the nodes of the documents a parser keeps (a data file
+    // and its override data) may take whatever their size; beyond it, they
+    // may take three times their text, so that a small text of many short
+    // nodes is refused before it has taken much memory. Real files stay far
+    // below it.
+    static constexpr uint64_t s_free_node_memory = uint64_t(128) << 20;
 
     TAGGED_DOM_PARSER();
     TAGGED_DOM_PARSER(const TAGGED_DOM_PARSER&) = delete;
@@ -91,12 +105,22 @@ public:
 private:
     // Hands the held whitespace to the document as text.
     void flush_whitespace();
+    // Counts nodes read, what they cost in memory and the characters they
+    // were written in; refuses the document once the memory is more than
+    // the free memory and three times the characters.
+    void count_nodes(uint64_t nodes, uint64_t memory, uint64_t characters);
 
     xercesc::SecurityManager m_security_manager;
     std::string m_source_name;
     unsigned int m_depth = 0;
     unsigned int m_height = 0;
     uint64_t m_elements = 0;
+    // The nodes of every document parsed, all of which the parser keeps,
+    // what they cost in memory, and the characters of markup and text they
+    // were written in (less what references and line ends spare).
+    uint64_t m_nodes = 0;
+    uint64_t m_node_memory = 0;
+    uint64_t m_characters = 0;
     // Whitespace read after a tag and not yet known to be text: it becomes
     // text when characters, a comment or a processing instruction follow,
     // or when it is all of an element's content, and it is dropped when a

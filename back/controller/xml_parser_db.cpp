@@ -22,6 +22,17 @@ const std::basic_string<XMLCh> s_value_name = string_to_xml(s_value_attribute);
 const std::basic_string<XMLCh> s_data_type_name = string_to_xml(s_data_type_attribute);
 const std::basic_string<XMLCh> s_user_string_name = string_to_xml(s_user_string_attribute);
 const std::basic_string<XMLCh> s_link_name = string_to_xml(s_link_attribute);
+
+// A value of the named type read from the text, with the user string when
+// there is one.
+std::unique_ptr<FIELD_VALUE> make_value(const std::string& type_name, const std::string& text, const XMLCh* user_string)
+{
+    std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create_from_type_name(type_name);
+    value->set_value_from_string(text, true);
+    if (user_string != nullptr)
+        value->replace_user_string(xml_to_string(user_string));
+    return value;
+}
 } // namespace
 
 FIO_PATH XML_PARSER_DB::resolve_path(const std::string& file_name)
@@ -61,6 +72,13 @@ std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::get_tree() const
 
 std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::build_node(const xercesc::DOMNode* node) const
 {
+    TAG_VALUES tag_values;
+    return build_node(node, tag_values);
+}
+
+std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::build_node(const xercesc::DOMNode* node,
+                                                                    TAG_VALUES& tag_values) const
+{
     if (node->getNodeType() != xercesc::DOMNode::ELEMENT_NODE)
         return nullptr;
     const auto* element = static_cast<const xercesc::DOMElement*>(node);
@@ -68,7 +86,7 @@ std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::build_node(const xerces
     auto data_node = std::make_shared<MORAVEL_DEVICE_DATA_NODE>();
     for (const xercesc::DOMNode* child = element->getFirstChild(); child != nullptr; child = child->getNextSibling())
     {
-        if (auto child_node = build_node(child))
+        if (auto child_node = build_node(child, tag_values))
             data_node->add_child(std::move(child_node));
     }
 
@@ -98,22 +116,26 @@ std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::build_node(const xerces
         }
     }
 
-    std::unique_ptr<FIELD_VALUE> value;
-    if (value_text != nullptr)
+    if (value_text == nullptr && user_string == nullptr)
+    {
+        // Most elements without a VALUE are containers of a few tags, each
+        // of which shares one value.
+        std::shared_ptr<const FIELD_VALUE>& shared = tag_values[element->getNodeName()];
+        if (shared == nullptr)
+            shared = make_value("string", data_node->get_tag(), nullptr);
+        data_node->set_value(shared);
+    }
+    else if (value_text != nullptr)
     {
         // A missing DATA_TYPE fails with the text that names it.
-        value = FIELD_VALUE::create_from_type_name(
-            data_type != nullptr ? xml_to_string(data_type) : get_attribute_text(element, s_data_type_attribute));
-        value->set_value_from_string(xml_to_string(value_text), true);
+        data_node->set_value(make_value(data_type != nullptr ? xml_to_string(data_type)
+                                                             : get_attribute_text(element, s_data_type_attribute),
+                                        xml_to_string(value_text), user_string));
     }
     else
     {
-        value = FIELD_VALUE::create_from_type_name("string");
-        value->set_value_from_string(data_node->get_tag(), true);
+        data_node->set_value(make_value("string", data_node->get_tag(), user_string));
     }
-    if (user_string != nullptr)
-        value->replace_user_string(xml_to_string(user_string));
-    data_node->set_value(std::move(value));
     if (link != nullptr)
         data_node->add_link(xml_to_string(link));
     return data_node;

@@ -3,7 +3,9 @@
 #include "xml_parser.h"
 
 #include <memory>
+#include <unordered_map>
 
+class FIELD_VALUE;
 class MORAVEL_DEVICE_DATA_NODE;
 
 // Loader of a device-data document. Override paths name its elements by their
@@ -30,4 +32,11 @@ public:
     std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> get_tree() const;
     // The tree of one element; empty for a node that is not an element.
     std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> build_node(const xercesc::DOMNode* node) const;
+
+private:
+    // The value of the nodes without a VALUE, the tag as a string, one per
+    // tag: the document keeps one copy of each element name, found here by
+    // its address.
+    typedef std::unordered_map<const XMLCh*, std::shared_ptr<const FIELD_VALUE>> TAG_VALUES;
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> build_node(const xercesc::DOMNode* node, TAG_VALUES& tag_values) const;
 };

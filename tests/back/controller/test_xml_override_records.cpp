@@ -152,6 +152,23 @@ TEST(XmlOverrideRecords, FailuresWhileApplying)
     }
 }
 
+TEST(XmlOverrideRecords, FragmentsCountTheirNodesWithTheDocument)
+{
+    // Each fragment alone stays within the free memory, both do not.
+    const uint64_t elements = TAGGED_DOM_PARSER::s_free_node_memory / TAGGED_DOM_PARSER::s_element_memory * 3 / 4;
+    const std::string add = "DEVICE$$ADD$$ROOT$$<F>" + repeated_text("<E/>", static_cast<int>(elements)) + "</F>";
+    OVERRIDE_TEST_PARSER one;
+    one.parse_text(s_document, "DEVICE", "VALUE");
+    one.parse_override_records({add});
+    EXPECT_NO_THROW(one.apply_overrides("DEVICE", "VALUE"));
+
+    OVERRIDE_TEST_PARSER two;
+    two.parse_text(s_document, "DEVICE", "VALUE");
+    two.parse_override_records({add + "&&" + add});
+    const std::string message = failure_message([&] { two.apply_overrides("DEVICE", "VALUE"); });
+    EXPECT_EQ(message.rfind("The XML document of override data has too many nodes for its size: ", 0), 0u) << message;
+}
+
 TEST(XmlOverrideRecords, RecordFormats)
 {
     struct CASE
@@ -189,7 +206,9 @@ TEST(XmlOverrideRecords, RecordsReadBeforeAFormatErrorAreKept)
 {
     OVERRIDE_TEST_PARSER parser;
     expect_failure(
-        [&] { parser.parse_override_records({"DEVICE$$DELETE$$ROOT|G1", "DEVICE$$DELETE$$ROOT|G2&&DEVICE$$ADD$$ROOT"}); },
+        [&] {
+            parser.parse_override_records({"DEVICE$$DELETE$$ROOT|G1", "DEVICE$$DELETE$$ROOT|G2&&DEVICE$$ADD$$ROOT"});
+        },
         s_invalid_format);
     parser.parse_text(s_document, "DEVICE", "VALUE");
     EXPECT_EQ(dom_outline(parser, parser.get_root()), "ROOT(ABC X=ABC Y=ABC)");

@@ -391,6 +391,67 @@ TEST(XmlParser, ElementsOfEmptyAndFullFormsCountTheirDepthAlike)
     EXPECT_EQ(parser.get_root()->getChildElementCount(), 2000u);
 }
 
+TEST(XmlParser, NodesMayTakeThreeTimesTheTextBeyondTheFreeMemory)
+{
+    // The root, and `count` times the content.
+    const auto document = [](uint64_t count, const std::string& content) {
+        std::string text = "<ROOT>";
+        text.reserve(text.size() + count * content.size() + 7);
+        for (uint64_t i = 0; i < count; ++i)
+            text += content;
+        return text + "</ROOT>";
+    };
+    const uint64_t free_elements = TAGGED_DOM_PARSER::s_free_node_memory / TAGGED_DOM_PARSER::s_element_memory;
+    const uint64_t free_other_nodes = TAGGED_DOM_PARSER::s_free_node_memory / TAGGED_DOM_PARSER::s_other_node_memory;
+    // Layout after an element enough for its text to pay for a third of its
+    // memory.
+    const std::string paying_layout(TAGGED_DOM_PARSER::s_element_memory / 3, '\n');
+    const struct
+    {
+        const char* what;
+        std::string text;
+        uint64_t children;
+        bool refused;
+    } cases[] = {
+        // With the root, the free memory exactly.
+        {"short elements up to the free memory", document(free_elements - 1, "<E/>"), free_elements - 1, false},
+        {"as many elements laid out over enough text", document(free_elements + 1000, "<E/>" + paying_layout),
+         free_elements + 1000, false},
+        {"attributes weigh on their element", document(free_elements * 3 / 4, "<E A=\"\"/>"), 0, true},
+        {"comments are nodes too", document(free_other_nodes, "<!---->"), 0, true},
+        // References that continue a text make no node of their own.
+        {"one long text of references", document(free_other_nodes, "&amp;"), 0, false},
+    };
+    for (const auto& test : cases)
+    {
+        // A parser counts the nodes of every document it keeps.
+        XML_PARSER_MDDB parser;
+        std::istringstream stream(test.text);
+        if (test.refused)
+        {
+            const std::string message = failure_message([&] { parser.load_stream(stream); });
+            EXPECT_EQ(message.rfind("The XML document DEVICE has too many nodes for its size: ", 0), 0u)
+                << test.what << ": " << message;
+            continue;
+        }
+        EXPECT_NO_THROW(parser.load_stream(stream)) << test.what;
+        EXPECT_EQ(parser.get_root()->getChildElementCount(), test.children) << test.what;
+    }
+
+    // One more short element is refused, naming the file and saying what was
+    // read: the root counts "<ROOT/>", each child "<E/>".
+    const TEMP_DIR dir;
+    const std::string path = dir.write("short_elements.wtrdb", gzip(document(free_elements, "<E/>")));
+    XML_PARSER_MDDB parser;
+    const std::string message = failure_message([&] { parser.load_file(path); });
+    EXPECT_EQ(message, "The XML document " + parser.get_file_name() + " has too many nodes for its size: the " +
+                           std::to_string(7 + 4 * free_elements) + " characters of XML read so far make " +
+                           std::to_string(free_elements + 1) +
+                           " elements, attributes and texts, which would take more than three times as much memory "
+                           "as the text");
+    EXPECT_NE(parser.get_file_name().find("short_elements.wtrdb"), std::string::npos);
+}
+
 TEST(XmlParser, DeeplyNestedArchitectureFileIsRefusedNamingTheFile)
 {
     // Nested SUBGROUPs, which the GUI group reader follows recursively.

@@ -388,6 +388,24 @@ TEST_F(ArchitectureValidation, PeInheritance)
          },
          {"PE type \"lab:lab_alm\" in the inheritance chain consisting of: \"logic:lab:lab_alm -> base:lab:lab_alm\" "
           "has no rules defined in configuration base. Inheriting from such a PE is pointless."}},
+        // base:lab:mlab inherits through c1 .. c99: the chain from base has
+        // 100 links, the longest allowed, the one from logic 101.
+        {"chain longer than allowed",
+         [](ARCHITECTURE_TEXT& text) {
+             const auto inherits = [](int configuration) {
+                 return "<INHERITS TYPE=\"mlab\" TOP_LEVEL_TYPE=\"lab\" CONFIGURATION=\"c" +
+                        std::to_string(configuration) + "\"/>";
+             };
+             replace(text.translation_rules, "<PE TYPE=\"mlab\" TOP_LEVEL_TYPE=\"lab\">",
+                     "<PE TYPE=\"mlab\" TOP_LEVEL_TYPE=\"lab\">" + inherits(1));
+             std::string chain;
+             for (int configuration = 1; configuration < 100; ++configuration)
+                 chain += "<C CONFIGURATION=\"c" + std::to_string(configuration) +
+                          "\"><PE TYPE=\"mlab\" TOP_LEVEL_TYPE=\"lab\">" +
+                          (configuration < 99 ? inherits(configuration + 1) : std::string()) + "</PE></C>\n";
+             replace(text.translation_rules, "</TRANSLATION_RULES>", chain + "</TRANSLATION_RULES>");
+         },
+         {"The inheritance chain starting at logic:lab:lab_alm has more than 100 links"}},
     });
 }
 
