@@ -1437,6 +1437,46 @@ TEST_F(BundledSerentaModel, TheIoAndPllRowsTakeThePinDirectionAndTheIoBankPll)
     EXPECT_NE(m_displays.front().find("(1&lt;=Data Width&lt;=40)"), std::string::npos) << m_displays.front();
 }
 
+// A PLL row draws by its type, its blocks, its VCO and its counters: the
+// fractional PLL's VCO switches more capacitance than an I/O PLL's, each
+// counter adds a little, no block draws nothing; an IO-IP row draws its
+// control block while it names an IP type.
+TEST_F(BundledSerentaModel, PllAndIoIpRowsDrawByTheirEntries)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    const auto pll_power = [&](const char* type, const char* blocks, const char* vco, const char* counters) {
+        edit("PLLUSERINPUT_TYPE", 0, type);
+        edit("PLLUSERINPUT_NUM_BLOCKS", 0, blocks);
+        edit("PLLUSERINPUT_VCO_FREQ", 0, vco);
+        edit("PLLUSERINPUT_COUNTERS", 0, counters);
+        return number(cell("PLLRowPower", 0));
+    };
+    const double fractional = pll_power("Fractional PLL", "1", "2800", "3");
+    // About 36 mW of VCO and 1.3 mW of counters, with a little leakage.
+    EXPECT_GT(fractional, 0.03);
+    EXPECT_LT(fractional, 0.05);
+    EXPECT_NEAR(pll_power("Fractional PLL", "2", "2800", "3"), 2 * fractional, 0.05 * fractional);
+    EXPECT_LT(pll_power("Fractional PLL", "1", "2800", "0"), fractional);
+    EXPECT_LT(pll_power("Fractional PLL", "1", "1400", "3"), 0.6 * fractional);
+    for (const char* io_pll : {"IO PLL", "I/O Bank IOPLL"})
+    {
+        const double power = pll_power(io_pll, "1", "2800", "3");
+        EXPECT_GT(power, 0.5 * fractional) << io_pll;
+        EXPECT_LT(power, fractional) << io_pll;
+    }
+    // Without blocks the row draws nothing, and the page total is the other
+    // row's (the sample's two I/O bank PLLs).
+    EXPECT_EQ(pll_power("Fractional PLL", "0", "2800", "3"), 0.0);
+    EXPECT_NEAR(number(cell("PLLTotalPower")), number(cell("PLLRowPower", 1)), 1e-6);
+
+    const double trace = number(cell("IOIPRowPower", 0));
+    EXPECT_GT(trace, 0.001);
+    EXPECT_LT(trace, 0.05);
+    edit("IPUSERINPUT_IP_TYPE", 0, " ");
+    EXPECT_EQ(number(cell("IOIPRowPower", 0)), 0.0);
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
 // Rows of the RAM and DSP pages place their blocks on the device: an edit
 // changes the row, the page total and the page's utilisation.
 TEST_F(BundledSerentaModel, AnEditOnTheRamAndDspPagesChangesTheirOutputs)
