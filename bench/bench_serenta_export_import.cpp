@@ -1,6 +1,7 @@
 // Serenta designs with many I/O rows, through the controller as a front end
 // drives it: the model's update after one edit of an I/O row (10, 100 and
-// 1,000 rows over 4 and 20 banks), and the import of the bundled Serenta
+// 1,000 rows over 4 and 20 banks, beside 0, 16 and 64 Y-tile rows), and the
+// import of the bundled Serenta
 // export with its I/O lines repeated up to 10,000 times (time per line).
 
 #include "support/controller_messages.h"
@@ -22,8 +23,10 @@ namespace
 {
 // A Serenta design of the bundled device with `rows` I/O rows spread over
 // `banks` banks (named 1A, 2A, ...; the bank field keeps what the device
-// lists), a few logic rows and the thermal inputs of the bundled sample.
-std::string io_design(int64_t rows, int64_t banks)
+// lists), `ytile_rows` Y-tile rows of one PCIe channel each over the two
+// Y-tile dies and their channels, a few logic rows and the thermal inputs of
+// the bundled sample.
+std::string io_design(int64_t rows, int64_t banks, int64_t ytile_rows)
 {
     std::string text = "ZAN_IMPORT_VERSION,4.2\n\n"
                        "BLOCK,family_definition,Family,Serenta,Device,S5M050,XCVRGrade,Grade 1,Package,SP42A (42 "
@@ -38,6 +41,12 @@ std::string io_design(int64_t rows, int64_t banks)
                 std::to_string(1 + row % 8) + ",IOUSERINPUT_PIN_DIR," + directions[row % 3] +
                 ",IOUSERINPUT_IO_STANDARD,1.8 V,IOUSERINPUT_CLOCK_FREQ," + std::to_string(50 + row % 200) +
                 ",IOUSERINPUT_TOGGLE_RATE,12.5%,IOBank," + std::to_string(1 + row % banks) + "A\n";
+    }
+    for (int64_t row = 0; row < ytile_rows; ++row)
+    {
+        text += "BLOCK,xcvr_row,XCVRModule,top|ytile" + std::to_string(row) +
+                ",XCVRTileType,Y-Tile,XCVRTvkProtocol,PCIe Gen5 x8,XCVRChannels,1,XCVRDataRate,32000,XCVRDieId," +
+                std::to_string(row % 2) + ",XCVRStartingChannel," + std::to_string((row / 2) % 16) + "\n";
     }
     return text;
 }
@@ -99,7 +108,7 @@ private:
 void update_after_io_edit(benchmark::State& state)
 {
     const int64_t rows = state.range(0);
-    const DESIGN_FOLDER folder(io_design(rows, state.range(1)));
+    const DESIGN_FOLDER folder(io_design(rows, state.range(1), state.range(2)));
     const SERENTA_MODEL model;
     model.open(folder.design_file());
     const QString row = QString::number(rows / 2);
@@ -113,6 +122,7 @@ void update_after_io_edit(benchmark::State& state)
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["banks"] = static_cast<double>(state.range(1));
+    state.counters["ytile_rows"] = static_cast<double>(state.range(2));
 }
 
 // The import of the scaled export into a fresh model; the time per I/O line
@@ -140,7 +150,7 @@ void import_scaled_export(benchmark::State& state)
 } // namespace
 
 BENCHMARK(update_after_io_edit)
-    ->ArgsProduct({{10, 100, 1000}, {4, 20}})
-    ->ArgNames({"rows", "banks"})
+    ->ArgsProduct({{10, 100, 1000}, {4, 20}, {0, 16, 64}})
+    ->ArgNames({"rows", "banks", "ytile_rows"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(import_scaled_export)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 namespace
 {
@@ -35,12 +37,17 @@ QString computed_value(const GRV_ZAN_INSTANCE& instance)
 
 namespace grv_junction_temperature
 {
-QString text(const GRV_ZAN_INSTANCE& instance)
+bool uses_entered(const GRV_ZAN_INSTANCE& instance)
 {
     const GRV_NAMED_RANGE_BASE* mode = find(instance, s_mode);
-    if (mode == nullptr)
+    return mode == nullptr || mode->get_value(0, 0).compare(QLatin1String("Computed"), Qt::CaseInsensitive) != 0;
+}
+
+QString text(const GRV_ZAN_INSTANCE& instance)
+{
+    if (find(instance, s_mode) == nullptr)
         return QString();
-    const bool computed = mode->get_value(0, 0).compare(QLatin1String("Computed"), Qt::CaseInsensitive) == 0;
+    const bool computed = !uses_entered(instance);
     QString value;
     if (computed)
         value = computed_value(instance);
@@ -64,6 +71,25 @@ void show_in(const GRV_ZAN_INSTANCE& instance, QLineEdit& edit)
             QObject::connect(range, &GRV_NAMED_RANGE_BASE::data_changed, &edit, refresh);
             QObject::connect(range, &GRV_NAMED_RANGE_BASE::end_resize, &edit, refresh);
         }
+    refresh();
+}
+
+void show_entered_when_used(const GRV_ZAN_INSTANCE& instance, QWidget& editor, QWidget* label)
+{
+    // The label may belong to another parent and go first.
+    const QPointer<QWidget> guarded_label(label);
+    QWidget* const target = &editor;
+    const auto refresh = [&instance, target, guarded_label] {
+        const bool hidden = !uses_entered(instance);
+        target->setHidden(hidden);
+        if (!guarded_label.isNull())
+            guarded_label->setHidden(hidden);
+    };
+    if (const GRV_NAMED_RANGE_BASE* mode = find(instance, s_mode))
+    {
+        QObject::connect(mode, &GRV_NAMED_RANGE_BASE::data_changed, &editor, refresh);
+        QObject::connect(mode, &GRV_NAMED_RANGE_BASE::end_resize, &editor, refresh);
+    }
     refresh();
 }
 } // namespace grv_junction_temperature

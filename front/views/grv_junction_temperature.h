@@ -4,6 +4,7 @@
 
 class GRV_ZAN_INSTANCE;
 class QLineEdit;
+class QWidget;
 
 // The junction temperature the estimate uses, as the Main page and the
 // thermal dock show it beside the entered one: with the temperature computed
@@ -23,4 +24,14 @@ QString text(const GRV_ZAN_INSTANCE& instance);
 // change of the ranges above shows the new text. The connections end with
 // the instance or the edit, whichever goes first.
 void show_in(const GRV_ZAN_INSTANCE& instance, QLineEdit& edit);
+
+// True while the estimate uses the entered temperature: the instance has no
+// mode field, or the mode is not "Computed".
+bool uses_entered(const GRV_ZAN_INSTANCE& instance);
+
+// Shows the editor of the entered temperature (and its label, when given)
+// only while the estimate uses it, so that a computed estimate does not show
+// a temperature it ignores beside the one it uses. Follows every change of
+// the mode; the connections end with the instance or the editor.
+void show_entered_when_used(const GRV_ZAN_INSTANCE& instance, QWidget& editor, QWidget* label);
 } // namespace grv_junction_temperature

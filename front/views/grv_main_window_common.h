@@ -219,4 +219,8 @@ private:
     void remove_field(const QString& name);
     // Takes the page's tab out of the tab container; the page stays alive.
     void remove_tab(QWidget* page);
+    // Adds a row table named after a row group of the family that the form
+    // has no table for, in the splitter of the form's table `beside`, below
+    // it and with its size policy.
+    void add_row_table_below(const QString& beside, const QString& name);
 };

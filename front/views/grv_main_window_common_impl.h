@@ -16,6 +16,7 @@
 #include "grv_line_edit.h"
 #include "grv_open_link.h"
 #include "grv_report_line.h"
+#include "grv_table_view.h"
 #include "grv_table_widget_item.h"
 #include "grv_thermal_analysis.h"
 #include "grv_zan_instance.h"
@@ -56,6 +57,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -93,6 +95,10 @@ const char* const s_ambient_fields[] = {"MainTA", "MainTJMAX", "MainPsiCARecomme
 const char* const s_serenta_removed_fields[] = {"Main_VCCLVoltage",   "Main_VCCIOVoltage",    "Main_VCCEHTVoltage",
                                                 "PLLfPLLUtilization", "PLLATXPLLUtilization", "PLLCMUPLLUtilization",
                                                 "IO3V_Utilization",   "HPSIO_Utilization"};
+// Row tables of Serenta groups that the forms lack: the form's table and the
+// group whose table goes below it.
+const std::pair<const char*, const char*> s_serenta_added_row_tables[] = {{"logic_row_group", "lutram_row_group"},
+                                                                          {"xcvr_row", "umt_row"}};
 const char* const s_talvex10_removed_fields[] = {"HSSIAIBPower", "RAMESRAMUtilization"};
 // Fields of the form that no family feeds: the Thermal page's single Psi JC
 // Max editor (the thermal table shows the value at each of its three core
@@ -542,6 +548,10 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::remove_family_fields_and_tabs(ZAN_FAMIL
 
     if (family == ZAN_FAMILY::WAVENHOLT)
     {
+        // Serenta's LUTRAM rows share the Logic page, its UMT rows the
+        // Transceiver page.
+        for (const auto& [beside, name] : s_serenta_added_row_tables)
+            add_row_table_below(QString::fromLatin1(beside), QString::fromLatin1(name));
         remove_tab(this->m_adc_tab);
         remove_tab(this->m_hbm_tab);
         for (const char* field : s_serenta_removed_fields)
@@ -671,6 +681,19 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
     // Every thermal form shows the junction temperature the estimate uses.
     for (GRV_THERMAL_ANALYSIS* form : this->template findChildren<GRV_THERMAL_ANALYSIS*>())
         grv_junction_temperature::show_in(*m_zan, *form->m_junction_temperature);
+    // The entered junction temperature shows only while the estimate uses it.
+    for (const char* field : s_user_tj_fields)
+    {
+        const QString name = QString::fromLatin1(field);
+        for (QWidget* editor : this->template findChildren<QWidget*>(name))
+        {
+            QWidget* parent = editor->parentWidget();
+            QWidget* label = parent == nullptr ? nullptr
+                                               : parent->template findChild<QWidget*>(name + QStringLiteral("_Label"),
+                                                                                      Qt::FindDirectChildrenOnly);
+            grv_junction_temperature::show_entered_when_used(*m_zan, *editor, label);
+        }
+    }
     // In the narrow docks the forms put their labels above their fields, so
     // that the fields keep the width of their longest values.
     for (QDockWidget* dock : this->template findChildren<QDockWidget*>())
@@ -769,6 +792,22 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::remove_field(const QString& name)
     for (QWidget* widget : this->template findChildren<QWidget*>())
         if (widget->objectName() == name || widget->objectName() == label_name)
             widget->deleteLater();
+}
+
+template <typename BASE, typename FORM>
+void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::add_row_table_below(const QString& beside, const QString& name)
+{
+    if (this->template findChild<GRV_TABLE_VIEW*>(name) != nullptr)
+        return;
+    GRV_TABLE_VIEW* const existing = this->template findChild<GRV_TABLE_VIEW*>(beside);
+    GRV_ASSERT(existing != nullptr);
+    auto* const splitter = qobject_cast<QSplitter*>(existing->parentWidget());
+    GRV_ASSERT(splitter != nullptr);
+    auto* const table = new GRV_TABLE_VIEW(splitter);
+    table->setObjectName(name);
+    table->setSizePolicy(existing->sizePolicy());
+    table->setTabKeyNavigation(false);
+    splitter->insertWidget(splitter->indexOf(existing) + 1, table);
 }
 
 template <typename BASE, typename FORM>

@@ -463,6 +463,11 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"wv_ioereg_pair", 29207},
     {"wv_rxbias", 29208},
     {"wv_ioereg_struct", 29209},
+    // The PLLs of the PLL page and the control block of an IO-IP row.
+    {"wv_fpll", 29210},
+    {"wv_iopll", 29211},
+    {"wv_ioip_ctrl", 29212},
+    {"pll_counters", 29213},
     {"sig_clock", 29170},
     {"sig_data", 29171},
     {"sig_read", 29172},

@@ -72,8 +72,12 @@ protected:
                     list[column] = texts.value(4);
                 }
             }
-            else if (texts.value(0) == "resize" && texts.value(1).startsWith(s_dropdown_list))
-                m_lists[texts.value(1)].resize(static_cast<size_t>(texts.value(2).toInt()));
+            else if (texts.value(0) == "resize")
+            {
+                m_heights[texts.value(1)] = texts.value(3).toInt();
+                if (texts.value(1).startsWith(s_dropdown_list))
+                    m_lists[texts.value(1)].resize(static_cast<size_t>(texts.value(2).toInt()));
+            }
             else if (texts.value(0) == "display_message" || texts.value(0) == "display_custom_message")
                 m_displays.push_back(texts.join(" | ").toStdString());
             else if (texts.value(0) == "init_gui")
@@ -131,6 +135,7 @@ protected:
     long m_id = -1;
     std::map<QString, std::map<int, QString>> m_cells;
     std::map<QString, std::vector<QString>> m_lists; // dropdown list range -> choices
+    std::map<QString, int> m_heights;                // range -> rows, as the last resize gave them
     std::vector<std::string> m_displays;
     std::vector<QString> m_gui;
 };

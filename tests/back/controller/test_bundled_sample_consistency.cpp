@@ -68,33 +68,20 @@ const SAMPLE s_samples[] = {
      // The device has no memory stack, and no element of the family counts
      // routing or miscellaneous power.
      {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"},
-     // The rows of the PLL, IO-IP and HPS pages place no Serenta element
-     // yet, so their power shows 0 W; the I/O rows' routing and the I/O
-     // summary's off-chip, analog and digital parts are not counted yet.
-     {"psi of the die that sets Tj",
-      "0 W: PLLRowPower@0",
-      "0 W: PLLRowPower@1",
-      "0 W: PLLTotalPower@0",
-      "0 W: Main_PLLDynamicPower@0",
-      "0 W: IORoutingPower@0",
-      "0 W: IORoutingPower@1",
-      "0 W: IORoutingPower@2",
-      "0 W: IOOffChipPower@0",
-      "0 W: IOAnalogPower@0",
-      "0 W: IODigitalPower@0",
-      "0 W: IOIPRowPower@0",
-      "0 W: Main_HPSDynamicPower@0"}},
+     // The rows of the HPS page place no Serenta element yet, so their power
+     // shows 0 W; the I/O rows' routing and the I/O summary's off-chip,
+     // analog and digital parts are not counted yet.
+     {"psi of the die that sets Tj", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
+      "0 W: IOOffChipPower@0", "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0", "0 W: Main_HPSDynamicPower@0"}},
     {"serenta_export_wv.mwtr",
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
      // The export enters its junction temperature, so the Thermal page
-     // solves nothing; its logic, RAM, DSP, I/O and transceiver lines make
-     // rows, its clock lines none (no rules read them yet), and it has no
-     // PLL, processor system or memory stack; no element of the family
-     // counts routing or miscellaneous power.
-     {"ThermalTotalPower", "Main_ClockDynamicPower", "Main_PLLDynamicPower", "Main_HPSDynamicPower",
-      "Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "ClockTotalPower",
-      "PLLTotalPower", "XCVRRowPower@4"},
+     // solves nothing; its logic, RAM, DSP, clock, I/O and transceiver lines
+     // make rows, and it has no PLL, processor system or memory stack; no
+     // element of the family counts routing or miscellaneous power.
+     {"ThermalTotalPower", "Main_PLLDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
+      "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "PLLTotalPower", "XCVRRowPower@4"},
      // At the entered 85 °C the rails' worst-case leakage exceeds the total
      // by the statistical savings, which this test takes off on Talvex 10
      // only: the Serenta manager does not give them. The I/O elements count

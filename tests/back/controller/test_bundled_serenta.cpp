@@ -783,6 +783,39 @@ TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)
     }
 }
 
+// Opening a design keeps each row group at its default rows when the design
+// fills fewer, and otherwise gives it five blank rows beyond the imported
+// ones, for the next entries: the sample's two transceiver rows stand in a
+// table of seven (the window shows them so), its one UMT row in six.
+TEST_F(BundledSerentaModel, TheSampleDesignOpensWithFiveSpareRowsAfterAFilledGroup)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    const struct
+    {
+        const char* range;
+        int design_rows;
+        int rows;
+    } cases[] = {
+        {"LOGICUSERINPUT_MODULE", 3, 4},
+        {"LUTRAMUSERINPUT_MODULE", 1, 4},
+        {"RAMModule", 3, 4},
+        {"DSPModule", 2, 4},
+        {"ClockDomain", 3, 4},
+        {"PLLUSERINPUT_MODULE", 2, 5},
+        {"IOUSERINPUT_MODULE", 3, 8},
+        {"IPUSERINPUT_MODULE", 1, 6},
+        {"XCVRModule", 2, 7},
+        {"UMTModule", 1, 6},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(m_heights.count(c.range), 1u) << c.range;
+        EXPECT_EQ(m_heights.at(c.range), c.rows) << c.range;
+        EXPECT_NE(cell(c.range, c.design_rows - 1), "") << c.range;
+        EXPECT_EQ(cell(c.range, c.design_rows), "") << c.range;
+    }
+}
+
 // The model's manager is the Wavenholt manager on the second generation; it
 // finds every off-core die of the package in the sector table, with its die
 // box, and maps the die's name to the sector's instance.
@@ -1095,16 +1128,17 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
     const double logic_dynamic = number(cell("Main_LogicDynamicPower"));
     EXPECT_GT(logic_dynamic, 10.0);
     EXPECT_LT(logic_dynamic, 20.0);
-    // The clock domains, the I/O rows and the Y-tile and UMT rows draw too;
-    // the PLL and HPS rows place no element yet, the device has no memory
-    // stack and no element counts routing or miscellaneous power.
-    for (const char* range : {"Main_ClockDynamicPower", "Main_IODynamicPower", "Main_XCVRDynamicPower"})
+    // The clock domains, the PLLs, the I/O and IO-IP rows and the Y-tile and
+    // UMT rows draw too; the HPS rows place no element yet, the device has no
+    // memory stack and no element counts routing or miscellaneous power.
+    for (const char* range :
+         {"Main_ClockDynamicPower", "Main_PLLDynamicPower", "Main_IODynamicPower", "Main_XCVRDynamicPower"})
     {
         EXPECT_GT(number(cell(range)), 0.0) << range;
         dynamic += number(cell(range));
     }
-    for (const char* range : {"Main_PLLDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
-                              "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
+    for (const char* range :
+         {"Main_HPSDynamicPower", "Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
         EXPECT_EQ(number(cell(range)), 0.0) << range;
     EXPECT_NEAR(dynamic + leakage, total, 1e-4 * total);
 
@@ -1139,10 +1173,10 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
 // Thermal table and the report leave their fields empty (never a junction
 // at 0 °C) and the Thermal page's errors say why, on the page and in the
 // batch output. The sample draws about 20 W at 25 °C ambient (its clock
-// domains, I/O and transceiver rows draw besides the fabric), and its
+// domains, PLLs, I/O and transceiver rows draw besides the fabric), and its
 // leakage grows by 2.8 % per °C; through ψ_ca 2 °C/W the junction then runs
-// away from an ambient of about 60.6 °C. At 60.5 °C the nominal solve stands
-// at about 128 °C, but 5 °C above it lies past the edge of runaway: the
+// away from an ambient of about 60.35 °C. At 60.25 °C the nominal solve
+// stands at about 127 °C, but 5 °C above it lies past the edge of runaway: the
 // maximum row is empty and the error says that the variation could not be
 // calculated. At 60 °C every row is solved, the maximum 5 °C above the
 // nominal.
@@ -1177,7 +1211,7 @@ TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature
     const CASE cases[] = {
         {"psi_ca 20", "ThermalPsiCAInput", "20", no_solution, {0, 1, 2}},
         {"ambient 90", "ThermalTA", "90", no_solution, {0, 1, 2}},
-        {"ambient 60.5", "ThermalTA", "60.5", no_variation, {2}},
+        {"ambient 60.25", "ThermalTA", "60.25", no_variation, {2}},
         {"ambient 60", "ThermalTA", "60", "", {}},
     };
     for (const CASE& c : cases)
@@ -1250,10 +1284,13 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
 {
     ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
     // The categories with dynamic power, as the report shows them.
-    const std::map<std::string, double> dynamic = {
-        {"Logic", number(cell("Main_LogicDynamicPower"))}, {"Memory", number(cell("Main_RAMDynamicPower"))},
-        {"DSP", number(cell("Main_DSPDynamicPower"))},     {"Clock Network", number(cell("Main_ClockDynamicPower"))},
-        {"I/O", number(cell("Main_IODynamicPower"))},      {"Transceiver", number(cell("Main_XCVRDynamicPower"))}};
+    const std::map<std::string, double> dynamic = {{"Logic", number(cell("Main_LogicDynamicPower"))},
+                                                   {"Memory", number(cell("Main_RAMDynamicPower"))},
+                                                   {"DSP", number(cell("Main_DSPDynamicPower"))},
+                                                   {"Clock Network", number(cell("Main_ClockDynamicPower"))},
+                                                   {"PLL", number(cell("Main_PLLDynamicPower"))},
+                                                   {"I/O", number(cell("Main_IODynamicPower"))},
+                                                   {"Transceiver", number(cell("Main_XCVRDynamicPower"))}};
     const std::string exported = (m_work.path() / "outputs.txt").string();
     const std::filesystem::path summary = m_work.path() / "power_hierarchy.csv";
     for (const char* level : {"0", "1", "-1"})
@@ -1265,8 +1302,8 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
         std::string line;
         std::getline(lines, line);
         EXPECT_EQ(line, "Category,Dynamic Power(W)");
-        // The logic, RAM, DSP, clock, I/O and transceiver rows have dynamic
-        // power, and their categories have no children: the outline of
+        // The logic, RAM, DSP, clock, PLL, I/O and transceiver rows have
+        // dynamic power, and their categories have no children: the outline of
         // categories with children is empty.
         if (std::string(level) == "-1")
         {
@@ -1284,7 +1321,8 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
         for (const auto& [category, watts] : dynamic)
         {
             ASSERT_EQ(written.count(category), 1U) << category;
-            EXPECT_NEAR(written.at(category), watts, 1e-5 * watts) << category;
+            // The file writes six decimals.
+            EXPECT_NEAR(written.at(category), watts, std::max(1e-5 * watts, 1e-6)) << category;
         }
     }
     EXPECT_EQ(read_file(exported).find("MOS_SAVINGS"), std::string::npos);
@@ -1397,6 +1435,46 @@ TEST_F(BundledSerentaModel, TheIoAndPllRowsTakeThePinDirectionAndTheIoBankPll)
     edit("RAMWidth", 0, "41");
     ASSERT_EQ(m_displays.size(), 1U);
     EXPECT_NE(m_displays.front().find("(1&lt;=Data Width&lt;=40)"), std::string::npos) << m_displays.front();
+}
+
+// A PLL row draws by its type, its blocks, its VCO and its counters: the
+// fractional PLL's VCO switches more capacitance than an I/O PLL's, each
+// counter adds a little, no block draws nothing; an IO-IP row draws its
+// control block while it names an IP type.
+TEST_F(BundledSerentaModel, PllAndIoIpRowsDrawByTheirEntries)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    const auto pll_power = [&](const char* type, const char* blocks, const char* vco, const char* counters) {
+        edit("PLLUSERINPUT_TYPE", 0, type);
+        edit("PLLUSERINPUT_NUM_BLOCKS", 0, blocks);
+        edit("PLLUSERINPUT_VCO_FREQ", 0, vco);
+        edit("PLLUSERINPUT_COUNTERS", 0, counters);
+        return number(cell("PLLRowPower", 0));
+    };
+    const double fractional = pll_power("Fractional PLL", "1", "2800", "3");
+    // About 36 mW of VCO and 1.3 mW of counters, with a little leakage.
+    EXPECT_GT(fractional, 0.03);
+    EXPECT_LT(fractional, 0.05);
+    EXPECT_NEAR(pll_power("Fractional PLL", "2", "2800", "3"), 2 * fractional, 0.05 * fractional);
+    EXPECT_LT(pll_power("Fractional PLL", "1", "2800", "0"), fractional);
+    EXPECT_LT(pll_power("Fractional PLL", "1", "1400", "3"), 0.6 * fractional);
+    for (const char* io_pll : {"IO PLL", "I/O Bank IOPLL"})
+    {
+        const double power = pll_power(io_pll, "1", "2800", "3");
+        EXPECT_GT(power, 0.5 * fractional) << io_pll;
+        EXPECT_LT(power, fractional) << io_pll;
+    }
+    // Without blocks the row draws nothing, and the page total is the other
+    // row's (the sample's two I/O bank PLLs).
+    EXPECT_EQ(pll_power("Fractional PLL", "0", "2800", "3"), 0.0);
+    EXPECT_NEAR(number(cell("PLLTotalPower")), number(cell("PLLRowPower", 1)), 1e-6);
+
+    const double trace = number(cell("IOIPRowPower", 0));
+    EXPECT_GT(trace, 0.001);
+    EXPECT_LT(trace, 0.05);
+    edit("IPUSERINPUT_IP_TYPE", 0, " ");
+    EXPECT_EQ(number(cell("IOIPRowPower", 0)), 0.0);
+    EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
 // Rows of the RAM and DSP pages place their blocks on the device: an edit

@@ -121,8 +121,8 @@ TEST_F(SerentaExport, TheEstimateOfTheExportIsPlausible)
 // M20K and DSP line, Y-tile rows per octet class, Velot rows per line and
 // side. The modules of these rows stay empty (their rules give the default)
 // and every page shows blank rows after its own, so a row of a line is
-// recognised by its count of blocks or pins. The clock lines have no rules
-// yet and fill no row.
+// recognised by its count of blocks or pins; the clock lines name their
+// networks, so their rows carry the names.
 TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
 {
     ASSERT_TRUE(open(s_export));
@@ -141,7 +141,19 @@ TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
             EXPECT_EQ(number(range, row), rows[row]) << row;
         EXPECT_EQ(number(range, static_cast<int>(rows.size())), 0.0);
     }
-    EXPECT_EQ(cell("ClockDomain", 0), "");
+    // One clock row per clock network: its name, its frequency in MHz, its
+    // fanout and the share of cycles its toggle rate shows it enabled.
+    const std::vector<std::vector<QString>> clocks = {{"core_clk", "300", "95000", "100%"},
+                                                      {"crypto_clk", "350", "55000", "100%"}};
+    for (int row = 0; row < static_cast<int>(clocks.size()); ++row)
+    {
+        SCOPED_TRACE(row);
+        int column = 0;
+        for (const char* range : {"ClockDomain", "ClockFrequency", "ClockFanout", "ClockGlobalEnable"})
+            EXPECT_EQ(cell(range, row), clocks[row][column++]) << range;
+        EXPECT_GT(number("ClockRowPower", row), 0.0);
+    }
+    EXPECT_EQ(cell("ClockDomain", 2), "");
 
     // Y-tile: PCIe beside PIPE (two rows, the PIPE octet's count in the
     // first), CXL beside PIPE (two), both octets disabled (one); Velot2e:

@@ -5,6 +5,7 @@
 
 #include "instance_world.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 
@@ -89,4 +90,30 @@ TEST(GrvJunctionTemperature, TheEditFollowsTheModelAndOutlivesIt)
 
     world.destroy_instance();
     EXPECT_EQ(edit.text(), QString::fromUtf8("70 °C (entered)"));
+}
+
+TEST(GrvJunctionTemperature, TheEnteredEditorShowsOnlyWhileTheEstimateUsesIt)
+{
+    INSTANCE_WORLD world;
+    add_ranges(world, {"Computed", "85", nullptr, {}});
+    QLineEdit editor;
+    auto* label = new QLabel;
+    grv_junction_temperature::show_entered_when_used(*world.instance, editor, label);
+    EXPECT_TRUE(editor.isHidden());
+    EXPECT_TRUE(label->isHidden());
+
+    world.answer({{"set_cell", "Main_TjMode", 0u, 0u, "User entered"}});
+    EXPECT_FALSE(editor.isHidden());
+    EXPECT_FALSE(label->isHidden());
+    // The label may go first; the editor still follows the mode.
+    delete label;
+    world.answer({{"set_cell", "Main_TjMode", 0u, 0u, "computed"}});
+    EXPECT_TRUE(editor.isHidden());
+
+    // Without a mode field the entered temperature is the one in use.
+    INSTANCE_WORLD modeless;
+    add_ranges(modeless, {nullptr, "85", nullptr, {}});
+    QLineEdit shown;
+    grv_junction_temperature::show_entered_when_used(*modeless.instance, shown, nullptr);
+    EXPECT_FALSE(shown.isHidden());
 }

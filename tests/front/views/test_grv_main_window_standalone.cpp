@@ -547,6 +547,42 @@ TEST(GrvMainWindowStandalone, TheSerentaExportShowsItsEstimateInThePowerSummary)
     EXPECT_LT(total->text().toDouble(), 60.0) << total->text().toStdString();
 }
 
+// The Serenta sample shows each row group in its own table with the rows the
+// model holds (a group the design fills gets five blank rows beyond its
+// rows), the LUTRAM and UMT rows, which the form has no table for, in tables
+// below the logic and transceiver rows.
+TEST(GrvMainWindowStandalone, TheSerentaSampleShowsEachRowGroupWithItsRows)
+{
+    BUNDLED_WORLD world("serenta_sample.wtr", "serenta_sample.wtr");
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    const struct
+    {
+        const char* table;
+        const char* beside;
+        int rows;
+    } cases[] = {
+        {"logic_row_group", nullptr, 4}, {"lutram_row_group", "logic_row_group", 4},
+        {"xcvr_row", nullptr, 7},        {"umt_row", "xcvr_row", 6},
+        {"pll_row_group", nullptr, 5},
+    };
+    for (const auto& c : cases)
+    {
+        auto* table = window.findChild<QTableView*>(c.table);
+        ASSERT_NE(table, nullptr) << c.table;
+        ASSERT_NE(table->model(), nullptr) << c.table;
+        EXPECT_EQ(table->model()->rowCount(), c.rows) << c.table;
+        if (c.beside == nullptr)
+            continue;
+        auto* beside = window.findChild<QTableView*>(c.beside);
+        ASSERT_NE(beside, nullptr) << c.beside;
+        const auto* splitter = qobject_cast<const QSplitter*>(table->parentWidget());
+        ASSERT_NE(splitter, nullptr) << c.table;
+        EXPECT_EQ(splitter->indexOf(table), splitter->indexOf(beside) + 1) << c.table;
+    }
+}
+
 // The sample computes its junction temperature, which its Thermal table
 // shows; once the temperature is entered the table leaves the solve's
 // figures for what the design saved so shows when it is opened again.
@@ -617,9 +653,25 @@ QString junction_temperature_shown(const QWidget& window)
     return forms.first()->m_junction_temperature->text();
 }
 
+// Whether every editor of the entered junction temperature, and its label,
+// is hidden; the test expects them to agree.
+bool entered_junction_temperature_hidden(const QWidget& window)
+{
+    const QList<QWidget*> editors = window.findChildren<QWidget*>(QStringLiteral("Main_User_Tj"));
+    const QList<QWidget*> labels = window.findChildren<QWidget*>(QStringLiteral("Main_User_Tj_Label"));
+    EXPECT_FALSE(editors.isEmpty());
+    EXPECT_EQ(labels.size(), editors.size());
+    if (editors.isEmpty())
+        return false;
+    for (const QWidget* widget : editors + labels)
+        EXPECT_EQ(widget->isHidden(), editors.first()->isHidden()) << widget->objectName().toStdString();
+    return editors.first()->isHidden();
+}
+
 // The Main page and the dock show the junction temperature the estimate uses:
 // the Thermal page's nominal result while it is computed, the entered one
-// otherwise, each time the model recalculates; for both families.
+// otherwise, each time the model recalculates, and the entered one's editor
+// only while it is used; for both families.
 TEST(GrvMainWindowStandalone, TheMainPageShowsTheJunctionTemperatureTheEstimateUses)
 {
     for (const char* sample : {"talvex10_sample.wtr", "serenta_sample.wtr"})
@@ -636,6 +688,8 @@ TEST(GrvMainWindowStandalone, TheMainPageShowsTheJunctionTemperatureTheEstimateU
         const QString solved = nominal_junction_temperature(window);
         ASSERT_GT(solved.toDouble(), 25.0) << solved.toStdString();
         EXPECT_EQ(junction_temperature_shown(window), solved + QString::fromUtf8(" \u00B0C (computed)"));
+        // The entered temperature, which a computed estimate ignores, is not shown.
+        EXPECT_TRUE(entered_junction_temperature_hidden(window));
 
         ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("ThermalTA"), 0, 0, QStringLiteral("45")));
         const QString warmer = nominal_junction_temperature(window);
@@ -644,12 +698,14 @@ TEST(GrvMainWindowStandalone, TheMainPageShowsTheJunctionTemperatureTheEstimateU
 
         ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("Main_TjMode"), 0, 0, QStringLiteral("User entered")));
         EXPECT_EQ(junction_temperature_shown(window), QString::fromUtf8("85 \u00B0C (entered)"));
+        EXPECT_FALSE(entered_junction_temperature_hidden(window));
         ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("Main_User_Tj"), 0, 0, QStringLiteral("70")));
         EXPECT_EQ(junction_temperature_shown(window), QString::fromUtf8("70 \u00B0C (entered)"));
 
         ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("Main_TjMode"), 0, 0, QStringLiteral("Computed")));
         EXPECT_EQ(junction_temperature_shown(window),
                   nominal_junction_temperature(window) + QString::fromUtf8(" \u00B0C (computed)"));
+        EXPECT_TRUE(entered_junction_temperature_hidden(window));
     }
 }
 
