@@ -424,3 +424,38 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsCapacityEndsWithCodeThree)
     }
     EXPECT_EQ(read_output_fields(outputs_again), values);
 }
+
+// A regulator that carries more than its part's rating and one whose rails
+// lie outside its part's output range: both errors are listed on the
+// regulator page, the run ends with code 3, and the saved copy opens with the
+// same errors and figures.
+TEST(Wattrel, TheBatchRunOfADesignBeyondItsRegulatorsEndsWithCodeThree)
+{
+    const TEMP_DIR folder;
+    const std::string design =
+        talvex10_sample_with({{"DovriantPart,WR-SW25", "DovriantPart,WR-SW12"},
+                              {"DovriantRegulatorType,Linear regulator,DovriantPart,WR-LD01",
+                               "DovriantRegulatorType,Switching regulator,DovriantPart,WR-SW40"}});
+    const QString input = QString::fromStdString(folder.write("regulators.wtr", design));
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
+    const std::filesystem::path outputs_again = folder.path() / "outputs_again.csv";
+
+    const RUN_RESULT result = run_wattrel(
+        folder, batch_command(input, QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
+    const RUN_RESULT again = run_wattrel(
+        folder, batch_command(QString::fromStdString(copy.string()), QString::fromStdString(outputs_again.string())));
+
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
+    EXPECT_EQ(again.m_exit_code, 3) << again.m_stderr.toStdString();
+    const auto values = read_output_fields(outputs);
+    ASSERT_EQ(values.count({"0", "Dovriant_Errors"}), 1u);
+    const std::string& errors = values.at({"0", "Dovriant_Errors"});
+    for (const char* expected :
+         {"ERROR: Regulator group 1 supplies 16.48 A, which exceeds the maximum allowed value of 12 A of its part "
+          "WR-SW12.",
+          "ERROR: Regulator group 2 puts out 1.8 V, outside the output range of its part WR-SW40 (0.6 V to 1.3 V)."})
+        EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\n" << errors;
+    EXPECT_EQ(read_output_fields(outputs_again), values);
+}
