@@ -452,10 +452,43 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondItsRegulatorsEndsWithCodeThree)
     const auto values = read_output_fields(outputs);
     ASSERT_EQ(values.count({"0", "Dovriant_Errors"}), 1u);
     const std::string& errors = values.at({"0", "Dovriant_Errors"});
+    // The outputs file writes the texts' commas escaped: the parts between
+    // them are looked for.
     for (const char* expected :
-         {"ERROR: Regulator group 1 supplies 16.48 A, which exceeds the maximum allowed value of 12 A of its part "
-          "WR-SW12.",
-          "ERROR: Regulator group 2 puts out 1.8 V, outside the output range of its part WR-SW40 (0.6 V to 1.3 V)."})
+         {"ERROR: Regulator group 1 supplies 16.48 A",
+          "which exceeds the maximum allowed value of 12 A of its part WR-SW12.",
+          "ERROR: Regulator group 2 puts out 1.8 V", "outside the output range of its part WR-SW40 (0.6 V to 1.3 V)."})
         EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\n" << errors;
     EXPECT_EQ(read_output_fields(outputs_again), values);
+}
+
+// The full design on a part with one memory stack of 16 banks, given five
+// more rows on the stack (one channel twice): 17 banks in use is an error on
+// the HBM page and the run ends with code 3.
+TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsMemoryStackEndsWithCodeThree)
+{
+    const TEMP_DIR folder;
+    std::string design = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_full.wtr");
+    const std::string last_row = "HBMPattern0,Write,HBMChannel,3";
+    const std::size_t at = design.find(last_row);
+    ASSERT_NE(at, std::string::npos);
+    std::string rows;
+    for (const char* channel : {"4", "5", "6", "7", "7"})
+        rows += std::string("BLOCK,hbm_row_group,HBMPattern1,Read/Write,HBMPattern0,Read/Write,HBMChannel,") + channel +
+                ",HBMBandwidth,70%,HBMChannels,1,HBMCode,J,HBMLocation,Bottom,HBMModule,top|hbm_ctrl|ch" + channel +
+                "\n";
+    design.insert(design.find('\n', at) + 1, rows);
+    const QString input = QString::fromStdString(folder.write("stack.wtr", design));
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+
+    const RUN_RESULT result =
+        run_wattrel(folder, batch_command(input, QString::fromStdString(outputs.string()),
+                                          QString::fromStdString((folder.path() / "c.wtr").string())));
+
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
+    const auto values = read_output_fields(outputs);
+    ASSERT_EQ(values.count({"0", "HBM_Errors"}), 1u);
+    EXPECT_NE(values.at({"0", "HBM_Errors"}).find("ERROR: Total number of HBM memory banks is 17"), std::string::npos)
+        << values.at({"0", "HBM_Errors"});
 }
