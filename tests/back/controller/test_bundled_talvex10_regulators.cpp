@@ -3,99 +3,32 @@
 // input voltage and input current, and the checks of the rails' regulator
 // groups on the Report and Dovriant pages.
 
-#include "controller.h"
-#include "model.h"
-#include "range.h"
-#include "worksheet.h"
-#include "zan_architecture.h"
-
-#include "controller_test_access.h"
-#include "current_dir.h"
-#include "scoped_env.h"
-#include "temp_dir.h"
-
-#include <QStringList>
-#include <QVariant>
-
-#include <gtest/gtest.h>
+#include "talvex10_design_test.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
-
 // Rows of the Report page's rail group in the sample, counted from 0.
 constexpr int s_vccl_800 = 0;
 constexpr int s_vccl_850 = 1;
 constexpr int s_vccio_1200 = 5;
 constexpr int s_vcch_900 = 10;
 
-class BundledTalvex10Regulators : public ::testing::Test
+class BundledTalvex10Regulators : public TALVEX10_DESIGN_TEST
 {
 protected:
-    BundledTalvex10Regulators()
-    {
-        m_id = CONTROLLER::create_model_instance();
-        push({"initialize_controller", "1", "Talvex 10"});
-        pull_all();
-        push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
-        pull_all();
-    }
-
-    ~BundledTalvex10Regulators() override
-    {
-        CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(ZAN_FAMILY::KAZRIN, nullptr);
-    }
-
-    void push(const QStringList& items) { CONTROLLER::push_message(m_id, QVariant(items)); }
-
-    void pull_all()
-    {
-        while (true)
-        {
-            const QVariant next = CONTROLLER::pull_message(m_id);
-            if (!next.isValid())
-                return;
-            const QString kind = next.toList().value(0).toString();
-            if (kind == "display_message" || kind == "display_custom_message")
-                m_displays.push_back(next.toStringList().join(" | ").toStdString());
-        }
-    }
-
-    // Enters the text in the row's cell of the range, as a user would.
-    void edit(const QString& range, int row, const QString& text)
-    {
-        push({"set_cell", range, QString::number(row), "0", text});
-        pull_all();
-    }
-
-    const std::string& cell(const std::string& page, const std::string& range, int row = 0)
-    {
-        return CONTROLLER_TEST_ACCESS::get_model(m_id)->get_worksheet(page)->get_range(range)->get(row, 0);
-    }
-
-    double number(const std::string& page, const std::string& range, int row)
-    {
-        return std::stod(cell(page, range, row));
-    }
-
-    TEMP_DIR m_work;
-    CURRENT_DIR m_inside{m_work.path()};
-    SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
-    long m_id = -1;
-    std::vector<std::string> m_displays;
+    BundledTalvex10Regulators() : TALVEX10_DESIGN_TEST(data_dir() + "/samples/talvex10_sample.wtr") {}
 };
 
 TEST_F(BundledTalvex10Regulators, TheSampleOpensWithoutFindings)
 {
-    EXPECT_EQ(m_displays, std::vector<std::string>());
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
     for (const std::string page : {"Main", "Report", "Dovriant"})
     {
-        EXPECT_EQ(cell(page, page + "_Errors"), "Errors (0)");
-        EXPECT_EQ(cell(page, page + "_Warnings"), "Warnings (0)");
+        EXPECT_EQ(text(page, page + "_Errors"), "Errors (0)");
+        EXPECT_EQ(text(page, page + "_Warnings"), "Warnings (0)");
     }
 }
 
@@ -107,8 +40,8 @@ TEST_F(BundledTalvex10Regulators, EachRowShowsTheLoadOfItsRailsWithItsMargin)
     ASSERT_GT(group_1, 1.0);
     EXPECT_NEAR(number("Dovriant", "DovriantLoadCurrent", 0), group_1 * 1.1, 1e-3 * group_1);
     EXPECT_NEAR(number("Dovriant", "DovriantLoadCurrent", 2), group_3 * 1.1, 1e-3 * group_3);
-    EXPECT_EQ(cell("Dovriant", "DovriantOutputVoltage", 0), "0.85");
-    EXPECT_EQ(cell("Dovriant", "DovriantOutputVoltage", 2), "1.2");
+    EXPECT_EQ(text("Dovriant", "DovriantOutputVoltage", 0), "0.85");
+    EXPECT_EQ(text("Dovriant", "DovriantOutputVoltage", 2), "1.2");
 
     // A switching regulator draws its output power over the efficiency from
     // its input; a linear one draws its load current.
@@ -129,7 +62,7 @@ TEST_F(BundledTalvex10Regulators, ARegulatorFedByAnotherGroupAddsToItsLoad)
     const double load_3 = number("Dovriant", "DovriantLoadCurrent", 2);
     const double load_4 = number("Dovriant", "DovriantLoadCurrent", 3);
     edit("DovriantParentGroup", 3, "3");
-    EXPECT_EQ(cell("Dovriant", "DovriantInputVoltage", 3), "1.2");
+    EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 3), "1.2");
     const double input_4 = number("Dovriant", "DovriantInputCurrent", 3);
     EXPECT_NEAR(input_4, 1.12 / 1.2 * load_4 / 0.9, 1e-3 * load_4);
     EXPECT_NEAR(number("Dovriant", "DovriantLoadCurrent", 2), load_3 + input_4, 1e-3 * load_3);
@@ -137,8 +70,8 @@ TEST_F(BundledTalvex10Regulators, ARegulatorFedByAnotherGroupAddsToItsLoad)
     // A parent whose output lies below the row's own cannot feed it: group 2
     // (1.8 V) from group 3 has no input voltage and draws nothing.
     edit("DovriantParentGroup", 1, "3");
-    EXPECT_EQ(cell("Dovriant", "DovriantInputVoltage", 1), "0");
-    EXPECT_EQ(cell("Dovriant", "DovriantInputCurrent", 1), "0");
+    EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 1), "0");
+    EXPECT_EQ(text("Dovriant", "DovriantInputCurrent", 1), "0");
     EXPECT_NEAR(number("Dovriant", "DovriantLoadCurrent", 2), load_3 + input_4, 1e-3 * load_3);
 }
 
@@ -149,11 +82,11 @@ TEST_F(BundledTalvex10Regulators, RailsOfTwoVoltagesInOneGroupAreAnErrorOnBothPa
     const std::string finding = "ERROR: Regulator group: 3 contains different voltages. Please change the Regulator "
                                 "Group settings in the Report page.";
     for (const std::string page : {"Report", "Dovriant"})
-        EXPECT_NE(cell(page, page + "_Errors").find(finding), std::string::npos) << cell(page, page + "_Errors");
+        EXPECT_NE(text(page, page + "_Errors").find(finding), std::string::npos) << text(page, page + "_Errors");
 
     edit("ReportRailAssignedRegulatorGroup", s_vcch_900, "6");
     for (const std::string page : {"Report", "Dovriant"})
-        EXPECT_EQ(cell(page, page + "_Errors"), "Errors (0)");
+        EXPECT_EQ(text(page, page + "_Errors"), "Errors (0)");
 }
 
 TEST_F(BundledTalvex10Regulators, AnActiveRailNeedsOneOfTheRegulatorGroups)
@@ -165,7 +98,7 @@ TEST_F(BundledTalvex10Regulators, AnActiveRailNeedsOneOfTheRegulatorGroups)
         edit("ReportRailAssignedRegulatorGroup", s_vcch_900, group);
         for (const std::string page : {"Report", "Dovriant"})
         {
-            const std::string& errors = cell(page, page + "_Errors");
+            const std::string& errors = text(page, page + "_Errors");
             EXPECT_NE(errors.find("is active, but the regulator group assigned to it is invalid."), std::string::npos)
                 << group.toStdString() << ": " << errors;
         }
@@ -173,7 +106,7 @@ TEST_F(BundledTalvex10Regulators, AnActiveRailNeedsOneOfTheRegulatorGroups)
     // A rail without current may stay unassigned.
     edit("ReportRailAssignedRegulatorGroup", s_vccl_800, "9");
     edit("ReportRailAssignedRegulatorGroup", s_vcch_900, "6");
-    EXPECT_EQ(cell("Dovriant", "Dovriant_Errors"), "Errors (0)");
+    EXPECT_EQ(text("Dovriant", "Dovriant_Errors"), "Errors (0)");
 }
 
 TEST_F(BundledTalvex10Regulators, ALoadAboveThePartsRatingIsAnErrorUntilALargerPartIsChosen)
@@ -181,14 +114,14 @@ TEST_F(BundledTalvex10Regulators, ALoadAboveThePartsRatingIsAnErrorUntilALargerP
     // Group 1 carries 16.48 A (its rails and the 10 % margin): above the
     // 12 A part, within the 25 A part.
     edit("DovriantPart", 0, "WR-SW12");
-    EXPECT_EQ(cell("Dovriant", "DovriantMaxCurrent", 0), "12");
+    EXPECT_EQ(text("Dovriant", "DovriantMaxCurrent", 0), "12");
     const std::string finding = "ERROR: Regulator group 1 supplies 16.48 A, which exceeds the maximum allowed value of "
                                 "12 A of its part WR-SW12.";
     for (const std::string page : {"Dovriant", "Report"})
-        EXPECT_NE(cell(page, page + "_Errors").find(finding), std::string::npos) << cell(page, page + "_Errors");
+        EXPECT_NE(text(page, page + "_Errors").find(finding), std::string::npos) << text(page, page + "_Errors");
     edit("DovriantPart", 0, "WR-SW25");
     for (const std::string page : {"Dovriant", "Report"})
-        EXPECT_EQ(cell(page, page + "_Errors"), "Errors (0)");
+        EXPECT_EQ(text(page, page + "_Errors"), "Errors (0)");
 }
 
 TEST_F(BundledTalvex10Regulators, ARailVoltageOutsideThePartsOutputRangeIsAnError)
@@ -199,19 +132,19 @@ TEST_F(BundledTalvex10Regulators, ARailVoltageOutsideThePartsOutputRangeIsAnErro
     edit("DovriantPart", 1, "WR-SW40");
     const std::string finding =
         "ERROR: Regulator group 2 puts out 1.8 V, outside the output range of its part WR-SW40 (0.6 V to 1.3 V).";
-    EXPECT_NE(cell("Dovriant", "Dovriant_Errors").find(finding), std::string::npos)
-        << cell("Dovriant", "Dovriant_Errors");
+    EXPECT_NE(text("Dovriant", "Dovriant_Errors").find(finding), std::string::npos)
+        << text("Dovriant", "Dovriant_Errors");
     edit("DovriantPart", 1, "WR-SW06");
-    EXPECT_EQ(cell("Dovriant", "Dovriant_Errors"), "Errors (0)");
+    EXPECT_EQ(text("Dovriant", "Dovriant_Errors"), "Errors (0)");
 
     // An output voltage entered by the user is checked the same way.
     edit("DovriantVoltageMode", 1, "User entry");
     edit("DovriantOutputVoltage", 1, "3.6");
-    EXPECT_EQ(cell("Dovriant", "Dovriant_Errors"), "Errors (0)");
+    EXPECT_EQ(text("Dovriant", "Dovriant_Errors"), "Errors (0)");
     edit("DovriantOutputVoltage", 1, "3.7");
-    EXPECT_NE(cell("Dovriant", "Dovriant_Errors").find("puts out 3.7 V, outside the output range of its part WR-SW06"),
+    EXPECT_NE(text("Dovriant", "Dovriant_Errors").find("puts out 3.7 V, outside the output range of its part WR-SW06"),
               std::string::npos)
-        << cell("Dovriant", "Dovriant_Errors");
+        << text("Dovriant", "Dovriant_Errors");
 }
 
 } // namespace
