@@ -466,7 +466,7 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondItsRegulatorsEndsWithCodeThree)
 
 // The full design on a part with one memory stack of 16 banks, given five
 // more rows on the stack (one channel twice): 17 banks in use is an error on
-// the HBM page and the run ends with code 3.
+// the HBM page, the run ends with code 3 and the saved copy gives the same.
 TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsMemoryStackEndsWithCodeThree)
 {
     const TEMP_DIR folder;
@@ -480,16 +480,7 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsMemoryStackEndsWithCodeThree)
                 ",HBMBandwidth,70%,HBMChannels,1,HBMCode,J,HBMLocation,Bottom,HBMModule,top|hbm_ctrl|ch" + channel +
                 "\n";
     design.insert(design.find('\n', at) + 1, rows);
-    const QString input = QString::fromStdString(folder.write("stack.wtr", design));
-    const std::filesystem::path outputs = folder.path() / "outputs.csv";
-
-    const RUN_RESULT result =
-        run_wattrel(folder, batch_command(input, QString::fromStdString(outputs.string()),
-                                          QString::fromStdString((folder.path() / "c.wtr").string())));
-
-    ASSERT_TRUE(result.m_finished);
-    EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
-    const auto values = read_output_fields(outputs);
+    const auto values = outputs_of_a_design_with_errors(folder, "stack.wtr", design);
     ASSERT_EQ(values.count({"0", "HBM_Errors"}), 1u);
     EXPECT_NE(values.at({"0", "HBM_Errors"}).find("ERROR: Total number of HBM memory banks is 17"), std::string::npos)
         << values.at({"0", "HBM_Errors"});
