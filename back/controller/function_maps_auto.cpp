@@ -855,6 +855,8 @@ const GLOBAL_VALIDATION_FUNCTION_MAP global_validation_functions = build_functio
     {"GLOBAL_VALIDATION_FUNCTIONS::dovriant_power_char_check", &GLOBAL_VALIDATION_FUNCTIONS::dovriant_power_char_check},
     {"GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_group_connection_check",
      &GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_group_connection_check},
+    {"GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_rating_check",
+     &GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_rating_check},
     {"GLOBAL_VALIDATION_FUNCTIONS::dovriant_valid_intermediate_supply",
      &GLOBAL_VALIDATION_FUNCTIONS::dovriant_valid_intermediate_supply},
     {"GLOBAL_VALIDATION_FUNCTIONS::report_regulator_group_voltage_check",

@@ -9,12 +9,14 @@
 #include "field_type_id.h"
 #include "field_value.h"
 #include "gui_group_description.h"
+#include "helpers.h"
 #include "model.h"
 #include "pe_manager_interface.h"
 #include "supply_description.h"
 #include "worksheet.h"
 #include "zan_exception.h"
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -246,6 +248,59 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS::report_regul
                               " contains different voltages. Please change the Regulator Group settings in the "
                               "Report page.",
                           s_error);
+    }
+    return findings;
+}
+
+std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_rating_check(
+    RULE_PARAMETER_LIST& parameters,
+    MDEV_DATA_PATH_LIST& /*mdev_data_paths*/,
+    NAMED_RULE_PARAMETERS& /*named_parameters*/,
+    MODEL* /*model*/,
+    PE_MANAGER_INTERFACE* pe_manager)
+{
+    check_parameter_count(parameters, 10);
+    ZAN_ASSERT(pe_manager != nullptr);
+    const std::string& type = text_of(parameters, 2);
+    const std::vector<FIELD_VALUE*> parts = get_values_over_type(*pe_manager, field_id(parameters, 3, 4), type);
+    const std::vector<FIELD_VALUE*> loads = get_values_over_type(*pe_manager, field_id(parameters, 3, 5), type);
+    const std::vector<FIELD_VALUE*> ratings = get_values_over_type(*pe_manager, field_id(parameters, 3, 6), type);
+    const std::vector<FIELD_VALUE*> voltages = get_values_over_type(*pe_manager, field_id(parameters, 3, 7), type);
+    const std::vector<FIELD_VALUE*> lowest = get_values_over_type(*pe_manager, field_id(parameters, 3, 8), type);
+    const std::vector<FIELD_VALUE*> highest = get_values_over_type(*pe_manager, field_id(parameters, 3, 9), type);
+    ZAN_ASSERT(loads.size() == parts.size() && ratings.size() == parts.size() && voltages.size() == parts.size() &&
+               lowest.size() == parts.size() && highest.size() == parts.size());
+
+    // Figures in messages are rounded to the hundredth.
+    const auto shown = [](double value) { return HELPERS::double_to_string(std::round(value * 100.0) / 100.0); };
+    std::vector<GLOBAL_VALIDATION_MESSAGE> findings;
+    for (size_t row = 0; row < parts.size(); ++row)
+    {
+        const std::string group = std::to_string(row + 1);
+        const std::string part = parts[row]->value_to_string();
+        // A row that is not in use shows negative figures; a part the
+        // catalogue does not rate has no rating.
+        const double load = loads[row]->get_value_double();
+        const double rating = ratings[row]->get_value_double();
+        if (rating > 0.0 && load > rating)
+        {
+            add_on_both_pages(findings, parameters,
+                              "ERROR: Regulator group " + group + " supplies " + shown(load) +
+                                  " A, which exceeds the maximum allowed value of " + shown(rating) +
+                                  " A of its part " + part + ".",
+                              s_error);
+        }
+        const double voltage = voltages[row]->get_value_double();
+        const double minimum = lowest[row]->get_value_double();
+        const double maximum = highest[row]->get_value_double();
+        if (voltage > 0.0 && maximum > 0.0 && (voltage < minimum || voltage > maximum))
+        {
+            add_on_both_pages(findings, parameters,
+                              "ERROR: Regulator group " + group + " puts out " + shown(voltage) +
+                                  " V, outside the output range of its part " + part + " (" + shown(minimum) +
+                                  " V to " + shown(maximum) + " V).",
+                              s_error);
+        }
     }
     return findings;
 }

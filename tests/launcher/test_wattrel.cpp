@@ -341,6 +341,34 @@ std::string talvex10_sample_with(const std::vector<std::pair<std::string, std::s
     }
     return design;
 }
+
+// Runs the design through the batch command and then its saved copy: both
+// runs end with code 3 (errors found) and give the same outputs, which are
+// returned (none when the first run did not finish).
+std::map<std::pair<std::string, std::string>, std::string> outputs_of_a_design_with_errors(const TEMP_DIR& folder,
+                                                                                           const std::string& name,
+                                                                                           const std::string& design)
+{
+    const QString input = QString::fromStdString(folder.write(name, design));
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
+    const std::filesystem::path outputs_again = folder.path() / "outputs_again.csv";
+
+    const RUN_RESULT result = run_wattrel(
+        folder, batch_command(input, QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
+    const RUN_RESULT again = run_wattrel(
+        folder, batch_command(QString::fromStdString(copy.string()), QString::fromStdString(outputs_again.string())));
+    if (!result.m_finished)
+    {
+        ADD_FAILURE() << "the batch run did not finish";
+        return {};
+    }
+    EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
+    EXPECT_EQ(again.m_exit_code, 3) << again.m_stderr.toStdString();
+    const auto values = read_output_fields(outputs);
+    EXPECT_EQ(read_output_fields(outputs_again), values);
+    return values;
+}
 } // namespace
 
 // Entries outside their fields' ranges, below, above and as text, are not
@@ -397,20 +425,8 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsCapacityEndsWithCodeThree)
                               {"PLLUSERINPUT_NUM_BLOCKS,2", "PLLUSERINPUT_NUM_BLOCKS,16"},
                               {"XCVRChannels,4,", "XCVRChannels,24,"},
                               {"XCVRChannels,4,", "XCVRChannels,24,"}});
-    const QString input = QString::fromStdString(folder.write("big.wtr", design));
-    const std::filesystem::path outputs = folder.path() / "outputs.csv";
-    const std::filesystem::path copy = folder.path() / "copy.wtr";
-    const std::filesystem::path outputs_again = folder.path() / "outputs_again.csv";
-
-    const RUN_RESULT result = run_wattrel(
-        folder, batch_command(input, QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
-    const RUN_RESULT again = run_wattrel(
-        folder, batch_command(QString::fromStdString(copy.string()), QString::fromStdString(outputs_again.string())));
-
-    ASSERT_TRUE(result.m_finished);
-    EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
-    EXPECT_EQ(again.m_exit_code, 3) << again.m_stderr.toStdString();
-    const auto values = read_output_fields(outputs);
+    const auto values = outputs_of_a_design_with_errors(folder, "big.wtr", design);
+    ASSERT_FALSE(values.empty());
     for (const std::pair<const char*, const char*>& expected :
          {std::pair<const char*, const char*>{"Logic_Errors", "ERROR: Total number of ALMs is 50009280"},
           {"RAM_Errors", "ERROR: Total number of RAM blocks is 2601"},
@@ -422,5 +438,50 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsCapacityEndsWithCodeThree)
         EXPECT_NE(values.at({"0", expected.first}).find(expected.second), std::string::npos)
             << values.at({"0", expected.first});
     }
-    EXPECT_EQ(read_output_fields(outputs_again), values);
+}
+
+// A regulator that carries more than its part's rating and one whose rails
+// lie outside its part's output range: both errors are listed on the
+// regulator page, the run ends with code 3, and the saved copy opens with the
+// same errors and figures.
+TEST(Wattrel, TheBatchRunOfADesignBeyondItsRegulatorsEndsWithCodeThree)
+{
+    const TEMP_DIR folder;
+    const std::string design =
+        talvex10_sample_with({{"DovriantPart,WR-SW25", "DovriantPart,WR-SW12"},
+                              {"DovriantRegulatorType,Linear regulator,DovriantPart,WR-LD01",
+                               "DovriantRegulatorType,Switching regulator,DovriantPart,WR-SW40"}});
+    const auto values = outputs_of_a_design_with_errors(folder, "regulators.wtr", design);
+    ASSERT_FALSE(values.empty());
+    ASSERT_EQ(values.count({"0", "Dovriant_Errors"}), 1u);
+    const std::string& errors = values.at({"0", "Dovriant_Errors"});
+    // The outputs file writes the texts' commas escaped: the parts between
+    // them are looked for.
+    for (const char* expected :
+         {"ERROR: Regulator group 1 supplies 16.48 A",
+          "which exceeds the maximum allowed value of 12 A of its part WR-SW12.",
+          "ERROR: Regulator group 2 puts out 1.8 V", "outside the output range of its part WR-SW40 (0.6 V to 1.3 V)."})
+        EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\n" << errors;
+}
+
+// The full design on a part with one memory stack of 16 banks, given five
+// more rows on the stack (one channel twice): 17 banks in use is an error on
+// the HBM page, the run ends with code 3 and the saved copy gives the same.
+TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsMemoryStackEndsWithCodeThree)
+{
+    const TEMP_DIR folder;
+    std::string design = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_full.wtr");
+    const std::string last_row = "HBMPattern0,Write,HBMChannel,3";
+    const std::size_t at = design.find(last_row);
+    ASSERT_NE(at, std::string::npos);
+    std::string rows;
+    for (const char* channel : {"4", "5", "6", "7", "7"})
+        rows += std::string("BLOCK,hbm_row_group,HBMPattern1,Read/Write,HBMPattern0,Read/Write,HBMChannel,") + channel +
+                ",HBMBandwidth,70%,HBMChannels,1,HBMCode,J,HBMLocation,Bottom,HBMModule,top|hbm_ctrl|ch" + channel +
+                "\n";
+    design.insert(design.find('\n', at) + 1, rows);
+    const auto values = outputs_of_a_design_with_errors(folder, "stack.wtr", design);
+    ASSERT_EQ(values.count({"0", "HBM_Errors"}), 1u);
+    EXPECT_NE(values.at({"0", "HBM_Errors"}).find("ERROR: Total number of HBM memory banks is 17"), std::string::npos)
+        << values.at({"0", "HBM_Errors"});
 }

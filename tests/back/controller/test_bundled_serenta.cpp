@@ -1406,7 +1406,7 @@ TEST_F(BundledSerentaModel, EveryPageComesWithItsGroupsAndOneErrorAndWarningRang
                                                {"io_row_group", "row"},
                                                {"ip_row_group", "row"},
                                                {"xcvr_row", "row"},
-                                               {"dovriant", "row"},
+                                               {"dovriant", "row_related"},
                                                {"ram_power_supply_currents", "supply"},
                                                {"rail_currents", "supply"},
                                                {"io_power_supply_currents", "supply"}};

@@ -222,7 +222,7 @@ TEST_F(BundledTalvex10, InitialisesWithValidationIntoTheGroupsAndRangesTheFrontE
                                                {"adc_row", "row"},
                                                {"hbm_row_group", "row"},
                                                {"thermal_row_group", "row"},
-                                               {"dovriant", "row"},
+                                               {"dovriant", "row_related"},
                                                {"power_supply_currents", "supply"},
                                                {"rail_currents", "supply"},
                                                {"logic_power_supply_currents", "supply"},
@@ -415,6 +415,7 @@ const std::vector<ENTRY> s_design = {
     {"DovriantRailGroup", 0, "core"},
     {"DovriantRegulatorType", 0, "Power module"},
     {"DovriantPart", 0, "WR-PM20"},
+    {"DovriantVoltageMode", 0, "User entry"},
     {"DovriantOutputVoltage", 0, "0.9"},
 };
 
@@ -1127,8 +1128,10 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsPowerModulesAndRegulatorGroup
         }
 
     // Rail rows in table order: VCCL at three voltages, VCCP, VCCPT, VCCIO at
-    // three voltages, VCCERT, VCCEHT, VCCH, VCCBAT, VCCADC, VCCHBM.
-    const std::vector<QString> groups = {"1", "1", "1", "1", "2", "4", "4", "4", "0", "0", "0", "0", "2", "0"};
+    // three voltages, VCCERT, VCCEHT, VCCH, VCCBAT, VCCADC, VCCHBM. A rail's
+    // group stands on the row of its usual voltage; the rows of its other
+    // voltages go by names of their own (VCCL_800 ...), absent here.
+    const std::vector<QString> groups = {"0", "1", "0", "1", "2", "4", "0", "0", "0", "0", "0", "0", "2", "0"};
     for (std::size_t row = 0; row < groups.size(); ++row)
         EXPECT_EQ(cell("ReportRailAssignedRegulatorGroup", static_cast<int>(row)), groups[row]) << "rail row " << row;
 }

@@ -64,22 +64,28 @@ std::string text_field(const std::string& name, const std::vector<std::string>& 
 ARCHITECTURE_TEXT power_module_architecture()
 {
     ARCHITECTURE_TEXT text;
-    text.fields = "<FIELDS><CATEGORY NAME=\"main\">" + text_field("characteristics", {"Maximum", "Typical"}) +
-                  text_field("rail_config", {"Three groups", "Not applicable"}) +
-                  "<F NAME=\"errors\" DATA_TYPE=\"string\" PURPOSE=\"error\"><FIELD_VALUE NAME=\"\" DEFAULT=\"1\"/></F>"
-                  "<F NAME=\"warnings\" DATA_TYPE=\"string\" PURPOSE=\"warning\"><FIELD_VALUE NAME=\"\" "
-                  "DEFAULT=\"1\"/></F>"
-                  "</CATEGORY><CATEGORY NAME=\"rail\">" +
-                  text_field("assignment", {"By group", "None"}) +
-                  "<F NAME=\"group\" DATA_TYPE=\"int\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"0\" DEFAULT=\"1\"/></F>"
-                  "<F NAME=\"current\" DATA_TYPE=\"double\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"0\" "
-                  "DEFAULT=\"1\"/></F>"
-                  "</CATEGORY><CATEGORY NAME=\"dvr\">" +
-                  text_field("intermediate", {"no", "yes"}) +
-                  "<F NAME=\"errors\" DATA_TYPE=\"string\" PURPOSE=\"error\"><FIELD_VALUE NAME=\"\" DEFAULT=\"1\"/></F>"
-                  "<F NAME=\"warnings\" DATA_TYPE=\"string\" PURPOSE=\"warning\"><FIELD_VALUE NAME=\"\" "
-                  "DEFAULT=\"1\"/></F>"
-                  "</CATEGORY></FIELDS>";
+    text.fields =
+        "<FIELDS><CATEGORY NAME=\"main\">" + text_field("characteristics", {"Maximum", "Typical"}) +
+        text_field("rail_config", {"Three groups", "Not applicable"}) +
+        "<F NAME=\"errors\" DATA_TYPE=\"string\" PURPOSE=\"error\"><FIELD_VALUE NAME=\"\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"warnings\" DATA_TYPE=\"string\" PURPOSE=\"warning\"><FIELD_VALUE NAME=\"\" "
+        "DEFAULT=\"1\"/></F>"
+        "</CATEGORY><CATEGORY NAME=\"rail\">" +
+        text_field("assignment", {"By group", "None"}) +
+        "<F NAME=\"group\" DATA_TYPE=\"int\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"0\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"current\" DATA_TYPE=\"double\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"0\" "
+        "DEFAULT=\"1\"/></F>"
+        "</CATEGORY><CATEGORY NAME=\"dvr\">" +
+        text_field("intermediate", {"no", "yes"}) + text_field("part", {"", "P6"}) +
+        "<F NAME=\"load\" DATA_TYPE=\"double\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"0\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"rating\" DATA_TYPE=\"double\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"0\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"vout\" DATA_TYPE=\"double\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"0\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"vmin\" DATA_TYPE=\"double\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"0\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"vmax\" DATA_TYPE=\"double\" PURPOSE=\"input\"><FIELD_VALUE NAME=\"0\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"errors\" DATA_TYPE=\"string\" PURPOSE=\"error\"><FIELD_VALUE NAME=\"\" DEFAULT=\"1\"/></F>"
+        "<F NAME=\"warnings\" DATA_TYPE=\"string\" PURPOSE=\"warning\"><FIELD_VALUE NAME=\"\" "
+        "DEFAULT=\"1\"/></F>"
+        "</CATEGORY></FIELDS>";
     text.configurations =
         "<CONFIGURATIONS>"
         "<C NAME=\"main\"><FIELD CATEGORY=\"main\" NAME=\"characteristics\"/>"
@@ -88,6 +94,9 @@ ARCHITECTURE_TEXT power_module_architecture()
         "<C NAME=\"rail\"><FIELD CATEGORY=\"rail\" NAME=\"group\"/><FIELD CATEGORY=\"rail\" NAME=\"current\"/>"
         "<MASTER_GROUP NAME=\"rails\" PAGE=\"Power\"/></C>"
         "<C NAME=\"regulator\"><FIELD CATEGORY=\"dvr\" NAME=\"intermediate\"/>"
+        "<FIELD CATEGORY=\"dvr\" NAME=\"part\"/><FIELD CATEGORY=\"dvr\" NAME=\"load\"/>"
+        "<FIELD CATEGORY=\"dvr\" NAME=\"rating\"/><FIELD CATEGORY=\"dvr\" NAME=\"vout\"/>"
+        "<FIELD CATEGORY=\"dvr\" NAME=\"vmin\"/><FIELD CATEGORY=\"dvr\" NAME=\"vmax\"/>"
         "<MASTER_GROUP NAME=\"regulators\" PAGE=\"Dovriant\"/></C>"
         "</CONFIGURATIONS>";
     text.gui = "<GUI>"
@@ -107,7 +116,13 @@ ARCHITECTURE_TEXT power_module_architecture()
                "<SUPPLY NAME=\"vccx\" USER_NAME=\"VCCX\"><V NAME=\"0\"/></SUPPLY>"
                "</GROUP></PAGE>"
                "<PAGE NAME=\"Dovriant\"><GROUP NAME=\"regulators\" EXPAND_TYPE=\"row\" DEFAULT_ROWS=\"3\">"
-               "<FIELD CATEGORY=\"dvr\" NAME=\"intermediate\" RANGE_NAME=\"INTERMEDIATE\"/></GROUP>"
+               "<FIELD CATEGORY=\"dvr\" NAME=\"intermediate\" RANGE_NAME=\"INTERMEDIATE\"/>"
+               "<FIELD CATEGORY=\"dvr\" NAME=\"part\" RANGE_NAME=\"PART\"/>"
+               "<FIELD CATEGORY=\"dvr\" NAME=\"load\" RANGE_NAME=\"LOAD\"/>"
+               "<FIELD CATEGORY=\"dvr\" NAME=\"rating\" RANGE_NAME=\"RATING\"/>"
+               "<FIELD CATEGORY=\"dvr\" NAME=\"vout\" RANGE_NAME=\"VOUT\"/>"
+               "<FIELD CATEGORY=\"dvr\" NAME=\"vmin\" RANGE_NAME=\"VMIN\"/>"
+               "<FIELD CATEGORY=\"dvr\" NAME=\"vmax\" RANGE_NAME=\"VMAX\"/></GROUP>"
                "<GROUP NAME=\"messages\"><FIELD CATEGORY=\"dvr\" NAME=\"errors\" RANGE_NAME=\"DVR_ERRORS\"/>"
                "<FIELD CATEGORY=\"dvr\" NAME=\"warnings\" RANGE_NAME=\"DVR_WARNINGS\"/></GROUP></PAGE>"
                "<PAGE NAME=\"Hidden\"/>"
@@ -123,6 +138,8 @@ ARCHITECTURE_TEXT power_module_architecture()
         rule("dovriant_valid_intermediate_supply",
              {"Power", "Dovriant", "rail", "dvr", "group", "intermediate", "rail", "regulator", "yes", "rails"}) +
         rule("report_regulator_group_voltage_check", {"Power", "Dovriant", "rail", "rail", "group", "rails"}) +
+        rule("dovriant_regulator_rating_check",
+             {"Power", "Dovriant", "regulator", "dvr", "part", "load", "rating", "vout", "vmin", "vmax"}) +
         "</GLOBAL_RULES>";
     return text;
 }
@@ -260,6 +277,51 @@ TEST_F(PowerModuleChecks, FindingsOfTheChecksInRuleOrder)
     expect_on_both_pages({rail_error("VCCIO2"), intermediate_error(3), voltage_error(3)}, {s_typical, s_no_parts});
 }
 
+// Each regulator row against its part: the load up to the rating and the
+// output voltage within the part's range, limits included. A row not in use
+// (a negative load, no output voltage) and a part without figures pass.
+TEST_F(PowerModuleChecks, ARegulatorStaysWithinItsPartsRatingAndOutputRange)
+{
+    start();
+    expect_on_both_pages({}, {});
+    edit("PART", 1, "P6");
+    edit("RATING", 1, "6");
+    edit("VMIN", 1, "0.6");
+    edit("VMAX", 1, "1.8");
+    struct CASE
+    {
+        const char* load;
+        const char* vout;
+        std::vector<std::string> errors;
+    };
+    const std::string over = "ERROR: Regulator group 2 supplies 6.5 A, which exceeds the maximum allowed value of 6 A "
+                             "of its part P6.";
+    const CASE cases[] = {
+        {"6", "1.8", {}},
+        {"6", "0.6", {}},
+        {"6.5", "1.2", {over}},
+        {"2",
+         "1.85",
+         {"ERROR: Regulator group 2 puts out 1.85 V, outside the output range of its part P6 (0.6 V to "
+          "1.8 V)."}},
+        {"6.5",
+         "0.55",
+         {over, "ERROR: Regulator group 2 puts out 0.55 V, outside the output range of its part P6 (0.6 V to 1.8 V)."}},
+        {"-1", "0", {}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.load) + " A at " + c.vout + " V");
+        edit("LOAD", 1, c.load);
+        edit("VOUT", 1, c.vout);
+        expect_on_both_pages(c.errors, {});
+    }
+    // Rows without a rated part: any load and voltage pass.
+    edit("LOAD", 0, "100");
+    edit("VOUT", 0, "9");
+    expect_on_both_pages({}, {});
+}
+
 TEST(PowerModuleCheckFailures, ParameterCountsAndLookups)
 {
     RECORDING_PE_MANAGER manager;
@@ -272,7 +334,8 @@ TEST(PowerModuleCheckFailures, ParameterCountsAndLookups)
                                                                 {"dovriant_power_char_check", 10},
                                                                 {"dovriant_regulator_group_connection_check", 13},
                                                                 {"dovriant_valid_intermediate_supply", 10},
-                                                                {"report_regulator_group_voltage_check", 6}};
+                                                                {"report_regulator_group_voltage_check", 6},
+                                                                {"dovriant_regulator_rating_check", 10}};
     for (const auto& check : checks)
     {
         SCOPED_TRACE(check.first);
