@@ -165,8 +165,8 @@ private:
     // text ends there, else only lines with their line end are filed.
     // Returns the number of the first line not filed.
     int load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete);
-    // Files one non-empty line of a file, at the offset in the text.
-    void load_data_line(READ_STATE& state, std::size_t begin, std::size_t size, int line_number);
+    // Files one non-empty line of a file, read in place in the text.
+    void load_data_line(READ_STATE& state, std::string_view line, int line_number);
     // The name number of a key of a line, refusing a key that the line holds
     // already. position is the key's place on the line (0 for the first key).
     uint32_t claim_line_key(READ_STATE& state,
