@@ -172,13 +172,12 @@ struct IMPORT_DATA::READ_STATE
     // Per name number, the number of the line that holds it last, to find a
     // key repeated on a line.
     std::deque<int> key_line;
-    // The name numbers of the keys of the line before, by their place on the
-    // line: lines mostly repeat them, and a key equal to the one at its place
-    // needs no lookup.
-    std::vector<uint32_t> recent_keys;
-    // The fields of the line, and the pairs of its values that need decoding
-    // (see load_data_line).
-    std::vector<std::string_view> fields;
+    // The keys of the lines before and their name numbers, by their place
+    // on the line (up to s_recent_places): lines mostly repeat them, and a
+    // key equal to the one at its place needs no lookup.
+    static constexpr std::size_t s_recent_places = 256;
+    std::vector<std::pair<std::string_view, uint32_t>> recent_keys;
+    // The pairs of the line whose values need decoding (see load_data_line).
     std::vector<std::size_t> to_decode;
     // The block of the last block line.
     uint32_t last_block = IMPORT_DATA_STORE::s_none;
@@ -344,11 +343,20 @@ uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
                                      int line_number,
                                      std::size_t position)
 {
-    if (position >= state.recent_keys.size())
-        state.recent_keys.resize(position + 1, IMPORT_DATA_STORE::s_none);
-    uint32_t& key_id = state.recent_keys[position];
-    if (key_id == IMPORT_DATA_STORE::s_none || m_store.name(key_id) != key)
+    uint32_t key_id = IMPORT_DATA_STORE::s_none;
+    if (position < state.recent_keys.size() && state.recent_keys[position].first == key)
+    {
+        key_id = state.recent_keys[position].second;
+    }
+    else
+    {
         key_id = m_store.intern(key);
+        if (position < READ_STATE::s_recent_places)
+        {
+            state.recent_keys.resize(std::max(state.recent_keys.size(), position + 1));
+            state.recent_keys[position] = {key, key_id};
+        }
+    }
     if (key_id >= state.key_line.size())
         state.key_line.resize(key_id + 1, 0);
     ZAN_ASSERT_MSG(state.key_line[key_id] != line_number, line_error_prefix(line_number) + "Key \"" + std::string(key) +
@@ -360,21 +368,28 @@ uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
 void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int line_number)
 {
     char* const text = m_store.text().data();
-    // The fields between the commas. Only a double quote or a "<" makes a
-    // value differ from its text, and most lines hold neither.
-    std::vector<std::string_view>& fields = state.fields;
-    fields.clear();
-    for (std::size_t at = 0;;)
-    {
-        const std::size_t comma = line.find(s_delimiter, at);
-        fields.push_back(line.substr(at, comma - at));
-        if (comma == std::string_view::npos)
-            break;
-        at = comma + 1;
-    }
-    const bool line_special = line.find('"') != std::string_view::npos || line.find('<') != std::string_view::npos;
-    const auto special = [line_special](std::string_view field) {
-        return line_special && field.find_first_of("\"<") != std::string_view::npos;
+    // The fields between the commas, taken one by one. Only a double quote
+    // or a "<" makes a value differ from its text, and most lines hold
+    // neither.
+    std::string_view rest = line;
+    bool more = true;
+    // Fields are short, so they are searched in line rather than by a call.
+    const auto next_field = [&rest, &more] {
+        const auto comma = static_cast<std::size_t>(std::find(rest.begin(), rest.end(), s_delimiter) - rest.begin());
+        const std::string_view field = rest.substr(0, comma);
+        more = comma < rest.size();
+        rest.remove_prefix(more ? comma + 1 : rest.size());
+        return field;
+    };
+    // The next double quote or "<" of the line, looked for again only once
+    // the fields are past it; fields are asked about in the order of the line.
+    const auto find_special = [line](std::size_t from) { return std::min(line.find('"', from), line.find('<', from)); };
+    std::size_t next_special = find_special(0);
+    const auto special = [&](std::string_view field) {
+        const auto begin = static_cast<std::size_t>(field.data() - line.data());
+        if (next_special < begin)
+            next_special = find_special(begin);
+        return next_special < begin + field.size();
     };
     const auto offset = [text](std::string_view field) { return static_cast<uint32_t>(field.data() - text); };
     // The pairs whose values are decoded once the line is known whole.
@@ -389,8 +404,8 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
 
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
-    const std::string_view first_key = fields[0];
-    const std::string_view first_value = fields[fields.size() == 1 ? 0 : 1];
+    const std::string_view first_key = next_field();
+    const std::string_view first_value = more ? next_field() : first_key;
     const auto first_pair = static_cast<uint32_t>(pairs.size());
     uint32_t block = IMPORT_DATA_STORE::s_none;
     bool block_line = false;
@@ -439,10 +454,12 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     // third on and its value in the field after; a pair counts only when a
     // comma follows its key. A header line's pairs are checked and dropped.
     std::size_t position = 1;
-    for (std::size_t key_field = 2; key_field + 1 < fields.size(); key_field += 2)
+    while (more)
     {
-        const std::string_view key = fields[key_field];
-        const std::string_view raw_value = fields[key_field + 1];
+        const std::string_view key = next_field();
+        if (!more)
+            break;
+        const std::string_view raw_value = next_field();
         check_pair_key(key, raw_value, line_number);
         if (block != IMPORT_DATA_STORE::s_none)
         {
