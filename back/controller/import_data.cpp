@@ -56,6 +56,14 @@ std::string line_error_prefix(int line_number)
     return "Error reading line " + std::to_string(line_number) + " of import file. ";
 }
 
+// Refuses a line that holds a key twice.
+[[noreturn]] void refuse_repeated_key(std::string_view key, std::string_view line, int line_number)
+{
+    throw ZAN_EXCEPTION(line_error_prefix(line_number) + "Key \"" + std::string(key) +
+                            "\" is repeated on the line:\n\t" + std::string(line),
+                        __FILE__, __LINE__);
+}
+
 std::string too_large_prefix(const std::string& file_name)
 {
     return "File " + file_name + " is too large to import: ";
@@ -359,8 +367,8 @@ uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
     }
     if (key_id >= state.key_line.size())
         state.key_line.resize(key_id + 1, 0);
-    ZAN_ASSERT_MSG(state.key_line[key_id] != line_number, line_error_prefix(line_number) + "Key \"" + std::string(key) +
-                                                              "\" is repeated on the line:\n\t" + std::string(line));
+    if (state.key_line[key_id] == line_number)
+        refuse_repeated_key(key, line, line_number);
     state.key_line[key_id] = line_number;
     return key_id;
 }
@@ -467,9 +475,8 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         }
         else
         {
-            ZAN_ASSERT_MSG(state.header_keys.insert(key).second,
-                           line_error_prefix(line_number) + "Key \"" + std::string(key) +
-                               "\" is repeated on the line:\n\t" + std::string(line));
+            if (!state.header_keys.insert(key).second)
+                refuse_repeated_key(key, line, line_number);
         }
     }
 
