@@ -281,11 +281,12 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
         ended_early = true;
     }
 
-    READ_STATE state;
-    state.key_line.assign(m_store.name_count(), 0);
+    // What the read keeps from line to line is gone before the lines are
+    // filed, which takes memory of its own.
     int line_number = 0;
     try
     {
+        READ_STATE state;
         line_number = load_lines(state, file_name, begin, !ended_early);
     }
     catch (...)

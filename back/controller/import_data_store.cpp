@@ -62,7 +62,7 @@ uint32_t IMPORT_DATA_STORE::intern(std::string_view name)
         begin = static_cast<uint32_t>(m_text.size());
         m_text.append(name);
     }
-    m_names.push_back(NAME{begin, static_cast<uint32_t>(name.size()), s_none});
+    m_names.push_back(NAME{begin, static_cast<uint32_t>(name.size())});
     // Grown before more than three quarters of the slots are used.
     if (m_names.size() * 4 > m_index.size() * 3)
     {
@@ -86,35 +86,27 @@ const std::string& IMPORT_DATA_STORE::name_string(uint32_t id) const
 uint32_t IMPORT_DATA_STORE::find_block(std::string_view name) const
 {
     const uint32_t id = find(name);
-    return id == s_none ? s_none : m_names[id].block;
+    return id < m_block_of_name.size() ? m_block_of_name[id] : s_none;
 }
 
 uint32_t IMPORT_DATA_STORE::block(uint32_t name_id)
 {
-    NAME& name = m_names[name_id];
-    if (name.block == s_none)
+    if (name_id >= m_block_of_name.size())
+        m_block_of_name.resize(name_id + 1, s_none);
+    if (m_block_of_name[name_id] == s_none)
     {
         m_block_names.push_back(name_id);
-        name.block = static_cast<uint32_t>(m_block_names.size() - 1);
+        m_block_lines.push_back(RANGE{0, 0});
+        m_block_of_name[name_id] = static_cast<uint32_t>(m_block_names.size() - 1);
     }
-    return name.block;
-}
-
-std::pair<const IMPORT_DATA_STORE::LINE*, const IMPORT_DATA_STORE::LINE*> IMPORT_DATA_STORE::compact_lines(
-    uint32_t block) const
-{
-    if (block >= m_line_ends.size() || hashes(block) != nullptr)
-        return {nullptr, nullptr};
-    const LINE* const lines = m_lines.data();
-    return {lines + (block == 0 ? 0 : m_line_ends[block - 1]), lines + m_line_ends[block]};
+    return m_block_of_name[name_id];
 }
 
 std::size_t IMPORT_DATA_STORE::line_count(uint32_t block) const
 {
     if (const HASH_LINES* lines = hashes(block))
         return lines->size();
-    const auto lines = compact_lines(block);
-    return static_cast<std::size_t>(lines.second - lines.first);
+    return m_block_lines[block].end - m_block_lines[block].begin;
 }
 
 IMPORT_DATA_STORE::HASH_LINES* IMPORT_DATA_STORE::hashes(uint32_t block) const
@@ -142,59 +134,66 @@ IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::hash_lines(uint32_t block) con
     if (HASH_LINES* made = hashes(block))
         return *made;
     OWNED_LINES hashes;
-    const auto lines = compact_lines(block);
-    hashes.lines.reserve(static_cast<std::size_t>(lines.second - lines.first));
-    for (const LINE* line = lines.first; line != lines.second; ++line)
+    hashes.lines.reserve(line_count(block));
+    for (std::size_t index = 0; index < line_count(block); ++index)
     {
-        std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, *line));
+        std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, line(block, index)));
         hashes.lines.push_back(hash.get());
         hash.release();
     }
     return m_hashes.emplace(block, std::move(hashes)).first->second.lines;
 }
 
+void IMPORT_DATA_STORE::add_line(uint32_t block, const LINE& line)
+{
+    ZAN_ASSERT(m_lines.size() < s_none);
+    const auto index = static_cast<uint32_t>(m_lines.size());
+    m_lines.push_back(line);
+    RANGE& range = m_block_lines[block];
+    if (hashes(block) != nullptr)
+        m_scattered.emplace_back(block, index);
+    else if (range.begin == range.end)
+        range = RANGE{index, index + 1};
+    else if (range.end == index)
+        ++range.end;
+    else
+        m_scattered.emplace_back(block, index);
+}
+
 void IMPORT_DATA_STORE::file_lines()
 {
-    // Each block's run holds its lines held before, then its new ones;
-    // lines of blocks held as hash maps become hash maps at once.
-    std::vector<uint32_t> starts(m_block_names.size(), 0);
-    for (uint32_t block = 0; block < m_line_ends.size(); ++block)
+    if (m_scattered.empty())
+        return;
+    // The scattered lines of each block in the order they were added, after
+    // the block's range; those of a block of hash maps become hash maps.
+    std::stable_sort(m_scattered.begin(), m_scattered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::deque<LINE> lines;
+    std::deque<RANGE> ranges;
+    auto scattered = m_scattered.begin();
+    for (uint32_t block = 0; block < m_block_lines.size(); ++block)
     {
-        const auto held = compact_lines(block);
-        starts[block] = static_cast<uint32_t>(held.second - held.first);
-    }
-    for (const NEW_LINE& added : m_new_lines)
-    {
-        if (HASH_LINES* made = hashes(added.block))
+        HASH_LINES* const made = hashes(block);
+        const RANGE& range = m_block_lines[block];
+        const auto begin = static_cast<uint32_t>(lines.size());
+        if (made == nullptr)
+            lines.insert(lines.end(), m_lines.begin() + range.begin, m_lines.begin() + range.end);
+        for (; scattered != m_scattered.end() && scattered->first == block; ++scattered)
         {
-            std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(added.block, added.line));
+            if (made == nullptr)
+            {
+                lines.push_back(m_lines[scattered->second]);
+                continue;
+            }
+            std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, m_lines[scattered->second]));
             made->push_back(hash.get());
             hash.release();
         }
-        else
-        {
-            ++starts[added.block];
-        }
-    }
-    uint32_t total = 0;
-    for (uint32_t& start : starts)
-        total += std::exchange(start, total);
-    // Each run is filled from its start, which moves to its end.
-    std::vector<LINE> lines(total);
-    for (uint32_t block = 0; block < m_line_ends.size(); ++block)
-    {
-        const auto held = compact_lines(block);
-        std::copy(held.first, held.second, lines.begin() + starts[block]);
-        starts[block] += static_cast<uint32_t>(held.second - held.first);
-    }
-    for (const NEW_LINE& added : m_new_lines)
-    {
-        if (hashes(added.block) == nullptr)
-            lines[starts[added.block]++] = added.line;
+        ranges.push_back(RANGE{begin, static_cast<uint32_t>(lines.size())});
     }
     m_lines.swap(lines);
-    m_line_ends.swap(starts);
-    std::deque<NEW_LINE>().swap(m_new_lines);
+    m_block_lines.swap(ranges);
+    std::vector<std::pair<uint32_t, uint32_t>>().swap(m_scattered);
 }
 
 bool IMPORT_DATA_STORE::find_value(uint32_t block,
@@ -210,7 +209,7 @@ bool IMPORT_DATA_STORE::find_value(uint32_t block,
             *found_value = found->second;
         return found != line.end();
     }
-    const LINE& line = compact_lines(block).first[index];
+    const LINE& line = this->line(block, index);
     if (line.holds_block_name && key == s_block_key)
     {
         if (found_value != nullptr)

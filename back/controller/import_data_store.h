@@ -78,17 +78,17 @@ public:
     uint32_t block_name(uint32_t block) const { return m_block_names[block]; }
     // The number of filed lines of a block.
     std::size_t line_count(uint32_t block) const;
-    // The filed lines of a block, [first, second), while they are not hash
-    // maps.
-    std::pair<const LINE*, const LINE*> compact_lines(uint32_t block) const;
+    // A filed line of a block whose lines are not hash maps.
+    const LINE& line(uint32_t block, std::size_t index) const { return m_lines[m_block_lines[block].begin + index]; }
     // The lines of a block as hash maps, or null when not asked for so.
     HASH_LINES* hashes(uint32_t block) const;
     // The lines of a block as hash maps of key to value, made once.
     HASH_LINES& hash_lines(uint32_t block) const;
-    // Adds a line to a block's lines, filed with the others by file_lines.
-    void add_line(uint32_t block, const LINE& line) { m_new_lines.push_back(NEW_LINE{block, line}); }
-    // Files the lines added since the last call by block, in the order they
-    // were added, after the lines the blocks hold.
+    // Adds a line to a block's lines; filed at once when it follows the
+    // block's last line, else by file_lines.
+    void add_line(uint32_t block, const LINE& line);
+    // Files the lines added since the last call that did not follow their
+    // blocks' last lines, in the order they were added.
     void file_lines();
     bool holds_hash_lines() const { return !m_hashes.empty(); }
     // Calls visit(key_id, key, value) for each pair of a line of a block,
@@ -104,7 +104,7 @@ public:
                 visit(s_none, std::string_view(pair.first), std::string_view(pair.second));
             return;
         }
-        const LINE& line = compact_lines(block).first[index];
+        const LINE& line = this->line(block, index);
         for (uint32_t place = 0; place < line.pair_count; ++place)
         {
             const PAIR& at = pair(line, place);
@@ -121,13 +121,12 @@ private:
     {
         uint32_t begin;
         uint32_t size;
-        // The block of the name, or s_none.
-        uint32_t block;
     };
-    struct NEW_LINE
+    // Where a block's lines lie in m_lines.
+    struct RANGE
     {
-        uint32_t block;
-        LINE line;
+        uint32_t begin;
+        uint32_t end;
     };
     // Hash map lines, owned: copied deeply and deleted with the store.
     struct OWNED_LINES
@@ -154,12 +153,17 @@ private:
     // 0 when free; a power of two of slots, at most three quarters used.
     std::vector<uint32_t> m_index;
     std::deque<PAIR> m_pairs;
+    // The name of each block, and the block of each name up to the last
+    // block name (s_none: none).
     std::deque<uint32_t> m_block_names;
-    // The filed lines, block after block; m_line_ends gives where each
-    // block's lines end. A block made after the last filing has none.
-    std::vector<LINE> m_lines;
-    std::vector<uint32_t> m_line_ends;
-    std::deque<NEW_LINE> m_new_lines;
+    std::deque<uint32_t> m_block_of_name;
+    // The lines, each block's together: most files give a block's lines one
+    // after the other, and such lines are filed where they were added. A
+    // line added away from its block's others waits in m_scattered (block,
+    // line) until file_lines moves the lines block by block.
+    std::deque<LINE> m_lines;
+    std::deque<RANGE> m_block_lines;
+    std::vector<std::pair<uint32_t, uint32_t>> m_scattered;
     // Made by queries of a constant store.
     mutable std::map<uint32_t, OWNED_LINES> m_hashes;
     mutable std::unordered_map<uint32_t, std::string> m_name_strings;
