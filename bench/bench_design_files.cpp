@@ -42,15 +42,42 @@ std::string short_line(long)
     return "BLOCK,b,k,v\n";
 }
 
+// A short line of a block of its own.
+std::string distinct_block_line(long i)
+{
+    return "BLOCK,b" + std::to_string(i) + ",k,v\n";
+}
+
+// One pair of a line of distinct keys.
+std::string distinct_key_pair(long i)
+{
+    return ",k" + std::to_string(i) + ",v";
+}
+
+// What a generated file is made of: its text after the version line is
+// start, then the pieces made for 0 to n - 1, then end.
+struct FILE_KIND
+{
+    const char* name;
+    std::string (*piece)(long);
+    const char* start;
+    const char* end;
+};
+
+const FILE_KIND s_design_lines{"design", design_line, "", ""};
+const FILE_KIND s_short_lines{"short", short_line, "", ""};
+const FILE_KIND s_distinct_blocks{"blocks", distinct_block_line, "", ""};
+const FILE_KIND s_distinct_keys{"keys", distinct_key_pair, "BLOCK,b", "\n"};
+
 struct DESIGN_FILE
 {
     std::string path;
     std::size_t text_size;
 };
 
-// The file of the given lines and form, written once per process and removed
-// at its end.
-const DESIGN_FILE& design_file(long lines, bool gzip, bool short_lines)
+// The file of the given size, kind and form, written once per process and
+// removed at its end.
+const DESIGN_FILE& design_file(long pieces, bool gzip, const FILE_KIND& kind)
 {
     static std::map<std::string, DESIGN_FILE> s_files;
     static struct CLEANUP
@@ -62,40 +89,31 @@ const DESIGN_FILE& design_file(long lines, bool gzip, bool short_lines)
         }
     } s_cleanup;
 
-    const std::string name = "wtr_bench_" + std::to_string(getpid()) + "_" + std::to_string(lines) +
-                             (short_lines ? "_short" : "") + (gzip ? ".wtr.gz" : ".wtr");
+    const std::string name = "wtr_bench_" + std::to_string(getpid()) + "_" + std::to_string(pieces) + "_" + kind.name +
+                             (gzip ? ".wtr.gz" : ".wtr");
     auto found = s_files.find(name);
     if (found != s_files.end())
         return found->second;
 
     const std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::size_t text_size = 0;
-    const std::string version = "ZAN_IMPORT_VERSION,2.13\n\n\n";
+    gzFile zipped = gzip ? gzopen(path.c_str(), "wb6") : nullptr;
+    std::ofstream plain;
+    if (!gzip)
+        plain.open(path, std::ios::binary);
+    const auto write = [&](const std::string& text) {
+        if (gzip)
+            gzwrite(zipped, text.data(), static_cast<unsigned>(text.size()));
+        else
+            plain << text;
+        text_size += text.size();
+    };
+    write(std::string("ZAN_IMPORT_VERSION,2.13\n\n\n") + kind.start);
+    for (long i = 0; i < pieces; ++i)
+        write(kind.piece(i));
+    write(kind.end);
     if (gzip)
-    {
-        gzFile out = gzopen(path.c_str(), "wb6");
-        gzwrite(out, version.data(), static_cast<unsigned>(version.size()));
-        text_size += version.size();
-        for (long i = 0; i < lines; ++i)
-        {
-            const std::string line = short_lines ? short_line(i) : design_line(i);
-            gzwrite(out, line.data(), static_cast<unsigned>(line.size()));
-            text_size += line.size();
-        }
-        gzclose(out);
-    }
-    else
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << version;
-        text_size += version.size();
-        for (long i = 0; i < lines; ++i)
-        {
-            const std::string line = short_lines ? short_line(i) : design_line(i);
-            out << line;
-            text_size += line.size();
-        }
-    }
+        gzclose(zipped);
     return s_files.emplace(name, DESIGN_FILE{path, text_size}).first->second;
 }
 
@@ -119,9 +137,9 @@ void floor_read(const DESIGN_FILE& file)
     benchmark::DoNotOptimize(lines);
 }
 
-void bm_read(benchmark::State& state, bool gzip, bool short_lines)
+void bm_read(benchmark::State& state, bool gzip, const FILE_KIND& kind)
 {
-    const DESIGN_FILE& file = design_file(state.range(0), gzip, short_lines);
+    const DESIGN_FILE& file = design_file(state.range(0), gzip, kind);
     reset_peak();
     const std::size_t before = s_allocated;
     import_read(file);
@@ -143,11 +161,17 @@ void sizes(benchmark::internal::Benchmark* bench)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(bm_read, plain, false, false)->Apply(sizes);
-BENCHMARK_CAPTURE(bm_read, gzip, true, false)->Apply(sizes);
-// The memory goal: many short lines of one block and key.
-BENCHMARK_CAPTURE(bm_read, short_lines_gzip, true, true)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(21);
+BENCHMARK_CAPTURE(bm_read, plain, false, s_design_lines)->Apply(sizes);
+BENCHMARK_CAPTURE(bm_read, gzip, true, s_design_lines)->Apply(sizes);
+// The memory goals: many short lines of one block and key, many blocks of
+// one short line each, and one line of many distinct keys.
+void memory_sizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+}
+BENCHMARK_CAPTURE(bm_read, short_lines_gzip, true, s_short_lines)->Arg(1000000)->Apply(memory_sizes);
+BENCHMARK_CAPTURE(bm_read, distinct_blocks_gzip, true, s_distinct_blocks)
+    ->Arg(200000)
+    ->Arg(1900000)
+    ->Apply(memory_sizes);
+BENCHMARK_CAPTURE(bm_read, distinct_keys_gzip, true, s_distinct_keys)->Arg(200000)->Arg(1900000)->Apply(memory_sizes);

@@ -8,9 +8,8 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
-#include <cstring>
+#include <deque>
 #include <ios>
 #include <iterator>
 #include <memory>
@@ -25,7 +24,6 @@ const std::string IMPORT_DATA::s_import_key_rail_voltages = "RAIL_VOLTAGES";
 
 namespace
 {
-typedef IMPORT_DATA_STORE::BLOCK BLOCK;
 typedef IMPORT_DATA_STORE::LINE LINE;
 typedef IMPORT_DATA_STORE::PAIR PAIR;
 
@@ -58,6 +56,14 @@ std::string line_error_prefix(int line_number)
     return "Error reading line " + std::to_string(line_number) + " of import file. ";
 }
 
+// Refuses a line that holds a key twice.
+[[noreturn]] void refuse_repeated_key(std::string_view key, std::string_view line, int line_number)
+{
+    throw ZAN_EXCEPTION(line_error_prefix(line_number) + "Key \"" + std::string(key) +
+                            "\" is repeated on the line:\n\t" + std::string(line),
+                        __FILE__, __LINE__);
+}
+
 std::string too_large_prefix(const std::string& file_name)
 {
     return "File " + file_name + " is too large to import: ";
@@ -79,9 +85,13 @@ std::size_t decode_in_place(char* value, std::size_t size)
     std::size_t out = 0;
     for (std::size_t at = 0; at < unquoted;)
     {
-        const auto token = std::find_if(std::begin(s_tokens), std::end(s_tokens), [&](const auto& candidate) {
-            return std::string_view(value + at, unquoted - at).substr(0, candidate.first->size()) == *candidate.first;
-        });
+        const auto token =
+            value[at] != '<'
+                ? std::end(s_tokens)
+                : std::find_if(std::begin(s_tokens), std::end(s_tokens), [&](const auto& candidate) {
+                      return std::string_view(value + at, unquoted - at).substr(0, candidate.first->size()) ==
+                             *candidate.first;
+                  });
         if (token != std::end(s_tokens))
         {
             value[out++] = token->second;
@@ -138,10 +148,10 @@ void append_encoded(std::string& text, std::string_view value)
 // double quote in one would split or change it when the file is read again,
 // and an empty key makes its line unreadable, so a design holding such a name
 // is refused before anything is written.
-void check_written_name(const std::string& file_name, const char* kind, const std::string& name, bool may_be_empty)
+void check_written_name(const std::string& file_name, const char* kind, std::string_view name, bool may_be_empty)
 {
     ZAN_ASSERT_MSG(name.find_first_of(",\r\n\"") == std::string::npos && (may_be_empty || !name.empty()),
-                   "Failed to save " + file_name + ": the " + kind + " \"" + name +
+                   "Failed to save " + file_name + ": the " + kind + " \"" + std::string(name) +
                        "\" cannot be written to a design file (it must not " + (may_be_empty ? "" : "be empty or ") +
                        "hold a comma, a line break or a double quote).");
 }
@@ -152,45 +162,16 @@ void check_written_names(const std::string& file_name,
 {
     for (const auto& entry : header)
         check_written_name(file_name, "key", entry.first, /*may_be_empty=*/false);
-    for (const BLOCK& block : store.blocks())
+    // Compact lines are checked in place, so that saving does not build the
+    // hash maps of every block.
+    for (uint32_t block = 0; block < store.block_count(); ++block)
     {
-        check_written_name(file_name, "block name", store.name(block.name), /*may_be_empty=*/true);
-        if (block.hashes != nullptr)
-        {
-            for (const ETL_HASH<std::string>* line : *block.hashes)
-            {
-                for (const auto& pair : *line)
-                    check_written_name(file_name, "key", pair.first, /*may_be_empty=*/false);
-            }
-            continue;
-        }
-        // Compact lines are checked in place, so that saving does not build
-        // the hash maps of every block.
-        for (const LINE& line : block.lines)
-        {
-            for (uint32_t place = 0; place < line.pair_count; ++place)
-                check_written_name(file_name, "key", store.name(store.pair(line, place).key), /*may_be_empty=*/false);
-        }
+        check_written_name(file_name, "block name", store.name(store.block_name(block)), /*may_be_empty=*/true);
+        for (std::size_t index = 0; index < store.line_count(block); ++index)
+            store.visit_line(block, index, [&file_name](uint32_t, std::string_view key, std::string_view) {
+                check_written_name(file_name, "key", key, /*may_be_empty=*/false);
+            });
     }
-}
-
-// What each byte is to the splitting of a line: a comma, a character that
-// makes a value need decoding (a double quote or a "<"), or any other.
-constexpr unsigned char s_comma_byte = 1;
-constexpr unsigned char s_special_byte = 2;
-constexpr std::array<unsigned char, 256> s_byte_kinds = [] {
-    std::array<unsigned char, 256> kinds{};
-    kinds[static_cast<unsigned char>(IMPORT_DATA::s_delimiter)] = s_comma_byte;
-    kinds['"'] = s_special_byte;
-    kinds['<'] = s_special_byte;
-    return kinds;
-}();
-
-// Where the first character c at or after from lies in the text, or end.
-std::size_t find_char(const char* text, std::size_t from, std::size_t end, char c)
-{
-    const void* found = std::memchr(text + from, c, end - from);
-    return found == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(found) - text);
 }
 } // namespace
 
@@ -198,19 +179,16 @@ struct IMPORT_DATA::READ_STATE
 {
     // Per name number, the number of the line that holds it last, to find a
     // key repeated on a line.
-    std::vector<int> key_line;
-    // The name numbers of the keys of the line before, by their place on the
-    // line: lines mostly repeat them, and a key equal to the one at its place
-    // needs no lookup.
-    std::vector<uint32_t> recent_keys;
-    // Where the fields of the line end, and the pairs of its values that
-    // need decoding (see load_data_line).
-    std::vector<std::size_t> field_ends;
+    std::deque<int> key_line;
+    // The keys of the lines before and their name numbers, by their place
+    // on the line (up to s_recent_places): lines mostly repeat them, and a
+    // key equal to the one at its place needs no lookup.
+    static constexpr std::size_t s_recent_places = 256;
+    std::vector<std::pair<std::string_view, uint32_t>> recent_keys;
+    // The pairs of the line whose values need decoding (see load_data_line).
     std::vector<std::size_t> to_decode;
-    // The decoded first value of the line.
-    std::string first_value;
-    // The name number of the block of the last block line.
-    uint32_t last_block = IMPORT_DATA_STORE::s_no_name;
+    // The block of the last block line.
+    uint32_t last_block = IMPORT_DATA_STORE::s_none;
     // The keys of a header line, which are checked and dropped.
     std::unordered_set<std::string_view> header_keys;
     bool version_seen = false;
@@ -303,9 +281,20 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
         ended_early = true;
     }
 
-    READ_STATE state;
-    state.key_line.assign(m_store.name_count(), 0);
-    const int line_number = load_lines(state, file_name, begin, !ended_early);
+    // What the read keeps from line to line is gone before the lines are
+    // filed, which takes memory of its own.
+    int line_number = 0;
+    try
+    {
+        READ_STATE state;
+        line_number = load_lines(state, file_name, begin, !ended_early);
+    }
+    catch (...)
+    {
+        m_store.file_lines();
+        throw;
+    }
+    m_store.file_lines();
     if (!ended_early)
         return;
     check_size();
@@ -319,38 +308,37 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
 
 int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete)
 {
-    const std::string& text = m_store.text();
-    const char* const data = text.data();
+    const std::string_view text(m_store.text());
     const std::size_t end = text.size();
+    const auto find_from = [&text](char c, std::size_t from) { return std::min(text.find(c, from), text.size()); };
     // The next line feed and the next return, each looked for again only
     // once the lines are past it, so that the text is scanned once.
-    std::size_t next_feed = find_char(data, begin, end, '\n');
-    std::size_t next_return = find_char(data, begin, end, '\r');
+    std::size_t next_feed = find_from('\n', begin);
+    std::size_t next_return = find_from('\r', begin);
     int line_number = 0;
     for (std::size_t at = begin; at < end;)
     {
         ++line_number;
         if (next_feed < at)
-            next_feed = find_char(data, at, end, '\n');
+            next_feed = find_from('\n', at);
         if (next_return < at)
-            next_return = find_char(data, at, end, '\r');
+            next_return = find_from('\r', at);
         const std::size_t stop = std::min(next_feed, next_return);
         // A last line cut short by a text that ended early is not filed.
         if (stop == end && !complete)
             return line_number;
-        const std::size_t line_begin = at;
-        at = stop + (stop + 1 < end && data[stop] == '\r' && data[stop + 1] == '\n' ? 2 : 1);
-        if (stop == line_begin)
+        const std::string_view line = text.substr(at, stop - at);
+        at = stop + (stop + 1 < end && text[stop] == '\r' && text[stop + 1] == '\n' ? 2 : 1);
+        if (line.empty())
             continue;
         if (!state.version_seen)
         {
-            const std::string_view line(data + line_begin, stop - line_begin);
             const std::string_view first_key = line.substr(0, line.find(s_delimiter));
             ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
                            "File " + file_name + " is not a valid import file. Aborting import.");
             state.version_seen = true;
         }
-        load_data_line(state, line_begin, stop - line_begin, line_number);
+        load_data_line(state, line, line_number);
         ZAN_ASSERT_MSG(m_store.name_count() + m_header_data.size() <= s_max_names,
                        too_large_prefix(file_name) + "it holds more than " + std::to_string(s_max_names) +
                            " different keys and block names. Aborting import.");
@@ -364,98 +352,98 @@ uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
                                      int line_number,
                                      std::size_t position)
 {
-    uint32_t key_id = IMPORT_DATA_STORE::s_no_name;
-    if (position < state.recent_keys.size() && m_store.name(state.recent_keys[position]) == key)
+    uint32_t key_id = IMPORT_DATA_STORE::s_none;
+    if (position < state.recent_keys.size() && state.recent_keys[position].first == key)
     {
-        key_id = state.recent_keys[position];
+        key_id = state.recent_keys[position].second;
     }
     else
     {
         key_id = m_store.intern(key);
-        if (position >= state.recent_keys.size())
-            state.recent_keys.resize(position + 1);
-        state.recent_keys[position] = key_id;
+        if (position < READ_STATE::s_recent_places)
+        {
+            state.recent_keys.resize(std::max(state.recent_keys.size(), position + 1));
+            state.recent_keys[position] = {key, key_id};
+        }
     }
     if (key_id >= state.key_line.size())
-        state.key_line.resize(std::max<std::size_t>(key_id + 1, state.key_line.size() * 2), 0);
-    ZAN_ASSERT_MSG(state.key_line[key_id] != line_number, line_error_prefix(line_number) + "Key \"" + std::string(key) +
-                                                              "\" is repeated on the line:\n\t" + std::string(line));
+        state.key_line.resize(key_id + 1, 0);
+    if (state.key_line[key_id] == line_number)
+        refuse_repeated_key(key, line, line_number);
     state.key_line[key_id] = line_number;
     return key_id;
 }
 
-void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size_t size, int line_number)
+void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int line_number)
 {
-    char* const text = m_store.text().data() + begin;
-    const std::string_view line(text, size);
-    // Where each field ends, its top bit set when the field holds a double
-    // quote or a "<" (only those make a value differ from its text).
-    constexpr std::size_t s_special = ~(SIZE_MAX >> 1);
-    std::vector<std::size_t>& ends = state.field_ends;
-    ends.clear();
-    std::size_t special = 0;
-    for (std::size_t at = 0; at < size; ++at)
-    {
-        const unsigned char kind = s_byte_kinds[static_cast<unsigned char>(text[at])];
-        if (kind == s_comma_byte)
-        {
-            ends.push_back(at | special);
-            special = 0;
-        }
-        else if (kind == s_special_byte)
-        {
-            special = s_special;
-        }
-    }
-    ends.push_back(size | special);
-    const std::size_t field_count = ends.size();
-    const auto field_end = [&ends](std::size_t field) { return ends[field] & ~s_special; };
-    const auto field_begin = [&](std::size_t field) { return field == 0 ? 0 : field_end(field - 1) + 1; };
-    const auto field = [&](std::size_t index) {
-        return line.substr(field_begin(index), field_end(index) - field_begin(index));
+    char* const text = m_store.text().data();
+    // The fields between the commas, taken one by one. Only a double quote
+    // or a "<" makes a value differ from its text, and most lines hold
+    // neither.
+    std::string_view rest = line;
+    bool more = true;
+    // Fields are short, so they are searched in line rather than by a call.
+    const auto next_field = [&rest, &more] {
+        const auto comma = static_cast<std::size_t>(std::find(rest.begin(), rest.end(), s_delimiter) - rest.begin());
+        const std::string_view field = rest.substr(0, comma);
+        more = comma < rest.size();
+        rest.remove_prefix(more ? comma + 1 : rest.size());
+        return field;
     };
-    // The pairs whose values need decoding, once the line is known whole.
+    // The next double quote or "<" of the line, looked for again only once
+    // the fields are past it; fields are asked about in the order of the line.
+    const auto find_special = [line](std::size_t from) { return std::min(line.find('"', from), line.find('<', from)); };
+    std::size_t next_special = find_special(0);
+    const auto special = [&](std::string_view field) {
+        const auto begin = static_cast<std::size_t>(field.data() - line.data());
+        if (next_special < begin)
+            next_special = find_special(begin);
+        return next_special < begin + field.size();
+    };
+    const auto offset = [text](std::string_view field) { return static_cast<uint32_t>(field.data() - text); };
+    // The pairs whose values are decoded once the line is known whole.
     std::vector<std::size_t>& to_decode = state.to_decode;
     to_decode.clear();
-    const auto add_pair = [&](uint32_t key, std::size_t value_field) {
-        if ((ends[value_field] & s_special) != 0)
-            to_decode.push_back(m_store.pairs().size());
-        m_store.pairs().push_back(PAIR{key, static_cast<uint32_t>(begin + field_begin(value_field)),
-                                       static_cast<uint32_t>(field_end(value_field) - field_begin(value_field))});
+    std::deque<PAIR>& pairs = m_store.pairs();
+    const auto add_pair = [&](uint32_t key, std::string_view value) {
+        if (special(value))
+            to_decode.push_back(pairs.size());
+        pairs.push_back(PAIR{key, offset(value), static_cast<uint32_t>(value.size())});
     };
 
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
-    const std::string_view first_key = field(0);
-    const std::size_t first_value_field = field_count == 1 ? 0 : 1;
-    state.first_value.assign(field(first_value_field));
-    if ((ends[first_value_field] & s_special) != 0)
-        state.first_value.resize(decode_in_place(state.first_value.data(), state.first_value.size()));
-
-    std::deque<PAIR>& pairs = m_store.pairs();
+    const std::string_view first_key = next_field();
+    const std::string_view first_value = more ? next_field() : first_key;
     const auto first_pair = static_cast<uint32_t>(pairs.size());
-    BLOCK* block = nullptr;
+    uint32_t block = IMPORT_DATA_STORE::s_none;
     bool block_line = false;
     if (first_key == IMPORT_DATA_STORE::s_block_key)
     {
-        // Lines of one block mostly follow each other.
-        if (state.last_block == IMPORT_DATA_STORE::s_no_name || m_store.name(state.last_block) != state.first_value)
-            state.last_block = m_store.intern(state.first_value);
-        block = &m_store.block(state.last_block);
+        // The block name is decoded where it stands (a line of one field is
+        // "BLOCK" and needs no decoding). Lines of one block mostly follow
+        // each other.
+        const std::string_view name =
+            special(first_value)
+                ? first_value.substr(0, decode_in_place(text + offset(first_value), first_value.size()))
+                : first_value;
+        if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.name(m_store.block_name(state.last_block)) != name)
+            state.last_block = m_store.block(m_store.intern(name));
+        block = state.last_block;
         block_line = true;
         claim_line_key(state, first_key, line, line_number, 0);
     }
     else if (first_key == s_regulator_key)
     {
-        block = &m_store.block(m_store.intern(first_key));
-        add_pair(claim_line_key(state, first_key, line, line_number, 0), first_value_field);
+        block = m_store.block(m_store.intern(first_key));
+        add_pair(claim_line_key(state, first_key, line, line_number, 0), first_value);
     }
     else if (is_one_line_block(first_key))
     {
-        ZAN_ASSERT_MSG(m_store.find_block(first_key) == nullptr,
+        ZAN_ASSERT_MSG(m_store.find_block(first_key) == IMPORT_DATA_STORE::s_none,
                        line_error_prefix(line_number) + "There can only be one line of " + std::string(first_key) +
                            " in the import file: \n\t" + std::string(line));
-        block = &m_store.block(m_store.intern(first_key));
+        block = m_store.block(m_store.intern(first_key));
     }
     else
     {
@@ -463,7 +451,10 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size
         const std::string key(first_key);
         ZAN_ASSERT_MSG(!key_exists_in_header(key),
                        line_error_prefix(line_number) + "There can only be one line with key " + key);
-        m_header_data.emplace(key, state.first_value);
+        std::string value(first_value);
+        if (special(first_value))
+            value.resize(decode_in_place(value.data(), value.size()));
+        m_header_data.emplace(key, std::move(value));
         state.header_keys.clear();
         state.header_keys.insert(first_key);
     }
@@ -472,20 +463,21 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size
     // third on and its value in the field after; a pair counts only when a
     // comma follows its key. A header line's pairs are checked and dropped.
     std::size_t position = 1;
-    for (std::size_t key_field = 2; key_field + 1 < field_count; key_field += 2)
+    while (more)
     {
-        const std::string_view key = field(key_field);
-        const std::string_view raw_value = field(key_field + 1);
+        const std::string_view key = next_field();
+        if (!more)
+            break;
+        const std::string_view raw_value = next_field();
         check_pair_key(key, raw_value, line_number);
-        if (block != nullptr)
+        if (block != IMPORT_DATA_STORE::s_none)
         {
-            add_pair(claim_line_key(state, key, line, line_number, position++), key_field + 1);
+            add_pair(claim_line_key(state, key, line, line_number, position++), raw_value);
         }
         else
         {
-            ZAN_ASSERT_MSG(state.header_keys.insert(key).second,
-                           line_error_prefix(line_number) + "Key \"" + std::string(key) +
-                               "\" is repeated on the line:\n\t" + std::string(line));
+            if (!state.header_keys.insert(key).second)
+                refuse_repeated_key(key, line, line_number);
         }
     }
 
@@ -493,9 +485,9 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::size_t begin, std::size
     const auto pair_count = static_cast<uint32_t>(pairs.size() - first_pair);
     for (const std::size_t at : to_decode)
         pairs[at].value_size =
-            static_cast<uint32_t>(decode_in_place(text + (pairs[at].value_begin - begin), pairs[at].value_size));
-    if (block != nullptr && (block_line || pair_count > 0))
-        m_store.add_line(*block, LINE{first_pair, pair_count, block_line});
+            static_cast<uint32_t>(decode_in_place(text + pairs[at].value_begin, pairs[at].value_size));
+    if (block != IMPORT_DATA_STORE::s_none && (block_line || pair_count > 0))
+        m_store.add_line(block, LINE{first_pair, pair_count, block_line});
 }
 
 void IMPORT_DATA::export_zan(const std::string& file_name) const
@@ -544,39 +536,21 @@ void IMPORT_DATA::export_zan(const std::string& file_name) const
         write_header(entry->first, entry->second);
     text += "\n\n";
 
-    const std::string& block_key = IMPORT_DATA_STORE::s_block_key;
-    const auto write_pair = [&text](const std::string& key, std::string_view value) {
-        if (key == IMPORT_DATA_STORE::s_block_key)
-            return;
-        text += s_delimiter;
-        text += key;
-        text += s_delimiter;
-        append_encoded(text, value);
-    };
-    for (const BLOCK& block : m_store.blocks())
+    for (uint32_t block = 0; block < m_store.block_count(); ++block)
     {
-        const std::size_t lines = block.size();
-        for (std::size_t index = 0; index < lines; ++index)
+        for (std::size_t index = 0; index < m_store.line_count(block); ++index)
         {
-            text += block_key;
+            text += IMPORT_DATA_STORE::s_block_key;
             text += s_delimiter;
-            text += m_store.name(block.name);
-            if (block.hashes != nullptr)
-            {
-                const ETL_HASH<std::string>* line_data = (*block.hashes)[index];
-                ZAN_ASSERT(line_data != nullptr);
-                for (const auto& pair : *line_data)
-                    write_pair(pair.first, pair.second);
-            }
-            else
-            {
-                const LINE& line_data = block.lines[index];
-                for (uint32_t place = 0; place < line_data.pair_count; ++place)
-                {
-                    const PAIR& pair = m_store.pair(line_data, place);
-                    write_pair(m_store.name(pair.key), m_store.value(pair));
-                }
-            }
+            text += m_store.name(m_store.block_name(block));
+            m_store.visit_line(block, index, [&text](uint32_t, std::string_view key, std::string_view value) {
+                if (key == IMPORT_DATA_STORE::s_block_key)
+                    return;
+                text += s_delimiter;
+                text += key;
+                text += s_delimiter;
+                append_encoded(text, value);
+            });
             text += '\n';
             flush(s_write_chunk_size);
         }
@@ -603,8 +577,7 @@ uint64_t IMPORT_DATA::next_revision()
 
 uint64_t IMPORT_DATA::get_revision() const
 {
-    const auto& blocks = m_store.blocks();
-    if (std::any_of(blocks.begin(), blocks.end(), [](const BLOCK& block) { return block.hashes != nullptr; }))
+    if (m_store.holds_hash_lines())
         m_revision = next_revision();
     return m_revision;
 }
@@ -614,9 +587,7 @@ void IMPORT_DATA::add_block_data_line(const std::string& block_name, ETL_HASH<st
     ZAN_ASSERT(line_data != nullptr);
     std::unique_ptr<ETL_HASH<std::string>> line(line_data);
     m_revision = next_revision();
-    BLOCK& block = m_store.block(m_store.intern(block_name));
-    m_store.lines(block);
-    block.hashes->push_back(line.get());
+    m_store.hash_lines(m_store.block(m_store.intern(block_name))).push_back(line.get());
     line.release();
 }
 
@@ -633,39 +604,40 @@ bool IMPORT_DATA::key_exists_in_header(const std::string& key) const
 
 bool IMPORT_DATA::block_exists(const std::string& block_name) const
 {
-    return m_store.find_block(block_name) != nullptr;
+    return m_store.find_block(block_name) != IMPORT_DATA_STORE::s_none;
 }
 
 const std::vector<ETL_HASH<std::string>*>* IMPORT_DATA::get_data_for_block(const std::string& block_name) const
 {
-    const BLOCK* block = m_store.find_block(block_name);
-    return block == nullptr ? nullptr : &m_store.lines(*block);
+    const uint32_t block = m_store.find_block(block_name);
+    return block == IMPORT_DATA_STORE::s_none ? nullptr : &m_store.hash_lines(block);
 }
 
 unsigned int IMPORT_DATA::get_num_lines_for_block(const std::string& block_name) const
 {
-    const BLOCK* block = m_store.find_block(block_name);
-    if (block == nullptr)
+    const uint32_t block = m_store.find_block(block_name);
+    if (block == IMPORT_DATA_STORE::s_none)
         return block_name == s_header_block_name ? 1 : 0;
-    return static_cast<unsigned int>(block->size());
+    return static_cast<unsigned int>(m_store.line_count(block));
 }
 
 std::string IMPORT_DATA::get_value_for_key(const std::string& block_name, const std::string& key, int line_index) const
 {
     ZAN_ASSERT(line_index >= 0);
-    const BLOCK* block = m_store.find_block(block_name);
-    if (block == nullptr)
+    const uint32_t block = m_store.find_block(block_name);
+    if (block == IMPORT_DATA_STORE::s_none)
         return block_name == s_header_block_name ? get_header_data(key) : std::string();
     std::string value;
-    if (static_cast<size_t>(line_index) < block->size())
-        m_store.find_value(*block, static_cast<size_t>(line_index), key, &value);
+    if (static_cast<size_t>(line_index) < m_store.line_count(block))
+        m_store.find_value(block, static_cast<size_t>(line_index), key, &value);
     return value;
 }
 
 bool IMPORT_DATA::key_exists_in_data(const std::string& block_name, const std::string& key) const
 {
-    const BLOCK* block = m_store.find_block(block_name);
-    return block != nullptr && block->size() != 0 && m_store.find_value(*block, 0, key, nullptr);
+    const uint32_t block = m_store.find_block(block_name);
+    return block != IMPORT_DATA_STORE::s_none && m_store.line_count(block) != 0 &&
+           m_store.find_value(block, 0, key, nullptr);
 }
 
 bool IMPORT_DATA::visit_key_values(const std::string& block_name,
@@ -692,47 +664,26 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
                                   const std::vector<std::string>& keys,
                                   const std::function<void(const KEY_VIEWS&)>& visit) const
 {
-    const BLOCK* block = m_store.find_block(block_name);
-    if (block == nullptr)
+    const uint32_t block = m_store.find_block(block_name);
+    if (block == IMPORT_DATA_STORE::s_none)
         return false;
     // The values of each line, in the order of the keys; a key asked for
-    // twice is given in both places.
+    // twice is given in both places. Keys of compact lines are compared by
+    // their name numbers.
     KEY_VIEWS values(keys.size());
-    if (block->hashes != nullptr)
-    {
-        for (const ETL_HASH<std::string>* line : *block->hashes)
-        {
-            for (std::size_t k = 0; k < keys.size(); ++k)
-            {
-                const auto found = line->find(keys[k]);
-                values[k] = found == line->end() ? std::optional<std::string_view>() : found->second;
-            }
-            visit(values);
-        }
-        return true;
-    }
-    // Keys are compared by their name numbers.
     std::vector<uint32_t> ids(keys.size());
-    std::vector<bool> block_keys(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k)
-    {
         ids[k] = m_store.find(keys[k]);
-        block_keys[k] = keys[k] == IMPORT_DATA_STORE::s_block_key;
-    }
-    const std::string_view name = m_store.name(block->name);
-    for (const LINE& line : block->lines)
+    for (std::size_t index = 0; index < m_store.line_count(block); ++index)
     {
-        for (std::size_t k = 0; k < keys.size(); ++k)
-            values[k] = line.holds_block_name && block_keys[k] ? std::optional<std::string_view>(name) : std::nullopt;
-        for (uint32_t place = 0; place < line.pair_count; ++place)
-        {
-            const PAIR& pair = m_store.pair(line, place);
+        std::fill(values.begin(), values.end(), std::nullopt);
+        m_store.visit_line(block, index, [&](uint32_t id, std::string_view key, std::string_view value) {
             for (std::size_t k = 0; k < keys.size(); ++k)
             {
-                if (ids[k] == pair.key)
-                    values[k] = m_store.value(pair);
+                if (id != IMPORT_DATA_STORE::s_none ? id == ids[k] : key == keys[k])
+                    values[k] = value;
             }
-        }
+        });
         visit(values);
     }
     return true;
@@ -758,31 +709,27 @@ bool IMPORT_DATA::visit_line_pairs(const std::string& block_name,
 bool IMPORT_DATA::visit_line_views(const std::string& block_name,
                                    const std::function<void(const LINE_VIEWS&)>& visit) const
 {
-    const BLOCK* block = m_store.find_block(block_name);
-    if (block == nullptr)
+    const uint32_t block = m_store.find_block(block_name);
+    if (block == IMPORT_DATA_STORE::s_none)
         return false;
     LINE_VIEWS pairs;
-    if (block->hashes != nullptr)
-    {
-        for (const ETL_HASH<std::string>* line : *block->hashes)
-        {
-            pairs.clear();
-            for (const auto& key_value : *line)
-                pairs.emplace_back(&key_value.first, key_value.second);
-            visit(pairs);
-        }
-        return true;
-    }
-    for (const LINE& line : block->lines)
+    const IMPORT_DATA_STORE::HASH_LINES* const hashes = m_store.hashes(block);
+    for (std::size_t index = 0; index < m_store.line_count(block); ++index)
     {
         pairs.clear();
-        for (uint32_t place = 0; place < line.pair_count; ++place)
+        if (hashes != nullptr)
         {
-            const PAIR& pair = m_store.pair(line, place);
-            pairs.emplace_back(&m_store.name(pair.key), m_store.value(pair));
+            for (const auto& key_value : *(*hashes)[index])
+                pairs.emplace_back(&key_value.first, key_value.second);
         }
-        if (line.holds_block_name)
-            pairs.emplace_back(&IMPORT_DATA_STORE::s_block_key, m_store.name(block->name));
+        else
+        {
+            m_store.visit_line(block, index, [this, &pairs](uint32_t id, std::string_view, std::string_view value) {
+                pairs.emplace_back(id == IMPORT_DATA_STORE::s_none ? &IMPORT_DATA_STORE::s_block_key
+                                                                   : &m_store.name_string(id),
+                                   value);
+            });
+        }
         visit(pairs);
     }
     return true;

@@ -23,8 +23,9 @@
 // escape tokens below stand for a comma, a line feed and a double quote.
 //
 // The whole text of a file is read into one buffer and its lines are filed
-// in place (IMPORT_DATA_STORE): a file of many short lines costs about twice
-// its text. A file whose text exceeds s_max_text_size (256 MiB), or that
+// in place (IMPORT_DATA_STORE): names, lines and pairs take a few numbers
+// each, so that a file of many short lines, or of many small blocks, costs a
+// few times its text. A file whose text exceeds s_max_text_size (256 MiB), or that
 // holds more than s_max_names different keys, block names and header keys,
 // is refused as too large. get_data_for_block makes a block's lines into
 // hash maps the first time it is asked for that block, which costs far more
@@ -165,8 +166,8 @@ private:
     // text ends there, else only lines with their line end are filed.
     // Returns the number of the first line not filed.
     int load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete);
-    // Files one non-empty line of a file, at the offset in the text.
-    void load_data_line(READ_STATE& state, std::size_t begin, std::size_t size, int line_number);
+    // Files one non-empty line of a file, read in place in the text.
+    void load_data_line(READ_STATE& state, std::string_view line, int line_number);
     // The name number of a key of a line, refusing a key that the line holds
     // already. position is the key's place on the line (0 for the first key).
     uint32_t claim_line_key(READ_STATE& state,

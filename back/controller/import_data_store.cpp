@@ -1,174 +1,228 @@
 #include "import_data_store.h"
 
-#include <utility>
+#include "zan_exception.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 const std::string IMPORT_DATA_STORE::s_block_key = "BLOCK";
 
-IMPORT_DATA_STORE::BLOCK::BLOCK(const BLOCK& other) : name(other.name), lines(other.lines)
+IMPORT_DATA_STORE::OWNED_LINES::OWNED_LINES(const OWNED_LINES& other)
 {
-    if (other.hashes == nullptr)
-        return;
-    hashes = std::make_unique<HASH_LINES>();
-    hashes->reserve(other.hashes->size());
-    for (const ETL_HASH<std::string>* line : *other.hashes)
-        hashes->push_back(new ETL_HASH<std::string>(*line));
-}
-
-IMPORT_DATA_STORE::BLOCK& IMPORT_DATA_STORE::BLOCK::operator=(BLOCK other) noexcept
-{
-    std::swap(name, other.name);
-    std::swap(lines, other.lines);
-    std::swap(hashes, other.hashes);
-    return *this;
-}
-
-IMPORT_DATA_STORE::BLOCK::~BLOCK()
-{
-    if (hashes != nullptr)
+    lines.reserve(other.lines.size());
+    try
     {
-        for (ETL_HASH<std::string>* line : *hashes)
-            delete line;
+        for (const ETL_HASH<std::string>* line : other.lines)
+            lines.push_back(new ETL_HASH<std::string>(*line));
+    }
+    catch (...)
+    {
+        this->~OWNED_LINES();
+        throw;
     }
 }
 
-IMPORT_DATA_STORE::IMPORT_DATA_STORE(const IMPORT_DATA_STORE& other)
-    : m_names(other.m_names),
-      m_text(other.m_text),
-      m_pairs(other.m_pairs),
-      m_blocks(other.m_blocks),
-      m_block_of_name(other.m_block_of_name)
+IMPORT_DATA_STORE::OWNED_LINES::~OWNED_LINES()
 {
-    // The map refers to the names of this store.
-    m_ids.reserve(m_names.size());
-    for (std::size_t id = 0; id < m_names.size(); ++id)
-        m_ids.emplace(m_names[id], static_cast<uint32_t>(id));
+    for (ETL_HASH<std::string>* line : lines)
+        delete line;
 }
 
-IMPORT_DATA_STORE& IMPORT_DATA_STORE::operator=(IMPORT_DATA_STORE other) noexcept
+std::size_t IMPORT_DATA_STORE::slot_of(std::string_view name) const
 {
-    std::swap(m_names, other.m_names);
-    std::swap(m_ids, other.m_ids);
-    std::swap(m_text, other.m_text);
-    std::swap(m_pairs, other.m_pairs);
-    std::swap(m_blocks, other.m_blocks);
-    std::swap(m_block_of_name, other.m_block_of_name);
-    return *this;
-}
-
-uint32_t IMPORT_DATA_STORE::intern(std::string_view name)
-{
-    const auto found = m_ids.find(name);
-    if (found != m_ids.end())
-        return found->second;
-    const auto id = static_cast<uint32_t>(m_names.size());
-    m_names.emplace_back(name);
-    m_ids.emplace(m_names.back(), id);
-    return id;
+    const std::size_t mask = m_index.size() - 1;
+    std::size_t slot = std::hash<std::string_view>()(name) & mask;
+    while (m_index[slot] != 0 && this->name(m_index[slot] - 1) != name)
+        slot = (slot + 1) & mask;
+    return slot;
 }
 
 uint32_t IMPORT_DATA_STORE::find(std::string_view name) const
 {
-    const auto found = m_ids.find(name);
-    return found == m_ids.end() ? s_no_name : found->second;
+    return m_index.empty() ? s_none : m_index[slot_of(name)] - 1;
 }
 
-const IMPORT_DATA_STORE::BLOCK* IMPORT_DATA_STORE::find_block(std::string_view name) const
+uint32_t IMPORT_DATA_STORE::intern(std::string_view name)
+{
+    if (!m_index.empty())
+    {
+        const uint32_t id = m_index[slot_of(name)];
+        if (id != 0)
+            return id - 1;
+    }
+    ZAN_ASSERT(m_names.size() < s_none - 1);
+    // A name read from the text is referred to where it lies.
+    const std::less_equal<const char*> not_after;
+    const char* const text = m_text.data();
+    auto begin = static_cast<uint32_t>(name.data() - text);
+    if (!(not_after(text, name.data()) && not_after(name.data() + name.size(), text + m_text.size())))
+    {
+        ZAN_ASSERT(name.size() <= UINT32_MAX - m_text.size());
+        begin = static_cast<uint32_t>(m_text.size());
+        m_text.append(name);
+    }
+    m_names.push_back(NAME{begin, static_cast<uint32_t>(name.size())});
+    // Grown before more than three quarters of the slots are used.
+    if (m_names.size() * 4 > m_index.size() * 3)
+    {
+        std::vector<uint32_t>(std::max<std::size_t>(16, m_index.size() * 2)).swap(m_index);
+        for (uint32_t id = 0; id < m_names.size(); ++id)
+            m_index[slot_of(this->name(id))] = id + 1;
+    }
+    else
+    {
+        m_index[slot_of(name)] = static_cast<uint32_t>(m_names.size());
+    }
+    return static_cast<uint32_t>(m_names.size() - 1);
+}
+
+const std::string& IMPORT_DATA_STORE::name_string(uint32_t id) const
+{
+    const auto made = m_name_strings.find(id);
+    return made != m_name_strings.end() ? made->second : m_name_strings.emplace(id, name(id)).first->second;
+}
+
+uint32_t IMPORT_DATA_STORE::find_block(std::string_view name) const
 {
     const uint32_t id = find(name);
-    if (id >= m_block_of_name.size() || m_block_of_name[id] == 0)
-        return nullptr;
-    return &m_blocks[m_block_of_name[id] - 1];
+    return id < m_block_of_name.size() ? m_block_of_name[id] : s_none;
 }
 
-IMPORT_DATA_STORE::BLOCK& IMPORT_DATA_STORE::block(uint32_t name_id)
+uint32_t IMPORT_DATA_STORE::block(uint32_t name_id)
 {
     if (name_id >= m_block_of_name.size())
-        m_block_of_name.resize(name_id + 1, 0);
-    if (m_block_of_name[name_id] == 0)
+        m_block_of_name.resize(name_id + 1, s_none);
+    if (m_block_of_name[name_id] == s_none)
     {
-        m_blocks.emplace_back(name_id);
-        m_block_of_name[name_id] = static_cast<uint32_t>(m_blocks.size());
+        m_block_names.push_back(name_id);
+        m_block_lines.push_back(RANGE{0, 0});
+        m_block_of_name[name_id] = static_cast<uint32_t>(m_block_names.size() - 1);
     }
-    return m_blocks[m_block_of_name[name_id] - 1];
+    return m_block_of_name[name_id];
 }
 
-std::unique_ptr<ETL_HASH<std::string>> IMPORT_DATA_STORE::make_hash(const BLOCK& block, const LINE& line) const
+std::size_t IMPORT_DATA_STORE::line_count(uint32_t block) const
+{
+    if (const HASH_LINES* lines = hashes(block))
+        return lines->size();
+    return m_block_lines[block].end - m_block_lines[block].begin;
+}
+
+IMPORT_DATA_STORE::HASH_LINES* IMPORT_DATA_STORE::hashes(uint32_t block) const
+{
+    const auto made = m_hashes.find(block);
+    return made == m_hashes.end() ? nullptr : &made->second.lines;
+}
+
+ETL_HASH<std::string>* IMPORT_DATA_STORE::make_hash(uint32_t block, const LINE& line) const
 {
     auto hash = std::make_unique<ETL_HASH<std::string>>();
     hash->reserve(line.pair_count + line.holds_block_name);
     for (uint32_t place = 0; place < line.pair_count; ++place)
     {
         const PAIR& at = pair(line, place);
-        hash->emplace(name(at.key), std::string(value(at)));
+        hash->emplace(name(at.key), value(at));
     }
     if (line.holds_block_name)
-        hash->emplace(s_block_key, name(block.name));
-    return hash;
+        hash->emplace(s_block_key, name(block_name(block)));
+    return hash.release();
 }
 
-const IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::lines(const BLOCK& block) const
+IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::hash_lines(uint32_t block) const
 {
-    BLOCK& made = m_blocks[m_block_of_name[block.name] - 1];
-    if (made.hashes == nullptr)
+    if (HASH_LINES* made = hashes(block))
+        return *made;
+    OWNED_LINES hashes;
+    hashes.lines.reserve(line_count(block));
+    for (std::size_t index = 0; index < line_count(block); ++index)
     {
-        auto hashes = std::make_unique<HASH_LINES>();
-        hashes->reserve(made.lines.size());
-        try
-        {
-            for (const LINE& line : made.lines)
-                hashes->push_back(make_hash(made, line).release());
-        }
-        catch (...)
-        {
-            for (ETL_HASH<std::string>* line : *hashes)
-                delete line;
-            throw;
-        }
-        made.hashes = std::move(hashes);
-        std::vector<LINE>().swap(made.lines);
+        std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, line(block, index)));
+        hashes.lines.push_back(hash.get());
+        hash.release();
     }
-    return *made.hashes;
+    return m_hashes.emplace(block, std::move(hashes)).first->second.lines;
 }
 
-void IMPORT_DATA_STORE::add_line(BLOCK& block, const LINE& line)
+void IMPORT_DATA_STORE::add_line(uint32_t block, const LINE& line)
 {
-    if (block.hashes == nullptr)
-    {
-        block.lines.push_back(line);
+    ZAN_ASSERT(m_lines.size() < s_none);
+    const auto index = static_cast<uint32_t>(m_lines.size());
+    m_lines.push_back(line);
+    RANGE& range = m_block_lines[block];
+    if (hashes(block) != nullptr)
+        m_scattered.emplace_back(block, index);
+    else if (range.begin == range.end)
+        range = RANGE{index, index + 1};
+    else if (range.end == index)
+        ++range.end;
+    else
+        m_scattered.emplace_back(block, index);
+}
+
+void IMPORT_DATA_STORE::file_lines()
+{
+    if (m_scattered.empty())
         return;
+    // The scattered lines of each block in the order they were added, after
+    // the block's range; those of a block of hash maps become hash maps.
+    std::stable_sort(m_scattered.begin(), m_scattered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::deque<LINE> lines;
+    std::deque<RANGE> ranges;
+    auto scattered = m_scattered.begin();
+    for (uint32_t block = 0; block < m_block_lines.size(); ++block)
+    {
+        HASH_LINES* const made = hashes(block);
+        const RANGE& range = m_block_lines[block];
+        const auto begin = static_cast<uint32_t>(lines.size());
+        if (made == nullptr)
+            lines.insert(lines.end(), m_lines.begin() + range.begin, m_lines.begin() + range.end);
+        for (; scattered != m_scattered.end() && scattered->first == block; ++scattered)
+        {
+            if (made == nullptr)
+            {
+                lines.push_back(m_lines[scattered->second]);
+                continue;
+            }
+            std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, m_lines[scattered->second]));
+            made->push_back(hash.get());
+            hash.release();
+        }
+        ranges.push_back(RANGE{begin, static_cast<uint32_t>(lines.size())});
     }
-    std::unique_ptr<ETL_HASH<std::string>> hash = make_hash(block, line);
-    block.hashes->push_back(hash.get());
-    hash.release();
+    m_lines.swap(lines);
+    m_block_lines.swap(ranges);
+    std::vector<std::pair<uint32_t, uint32_t>>().swap(m_scattered);
 }
 
-bool IMPORT_DATA_STORE::find_value(const BLOCK& block,
+bool IMPORT_DATA_STORE::find_value(uint32_t block,
                                    std::size_t index,
                                    const std::string& key,
                                    std::string* found_value) const
 {
-    if (block.hashes != nullptr)
+    if (const HASH_LINES* lines = hashes(block))
     {
-        const ETL_HASH<std::string>& line = *(*block.hashes)[index];
+        const ETL_HASH<std::string>& line = *(*lines)[index];
         const auto found = line.find(key);
         if (found != line.end() && found_value != nullptr)
             *found_value = found->second;
         return found != line.end();
     }
-    const LINE& line = block.lines[index];
+    const LINE& line = this->line(block, index);
     if (line.holds_block_name && key == s_block_key)
     {
         if (found_value != nullptr)
-            *found_value = name(block.name);
+            found_value->assign(name(block_name(block)));
         return true;
     }
     const uint32_t id = find(key);
-    for (uint32_t place = 0; place < line.pair_count && id != s_no_name; ++place)
+    for (uint32_t place = 0; place < line.pair_count && id != s_none; ++place)
     {
         if (pair(line, place).key == id)
         {
             if (found_value != nullptr)
-                *found_value = std::string(value(pair(line, place)));
+                found_value->assign(value(pair(line, place)));
             return true;
         }
     }

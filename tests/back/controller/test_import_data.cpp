@@ -391,6 +391,53 @@ TEST(ImportData, ManyShortLinesOfFewBlocksAndKeys)
     EXPECT_EQ(*data.get_data_for_block("b0")->at(2), (LINE{{"BLOCK", "b0"}, {"k", "v6"}, {"q", "x"}}));
 }
 
+// The other costly shapes: very many blocks of one short line each, and one
+// line of very many keys. A second file read into the same tables puts its
+// lines after those of the blocks they name, in a block made into hash maps
+// between the two reads too, and everything writes back and reads again.
+TEST(ImportData, ManyDistinctBlocksAndKeys)
+{
+    const int count = 20000;
+    std::string blocks = "ZAN_IMPORT_VERSION,2\n";
+    std::string wide = "BLOCK,wide";
+    for (int i = 0; i < count; ++i)
+    {
+        blocks += "BLOCK,b" + std::to_string(i) + ",k," + std::to_string(i) + "\n";
+        wide += ",k" + std::to_string(i) + "," + std::to_string(3 * i);
+    }
+    const TEMP_DIR dir;
+    IMPORT_DATA data(dir.write("blocks.wtr.gz", gzip(blocks)));
+    for (const int i : {0, 1, count / 2, count - 1})
+    {
+        EXPECT_EQ(data.get_num_lines_for_block("b" + std::to_string(i)), 1u) << i;
+        EXPECT_EQ(data.get_value_for_key("b" + std::to_string(i), "k", 0), std::to_string(i));
+    }
+    EXPECT_FALSE(data.block_exists("b" + std::to_string(count)));
+    ASSERT_NE(data.get_data_for_block("b1"), nullptr);
+
+    data.load_data(dir.write("keys.wtr.gz", gzip("ZANTHEM_FILE_FORMAT_VERSION,1\n" + wide +
+                                                 "\nBLOCK,b1,k,again\nBLOCK,b2,k,again\nBLOCK,b0,j,new\n")));
+    const std::string saved = (dir.path() / "saved.wtr").string();
+    data.export_zan(saved);
+    const IMPORT_DATA again(saved);
+    for (const IMPORT_DATA* read : std::vector<const IMPORT_DATA*>{&data, &again})
+    {
+        EXPECT_EQ(block_lines(*read, "b1"),
+                  (std::vector<LINE>{{{"BLOCK", "b1"}, {"k", "1"}}, {{"BLOCK", "b1"}, {"k", "again"}}}));
+        EXPECT_EQ(block_lines(*read, "b2"),
+                  (std::vector<LINE>{{{"BLOCK", "b2"}, {"k", "2"}}, {{"BLOCK", "b2"}, {"k", "again"}}}));
+        EXPECT_EQ(read->get_value_for_key("b0", "j", 1), "new");
+        EXPECT_EQ(read->get_num_lines_for_block("b3"), 1u);
+        ASSERT_EQ(read->get_num_lines_for_block("wide"), 1u);
+        for (const int i : {0, 1, count / 2, count - 1})
+            EXPECT_EQ(read->get_value_for_key("wide", "k" + std::to_string(i), 0), std::to_string(3 * i)) << i;
+        std::size_t pairs = 0;
+        EXPECT_TRUE(
+            read->visit_line_views("wide", [&pairs](const IMPORT_DATA::LINE_VIEWS& line) { pairs = line.size(); }));
+        EXPECT_EQ(pairs, static_cast<std::size_t>(count) + 1);
+    }
+}
+
 TEST(ImportData, OversizedFilesAreRefusedAsTooLarge)
 {
     const TEMP_DIR dir;
