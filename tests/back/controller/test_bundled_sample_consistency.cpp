@@ -71,8 +71,7 @@ const SAMPLE s_samples[] = {
      // The rows of the PLL, IO-IP and HPS pages place no Serenta element
      // yet, so their power shows 0 W; the I/O rows' routing and the I/O
      // summary's off-chip, analog and digital parts are not counted yet.
-     {"psi of the die that sets Tj",
-      "0 W: PLLRowPower@0",
+     {"0 W: PLLRowPower@0",
       "0 W: PLLRowPower@1",
       "0 W: PLLTotalPower@0",
       "0 W: Main_PLLDynamicPower@0",
@@ -126,8 +125,8 @@ const SAMPLE s_samples[] = {
      // The export enters its junction temperature, so the Thermal page
      // solves nothing; the part has no memory stack and the design no
      // processor system.
-     {"ThermalTotalPower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm", "Main_VIDPowerSavings",
-      "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
+     {"ThermalTotalPower", "ThermalCorePower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm",
+      "Main_VIDPowerSavings", "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
      {"0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@6",
       "0 W: IORoutingPower@7"}},
 };

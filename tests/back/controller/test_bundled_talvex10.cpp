@@ -1871,6 +1871,29 @@ TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
     hip.add(FIELD_DATA_TYPE::UNSIGNED_INT, "2").add("pcie_gen3").add("pcie_gen4").add("1000000000").add("2000000000");
     EXPECT_EQ(run(hip, 0, FIELD_DATA_TYPE::LONG64), "1000000000");
     EXPECT_EQ(failure_message([&] { run(hip, 1, FIELD_DATA_TYPE::LONG64); }), "pe_index < ret_val_vector.size()");
+
+    // The bundled data names the Ethernet rules on the device-wide elements:
+    // the hard IP of top|eth_100g (core PCS with MAC and time stamping, KP
+    // FEC) takes its power modes, and each of its two time-stamping elements
+    // clocks its main-bus port at twice the digital clock of 390.625 MHz.
+    auto* elements = dynamic_cast<PE_MANAGER_PE*>(&design);
+    ASSERT_NE(elements, nullptr);
+    std::vector<std::string> modes;
+    std::vector<float> main_bus_rates;
+    const UTN_MICRO_TNODES_ENUM main_bus = utn_get_utn_micro_tnodes_enum_by_string("maib_clk");
+    for (const auto& [id, groups] : elements->get_power_elements().at("xcvr_summary"))
+        for (const auto& group : groups)
+        {
+            const std::string type = utn_get_debug_string(group.pe->get_type());
+            if (type == "ehip_core")
+                for (const char* mode :
+                     {"powermode_ac_mac", "powermode_ac_misc", "powermode_ac_pcs", "powermode_ac_pld"})
+                    modes.push_back(group.pe->get_attribute_value(mode));
+            if (type == "ptp_aib")
+                main_bus_rates.insert(main_bus_rates.end(), group.instances, group.pe->get_toggle_rate(main_bus));
+        }
+    EXPECT_EQ(modes, (std::vector<std::string>{"MAC_AC_4_PTP", "MISC_AC_ON", "PCS_AC_4_RSFEC", "PLD_AC_4_PTP"}));
+    EXPECT_EQ(main_bus_rates, (std::vector<float>{781250000.0F, 781250000.0F}));
 }
 
 // The older Kazrin layout cannot give the PLD clock of PCIe Gen4 links and
@@ -2123,6 +2146,20 @@ TEST_F(BundledTalvex10, AnOlderDesignFileOpensWithItsLegacyFieldsConverted)
     EXPECT_EQ(cell("HPSUSERINPUT_CPU_APP"), "Heavy");
     EXPECT_EQ(cell("HPSUSERINPUT_CPU_NCORES"), "2");
 
+    // The file has no digital clock column: a G-tile row derives it from its
+    // data rate and interface width (halved when FEC or EHIP is in use), a row
+    // of another tile keeps the default. The FEC column wrote its off state
+    // as "Bypass", which reads as the present "None".
+    EXPECT_EQ(cell("XCVRTileType", 0), "k4271a");
+    EXPECT_EQ(cell("XCVRDigitalFreq", 0), "390.625");
+    EXPECT_EQ(cell("XCVRDigitalFreq", 1), "312.5");
+    EXPECT_EQ(cell("XCVRDigitalFreq", 2), "400");
+    EXPECT_EQ(cell("XCVRFecMode", 2), "None");
+    EXPECT_TRUE(reports("Field \"FEC Mode\" will be set to None.")) << displays[0];
+    // A PAM4 row below 53125 Mbps stays PAM4 without FEC.
+    EXPECT_EQ(cell("XCVRModulationMode", 1), "PAM4");
+    EXPECT_EQ(cell("XCVRModulationMode", 2), "NRZ");
+
     PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
     std::vector<FIELD_VALUE*> banks;
     design.get_field_values(FIELD_TYPE_ID("io_category", "bank"), "io_row_configuration", banks);
@@ -2209,9 +2246,10 @@ TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGeneratio
     EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::PORT, 1, "ui_clk"), "106250000000");
     EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::PORT, 0, "pld_clk"), "415039063");
     EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::PORT, 0, "aib_clk"), "830078126");
-    // A duplex row's BTI elements take the mode of their 1.12 V supply; the
-    // PAM4 lane rate is above the special threshold of (pam4, 64).
-    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::ATTRIBUTE, 0, "powermode_ac_bti"), "BTI_AC_1P1");
+    // A duplex row's BTI elements take the mode of their 1.03 V supply (the
+    // die's other row, the PCIe link, runs at 1.03 V too); the PAM4 lane
+    // rate is above the special threshold of (pam4, 64).
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::ATTRIBUTE, 0, "powermode_ac_bti"), "BTI_AC_1P0");
     EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::ATTRIBUTE, 1, "powermode_ac_aib_datapath"), "AIB_DP_AC_HS");
 
     // After switching the row to paired NRZ channels, odd channels are
@@ -2311,13 +2349,17 @@ TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBoth
 {
     const std::vector<std::string> files = kazrin_export_versions(m_work);
 
-    // Every row takes its tile's channel and the third-generation tile type.
-    const std::vector<QString> ranges = {"XCVRModule",   "XCVRChannels", "XCVRDataRate",        "XCVROpMode",
-                                         "XCVRPcsWidth", "XCVRDieId",    "XCVRStartingChannel", "XCVRTileType"};
+    // Every row takes its tile's channel and the third-generation tile type;
+    // the bonded channel's PAM4 sides make a PAM4 row, the others stay NRZ.
+    const std::vector<QString> ranges = {"XCVRModule",          "XCVRChannels", "XCVRDataRate",
+                                         "XCVROpMode",          "XCVRPcsWidth", "XCVRDieId",
+                                         "XCVRStartingChannel", "XCVRTileType", "XCVRModulationMode"};
     const std::vector<std::vector<QString>> rows = {
-        {"1", "2", "20625", "Duplex", "64", "0", "0", "k4288a"}, {"2", "1", "12890.6", "TX", "40", "0", "4", "k4288a"},
-        {"3", "1", "10312.5", "RX", "32", "0", "4", "k4288a"},   {"4", "1", "10312.5", "TX", "32", "1", "2", "k4288a"},
-        {"5", "1", "10312.5", "RX", "32", "1", "3", "k4288a"},
+        {"1", "2", "20625", "Duplex", "64", "0", "0", "k4288a", "PAM4"},
+        {"2", "1", "12890.6", "TX", "40", "0", "4", "k4288a", "NRZ"},
+        {"3", "1", "10312.5", "RX", "32", "0", "4", "k4288a", "NRZ"},
+        {"4", "1", "10312.5", "TX", "32", "1", "2", "k4288a", "NRZ"},
+        {"5", "1", "10312.5", "RX", "32", "1", "3", "k4288a", "NRZ"},
     };
     for (const std::string& file : files)
     {

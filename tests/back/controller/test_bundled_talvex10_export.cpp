@@ -178,6 +178,12 @@ TEST_F(BundledTalvex10Export, ImportNoticesStandOnThePageOfTheirField)
          {"JUNCTION_TEMP_MODE,user", "JUNCTION_TEMP_MODE,auto"},
          "Main",
          {"Junction temperature will be set to user entered mode."}},
+        {"stacked-memory part",
+         {"DEVICE,T10M016\nPART,T10M0162PK35AE\nPOWER_TREE_DESIGN,CUSTOM\nRAIL_VOLTAGES,VALUES,VCC,0.85,",
+          "DEVICE,T10H011\nPART,T10H0111PK45BE\nPOWER_TREE_DESIGN,CUSTOM\nRAIL_VOLTAGES,VALUES,VCC,0.9,"},
+         "HBM",
+         {"This version does not support import of values for HBM usage. If your design uses HBM, please enter "
+          "appropriate information in the HBM page."}},
     };
     for (const CASE& c : cases)
     {
