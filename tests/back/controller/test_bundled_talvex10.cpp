@@ -1014,18 +1014,21 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsRamAndIoRows)
     EXPECT_EQ(cell("RAMPortBReadEnable", 2), "0.5");
     EXPECT_EQ(cell("RAMOutputToggle", 2), "0.1");
     EXPECT_TRUE(reports("Row 3: Error importing a valid value. Field \"# RAM Blocks\""));
-    // Version 7: the widest width mode decides; ECC takes 8 of 40 bits.
-    EXPECT_EQ(cell("RAMMode", 3), "Simple Dual Port with ECC");
-    EXPECT_EQ(cell("RAMBlocks", 3), "3");
-    EXPECT_EQ(cell("RAMWidth", 3), "32");
-    EXPECT_EQ(cell("RAMDepth", 3), "512");
-    EXPECT_EQ(cell("RAMOutputToggle", 3), "0.3");
-    EXPECT_EQ(cell("RAMMode", 4), "True Dual Port");
-    EXPECT_EQ(cell("RAMWidth", 4), "5");
-    EXPECT_EQ(cell("RAMDepth", 4), "4096");
+    // The three LUTRAM lines come next, then the version-7 lines: the widest
+    // width mode decides; ECC takes 8 of 40 bits.
+    for (int row = 3; row < 6; ++row)
+        EXPECT_EQ(cell("RAMType", row), "Logic array memory") << row;
+    EXPECT_EQ(cell("RAMMode", 6), "Simple Dual Port with ECC");
+    EXPECT_EQ(cell("RAMBlocks", 6), "3");
+    EXPECT_EQ(cell("RAMWidth", 6), "32");
+    EXPECT_EQ(cell("RAMDepth", 6), "512");
+    EXPECT_EQ(cell("RAMOutputToggle", 6), "0.3");
+    EXPECT_EQ(cell("RAMMode", 7), "True Dual Port");
+    EXPECT_EQ(cell("RAMWidth", 7), "5");
+    EXPECT_EQ(cell("RAMDepth", 7), "4096");
     // 0.6 is limited to one half; the rows of these rules count in their
     // block.
-    EXPECT_EQ(cell("RAMOutputToggle", 4), "0.5");
+    EXPECT_EQ(cell("RAMOutputToggle", 7), "0.5");
     EXPECT_TRUE(
         reports("Row 2: Error importing a valid value. Field \"Output Toggle Rate\" will be set to 50.0% instead "
                 "of value found in the import file of 60.0%."));
@@ -2540,25 +2543,31 @@ TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsDspAndRamRows)
         elements = dynamic_cast<PE_MANAGER_PE*>(model->get_pe_manager());
         ASSERT_NE(elements, nullptr);
     };
-    const auto cells = [&](const QString& range, int rows) {
+    const auto cells = [&](const QString& range, int rows, int first = 0) {
         std::vector<QString> texts;
-        for (int row = 0; row < rows; ++row)
+        for (int row = first; row < first + rows; ++row)
             texts.push_back(cell(range, row));
         return texts;
     };
-    // The memory rows are the same in both layouts: error correction on a
-    // simple dual port narrows the widest mode to 32 bits; "mode_for_zan"
-    // names the mode of the second line.
+    // The memory rows are the same in both layouts, after the rows of the
+    // four LUTRAM lines: error correction on a simple dual port narrows the
+    // widest mode to 32 bits; "mode_for_zan" names the mode of the second
+    // line.
+    const int lutram_rows = 4;
     const auto expect_ram_rows = [&]() {
-        EXPECT_EQ(cells("RAMMode", 2), (std::vector<QString>{"Simple Dual Port with ECC", "ROM"}));
-        EXPECT_EQ(cells("RAMBlocks", 2), (std::vector<QString>{"4", "2"}));
-        EXPECT_EQ(cells("RAMWidth", 2), (std::vector<QString>{"32", "20"}));
-        EXPECT_EQ(cells("RAMDepth", 2), (std::vector<QString>{"512", "1024"}));
-        EXPECT_EQ(cells("RAMOutputToggle", 2), (std::vector<QString>{"0.3", "0.5"}));
+        EXPECT_EQ(cells("RAMType", lutram_rows + 1),
+                  (std::vector<QString>{"Logic array memory", "Logic array memory", "Logic array memory",
+                                        "Logic array memory", "20 Kb block"}));
+        EXPECT_EQ(cells("RAMMode", 2, lutram_rows), (std::vector<QString>{"Simple Dual Port with ECC", "ROM"}));
+        EXPECT_EQ(cells("RAMBlocks", 2, lutram_rows), (std::vector<QString>{"4", "2"}));
+        EXPECT_EQ(cells("RAMWidth", 2, lutram_rows), (std::vector<QString>{"32", "20"}));
+        EXPECT_EQ(cells("RAMDepth", 2, lutram_rows), (std::vector<QString>{"512", "1024"}));
+        EXPECT_EQ(cells("RAMOutputToggle", 2, lutram_rows), (std::vector<QString>{"0.3", "0.5"}));
         const ROWS ram = counts("ram_row_configuration");
-        ASSERT_GE(ram.size(), 2u);
-        EXPECT_EQ(ram[0].at("ram_block"), 4u);
-        EXPECT_EQ(ram[1].at("ram_block"), 2u);
+        ASSERT_GE(ram.size(), static_cast<std::size_t>(lutram_rows + 2));
+        EXPECT_EQ(ram[0].at("mlab"), 2u);
+        EXPECT_EQ(ram[lutram_rows].at("ram_block"), 4u);
+        EXPECT_EQ(ram[lutram_rows + 1].at("ram_block"), 2u);
     };
 
     import("15");
