@@ -274,6 +274,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"pld_clk", 20511},
     {"ui_clk", 20512},
     {"enc_par_clk", 20513},
+    {"maib_clk", 20514},
 
     // Supply rails as device data names them, in lower case.
     {"vcc", 21000},

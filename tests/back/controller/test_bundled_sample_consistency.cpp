@@ -71,8 +71,8 @@ const SAMPLE s_samples[] = {
      // The rows of the HPS page place no Serenta element yet, so their power
      // shows 0 W; the I/O rows' routing and the I/O summary's off-chip,
      // analog and digital parts are not counted yet.
-     {"psi of the die that sets Tj", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
-      "0 W: IOOffChipPower@0", "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0", "0 W: Main_HPSDynamicPower@0"}},
+     {"0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IOOffChipPower@0",
+      "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0", "0 W: Main_HPSDynamicPower@0"}},
     {"serenta_export_wv.mwtr",
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
@@ -113,8 +113,8 @@ const SAMPLE s_samples[] = {
      // The export enters its junction temperature, so the Thermal page
      // solves nothing; the part has no memory stack and the design no
      // processor system.
-     {"ThermalTotalPower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm", "Main_VIDPowerSavings",
-      "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
+     {"ThermalTotalPower", "ThermalCorePower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm",
+      "Main_VIDPowerSavings", "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
      {"0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@6",
       "0 W: IORoutingPower@7"}},
 };

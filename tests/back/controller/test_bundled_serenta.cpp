@@ -1804,7 +1804,8 @@ TEST_F(BundledSerentaModel, EntriesOnEveryPageSurviveASaveResetAndOpen)
     EXPECT_EQ(m_displays, std::vector<std::string>());
     // The thermal results of a design opened with the junction temperature
     // entered are empty (no solve); every other cell comes back.
-    const std::set<QString> thermal_results = {"ThermalJunctionTemp", "ThermalPsiJCMax", "ThermalTotalPower"};
+    const std::set<QString> thermal_results = {"ThermalJunctionTemp", "ThermalPsiJCMax", "ThermalPsiJCCore",
+                                               "ThermalTotalPower"};
     for (const auto& [range, rows] : entered)
     {
         if (thermal_results.count(range) != 0)

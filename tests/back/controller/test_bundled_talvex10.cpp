@@ -1015,18 +1015,21 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsRamAndIoRows)
     EXPECT_EQ(cell("RAMPortBReadEnable", 2), "0.5");
     EXPECT_EQ(cell("RAMOutputToggle", 2), "0.1");
     EXPECT_TRUE(reports("Row 3: Error importing a valid value. Field \"# RAM Blocks\""));
-    // Version 7: the widest width mode decides; ECC takes 8 of 40 bits.
-    EXPECT_EQ(cell("RAMMode", 3), "Simple Dual Port with ECC");
-    EXPECT_EQ(cell("RAMBlocks", 3), "3");
-    EXPECT_EQ(cell("RAMWidth", 3), "32");
-    EXPECT_EQ(cell("RAMDepth", 3), "512");
-    EXPECT_EQ(cell("RAMOutputToggle", 3), "0.3");
-    EXPECT_EQ(cell("RAMMode", 4), "True Dual Port");
-    EXPECT_EQ(cell("RAMWidth", 4), "5");
-    EXPECT_EQ(cell("RAMDepth", 4), "4096");
+    // The three LUTRAM lines come next, then the version-7 lines: the widest
+    // width mode decides; ECC takes 8 of 40 bits.
+    for (int row = 3; row < 6; ++row)
+        EXPECT_EQ(cell("RAMType", row), "Logic array memory") << row;
+    EXPECT_EQ(cell("RAMMode", 6), "Simple Dual Port with ECC");
+    EXPECT_EQ(cell("RAMBlocks", 6), "3");
+    EXPECT_EQ(cell("RAMWidth", 6), "32");
+    EXPECT_EQ(cell("RAMDepth", 6), "512");
+    EXPECT_EQ(cell("RAMOutputToggle", 6), "0.3");
+    EXPECT_EQ(cell("RAMMode", 7), "True Dual Port");
+    EXPECT_EQ(cell("RAMWidth", 7), "5");
+    EXPECT_EQ(cell("RAMDepth", 7), "4096");
     // 0.6 is limited to one half; the rows of these rules count in their
     // block.
-    EXPECT_EQ(cell("RAMOutputToggle", 4), "0.5");
+    EXPECT_EQ(cell("RAMOutputToggle", 7), "0.5");
     EXPECT_TRUE(
         reports("Row 2: Error importing a valid value. Field \"Output Toggle Rate\" will be set to 50.0% instead "
                 "of value found in the import file of 60.0%."));
@@ -1874,6 +1877,29 @@ TEST_F(BundledTalvex10, TransceiverRowsUseTheirHardIpBlocks)
     hip.add(FIELD_DATA_TYPE::UNSIGNED_INT, "2").add("pcie_gen3").add("pcie_gen4").add("1000000000").add("2000000000");
     EXPECT_EQ(run(hip, 0, FIELD_DATA_TYPE::LONG64), "1000000000");
     EXPECT_EQ(failure_message([&] { run(hip, 1, FIELD_DATA_TYPE::LONG64); }), "pe_index < ret_val_vector.size()");
+
+    // The bundled data names the Ethernet rules on the device-wide elements:
+    // the hard IP of top|eth_100g (core PCS with MAC and time stamping, KP
+    // FEC) takes its power modes, and each of its two time-stamping elements
+    // clocks its main-bus port at twice the digital clock of 390.625 MHz.
+    auto* elements = dynamic_cast<PE_MANAGER_PE*>(&design);
+    ASSERT_NE(elements, nullptr);
+    std::vector<std::string> modes;
+    std::vector<float> main_bus_rates;
+    const UTN_MICRO_TNODES_ENUM main_bus = utn_get_utn_micro_tnodes_enum_by_string("maib_clk");
+    for (const auto& [id, groups] : elements->get_power_elements().at("xcvr_summary"))
+        for (const auto& group : groups)
+        {
+            const std::string type = utn_get_debug_string(group.pe->get_type());
+            if (type == "ehip_core")
+                for (const char* mode :
+                     {"powermode_ac_mac", "powermode_ac_misc", "powermode_ac_pcs", "powermode_ac_pld"})
+                    modes.push_back(group.pe->get_attribute_value(mode));
+            if (type == "ptp_aib")
+                main_bus_rates.insert(main_bus_rates.end(), group.instances, group.pe->get_toggle_rate(main_bus));
+        }
+    EXPECT_EQ(modes, (std::vector<std::string>{"MAC_AC_4_PTP", "MISC_AC_ON", "PCS_AC_4_RSFEC", "PLD_AC_4_PTP"}));
+    EXPECT_EQ(main_bus_rates, (std::vector<float>{781250000.0F, 781250000.0F}));
 }
 
 // The older Kazrin layout cannot give the PLD clock of PCIe Gen4 links and
@@ -2126,6 +2152,20 @@ TEST_F(BundledTalvex10, AnOlderDesignFileOpensWithItsLegacyFieldsConverted)
     EXPECT_EQ(cell("HPSUSERINPUT_CPU_APP"), "Heavy");
     EXPECT_EQ(cell("HPSUSERINPUT_CPU_NCORES"), "2");
 
+    // The file has no digital clock column: a G-tile row derives it from its
+    // data rate and interface width (halved when FEC or EHIP is in use), a row
+    // of another tile keeps the default. The FEC column wrote its off state
+    // as "Bypass", which reads as the present "None".
+    EXPECT_EQ(cell("XCVRTileType", 0), "k4271a");
+    EXPECT_EQ(cell("XCVRDigitalFreq", 0), "390.625");
+    EXPECT_EQ(cell("XCVRDigitalFreq", 1), "312.5");
+    EXPECT_EQ(cell("XCVRDigitalFreq", 2), "400");
+    EXPECT_EQ(cell("XCVRFecMode", 2), "None");
+    EXPECT_TRUE(reports("Field \"FEC Mode\" will be set to None.")) << displays[0];
+    // A PAM4 row below 53125 Mbps stays PAM4 without FEC.
+    EXPECT_EQ(cell("XCVRModulationMode", 1), "PAM4");
+    EXPECT_EQ(cell("XCVRModulationMode", 2), "NRZ");
+
     PE_MANAGER_INTERFACE& design = *CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager();
     std::vector<FIELD_VALUE*> banks;
     design.get_field_values(FIELD_TYPE_ID("io_category", "bank"), "io_row_configuration", banks);
@@ -2212,9 +2252,10 @@ TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGeneratio
     EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::PORT, 1, "ui_clk"), "106250000000");
     EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::PORT, 0, "pld_clk"), "415039063");
     EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::PORT, 0, "aib_clk"), "830078126");
-    // A duplex row's BTI elements take the mode of their 1.12 V supply; the
-    // PAM4 lane rate is above the special threshold of (pam4, 64).
-    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::ATTRIBUTE, 0, "powermode_ac_bti"), "BTI_AC_1P1");
+    // A duplex row's BTI elements take the mode of their 1.03 V supply (the
+    // die's other row, the PCIe link, runs at 1.03 V too); the PAM4 lane
+    // rate is above the special threshold of (pam4, 64).
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::ATTRIBUTE, 0, "powermode_ac_bti"), "BTI_AC_1P0");
     EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::ATTRIBUTE, 1, "powermode_ac_aib_datapath"), "AIB_DP_AC_HS");
 
     // After switching the row to paired NRZ channels, odd channels are
@@ -2314,13 +2355,17 @@ TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBoth
 {
     const std::vector<std::string> files = kazrin_export_versions(m_work);
 
-    // Every row takes its tile's channel and the third-generation tile type.
-    const std::vector<QString> ranges = {"XCVRModule",   "XCVRChannels", "XCVRDataRate",        "XCVROpMode",
-                                         "XCVRPcsWidth", "XCVRDieId",    "XCVRStartingChannel", "XCVRTileType"};
+    // Every row takes its tile's channel and the third-generation tile type;
+    // the bonded channel's PAM4 sides make a PAM4 row, the others stay NRZ.
+    const std::vector<QString> ranges = {"XCVRModule",          "XCVRChannels", "XCVRDataRate",
+                                         "XCVROpMode",          "XCVRPcsWidth", "XCVRDieId",
+                                         "XCVRStartingChannel", "XCVRTileType", "XCVRModulationMode"};
     const std::vector<std::vector<QString>> rows = {
-        {"1", "2", "20625", "Duplex", "64", "0", "0", "k4288a"}, {"2", "1", "12890.6", "TX", "40", "0", "4", "k4288a"},
-        {"3", "1", "10312.5", "RX", "32", "0", "4", "k4288a"},   {"4", "1", "10312.5", "TX", "32", "1", "2", "k4288a"},
-        {"5", "1", "10312.5", "RX", "32", "1", "3", "k4288a"},
+        {"1", "2", "20625", "Duplex", "64", "0", "0", "k4288a", "PAM4"},
+        {"2", "1", "12890.6", "TX", "40", "0", "4", "k4288a", "NRZ"},
+        {"3", "1", "10312.5", "RX", "32", "0", "4", "k4288a", "NRZ"},
+        {"4", "1", "10312.5", "TX", "32", "1", "2", "k4288a", "NRZ"},
+        {"5", "1", "10312.5", "RX", "32", "1", "3", "k4288a", "NRZ"},
     };
     for (const std::string& file : files)
     {
@@ -2501,25 +2546,31 @@ TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsDspAndRamRows)
         elements = dynamic_cast<PE_MANAGER_PE*>(model->get_pe_manager());
         ASSERT_NE(elements, nullptr);
     };
-    const auto cells = [&](const QString& range, int rows) {
+    const auto cells = [&](const QString& range, int rows, int first = 0) {
         std::vector<QString> texts;
-        for (int row = 0; row < rows; ++row)
+        for (int row = first; row < first + rows; ++row)
             texts.push_back(cell(range, row));
         return texts;
     };
-    // The memory rows are the same in both layouts: error correction on a
-    // simple dual port narrows the widest mode to 32 bits; "mode_for_zan"
-    // names the mode of the second line.
+    // The memory rows are the same in both layouts, after the rows of the
+    // four LUTRAM lines: error correction on a simple dual port narrows the
+    // widest mode to 32 bits; "mode_for_zan" names the mode of the second
+    // line.
+    const int lutram_rows = 4;
     const auto expect_ram_rows = [&]() {
-        EXPECT_EQ(cells("RAMMode", 2), (std::vector<QString>{"Simple Dual Port with ECC", "ROM"}));
-        EXPECT_EQ(cells("RAMBlocks", 2), (std::vector<QString>{"4", "2"}));
-        EXPECT_EQ(cells("RAMWidth", 2), (std::vector<QString>{"32", "20"}));
-        EXPECT_EQ(cells("RAMDepth", 2), (std::vector<QString>{"512", "1024"}));
-        EXPECT_EQ(cells("RAMOutputToggle", 2), (std::vector<QString>{"0.3", "0.5"}));
+        EXPECT_EQ(cells("RAMType", lutram_rows + 1),
+                  (std::vector<QString>{"Logic array memory", "Logic array memory", "Logic array memory",
+                                        "Logic array memory", "20 Kb block"}));
+        EXPECT_EQ(cells("RAMMode", 2, lutram_rows), (std::vector<QString>{"Simple Dual Port with ECC", "ROM"}));
+        EXPECT_EQ(cells("RAMBlocks", 2, lutram_rows), (std::vector<QString>{"4", "2"}));
+        EXPECT_EQ(cells("RAMWidth", 2, lutram_rows), (std::vector<QString>{"32", "20"}));
+        EXPECT_EQ(cells("RAMDepth", 2, lutram_rows), (std::vector<QString>{"512", "1024"}));
+        EXPECT_EQ(cells("RAMOutputToggle", 2, lutram_rows), (std::vector<QString>{"0.3", "0.5"}));
         const ROWS ram = counts("ram_row_configuration");
-        ASSERT_GE(ram.size(), 2u);
-        EXPECT_EQ(ram[0].at("ram_block"), 4u);
-        EXPECT_EQ(ram[1].at("ram_block"), 2u);
+        ASSERT_GE(ram.size(), static_cast<std::size_t>(lutram_rows + 2));
+        EXPECT_EQ(ram[0].at("mlab"), 2u);
+        EXPECT_EQ(ram[lutram_rows].at("ram_block"), 4u);
+        EXPECT_EQ(ram[lutram_rows + 1].at("ram_block"), 2u);
     };
 
     import("15");

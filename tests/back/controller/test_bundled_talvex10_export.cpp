@@ -143,12 +143,13 @@ TEST_F(BundledTalvex10Export, EveryPageGetsTheRowsOfItsLines)
         xcvr_rows += line_rows;
     EXPECT_EQ(rows("xcvr_row_configuration"), xcvr_rows);
 
-    // The other pages: one row per line (DSP: the version-15 lines), clock
+    // The other pages: one row per line (memory: the LUTRAM lines, then the
+    // RAM-block lines; DSP: the version-15 lines), clock
     // cells one per pin and instance; no line fills the memory-stack page.
     const std::vector<std::pair<std::string, unsigned>> pages = {
-        {"ram_row_configuration", 2}, {"dsp_row_configuration", 2},        {"clock_row_configuration", 2 * 2 + 1},
-        {"pll_row_configuration", 2}, {"io_row_configuration", 5 + 1 + 2}, // pads, memory lane, SERDES
-        {"umt_row_configuration", 3}, {"adc_row_configuration", 1},        {"hbm_row_configuration", 0},
+        {"ram_row_configuration", 4 + 2}, {"dsp_row_configuration", 2},        {"clock_row_configuration", 2 * 2 + 1},
+        {"pll_row_configuration", 2},     {"io_row_configuration", 5 + 1 + 2}, // pads, memory lane, SERDES
+        {"umt_row_configuration", 3},     {"adc_row_configuration", 1},        {"hbm_row_configuration", 0},
     };
     for (const auto& [config_type, expected] : pages)
         EXPECT_EQ(rows(config_type), expected) << config_type;
@@ -178,6 +179,12 @@ TEST_F(BundledTalvex10Export, ImportNoticesStandOnThePageOfTheirField)
          {"JUNCTION_TEMP_MODE,user", "JUNCTION_TEMP_MODE,auto"},
          "Main",
          {"Junction temperature will be set to user entered mode."}},
+        {"stacked-memory part",
+         {"DEVICE,T10M016\nPART,T10M0162PK35AE\nPOWER_TREE_DESIGN,CUSTOM\nRAIL_VOLTAGES,VALUES,VCC,0.85,",
+          "DEVICE,T10H011\nPART,T10H0111PK45BE\nPOWER_TREE_DESIGN,CUSTOM\nRAIL_VOLTAGES,VALUES,VCC,0.9,"},
+         "HBM",
+         {"This version does not support import of values for HBM usage. If your design uses HBM, please enter "
+          "appropriate information in the HBM page."}},
     };
     for (const CASE& c : cases)
     {
@@ -456,6 +463,52 @@ TEST_F(BundledTalvex10Export, IoPadLinesFillTheSlewRateOfTheirDrivingPins)
         rates.push_back(text("IO", "IOUSERINPUT_SLEW_RATE", row));
     // bidir 1.8 V at 2, LVDS input, output at 1, output at 3, input.
     EXPECT_EQ(rates, (std::vector<std::string>{"2", "3 (fastest)", "1", "3 (fastest)", "3 (fastest)"}));
+}
+
+// The LUTRAM lines make one memory-array row each, grouped by the clock that
+// drives them (slowest first, file order within a clock), before the rows of
+// the RAM-block lines. The toggle rate comes from the logic cells the export
+// gives for the LUTRAMs of that clock; a clock without such cells toggles
+// nothing and its row draws leakage only.
+TEST_F(BundledTalvex10Export, LutramLinesMakeMemoryArrayRowsPerClock)
+{
+    ASSERT_TRUE(open(s_sample));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    struct ROW
+    {
+        const char* blocks;
+        const char* frequency;
+        const char* write_enable;
+        const char* width;
+        const char* depth;
+        const char* toggle;
+    };
+    // Clocks of 100, 200 and 400 M toggles per second; the 30 logic cells at
+    // 200 M serve 2 LUTRAMs (15 each: the widest row), the 20 at 400 M the
+    // first line of that clock and leave none for the second.
+    const std::vector<ROW> expected = {
+        {"2", "50", "0", "1", "1", "0"},
+        {"2", "100", "0.5", "20", "1", "0.4"},
+        {"4", "200", "0.25", "4", "1", "0.3"},
+        {"1", "200", "0.1", "1", "1", "0"},
+    };
+    for (std::size_t row = 0; row < expected.size(); ++row)
+    {
+        SCOPED_TRACE(row);
+        const ROW& e = expected[row];
+        const int r = static_cast<int>(row);
+        EXPECT_EQ(text("RAM", "RAMType", r), "Logic array memory");
+        EXPECT_EQ(text("RAM", "RAMBlocks", r), e.blocks);
+        EXPECT_EQ(text("RAM", "RAMClockFreq", r), e.frequency);
+        EXPECT_EQ(text("RAM", "RAMPortAClockEnable", r), e.write_enable);
+        EXPECT_EQ(text("RAM", "RAMWidth", r), e.width);
+        EXPECT_EQ(text("RAM", "RAMDepth", r), e.depth);
+        EXPECT_EQ(text("RAM", "RAMOutputToggle", r), e.toggle);
+        EXPECT_GT(number("RAM", "RAMRowPower", r), 0.0);
+    }
+    // The RAM-block lines follow.
+    EXPECT_EQ(text("RAM", "RAMType", 4), "20 Kb block");
+    EXPECT_EQ(text("RAM", "RAM_Errors"), "Errors (0)");
 }
 
 } // namespace

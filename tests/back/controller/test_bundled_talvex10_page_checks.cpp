@@ -142,6 +142,13 @@ struct BROKEN_SAMPLE_CASE
     std::string finding;
 };
 
+std::string die_voltage_finding(const std::string& die)
+{
+    return "ERROR: Transceiver die " + die +
+           " has conflicting VCCR_GXB/VCCT_GXB voltage assignments. Please check XCVR and PLL pages and ensure only "
+           "one voltage is assigned to this transceiver die.";
+}
+
 TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt)
 {
     const std::vector<BROKEN_SAMPLE_CASE> cases = {
@@ -191,6 +198,27 @@ TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt
          "XCVR",
          "XCVR_Errors",
          "Total number of XCVR channels utilized is 49, which exceeds the maximum allowed value of 48"},
+        // Die 0 runs its two rows at 1.12 V, die 1 its two at 1.03 V; the
+        // fractional PLL serves no transceiver die. A finding stands on both
+        // pages.
+        {"check_xcvr_velot_die_voltages, transceiver rows",
+         {{"XCVRVccerVoltage", 3, "1.12"}},
+         {{"XCVRVccerVoltage", 3, "1.03"}},
+         "XCVR",
+         "XCVR_Errors",
+         die_voltage_finding("1")},
+        {"check_xcvr_velot_die_voltages, the same on the PLL page",
+         {{"XCVRVccerVoltage", 3, "1.12"}},
+         {{"XCVRVccerVoltage", 3, "1.03"}},
+         "PLL",
+         "PLL_Errors",
+         die_voltage_finding("1")},
+        {"check_xcvr_velot_die_voltages, a fractional PLL on a die",
+         {{"PLLUSERINPUT_XCVR_DIE", 0, "0"}},
+         {{"PLLUSERINPUT_XCVR_DIE", 0, "None"}},
+         "XCVR",
+         "XCVR_Errors",
+         die_voltage_finding("0")},
         // Row 3 puts 8 second-generation channels on die 1, which holds 24.
         {"pe_count_per_global_hs_less_than_max",
          {{"XCVRChannels", 2, "25"}},
@@ -221,6 +249,14 @@ TEST_F(BundledTalvex10PageChecks, BoundaryValuesOfTheCrossRowChecksPass)
     EXPECT_EQ(cell("PLL", "PLL_Errors"), "Errors (0)");
     edit("XCVRChannels", 2, "40");
     EXPECT_EQ(cell("XCVR", "XCVR_Errors").find("Total number of XCVR channels"), std::string::npos)
+        << cell("XCVR", "XCVR_Errors");
+    // A fractional PLL on die 0 at the die's 1.12 V; an IO PLL is no
+    // transceiver PLL, whatever its die and voltage.
+    edit("PLLUSERINPUT_XCVR_DIE", 0, "0");
+    edit("PLLUSERINPUT_VCCER_VOLTAGE", 0, "1.12");
+    edit("PLLUSERINPUT_XCVR_DIE", 1, "0");
+    EXPECT_EQ(cell("PLL", "PLL_Errors"), "Errors (0)");
+    EXPECT_EQ(cell("XCVR", "XCVR_Errors").find("conflicting VCCR_GXB/VCCT_GXB"), std::string::npos)
         << cell("XCVR", "XCVR_Errors");
     // A computed junction temperature on a part with a thermal model.
     push({"set_cell", "Main_TjMode", "0", "0", "Computed"});

@@ -101,6 +101,11 @@ TEST_F(BundledTalvex10Thermal, TheJunctionTemperatureIsComputedOrAsEntered)
     EXPECT_LT(core, 100.0);
     // The Thermal page's rows: minimum, nominal, maximum.
     EXPECT_NEAR(number("Thermal", "ThermalJunctionTemp", 1), core, 1e-3);
+    // The core die carries part of the thermal power: the transceiver dies
+    // carry the rest.
+    const double core_power = number("Thermal", "ThermalCorePower", 1);
+    EXPECT_GT(core_power, 1.0);
+    EXPECT_LT(core_power, number("Thermal", "ThermalTotalPower", 1) - 1.0);
     // The leakage elements of the core die run at its solved temperature.
     bool core_element = false;
     for (const auto& group : manager().get_power_elements().at(manager().get_thermal_calculations_config_type()).at(0))

@@ -182,8 +182,9 @@ TEST_F(KzXcvrSample, TheRowsTakeTheirModesRatesWidthsAndTransmitterSettings)
     const ROW teng_rx = {"10312.5", "RX", "10GBASE-R", "40", "Enabled", "1.03"};
     const ROW teng_tx = {"9830.4", "TX", "10GBASE-R", "32", "Disabled", "1.03"};
     const ROW pcie = {"8000", "Duplex", "PCIe Gen3, hard IP", "32", "Enabled", "1.03"};
-    const ROW interlaken_rx = {"12500", "RX", "Interlaken", "64", "Enabled", "1.12"};
-    const ROW interlaken_tx = {"10312.5", "TX", "BTI", "40", "Enabled", "1.12"};
+    // Die 1 runs at 1.03 V, like the third-generation rows the sample puts on it.
+    const ROW interlaken_rx = {"12500", "RX", "Interlaken", "64", "Enabled", "1.03"};
+    const ROW interlaken_tx = {"10312.5", "TX", "BTI", "40", "Enabled", "1.03"};
     const ROW gige = {"1250", "Duplex", "GigE", "20", "Enabled", "1.03"};
     const std::vector<ROW> rows = {teng_rx, teng_tx, teng_rx,       teng_tx,       pcie, pcie,
                                    pcie,    pcie,    interlaken_rx, interlaken_tx, gige};
