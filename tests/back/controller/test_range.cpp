@@ -206,36 +206,92 @@ TEST_F(Range, FlaggedRowsAreTheRowsWhoseChangesWereRaised)
     EXPECT_TRUE(range->is_locked(2, 0));
 }
 
-TEST_F(Range, RelinkingToTheSameHiddenListIsAnnouncedOnce)
+// Every cell keeps its text, flags and list at its row and column through a
+// change of width, whichever way the rows and columns go.
+TEST_F(Range, ANewWidthKeepsEveryCellInItsPlace)
 {
-    RANGE* range = add("R", 2, 1);
+    const std::vector<std::pair<unsigned, unsigned>> shapes = {{2, 3}, {4, 1}, {3, 4}, {1, 1}, {5, 2}};
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(std::to_string(shape.first) + " x " + std::to_string(shape.second));
+        RANGE* range = add("R" + std::to_string(shape.first) + "_" + std::to_string(shape.second), 3, 2);
+        RANGE* list = hidden()->get_hidden_range("List_" + range->get_name(), 1, 1);
+        for (unsigned row = 0; row < 3; ++row)
+        {
+            for (unsigned column = 0; column < 2; ++column)
+                range->set(std::to_string(row) + ":" + std::to_string(column), row, column, row == column);
+        }
+        range->clear_changed_flags();
+        range->set_locked(true, 2, 0);
+        range->set_dependent_changed(true, 1, 1);
+        range->link_hidden_range(*list, 2, 1);
+        m_world.take_messages();
+
+        EXPECT_TRUE(range->resize(shape.first, shape.second));
+        ASSERT_EQ(range->get_height(), shape.first);
+        ASSERT_EQ(range->get_width(), shape.second);
+        for (unsigned row = 0; row < shape.first; ++row)
+        {
+            for (unsigned column = 0; column < shape.second; ++column)
+            {
+                const bool kept = row < 3 && column < 2;
+                SCOPED_TRACE(std::to_string(row) + ", " + std::to_string(column));
+                EXPECT_EQ(range->get(row, column), kept ? std::to_string(row) + ":" + std::to_string(column) : "");
+                EXPECT_EQ(range->get_set_flag(row, column), kept && row == column);
+                EXPECT_EQ(range->is_locked(row, column), row == 2 && column == 0);
+                EXPECT_EQ(range->is_dependent_changed(row, column), row == 1 && column == 1);
+                EXPECT_FALSE(range->is_changed(row, column));
+                EXPECT_EQ(range->get_hidden_range(row, column), row == 2 && column == 1 ? list : nullptr);
+            }
+        }
+    }
+}
+
+TEST_F(Range, AHiddenListIsMadeByItsFirstLinkAndSharedByLaterOnes)
+{
+    RANGE* range = add("R", 3, 1);
     EXPECT_EQ(range->get_hidden_range(1, 0), nullptr);
 
-    RANGE* list = range->link_hidden_range("List_A", 1, 0);
-    ASSERT_EQ(list, hidden()->get_range("List_A"));
+    // A first link empties the list for its caller to fill.
+    RANGE* list = hidden()->get_hidden_range("List_A", 1, 1);
+    list->set("stale", 0, 0, false);
+    m_world.take_messages();
+    range->link_hidden_range(*list, 1, 0);
     EXPECT_EQ(range->get_hidden_range(1, 0), list);
+    EXPECT_EQ(range->get_hidden_range(0, 0), nullptr);
     EXPECT_EQ(list->get_height(), 0u);
     EXPECT_EQ(list->get_width(), 0u);
     EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"create_hidden_range", "List_A", "R", "1", "0"}}));
 
-    // The caller fills the list; linking again keeps it.
+    // Linking again keeps the filled list and says nothing.
     list->resize_and_notify(1, 2);
     list->set("fast", 0, 0, false);
     list->set("slow", 0, 1, false);
     m_world.take_messages();
-    EXPECT_EQ(range->link_hidden_range("List_A", 1, 0), list);
+    range->link_hidden_range(*list, 1, 0);
     EXPECT_TRUE(m_world.take_messages().empty());
-    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
 
-    // Another list, even one that exists, is emptied and announced.
+    // Another cell shares the list as it is.
+    range->link_hidden_range(*list, 2, 0);
+    EXPECT_EQ(range->get_hidden_range(2, 0), list);
+    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"link_hidden_range", "List_A", "R", "2", "0"}}));
+
+    // A list not linked before is made anew; the other cell keeps its list.
     RANGE* other = hidden()->get_hidden_range("List_B", 1, 1);
-    m_world.take_messages();
     other->set("kept?", 0, 0, false);
     m_world.take_messages();
-    EXPECT_EQ(range->link_hidden_range("List_B", 1, 0), other);
+    range->link_hidden_range(*other, 1, 0);
     EXPECT_EQ(other->get_height(), 0u);
     EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"create_hidden_range", "List_B", "R", "1", "0"}}));
     EXPECT_EQ(range->get_hidden_range(1, 0), other);
+    EXPECT_EQ(range->get_hidden_range(2, 0), list);
+    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
+
+    // Back to the first list: a link, not a new list.
+    range->link_hidden_range(*list, 1, 0);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"link_hidden_range", "List_A", "R", "1", "0"}}));
+    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
 }
 
 TEST_F(Range, IntegersAreReadByTheStandardLibrary)
@@ -259,6 +315,8 @@ TEST_F(Range, IntegersAreReadByTheStandardLibrary)
 TEST_F(Range, CellsOutsideTheRangeAreRefused)
 {
     RANGE* range = add("R", 2, 3);
+    RANGE* list = hidden()->get_hidden_range("List", 1, 1);
+    m_world.take_messages();
     const std::string bounds = "ERROR in Sheet with range R";
     const std::string condition = "row < get_height() && column < get_width()";
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
@@ -275,14 +333,14 @@ TEST_F(Range, CellsOutsideTheRangeAreRefused)
         {[range] { range->set_changed(true, 2, 0); }, condition},
         {[range] { range->set_dependent_changed(true, 0, 3); }, condition},
         {[range] { range->set_locked(true, 2, 0); }, condition},
-        {[range] { range->link_hidden_range("List", 0, 3); }, condition},
+        {[range, list] { range->link_hidden_range(*list, 0, 3); }, condition},
     };
     for (const auto& c : cases)
         expect_failure(c.first, c.second);
     // Nothing was written or announced.
     EXPECT_TRUE(m_world.take_messages().empty());
     EXPECT_FALSE(range->is_dirty());
-    EXPECT_FALSE(hidden()->has_range("List"));
+    EXPECT_EQ(range->get_hidden_range(0, 0), nullptr);
 }
 
 TEST_F(Range, HiddenListsNeedTheHiddenPage)
@@ -291,8 +349,9 @@ TEST_F(Range, HiddenListsNeedTheHiddenPage)
     text.gui = "<GUI><PAGE NAME=\"Sheet\"/></GUI>";
     m_world.initialize(text);
     RANGE* range = sheet()->add_range("R", false, 1, 1, true);
-    expect_failure([range] { range->link_hidden_range("List", 0, 0); },
-                   "m_containing_worksheet->get_model()->has_worksheet(WORKSHEET::s_hidden_worksheet_name)");
+    RANGE* other = sheet()->add_range("Other", false, 1, 1, true);
+    expect_failure([range, other] { range->link_hidden_range(*other, 0, 0); },
+                   "hidden.get_containing_worksheet()->get_name() == WORKSHEET::s_hidden_worksheet_name");
     expect_failure([this] { sheet()->get_hidden_range("List", 1, 1); }, "m_name == s_hidden_worksheet_name");
     EXPECT_EQ(range->get_hidden_range(0, 0), nullptr);
 }
