@@ -22,7 +22,7 @@ RANGE::RANGE(const std::string& name, bool is_backend, WORKSHEET* containing_wor
     m_containing_worksheet->set_dirty(true);
     m_dirty = false;
     if (rows > 1 || columns > 1)
-        m_containing_worksheet->get_model()->push_message(std::make_unique<RESIZE_MESSAGE>(*m_name, columns, rows));
+        announce_shape();
 }
 
 // Linked hidden ranges belong to the page "Hidden".
@@ -114,6 +114,7 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
         // Rows are cut or added at the end, where the storage ends too.
         m_cells.resize(cell_count);
         m_flags.resize(cell_count, CELL_FLAGS{});
+        m_echo_stamps.resize(cell_count, 0);
         if (!m_hidden_ranges.empty())
             m_hidden_ranges.resize(cell_count, nullptr);
     }
@@ -140,7 +141,9 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
         m_cells = std::move(cells);
         m_flags = std::move(flags);
         m_hidden_ranges = std::move(hidden_ranges);
+        m_echo_stamps.assign(cell_count, 0);
     }
+    close_queued_echoes();
     m_height = rows;
     m_width = columns;
     m_flagged_rows.erase(
@@ -152,7 +155,7 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
 void RANGE::resize_and_notify(unsigned rows, unsigned columns)
 {
     if (resize(rows, columns))
-        m_containing_worksheet->get_model()->push_message(std::make_unique<RESIZE_MESSAGE>(*m_name, columns, rows));
+        announce_shape();
 }
 
 void RANGE::link_hidden_range(RANGE& hidden, unsigned row, unsigned column)
@@ -173,13 +176,15 @@ void RANGE::link_hidden_range(RANGE& hidden, unsigned row, unsigned column)
     }
     m_containing_worksheet->get_model()->push_message(
         std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(hidden.get_shared_name(), m_name, row, column, is_new));
+    if (is_new)
+        hidden.close_queued_echoes();
 }
 
 void RANGE::fill_new_list(const std::vector<std::string>& texts, bool set_flag)
 {
     const auto columns = static_cast<unsigned>(texts.size());
     reshape(1, columns);
-    m_containing_worksheet->get_model()->push_message(std::make_unique<RESIZE_MESSAGE>(*m_name, columns, 1));
+    announce_shape();
     for (unsigned column = 0; column < columns; ++column)
     {
         m_flags[index_of(0, column)][CELL_FLAG_SET] = set_flag ? 1 : 0;
@@ -258,6 +263,26 @@ void RANGE::store(unsigned row, unsigned column, const std::string& text)
 
 void RANGE::echo(unsigned row, unsigned column)
 {
-    m_containing_worksheet->get_model()->push_message(
-        std::make_unique<SET_CELL_MESSAGE>(m_name, row, column, m_cells[index_of(row, column)]));
+    MODEL* model = m_containing_worksheet->get_model();
+    const size_t index = index_of(row, column);
+    if (SET_CELL_MESSAGE* queued =
+            model->find_mergeable_cell_message(m_echo_stamps[index], m_shape_stamp, m_name.get(), row, column))
+    {
+        queued->set_text(m_cells[index]);
+        return;
+    }
+    model->push_message(std::make_unique<SET_CELL_MESSAGE>(m_name, row, column, m_cells[index]));
+    m_echo_stamps[index] = model->get_last_message_stamp();
+}
+
+void RANGE::announce_shape()
+{
+    m_containing_worksheet->get_model()->push_message(std::make_unique<RESIZE_MESSAGE>(*m_name, m_width, m_height));
+    close_queued_echoes();
+}
+
+void RANGE::close_queued_echoes()
+{
+    if (const MODEL* model = m_containing_worksheet->get_model())
+        m_shape_stamp = model->get_last_message_stamp();
 }

@@ -13,7 +13,9 @@ class WORKSHEET;
 // range is mirrored by a range of the same name in the front end, which the
 // range keeps in step through its model's outbox: every set of a cell is
 // echoed with "set_cell" (also when the text stays, except in the output
-// steps of an update: MODEL::echoes_unchanged_cells), every announced change
+// steps of an update: MODEL::echoes_unchanged_cells; a text whose cell's
+// last "set_cell" is still queued replaces that message's text where the
+// model allows it: MODEL::find_mergeable_cell_message), every announced change
 // of shape with "resize", every new link of a cell to its list of dropdown
 // choices with "create_hidden_range" or "link_hidden_range". Cell texts are not typed here; callers
 // parse and print them through the field's value kind.
@@ -106,6 +108,11 @@ private:
     void note_raised_flag(unsigned row, unsigned column);
     void store(unsigned row, unsigned column, const std::string& text);
     void echo(unsigned row, unsigned column);
+    // Queues "resize" for the present shape.
+    void announce_shape();
+    // Makes the cells' queued "set_cell" messages final: the front end's
+    // copy of the range changes shape, or is new, after them.
+    void close_queued_echoes();
 
     // The place of a cell in the row-major storage below.
     size_t index_of(unsigned row, unsigned column) const { return static_cast<size_t>(row) * m_width + column; }
@@ -122,6 +129,11 @@ private:
     // the range is first linked, as most ranges never are.
     std::vector<RANGE*> m_hidden_ranges;
     std::vector<CELL_FLAGS> m_flags;
+    // The stamp of each cell's last "set_cell" message, and of the last
+    // message that changed the shape of the front end's copy: a cell's
+    // message queued after it may take the cell's next text.
+    std::vector<uint32_t> m_echo_stamps;
+    uint32_t m_shape_stamp = 0;
     // Rows of raised changed and dependent-changed flags, in the order
     // raised, possibly repeated; rows cut away are dropped.
     std::vector<unsigned> m_flagged_rows;

@@ -21,6 +21,16 @@ public:
 
     QVariant to_qvariant() const override;
 
+    // Whether the message is for the cell of the range of that name (the
+    // name the range shares with its messages).
+    bool is_for(const std::string* range_name, uint32_t row, uint32_t column) const
+    {
+        return m_range_name.get() == range_name && m_row == row && m_column == column;
+    }
+    // A later text of the cell, merged into this message while it is
+    // queued (MODEL::find_mergeable_cell_message).
+    void set_text(const std::string& text) { m_text = text; }
+
 private:
     std::shared_ptr<const std::string> m_range_name;
     uint32_t m_row;

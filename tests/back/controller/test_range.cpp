@@ -1,5 +1,6 @@
 #include "range.h"
 
+#include "display_message.h"
 #include "model.h"
 #include "worksheet.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -102,6 +104,48 @@ TEST_F(Range, EverySetEchoesAndOnlyANewTextMarksAChange)
     range->set("b", 0, 0, false);
     EXPECT_FALSE(range->get_set_flag(0, 0));
     EXPECT_EQ(range->get(0, 0), "b");
+}
+
+TEST_F(Range, ALaterTextOfAQueuedCellReplacesItsMessageUntilTheFrontEndMayReadTheCell)
+{
+    struct CASE
+    {
+        const char* what;
+        // Runs between the cell's first text "a" and its second text "b".
+        std::function<void(RANGE&, MODEL&)> between;
+        std::vector<QStringList> expected;
+    };
+    const QStringList first = {"set_cell", "R", "0", "0", "a"};
+    const QStringList second = {"set_cell", "R", "0", "0", "b"};
+    const QStringList other = {"set_cell", "R", "1", "0", "x"};
+    const std::vector<CASE> cases = {
+        {"nothing", [](RANGE&, MODEL&) {}, {second}},
+        {"another cell", [](RANGE& range, MODEL&) { range.set("x", 1, 0, false); }, {second, other}},
+        {"the same text again", [](RANGE& range, MODEL&) { range.set("a", 0, 0, false); }, {second}},
+        {"a new shape",
+         [](RANGE& range, MODEL&) { range.resize_and_notify(2, 2); },
+         {first, {"resize", "R", "2", "2"}, second}},
+        {"a shape the front end does not hear of", [](RANGE& range, MODEL&) { range.resize(3, 1); }, {first, second}},
+        {"a display text",
+         [](RANGE&, MODEL& model) { model.push_message(std::make_unique<DISPLAY_MESSAGE>("note", false)); },
+         {first, {"display_message", "note", "false"}, second}},
+        {"the first message pulled", nullptr, {second}},
+    };
+    for (const CASE& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        // A range of its own for each case, named "R" in its messages.
+        RANGE range("R", false, sheet(), 2, 1);
+        m_world.take_messages();
+        range.set("a", 0, 0, false);
+        if (test.between)
+            test.between(range, m_world.model());
+        else
+            m_world.take_messages();
+        range.set("b", 0, 0, false);
+        EXPECT_EQ(m_world.take_messages(), test.expected);
+        EXPECT_EQ(range.get(0, 0), "b");
+    }
 }
 
 TEST_F(Range, ShrinkingAndGrowingBackGivesEmptyCellsWithoutFlags)
