@@ -98,8 +98,10 @@ void MODEL::discard_setup(size_t messages_kept)
     m_family = ZAN_FAMILY::INVALID;
     if (m_messages.size() > messages_kept)
     {
-        // The stamps of the kept messages stay where they were.
+        // The stamps of the kept messages stay where they were; no queued
+        // text is merged across the failure.
         m_next_stamp -= static_cast<uint32_t>(m_messages.size() - messages_kept);
+        m_read_point_stamp = m_next_stamp - 1;
         m_messages.erase(m_messages.begin() + static_cast<std::ptrdiff_t>(messages_kept), m_messages.end());
     }
     m_output_steps_running = false;
