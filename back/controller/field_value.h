@@ -105,7 +105,10 @@ public:
     // Stores any user string, the empty text included, without the checks of
     // set_user_string; for builders that attach labels of their own.
     void replace_user_string(const std::string& user_string) { m_user_string = user_string; }
-    std::vector<std::string> get_validation_user_strings() const { return m_validation_user_string_list; }
+    std::vector<std::string> get_validation_user_strings() const
+    {
+        return m_validation_lists ? m_validation_lists->user_strings : std::vector<std::string>();
+    }
 
     // An output without a value (a result that could not be computed): the
     // value is cleared underneath and the shown text is empty. Any typed
@@ -133,8 +136,16 @@ protected:
     FIELD_VALUE(const FIELD_VALUE& other) = default;
     FIELD_VALUE& operator=(const FIELD_VALUE& other) = delete;
 
+    // The validation lists of a value: the user strings here, the values in
+    // the typed class's lists derived from this. Never changed once made,
+    // so that the copies of a value share them; null when there are none.
+    struct VALIDATION_LISTS
+    {
+        std::vector<std::string> user_strings;
+    };
+
     std::string m_user_string;
-    std::vector<std::string> m_validation_user_string_list;
+    std::shared_ptr<const VALIDATION_LISTS> m_validation_lists;
     bool m_no_value = false;
 
 private:

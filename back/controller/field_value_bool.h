@@ -13,7 +13,7 @@ public:
     ~FIELD_VALUE_BOOL() override;
 
     bool get_value_bool() const override { return m_value; }
-    std::vector<bool> get_validation_list_bool() const override { return m_validation_list; }
+    std::vector<bool> get_validation_list_bool() const override { return get_validation_values(); }
     void set_value_bool(bool value) override { store(value); }
 
     std::string value_to_string() const override;

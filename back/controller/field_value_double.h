@@ -15,7 +15,7 @@ public:
     ~FIELD_VALUE_DOUBLE() override;
 
     double get_value_double() const override { return m_value; }
-    std::vector<double> get_validation_list_double() const override { return m_validation_list; }
+    std::vector<double> get_validation_list_double() const override { return get_validation_values(); }
     void set_value_double(double value) override { store(value); }
 
     std::string value_to_string() const override;

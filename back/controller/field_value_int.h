@@ -13,7 +13,7 @@ public:
     ~FIELD_VALUE_INT() override;
 
     int get_value_int() const override { return m_value; }
-    std::vector<int> get_validation_list_int() const override { return m_validation_list; }
+    std::vector<int> get_validation_list_int() const override { return get_validation_values(); }
     void set_value_int(int value) override { store(value); }
 
     std::string value_to_string() const override;

@@ -13,7 +13,7 @@ public:
     ~FIELD_VALUE_LONG64() override;
 
     int64_t get_value_long64() const override { return m_value; }
-    std::vector<int64_t> get_validation_list_long64() const override { return m_validation_list; }
+    std::vector<int64_t> get_validation_list_long64() const override { return get_validation_values(); }
     void set_value_long64(int64_t value) override { store(value); }
 
     std::string value_to_string() const override;

@@ -13,7 +13,7 @@ public:
     ~FIELD_VALUE_STRING() override;
 
     const std::string& get_value_string() const override { return m_value; }
-    std::vector<std::string> get_validation_list_string() const override { return m_validation_list; }
+    std::vector<std::string> get_validation_list_string() const override { return get_validation_values(); }
     void set_value_string(const char* value) override;
     void set_value_string(const std::string& value) override { store(value); }
 

@@ -4,6 +4,7 @@
 #include "zan_exception.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 // What every kind of FIELD_VALUE does the same way around a value of element
@@ -40,15 +41,11 @@ public:
     {
         if (validation_list.empty() && validation_user_string_list.empty())
             return;
-        ZAN_ASSERT_MSG(std::find(validation_list.begin(), validation_list.end(), m_value) != validation_list.end(),
-                       "The current field value: " + value_to_string() + " is not in the validation list!");
-        const std::string shown = get_user_string_or_value();
-        ZAN_ASSERT_MSG(std::find(validation_user_string_list.begin(), validation_user_string_list.end(), shown) !=
-                           validation_user_string_list.end(),
-                       "The current user string " + shown + " is not in the validation user string list!");
-        ZAN_ASSERT(validation_list.size() == validation_user_string_list.size());
-        m_validation_list = std::move(validation_list);
-        m_validation_user_string_list = std::move(validation_user_string_list);
+        check_validation_lists(validation_list, validation_user_string_list);
+        auto lists = std::make_shared<TYPED_LISTS>();
+        lists->values = std::move(validation_list);
+        lists->user_strings = std::move(validation_user_string_list);
+        m_validation_lists = std::move(lists);
     }
 
     bool parse_value(const std::string& text, bool throw_on_error) override
@@ -67,12 +64,18 @@ public:
         ZAN_ASSERT((src.get_type() == this->get_type()));
         const FIELD_VALUE_TYPED& typed_src = same_kind(src);
         // Copies first: src may be this value.
-        std::vector<T> validation_list = typed_src.m_validation_list;
-        std::vector<std::string> validation_user_string_list = typed_src.m_validation_user_string_list;
+        const std::shared_ptr<const VALIDATION_LISTS> lists = typed_src.m_validation_lists;
         m_value = typed_src.m_value;
         m_user_string = typed_src.m_user_string;
         m_no_value = typed_src.m_no_value;
-        set_validation_list_with_user_strings(std::move(validation_list), std::move(validation_user_string_list));
+        // The source's lists, checked against the copied value, are shared;
+        // a source without lists leaves this value's lists as they are.
+        if (lists != nullptr)
+        {
+            const auto& typed_lists = static_cast<const TYPED_LISTS&>(*lists);
+            check_validation_lists(typed_lists.values, typed_lists.user_strings);
+            m_validation_lists = lists;
+        }
         return *this;
     }
 
@@ -137,13 +140,33 @@ protected:
         return static_cast<const FIELD_VALUE_TYPED&>(other);
     }
 
+    // The values of the validation list; empty when there is none.
+    std::vector<T> get_validation_values() const
+    {
+        return m_validation_lists ? static_cast<const TYPED_LISTS&>(*m_validation_lists).values : std::vector<T>();
+    }
+
     T m_value;
-    std::vector<T> m_validation_list;
 
 private:
-    void clear_validation_lists()
+    struct TYPED_LISTS : VALIDATION_LISTS
     {
-        m_validation_list.clear();
-        m_validation_user_string_list.clear();
+        std::vector<T> values;
+    };
+
+    // Refuses lists that do not hold the current value and the text shown
+    // for it, or whose lengths differ.
+    void check_validation_lists(const std::vector<T>& validation_list,
+                                const std::vector<std::string>& validation_user_string_list) const
+    {
+        ZAN_ASSERT_MSG(std::find(validation_list.begin(), validation_list.end(), m_value) != validation_list.end(),
+                       "The current field value: " + value_to_string() + " is not in the validation list!");
+        const std::string shown = get_user_string_or_value();
+        ZAN_ASSERT_MSG(std::find(validation_user_string_list.begin(), validation_user_string_list.end(), shown) !=
+                           validation_user_string_list.end(),
+                       "The current user string " + shown + " is not in the validation user string list!");
+        ZAN_ASSERT(validation_list.size() == validation_user_string_list.size());
     }
+
+    void clear_validation_lists() { m_validation_lists.reset(); }
 };

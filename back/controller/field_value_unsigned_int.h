@@ -12,7 +12,7 @@ public:
     ~FIELD_VALUE_UNSIGNED_INT() override;
 
     unsigned int get_value_unsigned_int() const override { return m_value; }
-    std::vector<unsigned int> get_validation_list_unsigned_int() const override { return m_validation_list; }
+    std::vector<unsigned int> get_validation_list_unsigned_int() const override { return get_validation_values(); }
     void set_value_unsigned_int(unsigned int value) override { store(value); }
 
     std::string value_to_string() const override;

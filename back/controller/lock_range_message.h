@@ -2,6 +2,7 @@
 
 #include "message.h"
 
+#include <memory>
 #include <string>
 
 // A cell's lock state: "lock_range", range name, lock flag, row, column,
@@ -11,12 +12,18 @@ class LOCK_RANGE_MESSAGE final : public MESSAGE
 {
 public:
     LOCK_RANGE_MESSAGE(const std::string& range_name, bool lock, uint32_t row, uint32_t column, int32_t mode);
+    // The same with the name that the range shares with its messages.
+    LOCK_RANGE_MESSAGE(std::shared_ptr<const std::string> range_name,
+                       bool lock,
+                       uint32_t row,
+                       uint32_t column,
+                       int32_t mode);
     ~LOCK_RANGE_MESSAGE() override;
 
     QVariant to_qvariant() const override;
 
 private:
-    std::string m_range_name;
+    std::shared_ptr<const std::string> m_range_name;
     uint32_t m_row;
     uint32_t m_column;
     bool m_lock;

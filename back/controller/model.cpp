@@ -10,6 +10,7 @@
 #include "moravel_device_data.h"
 #include "pe_manager_factory.h"
 #include "pe_manager_interface.h"
+#include "set_cell_message.h"
 #include "worksheet.h"
 #include "worksheet_factory.h"
 #include "xml_library_scope.h"
@@ -96,7 +97,13 @@ void MODEL::discard_setup(size_t messages_kept)
     m_field_order_by_page.clear();
     m_family = ZAN_FAMILY::INVALID;
     if (m_messages.size() > messages_kept)
+    {
+        // The stamps of the kept messages stay where they were; no queued
+        // text is merged across the failure.
+        m_next_stamp -= static_cast<uint32_t>(m_messages.size() - messages_kept);
+        m_read_point_stamp = m_next_stamp - 1;
         m_messages.erase(m_messages.begin() + static_cast<std::ptrdiff_t>(messages_kept), m_messages.end());
+    }
     m_output_steps_running = false;
     request_full_cell_send();
 }
@@ -211,7 +218,38 @@ void MODEL::push_message(std::unique_ptr<MESSAGE> message)
                 return;
         }
     }
+    switch (message->get_kind())
+    {
+    case MESSAGE_KIND_SET_CELL:
+    case MESSAGE_KIND_RESIZE:
+    case MESSAGE_KIND_CREATE_HIDDEN_RANGE:
+    case MESSAGE_KIND_LOCK_RANGE:
+        break;
+    default:
+        m_read_point_stamp = m_next_stamp;
+        break;
+    }
     m_messages.push_back(std::move(message));
+    ++m_next_stamp;
+}
+
+SET_CELL_MESSAGE* MODEL::find_mergeable_cell_message(uint32_t stamp,
+                                                     uint32_t shape_stamp,
+                                                     const std::string* range_name,
+                                                     uint32_t row,
+                                                     uint32_t column) const
+{
+    // Distances back from the end of the queue, which wrap as the stamps do.
+    const uint32_t distance = m_next_stamp - stamp;
+    if (distance == 0 || distance > m_messages.size() || distance >= m_next_stamp - m_read_point_stamp ||
+        distance >= m_next_stamp - shape_stamp)
+        return nullptr;
+    MESSAGE* queued = m_messages[m_messages.size() - distance].get();
+    if (queued->get_kind() != MESSAGE_KIND_SET_CELL)
+        return nullptr;
+    // A stamp that wrapped onto another message names another cell.
+    auto* cell_message = static_cast<SET_CELL_MESSAGE*>(queued);
+    return cell_message->is_for(range_name, row, column) ? cell_message : nullptr;
 }
 
 std::unique_ptr<MESSAGE> MODEL::pop_message()

@@ -5,6 +5,7 @@
 #include "zan_family.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 class MESSAGE;
 class PE_MANAGER_INTERFACE;
+class SET_CELL_MESSAGE;
 class WORKSHEET;
 class XML_PARSER_ZAN;
 
@@ -88,6 +90,23 @@ public:
     // The oldest message, now the caller's; null when none is queued.
     std::unique_ptr<MESSAGE> pop_message();
     void clear_messages();
+
+    // Every message queued gets the next stamp, counted modulo 2^32 (a
+    // display text dropped as a repeat gets none): the stamp of the message
+    // queued last.
+    uint32_t get_last_message_stamp() const { return m_next_stamp - 1; }
+    // The "set_cell" message of the stamp for the range's cell while it is
+    // still queued and, since it was queued, neither a new shape of the
+    // range (queued with shape_stamp or later) nor a message after which
+    // the front end may read its cells (a display text, a new GUI group or
+    // back-end range, "data_imported", "data_exported") was queued; null
+    // otherwise. A later text of the cell may then replace the queued one:
+    // the front end ends with the same text, sent once.
+    SET_CELL_MESSAGE* find_mergeable_cell_message(uint32_t stamp,
+                                                  uint32_t shape_stamp,
+                                                  const std::string* range_name,
+                                                  uint32_t row,
+                                                  uint32_t column) const;
 
     // Whether a cell set to the text it already holds is sent again. The
     // output steps of an update send only the cells whose text changed: the
@@ -187,6 +206,11 @@ private:
 
     std::unordered_map<std::string, std::unique_ptr<WORKSHEET>> m_worksheets;
     std::deque<std::unique_ptr<MESSAGE>> m_messages;
+    // The stamp of the next message queued, and of the last message after
+    // which the front end may read its cells (see
+    // find_mergeable_cell_message).
+    uint32_t m_next_stamp = 0;
+    uint32_t m_read_point_stamp = 0;
     // See echoes_unchanged_cells; a new model sends everything first.
     bool m_output_steps_running = false;
     bool m_send_all_cells = true;

@@ -11,15 +11,18 @@
 #include <memory>
 
 RANGE::RANGE(const std::string& name, bool is_backend, WORKSHEET* containing_worksheet, unsigned rows, unsigned columns)
-    : m_name(name), m_is_backend(is_backend), m_containing_worksheet(containing_worksheet)
+    : m_name(std::make_shared<const std::string>(name)),
+      m_is_backend(is_backend),
+      m_containing_worksheet(containing_worksheet)
 {
-    ZAN_ASSERT_MSG(rows != 0 && columns != 0, "Attempted to create range " + m_name + " with invalid dimensions!");
+    ZAN_ASSERT_MSG(rows != 0 && columns != 0, "Attempted to create range " + name + " with invalid dimensions!");
     ZAN_ASSERT_MSG(m_containing_worksheet != nullptr, "Invalid containing WORKSHEET!");
-    resize(rows, columns);
+    // A new range has no copy in the front end to send again.
+    reshape(rows, columns);
     m_containing_worksheet->set_dirty(true);
     m_dirty = false;
     if (rows > 1 || columns > 1)
-        m_containing_worksheet->get_model()->push_message(std::make_unique<RESIZE_MESSAGE>(m_name, columns, rows));
+        announce_shape();
 }
 
 // Linked hidden ranges belong to the page "Hidden".
@@ -28,19 +31,19 @@ RANGE::~RANGE() = default;
 const std::string& RANGE::get(unsigned row, unsigned column) const
 {
     check_cell(row, column);
-    return m_cells[row][column];
+    return m_cells[index_of(row, column)];
 }
 
 int RANGE::get_int(unsigned row, unsigned column) const
 {
     check_cell_index(row, column);
-    return std::stoi(m_cells[row][column]);
+    return std::stoi(m_cells[index_of(row, column)]);
 }
 
 RANGE* RANGE::get_hidden_range(unsigned row, unsigned column) const
 {
     check_cell_index(row, column);
-    return m_hidden_ranges[row][column];
+    return m_hidden_ranges.empty() ? nullptr : m_hidden_ranges[index_of(row, column)];
 }
 
 bool RANGE::is_changed(unsigned row, unsigned column) const
@@ -91,8 +94,8 @@ void RANGE::set_locked(bool value, unsigned row, unsigned column)
 void RANGE::set(const std::string& text, unsigned row, unsigned column, bool set_flag)
 {
     check_cell(row, column);
-    m_flags[row][column][CELL_FLAG_SET] = set_flag ? 1 : 0;
-    if (text != m_cells[row][column])
+    m_flags[index_of(row, column)][CELL_FLAG_SET] = set_flag ? 1 : 0;
+    if (text != m_cells[index_of(row, column)])
         store(row, column, text);
     else if (m_containing_worksheet->get_model()->echoes_unchanged_cells())
         echo(row, column);
@@ -100,22 +103,57 @@ void RANGE::set(const std::string& text, unsigned row, unsigned column, bool set
 
 bool RANGE::resize(unsigned rows, unsigned columns)
 {
-    if (rows == get_height() && columns == m_width)
+    if (!reshape(rows, columns))
         return false;
-    m_cells.resize(rows);
-    m_hidden_ranges.resize(rows);
-    m_flags.resize(rows);
-    for (unsigned row = 0; row < rows; ++row)
-    {
-        m_cells[row].resize(columns);
-        m_hidden_ranges[row].resize(columns, nullptr);
-        m_flags[row].resize(columns, CELL_FLAGS{});
-    }
-    m_width = columns;
     // The front end's copy takes the new shape by itself; the cells are all
     // sent again so that nothing depends on how it fills new ones.
     if (MODEL* model = m_containing_worksheet->get_model())
         model->request_full_cell_send();
+    return true;
+}
+
+bool RANGE::reshape(unsigned rows, unsigned columns)
+{
+    if (rows == m_height && columns == m_width)
+        return false;
+    const size_t cell_count = static_cast<size_t>(rows) * columns;
+    if (columns == m_width)
+    {
+        // Rows are cut or added at the end, where the storage ends too.
+        m_cells.resize(cell_count);
+        m_flags.resize(cell_count, CELL_FLAGS{});
+        m_echo_stamps.resize(cell_count, 0);
+        if (!m_hidden_ranges.empty())
+            m_hidden_ranges.resize(cell_count, nullptr);
+    }
+    else
+    {
+        // A new width moves every kept cell to its new place.
+        std::vector<std::string> cells(cell_count);
+        std::vector<CELL_FLAGS> flags(cell_count, CELL_FLAGS{});
+        std::vector<RANGE*> hidden_ranges(m_hidden_ranges.empty() ? 0 : cell_count, nullptr);
+        const unsigned kept_rows = std::min(rows, m_height);
+        const unsigned kept_columns = std::min(columns, m_width);
+        for (unsigned row = 0; row < kept_rows; ++row)
+        {
+            for (unsigned column = 0; column < kept_columns; ++column)
+            {
+                const size_t from = index_of(row, column);
+                const size_t to = static_cast<size_t>(row) * columns + column;
+                cells[to] = std::move(m_cells[from]);
+                flags[to] = m_flags[from];
+                if (!hidden_ranges.empty())
+                    hidden_ranges[to] = m_hidden_ranges[from];
+            }
+        }
+        m_cells = std::move(cells);
+        m_flags = std::move(flags);
+        m_hidden_ranges = std::move(hidden_ranges);
+        m_echo_stamps.assign(cell_count, 0);
+    }
+    close_queued_echoes();
+    m_height = rows;
+    m_width = columns;
     m_flagged_rows.erase(
         std::remove_if(m_flagged_rows.begin(), m_flagged_rows.end(), [rows](unsigned row) { return row >= rows; }),
         m_flagged_rows.end());
@@ -125,21 +163,44 @@ bool RANGE::resize(unsigned rows, unsigned columns)
 void RANGE::resize_and_notify(unsigned rows, unsigned columns)
 {
     if (resize(rows, columns))
-        m_containing_worksheet->get_model()->push_message(std::make_unique<RESIZE_MESSAGE>(m_name, columns, rows));
+        announce_shape();
 }
 
-RANGE* RANGE::link_hidden_range(const std::string& hidden_name, unsigned row, unsigned column)
+void RANGE::link_hidden_range(RANGE& hidden, unsigned row, unsigned column)
 {
     check_cell_index(row, column);
-    ZAN_ASSERT(m_containing_worksheet->get_model()->has_worksheet(WORKSHEET::s_hidden_worksheet_name));
-    MODEL* model = m_containing_worksheet->get_model();
-    RANGE* hidden = model->get_worksheet(WORKSHEET::s_hidden_worksheet_name)->get_hidden_range(hidden_name, 1, 1);
-    if (m_hidden_ranges[row][column] == hidden)
-        return hidden;
-    hidden->resize(0, 0);
-    m_hidden_ranges[row][column] = hidden;
-    model->push_message(std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(hidden_name, m_name, row, column));
-    return hidden;
+    ZAN_ASSERT(hidden.get_containing_worksheet()->get_name() == WORKSHEET::s_hidden_worksheet_name);
+    if (m_hidden_ranges.empty())
+        m_hidden_ranges.resize(m_cells.size(), nullptr);
+    RANGE*& link = m_hidden_ranges[index_of(row, column)];
+    if (link == &hidden)
+        return;
+    link = &hidden;
+    const bool is_new = !hidden.m_linked_as_choices;
+    if (is_new)
+    {
+        hidden.reshape(0, 0);
+        hidden.m_linked_as_choices = true;
+    }
+    m_containing_worksheet->get_model()->push_message(
+        std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(hidden.get_shared_name(), m_name, row, column, is_new));
+    if (is_new)
+        hidden.close_queued_echoes();
+}
+
+void RANGE::fill_new_list(const std::vector<std::string>& texts, bool set_flag)
+{
+    const auto columns = static_cast<unsigned>(texts.size());
+    reshape(1, columns);
+    announce_shape();
+    for (unsigned column = 0; column < columns; ++column)
+    {
+        m_flags[index_of(0, column)][CELL_FLAG_SET] = set_flag ? 1 : 0;
+        if (texts[column] != m_cells[index_of(0, column)])
+            store(0, column, texts[column]);
+        else
+            echo(0, column);
+    }
 }
 
 void RANGE::clear_changed_flags()
@@ -147,8 +208,9 @@ void RANGE::clear_changed_flags()
     // Only the noted rows can hold such flags.
     for (const unsigned row : m_flagged_rows)
     {
-        for (CELL_FLAGS& flags : m_flags[row])
+        for (unsigned column = 0; column < m_width; ++column)
         {
+            CELL_FLAGS& flags = m_flags[index_of(row, column)];
             flags[CELL_FLAG_CHANGED] = 0;
             flags[CELL_FLAG_DEPENDENT_CHANGED] = 0;
         }
@@ -173,13 +235,13 @@ void RANGE::check_cell_index(unsigned row, unsigned column) const
 void RANGE::check_cell(unsigned row, unsigned column) const
 {
     ZAN_ASSERT_MSG(row < get_height() && column < get_width(),
-                   "ERROR in " + m_containing_worksheet->get_name() + " with range " + m_name);
+                   "ERROR in " + m_containing_worksheet->get_name() + " with range " + *m_name);
 }
 
 bool RANGE::get_flag(CELL_FLAG flag, unsigned row, unsigned column) const
 {
     check_cell_index(row, column);
-    return m_flags[row][column][flag] != 0;
+    return m_flags[index_of(row, column)][flag] != 0;
 }
 
 void RANGE::write_flag(CELL_FLAG flag, bool value, unsigned row, unsigned column)
@@ -187,21 +249,21 @@ void RANGE::write_flag(CELL_FLAG flag, bool value, unsigned row, unsigned column
     check_cell_index(row, column);
     if (value && (flag == CELL_FLAG_CHANGED || flag == CELL_FLAG_DEPENDENT_CHANGED))
         note_raised_flag(row, column);
-    m_flags[row][column][flag] = value ? 1 : 0;
+    m_flags[index_of(row, column)][flag] = value ? 1 : 0;
 }
 
 void RANGE::note_raised_flag(unsigned row, unsigned column)
 {
-    const CELL_FLAGS& flags = m_flags[row][column];
+    const CELL_FLAGS& flags = m_flags[index_of(row, column)];
     if (flags[CELL_FLAG_CHANGED] == 0 && flags[CELL_FLAG_DEPENDENT_CHANGED] == 0)
         m_flagged_rows.push_back(row);
 }
 
 void RANGE::store(unsigned row, unsigned column, const std::string& text)
 {
-    m_cells[row][column] = text;
+    m_cells[index_of(row, column)] = text;
     note_raised_flag(row, column);
-    m_flags[row][column][CELL_FLAG_CHANGED] = 1;
+    m_flags[index_of(row, column)][CELL_FLAG_CHANGED] = 1;
     mark_dirty();
     m_containing_worksheet->set_dirty(true);
     echo(row, column);
@@ -209,6 +271,26 @@ void RANGE::store(unsigned row, unsigned column, const std::string& text)
 
 void RANGE::echo(unsigned row, unsigned column)
 {
-    m_containing_worksheet->get_model()->push_message(
-        std::make_unique<SET_CELL_MESSAGE>(m_name, row, column, m_cells[row][column]));
+    MODEL* model = m_containing_worksheet->get_model();
+    const size_t index = index_of(row, column);
+    if (SET_CELL_MESSAGE* queued =
+            model->find_mergeable_cell_message(m_echo_stamps[index], m_shape_stamp, m_name.get(), row, column))
+    {
+        queued->set_text(m_cells[index]);
+        return;
+    }
+    model->push_message(std::make_unique<SET_CELL_MESSAGE>(m_name, row, column, m_cells[index]));
+    m_echo_stamps[index] = model->get_last_message_stamp();
+}
+
+void RANGE::announce_shape()
+{
+    m_containing_worksheet->get_model()->push_message(std::make_unique<RESIZE_MESSAGE>(*m_name, m_width, m_height));
+    close_queued_echoes();
+}
+
+void RANGE::close_queued_echoes()
+{
+    if (const MODEL* model = m_containing_worksheet->get_model())
+        m_shape_stamp = model->get_last_message_stamp();
 }

@@ -2,6 +2,8 @@
 
 #include "cell_flags.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,11 @@ class WORKSHEET;
 // range is mirrored by a range of the same name in the front end, which the
 // range keeps in step through its model's outbox: every set of a cell is
 // echoed with "set_cell" (also when the text stays, except in the output
-// steps of an update: MODEL::echoes_unchanged_cells), every announced change
+// steps of an update: MODEL::echoes_unchanged_cells; a text whose cell's
+// last "set_cell" is still queued replaces that message's text where the
+// model allows it: MODEL::find_mergeable_cell_message), every announced change
 // of shape with "resize", every new link of a cell to its list of dropdown
-// choices with "create_hidden_range". Cell texts are not typed here; callers
+// choices with "create_hidden_range" or "link_hidden_range". Cell texts are not typed here; callers
 // parse and print them through the field's value kind.
 class RANGE
 {
@@ -25,11 +29,13 @@ public:
     RANGE(const RANGE&) = delete;
     RANGE& operator=(const RANGE&) = delete;
 
-    const std::string& get_name() const { return m_name; }
+    const std::string& get_name() const { return *m_name; }
+    // The name, shared with the messages that the range queues.
+    const std::shared_ptr<const std::string>& get_shared_name() const { return m_name; }
     bool is_backend() const { return m_is_backend; }
     WORKSHEET* get_containing_worksheet() const { return m_containing_worksheet; }
 
-    unsigned get_height() const { return static_cast<unsigned>(m_cells.size()); }
+    unsigned get_height() const { return m_height; }
     // Kept by the range itself, so that a range without rows has a width too.
     unsigned get_width() const { return m_width; }
 
@@ -62,12 +68,19 @@ public:
     bool resize(unsigned rows, unsigned columns);
     // The same, announcing a new shape with "resize".
     void resize_and_notify(unsigned rows, unsigned columns);
+    // Fills a hidden range that its first link emptied with its list of
+    // choices: one row of a column per text, announced with "resize", and
+    // every cell echoed. The front end's copy is new, so that, unlike after
+    // resize, no other cell needs to be sent again.
+    void fill_new_list(const std::vector<std::string>& texts, bool set_flag);
 
-    // Links the cell to the hidden range of that name on the page "Hidden",
-    // created 1 x 1 when missing. A new link empties the hidden range
-    // (without announcing it; the caller fills it next) and is announced
-    // with "create_hidden_range"; the same link again does nothing.
-    RANGE* link_hidden_range(const std::string& hidden_name, unsigned row, unsigned column);
+    // Links the cell to a hidden range of dropdown choices (a range of the
+    // page "Hidden"), which many cells may share. The first link of a
+    // hidden range empties it (without announcing it; the caller fills it
+    // next) and is announced with "create_hidden_range"; a link to one
+    // linked before keeps its choices and is announced with
+    // "link_hidden_range"; the same link again does nothing.
+    void link_hidden_range(RANGE& hidden, unsigned row, unsigned column);
 
     // Lowers the changed and dependent-changed flags of every cell and
     // clears the dirty mark; locks and set flags stay.
@@ -82,6 +95,8 @@ public:
     bool is_dirty() const { return m_dirty; }
 
 private:
+    // resize without asking the model to send every cell again.
+    bool reshape(unsigned rows, unsigned columns);
     // Refuses a cell outside the range with the condition's text.
     void check_cell_index(unsigned row, unsigned column) const;
     // Refuses a cell outside the range, naming page and range.
@@ -96,17 +111,37 @@ private:
     // told to the worksheet, which clears only the ranges it was told of.
     void mark_dirty();
     void echo(unsigned row, unsigned column);
+    // Queues "resize" for the present shape.
+    void announce_shape();
+    // Makes the cells' queued "set_cell" messages final: the front end's
+    // copy of the range changes shape, or is new, after them.
+    void close_queued_echoes();
 
-    std::string m_name;
+    // The place of a cell in the row-major storage below.
+    size_t index_of(unsigned row, unsigned column) const { return static_cast<size_t>(row) * m_width + column; }
+
+    std::shared_ptr<const std::string> m_name;
     bool m_is_backend;
     WORKSHEET* m_containing_worksheet;
-    std::vector<std::vector<std::string>> m_cells;
+    // The cells row by row, one block of m_width per row: a large range
+    // costs its texts and flags, not a vector per row.
+    std::vector<std::string> m_cells;
+    unsigned m_height = 0;
     unsigned m_width = 0;
-    // Not owned: the page "Hidden" owns its ranges.
-    std::vector<std::vector<RANGE*>> m_hidden_ranges;
-    std::vector<std::vector<CELL_FLAGS>> m_flags;
+    // Not owned: the page "Hidden" owns its ranges. Empty until a cell of
+    // the range is first linked, as most ranges never are.
+    std::vector<RANGE*> m_hidden_ranges;
+    std::vector<CELL_FLAGS> m_flags;
+    // The stamp of each cell's last "set_cell" message, and of the last
+    // message that changed the shape of the front end's copy: a cell's
+    // message queued after it may take the cell's next text.
+    std::vector<uint32_t> m_echo_stamps;
+    uint32_t m_shape_stamp = 0;
     // Rows of raised changed and dependent-changed flags, in the order
     // raised, possibly repeated; rows cut away are dropped.
     std::vector<unsigned> m_flagged_rows;
     bool m_dirty = false;
+    // Whether this range was linked to a cell as its dropdown choices, so
+    // that the front end holds it.
+    bool m_linked_as_choices = false;
 };

@@ -25,6 +25,22 @@ namespace
 // The modes of a "lock_range" message.
 constexpr int32_t s_input_lock_mode = 0;
 constexpr int32_t s_output_lock_mode = 3;
+
+// The key of a list of dropdown choices: the owning range's name, then each
+// choice after its length, so that no two ranges or lists of choices share
+// a key whatever their texts hold.
+std::string dropdown_list_key(const std::string& range_name, const std::vector<std::string>& choices)
+{
+    std::string key = range_name;
+    for (const std::string& choice : choices)
+    {
+        key += '\n';
+        key += std::to_string(choice.size());
+        key += ':';
+        key += choice;
+    }
+    return key;
+}
 } // namespace
 
 bool WORKSHEET::is_input(const FIELD_TYPE_DESCRIPTION& description)
@@ -37,11 +53,34 @@ std::string WORKSHEET::dropdown_list_name(const std::string& range_name, unsigne
     return "Dropdown_List_" + range_name + "_" + std::to_string(row);
 }
 
-void WORKSHEET::fill_dropdown_list(RANGE& hidden, const std::vector<std::string>& texts, bool set_flag)
+void WORKSHEET::link_dropdown_list(RANGE& range, unsigned row, const std::vector<std::string>& choices, bool set_flag)
 {
-    hidden.resize_and_notify(1, static_cast<unsigned>(texts.size()));
-    for (unsigned column = 0; column < texts.size(); ++column)
-        hidden.set(texts[column], 0, column, set_flag);
+    ZAN_ASSERT(m_model->has_worksheet(s_hidden_worksheet_name));
+    WORKSHEET& hidden_page = *m_model->get_worksheet(s_hidden_worksheet_name);
+    const auto found = hidden_page.m_dropdown_lists.try_emplace(dropdown_list_key(range.get_name(), choices), nullptr);
+    if (!found.second)
+    {
+        range.link_hidden_range(*found.first->second, row, 0);
+        return;
+    }
+    try
+    {
+        // A name that an earlier list of the range took after the same row
+        // is numbered on.
+        const std::string base_name = dropdown_list_name(range.get_name(), row);
+        std::string name = base_name;
+        for (unsigned number = 1; hidden_page.has_range(name); ++number)
+            name = base_name + "_" + std::to_string(number);
+        RANGE* list = hidden_page.get_hidden_range(name, 1, 1);
+        found.first->second = list;
+        range.link_hidden_range(*list, row, 0);
+        list->fill_new_list(choices, set_flag);
+    }
+    catch (...)
+    {
+        hidden_page.m_dropdown_lists.erase(found.first);
+        throw;
+    }
 }
 
 WORKSHEET::WORKSHEET(MODEL* model, const std::string& name, const XML_PARSER_ZAN& reader) : m_model(model), m_name(name)
@@ -203,9 +242,7 @@ RANGE* WORKSHEET::get_hidden_range(const std::string& range_name, unsigned rows,
 {
     ZAN_ASSERT(m_name == s_hidden_worksheet_name);
     // One search of this page's ranges finds the range or the place of a new
-    // one (this page holds one hidden range per dropdown cell, so a second
-    // search would cost as much as the first). A new range's name must not
-    // be taken on the other pages either.
+    // one. A new range's name must not be taken on the other pages either.
     const auto found = m_ranges.try_emplace(range_name);
     if (!found.second)
         return found.first->second.get();
@@ -329,7 +366,7 @@ void WORKSHEET::set_row_values(const FIELD_TYPE_DESCRIPTION& description,
     for (unsigned row = first_row; row < end_row; ++row)
     {
         lock_input_cell(values.size() < 2, range_name, row, 0, /*force=*/true);
-        fill_dropdown_list(*range->link_hidden_range(dropdown_list_name(range_name, row), row, 0), choices, set_flag);
+        link_dropdown_list(*range, row, choices, set_flag);
         range->set(text, row, 0, set_flag);
     }
 }
@@ -439,7 +476,6 @@ unsigned WORKSHEET::resize_group(const std::string& group_id, int rows_to_add)
     group.set_row_count(static_cast<int32_t>(new_row_count));
 
     const ZAN_ARCHITECTURE* architecture = get_architecture();
-    reserve_dropdown_lists(group, static_cast<size_t>(rows_to_add));
     for (const FIELD_TYPE_ID& field : group.get_fields())
     {
         const std::string& range_name = group.get_range_name(field);
@@ -477,27 +513,6 @@ unsigned WORKSHEET::resize_group(const std::string& group_id, int rows_to_add)
         }
     }
     return static_cast<unsigned>(new_row_count - 1);
-}
-
-void WORKSHEET::reserve_dropdown_lists(const GUI_GROUP_DESCRIPTION& group, size_t rows) const
-{
-    if (!m_model->has_worksheet(s_hidden_worksheet_name))
-        return;
-    const ZAN_ARCHITECTURE* architecture = get_architecture();
-    size_t lists = 0;
-    for (const FIELD_TYPE_ID& field : group.get_fields())
-    {
-        const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
-        if (is_input(*description) && description->is_dropdown())
-            lists += rows;
-    }
-    std::unordered_map<std::string, std::unique_ptr<RANGE>>& hidden =
-        m_model->get_worksheet(s_hidden_worksheet_name)->m_ranges;
-    // Only ever more room: asking for less than the table has would shrink it
-    // now and grow it again with the next lists.
-    const size_t wanted = hidden.size() + lists;
-    if (static_cast<double>(wanted) > static_cast<double>(hidden.bucket_count()) * hidden.max_load_factor())
-        hidden.reserve(wanted);
 }
 
 void WORKSHEET::apply_pending_resizes()
@@ -642,8 +657,7 @@ void WORKSHEET::write_output_row(const OUTPUT_CELLS& cells, const std::string& c
         const FIELD_VALUE* value = m_pe_manager->get_field_value(*field, config_type, config_id);
         const std::vector<std::string> choices = value->get_validation_user_strings();
         if (!choices.empty())
-            fill_dropdown_list(*range->link_hidden_range(dropdown_list_name(range_name, row), row, 0), choices,
-                               /*set_flag=*/false);
+            link_dropdown_list(*range, row, choices, /*set_flag=*/false);
         range->set(value->get_user_string_or_value(), row, 0, /*set_flag=*/false);
     }
 }
@@ -770,5 +784,5 @@ void WORKSHEET::lock_cell(bool lock,
     if (!force && lock == range->is_locked(row, 0))
         return;
     range->set_locked(lock, row, 0);
-    m_model->push_message(std::make_unique<LOCK_RANGE_MESSAGE>(range_name, lock, row, column, mode));
+    m_model->push_message(std::make_unique<LOCK_RANGE_MESSAGE>(range->get_shared_name(), lock, row, column, mode));
 }

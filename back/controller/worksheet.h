@@ -26,8 +26,8 @@ class ZAN_ARCHITECTURE;
 // One page of a design: its GUI groups, the ranges that hold the cells of
 // their fields and the ids of the configurations that its groups own in the
 // power-element manager. Range names are unique across all worksheets of the
-// model. The page "Hidden" holds one range of dropdown choices per dropdown
-// cell of the other pages.
+// model. The page "Hidden" holds the ranges of dropdown choices of the other
+// pages' dropdown cells, one per range and set of choices.
 //
 // A field's location is a FIELD_TYPE_ID holding the page name in its category
 // and the GUI group's id in its name, as the model records it.
@@ -261,15 +261,17 @@ private:
     // Shows one row of the type's configurations in the output cells.
     void write_output_row(const OUTPUT_CELLS& cells, const std::string& config_type, unsigned row);
     static bool is_input(const FIELD_TYPE_DESCRIPTION& description);
-    // Makes room on the hidden page for the dropdown lists of `rows` new
-    // rows of the group, so that the page's table of ranges grows once.
-    void reserve_dropdown_lists(const GUI_GROUP_DESCRIPTION& group, size_t rows) const;
     // Refuses a range name that a page other than `skipped` holds already.
     void check_range_name_unused(const std::string& range_name, const WORKSHEET* skipped) const;
-    // The hidden range that holds the dropdown choices of a cell in column 0.
+    // The name of a new list of dropdown choices of a range, after the row
+    // that first shows it.
     static std::string dropdown_list_name(const std::string& range_name, unsigned row);
-    // Fills a cell's hidden range with the texts, one column each.
-    static void fill_dropdown_list(RANGE& hidden, const std::vector<std::string>& texts, bool set_flag);
+    // Links the dropdown cell of the range in column 0 of the row to the
+    // list of the range that holds exactly these choices, made and filled
+    // (with the set flag) when the range has none yet. Cells with the same
+    // choices share one list, so that a large design holds a list per set
+    // of choices, not per row; a list never changes once made.
+    void link_dropdown_list(RANGE& range, unsigned row, const std::vector<std::string>& choices, bool set_flag);
     const ZAN_ARCHITECTURE* get_architecture() const;
     // Whether the type's master group is this page's group of that id.
     bool is_master_group(const std::string& config_type, const std::string& group_id) const;
@@ -331,6 +333,9 @@ private:
     // The ranges that became dirty since clear_changes last ran, possibly
     // repeated or since removed.
     std::vector<std::string> m_dirty_ranges;
+    // On the page "Hidden": its lists of dropdown choices by owning range
+    // and choices (see dropdown_list_key in worksheet.cpp).
+    std::unordered_map<std::string, RANGE*> m_dropdown_lists;
     std::vector<std::string> m_errors;
     std::vector<std::string> m_warnings;
     std::vector<std::string> m_import_warnings;

@@ -122,10 +122,9 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
                 texts.push_back(choice->get_user_string_or_value());
             if (texts.empty())
                 texts.emplace_back();
-            RANGE* hidden = range->get_hidden_range(row, 0);
-            ZAN_ASSERT_MSG(hidden != nullptr,
+            ZAN_ASSERT_MSG(range->get_hidden_range(row, 0) != nullptr,
                            "Dropdown cell " + range_name + "[" + std::to_string(row) + "] has no list of choices");
-            fill_dropdown_list(*hidden, texts, /*set_flag=*/false);
+            link_dropdown_list(*range, row, texts, /*set_flag=*/false);
         }
         else
         {

@@ -72,6 +72,8 @@ protected:
                     list[column] = texts.value(4);
                 }
             }
+            else if (texts.value(0) == "create_hidden_range" || texts.value(0) == "link_hidden_range")
+                m_links[texts.value(2)][texts.value(3).toInt()] = texts.value(1);
             else if (texts.value(0) == "resize")
             {
                 m_heights[texts.value(1)] = texts.value(3).toInt();
@@ -115,10 +117,18 @@ protected:
         return text == found->second.end() ? "<no row>" : text->second;
     }
 
-    // The choices of a dropdown cell, as its hidden list range holds them.
+    // The choices of a dropdown cell, as the hidden list range that the
+    // cell was last linked to holds them (rows with the same choices share
+    // one list).
     std::vector<QString> choices(const QString& range, int row = 0) const
     {
-        const auto found = m_lists.find(s_dropdown_list + range + "_" + QString::number(row));
+        const auto links = m_links.find(range);
+        if (links == m_links.end())
+            return {};
+        const auto link = links->second.find(row);
+        if (link == links->second.end())
+            return {};
+        const auto found = m_lists.find(link->second);
         return found == m_lists.end() ? std::vector<QString>() : found->second;
     }
 
@@ -136,6 +146,7 @@ protected:
     std::map<QString, std::map<int, QString>> m_cells;
     std::map<QString, std::vector<QString>> m_lists; // dropdown list range -> choices
     std::map<QString, int> m_heights;                // range -> rows, as the last resize gave them
+    std::map<QString, std::map<int, QString>> m_links; // dropdown range, row -> list range
     std::vector<std::string> m_displays;
     std::vector<QString> m_gui;
 };

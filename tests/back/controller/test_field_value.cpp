@@ -54,10 +54,8 @@ TEST(FieldValue, CreateByTypeAndName)
     }
     for (const int32_t bad : {0, 8, -1})
         expect_failure([bad] { FIELD_VALUE::create(static_cast<TYPE>(bad)); }, "Unsupported FIELD_VALUE type!");
-    expect_failure([] { FIELD_VALUE::get_data_type_name(static_cast<TYPE>(9)); },
-                   "Invalid field data_type value: 9!");
-    expect_failure([] { FIELD_VALUE::get_data_type_name(static_cast<TYPE>(0)); },
-                   "Invalid field data_type value: 0!");
+    expect_failure([] { FIELD_VALUE::get_data_type_name(static_cast<TYPE>(9)); }, "Invalid field data_type value: 9!");
+    expect_failure([] { FIELD_VALUE::get_data_type_name(static_cast<TYPE>(0)); }, "Invalid field data_type value: 0!");
 }
 
 TEST(FieldValue, TypeNamesInAnyCaseButUntrimmed)
@@ -129,19 +127,16 @@ TEST(FieldValue, OperationsOfAnotherKindFail)
          "Cannot set string validation list on a type that is not FIELD_VALUE_STRING!"},
         {TYPE::BOOL, [](FIELD_VALUE& v) { v.set_validation_list_with_user_strings(std::vector<bool>{}, {}); },
          "Cannot set bool validation list on a type that is not FIELD_VALUE_BOOL!"},
-        {TYPE::LONG64,
-         [](FIELD_VALUE& v) { v.set_validation_list_with_user_strings(std::vector<int64_t>{}, {}); },
+        {TYPE::LONG64, [](FIELD_VALUE& v) { v.set_validation_list_with_user_strings(std::vector<int64_t>{}, {}); },
          "Cannot set long64 validation list on a type that is not FIELD_VALUE_UNSIGNED_LONG64!"},
         {TYPE::UNSIGNED_INT,
          [](FIELD_VALUE& v) { v.set_validation_list_with_user_strings(std::vector<unsigned int>{}, {}); },
          "Cannot set unsigned int validation list on a type that is not FIELD_VALUE_UNSIGNED_INT!"},
         {TYPE::INT, [](FIELD_VALUE& v) { v.set_validation_list_with_user_strings(std::vector<int>{}, {}); },
          "Cannot set int validation list on a type that is not FIELD_VALUE_INT!"},
-        {TYPE::DOUBLE,
-         [](FIELD_VALUE& v) { v.set_validation_list_with_user_strings(std::vector<double>{}, {}); },
+        {TYPE::DOUBLE, [](FIELD_VALUE& v) { v.set_validation_list_with_user_strings(std::vector<double>{}, {}); },
          "Cannot set double validation list on a type that is not FIELD_VALUE_DOUBLE!"},
-        {TYPE::STRING,
-         [](FIELD_VALUE& v) { v.set_validation_list_with_user_strings(std::vector<std::string>{}, {}); },
+        {TYPE::STRING, [](FIELD_VALUE& v) { v.set_validation_list_with_user_strings(std::vector<std::string>{}, {}); },
          "Cannot set string validation list on a type that is not FIELD_VALUE_STRING!"},
     };
     const TYPE all_types[] = {TYPE::INT,    TYPE::UNSIGNED_INT, TYPE::LONG64, TYPE::STRING,
@@ -200,12 +195,21 @@ TEST(FieldValue, ValidationListWithUserStrings)
     EXPECT_EQ(value.get_validation_user_strings(), (std::vector<std::string>{"one", "two"}));
 
     // Each failure names its check and leaves the stored lists.
-    expect_failure([&] { value.set_validation_list_with_user_strings(std::vector<int>{2, 3}, {"one", "two"}); },
-                   "The current field value: 1 is not in the validation list!");
-    expect_failure([&] { value.set_validation_list_with_user_strings(std::vector<int>{1, 2}, {"1", "2"}); },
-                   "The current user string one is not in the validation user string list!");
-    expect_failure([&] { value.set_validation_list_with_user_strings(std::vector<int>{1, 2}, {"one"}); },
-                   "validation_list.size() == validation_user_string_list.size()");
+    expect_failure(
+        [&] {
+            value.set_validation_list_with_user_strings(std::vector<int>{2, 3}, {"one", "two"});
+        },
+        "The current field value: 1 is not in the validation list!");
+    expect_failure(
+        [&] {
+            value.set_validation_list_with_user_strings(std::vector<int>{1, 2}, {"1", "2"});
+        },
+        "The current user string one is not in the validation user string list!");
+    expect_failure(
+        [&] {
+            value.set_validation_list_with_user_strings(std::vector<int>{1, 2}, {"one"});
+        },
+        "validation_list.size() == validation_user_string_list.size()");
     value.set_validation_list_with_user_strings(std::vector<int>{}, {});
     EXPECT_EQ(value.get_validation_list_int(), (std::vector<int>{1, 2}));
     EXPECT_EQ(value.get_validation_user_strings(), (std::vector<std::string>{"one", "two"}));
@@ -313,6 +317,12 @@ TEST(FieldValue, CloneIsEqualAndIndependent)
     original.set_value_int(2);
     EXPECT_EQ(copy->get_value_int(), 1);
     EXPECT_EQ(copy->get_user_string(), "one");
+    // The copy keeps its lists when the original's go or are replaced.
+    EXPECT_EQ(copy->get_validation_list_int(), (std::vector<int>{1, 2}));
+    original.set_validation_list_with_user_strings(std::vector<int>{2, 3}, {"2", "3"});
+    EXPECT_EQ(copy->get_validation_list_int(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(copy->get_validation_user_strings(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(original.get_validation_list_int(), (std::vector<int>{2, 3}));
 
     for (const TYPE type : {TYPE::STRING, TYPE::BOOL, TYPE::PERCENT, TYPE::LONG64, TYPE::UNSIGNED_INT})
     {
@@ -353,11 +363,13 @@ TEST(FieldValue, DifferentKindsAreUnequalAndUnordered)
 
 TEST(FieldValue, NumericValue)
 {
-    const std::tuple<TYPE, const char*, double> numbers[] = {
-        {TYPE::INT, "-3", -3.0},          {TYPE::UNSIGNED_INT, "4294967295", 4294967295.0},
-        {TYPE::LONG64, "-9000000000", -9e9}, {TYPE::DOUBLE, "1e-3", 0.001},
-        {TYPE::PERCENT, "50%", 0.5},      {TYPE::STRING, "2.5", 2.5},
-        {TYPE::STRING, "  2.5", 2.5}};
+    const std::tuple<TYPE, const char*, double> numbers[] = {{TYPE::INT, "-3", -3.0},
+                                                             {TYPE::UNSIGNED_INT, "4294967295", 4294967295.0},
+                                                             {TYPE::LONG64, "-9000000000", -9e9},
+                                                             {TYPE::DOUBLE, "1e-3", 0.001},
+                                                             {TYPE::PERCENT, "50%", 0.5},
+                                                             {TYPE::STRING, "2.5", 2.5},
+                                                             {TYPE::STRING, "  2.5", 2.5}};
     for (const auto& [type, text, number] : numbers)
     {
         std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(type);

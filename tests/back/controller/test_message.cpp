@@ -76,6 +76,11 @@ TEST(Message, EachKindGivesItsListLayout)
          MESSAGE_KIND_CREATE_HIDDEN_RANGE,
          {text("create_hidden_range"), text("Dropdown_List_LOGIC_MODE_2"), text("LOGIC_MODE"), QVariant(2u),
           QVariant(0u)}},
+        // A cell linked to a hidden range that the front end holds already.
+        {std::make_shared<CREATE_HIDDEN_RANGE_MESSAGE>("Dropdown_List_LOGIC_MODE_0", "LOGIC_MODE", 5, 0, false),
+         MESSAGE_KIND_CREATE_HIDDEN_RANGE,
+         {text("link_hidden_range"), text("Dropdown_List_LOGIC_MODE_0"), text("LOGIC_MODE"), QVariant(5u),
+          QVariant(0u)}},
         // Rows first, then columns.
         {std::make_shared<CREATE_BACKEND_RANGE_MESSAGE>("LOGIC_ID", 3, 2), MESSAGE_KIND_CREATE_BACKEND_RANGE,
          {text("create_backend_range"), text("LOGIC_ID"), QVariant(3u), QVariant(2u)}},

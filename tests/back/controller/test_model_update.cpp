@@ -180,10 +180,16 @@ TEST_F(ModelUpdate, AChainOfSingleRowFieldsSettlesInOnePull)
     EXPECT_EQ(cell("Main", "MAIN_A_COPY"), "y");
     EXPECT_EQ(model().get_pe_manager()->get_field_value(FIELD_TYPE_ID("main", "c"), "main", 0)->value_to_string(),
               "cy");
-    const std::vector<QStringList> expected_lists = {{"set_cell", "Dropdown_List_MAIN_B_0", "0", "0", "by"},
-                                                     {"set_cell", "Dropdown_List_MAIN_C_0", "0", "0", "cy"}};
-    for (const QStringList& list : expected_lists)
-        EXPECT_EQ(std::count(messages.begin(), messages.end(), list), 1) << list.join(",").toStdString();
+    // b and c offer their new choices in lists of their own, numbered on
+    // from the name that the lists of the old choices took.
+    for (const auto& list : {std::make_pair("MAIN_B", "by"), std::make_pair("MAIN_C", "cy")})
+    {
+        const RANGE* hidden = model().get_worksheet("Main")->get_range(list.first)->get_hidden_range(0, 0);
+        ASSERT_NE(hidden, nullptr);
+        EXPECT_EQ(hidden->get_name(), "Dropdown_List_" + std::string(list.first) + "_0_1");
+        const QStringList expected = {"set_cell", QString::fromStdString(hidden->get_name()), "0", "0", list.second};
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), expected), 1) << expected.join(",").toStdString();
+    }
     EXPECT_TRUE(messages_named(messages, "display_message").empty());
     // Nothing is left for another pull.
     EXPECT_FALSE(model().is_dirty());
@@ -220,6 +226,50 @@ TEST_F(ModelUpdate, ARowChangeMarksTheSameRowOfItsDependentsOnly)
     EXPECT_EQ(cells_set(messages).count({"LOGIC_SPEED", "3"}), 1u);
     EXPECT_EQ(cells_set(messages).count({"LOGIC_POWER", "3"}), 0u);
     EXPECT_EQ(cells_set(messages).count({"Dropdown_List_LOGIC_SPEED_3", "0"}), 1u);
+}
+
+// Rows with the same choices share one list: a row whose choices change
+// gets the list of its new choices, made by the first row that needs it and
+// shared by the next, and goes back to the shared list with its old
+// choices; no list changes once made.
+TEST_F(ModelUpdate, RowsShareTheListOfTheirChoices)
+{
+    start();
+    const RANGE* speed = model().get_worksheet("Logic")->get_range("LOGIC_SPEED");
+    const auto choices = [](const RANGE* list) {
+        std::vector<std::string> texts;
+        for (unsigned column = 0; column < list->get_width(); ++column)
+            texts.push_back(list->get(0, column));
+        return texts;
+    };
+    const RANGE* shared = speed->get_hidden_range(0, 0);
+    ASSERT_NE(shared, nullptr);
+    const std::vector<std::string> shared_choices = choices(shared);
+    for (unsigned row = 1; row < 20; ++row)
+        EXPECT_EQ(speed->get_hidden_range(row, 0), shared) << row;
+
+    edit("LOGIC_MODE", 3, "y");
+    pull();
+    const RANGE* own = speed->get_hidden_range(3, 0);
+    ASSERT_NE(own, shared);
+    EXPECT_EQ(choices(own), std::vector<std::string>{"speedy"});
+    EXPECT_EQ(choices(shared), shared_choices);
+
+    edit("LOGIC_MODE", 5, "y");
+    std::vector<QStringList> messages = pull();
+    EXPECT_EQ(speed->get_hidden_range(5, 0), own);
+    const QString own_name = QString::fromStdString(own->get_name());
+    EXPECT_EQ(messages_named(messages, "link_hidden_range"),
+              (std::vector<QStringList>{{"link_hidden_range", own_name, "LOGIC_SPEED", "5", "0"}}));
+    EXPECT_TRUE(messages_named(messages, "create_hidden_range").empty());
+    EXPECT_EQ(cells_set(messages).count({own->get_name(), "0"}), 0u);
+
+    edit("LOGIC_MODE", 3, "x");
+    messages = pull();
+    EXPECT_EQ(speed->get_hidden_range(3, 0), shared);
+    EXPECT_EQ(speed->get_hidden_range(5, 0), own);
+    EXPECT_EQ(choices(own), std::vector<std::string>{"speedy"});
+    EXPECT_TRUE(messages_named(messages, "create_hidden_range").empty());
 }
 
 TEST_F(ModelUpdate, SupplyAndRowGlobalSourcesMarkNothing)

@@ -1,5 +1,6 @@
 #include "range.h"
 
+#include "display_message.h"
 #include "model.h"
 #include "worksheet.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -102,6 +104,48 @@ TEST_F(Range, EverySetEchoesAndOnlyANewTextMarksAChange)
     range->set("b", 0, 0, false);
     EXPECT_FALSE(range->get_set_flag(0, 0));
     EXPECT_EQ(range->get(0, 0), "b");
+}
+
+TEST_F(Range, ALaterTextOfAQueuedCellReplacesItsMessageUntilTheFrontEndMayReadTheCell)
+{
+    struct CASE
+    {
+        const char* what;
+        // Runs between the cell's first text "a" and its second text "b".
+        std::function<void(RANGE&, MODEL&)> between;
+        std::vector<QStringList> expected;
+    };
+    const QStringList first = {"set_cell", "R", "0", "0", "a"};
+    const QStringList second = {"set_cell", "R", "0", "0", "b"};
+    const QStringList other = {"set_cell", "R", "1", "0", "x"};
+    const std::vector<CASE> cases = {
+        {"nothing", [](RANGE&, MODEL&) {}, {second}},
+        {"another cell", [](RANGE& range, MODEL&) { range.set("x", 1, 0, false); }, {second, other}},
+        {"the same text again", [](RANGE& range, MODEL&) { range.set("a", 0, 0, false); }, {second}},
+        {"a new shape",
+         [](RANGE& range, MODEL&) { range.resize_and_notify(2, 2); },
+         {first, {"resize", "R", "2", "2"}, second}},
+        {"a shape the front end does not hear of", [](RANGE& range, MODEL&) { range.resize(3, 1); }, {first, second}},
+        {"a display text",
+         [](RANGE&, MODEL& model) { model.push_message(std::make_unique<DISPLAY_MESSAGE>("note", false)); },
+         {first, {"display_message", "note", "false"}, second}},
+        {"the first message pulled", nullptr, {second}},
+    };
+    for (const CASE& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        // A range of its own for each case, named "R" in its messages.
+        RANGE range("R", false, sheet(), 2, 1);
+        m_world.take_messages();
+        range.set("a", 0, 0, false);
+        if (test.between)
+            test.between(range, m_world.model());
+        else
+            m_world.take_messages();
+        range.set("b", 0, 0, false);
+        EXPECT_EQ(m_world.take_messages(), test.expected);
+        EXPECT_EQ(range.get(0, 0), "b");
+    }
 }
 
 TEST_F(Range, ShrinkingAndGrowingBackGivesEmptyCellsWithoutFlags)
@@ -206,36 +250,92 @@ TEST_F(Range, FlaggedRowsAreTheRowsWhoseChangesWereRaised)
     EXPECT_TRUE(range->is_locked(2, 0));
 }
 
-TEST_F(Range, RelinkingToTheSameHiddenListIsAnnouncedOnce)
+// Every cell keeps its text, flags and list at its row and column through a
+// change of width, whichever way the rows and columns go.
+TEST_F(Range, ANewWidthKeepsEveryCellInItsPlace)
 {
-    RANGE* range = add("R", 2, 1);
+    const std::vector<std::pair<unsigned, unsigned>> shapes = {{2, 3}, {4, 1}, {3, 4}, {1, 1}, {5, 2}};
+    for (const auto& shape : shapes)
+    {
+        SCOPED_TRACE(std::to_string(shape.first) + " x " + std::to_string(shape.second));
+        RANGE* range = add("R" + std::to_string(shape.first) + "_" + std::to_string(shape.second), 3, 2);
+        RANGE* list = hidden()->get_hidden_range("List_" + range->get_name(), 1, 1);
+        for (unsigned row = 0; row < 3; ++row)
+        {
+            for (unsigned column = 0; column < 2; ++column)
+                range->set(std::to_string(row) + ":" + std::to_string(column), row, column, row == column);
+        }
+        range->clear_changed_flags();
+        range->set_locked(true, 2, 0);
+        range->set_dependent_changed(true, 1, 1);
+        range->link_hidden_range(*list, 2, 1);
+        m_world.take_messages();
+
+        EXPECT_TRUE(range->resize(shape.first, shape.second));
+        ASSERT_EQ(range->get_height(), shape.first);
+        ASSERT_EQ(range->get_width(), shape.second);
+        for (unsigned row = 0; row < shape.first; ++row)
+        {
+            for (unsigned column = 0; column < shape.second; ++column)
+            {
+                const bool kept = row < 3 && column < 2;
+                SCOPED_TRACE(std::to_string(row) + ", " + std::to_string(column));
+                EXPECT_EQ(range->get(row, column), kept ? std::to_string(row) + ":" + std::to_string(column) : "");
+                EXPECT_EQ(range->get_set_flag(row, column), kept && row == column);
+                EXPECT_EQ(range->is_locked(row, column), row == 2 && column == 0);
+                EXPECT_EQ(range->is_dependent_changed(row, column), row == 1 && column == 1);
+                EXPECT_FALSE(range->is_changed(row, column));
+                EXPECT_EQ(range->get_hidden_range(row, column), row == 2 && column == 1 ? list : nullptr);
+            }
+        }
+    }
+}
+
+TEST_F(Range, AHiddenListIsMadeByItsFirstLinkAndSharedByLaterOnes)
+{
+    RANGE* range = add("R", 3, 1);
     EXPECT_EQ(range->get_hidden_range(1, 0), nullptr);
 
-    RANGE* list = range->link_hidden_range("List_A", 1, 0);
-    ASSERT_EQ(list, hidden()->get_range("List_A"));
+    // A first link empties the list for its caller to fill.
+    RANGE* list = hidden()->get_hidden_range("List_A", 1, 1);
+    list->set("stale", 0, 0, false);
+    m_world.take_messages();
+    range->link_hidden_range(*list, 1, 0);
     EXPECT_EQ(range->get_hidden_range(1, 0), list);
+    EXPECT_EQ(range->get_hidden_range(0, 0), nullptr);
     EXPECT_EQ(list->get_height(), 0u);
     EXPECT_EQ(list->get_width(), 0u);
     EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"create_hidden_range", "List_A", "R", "1", "0"}}));
 
-    // The caller fills the list; linking again keeps it.
+    // Linking again keeps the filled list and says nothing.
     list->resize_and_notify(1, 2);
     list->set("fast", 0, 0, false);
     list->set("slow", 0, 1, false);
     m_world.take_messages();
-    EXPECT_EQ(range->link_hidden_range("List_A", 1, 0), list);
+    range->link_hidden_range(*list, 1, 0);
     EXPECT_TRUE(m_world.take_messages().empty());
-    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
 
-    // Another list, even one that exists, is emptied and announced.
+    // Another cell shares the list as it is.
+    range->link_hidden_range(*list, 2, 0);
+    EXPECT_EQ(range->get_hidden_range(2, 0), list);
+    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"link_hidden_range", "List_A", "R", "2", "0"}}));
+
+    // A list not linked before is made anew; the other cell keeps its list.
     RANGE* other = hidden()->get_hidden_range("List_B", 1, 1);
-    m_world.take_messages();
     other->set("kept?", 0, 0, false);
     m_world.take_messages();
-    EXPECT_EQ(range->link_hidden_range("List_B", 1, 0), other);
+    range->link_hidden_range(*other, 1, 0);
     EXPECT_EQ(other->get_height(), 0u);
     EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"create_hidden_range", "List_B", "R", "1", "0"}}));
     EXPECT_EQ(range->get_hidden_range(1, 0), other);
+    EXPECT_EQ(range->get_hidden_range(2, 0), list);
+    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
+
+    // Back to the first list: a link, not a new list.
+    range->link_hidden_range(*list, 1, 0);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"link_hidden_range", "List_A", "R", "1", "0"}}));
+    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
 }
 
 TEST_F(Range, IntegersAreReadByTheStandardLibrary)
@@ -259,6 +359,8 @@ TEST_F(Range, IntegersAreReadByTheStandardLibrary)
 TEST_F(Range, CellsOutsideTheRangeAreRefused)
 {
     RANGE* range = add("R", 2, 3);
+    RANGE* list = hidden()->get_hidden_range("List", 1, 1);
+    m_world.take_messages();
     const std::string bounds = "ERROR in Sheet with range R";
     const std::string condition = "row < get_height() && column < get_width()";
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
@@ -275,14 +377,14 @@ TEST_F(Range, CellsOutsideTheRangeAreRefused)
         {[range] { range->set_changed(true, 2, 0); }, condition},
         {[range] { range->set_dependent_changed(true, 0, 3); }, condition},
         {[range] { range->set_locked(true, 2, 0); }, condition},
-        {[range] { range->link_hidden_range("List", 0, 3); }, condition},
+        {[range, list] { range->link_hidden_range(*list, 0, 3); }, condition},
     };
     for (const auto& c : cases)
         expect_failure(c.first, c.second);
     // Nothing was written or announced.
     EXPECT_TRUE(m_world.take_messages().empty());
     EXPECT_FALSE(range->is_dirty());
-    EXPECT_FALSE(hidden()->has_range("List"));
+    EXPECT_EQ(range->get_hidden_range(0, 0), nullptr);
 }
 
 TEST_F(Range, HiddenListsNeedTheHiddenPage)
@@ -291,8 +393,9 @@ TEST_F(Range, HiddenListsNeedTheHiddenPage)
     text.gui = "<GUI><PAGE NAME=\"Sheet\"/></GUI>";
     m_world.initialize(text);
     RANGE* range = sheet()->add_range("R", false, 1, 1, true);
-    expect_failure([range] { range->link_hidden_range("List", 0, 0); },
-                   "m_containing_worksheet->get_model()->has_worksheet(WORKSHEET::s_hidden_worksheet_name)");
+    RANGE* other = sheet()->add_range("Other", false, 1, 1, true);
+    expect_failure([range, other] { range->link_hidden_range(*other, 0, 0); },
+                   "hidden.get_containing_worksheet()->get_name() == WORKSHEET::s_hidden_worksheet_name");
     expect_failure([this] { sheet()->get_hidden_range("List", 1, 1); }, "m_name == s_hidden_worksheet_name");
     EXPECT_EQ(range->get_hidden_range(0, 0), nullptr);
 }

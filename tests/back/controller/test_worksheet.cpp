@@ -256,7 +256,8 @@ TEST_F(WorksheetRanges, ResetGivesEveryGroupItsDefaultRowsWithChoicesAndLocks)
     EXPECT_EQ(column_of(*page("Report"), "REPORT_LOAD"), (std::vector<std::string>{"2", "2"}));
     EXPECT_EQ(logic()->get_group_description("logic_rows")->get_row_count(), 3);
 
-    // One hidden list per dropdown cell; one choice locks the cell.
+    // The rows share one hidden list per range and set of choices, named
+    // after the first row that shows it; one choice locks the cell.
     const WORKSHEET* hidden = page(WORKSHEET::s_hidden_worksheet_name);
     for (unsigned row = 0; row < 3; ++row)
     {
@@ -264,7 +265,7 @@ TEST_F(WorksheetRanges, ResetGivesEveryGroupItsDefaultRowsWithChoicesAndLocks)
         const RANGE* mode = logic()->get_range("LOGIC_MODE");
         const RANGE* speed = logic()->get_range("LOGIC_SPEED");
         const RANGE* count = logic()->get_range("LOGIC_COUNT");
-        ASSERT_EQ(mode->get_hidden_range(row, 0), hidden->get_range("Dropdown_List_LOGIC_MODE_" + std::to_string(row)));
+        ASSERT_EQ(mode->get_hidden_range(row, 0), hidden->get_range("Dropdown_List_LOGIC_MODE_0"));
         EXPECT_EQ(row_of(*mode->get_hidden_range(row, 0)), (std::vector<std::string>{"fast", "slow"}));
         ASSERT_NE(speed->get_hidden_range(row, 0), nullptr);
         EXPECT_EQ(row_of(*speed->get_hidden_range(row, 0)), std::vector<std::string>{"high"});
@@ -326,14 +327,19 @@ TEST_F(WorksheetRanges, GrowthAddsConfigurationsInRowOrderWithTheSetFlagOnNewInp
     }
     EXPECT_EQ(column_of(*logic(), "LOGIC_MODE"), std::vector<std::string>(5, "fast"));
     EXPECT_EQ(column_of(*logic(), "LOGIC_POWER"), std::vector<std::string>(5, "0.9"));
-    // The new cells' dropdown choices carry the set flag too.
-    EXPECT_TRUE(logic()->get_range("LOGIC_MODE")->get_hidden_range(4, 0)->get_set_flag(0, 1));
+    // The new cells offer the choices of the rows before them: they share
+    // their lists, which neither change nor are sent again.
+    EXPECT_EQ(logic()->get_range("LOGIC_MODE")->get_hidden_range(4, 0),
+              logic()->get_range("LOGIC_MODE")->get_hidden_range(0, 0));
+    EXPECT_TRUE(messages_named(messages, "create_hidden_range").empty());
     EXPECT_EQ(
-        messages_named(messages, "create_hidden_range"),
-        (std::vector<QStringList>{{"create_hidden_range", "Dropdown_List_LOGIC_MODE_3", "LOGIC_MODE", "3", "0"},
-                                  {"create_hidden_range", "Dropdown_List_LOGIC_MODE_4", "LOGIC_MODE", "4", "0"},
-                                  {"create_hidden_range", "Dropdown_List_LOGIC_SPEED_3", "LOGIC_SPEED", "3", "0"},
-                                  {"create_hidden_range", "Dropdown_List_LOGIC_SPEED_4", "LOGIC_SPEED", "4", "0"}}));
+        messages_named(messages, "link_hidden_range"),
+        (std::vector<QStringList>{{"link_hidden_range", "Dropdown_List_LOGIC_MODE_0", "LOGIC_MODE", "3", "0"},
+                                  {"link_hidden_range", "Dropdown_List_LOGIC_MODE_0", "LOGIC_MODE", "4", "0"},
+                                  {"link_hidden_range", "Dropdown_List_LOGIC_SPEED_0", "LOGIC_SPEED", "3", "0"},
+                                  {"link_hidden_range", "Dropdown_List_LOGIC_SPEED_0", "LOGIC_SPEED", "4", "0"}}));
+    for (const QStringList& message : messages_named(messages, "set_cell"))
+        EXPECT_FALSE(message.value(1).startsWith("Dropdown_List_")) << message.join(",").toStdString();
 
     EXPECT_EQ(logic()->get_configuration_ids("logic"), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(manager().get_configuration_count("logic"), 5u);
@@ -459,9 +465,11 @@ TEST_F(WorksheetRanges, PageResetAfterGrowthGivesBackTheDefaultRowsAndIdsFromZer
     EXPECT_EQ(manager().get_configuration_count("logic"), 3u);
     EXPECT_EQ(logic()->get_group_description("logic_rows")->get_row_count(), 3);
 
-    // Growing again relinks the rows that come back.
+    // Growing again links the rows that come back to the lists they share.
     logic()->resize_group("logic_rows", 1);
-    EXPECT_EQ(messages_named(m_world.take_messages(), "create_hidden_range").size(), 2u);
+    const std::vector<QStringList> regrown = m_world.take_messages();
+    EXPECT_TRUE(messages_named(regrown, "create_hidden_range").empty());
+    EXPECT_EQ(messages_named(regrown, "link_hidden_range").size(), 2u);
 }
 
 TEST_F(WorksheetRanges, DefaultRows)
@@ -574,13 +582,11 @@ TEST_F(WorksheetRanges, ResettingARowPutsBackItsInputs)
     EXPECT_EQ(column_of(*logic(), "LOGIC_COUNT"), std::vector<std::string>(3, "1"));
     EXPECT_EQ(manager().get_field_value(s_count, "logic", 1)->value_to_string(), "1");
     // The row's configuration is rebuilt and translated, and its output
-    // shown: only that row.
+    // shown: only that row. Its dropdown lists, shared with the other rows,
+    // stay as they are.
     EXPECT_EQ(column_of(*logic(), "LOGIC_POWER"), (std::vector<std::string>{"0.9", "1.2", "0.9"}));
     EXPECT_EQ(messages_named(m_world.take_messages(), "set_cell"),
-              (std::vector<QStringList>{{"set_cell", "Dropdown_List_LOGIC_MODE_1", "0", "0", "fast"},
-                                        {"set_cell", "Dropdown_List_LOGIC_MODE_1", "0", "1", "slow"},
-                                        {"set_cell", "LOGIC_MODE", "1", "0", "fast"},
-                                        {"set_cell", "Dropdown_List_LOGIC_SPEED_1", "0", "0", "high"},
+              (std::vector<QStringList>{{"set_cell", "LOGIC_MODE", "1", "0", "fast"},
                                         {"set_cell", "LOGIC_SPEED", "1", "0", "high"},
                                         {"set_cell", "LOGIC_COUNT", "1", "0", "1"},
                                         {"set_cell", "LOGIC_POWER", "1", "0", "1.2"}}));
