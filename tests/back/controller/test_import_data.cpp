@@ -4,6 +4,7 @@
 
 #include "gzip.h"
 #include "ksb_mtl/mtl_zifstream.h"
+#include "read_file.h"
 #include "temp_dir.h"
 #include "zan_failure.h"
 
@@ -35,12 +36,6 @@ typedef ETL_HASH<std::string> LINE;
 const std::string s_spreadsheet_message =
     "Invalid import file. This can occur if the file was opened and saved by a spreadsheet after export\n"
     ".Files exported from WTR, ZAN, or Moravel Orvane should not be edited manually.";
-
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // The lines of a block as values, for comparison.
 std::vector<LINE> block_lines(const IMPORT_DATA& data, const std::string& block_name)
