@@ -1153,10 +1153,11 @@ TEST(GrvMainWindowBundled, SerentaComesUpBoundToTheForm)
     ASSERT_TRUE(bring_up_on_bundled_data(window, ZAN_FAMILY::WAVENHOLT, unbound));
     // Shown fields of the Serenta data that the form has no editor for: the
     // report's junction temperature (the thermal forms show it as the
-    // temperature in use), and the transceiver page's UMT rows and the Logic
-    // page's LUTRAM rows, which the form has no table for yet (their power
-    // shows in the Logic summary, rail currents and memory utilisation).
-    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "umt_row", "lutram_row_group"};
+    // temperature in use), and the transceiver page's UMT and PLL rows and
+    // the Logic page's LUTRAM rows, which the form has no table for yet
+    // (their power shows in the page summaries, rail currents and memory
+    // utilisation).
+    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "umt_row", "xcvr_pll_row", "lutram_row_group"};
     EXPECT_EQ(unbound, known_in_data);
 
     const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, main_window_objects());
