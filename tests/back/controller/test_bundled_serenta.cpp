@@ -2353,6 +2353,25 @@ unsigned element_count(long model_id, const std::string& config_type, const char
     return count;
 }
 
+// The rows that a memory interface of the IO-IP page writes on the I/O page
+// mark their registered pins with the text that the register rules count:
+// each registered pin gets its register structure.
+TEST_F(BundledSerentaModel, TheIoIpRowsRegisteredPinsGetTheirRegisters)
+{
+    edit("IPUSERINPUT_IP_TYPE", 0, "DDR4 SDRAM (HMC)");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    unsigned registered_pins = 0;
+    for (const auto& [row, text] : m_cells.at("IOUSERINPUT_REGISTERED_PIN"))
+    {
+        if (text == "YES")
+            registered_pins += cell("IOUSERINPUT_PINS", row).toUInt();
+        else
+            EXPECT_EQ(text, "") << row;
+    }
+    EXPECT_GT(registered_pins, 0u);
+    EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_struct"), registered_pins);
+}
+
 // A row of 24 registered single-ended pins draws power on its row, the page
 // total and the I/O rail, fills 24 of the 576 general-purpose pins, and
 // shows its pin count.
