@@ -500,6 +500,8 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     // fabric.
     {"wv_vt2e_channel", 29254},
     {"wv_vt2_aib", 29255},
+    // An Ethernet hard IP of a transceiver die.
+    {"wv_ehip_core", 29256},
 
     // The Talvex 10 leakage tree of the engine stand-in: the margin-of-supply
     // factors of a base device (a rail node holds its sigma factor) and the

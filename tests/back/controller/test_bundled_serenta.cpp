@@ -2234,6 +2234,50 @@ TEST_F(BundledSerentaTransceivers, VelotChannelsTakeTheHeatSourcesOfTheirLocatio
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
+// The Ethernet hard IPs that the second-generation rows use are placed on
+// the die once each, at the heat source of the hard IP that serves their
+// channels (channels 6n to 6n + 3 of a die are served by hard IP n), and
+// draw at their digital clock.
+TEST_F(BundledSerentaTransceivers, EthernetHardIpsTakeTheHeatSourceOfTheirChannels)
+{
+    const struct
+    {
+        const char* mode;
+        const char* starting_channel;
+        const char* channels;
+        std::vector<std::string> heat_sources;
+    } cases[] = {
+        {"Core PCS and MAC", "0", "12", {"ehip_0", "ehip_1"}},
+        {"Lane PCS", "12", "2", {"ehip_2"}},
+        {"Lane PCS", "4", "4", {}},
+        {"Bypass", "0", "12", {}},
+    };
+    set_rows({{"0", "Disabled", "0", "1"}});
+    edit("XCVRTileType", 0, "k4271a");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.starting_channel + " " + c.channels);
+        edit("XCVREhipMode", 0, c.mode);
+        edit("XCVRStartingChannel", 0, c.starting_channel);
+        edit("XCVRChannels", 0, c.channels);
+        std::vector<std::string> heat_sources;
+        for (const PLACED& ehip : placed(manager(), "xcvr_summary", "wv_ehip_core"))
+            heat_sources.push_back(ehip.local_heat_source);
+        EXPECT_EQ(heat_sources, c.heat_sources);
+    }
+    edit("XCVREhipMode", 0, "Core PCS and MAC");
+    edit("XCVRStartingChannel", 0, "0");
+    edit("XCVRChannels", 0, "4");
+    const double one = number(cell("HSSITotalXCVRPower"));
+    edit("XCVRChannels", 0, "12");
+    const double two = number(cell("HSSITotalXCVRPower"));
+    // Eight more channels and their AIBs, and a second hard IP of about
+    // 0.14 W.
+    EXPECT_GT(two, one + 0.1);
+    EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
 // The transceiver PLL rows place one PLL element per PLL, each at the heat
 // source of its place among four and its group of four; an fPLL draws less
 // than an ATX PLL, and the page, the report and the rails take the PLLs.
