@@ -502,6 +502,8 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"wv_vt2_aib", 29255},
     // An Ethernet hard IP of a transceiver die.
     {"wv_ehip_core", 29256},
+    // The AIB that links a precision-time-protocol hard IP to the fabric.
+    {"wv_ptp_aib", 29257},
 
     // The Talvex 10 leakage tree of the engine stand-in: the margin-of-supply
     // factors of a base device (a rail node holds its sigma factor) and the

@@ -2236,8 +2236,9 @@ TEST_F(BundledSerentaTransceivers, VelotChannelsTakeTheHeatSourcesOfTheirLocatio
 
 // The Ethernet hard IPs that the second-generation rows use are placed on
 // the die once each, at the heat source of the hard IP that serves their
-// channels (channels 6n to 6n + 3 of a die are served by hard IP n), and
-// draw at their digital clock.
+// channels (channels 6n to 6n + 3 of a die are served by hard IP n), with
+// the AIBs of those that run the precision time protocol, and draw at their
+// digital clock.
 TEST_F(BundledSerentaTransceivers, EthernetHardIpsTakeTheHeatSourceOfTheirChannels)
 {
     const struct
@@ -2265,8 +2266,19 @@ TEST_F(BundledSerentaTransceivers, EthernetHardIpsTakeTheHeatSourceOfTheirChanne
             heat_sources.push_back(ehip.local_heat_source);
         EXPECT_EQ(heat_sources, c.heat_sources);
     }
-    edit("XCVREhipMode", 0, "Core PCS and MAC");
+    // A precision-time-protocol hard IP has two AIBs: the first hard IP's at
+    // positions 4 and 5, the second's at 6 + 2 and 6 + 3 (each AIB's index
+    // counts whole).
+    edit("XCVREhipMode", 0, "Core PCS with MAC and PTP");
     edit("XCVRStartingChannel", 0, "0");
+    edit("XCVRChannels", 0, "12");
+    std::vector<std::string> aib_sources;
+    for (const PLACED& aib : placed(manager(), "xcvr_summary", "wv_ptp_aib"))
+        aib_sources.push_back(aib.local_heat_source);
+    EXPECT_EQ(aib_sources, (std::vector<std::string>{"ptp_aib_4", "ptp_aib_5", "ptp_aib_8", "ptp_aib_9"}));
+    edit("XCVREhipMode", 0, "Core PCS and MAC");
+    EXPECT_TRUE(placed(manager(), "xcvr_summary", "wv_ptp_aib").empty());
+
     edit("XCVRChannels", 0, "4");
     const double one = number(cell("HSSITotalXCVRPower"));
     edit("XCVRChannels", 0, "12");
