@@ -1791,6 +1791,14 @@ std::vector<std::string> attributes_of(const std::vector<PLACED>& elements)
     return values;
 }
 
+std::vector<std::string> heat_sources_of(const std::vector<PLACED>& elements)
+{
+    std::vector<std::string> values;
+    for (const PLACED& element : elements)
+        values.push_back(element.local_heat_source);
+    return values;
+}
+
 // The transceiver page on the bundled device: its rows as a front end
 // edits them, the manager's elements and the page's outputs.
 class BundledSerentaTransceivers : public BundledSerentaModel
@@ -2212,14 +2220,8 @@ TEST_F(BundledSerentaTransceivers, VelotChannelsTakeTheHeatSourcesOfTheirLocatio
         SCOPED_TRACE(std::string(c.starting_channel) + " " + c.channels);
         edit("XCVRStartingChannel", 0, c.starting_channel);
         edit("XCVRChannels", 0, c.channels);
-        std::vector<std::string> channel_sources;
-        for (const PLACED& channel : placed(manager(), "xcvr_row_configuration", "wv_vt2e_channel"))
-            channel_sources.push_back(channel.local_heat_source);
-        EXPECT_EQ(channel_sources, c.channel_sources);
-        std::vector<std::string> aib_sources;
-        for (const PLACED& aib : placed(manager(), "xcvr_row_configuration", "wv_vt2_aib"))
-            aib_sources.push_back(aib.local_heat_source);
-        EXPECT_EQ(aib_sources, c.aib_sources);
+        EXPECT_EQ(heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt2e_channel")), c.channel_sources);
+        EXPECT_EQ(heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt2_aib")), c.aib_sources);
     }
     // The Y-tile elements stay with the Y-tile rows.
     EXPECT_TRUE(placed(manager(), "xcvr_row_configuration", "wv_tvk_lane").empty());
@@ -2261,10 +2263,7 @@ TEST_F(BundledSerentaTransceivers, EthernetHardIpsTakeTheHeatSourceOfTheirChanne
         edit("XCVREhipMode", 0, c.mode);
         edit("XCVRStartingChannel", 0, c.starting_channel);
         edit("XCVRChannels", 0, c.channels);
-        std::vector<std::string> heat_sources;
-        for (const PLACED& ehip : placed(manager(), "xcvr_summary", "wv_ehip_core"))
-            heat_sources.push_back(ehip.local_heat_source);
-        EXPECT_EQ(heat_sources, c.heat_sources);
+        EXPECT_EQ(heat_sources_of(placed(manager(), "xcvr_summary", "wv_ehip_core")), c.heat_sources);
     }
     // A precision-time-protocol hard IP has two AIBs: the first hard IP's at
     // positions 4 and 5, the second's at 6 + 2 and 6 + 3 (each AIB's index
@@ -2272,10 +2271,8 @@ TEST_F(BundledSerentaTransceivers, EthernetHardIpsTakeTheHeatSourceOfTheirChanne
     edit("XCVREhipMode", 0, "Core PCS with MAC and PTP");
     edit("XCVRStartingChannel", 0, "0");
     edit("XCVRChannels", 0, "12");
-    std::vector<std::string> aib_sources;
-    for (const PLACED& aib : placed(manager(), "xcvr_summary", "wv_ptp_aib"))
-        aib_sources.push_back(aib.local_heat_source);
-    EXPECT_EQ(aib_sources, (std::vector<std::string>{"ptp_aib_4", "ptp_aib_5", "ptp_aib_8", "ptp_aib_9"}));
+    EXPECT_EQ(heat_sources_of(placed(manager(), "xcvr_summary", "wv_ptp_aib")),
+              (std::vector<std::string>{"ptp_aib_4", "ptp_aib_5", "ptp_aib_8", "ptp_aib_9"}));
     edit("XCVREhipMode", 0, "Core PCS and MAC");
     EXPECT_TRUE(placed(manager(), "xcvr_summary", "wv_ptp_aib").empty());
 
@@ -2299,15 +2296,12 @@ TEST_F(BundledSerentaTransceivers, TransceiverPllsTakeTheirPlacesAndDraw)
     EXPECT_EQ(number(cell("XCVRPllRowPower")), 0.0);
     const double idle_page = number(cell("HSSITotalXCVRPower"));
     edit("XCVRPllCount", 0, "10");
-    std::vector<std::string> heat_sources;
-    for (const PLACED& pll : placed(manager(), "xcvr_pll_row_configuration", "wv_vt2e_pll", "pll_kind"))
-    {
-        heat_sources.push_back(pll.local_heat_source);
-        EXPECT_EQ(pll.attribute, "VT2E_ATX");
-    }
-    EXPECT_EQ(heat_sources, (std::vector<std::string>{"vt2e_pll_0_0", "vt2e_pll_1_0", "vt2e_pll_2_0", "vt2e_pll_3_0",
-                                                      "vt2e_pll_0_1", "vt2e_pll_1_1", "vt2e_pll_2_1", "vt2e_pll_3_1",
-                                                      "vt2e_pll_0_0", "vt2e_pll_1_0"}));
+    const std::vector<PLACED> plls = placed(manager(), "xcvr_pll_row_configuration", "wv_vt2e_pll", "pll_kind");
+    EXPECT_EQ(attributes_of(plls), std::vector<std::string>(10, "VT2E_ATX"));
+    EXPECT_EQ(
+        heat_sources_of(plls),
+        (std::vector<std::string>{"vt2e_pll_0_0", "vt2e_pll_1_0", "vt2e_pll_2_0", "vt2e_pll_3_0", "vt2e_pll_0_1",
+                                  "vt2e_pll_1_1", "vt2e_pll_2_1", "vt2e_pll_3_1", "vt2e_pll_0_0", "vt2e_pll_1_0"}));
     const double atx = number(cell("XCVRPllRowPower"));
     // About 90 mW per PLL at 5156.25 MHz.
     EXPECT_GT(atx, 10 * 0.06);
