@@ -486,6 +486,30 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"pcie_ip8_mode", 29192},
     {"pcie_ip4_mode", 29193},
     {"octet_mode", 29194},
+    // The Serenta processor system's cores and their application attribute:
+    // the idle system, or a load on one, two or four cores.
+    {"wv_hps_core", 29240},
+    {"hps_app", 29241},
+    {"HPS_APP_IDLE", 29242},
+    {"TYPICAL_1CPUS", 29243},
+    {"TYPICAL_2CPUS", 29244},
+    {"TYPICAL_4CPUS", 29245},
+    {"HEAVY_1CPUS", 29246},
+    {"HEAVY_2CPUS", 29247},
+    {"HEAVY_4CPUS", 29248},
+    // The Serenta transceiver PLLs (second-generation Velot) and their kind.
+    {"wv_vt2e_pll", 29250},
+    {"pll_kind", 29251},
+    {"VT2E_ATX", 29252},
+    {"VT2E_FPLL", 29253},
+    // A second-generation Velot channel and the AIB that links it to the
+    // fabric.
+    {"wv_vt2e_channel", 29254},
+    {"wv_vt2_aib", 29255},
+    // An Ethernet hard IP of a transceiver die.
+    {"wv_ehip_core", 29256},
+    // The AIB that links a precision-time-protocol hard IP to the fabric.
+    {"wv_ptp_aib", 29257},
 
     // The Talvex 10 leakage tree of the engine stand-in: the margin-of-supply
     // factors of a base device (a rail node holds its sigma factor) and the

@@ -57,7 +57,7 @@ TEST(Wattrel, TheBatchCommandWritesTheOutputsAndTheCopy)
     EXPECT_GT(figures["Main_TotalPower"], 10.0);
     EXPECT_LT(figures["Main_TotalPower"], 25.0);
     EXPECT_GT(figures["Main_JunctionTemp"], 50.0);
-    EXPECT_LT(figures["Main_JunctionTemp"], 70.0);
+    EXPECT_LT(figures["Main_JunctionTemp"], 75.0);
     // The window's start-up leaves Qt nothing to warn about.
     EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("connectSlotsByName"))) << result.m_stderr.toStdString();
 }

@@ -311,6 +311,10 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::xcvr_util
     const std::string& channel_count = text("channel_count");
     const std::string& die_id = text("xcvr_die_id");
     const std::string& starting_channel = text("starting_channel");
+    // A page without rows uses no channel: nothing to compare, and no first
+    // row to resolve the device-data path in.
+    if (check.pe_manager().get_configuration_count(config_type) == 0)
+        return check.findings();
     const ZAN_CONFIGURATION* first_row = check.pe_manager().get_configuration(config_type, 0);
     unsigned used = 0;
     unsigned available = 0;

@@ -68,11 +68,10 @@ const SAMPLE s_samples[] = {
      // The device has no memory stack, and no element of the family counts
      // routing or miscellaneous power.
      {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"},
-     // The rows of the HPS page place no Serenta element yet, so their power
-     // shows 0 W; the I/O rows' routing and the I/O summary's off-chip,
-     // analog and digital parts are not counted yet.
+     // The I/O rows' routing and the I/O summary's analog and digital parts
+     // are not counted yet, and the manager gives no off-chip power.
      {"0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IOOffChipPower@0",
-      "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0", "0 W: Main_HPSDynamicPower@0"}},
+      "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0"}},
     {"serenta_export_wv.mwtr",
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
@@ -85,12 +84,11 @@ const SAMPLE s_samples[] = {
      // At the entered 85 °C the rails' worst-case leakage exceeds the total
      // by the statistical savings, which this test takes off on Talvex 10
      // only: the Serenta manager does not give them. The I/O elements count
-     // no routing and no off-chip, analog or digital share, and the Velot
-     // rows (5 to 8; row 4 is the disabled Y-tile) place no element yet.
+     // no routing and no off-chip, analog or digital share, and the Velot3
+     // rows (7 and 8; row 4 is the disabled Y-tile) place no element yet.
      {"rails add up to the total", "0 W: IOOffChipPower@0", "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0",
       "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3",
-      "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: XCVRRowPower@5", "0 W: XCVRRowPower@6",
-      "0 W: XCVRRowPower@7", "0 W: XCVRRowPower@8"}},
+      "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: XCVRRowPower@7", "0 W: XCVRRowPower@8"}},
     {"talvex10_sample.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,

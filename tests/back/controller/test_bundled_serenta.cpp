@@ -1030,7 +1030,7 @@ TEST_F(BundledSerentaModel, TheSampleDesignHasLeakageAndAJunctionTemperature)
     ASSERT_TRUE(manager->is_thermal_solution_valid(THERMAL_LEVEL::NOM));
     const double junction = nominal_result(*manager, PARAMETER::MAXTEMP);
     EXPECT_GT(junction, 50.0);
-    EXPECT_LT(junction, 70.0);
+    EXPECT_LT(junction, 75.0);
     EXPECT_GT(nominal_result(*manager, PARAMETER::PSI_JC_MAX), 0.0);
     const double leakage = manager->get_calculated_leakage_power();
 
@@ -1128,17 +1128,17 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
     const double logic_dynamic = number(cell("Main_LogicDynamicPower"));
     EXPECT_GT(logic_dynamic, 10.0);
     EXPECT_LT(logic_dynamic, 20.0);
-    // The clock domains, the PLLs, the I/O and IO-IP rows and the Y-tile and
-    // UMT rows draw too; the HPS rows place no element yet, the device has no
-    // memory stack and no element counts routing or miscellaneous power.
-    for (const char* range :
-         {"Main_ClockDynamicPower", "Main_PLLDynamicPower", "Main_IODynamicPower", "Main_XCVRDynamicPower"})
+    // The clock domains, the PLLs, the I/O and IO-IP rows, the Y-tile and UMT
+    // rows and the processor system draw too; the device has no memory stack
+    // and no element counts routing or miscellaneous power.
+    for (const char* range : {"Main_ClockDynamicPower", "Main_PLLDynamicPower", "Main_IODynamicPower",
+                              "Main_XCVRDynamicPower", "Main_HPSDynamicPower"})
     {
         EXPECT_GT(number(cell(range)), 0.0) << range;
         dynamic += number(cell(range));
     }
     for (const char* range :
-         {"Main_HPSDynamicPower", "Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
+         {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
         EXPECT_EQ(number(cell(range)), 0.0) << range;
     EXPECT_NEAR(dynamic + leakage, total, 1e-4 * total);
 
@@ -1211,8 +1211,8 @@ TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature
     const CASE cases[] = {
         {"psi_ca 20", "ThermalPsiCAInput", "20", no_solution, {0, 1, 2}},
         {"ambient 90", "ThermalTA", "90", no_solution, {0, 1, 2}},
-        {"ambient 60.25", "ThermalTA", "60.25", no_variation, {2}},
-        {"ambient 60", "ThermalTA", "60", "", {}},
+        {"ambient 57", "ThermalTA", "57", no_variation, {2}},
+        {"ambient 56.5", "ThermalTA", "56.5", "", {}},
     };
     for (const CASE& c : cases)
     {
@@ -1290,7 +1290,8 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
                                                    {"Clock Network", number(cell("Main_ClockDynamicPower"))},
                                                    {"PLL", number(cell("Main_PLLDynamicPower"))},
                                                    {"I/O", number(cell("Main_IODynamicPower"))},
-                                                   {"Transceiver", number(cell("Main_XCVRDynamicPower"))}};
+                                                   {"Transceiver", number(cell("Main_XCVRDynamicPower"))},
+                                                   {"Processor", number(cell("Main_HPSDynamicPower"))}};
     const std::string exported = (m_work.path() / "outputs.txt").string();
     const std::filesystem::path summary = m_work.path() / "power_hierarchy.csv";
     for (const char* level : {"0", "1", "-1"})
@@ -1302,8 +1303,8 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
         std::string line;
         std::getline(lines, line);
         EXPECT_EQ(line, "Category,Dynamic Power(W)");
-        // The logic, RAM, DSP, clock, PLL, I/O and transceiver rows have
-        // dynamic power, and their categories have no children: the outline of
+        // The logic, RAM, DSP, clock, PLL, I/O, transceiver and processor
+        // rows have dynamic power, and their categories have no children: the outline of
         // categories with children is empty.
         if (std::string(level) == "-1")
         {
@@ -1867,6 +1868,14 @@ std::vector<std::string> attributes_of(const std::vector<PLACED>& elements)
     return values;
 }
 
+std::vector<std::string> heat_sources_of(const std::vector<PLACED>& elements)
+{
+    std::vector<std::string> values;
+    for (const PLACED& element : elements)
+        values.push_back(element.local_heat_source);
+    return values;
+}
+
 // The transceiver page on the bundled device: its rows as a front end
 // edits them, the manager's elements and the page's outputs.
 class BundledSerentaTransceivers : public BundledSerentaModel
@@ -2216,11 +2225,220 @@ TEST_F(BundledSerentaTransceivers, AnExportsTransceiverLinesFillTheRows)
         EXPECT_EQ(cell("XCVRTileType", row), tiles[row]);
         // The second-generation rows take the export's VCCERT voltage.
         EXPECT_EQ(cell("XCVRVccerVoltage", row), row >= 4 && row < 7 ? "1.12" : "1.03");
-        // The Velot rows place no element yet.
-        const bool y_tile = row < 4;
-        EXPECT_EQ(number(cell("XCVRRowPower", row)) > 0.0, y_tile);
+        // The Y-tile and second-generation rows draw; the third-generation
+        // rows place no element yet.
+        const bool third_generation = row >= 7;
+        EXPECT_EQ(number(cell("XCVRRowPower", row)) > 0.0, !third_generation);
     }
     EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
+}
+
+// A Y-tile row shows its lane rate; the page shows the share of the
+// package's transceiver channels that its Y-tile rows use (a disabled row,
+// as the blank rows after a page's own are, uses none), and the channels in
+// use on the dies are checked against the package's.
+TEST_F(BundledSerentaTransceivers, YTileRowsShowTheirRateAndTheChannelsInUse)
+{
+    const QString over = "Total number of XCVR channels utilized is 40, which exceeds the maximum allowed value of 32";
+    struct CASE
+    {
+        const char* name;
+        std::vector<ROW> rows;
+        std::vector<double> gbps; // per row
+        double utilisation;
+        bool too_many;
+    };
+    const CASE cases[] = {
+        {"idle", {{"0", "Disabled", "0", "8"}}, {0.0}, 0.0, false},
+        {"PCIe x16", {{"0", "PCIe Gen5 x16", "0", "16"}}, {32.0}, 16.0 / 32, false},
+        {"CXL beside PIPE", {{"1", "CXL x8", "0", "8"}, {"1", "PIPE", "8", "4"}}, {32.0, 16.0}, 12.0 / 32, false},
+        {"a disabled row", {{"0", "PIPE", "8", "8"}, {"1", "Disabled", "0", "8"}}, {16.0, 0.0}, 8.0 / 32, false},
+        {"both dies full", {{"0", "PCIe Gen5 x16", "0", "16"}, {"1", "CXL x16", "0", "16"}}, {32.0, 32.0}, 1.0, false},
+        {"past the package",
+         {{"0", "PCIe Gen5 x16", "0", "16"}, {"1", "CXL x16", "0", "16"}, {"0", "PIPE", "16", "8"}},
+         {32.0, 32.0, 16.0},
+         40.0 / 32,
+         true},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        set_rows(c.rows);
+        for (size_t row = 0; row < c.gbps.size(); ++row)
+            EXPECT_EQ(number(cell("XCVRDataRateGbps", static_cast<int>(row))), c.gbps[row]) << row;
+        EXPECT_DOUBLE_EQ(number(cell("HSSIChannelUtilization")), c.utilisation);
+        EXPECT_EQ(cell("XCVR_Errors").contains(over), c.too_many) << cell("XCVR_Errors").toStdString();
+        const auto written = outputs();
+        EXPECT_DOUBLE_EQ(std::stod(written.at({"0", "HSSIChannelUtilization"})), c.utilisation);
+    }
+}
+
+// A second-generation Velot row places a channel and an AIB per channel:
+// the channel at the heat source of its bank of six and its place in the
+// bank, the AIB at the channel's location shifted by 2, both counted round
+// the die's 24 channels; the row draws more at a higher lane rate.
+TEST_F(BundledSerentaTransceivers, VelotChannelsTakeTheHeatSourcesOfTheirLocation)
+{
+    const struct
+    {
+        const char* starting_channel;
+        const char* channels;
+        std::vector<std::string> channel_sources;
+        std::vector<std::string> aib_sources;
+    } cases[] = {
+        {"10", "3", {"vt2e_ch_1_4", "vt2e_ch_1_5", "vt2e_ch_2_0"}, {"vt2_aib_12", "vt2_aib_13", "vt2_aib_14"}},
+        {"23", "2", {"vt2e_ch_3_5", "vt2e_ch_0_0"}, {"vt2_aib_25", "vt2_aib_2"}},
+        {"0", "0", {}, {}},
+    };
+    set_rows({{"0", "Disabled", "0", "1"}});
+    edit("XCVRTileType", 0, "k4271a");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.starting_channel) + " " + c.channels);
+        edit("XCVRStartingChannel", 0, c.starting_channel);
+        edit("XCVRChannels", 0, c.channels);
+        EXPECT_EQ(heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt2e_channel")), c.channel_sources);
+        EXPECT_EQ(heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt2_aib")), c.aib_sources);
+    }
+    // The Y-tile elements stay with the Y-tile rows.
+    EXPECT_TRUE(placed(manager(), "xcvr_row_configuration", "wv_tvk_lane").empty());
+    edit("XCVRChannels", 0, "4");
+    edit("XCVRDataRate", 0, "10312.5");
+    const double slow = number(cell("XCVRRowPower"));
+    // About 0.15 W a channel at 10.3125 Gbps.
+    EXPECT_GT(slow, 4 * 0.08);
+    EXPECT_LT(slow, 4 * 0.3);
+    edit("XCVRDataRate", 0, "25781.25");
+    EXPECT_GT(number(cell("XCVRRowPower")), 2 * slow);
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// The Ethernet hard IPs that the second-generation rows use are placed on
+// the die once each, at the heat source of the hard IP that serves their
+// channels (channels 6n to 6n + 3 of a die are served by hard IP n), with
+// the AIBs of those that run the precision time protocol, and draw at their
+// digital clock.
+TEST_F(BundledSerentaTransceivers, EthernetHardIpsTakeTheHeatSourceOfTheirChannels)
+{
+    const struct
+    {
+        const char* mode;
+        const char* starting_channel;
+        const char* channels;
+        std::vector<std::string> heat_sources;
+    } cases[] = {
+        {"Core PCS and MAC", "0", "12", {"ehip_0", "ehip_1"}},
+        {"Lane PCS", "12", "2", {"ehip_2"}},
+        {"Lane PCS", "4", "4", {}},
+        {"Bypass", "0", "12", {}},
+    };
+    set_rows({{"0", "Disabled", "0", "1"}});
+    edit("XCVRTileType", 0, "k4271a");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.starting_channel + " " + c.channels);
+        edit("XCVREhipMode", 0, c.mode);
+        edit("XCVRStartingChannel", 0, c.starting_channel);
+        edit("XCVRChannels", 0, c.channels);
+        EXPECT_EQ(heat_sources_of(placed(manager(), "xcvr_summary", "wv_ehip_core")), c.heat_sources);
+    }
+    // A precision-time-protocol hard IP has two AIBs: the first hard IP's at
+    // positions 4 and 5, the second's at 6 + 2 and 6 + 3 (each AIB's index
+    // counts whole).
+    edit("XCVREhipMode", 0, "Core PCS with MAC and PTP");
+    edit("XCVRStartingChannel", 0, "0");
+    edit("XCVRChannels", 0, "12");
+    EXPECT_EQ(heat_sources_of(placed(manager(), "xcvr_summary", "wv_ptp_aib")),
+              (std::vector<std::string>{"ptp_aib_4", "ptp_aib_5", "ptp_aib_8", "ptp_aib_9"}));
+    edit("XCVREhipMode", 0, "Core PCS and MAC");
+    EXPECT_TRUE(placed(manager(), "xcvr_summary", "wv_ptp_aib").empty());
+
+    edit("XCVRChannels", 0, "4");
+    const double one = number(cell("HSSITotalXCVRPower"));
+    edit("XCVRChannels", 0, "12");
+    const double two = number(cell("HSSITotalXCVRPower"));
+    // Eight more channels and their AIBs, and a second hard IP of about
+    // 0.14 W.
+    EXPECT_GT(two, one + 0.1);
+    EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// The transceiver PLL rows place one PLL element per PLL, each at the heat
+// source of its place among four and its group of four; an fPLL draws less
+// than an ATX PLL, and the page, the report and the rails take the PLLs.
+TEST_F(BundledSerentaTransceivers, TransceiverPllsTakeTheirPlacesAndDraw)
+{
+    EXPECT_EQ(cell("XCVRPllCount"), "0");
+    EXPECT_EQ(number(cell("XCVRPllRowPower")), 0.0);
+    const double idle_page = number(cell("HSSITotalXCVRPower"));
+    edit("XCVRPllCount", 0, "10");
+    const std::vector<PLACED> plls = placed(manager(), "xcvr_pll_row_configuration", "wv_vt2e_pll", "pll_kind");
+    EXPECT_EQ(attributes_of(plls), std::vector<std::string>(10, "VT2E_ATX"));
+    EXPECT_EQ(
+        heat_sources_of(plls),
+        (std::vector<std::string>{"vt2e_pll_0_0", "vt2e_pll_1_0", "vt2e_pll_2_0", "vt2e_pll_3_0", "vt2e_pll_0_1",
+                                  "vt2e_pll_1_1", "vt2e_pll_2_1", "vt2e_pll_3_1", "vt2e_pll_0_0", "vt2e_pll_1_0"}));
+    const double atx = number(cell("XCVRPllRowPower"));
+    // About 90 mW per PLL at 5156.25 MHz.
+    EXPECT_GT(atx, 10 * 0.06);
+    EXPECT_LT(atx, 10 * 0.15);
+    EXPECT_NEAR(number(cell("HSSITotalXCVRPower")), idle_page + atx, 1e-6);
+    edit("XCVRPllType", 0, "fPLL");
+    const double fpll = number(cell("XCVRPllRowPower"));
+    EXPECT_LT(fpll, 0.8 * atx);
+    EXPECT_GT(fpll, 0.5 * atx);
+    const double page = number(cell("XCVRRailCurrent", 0)) * 0.85 + number(cell("XCVRRailCurrent", 1)) * 1.8;
+    EXPECT_NEAR(page, number(cell("HSSITotalXCVRPower")), 1e-3);
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// The processor system places its cores while it is on, their load named
+// by the application and the number of cores (an idle system by a name of
+// its own), and draws more the more cores it runs and the heavier the load.
+TEST_F(BundledSerentaTransceivers, TheHpsPlacesItsCoresWithTheirApplication)
+{
+    struct CASE
+    {
+        const char* on;
+        const char* application;
+        const char* cores;
+        std::vector<std::string> attributes;
+    };
+    const CASE cases[] = {
+        {"Off", "Typical", "4", {}},
+        {"On", "Idle", "4", {"HPS_APP_IDLE"}},
+        {"On", "Typical", "1", {"TYPICAL_1CPUS"}},
+        {"On", "Typical", "4", {"TYPICAL_4CPUS"}},
+        {"On", "Heavy", "2", {"HEAVY_2CPUS"}},
+        {"On", "Heavy", "4", {"HEAVY_4CPUS"}},
+    };
+    std::vector<double> powers;
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.on) + " " + c.application + " " + c.cores);
+        edit("HPS_SWITCH", 0, c.on);
+        edit("HPSUSERINPUT_CPU_APP", 0, c.application);
+        edit("HPSUSERINPUT_CPU_NCORES", 0, c.cores);
+        EXPECT_EQ(attributes_of(placed(manager(), "hps_configuration", "wv_hps_core", "hps_app")), c.attributes);
+        const double power = number(cell("HPS_TOTAL_THERMAL_POWER"));
+        EXPECT_NEAR(number(cell("HPSRailCurrent", 0)) * 0.85, power, 1e-3);
+        EXPECT_LE(number(cell("Main_HPSDynamicPower")), power);
+        powers.push_back(power);
+    }
+    EXPECT_EQ(powers[0], 0.0);
+    // Idle, then one and four cores under a typical load, then two and four
+    // under a heavy one: each draws more than the one before it, save that
+    // two heavy cores draw less than four typical ones.
+    EXPECT_GT(powers[1], 0.0);
+    EXPECT_LT(powers[1], powers[2]);
+    EXPECT_LT(powers[2], powers[3]);
+    EXPECT_LT(powers[4], powers[3]);
+    EXPECT_GT(powers[5], powers[3]);
+    // Four cores at 1200 MHz under a typical load: about 1.8 W.
+    EXPECT_GT(powers[3], 1.2);
+    EXPECT_LT(powers[3], 2.5);
+    EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
 // The transceiver and UMT rows, saved, reset and opened, give back every
@@ -2262,6 +2480,25 @@ unsigned element_count(long model_id, const std::string& config_type, const char
     return count;
 }
 
+// The rows that a memory interface of the IO-IP page writes on the I/O page
+// mark their registered pins with the text that the register rules count:
+// each registered pin gets its register structure.
+TEST_F(BundledSerentaModel, TheIoIpRowsRegisteredPinsGetTheirRegisters)
+{
+    edit("IPUSERINPUT_IP_TYPE", 0, "DDR4 SDRAM (HMC)");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    unsigned registered_pins = 0;
+    for (const auto& [row, text] : m_cells.at("IOUSERINPUT_REGISTERED_PIN"))
+    {
+        if (text == "YES")
+            registered_pins += cell("IOUSERINPUT_PINS", row).toUInt();
+        else
+            EXPECT_EQ(text, "") << row;
+    }
+    EXPECT_GT(registered_pins, 0u);
+    EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_struct"), registered_pins);
+}
+
 // A row of 24 registered single-ended pins draws power on its row, the page
 // total and the I/O rail, fills 24 of the 576 general-purpose pins, and
 // shows its pin count.
@@ -2272,7 +2509,7 @@ TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
     const QString total_before = cell("IOTotalPower");
     const QString rail_before = cell("IORailCurrent");
     edit("IOUSERINPUT_IO_STANDARD", 0, "SSTL-12");
-    edit("IOUSERINPUT_REGISTERED_PIN", 0, "yes");
+    edit("IOUSERINPUT_REGISTERED_PIN", 0, "YES");
     edit("IOUSERINPUT_PINS", 0, "24");
     EXPECT_EQ(m_displays, std::vector<std::string>());
     EXPECT_EQ(cell("IOTotalPins"), "24");
@@ -2485,7 +2722,7 @@ TEST_F(BundledSerentaModel, IoRowsSurviveASaveResetAndOpen)
         {"IOUSERINPUT_DDR_RATE", "Half"},
         {"IOUSERINPUT_TOGGLE_RATE", "0.5"},
         {"IOUSERINPUT_OUTPUT_ENABLE", "0.5"},
-        {"IOUSERINPUT_REGISTERED_PIN", "yes"},
+        {"IOUSERINPUT_REGISTERED_PIN", "YES"},
         {"IOEMIFLanes", "1"},
         {"IOUSERINPUT_DQ_PINS", "8"},
         {"IOUSERINPUT_DQS_PINS", "1"},

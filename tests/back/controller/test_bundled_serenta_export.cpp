@@ -180,6 +180,52 @@ TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
     }
     EXPECT_EQ(cell("XCVRModulationMode", 7), "PAM4");
     EXPECT_EQ(cell("XCVRModulationMode", 8), "NRZ");
+
+    // UMT: one block per PCIe hard-IP line, its PLD clock a quarter of the
+    // line's clock for the Gen4 protocols, the default for the others.
+    struct UMT_ROW
+    {
+        QString module;
+        QString protocol;
+        QString pld_freq;
+    };
+    const std::vector<UMT_ROW> umt_rows = {
+        {"top|host_link", "Gen4 x8x8", "350"},
+        {"top|legacy_link", "Gen3 x16", "400"},
+    };
+    for (int row = 0; row < static_cast<int>(umt_rows.size()); ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell("UMTModule", row), umt_rows[row].module);
+        EXPECT_EQ(cell("UMTInstances", row), "1");
+        EXPECT_EQ(cell("UMTProtocol", row), umt_rows[row].protocol);
+        EXPECT_EQ(cell("UMTPldFreq", row), umt_rows[row].pld_freq);
+        EXPECT_GT(number("UMTRowPower", row), 0.0);
+    }
+
+    // Transceiver PLLs: one row per line, at the VCCERT voltage of the
+    // file's rail line, in volts.
+    struct PLL_ROW
+    {
+        QString module;
+        QString type;
+        QString count;
+        QString frequency;
+    };
+    const std::vector<PLL_ROW> pll_rows = {
+        {"top|eth_10g_pll", "ATX PLL", "2", "5156.25"},
+        {"top|ref_fpll", "fPLL", "1", "2500"},
+    };
+    for (int row = 0; row < static_cast<int>(pll_rows.size()); ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell("XCVRPllModule", row), pll_rows[row].module);
+        EXPECT_EQ(cell("XCVRPllType", row), pll_rows[row].type);
+        EXPECT_EQ(cell("XCVRPllCount", row), pll_rows[row].count);
+        EXPECT_EQ(cell("XCVRPllOutputFreq", row), pll_rows[row].frequency);
+        EXPECT_EQ(cell("XCVRPllVccerVoltage", row), "0.9");
+        EXPECT_GT(number("XCVRPllRowPower", row), 0.0);
+    }
 }
 
 // The older Talvex 10 design opens as a Serenta design: the device becomes

@@ -1153,9 +1153,11 @@ TEST(GrvMainWindowBundled, SerentaComesUpBoundToTheForm)
     ASSERT_TRUE(bring_up_on_bundled_data(window, ZAN_FAMILY::WAVENHOLT, unbound));
     // Shown fields of the Serenta data that the form has no editor for: the
     // report's junction temperature (the thermal forms show it as the
-    // temperature in use). The transceiver page's UMT rows and the Logic
-    // page's LUTRAM rows have tables that the window adds below the form's.
-    const std::set<std::string> known_in_data = {"Main_JunctionTemp"};
+    // temperature in use), and the transceiver page's PLL rows, which the
+    // form has no table for yet (their power shows in the page summary and
+    // rail currents). The transceiver page's UMT rows and the Logic page's
+    // LUTRAM rows have tables that the window adds below the form's.
+    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "xcvr_pll_row"};
     EXPECT_EQ(unbound, known_in_data);
 
     const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, main_window_objects());

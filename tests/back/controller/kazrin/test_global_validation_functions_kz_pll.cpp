@@ -332,5 +332,6 @@ TEST(KazrinPllChecks, ChannelsInUseAgainstTheDevice)
     EXPECT_EQ(
         run({{0, 4}, {4, 5}}),
         FINDINGS{"XCVR|1|Total number of XCVR channels utilized is 9, which exceeds the maximum allowed value of 8"});
-    EXPECT_EQ(run({}).front().substr(0, 1), "!");
+    // A page without rows uses no channel.
+    EXPECT_EQ(run({}), FINDINGS{});
 }
