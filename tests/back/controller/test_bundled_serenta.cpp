@@ -1211,7 +1211,7 @@ TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature
     const CASE cases[] = {
         {"psi_ca 20", "ThermalPsiCAInput", "20", no_solution, {0, 1, 2}},
         {"ambient 90", "ThermalTA", "90", no_solution, {0, 1, 2}},
-        {"ambient 57", "ThermalTA", "57", no_variation, {2}},
+        {"ambient 56.75", "ThermalTA", "56.75", no_variation, {2}},
         {"ambient 56.5", "ThermalTA", "56.5", "", {}},
     };
     for (const CASE& c : cases)
