@@ -83,7 +83,7 @@ void RANGE::mark_dirty()
     if (m_dirty)
         return;
     m_dirty = true;
-    m_containing_worksheet->note_dirty_range(m_name);
+    m_containing_worksheet->note_dirty_range(*m_name);
 }
 
 void RANGE::set_locked(bool value, unsigned row, unsigned column)

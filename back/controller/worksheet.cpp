@@ -653,7 +653,6 @@ void WORKSHEET::write_output_row(const OUTPUT_CELLS& cells, const std::string& c
     const auto config_id = static_cast<unsigned>(ids[row]);
     for (const auto& [field, range] : cells)
     {
-        const std::string& range_name = range->get_name();
         const FIELD_VALUE* value = m_pe_manager->get_field_value(*field, config_type, config_id);
         const std::vector<std::string> choices = value->get_validation_user_strings();
         if (!choices.empty())
