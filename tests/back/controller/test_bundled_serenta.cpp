@@ -96,6 +96,8 @@ const std::vector<PART> s_parts = {
     {"S5M050", "Z5M050A", "1", "SP42A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1"}, 1.0, 5.0},
     {"S5M085", "Z5M085A", "1", "SP50A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1", "u2"}, 3.0, 9.0},
     {"S5M085", "Z5M085A", "2", "SP50A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1", "u2"}, 3.0, 9.0},
+    // The revision-B stepping of S5M050 shares its packages.
+    {"S5M050B", "Z5M050B", "1", "SP42A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1"}, 1.0, 5.0},
 };
 const PART& s_sample_part = s_parts[2];
 
@@ -602,7 +604,7 @@ TEST_F(BundledSerentaModel, InitialisesOnTheBundledDevice)
 TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
 {
     using CHOICES = std::vector<QString>;
-    EXPECT_EQ(choices("Device"), (CHOICES{"S5M050", "S5M025", "S5M085"}));
+    EXPECT_EQ(choices("Device"), (CHOICES{"S5M050", "S5M025", "S5M085", "S5M050B"}));
     EXPECT_EQ(choices("XCVRGrade"), CHOICES{"Grade 1"});
     EXPECT_EQ(choices("Package"), CHOICES{"SP42A (42 mm, 1517 balls)"});
     EXPECT_EQ(choices("TempGrade"), (CHOICES{"Extended", "Extended (engineering sample)"}));
@@ -703,14 +705,15 @@ TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
 // device's second periphery die draws on the I/O rails too. The I/O banks
 // and buffers come from the family's I/O set, the same twelve banks on both
 // devices, so only the dies' share doubles: the larger device draws less than
-// twice the I/O current, and the banks' share is a few percent of it.
+// twice the I/O current, and the banks' share is a few percent of it. The
+// revision-B stepping of S5M050 leaks as S5M050.
 TEST_F(BundledSerentaModel, AnEmptyDesignLeaksMoreOnALargerDevice)
 {
     edit("Main_TjMode", 0, "User entered");
     edit("Main_User_Tj", 0, "85");
     std::map<QString, double> leakage;
     std::map<QString, double> io_current;
-    for (const char* device : {"S5M025", "S5M050", "S5M085"})
+    for (const char* device : {"S5M025", "S5M050", "S5M085", "S5M050B"})
     {
         SCOPED_TRACE(device);
         edit("Device", 0, device);
@@ -720,6 +723,8 @@ TEST_F(BundledSerentaModel, AnEmptyDesignLeaksMoreOnALargerDevice)
     }
     EXPECT_LT(leakage["S5M025"], leakage["S5M050"]);
     EXPECT_LT(leakage["S5M050"], leakage["S5M085"]);
+    // The revision-B stepping has the same dies and models.
+    EXPECT_NEAR(leakage["S5M050B"], leakage["S5M050"], 1e-9);
     EXPECT_LT(io_current["S5M085"], 2.0 * io_current["S5M050"]);
     EXPECT_GT(io_current["S5M085"], 1.9 * io_current["S5M050"]);
     EXPECT_EQ(m_displays, std::vector<std::string>());
@@ -737,7 +742,7 @@ TEST_F(BundledSerentaModel, EachDeviceSolvesItsThermalModelAndReopens)
     edit("ThermalPsiCAInput", 0, "2");
     edit("LOGICUSERINPUT_NUM_HALF_ALM", 0, "100000");
     edit("LOGICUSERINPUT_CLOCK_FREQ", 0, "300");
-    for (const char* device : {"S5M025", "S5M050", "S5M085"})
+    for (const char* device : {"S5M025", "S5M050", "S5M050B", "S5M085"})
     {
         SCOPED_TRACE(device);
         edit("Device", 0, device);
@@ -1137,8 +1142,7 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
         EXPECT_GT(number(cell(range)), 0.0) << range;
         dynamic += number(cell(range));
     }
-    for (const char* range :
-         {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
+    for (const char* range : {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
         EXPECT_EQ(number(cell(range)), 0.0) << range;
     EXPECT_NEAR(dynamic + leakage, total, 1e-4 * total);
 
@@ -2746,6 +2750,69 @@ TEST_F(BundledSerentaModel, IoRowsSurviveASaveResetAndOpen)
     EXPECT_EQ(m_displays, std::vector<std::string>());
     for (const auto& [range, text] : entries)
         EXPECT_EQ(cell(range), text) << range.toStdString();
+}
+
+// The IOE register pairs of one I/O row by their power mode.
+std::map<std::string, unsigned> register_pairs_by_mode(long model_id, unsigned row)
+{
+    std::map<std::string, unsigned> pairs;
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(model_id);
+    auto* manager = model == nullptr ? nullptr : dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+    if (manager == nullptr)
+        return pairs;
+    const auto rows = manager->get_power_elements().find("io_row_configuration");
+    if (rows == manager->get_power_elements().end() || rows->second.count(row) == 0)
+        return pairs;
+    for (const auto& group : rows->second.at(row))
+    {
+        if (group.pe->get_type() == node_type("wv_ioereg_pair"))
+            pairs[utn_get_debug_string(group.pe->get_attribute_value(node_type("power_mode")))] += group.instances;
+    }
+    return pairs;
+}
+
+// The revision-B stepping of S5M050 (part Z5M050B) places one IOE register
+// pair per SERDES channel, where revision A rounds the channels up to whole
+// lanes of three (six pairs a lane) and powers the pairs beyond the channels
+// down; both place one pair per two registered pins. Picking the device on
+// the Main page recounts the rows, and the other elements stay as they are.
+TEST_F(BundledSerentaModel, TheRevisionBDeviceCountsOneRegisterPairPerSerdesChannel)
+{
+    EXPECT_EQ(cell("Device"), "S5M050");
+    push({"resize", "IOUSERINPUT_PINS", "1", "2"});
+    pull_all();
+    edit("IOUSERINPUT_APPLICATION", 0, "SERDES");
+    edit("IOSerdesChannels", 0, "4");
+    edit("IOUSERINPUT_IO_STANDARD", 1, "SSTL-12");
+    edit("IOUSERINPUT_REGISTERED_PIN", 1, "YES");
+    edit("IOUSERINPUT_PINS", 1, "24");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+
+    using MODES = std::map<std::string, unsigned>;
+    const struct
+    {
+        const char* device;
+        const char* znum;
+        MODES serdes_pairs;
+    } cases[] = {
+        {"S5M050", "Z5M050A", {{"POWERUP_DC", 4}, {"POWERDOWN_DC", 8}}},
+        {"S5M050B", "Z5M050B", {{"POWERUP_DC", 4}}},
+        {"S5M050", "Z5M050A", {{"POWERUP_DC", 4}, {"POWERDOWN_DC", 8}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        edit("Device", 0, c.device);
+        EXPECT_EQ(m_displays, std::vector<std::string>());
+        EXPECT_EQ(cell("Main_DeviceZnum"), c.znum);
+        EXPECT_EQ(cell("Package"), "SP42A (42 mm, 1517 balls)");
+        EXPECT_EQ(register_pairs_by_mode(m_id, 0), c.serdes_pairs);
+        EXPECT_EQ(register_pairs_by_mode(m_id, 1), (MODES{{"POWERUP_DC", 12}}));
+        EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_struct"), 24u + 2u * 4u);
+        EXPECT_GT(number(cell("IORowPower", 0)), 0.0);
+        EXPECT_GT(number(cell("Main_StaticPower")), 0.0);
+        EXPECT_EQ(cell("IO_Errors"), "Errors (0)");
+    }
 }
 
 } // namespace
