@@ -66,12 +66,14 @@ const SAMPLE s_samples[] = {
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
      // The device has no memory stack, and no element of the family counts
-     // routing or miscellaneous power.
-     {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"},
-     // The I/O rows' routing and the I/O summary's analog and digital parts
-     // are not counted yet, and the manager gives no off-chip power.
-     {"0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IOOffChipPower@0",
-      "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0"}},
+     // routing or miscellaneous power; the I/O rows are unregistered
+     // general-purpose pins, so the I/O page's digital part (registers,
+     // lanes and tiles) draws nothing.
+     {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "IODigitalPower"},
+     // The second-generation manager gives no routing and no off-chip power
+     // (it answers both queries with 0), so the I/O rows' routing and the
+     // I/O summary's off-chip part stay 0.
+     {"0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IOOffChipPower@0"}},
     {"serenta_export_wv.mwtr",
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
@@ -81,12 +83,12 @@ const SAMPLE s_samples[] = {
      // element of the family counts routing or miscellaneous power.
      {"ThermalTotalPower", "Main_PLLDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
       "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "PLLTotalPower", "XCVRRowPower@4"},
-     // The I/O elements count no routing and no off-chip, analog or digital
-     // share, and the Velot3 rows (7 and 8; row 4 is the disabled Y-tile)
-     // place no element yet.
-     {"0 W: IOOffChipPower@0", "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0", "0 W: IORoutingPower@0",
-      "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3", "0 W: IORoutingPower@4",
-      "0 W: IORoutingPower@5", "0 W: XCVRRowPower@7", "0 W: XCVRRowPower@8"}},
+     // The second-generation manager gives no routing and no off-chip power
+     // (it answers both queries with 0), and the Velot3 rows (7 and 8; row 4
+     // is the disabled Y-tile) place no element yet.
+     {"0 W: IOOffChipPower@0", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
+      "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: XCVRRowPower@7",
+      "0 W: XCVRRowPower@8"}},
     {"talvex10_sample.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,

@@ -2507,7 +2507,8 @@ TEST_F(BundledSerentaModel, TheIoIpRowsRegisteredPinsGetTheirRegisters)
 // total and the I/O rail, fills 24 of the 576 general-purpose pins, and
 // shows its pin count.
 // Each registered pin has its register structure, each two pins a register
-// pair.
+// pair; the pins draw the summary's analog part, the registers its digital
+// part.
 TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
 {
     const QString total_before = cell("IOTotalPower");
@@ -2525,6 +2526,14 @@ TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
     EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_struct"), 24u);
     EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_pair"), 12u);
     EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_io_lane"), 0u);
+    // The summary splits the page's dynamic power: the pins' analog part on
+    // the I/O supplies, the registers' digital part clocked from the core.
+    const double analog = number(cell("IOAnalogPower"));
+    const double digital = number(cell("IODigitalPower"));
+    EXPECT_GT(analog, 0.0);
+    EXPECT_GT(digital, 0.0);
+    EXPECT_NEAR(analog + digital, number(cell("Main_IODynamicPower")), 1e-9);
+    EXPECT_LT(analog + digital, number(cell("IOTotalPower")));
 
     // A faster pin frequency draws more.
     const double slow = cell("IORowPower").toDouble();
@@ -2799,6 +2808,8 @@ TEST_F(BundledSerentaModel, TheRevisionBDeviceCountsOneRegisterPairPerSerdesChan
         {"S5M050B", "Z5M050B", {{"POWERUP_DC", 4}}},
         {"S5M050", "Z5M050A", {{"POWERUP_DC", 4}, {"POWERDOWN_DC", 8}}},
     };
+    std::vector<double> row_power;
+    std::vector<double> digital_power;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.device);
@@ -2809,10 +2820,16 @@ TEST_F(BundledSerentaModel, TheRevisionBDeviceCountsOneRegisterPairPerSerdesChan
         EXPECT_EQ(register_pairs_by_mode(m_id, 0), c.serdes_pairs);
         EXPECT_EQ(register_pairs_by_mode(m_id, 1), (MODES{{"POWERUP_DC", 12}}));
         EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_struct"), 24u + 2u * 4u);
-        EXPECT_GT(number(cell("IORowPower", 0)), 0.0);
-        EXPECT_GT(number(cell("Main_StaticPower")), 0.0);
         EXPECT_EQ(cell("IO_Errors"), "Errors (0)");
+        row_power.push_back(number(cell("IORowPower", 0)));
+        digital_power.push_back(number(cell("IODigitalPower")));
     }
+    // The powered-down pairs of revision A still leak a little; back on
+    // revision A the row draws as before.
+    EXPECT_LT(row_power[1], row_power[0]);
+    EXPECT_LT(digital_power[1], digital_power[0]);
+    EXPECT_EQ(row_power[2], row_power[0]);
+    EXPECT_EQ(digital_power[2], digital_power[0]);
 }
 
 } // namespace
