@@ -2466,18 +2466,26 @@ TEST_F(BundledSerentaTransceivers, TransceiverRowsSurviveASaveResetAndOpen)
     }
 }
 
-// Instances of the element type on the configurations of the type.
-unsigned element_count(long model_id, const std::string& config_type, const char* type)
+// The element groups of the configurations of the type, by configuration
+// id; null without a Serenta manager or groups of the type.
+const PE_MANAGER_WV::PE_GROUPS_BY_ID* groups_of(long model_id, const std::string& config_type)
 {
     MODEL* model = CONTROLLER_TEST_ACCESS::get_model(model_id);
     auto* manager = model == nullptr ? nullptr : dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
     if (manager == nullptr)
-        return 0;
+        return nullptr;
     const auto configurations = manager->get_power_elements().find(config_type);
-    if (configurations == manager->get_power_elements().end())
+    return configurations == manager->get_power_elements().end() ? nullptr : &configurations->second;
+}
+
+// Instances of the element type on the configurations of the type.
+unsigned element_count(long model_id, const std::string& config_type, const char* type)
+{
+    const PE_MANAGER_WV::PE_GROUPS_BY_ID* configurations = groups_of(model_id, config_type);
+    if (configurations == nullptr)
         return 0;
     unsigned count = 0;
-    for (const auto& [id, groups] : configurations->second)
+    for (const auto& [id, groups] : *configurations)
         for (const auto& group : groups)
             if (group.pe->get_type() == node_type(type))
                 count += group.instances;
@@ -2549,15 +2557,11 @@ TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
 std::vector<std::tuple<std::string, std::string, int>> bank_buffers(long model_id)
 {
     std::vector<std::tuple<std::string, std::string, int>> buffers;
-    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(model_id);
-    auto* manager = model == nullptr ? nullptr : dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
-    if (manager == nullptr)
+    const PE_MANAGER_WV::PE_GROUPS_BY_ID* summary = groups_of(model_id, "io_summary");
+    if (summary == nullptr)
         return buffers;
     const auto name = [](const char* text) { return utn_get_utn_micro_tnodes_enum_by_string(text); };
-    const auto summary = manager->get_power_elements().find("io_summary");
-    if (summary == manager->get_power_elements().end())
-        return buffers;
-    for (const auto& [id, groups] : summary->second)
+    for (const auto& [id, groups] : *summary)
     {
         for (const auto& group : groups)
         {
@@ -2765,14 +2769,10 @@ TEST_F(BundledSerentaModel, IoRowsSurviveASaveResetAndOpen)
 std::map<std::string, unsigned> register_pairs_by_mode(long model_id, unsigned row)
 {
     std::map<std::string, unsigned> pairs;
-    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(model_id);
-    auto* manager = model == nullptr ? nullptr : dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
-    if (manager == nullptr)
+    const PE_MANAGER_WV::PE_GROUPS_BY_ID* rows = groups_of(model_id, "io_row_configuration");
+    if (rows == nullptr || rows->count(row) == 0)
         return pairs;
-    const auto rows = manager->get_power_elements().find("io_row_configuration");
-    if (rows == manager->get_power_elements().end() || rows->second.count(row) == 0)
-        return pairs;
-    for (const auto& group : rows->second.at(row))
+    for (const auto& group : rows->at(row))
     {
         if (group.pe->get_type() == node_type("wv_ioereg_pair"))
             pairs[utn_get_debug_string(group.pe->get_attribute_value(node_type("power_mode")))] += group.instances;
