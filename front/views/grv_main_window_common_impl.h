@@ -559,6 +559,8 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::remove_family_fields_and_tabs(ZAN_FAMIL
     }
     else if (family == ZAN_FAMILY::KAZRIN)
     {
+        // Talvex 10's UMT rows share the Transceiver page as well.
+        add_row_table_below(QStringLiteral("xcvr_row"), QStringLiteral("umt_row"));
         if (!show_adc_tab())
             remove_tab(this->m_adc_tab);
         for (const char* field : s_talvex10_removed_fields)

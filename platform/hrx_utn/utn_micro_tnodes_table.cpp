@@ -14,7 +14,8 @@
 //   20100-20199  third-generation transceiver leakage blocks
 //   20200-20299  stacked-memory leakage elements
 //   20300-20399  power-database tables and items
-//   20400-20499  block power-mode settings
+//   20400-20479  block power-mode settings
+//   20480-20499  element types that only the bundled Talvex 10 architecture names
 //   20500-20599  ports of the memory, DSP and transceiver blocks
 //   20600-20999  DSP input-bus bits "ax[0]" to "chainin[39]":
 //                20600 + 40 x the bus's place in s_dsp_buses + the bit
@@ -239,6 +240,19 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"ehiplane", 20109},
     {"rsfec_top", 20110},
 
+    // Element types that only the bundled Talvex 10 architecture names: the
+    // M20K column control, eSRAM, the DSP row clock, the DRX die clock and
+    // fabric-interface channels, the reference-clock buffer of a UMT row, and the
+    // controller and pseudo-channel blocks of a memory stack in use.
+    {"m20k_column_ctrl", 20480},
+    {"esram", 20481},
+    {"dsp_row_clock", 20482},
+    {"drx_die_clock", 20483},
+    {"drx_maib", 20484},
+    {"umt_refclk", 20486},
+    {"hbm_ctrl", 20487},
+    {"hbm_pc", 20488},
+
     // Stacked-memory leakage elements per position and memory stack.
     {"SIPTOPSSKZ4H_SAMSUNG_4HI", 20200},
     {"SIPTOPSSKZ4H_SAMSUNG_8HI", 20201},
@@ -276,6 +290,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"ui_clk", 20512},
     {"enc_par_clk", 20513},
     {"maib_clk", 20514},
+    {"ehip_dp_clk", 20540},
 
     // Supply rails as device data names them, in lower case.
     {"vcc", 21000},

@@ -2,6 +2,7 @@
 
 #include "field_value.h"
 #include "helpers.h"
+#include "hrx_utn/utn_micro_tnodes.h"
 #include "ini_settings.h"
 #include "moravel_device_data.h"
 #include "pdev_zanm_manager.h"
@@ -220,6 +221,17 @@ const std::vector<ELEMENT_ROW>& element_rows()
         // The PLL rows' elements: no family class, a plain element on the
         // core die, so that a design with PLL rows is estimated at all.
         rows.push_back(core_row(4023, 4024, {}, make<PE>, PE_POWER_CATEGORY_CORE, PE_DETAILED_POWER_CATEGORY_INVALID));
+        // Blocks that only the architecture description names, each of a
+        // top-level type of its own: plain elements drawing by their own
+        // element data (whose detailed category they keep). Core blocks sit
+        // on the core die; the DRX die clocks and the UMT reference clocks
+        // take the heat sources their rules give.
+        const auto named = [](const char* name) { return utn_get_utn_micro_tnodes_enum_by_string(name); };
+        for (const char* core_block : {"esram", "dsp_row_clock"})
+            rows.push_back(core_row(named(core_block), named(core_block), {}, make<PE>, PE_POWER_CATEGORY_CORE,
+                                    PE_DETAILED_POWER_CATEGORY_INVALID));
+        rows.push_back(transceiver_row(named("drx_die_clock"), make<PE>, s_direct_rf_category));
+        rows.push_back(transceiver_row(named("umt_refclk"), make<PE>, PE_POWER_CATEGORY_TRANSCEIVER));
         return rows;
     }();
     return s_rows;

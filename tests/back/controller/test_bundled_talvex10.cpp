@@ -1387,13 +1387,14 @@ TEST_F(BundledTalvex10, RamDspAndIoRowsGetTheirElementCounts)
     };
 
     // The MLAB row also registers 20 data and 2 x 5 address bits a block,
-    // below one logic element that holds them.
+    // below one logic element that holds them. Each M20K row has one column
+    // control, each DSP row in use one row clock.
     EXPECT_EQ(counts("ram_row_configuration", "ram"),
-              (COUNTS{{"top|wide", {{"ram_block", 6}}},
-                      {"top|deep", {{"ram_block", 4}}},
+              (COUNTS{{"top|wide", {{"ram_block", 6}, {"m20k_column_ctrl", 1}}},
+                      {"top|deep", {{"ram_block", 4}, {"m20k_column_ctrl", 1}}},
                       {"top|fifo", {{"mlab", 6}, {"lab", 1}, {"lab_register", 180}}}}));
-    EXPECT_EQ(counts("dsp_row_configuration", "dsp"),
-              (COUNTS{{"top|mac", {{"dsp_block", 3}}}, {"top|big", {{"dsp_block", 4}}}}));
+    EXPECT_EQ(counts("dsp_row_configuration", "dsp"), (COUNTS{{"top|mac", {{"dsp_block", 3}, {"dsp_row_clock", 1}}},
+                                                              {"top|big", {{"dsp_block", 4}, {"dsp_row_clock", 1}}}}));
 
     // I/O: the subsystem element counts the row's IO48 LVDS tiles.
     const auto io = [](unsigned tiles, unsigned in, unsigned out, unsigned bidir, unsigned pairs, unsigned structures,
@@ -1437,8 +1438,8 @@ TEST_F(BundledTalvex10, RamDspAndIoRowsGetTheirElementCounts)
     // I/O tiles hold 24 general-purpose pins and its pads are doubled.
     edit("Device", 0, "T10X040");
     ASSERT_EQ(take_displays(), std::vector<std::string>());
-    EXPECT_EQ(counts("dsp_row_configuration", "dsp"),
-              (COUNTS{{"top|mac", {{"dsp_prime", 3}}}, {"top|big", {{"dsp_prime", 4}}}}));
+    EXPECT_EQ(counts("dsp_row_configuration", "dsp"), (COUNTS{{"top|mac", {{"dsp_prime", 3}, {"dsp_row_clock", 1}}},
+                                                              {"top|big", {{"dsp_prime", 4}, {"dsp_row_clock", 1}}}}));
     const COUNTS io_rows = counts("io_row_configuration", "io_category");
     EXPECT_EQ(io_rows.at("top|gpio"), io(2, 20, 20, 10, 13, 25, 0, 0));
     EXPECT_EQ(io_rows.at("top|emif_io"), io(3, 0, 60, 0, 0, 0, 0, 0));
@@ -2422,6 +2423,8 @@ TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
 
     const std::vector<QString> modules = {"pcie_hip0", "pcie_hip1", "pcie_hip2"};
     const std::vector<QString> protocols = {"Gen4 x16", "Gen3 x8x8", "Gen4 x8x8"};
+    // The first two share a reference clock, which the first brings up.
+    const std::vector<QString> reference_clocks = {"1", "0", "1"};
     const std::vector<std::pair<std::string, std::vector<QString>>> cases = {
         {files[0], {"500", "400", "350"}},
         {files[1], {"400", "400", "400"}},
@@ -2445,6 +2448,7 @@ TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
             EXPECT_EQ(cell("UMTInstances", at), "1") << c.first;
             EXPECT_EQ(cell("UMTProtocol", at), protocols[row]) << c.first;
             EXPECT_EQ(cell("UMTPldFreq", at), c.second[row]) << c.first << " row " << row;
+            EXPECT_EQ(cell("UMTRefclkCount", at), reference_clocks[row]) << c.first << " row " << row;
         }
     }
 }
@@ -2585,8 +2589,8 @@ TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsDspAndRamRows)
     EXPECT_EQ(cells("DSPRegisteredStages", 2), (std::vector<QString>{"4", "4"}));
     ROWS dsp = counts("dsp_row_configuration");
     ASSERT_GE(dsp.size(), 2u);
-    EXPECT_EQ(dsp[0], (std::map<std::string, unsigned>{{"dsp_block", 2}}));
-    EXPECT_EQ(dsp[1], (std::map<std::string, unsigned>{{"dsp_block", 1}}));
+    EXPECT_EQ(dsp[0], (std::map<std::string, unsigned>{{"dsp_block", 2}, {"dsp_row_clock", 1}}));
+    EXPECT_EQ(dsp[1], (std::map<std::string, unsigned>{{"dsp_block", 1}, {"dsp_row_clock", 1}}));
     expect_ram_rows();
 
     import("12");
@@ -2602,8 +2606,8 @@ TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsDspAndRamRows)
     EXPECT_EQ(cells("DSPRegisteredStages", 2), (std::vector<QString>{"3", "3"}));
     dsp = counts("dsp_row_configuration");
     ASSERT_GE(dsp.size(), 2u);
-    EXPECT_EQ(dsp[0], (std::map<std::string, unsigned>{{"dsp_block", 3}}));
-    EXPECT_EQ(dsp[1], (std::map<std::string, unsigned>{{"dsp_block", 2}}));
+    EXPECT_EQ(dsp[0], (std::map<std::string, unsigned>{{"dsp_block", 3}, {"dsp_row_clock", 1}}));
+    EXPECT_EQ(dsp[1], (std::map<std::string, unsigned>{{"dsp_block", 2}, {"dsp_row_clock", 1}}));
     expect_ram_rows();
 }
 
@@ -2684,13 +2688,16 @@ TEST_F(BundledTalvex10, TransceiverAdcAndHbmRowsGetTheirElementCounts)
     // 2 + 1 + 1 physical layers.
     std::vector<PE_TYPE_ID> hbm_types;
     for (const char* stack : {"hbm_top", "hbm_bottom"})
-        for (const char* type : {stack, "hbm_e2", "hbm_phy", "hbm_dram_tsv", "hbm_dram_bank"})
+        for (const char* type : {stack, "hbm_e2", "hbm_phy", "hbm_dram_tsv", "hbm_dram_bank", "hbm_ctrl", "hbm_pc"})
             hbm_types.emplace_back(stack, type);
+    // One controller per stack in use; one pseudo-channel block per active
+    // pseudo channel, not doubled by the code.
     const std::map<std::string, unsigned> hbm_counts = {
         {"hbm_top:hbm_top", 1},          {"hbm_top:hbm_e2", 1},        {"hbm_top:hbm_phy", 1},
         {"hbm_top:hbm_dram_tsv", 32},    {"hbm_top:hbm_dram_bank", 4}, {"hbm_bottom:hbm_bottom", 1},
         {"hbm_bottom:hbm_e2", 1},        {"hbm_bottom:hbm_phy", 4},    {"hbm_bottom:hbm_dram_tsv", 32},
-        {"hbm_bottom:hbm_dram_bank", 8},
+        {"hbm_bottom:hbm_dram_bank", 8}, {"hbm_top:hbm_ctrl", 1},      {"hbm_top:hbm_pc", 2},
+        {"hbm_bottom:hbm_ctrl", 1},      {"hbm_bottom:hbm_pc", 4},
     };
     // The stack elements are the stack summary's, built once for the design
     // from every row and the device's code: the sample's part has no stack

@@ -331,6 +331,9 @@ TEST_F(BundledTalvex10Export, ElementCountsMatchACountByHand)
         {"xcvr_row_configuration", "vl3_lane", 2 + 4},
         {"xcvr_row_configuration", "vt3aibadapt", 2 + 4},
         {"umt_row_configuration", "umt", 3},
+        // A reference-clock buffer for the first line of each clock: the
+        // second line shares the first one's.
+        {"umt_row_configuration", "umt_refclk", 2},
         // FEC on the KP-FEC and the KR-FEC rows; the four PCIe rows with
         // hard IP share one block.
         {"xcvr_summary", "rsfec_top", 2},

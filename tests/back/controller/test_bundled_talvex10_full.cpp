@@ -372,14 +372,15 @@ TEST_F(BundledTalvex10Full, TheMemoryStackSummaryBuildsTheBottomStacksElementsOn
         {"hbm_top:hbm_top", 0},          {"hbm_top:hbm_e2", 0},        {"hbm_top:hbm_phy", 0},
         {"hbm_top:hbm_dram_tsv", 0},     {"hbm_top:hbm_dram_bank", 0}, {"hbm_bottom:hbm_bottom", 1},
         {"hbm_bottom:hbm_e2", 1},        {"hbm_bottom:hbm_phy", 4},    {"hbm_bottom:hbm_dram_tsv", 16},
-        {"hbm_bottom:hbm_dram_bank", 7},
+        {"hbm_bottom:hbm_dram_bank", 7}, {"hbm_top:hbm_ctrl", 0},      {"hbm_top:hbm_pc", 0},
+        {"hbm_bottom:hbm_ctrl", 1},      {"hbm_bottom:hbm_pc", 7},
     };
     std::map<std::string, unsigned> counted;
     std::map<std::string, unsigned> built;
     const auto& elements = manager().get_power_elements();
     ASSERT_EQ(elements.count("hbm_summary"), 1u);
     for (const char* stack : {"hbm_top", "hbm_bottom"})
-        for (const char* type : {stack, "hbm_e2", "hbm_phy", "hbm_dram_tsv", "hbm_dram_bank"})
+        for (const char* type : {stack, "hbm_e2", "hbm_phy", "hbm_dram_tsv", "hbm_dram_bank", "hbm_ctrl", "hbm_pc"})
         {
             const PE_TYPE_ID pe_type(stack, type);
             counted[pe_type.to_string()] =

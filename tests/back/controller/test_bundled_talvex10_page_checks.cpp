@@ -115,6 +115,46 @@ TEST_F(BundledTalvex10PageChecks, MorePinsThanTheBankTypeHoldsUntilCorrected)
     EXPECT_EQ(cell("IO", "IO_Errors"), "Errors (0)");
 }
 
+// A utilization factor that does not suit the clock's fanout: a warning on the
+// Clock page naming the row, gone once the entries are put back.
+TEST_F(BundledTalvex10PageChecks, AClockUtilizationFactorThatDoesNotSuitTheFanoutUntilCorrected)
+{
+    struct CASE
+    {
+        int row;
+        const char* fanout;
+        const char* factor;
+        const char* warning;
+    };
+    // The sample's clocks: 138000 destinations at factor 3, 58500 at 1.
+    const char* const fanouts[] = {"138000", "58500"};
+    const char* const factors[] = {"3", "1"};
+    const std::vector<CASE> cases = {
+        {1, "800", "7",
+         "Row 2: A clock of fewer than 1000 destinations rarely spreads far enough for a utilization factor of 7 or "
+         "more; check the factor."},
+        {0, "138000", "1",
+         "Row 1: A clock of 100000 destinations or more spans most of the device; a utilization factor of 1 likely "
+         "underestimates its power."},
+        // Just outside either range: no warning.
+        {1, "1000", "9", ""},
+        {1, "99999", "1", ""},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.warning);
+        EXPECT_EQ(cell("Clock", "Clock_Warnings"), "Warnings (0)");
+        edit("ClockFanout", c.row, c.fanout);
+        edit("ClockUtilization", c.row, c.factor);
+        EXPECT_EQ(cell("Clock", "Clock_Warnings"), *c.warning == '\0'
+                                                       ? std::string("Warnings (0)")
+                                                       : "Warnings (1):\n\n" + std::string(c.warning) + "\n");
+        edit("ClockUtilization", c.row, factors[c.row]);
+        edit("ClockFanout", c.row, fanouts[c.row]);
+    }
+    EXPECT_EQ(cell("Clock", "Clock_Warnings"), "Warnings (0)");
+}
+
 TEST_F(BundledTalvex10PageChecks, MoreEsramBlocksThanTheDeviceHoldsUntilCorrected)
 {
     EXPECT_EQ(cell("RAM", "RAM_Errors"), "Errors (0)");

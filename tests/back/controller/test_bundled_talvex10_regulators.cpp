@@ -111,11 +111,11 @@ TEST_F(BundledTalvex10Regulators, AnActiveRailNeedsOneOfTheRegulatorGroups)
 
 TEST_F(BundledTalvex10Regulators, ALoadAboveThePartsRatingIsAnErrorUntilALargerPartIsChosen)
 {
-    // Group 1 carries 16.48 A (its rails and the 10 % margin): above the
+    // Group 1 carries 16.49 A (its rails and the 10 % margin): above the
     // 12 A part, within the 25 A part.
     edit("DovriantPart", 0, "WR-SW12");
     EXPECT_EQ(text("Dovriant", "DovriantMaxCurrent", 0), "12");
-    const std::string finding = "ERROR: Regulator group 1 supplies 16.48 A, which exceeds the maximum allowed value of "
+    const std::string finding = "ERROR: Regulator group 1 supplies 16.49 A, which exceeds the maximum allowed value of "
                                 "12 A of its part WR-SW12.";
     for (const std::string page : {"Dovriant", "Report"})
         EXPECT_NE(text(page, page + "_Errors").find(finding), std::string::npos) << text(page, page + "_Errors");

@@ -1,16 +1,21 @@
 // The transceiver block kinds of the bundled Talvex 10 sample design: each
 // draws its power on its own supplies, following its row's entries, and on
-// no other kind's.
+// no other kind's. Also the block elements that the memory, DSP, converter,
+// UMT and transceiver rows place beside their main element.
 
 #include "field_type_id.h"
 #include "field_value.h"
 #include "gui_group_description.h"
+#include "hrx_utn/utn_micro_tnodes.h"
 #include "supply_description.h"
 
 #include "talvex10_design_test.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -38,6 +43,26 @@ protected:
             currents[supply->name + "_" + std::to_string(supply->value)] = standby + dynamic;
         }
         return currents;
+    }
+
+    // The elements of one type that a configuration type holds, one entry
+    // per instance, in configuration and group order.
+    std::vector<const PE*> elements(const std::string& config_type, const std::string& type)
+    {
+        std::vector<const PE*> found;
+        const auto& by_type = manager().get_power_elements();
+        const auto of_type = by_type.find(config_type);
+        if (of_type == by_type.end())
+            return found;
+        std::vector<unsigned> ids;
+        for (const auto& entry : of_type->second)
+            ids.push_back(entry.first);
+        std::sort(ids.begin(), ids.end());
+        for (const unsigned id : ids)
+            for (const auto& group : of_type->second.at(id))
+                if (utn_get_debug_string(group.pe->get_type()) == type)
+                    found.insert(found.end(), group.instances, group.pe.get());
+        return found;
     }
 };
 
@@ -123,7 +148,17 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          -1,
          {"vcch_900"}},
         // The FEC block of the lane-FEC row.
-        {"FEC off", "XCVR", "XCVRRowPower", "HSSITotalXCVRPower", 0, "XCVRFecMode", "None", 0, -1, {"vcch_900"}},
+        // Without FEC the lanes' datapath into the hard IP runs slower too.
+        {"FEC off",
+         "XCVR",
+         "XCVRRowPower",
+         "HSSITotalXCVRPower",
+         0,
+         "XCVRFecMode",
+         "None",
+         -1,
+         -1,
+         {"vcch_900", "vccert_1030"}},
         // The PCIe hard IP of the x8 row.
         {"PCIe hard IP off",
          "XCVR",
@@ -237,6 +272,176 @@ TEST_F(BundledTalvex10XcvrBlocks, APam4LaneDrawsMoreThanAn25GbpsLaneAndVcchCarri
     }
     EXPECT_GT(vcch, 1.0);
     EXPECT_LT(vcch, 5.0);
+}
+
+// Each block element that a row places beside its main element: how many
+// the sample's rows (or the row edited) place, the power of one of them, and
+// the supplies it draws on.
+TEST_F(BundledTalvex10XcvrBlocks, TheRowsPlaceTheirBlockElementsAndEachDrawsPlausiblePower)
+{
+    struct BLOCK_CASE
+    {
+        const char* what;
+        const char* page;
+        const char* range; // an edit made first, none when empty
+        int row;
+        const char* text;
+        const char* config_type;
+        const char* type;
+        std::size_t count;
+        double min_watts; // one instance
+        double max_watts;
+        std::set<std::string> rails;
+    };
+    const std::vector<BLOCK_CASE> cases = {
+        // The 20 Kb row (the other is logic array memory).
+        {"M20K column control", "RAM", "", 0, "", "ram_row_configuration", "m20k_column_ctrl", 1, 5e-4, 3e-3, {"vccl"}},
+        {"M20K column control of no memory",
+         "RAM",
+         "RAMBlocks",
+         0,
+         "0",
+         "ram_row_configuration",
+         "m20k_column_ctrl",
+         0,
+         0.0,
+         0.0,
+         {}},
+        // One element for a row of three eSRAM blocks.
+        {"eSRAM", "RAM", "RAMType", 1, "eSRAM block", "ram_row_configuration", "esram", 1, 0.01, 0.05, {"vccl"}},
+        {"DSP row clocks", "DSP", "", 0, "", "dsp_row_configuration", "dsp_row_clock", 2, 5e-4, 5e-3, {"vccl"}},
+        {"DSP row clock of an empty row",
+         "DSP",
+         "DSPBlocks",
+         1,
+         "0",
+         "dsp_row_configuration",
+         "dsp_row_clock",
+         1,
+         5e-4,
+         5e-3,
+         {"vccl"}},
+        // host_link and proc_link bring up a reference clock; legacy_link
+        // shares host_link's.
+        {"UMT reference clocks",
+         "XCVR",
+         "",
+         0,
+         "",
+         "umt_row_configuration",
+         "umt_refclk",
+         2,
+         0.01,
+         0.025,
+         {"vcch", "vccert"}},
+        {"UMT reference clock of one more row",
+         "XCVR",
+         "UMTRefclkCount",
+         1,
+         "1",
+         "umt_row_configuration",
+         "umt_refclk",
+         3,
+         0.01,
+         0.025,
+         {"vcch", "vccert"}},
+        // Six fabric channels per converter port in use (the fourth row has
+        // none); the control channel draws the least.
+        {"DRX fabric channels", "ADC", "", 0, "", "adc_row_configuration", "drx_maib", 18, 5e-4, 0.01, {"vcch"}},
+        // The part of the sample has no DRX die; T10X040 has two.
+        {"DRX die clocks of a part without DRX die", "ADC", "", 0, "", "adc_summary", "drx_die_clock", 0, 0.0, 0.0, {}},
+        {"DRX die clocks",
+         "Main",
+         "Device",
+         0,
+         "T10X040",
+         "adc_summary",
+         "drx_die_clock",
+         2,
+         0.03,
+         0.15,
+         {"vcch", "vccadc"}},
+    };
+    for (const BLOCK_CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string entry = *c.range != '\0' ? text(c.page, c.range, c.row) : std::string();
+        if (*c.range != '\0')
+        {
+            edit(QString::fromLatin1(c.range), c.row, QString::fromLatin1(c.text));
+            EXPECT_EQ(take_displays(), std::vector<std::string>());
+        }
+        const std::vector<const PE*> found = elements(c.config_type, c.type);
+        EXPECT_EQ(found.size(), c.count);
+        for (const PE* pe : found)
+        {
+            const double watts = pe->calculate_total_power();
+            EXPECT_GE(watts, c.min_watts) << pe->get_name();
+            EXPECT_LE(watts, c.max_watts) << pe->get_name();
+            std::set<std::string> rails;
+            for (const auto& supply : pe->get_power_supplies())
+                rails.insert(utn_get_debug_string(supply.first));
+            EXPECT_EQ(rails, c.rails) << pe->get_name();
+        }
+        if (*c.range != '\0')
+            edit(QString::fromLatin1(c.range), c.row, QString::fromStdString(entry));
+    }
+}
+
+// The rules behind the block elements' settings, read back from the elements.
+TEST_F(BundledTalvex10XcvrBlocks, TheBlockElementsTakeTheSettingsOfTheirRows)
+{
+    // eSRAM: the channels below the row's block count run.
+    edit("RAMType", 1, "eSRAM block");
+    const std::vector<const PE*> esram = elements("ram_row_configuration", "esram");
+    ASSERT_EQ(esram.size(), 1u);
+    EXPECT_EQ(esram[0]->get_attribute_value("esram_channel_0"), "AC_C0_NORMAL");
+    EXPECT_EQ(esram[0]->get_attribute_value("esram_channel_2"), "AC_C2_NORMAL");
+    EXPECT_EQ(esram[0]->get_attribute_value("esram_channel_3"), "AC_C3_DISABLE");
+    edit("RAMBlocks", 1, "1");
+    EXPECT_EQ(elements("ram_row_configuration", "esram").at(0)->get_attribute_value("esram_channel_1"),
+              "AC_C1_DISABLE");
+
+    // DRX fabric channels: the first of every six is the control channel.
+    const UTN_MICRO_TNODES_ENUM maib = utn_get_utn_micro_tnodes_enum_by_string("maib_clk");
+    std::vector<float> maib_rates;
+    for (const PE* pe : elements("adc_row_configuration", "drx_maib"))
+        maib_rates.push_back(pe->get_toggle_rate(maib));
+    ASSERT_EQ(maib_rates.size(), 18u);
+    for (std::size_t i = 0; i < maib_rates.size(); ++i)
+        EXPECT_EQ(maib_rates[i], i % 6 == 0 ? 1e8F : 8e8F) << i;
+
+    // Lanes' datapath into the Ethernet hard IP: lane modes with FEC, core
+    // modes with FEC, none in bypass.
+    const UTN_MICRO_TNODES_ENUM ehip_dp = utn_get_utn_micro_tnodes_enum_by_string("ehip_dp_clk");
+    std::vector<float> lane_rates;
+    for (const PE* pe : elements("xcvr_row_configuration", "vl2_lane_a"))
+        lane_rates.push_back(pe->get_toggle_rate(ehip_dp));
+    std::vector<float> expected(4, 4e8F);
+    expected.insert(expected.end(), 4, 8e8F);
+    expected.insert(expected.end(), 8, 0.0F);
+    EXPECT_EQ(lane_rates, expected);
+
+    // DRX die clocks: twice the sample rate of each die's first row with a
+    // port, at the die.
+    const UTN_MICRO_TNODES_ENUM clock = utn_get_utn_micro_tnodes_enum_by_string("clock");
+    edit("Device", 0, "T10X040");
+    std::vector<std::string> dice;
+    std::vector<float> sampling;
+    for (const PE* pe : elements("adc_summary", "drx_die_clock"))
+    {
+        dice.push_back(pe->get_global_heat_source().str());
+        sampling.push_back(pe->get_toggle_rate(clock));
+    }
+    EXPECT_EQ(dice, (std::vector<std::string>{"DRX_0", "DRX_1"}));
+    EXPECT_EQ(sampling, (std::vector<float>{4e9F, 3e9F}));
+    // Without a row with a port, a die's clock stands still.
+    edit("ADCPortId", 2, "-1");
+    sampling.clear();
+    for (const PE* pe : elements("adc_summary", "drx_die_clock"))
+        sampling.push_back(pe->get_toggle_rate(clock));
+    EXPECT_EQ(sampling, (std::vector<float>{4e9F, 0.0F}));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
 
 } // namespace

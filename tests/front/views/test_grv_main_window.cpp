@@ -1177,11 +1177,10 @@ TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
     ASSERT_TRUE(bring_up_on_bundled_data(window, ZAN_FAMILY::KAZRIN, unbound));
     EXPECT_FALSE(window.m_zan->get_named_ranges().isEmpty());
     // Shown fields of the bundled architecture that neither the form nor
-    // the allowed list holds: the transceiver page's UMT rows,
-    // which the form has no table for yet.
-    // The power summary's ADC row is taken out when the part has no ADC
-    // page, as the first part has not.
-    const std::set<std::string> known_in_data = {"Main_ADCTotalPower", "umt_row"};
+    // the allowed list holds: the power summary's ADC row is taken out when
+    // the part has no ADC page, as the first part has not. The transceiver
+    // page's UMT rows have a table that the window adds below the form's.
+    const std::set<std::string> known_in_data = {"Main_ADCTotalPower"};
     EXPECT_EQ(unbound, known_in_data);
 
     // Every editor of the form whose range the data names shows it.

@@ -548,6 +548,31 @@ TEST(GrvMainWindowStandalone, TheSerentaExportShowsItsEstimateInThePowerSummary)
     EXPECT_LT(total->text().toDouble(), 60.0) << total->text().toStdString();
 }
 
+// The Talvex 10 sample's UMT rows show in a table below the transceiver
+// rows, with a column for each of their inputs, the reference clocks
+// included.
+TEST(GrvMainWindowStandalone, TheTalvex10SampleShowsItsUmtRowsBelowTheTransceiverRows)
+{
+    BUNDLED_WORLD world;
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    auto* umt = window.findChild<QTableView*>("umt_row");
+    auto* xcvr = window.findChild<QTableView*>("xcvr_row");
+    ASSERT_NE(umt, nullptr);
+    ASSERT_NE(xcvr, nullptr);
+    ASSERT_NE(umt->model(), nullptr);
+    // Four rows and five blank ones.
+    EXPECT_EQ(umt->model()->rowCount(), 9);
+    const auto* splitter = qobject_cast<const QSplitter*>(umt->parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->indexOf(umt), splitter->indexOf(xcvr) + 1);
+    QStringList titles;
+    for (int column = 0; column < umt->model()->columnCount(); ++column)
+        titles << umt->model()->headerData(column, Qt::Horizontal).toString().simplified();
+    EXPECT_TRUE(titles.contains("# Reference Clocks")) << titles.join(", ").toStdString();
+}
+
 // The Serenta sample shows each row group in its own table with the rows the
 // model holds (a group the design fills gets five blank rows beyond its
 // rows), the LUTRAM and UMT rows, which the form has no table for, in tables

@@ -11,6 +11,7 @@
 #include "zan_failure.h"
 
 #include "field_value.h"
+#include "hrx_utn/utn_micro_tnodes.h"
 #include "moravel_device_data.h"
 #include "moravel_device_data_node.h"
 #include "pe_manager_factory.h"
@@ -481,8 +482,14 @@ TEST_F(PeManagerKzBundled, ElementTypesOfTheBundledArchitectureWithAFamilyClassA
     const auto has_class = [](UTN_MICRO_TNODES_ENUM type) {
         static const std::vector<UTN_MICRO_TNODES_ENUM> s_types = {6301, 4000, 3992, 5998, 6464,  15779, 3984, 6945,
                                                                    8740, 6924, 8292, 8809, 15723, 5808,  8537, 8533};
+        // The blocks that only the architecture names, as plain elements.
+        static const std::vector<UTN_MICRO_TNODES_ENUM> s_plain = {
+            utn_get_utn_micro_tnodes_enum_by_string("esram"), utn_get_utn_micro_tnodes_enum_by_string("dsp_row_clock"),
+            utn_get_utn_micro_tnodes_enum_by_string("drx_die_clock"),
+            utn_get_utn_micro_tnodes_enum_by_string("umt_refclk")};
         // The clock networks, and the PLLs as plain elements.
-        return std::find(s_types.begin(), s_types.end(), type) != s_types.end() || (type >= 5261 && type <= 5282) ||
+        return std::find(s_types.begin(), s_types.end(), type) != s_types.end() ||
+               std::find(s_plain.begin(), s_plain.end(), type) != s_plain.end() || (type >= 5261 && type <= 5282) ||
                type == 4023 || type == 4024;
     };
     ZAN_ARCHITECTURE::load(ZAN_FAMILY::KAZRIN, nullptr);
