@@ -21,6 +21,29 @@ class BundledTalvex10Regulators : public TALVEX10_DESIGN_TEST
 {
 protected:
     BundledTalvex10Regulators() : TALVEX10_DESIGN_TEST(data_dir() + "/samples/talvex10_sample.wtr") {}
+
+    // The finding stands among the errors of the Report and Dovriant pages.
+    void expect_error_on_both_pages(const std::string& finding)
+    {
+        for (const std::string page : {"Report", "Dovriant"})
+            EXPECT_NE(text(page, page + "_Errors").find(finding), std::string::npos) << text(page, page + "_Errors");
+    }
+
+    // An entry of the parent group that its rule refuses, with one message.
+    void expect_parent_refused(int row, const QString& parent, const std::string& message)
+    {
+        take_displays();
+        edit("DovriantParentGroup", row, parent);
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u) << parent.toStdString();
+        EXPECT_NE(displays.front().find(message), std::string::npos) << displays.front();
+    }
+
+    void expect_no_errors_on_both_pages()
+    {
+        for (const std::string page : {"Report", "Dovriant"})
+            EXPECT_EQ(text(page, page + "_Errors"), "Errors (0)");
+    }
 };
 
 TEST_F(BundledTalvex10Regulators, TheSampleOpensWithoutFindings)
@@ -70,13 +93,7 @@ TEST_F(BundledTalvex10Regulators, ARegulatorFedByAnotherGroupAddsToItsLoad)
 
     // A parent whose output lies below the row's own cannot feed it: group 2
     // (1.8 V) from group 3 is refused with the rule's message.
-    take_displays();
-    edit("DovriantParentGroup", 1, "3");
-    const std::vector<std::string> refused = take_displays();
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_NE(refused.front().find("Child regulator 2 cannot have a voltage higher than its parent, regulator 3"),
-              std::string::npos)
-        << refused.front();
+    expect_parent_refused(1, "3", "Child regulator 2 cannot have a voltage higher than its parent, regulator 3");
     edit("DovriantParentGroup", 1, "0");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
     EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 1), "3.3");
@@ -93,14 +110,11 @@ TEST_F(BundledTalvex10Regulators, RailsOfTwoVoltagesInOneGroupAreAnErrorOnBothPa
 {
     // The 0.9 V VCCH joins the 1.2 V VCCIO in group 3.
     edit("ReportRailAssignedRegulatorGroup", s_vcch_900, "3");
-    const std::string finding = "ERROR: Regulator group: 3 contains different voltages. Please change the Regulator "
-                                "Group settings in the Report page.";
-    for (const std::string page : {"Report", "Dovriant"})
-        EXPECT_NE(text(page, page + "_Errors").find(finding), std::string::npos) << text(page, page + "_Errors");
+    expect_error_on_both_pages("ERROR: Regulator group: 3 contains different voltages. Please change the Regulator "
+                               "Group settings in the Report page.");
 
     edit("ReportRailAssignedRegulatorGroup", s_vcch_900, "6");
-    for (const std::string page : {"Report", "Dovriant"})
-        EXPECT_EQ(text(page, page + "_Errors"), "Errors (0)");
+    expect_no_errors_on_both_pages();
 }
 
 TEST_F(BundledTalvex10Regulators, AnActiveRailNeedsOneOfTheRegulatorGroups)
@@ -129,13 +143,10 @@ TEST_F(BundledTalvex10Regulators, ALoadAboveThePartsRatingIsAnErrorUntilALargerP
     // 12 A part, within the 25 A part.
     edit("DovriantPart", 0, "WR-SW12");
     EXPECT_EQ(text("Dovriant", "DovriantMaxCurrent", 0), "12");
-    const std::string finding = "ERROR: Regulator group 1 supplies 16.48 A, which exceeds the maximum allowed value of "
-                                "12 A of its part WR-SW12.";
-    for (const std::string page : {"Dovriant", "Report"})
-        EXPECT_NE(text(page, page + "_Errors").find(finding), std::string::npos) << text(page, page + "_Errors");
+    expect_error_on_both_pages("ERROR: Regulator group 1 supplies 16.48 A, which exceeds the maximum allowed value "
+                               "of 12 A of its part WR-SW12.");
     edit("DovriantPart", 0, "WR-SW25");
-    for (const std::string page : {"Dovriant", "Report"})
-        EXPECT_EQ(text(page, page + "_Errors"), "Errors (0)");
+    expect_no_errors_on_both_pages();
 }
 
 TEST_F(BundledTalvex10Regulators, ARailVoltageOutsideThePartsOutputRangeIsAnError)
@@ -211,17 +222,13 @@ TEST_F(BundledTalvex10Regulators, CompatiblePartNoteAndPowerGoodFollowTheChosenP
 TEST_F(BundledTalvex10Regulators, AGroupWhoseVoltageIsEnteredFeedsNoRail)
 {
     edit("DovriantVoltageMode", 1, "User entry");
-    const std::string finding = "ERROR: Regulator group 2 is an intermediate supply, but is connected to a power rail.";
-    for (const std::string page : {"Report", "Dovriant"})
-        EXPECT_NE(text(page, page + "_Errors").find(finding), std::string::npos) << text(page, page + "_Errors");
+    expect_error_on_both_pages("ERROR: Regulator group 2 is an intermediate supply, but is connected to a power rail.");
     edit("DovriantVoltageMode", 1, "From assigned rails");
-    for (const std::string page : {"Report", "Dovriant"})
-        EXPECT_EQ(text(page, page + "_Errors"), "Errors (0)");
+    expect_no_errors_on_both_pages();
 }
 
 TEST_F(BundledTalvex10Regulators, AParentGroupNotInUseOrInALoopIsRefused)
 {
-    take_displays();
     const struct
     {
         int row;
@@ -234,11 +241,7 @@ TEST_F(BundledTalvex10Regulators, AParentGroupNotInUseOrInALoopIsRefused)
     };
     for (const auto& entry : cases)
     {
-        SCOPED_TRACE(entry.parent);
-        edit("DovriantParentGroup", entry.row, entry.parent);
-        const std::vector<std::string> displays = take_displays();
-        ASSERT_EQ(displays.size(), 1u);
-        EXPECT_NE(displays.front().find(entry.message), std::string::npos) << displays.front();
+        expect_parent_refused(entry.row, entry.parent, entry.message);
         edit("DovriantParentGroup", entry.row, "0");
         EXPECT_EQ(take_displays(), std::vector<std::string>());
     }
@@ -251,12 +254,7 @@ TEST_F(BundledTalvex10Regulators, AParentGroupNotInUseOrInALoopIsRefused)
     }
     edit("DovriantParentGroup", 6, "8");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
-    edit("DovriantParentGroup", 7, "7");
-    const std::vector<std::string> displays = take_displays();
-    ASSERT_EQ(displays.size(), 1u);
-    EXPECT_NE(displays.front().find("Invalid entry: the following regulator groups form a cycle - 7 8"),
-              std::string::npos)
-        << displays.front();
+    expect_parent_refused(7, "7", "Invalid entry: the following regulator groups form a cycle - 7 8");
 }
 
 TEST_F(BundledTalvex10Regulators, SpareRowsShowNotUsedAndAreNotSaved)
