@@ -192,8 +192,10 @@ double min_voltage_tolerance_over_group(const std::vector<ZAN_CONFIGURATION*>& r
         const FIELD_VALUE* value = MORAVEL_DEVICE_DATA::get_value(MORAVEL_DEVICE_DATA::get_root().get(), path,
                                                                   MORAVEL_DEVICE_DATA::FIND_THROW);
         ZAN_ASSERT(value != nullptr);
+        // A fraction of the rail's voltage, given as a number or a percent;
+        // otherwise millivolts.
         double tolerance = 0.0;
-        if (value->get_type() == FIELD_DATA_TYPE::DOUBLE)
+        if (value->get_type() == FIELD_DATA_TYPE::DOUBLE || value->get_type() == FIELD_DATA_TYPE::PERCENT)
             tolerance = value->get_value_double() * get_rule_field_value(row, voltage_field).get_value_int();
         else
             tolerance = value->get_value_int();

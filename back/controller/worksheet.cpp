@@ -453,8 +453,13 @@ bool WORKSHEET::is_default_row(const GUI_GROUP_DESCRIPTION& group, unsigned row)
         else
         {
             const std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(description->get_data_type());
-            value->set_value_from_string(description->convert_user_string(m_model, text, static_cast<int>(row)),
-                                         /*throw_on_error=*/true);
+            const std::string converted = description->convert_user_string(m_model, text, static_cast<int>(row));
+            // A computed cell that the user may overwrite shows its rule's
+            // text ("Not used") in place of a number while the row is not in
+            // use: that is no entry of the user's.
+            const bool computed = description->get_purpose() == FIELD_PURPOSE_INPUT_OUTPUT;
+            if (!value->set_value_from_string(converted, /*throw_on_error=*/!computed))
+                continue;
             if (!(*value == *default_value))
                 return false;
         }

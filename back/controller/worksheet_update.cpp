@@ -50,6 +50,14 @@ std::string escape_angle_brackets(const std::string& text)
     return escaped;
 }
 
+// Whether a computed cell that the user may overwrite shows its rule's text
+// ("Not used") in place of a number, as it does while its row is not in use:
+// that is no entry of the user's, to be neither checked nor written back.
+bool shows_rule_text(const FIELD_VALUE& configuration_value, const std::string& text)
+{
+    return !text.empty() && configuration_value.get_user_string() == text;
+}
+
 // "Errors (n):\n\n" and each text on a line of its own, or "Errors (0)".
 std::string findings_text(const std::string& title, const std::vector<std::string>& findings)
 {
@@ -130,9 +138,12 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
         {
             const FIELD_VALUE* value = nullptr;
             std::vector<std::string> messages;
+            const bool rule_text = !user_edit && description.get_purpose() == FIELD_PURPOSE_INPUT_OUTPUT &&
+                                   shows_rule_text(*get_configuration_value(field, row), text);
             FIELD_VALIDATION_RESULT result =
-                description.validate_text(m_model, rule_row, text, &value, &messages, /*check_all=*/true);
-            if ((result == VALUE_VALID || result == VALUE_VALID_FIELD_DISABLED) && dependent_changed)
+                rule_text ? VALUE_VALID
+                          : description.validate_text(m_model, rule_row, text, &value, &messages, /*check_all=*/true);
+            if (!rule_text && (result == VALUE_VALID || result == VALUE_VALID_FIELD_DISABLED) && dependent_changed)
             {
                 const FIELD_VALUE* config_value = get_configuration_value(field, row);
                 if (config_value->get_user_string_or_value() == text)
@@ -252,7 +263,12 @@ void WORKSHEET::write_field_to_configurations(const FIELD_TYPE_ID& location, con
                 const int config_id = get_configuration_id(config_type, row);
                 const std::string& text = range->get(row, 0);
                 const std::string converted = description.convert_user_string(m_model, text, static_cast<int>(row));
-                if (!text.empty() && !converted.empty())
+                const bool rule_text =
+                    description.get_purpose() == FIELD_PURPOSE_INPUT_OUTPUT &&
+                    shows_rule_text(*m_pe_manager->get_configuration(config_type, static_cast<unsigned>(config_id))
+                                         ->get_field_value(field),
+                                    text);
+                if (!text.empty() && !converted.empty() && !rule_text)
                     m_pe_manager->update_field_value(config_type, static_cast<unsigned>(config_id), field, converted,
                                                      text);
                 if (changed_rows == nullptr)

@@ -125,6 +125,13 @@ double number(const QString& text)
     return value;
 }
 
+// The fraction that a percent cell shows ("12.5%" gives 0.125).
+double fraction(const QString& text)
+{
+    EXPECT_TRUE(text.endsWith('%')) << text.toStdString();
+    return number(text.chopped(1)) / 100.0;
+}
+
 // One molecule of the device as its data lists it, with what the walk found.
 struct MOLECULE
 {
@@ -610,7 +617,7 @@ TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
     EXPECT_EQ(choices("TempGrade"), (CHOICES{"Extended", "Extended (engineering sample)"}));
     edit("TempGrade", 0, "Extended (engineering sample)");
     edit("LOGICUSERINPUT_NUM_HALF_ALM", 0, "80000");
-    EXPECT_EQ(cell("LogicLUTLogicUtilization"), "0.25");
+    EXPECT_EQ(cell("LogicLUTLogicUtilization"), "25%");
 
     const struct
     {
@@ -637,7 +644,7 @@ TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
          "Extended",
          "Z5M025A",
          "Final",
-         "0.5"},
+         "50%"},
         // S5M085 has neither SP35A nor Industrial; grade 2 keeps its package.
         {"S5M085",
          "Grade 2",
@@ -649,7 +656,7 @@ TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
          "Extended",
          "Z5M085A",
          "Final",
-         "0.148148"},
+         "14.8148%"},
         // S5M050 has no grade 2: back to grade 1 and its one package.
         {"S5M050",
          nullptr,
@@ -661,7 +668,7 @@ TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
          "Extended",
          "Z5M050A",
          "Final",
-         "0.25"},
+         "25%"},
     };
     for (const auto& step : steps)
     {
@@ -1162,9 +1169,9 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
 
     // 270,000 half ALMs in blocks of ten of the device's 32,000; the LUTRAM
     // row's 640 half ALMs are 320 of the device's 20,000 memory ALMs.
-    EXPECT_EQ(cell("LogicLUTLogicUtilization"), "0.84375");
-    EXPECT_EQ(cell("LogicLUTUtilization"), "0.84375");
-    EXPECT_EQ(cell("LogicLUTRAMUtilization"), "0.016");
+    EXPECT_EQ(cell("LogicLUTLogicUtilization"), "84.375%");
+    EXPECT_EQ(cell("LogicLUTUtilization"), "84.375%");
+    EXPECT_EQ(cell("LogicLUTRAMUtilization"), "1.6%");
 
     // A warmer ambient: every row's power follows the new solve.
     push({"set_cell", "ThermalTA", "0", "0", "40"});
@@ -1537,8 +1544,8 @@ TEST_F(BundledSerentaModel, RamWidthDepthAndTypeDecideTheBlocks)
     {
         SCOPED_TRACE(std::string(step.range) + " " + step.text);
         edit(step.range, 0, step.text);
-        EXPECT_NEAR(number(cell("RAMMediumUtilization")), step.m20k_blocks / 2000, 1e-9);
-        EXPECT_NEAR(number(cell("RAMMLABUtilization")), step.mlab_alms / 20000, 1e-9);
+        EXPECT_NEAR(fraction(cell("RAMMediumUtilization")), step.m20k_blocks / 2000, 1e-9);
+        EXPECT_NEAR(fraction(cell("RAMMLABUtilization")), step.mlab_alms / 20000, 1e-9);
         const bool powered = step.m20k_blocks + step.mlab_alms > 0;
         EXPECT_EQ(number(cell("RAMRowPower")) > 0, powered);
         EXPECT_EQ(number(cell("RAMRailCurrent")) > 0, powered);
@@ -1614,7 +1621,7 @@ TEST_F(BundledSerentaModel, TheRowRulesTurnEntriesIntoPower)
         EXPECT_NEAR(number(cell(step.total)) - total, after - power, 1e-9 + 1e-5 * total);
         EXPECT_NE(number(cell(step.rail)), rail);
     }
-    EXPECT_NEAR(number(cell("LogicLUTRAMUtilization")), 50.0 / 20000, 1e-9);
+    EXPECT_NEAR(fraction(cell("LogicLUTRAMUtilization")), 50.0 / 20000, 1e-9);
 }
 
 // Every DSP mode the page offers has an output width and a base mode in the
@@ -1756,7 +1763,7 @@ TEST_F(BundledSerentaModel, AnExportFileFillsTheDspRamAndLutramRows)
     for (const char* power : {"DSPRowPower", "RAMRowPower", "LUTRAMRowPower"})
         EXPECT_GT(number(cell(power)), 0.0) << power;
     // The two M20K lines are one block each.
-    EXPECT_NEAR(number(cell("RAMMediumUtilization")), 2.0 / 2000, 1e-9);
+    EXPECT_NEAR(fraction(cell("RAMMediumUtilization")), 2.0 / 2000, 1e-9);
 }
 
 // A design with entries on every page, saved, reset and opened, gives back
@@ -2270,10 +2277,10 @@ TEST_F(BundledSerentaTransceivers, YTileRowsShowTheirRateAndTheChannelsInUse)
         set_rows(c.rows);
         for (size_t row = 0; row < c.gbps.size(); ++row)
             EXPECT_EQ(number(cell("XCVRDataRateGbps", static_cast<int>(row))), c.gbps[row]) << row;
-        EXPECT_DOUBLE_EQ(number(cell("HSSIChannelUtilization")), c.utilisation);
+        EXPECT_NEAR(fraction(cell("HSSIChannelUtilization")), c.utilisation, 1e-6);
         EXPECT_EQ(cell("XCVR_Errors").contains(over), c.too_many) << cell("XCVR_Errors").toStdString();
         const auto written = outputs();
-        EXPECT_DOUBLE_EQ(std::stod(written.at({"0", "HSSIChannelUtilization"})), c.utilisation);
+        EXPECT_NEAR(fraction(QString::fromStdString(written.at({"0", "HSSIChannelUtilization"}))), c.utilisation, 1e-6);
     }
 }
 
@@ -2529,7 +2536,7 @@ TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
     EXPECT_GT(cell("IORowPower").toDouble(), 0.0);
     EXPECT_NE(cell("IOTotalPower"), total_before);
     EXPECT_NE(cell("IORailCurrent"), rail_before);
-    EXPECT_NEAR(cell("GPIO_Utilization").toDouble(), 24.0 / 576.0, 1e-6);
+    EXPECT_NEAR(fraction(cell("GPIO_Utilization")), 24.0 / 576.0, 1e-6);
     EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_io_pin"), 24u);
     EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_struct"), 24u);
     EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_pair"), 12u);
@@ -2549,7 +2556,7 @@ TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
     EXPECT_GT(cell("IORowPower").toDouble(), slow);
     // A differential pin uses two of the bank's pins.
     edit("IOUSERINPUT_IO_STANDARD", 0, "Differential SSTL-12");
-    EXPECT_NEAR(cell("GPIO_Utilization").toDouble(), 48.0 / 576.0, 1e-6);
+    EXPECT_NEAR(fraction(cell("GPIO_Utilization")), 48.0 / 576.0, 1e-6);
 }
 
 // The summary's bank buffers of bank group 1P8V, two pins each, in element

@@ -1638,7 +1638,7 @@ TEST_F(BundledTalvex10, TransceiverRowsTakeTheirPowerModesClockRatesBanksAndUtil
 
     // 20 of the package's 48 channels are used (top|eth_100g adds 4 on die 0,
     // the third-generation top|eth_400g 4 on die 1).
-    EXPECT_EQ(cell("HSSIChannelUtilization"), "0.416667");
+    EXPECT_EQ(cell("HSSIChannelUtilization"), "41.6667%");
 
     // The banks of the page: die 0 banks 0 and 1, die 1 banks 0 and 1.
     const auto bank = [&](int pe_index, const std::string& property, FIELD_DATA_TYPE type,

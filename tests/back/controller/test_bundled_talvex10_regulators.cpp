@@ -1,10 +1,11 @@
 // The regulator rows of the bundled Talvex 10 architecture, on the bundled
 // sample design opened and edited through the controller: each row's load,
-// input voltage and input current, and the checks of the rails' regulator
-// groups on the Report and Dovriant pages.
+// input voltage and input current, the part suggested for it, and the checks
+// of the rails' regulator groups on the Report and Dovriant pages.
 
 #include "talvex10_design_test.h"
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,29 @@ class BundledTalvex10Regulators : public TALVEX10_DESIGN_TEST
 {
 protected:
     BundledTalvex10Regulators() : TALVEX10_DESIGN_TEST(data_dir() + "/samples/talvex10_sample.wtr") {}
+
+    // The finding stands among the errors of the Report and Dovriant pages.
+    void expect_error_on_both_pages(const std::string& finding)
+    {
+        for (const std::string page : {"Report", "Dovriant"})
+            EXPECT_NE(text(page, page + "_Errors").find(finding), std::string::npos) << text(page, page + "_Errors");
+    }
+
+    // An entry of the parent group that its rule refuses, with one message.
+    void expect_parent_refused(int row, const QString& parent, const std::string& message)
+    {
+        take_displays();
+        edit("DovriantParentGroup", row, parent);
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u) << parent.toStdString();
+        EXPECT_NE(displays.front().find(message), std::string::npos) << displays.front();
+    }
+
+    void expect_no_errors_on_both_pages()
+    {
+        for (const std::string page : {"Report", "Dovriant"})
+            EXPECT_EQ(text(page, page + "_Errors"), "Errors (0)");
+    }
 };
 
 TEST_F(BundledTalvex10Regulators, TheSampleOpensWithoutFindings)
@@ -68,8 +92,15 @@ TEST_F(BundledTalvex10Regulators, ARegulatorFedByAnotherGroupAddsToItsLoad)
     EXPECT_NEAR(number("Dovriant", "DovriantLoadCurrent", 2), load_3 + input_4, 1e-3 * load_3);
 
     // A parent whose output lies below the row's own cannot feed it: group 2
-    // (1.8 V) from group 3 has no input voltage and draws nothing.
-    edit("DovriantParentGroup", 1, "3");
+    // (1.8 V) from group 3 is refused with the rule's message.
+    expect_parent_refused(1, "3", "Child regulator 2 cannot have a voltage higher than its parent, regulator 3");
+    edit("DovriantParentGroup", 1, "0");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 1), "3.3");
+
+    // A board supply below the output voltage gives no input voltage: the
+    // row draws nothing.
+    edit("DovriantInputVoltage", 1, "1.5");
     EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 1), "0");
     EXPECT_EQ(text("Dovriant", "DovriantInputCurrent", 1), "0");
     EXPECT_NEAR(number("Dovriant", "DovriantLoadCurrent", 2), load_3 + input_4, 1e-3 * load_3);
@@ -79,14 +110,11 @@ TEST_F(BundledTalvex10Regulators, RailsOfTwoVoltagesInOneGroupAreAnErrorOnBothPa
 {
     // The 0.9 V VCCH joins the 1.2 V VCCIO in group 3.
     edit("ReportRailAssignedRegulatorGroup", s_vcch_900, "3");
-    const std::string finding = "ERROR: Regulator group: 3 contains different voltages. Please change the Regulator "
-                                "Group settings in the Report page.";
-    for (const std::string page : {"Report", "Dovriant"})
-        EXPECT_NE(text(page, page + "_Errors").find(finding), std::string::npos) << text(page, page + "_Errors");
+    expect_error_on_both_pages("ERROR: Regulator group: 3 contains different voltages. Please change the Regulator "
+                               "Group settings in the Report page.");
 
     edit("ReportRailAssignedRegulatorGroup", s_vcch_900, "6");
-    for (const std::string page : {"Report", "Dovriant"})
-        EXPECT_EQ(text(page, page + "_Errors"), "Errors (0)");
+    expect_no_errors_on_both_pages();
 }
 
 TEST_F(BundledTalvex10Regulators, AnActiveRailNeedsOneOfTheRegulatorGroups)
@@ -115,13 +143,10 @@ TEST_F(BundledTalvex10Regulators, ALoadAboveThePartsRatingIsAnErrorUntilALargerP
     // 12 A part, within the 25 A part.
     edit("DovriantPart", 0, "WR-SW12");
     EXPECT_EQ(text("Dovriant", "DovriantMaxCurrent", 0), "12");
-    const std::string finding = "ERROR: Regulator group 1 supplies 16.49 A, which exceeds the maximum allowed value of "
-                                "12 A of its part WR-SW12.";
-    for (const std::string page : {"Dovriant", "Report"})
-        EXPECT_NE(text(page, page + "_Errors").find(finding), std::string::npos) << text(page, page + "_Errors");
+    expect_error_on_both_pages("ERROR: Regulator group 1 supplies 16.49 A, which exceeds the maximum allowed value "
+                               "of 12 A of its part WR-SW12.");
     edit("DovriantPart", 0, "WR-SW25");
-    for (const std::string page : {"Dovriant", "Report"})
-        EXPECT_EQ(text(page, page + "_Errors"), "Errors (0)");
+    expect_no_errors_on_both_pages();
 }
 
 TEST_F(BundledTalvex10Regulators, ARailVoltageOutsideThePartsOutputRangeIsAnError)
@@ -137,14 +162,129 @@ TEST_F(BundledTalvex10Regulators, ARailVoltageOutsideThePartsOutputRangeIsAnErro
     edit("DovriantPart", 1, "WR-SW06");
     EXPECT_EQ(text("Dovriant", "Dovriant_Errors"), "Errors (0)");
 
-    // An output voltage entered by the user is checked the same way.
-    edit("DovriantVoltageMode", 1, "User entry");
-    edit("DovriantOutputVoltage", 1, "3.6");
+    // An output voltage entered by the user is checked the same way (on a
+    // spare row: a row whose voltage is entered feeds no rail).
+    edit("DovriantVoltageMode", 6, "User entry");
+    edit("DovriantOutputVoltage", 6, "3.6");
     EXPECT_EQ(text("Dovriant", "Dovriant_Errors"), "Errors (0)");
-    edit("DovriantOutputVoltage", 1, "3.7");
-    EXPECT_NE(text("Dovriant", "Dovriant_Errors").find("puts out 3.7 V, outside the output range of its part WR-SW06"),
+    edit("DovriantOutputVoltage", 6, "3.7");
+    EXPECT_NE(text("Dovriant", "Dovriant_Errors")
+                  .find("Regulator group 7 puts out 3.7 V, outside the output range of "
+                        "its part WR-SW06"),
               std::string::npos)
         << text("Dovriant", "Dovriant_Errors");
+}
+
+TEST_F(BundledTalvex10Regulators, EachGroupIsSuggestedTheSmallestPartThatCarriesIt)
+{
+    // Group 1 carries 16.5 A at 0.85 V within VCCL's 3 % (25.5 mV): too much
+    // for the 6 and 12 A parts, so the 25 A one. Group 2's linear 1.8 V rails
+    // take the 1 A linear part. The 0.9 V VCCH of group 6 must hold 27 mV,
+    // which the 6 A part cannot: the 12 A one. A spare row suggests nothing.
+    const struct
+    {
+        int row;
+        const char* part;
+    } cases[] = {{0, "WR-SW25"}, {1, "WR-LD01"}, {2, "WR-SW06"}, {3, "WR-SW06"},
+                 {4, "WR-SW06"}, {5, "WR-SW12"}, {6, "Not used"}};
+    for (const auto& entry : cases)
+        EXPECT_EQ(text("Dovriant", "DovriantSuggestedPart", entry.row), entry.part) << entry.row;
+
+    // No switcher carrying 16.5 A takes 15 V at its input.
+    edit("DovriantInputVoltage", 0, "15");
+    EXPECT_EQ(text("Dovriant", "DovriantSuggestedPart", 0), "");
+    edit("DovriantInputVoltage", 0, "5");
+    EXPECT_EQ(text("Dovriant", "DovriantSuggestedPart", 0), "WR-SW25");
+    // The suggestion never changes the chosen part.
+    EXPECT_EQ(text("Dovriant", "DovriantPart", 5), "WR-SW06");
+}
+
+TEST_F(BundledTalvex10Regulators, CompatiblePartNoteAndPowerGoodFollowTheChosenPart)
+{
+    EXPECT_EQ(text("Dovriant", "DovriantCompatiblePart", 0), "WR-SW40");
+    EXPECT_EQ(text("Dovriant", "DovriantPartNote", 0), "Inductor in the package.");
+    EXPECT_EQ(text("Dovriant", "DovriantPok", 0), "None");
+    EXPECT_EQ(text("Dovriant", "DovriantCompatiblePart", 6), "Not used");
+    EXPECT_EQ(text("Dovriant", "DovriantPok", 6), "Not used");
+
+    edit("DovriantPok", 0, "Open drain");
+    EXPECT_EQ(text("Dovriant", "DovriantPok", 0), "Open drain");
+    edit("DovriantPart", 0, "WR-SW40");
+    EXPECT_EQ(text("Dovriant", "DovriantCompatiblePart", 0), "WR-SW60");
+    EXPECT_EQ(text("Dovriant", "DovriantPok", 0), "Open drain");
+
+    // The 1 A linear part has no power-good output.
+    edit("DovriantPok", 1, "Open drain");
+    EXPECT_EQ(text("Dovriant", "DovriantPok", 1), "None");
+    EXPECT_EQ(text("Dovriant", "DovriantCompatiblePart", 1), "WR-LD03");
+}
+
+TEST_F(BundledTalvex10Regulators, AGroupWhoseVoltageIsEnteredFeedsNoRail)
+{
+    edit("DovriantVoltageMode", 1, "User entry");
+    expect_error_on_both_pages("ERROR: Regulator group 2 is an intermediate supply, but is connected to a power rail.");
+    edit("DovriantVoltageMode", 1, "From assigned rails");
+    expect_no_errors_on_both_pages();
+}
+
+TEST_F(BundledTalvex10Regulators, AParentGroupNotInUseOrInALoopIsRefused)
+{
+    const struct
+    {
+        int row;
+        const char* parent;
+        const char* message;
+    } cases[] = {
+        {0, "9", "Regulator group 1 has an invalid parent group 9"},
+        {0, "40", "Regulator group 1 has an invalid parent group 40"},
+        {3, "1", "Child regulator 4 cannot have a voltage higher than its parent, regulator 1"},
+    };
+    for (const auto& entry : cases)
+    {
+        expect_parent_refused(entry.row, entry.parent, entry.message);
+        edit("DovriantParentGroup", entry.row, "0");
+        EXPECT_EQ(take_displays(), std::vector<std::string>());
+    }
+
+    // Two spare rows of entered 3.3 V outputs feeding each other.
+    for (const int row : {6, 7})
+    {
+        edit("DovriantVoltageMode", row, "User entry");
+        edit("DovriantOutputVoltage", row, "3.3");
+    }
+    edit("DovriantParentGroup", 6, "8");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    expect_parent_refused(7, "7", "Invalid entry: the following regulator groups form a cycle - 7 8");
+}
+
+TEST_F(BundledTalvex10Regulators, SpareRowsShowNotUsedAndAreNotSaved)
+{
+    // The sample's six regulators and the spare rows after them.
+    const WORKSHEET& page = *model().get_worksheet("Dovriant");
+    const unsigned rows = page.get_range("DovriantInputVoltage")->get_height();
+    ASSERT_GT(rows, 6u);
+    for (unsigned row = 6; row < rows; ++row)
+    {
+        for (const char* range : {"DovriantInputVoltage", "DovriantParentGroup", "DovriantLoadCurrent"})
+            EXPECT_EQ(text("Dovriant", range, static_cast<int>(row)), "Not used") << range << " " << row;
+    }
+
+    const std::string saved = (m_work.path() / "saved.wtr").string();
+    for (int round = 0; round < 2; ++round)
+    {
+        push({"button_push", "export_zan", QString::fromStdString(saved)});
+        pull_all();
+        std::ifstream file(saved);
+        int regulator_lines = 0;
+        for (std::string line; std::getline(file, line);)
+            regulator_lines += line.rfind("BLOCK,dovriant,", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(regulator_lines, 6) << round;
+
+        ASSERT_TRUE(open(saved));
+        EXPECT_EQ(take_displays(), std::vector<std::string>()) << round;
+        EXPECT_EQ(model().get_worksheet("Dovriant")->get_range("DovriantInputVoltage")->get_height(), rows) << round;
+        EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 6), "Not used") << round;
+    }
 }
 
 } // namespace

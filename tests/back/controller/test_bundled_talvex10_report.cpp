@@ -41,6 +41,14 @@ class BundledTalvex10Report : public TALVEX10_DESIGN_TEST
 protected:
     BundledTalvex10Report() : TALVEX10_DESIGN_TEST(s_data_dir + "/samples/talvex10_sample.wtr") {}
 
+    // The fraction that a percent cell shows ("12.5%" gives 0.125).
+    double fraction(const std::string& page, const std::string& range)
+    {
+        const std::string cell = text(page, range);
+        EXPECT_TRUE(!cell.empty() && cell.back() == '%') << range << ": " << cell;
+        return number(page, range) / 100.0;
+    }
+
     // The supply rows of a page's rail group, in the order of its table.
     std::vector<SUPPLY_DESCRIPTION> supplies(const std::string& page, const std::string& group)
     {
@@ -133,7 +141,7 @@ TEST_F(BundledTalvex10Report, TheLogicSummaryShowsTheUtilisationOfAlmsAndRegiste
         for (const auto& entry : cases)
         {
             const double expected = entry.used / entry.available;
-            EXPECT_NEAR(number("Logic", entry.range), expected, shown(expected)) << entry.range;
+            EXPECT_NEAR(fraction("Logic", entry.range), expected, shown(expected)) << entry.range;
         }
     };
     expect_shown(30250);
@@ -225,7 +233,7 @@ TEST_F(BundledTalvex10Report, ThePageSummariesShowUtilisationAndTheirPowerSplit)
         {"PLL", "PLLIOPLLUtilization", 1.0 / 16},
     };
     for (const auto& entry : cases)
-        EXPECT_NEAR(number(entry.page, entry.range), entry.expected, shown(entry.expected)) << entry.range;
+        EXPECT_NEAR(fraction(entry.page, entry.range), entry.expected, shown(entry.expected)) << entry.range;
 
     const double io_analog = number("IO", "IOAnalogPower");
     const double io_digital = number("IO", "IODigitalPower");

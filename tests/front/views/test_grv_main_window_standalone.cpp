@@ -493,6 +493,10 @@ TEST(GrvMainWindowStandalone, TheSampleShowsItsFiguresInTheSummaryAndOnItsPages)
         const double value = text.toDouble(&ok);
         return ok && value > 0.0;
     };
+    // Utilisations show as a percent.
+    const auto positive_percent = [&positive](const QString& text) {
+        return text.endsWith('%') && positive(text.chopped(1));
+    };
 
     const auto* summary = window.findChild<QTableWidget*>("m_power_summary_table");
     ASSERT_NE(summary, nullptr);
@@ -514,14 +518,17 @@ TEST(GrvMainWindowStandalone, TheSampleShowsItsFiguresInTheSummaryAndOnItsPages)
     ASSERT_NE(utilization, nullptr);
     for (int row = 0; row < utilization->rowCount(); ++row)
         for (int column = 0; column < utilization->columnCount(); ++column)
-            EXPECT_TRUE(positive(utilization->item(row, column)->text())) << row << " " << column;
+            EXPECT_TRUE(positive_percent(utilization->item(row, column)->text()))
+                << row << " " << column << ": " << utilization->item(row, column)->text().toStdString();
 
     for (const char* name : {"LogicTotalPower", "RAMMediumUtilization", "DSPUtilization", "PLLTotalPower",
                              "PLLfPLLUtilization", "IOAnalogPower", "IODigitalPower", "HSSIAvgPowerPerChannel"})
     {
         const auto* field = window.findChild<QLineEdit*>(name);
         ASSERT_NE(field, nullptr) << name;
-        EXPECT_TRUE(positive(field->text())) << name << ": " << field->text().toStdString();
+        const bool percent = QString(name).endsWith("Utilization");
+        EXPECT_TRUE(percent ? positive_percent(field->text()) : positive(field->text()))
+            << name << ": " << field->text().toStdString();
     }
 }
 
