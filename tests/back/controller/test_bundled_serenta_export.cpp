@@ -46,6 +46,25 @@ protected:
         return displays;
     }
 
+    // Opens a copy of the sample in which the first occurrence of the text
+    // is replaced; false when the sample lacks the text or the copy does not
+    // open.
+    bool open_changed(const QString& sample,
+                      const std::string& text,
+                      const std::string& replacement,
+                      const std::string& name)
+    {
+        std::string contents = read_file(sample.toStdString());
+        const std::size_t at = contents.find(text);
+        if (at == std::string::npos)
+        {
+            ADD_FAILURE() << "the sample lacks " << text;
+            return false;
+        }
+        contents.replace(at, text.size(), replacement);
+        return open(QString::fromStdString(m_work.write(name, contents)));
+    }
+
     // An I/O row made from a line of an older design: one per pin direction
     // that has pins.
     struct IO_ROW
@@ -431,11 +450,7 @@ TEST_F(SerentaExport, ABrokenHeaderGivesTheListedNoticeOnThePageOfItsField)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string text = read_file(s_export.toStdString());
-        const std::size_t at = text.find(c.line);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, c.line.size(), c.replacement);
-        ASSERT_TRUE(open(QString::fromStdString(m_work.write("broken.mwtr", text))));
+        ASSERT_TRUE(open_changed(s_export, c.line, c.replacement, "broken.mwtr"));
         const std::vector<std::string> displays = take_displays();
         ASSERT_EQ(displays.size(), 1u);
         const std::string& report = displays.front();
@@ -468,11 +483,7 @@ TEST_F(SerentaExport, APellin10DesignGivesTheListedNoticesOnly)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string text = read_file(s_pellin.toStdString());
-        const std::size_t at = text.find(c.line);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, c.line.size(), c.replacement);
-        ASSERT_TRUE(open(QString::fromStdString(m_work.write("changed.wtr", text))));
+        ASSERT_TRUE(open_changed(s_pellin, c.line, c.replacement, "changed.wtr"));
         const std::vector<std::string> displays = take_displays();
         EXPECT_EQ(cell("Main_TjMode"), "User entered");
         EXPECT_EQ(cell("DSPBlocks", 2), c.blocks);
