@@ -1,8 +1,8 @@
 // The bundled Serenta export sample of the host tool and the older Talvex 10
-// design converted to Serenta, opened through the controller as a front end
-// opens them: the header, logic and utilisation fields that the export fills,
-// the estimate that follows, and the conversion of the older design with its
-// notices, saved and opened again.
+// and Pellin 10 designs converted to Serenta, opened through the controller as
+// a front end opens them: the header, logic and utilisation fields that the
+// export fills, the estimate that follows, and the conversion of the older
+// designs with their notices, saved and opened again.
 
 #include "read_file.h"
 #include "serenta_model_test.h"
@@ -22,6 +22,10 @@ namespace
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 const QString s_export = QString::fromStdString(s_data_dir + "/samples/serenta_export_wv.mwtr");
 const QString s_older = QString::fromStdString(s_data_dir + "/samples/talvex10_for_serenta.wtr");
+const QString s_pellin = QString::fromStdString(s_data_dir + "/samples/pellin10_for_serenta.wtr");
+const std::string s_entered_tj_notice = "Auto-computing junction temperature for Talvex 10 devices requires additional "
+                                        "parameters compared to previous families. Junction temperature will be set "
+                                        "to user entered mode.";
 
 // The bundled Serenta model as a front end sees it, with the numbers of its
 // cells and the notices shown since the last look.
@@ -41,6 +45,65 @@ protected:
         std::vector<std::string> displays;
         displays.swap(m_displays);
         return displays;
+    }
+
+    // Opens a copy of the sample in which the first occurrence of the text
+    // is replaced; false when the sample lacks the text or the copy does not
+    // open.
+    bool open_changed(const QString& sample,
+                      const std::string& text,
+                      const std::string& replacement,
+                      const std::string& name)
+    {
+        std::string contents = read_file(sample.toStdString());
+        const std::size_t at = contents.find(text);
+        if (at == std::string::npos)
+        {
+            ADD_FAILURE() << "the sample lacks " << text;
+            return false;
+        }
+        contents.replace(at, text.size(), replacement);
+        return open(QString::fromStdString(m_work.write(name, contents)));
+    }
+
+    // An I/O row made from a line of an older design: one per pin direction
+    // that has pins.
+    struct IO_ROW
+    {
+        QString module;
+        QString pins;
+        QString direction;
+    };
+
+    // Expects these I/O rows in this order and no further row.
+    void expect_io_rows(const std::vector<IO_ROW>& rows) const
+    {
+        for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(cell("IOUSERINPUT_MODULE", row), rows[row].module);
+            EXPECT_EQ(cell("IOUSERINPUT_PINS", row), rows[row].pins);
+            EXPECT_EQ(cell("IOUSERINPUT_PIN_DIR", row), rows[row].direction);
+        }
+        EXPECT_EQ(cell("IOUSERINPUT_MODULE", static_cast<int>(rows.size())), "");
+    }
+
+    // Saves the open design as a Serenta design, opens it again and lists
+    // every cell whose text changed ("range row: before | after"); a reopen
+    // that shows a notice fails the test.
+    std::vector<std::string> cells_changed_by_save_and_reopen(const std::string& name)
+    {
+        const std::map<QString, std::map<int, QString>> before = m_cells;
+        if (!save_reset_and_open(name, "LOGICUSERINPUT_NUM_HALF_ALM"))
+            return {"the saved design did not open"};
+        EXPECT_EQ(take_displays(), std::vector<std::string>());
+        std::vector<std::string> differences;
+        for (const auto& [range, rows] : before)
+            for (const auto& [row, text] : rows)
+                if (cell(range, row) != text)
+                    differences.push_back(range.toStdString() + " " + std::to_string(row) + ": " + text.toStdString() +
+                                          " | " + cell(range, row).toStdString());
+        return differences;
     }
 };
 
@@ -266,11 +329,7 @@ TEST_F(SerentaExport, TheOlderTalvex10DesignOpensAsSerentaAndSurvivesASaveAndReo
     ASSERT_TRUE(open(s_older));
     const std::vector<std::string> displays = take_displays();
     ASSERT_EQ(displays.size(), 1u);
-    EXPECT_NE(displays.front().find("Auto-computing junction temperature for Talvex 10 devices requires additional "
-                                    "parameters compared to previous families. Junction temperature will be set to "
-                                    "user entered mode."),
-              std::string::npos)
-        << displays.front();
+    EXPECT_NE(displays.front().find(s_entered_tj_notice), std::string::npos) << displays.front();
 
     const std::vector<std::pair<QString, QString>> cells = {
         {"Family", "Serenta"},
@@ -294,40 +353,97 @@ TEST_F(SerentaExport, TheOlderTalvex10DesignOpensAsSerentaAndSurvivesASaveAndReo
 
     // An I/O row of the older file becomes one row per pin direction with
     // pins (input, output, bidirectional); the LVDS row without pins none.
-    struct IO_ROW
-    {
-        QString module;
-        QString pins;
-        QString direction;
-    };
-    const std::vector<IO_ROW> io_rows = {
-        {"top|status_leds", "4", "Input"},           {"top|status_leds", "8", "Output"},
-        {"top|status_leds", "16", "Bi-directional"}, {"top|ddr4_phy", "24", "Output"},
+    expect_io_rows({
+        {"top|status_leds", "4", "Input"},
+        {"top|status_leds", "8", "Output"},
+        {"top|status_leds", "16", "Bi-directional"},
+        {"top|ddr4_phy", "24", "Output"},
         {"top|ddr4_phy", "80", "Bi-directional"},
-    };
-    for (int row = 0; row < static_cast<int>(io_rows.size()); ++row)
-    {
-        SCOPED_TRACE(row);
-        EXPECT_EQ(cell("IOUSERINPUT_MODULE", row), io_rows[row].module);
-        EXPECT_EQ(cell("IOUSERINPUT_PINS", row), io_rows[row].pins);
-        EXPECT_EQ(cell("IOUSERINPUT_PIN_DIR", row), io_rows[row].direction);
-    }
-    EXPECT_EQ(cell("IOUSERINPUT_MODULE", 5), "");
+    });
     // The transceiver rows of tile k4271a stay, that of k4288a does not.
     const std::vector<QString> xcvr_modules = {"top|eth_mac", "top|eth_100g", "top|pcie_x8", ""};
     for (int row = 0; row < static_cast<int>(xcvr_modules.size()); ++row)
         EXPECT_EQ(cell("XCVRModule", row), xcvr_modules[row]) << row;
 
-    const std::map<QString, std::map<int, QString>> before = m_cells;
-    ASSERT_TRUE(save_reset_and_open("converted.wtr", "LOGICUSERINPUT_NUM_HALF_ALM"));
-    EXPECT_EQ(take_displays(), std::vector<std::string>());
-    std::vector<std::string> differences;
-    for (const auto& [range, rows] : before)
-        for (const auto& [row, text] : rows)
-            if (cell(range, row) != text)
-                differences.push_back(range.toStdString() + " " + std::to_string(row) + ": " + text.toStdString() +
-                                      " | " + cell(range, row).toStdString());
-    EXPECT_EQ(differences, std::vector<std::string>());
+    EXPECT_EQ(cells_changed_by_save_and_reopen("converted.wtr"), std::vector<std::string>());
+}
+
+// The older Pellin 10 design opens as a Serenta design with the auto-compute
+// notice and nothing else: its DSP counts of the two small multiplier modes
+// become halves of blocks, its modes the Serenta ones, its I/O rows one row
+// per pin direction, its transceiver channels second-generation rows, its
+// five rails the three Serenta rails and its power modules their own groups.
+// The estimate is that of a small design; saved and opened again it gives
+// back every cell.
+TEST_F(SerentaExport, TheOlderPellin10DesignOpensAsSerentaAndSurvivesASaveAndReopen)
+{
+    ASSERT_TRUE(open(s_pellin));
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_NE(displays.front().find(s_entered_tj_notice), std::string::npos) << displays.front();
+    EXPECT_EQ(displays.front().find("Row "), std::string::npos) << displays.front();
+
+    const std::vector<std::pair<QString, QString>> cells = {
+        {"Family", "Serenta"},
+        {"Device", "S5M050"},
+        {"PowerChar", "Typical"},
+        {"Main_VCCLVoltage", "0.90 V"},
+        {"Main_TjMode", "User entered"},
+        {"Main_User_Tj", "85"},
+        {"ThermalTA", "40"},
+        {"ThermalPsiCAInput", "0.8"},
+    };
+    for (const auto& [range, expected] : cells)
+        EXPECT_EQ(cell(range), expected) << range.toStdString();
+
+    // 25 multipliers of 18 x 18 bits take 13 blocks, 8 of 12 x 12 bits 4;
+    // the 27 x 27 mode keeps its count.
+    const std::vector<std::pair<QString, QString>> dsp_rows = {{"13", "18 x 19"}, {"4", "12 x 12"}, {"6", "27 x 27"}};
+    for (int row = 0; row < static_cast<int>(dsp_rows.size()); ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell("DSPBlocks", row), dsp_rows[row].first);
+        EXPECT_EQ(cell("DSPMode", row), dsp_rows[row].second);
+    }
+
+    expect_io_rows({
+        {"top|panel_io", "6", "Input"},
+        {"top|panel_io", "10", "Output"},
+        {"top|ddr3_phy", "30", "Output"},
+        {"top|ddr3_phy", "40", "Bi-directional"},
+        {"top|lvds_tx", "8", "Output"},
+    });
+
+    const std::vector<std::pair<QString, QString>> xcvr_rows = {{"top|eth_10g", "10312.5"}, {"top|pcie_x4", "8000"}};
+    for (int row = 0; row < static_cast<int>(xcvr_rows.size()); ++row)
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(cell("XCVRModule", row), xcvr_rows[row].first);
+        EXPECT_EQ(cell("XCVRDataRate", row), xcvr_rows[row].second);
+        EXPECT_EQ(cell("XCVRTileType", row), "k4271a");
+        EXPECT_EQ(cell("XCVRChannels", row), "4");
+        EXPECT_GT(number("XCVRRowPower", row), 0.0);
+    }
+    EXPECT_EQ(cell("XCVRModule", 2), "");
+
+    // Rails VCC, VCCP, VCCERAM, VCCIO and VCCPT of the file: the second and
+    // third have no Serenta counterpart.
+    const std::vector<QString> groups = {"1", "3", "2"};
+    for (int row = 0; row < static_cast<int>(groups.size()); ++row)
+        EXPECT_EQ(cell("ReportRailAssignedRegulatorGroup", row), groups[row]) << row;
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(cell("DovriantPcgId", row), QString::number(row + 1)) << row;
+
+    const double total = number("Main_TotalPower");
+    EXPECT_GT(total, 2.0);
+    EXPECT_LT(total, 30.0);
+    EXPECT_GT(number("Main_StaticPower"), 0.0);
+    EXPECT_GT(number("DSPTotalPower"), 0.0);
+    EXPECT_GT(number("LogicTotalPower"), 0.5);
+    EXPECT_GT(number("ReportRailCurrent"), 1.0);
+    EXPECT_GT(number("Main_JunctionTemp"), number("ThermalTA"));
+
+    EXPECT_EQ(cells_changed_by_save_and_reopen("converted_pellin.wtr"), std::vector<std::string>());
 }
 
 // A header or rail line that the export lacks or spells wrongly gives the
@@ -363,15 +479,52 @@ TEST_F(SerentaExport, ABrokenHeaderGivesTheListedNoticeOnThePageOfItsField)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string text = read_file(s_export.toStdString());
-        const std::size_t at = text.find(c.line);
-        ASSERT_NE(at, std::string::npos);
-        text.replace(at, c.line.size(), c.replacement);
-        ASSERT_TRUE(open(QString::fromStdString(m_work.write("broken.mwtr", text))));
+        ASSERT_TRUE(open_changed(s_export, c.line, c.replacement, "broken.mwtr"));
         const std::vector<std::string> displays = take_displays();
         ASSERT_EQ(displays.size(), 1u);
         const std::string& report = displays.front();
         EXPECT_NE(report.find("Import Warnings on " + c.page + " worksheet."), std::string::npos) << report;
+        EXPECT_NE(report.find(c.notice), std::string::npos) << report;
+    }
+}
+
+// A Pellin 10 design that departs from the sample: an entered junction
+// temperature gives no notice at all; a DSP mode that Serenta lacks, and a
+// count of a small multiplier mode that is no number, give the row notice on
+// the DSP page and the field's default, and the import goes on.
+TEST_F(SerentaExport, APellin10DesignGivesTheListedNoticesOnly)
+{
+    struct CASE
+    {
+        const char* what;
+        std::string line;        // of the sample
+        std::string replacement; // the same part of the line
+        std::string notice;      // on the DSP page; empty: no notice at all
+        QString blocks;          // of the third DSP row
+    };
+    const std::vector<CASE> cases = {
+        {"an entered junction temperature", "Main_TjMode,Auto compute", "Main_TjMode,User entered", "", "6"},
+        {"a DSP mode Serenta lacks", "DSPBlocks,6,DSPMode,27X27", "DSPBlocks,6,DSPMode,9X9",
+         "Row 3: Field(s) \"DSPMode\" for block type \"dsp_row_group\" had unexpected value(s) of \"9X9\".", "6"},
+        {"a count that is no number", "DSPBlocks,6,DSPMode,27X27", "DSPBlocks,six,DSPMode,12X12",
+         "had unexpected value(s) of \"six\".", "0"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open_changed(s_pellin, c.line, c.replacement, "changed.wtr"));
+        const std::vector<std::string> displays = take_displays();
+        EXPECT_EQ(cell("Main_TjMode"), "User entered");
+        EXPECT_EQ(cell("DSPBlocks", 2), c.blocks);
+        EXPECT_EQ(cell("DSPModule", 2), "top|scaler");
+        if (c.notice.empty())
+        {
+            EXPECT_EQ(displays, std::vector<std::string>());
+            continue;
+        }
+        ASSERT_EQ(displays.size(), 1u);
+        const std::string& report = displays.front();
+        EXPECT_NE(report.find("Import Warnings on DSP worksheet."), std::string::npos) << report;
         EXPECT_NE(report.find(c.notice), std::string::npos) << report;
     }
 }

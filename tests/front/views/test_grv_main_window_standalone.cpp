@@ -580,6 +580,36 @@ TEST(GrvMainWindowStandalone, TheTalvex10SampleShowsItsUmtRowsBelowTheTransceive
     EXPECT_TRUE(titles.contains("# Reference Clocks")) << titles.join(", ").toStdString();
 }
 
+// An older Pellin 10 design opened in a Serenta window (the family named on
+// the command line) shows its import notice once, becomes a Serenta design
+// and shows its estimate in the power summary.
+TEST(GrvMainWindowStandalone, AnOlderPellin10DesignOpensAsASerentaDesignWithItsEstimate)
+{
+    BUNDLED_WORLD world("pellin10_for_serenta.wtr", "pellin10_for_serenta.wtr");
+    test_cmdline().set_option(ZANM_CMDLINE::FAMILY_ID, "Serenta");
+    STANDALONE window;
+    const auto notice = answer_next_modal();
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    EXPECT_TRUE(notice->seen);
+    EXPECT_EQ(notice->title, "WTR Import Warnings");
+
+    const auto* family = window.findChild<QComboBox*>("Family");
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(family->currentText(), "Serenta");
+    const auto* summary = window.findChild<QTableWidget*>("m_power_summary_table");
+    ASSERT_NE(summary, nullptr);
+    std::map<QString, double> shown;
+    for (int row = 0; row < summary->rowCount(); ++row)
+        shown[summary->item(row, 0)->text()] = summary->item(row, 1)->text().toDouble();
+    for (const char* label : {"Logic", "RAM", "DSP", "IO", "Transceiver", "Static Power"})
+        EXPECT_GT(shown[label], 0.0) << label;
+    const auto* total = window.findChild<QLineEdit*>("Main_TotalPower");
+    ASSERT_NE(total, nullptr);
+    EXPECT_GT(total->text().toDouble(), 2.0) << total->text().toStdString();
+    EXPECT_LT(total->text().toDouble(), 30.0) << total->text().toStdString();
+}
+
 // The Serenta sample shows each row group in its own table with the rows the
 // model holds (a group the design fills gets five blank rows beyond its
 // rows), the LUTRAM and UMT rows, which the form has no table for, in tables
