@@ -167,8 +167,8 @@ TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
     };
     const std::vector<XCVR_ROW> xcvr_rows = {
         {"Y-Tile", "PCIe Gen5 x8", "0"}, {"Y-Tile", "PIPE", "8"},     {"Y-Tile", "CXL x8", "0"},
-        {"Y-Tile", "PIPE", "8"},         {"Y-Tile", "Disabled", "0"}, {"k4271a", "Disabled", "8"},
-        {"k4271a", "Disabled", "9"},     {"k4288a", "Disabled", "2"}, {"k4288a", "Disabled", "3"},
+        {"Y-Tile", "PIPE", "8"},         {"Y-Tile", "Disabled", "0"}, {"Velot2e", "Disabled", "8"},
+        {"Velot2e", "Disabled", "9"},    {"Velot3", "Disabled", "2"}, {"Velot3", "Disabled", "3"},
         {"Y-Tile", "Disabled", "0"},
     };
     for (int row = 0; row < static_cast<int>(xcvr_rows.size()); ++row)
@@ -284,10 +284,14 @@ TEST_F(SerentaExport, TheOlderTalvex10DesignOpensAsSerentaAndSurvivesASaveAndReo
         EXPECT_EQ(cell("IOUSERINPUT_PIN_DIR", row), io_rows[row].direction);
     }
     EXPECT_EQ(cell("IOUSERINPUT_MODULE", 5), "");
-    // The transceiver rows of tile k4271a stay, that of k4288a does not.
+    // The transceiver rows of the second-generation tile k4271a stay, as
+    // Velot2e rows; that of the third-generation tile k4288a does not.
     const std::vector<QString> xcvr_modules = {"top|eth_mac", "top|eth_100g", "top|pcie_x8", ""};
     for (int row = 0; row < static_cast<int>(xcvr_modules.size()); ++row)
+    {
         EXPECT_EQ(cell("XCVRModule", row), xcvr_modules[row]) << row;
+        EXPECT_EQ(cell("XCVRTileType", row), row < 3 ? "Velot2e" : "Y-Tile") << row;
+    }
 
     const std::map<QString, std::map<int, QString>> before = m_cells;
     ASSERT_TRUE(save_reset_and_open("converted.wtr", "LOGICUSERINPUT_NUM_HALF_ALM"));
