@@ -84,11 +84,10 @@ const SAMPLE s_samples[] = {
      // At the entered 85 °C the rails' worst-case leakage exceeds the total
      // by the statistical savings, which this test takes off on Talvex 10
      // only: the Serenta manager does not give them. The I/O elements count
-     // no routing and no off-chip, analog or digital share, and the Velot3
-     // rows (7 and 8; row 4 is the disabled Y-tile) place no element yet.
+     // no routing and no off-chip, analog or digital share.
      {"rails add up to the total", "0 W: IOOffChipPower@0", "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0",
       "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3",
-      "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: XCVRRowPower@7", "0 W: XCVRRowPower@8"}},
+      "0 W: IORoutingPower@4", "0 W: IORoutingPower@5"}},
     {"talvex10_sample.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
