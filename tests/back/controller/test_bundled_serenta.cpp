@@ -1825,6 +1825,7 @@ struct PLACED
     std::string global_heat_source;
     std::string local_heat_source;
     std::string attribute;
+    double temperature = 0.0; // °C, as the thermal solve left it
 };
 
 std::vector<PLACED> placed(const PE_MANAGER_WV& manager,
@@ -1850,6 +1851,7 @@ std::vector<PLACED> placed(const PE_MANAGER_WV& manager,
             element.config_id = id;
             element.global_heat_source = group.data.global_hs.str();
             element.local_heat_source = group.instance_path;
+            element.temperature = group.pe->get_temperature();
             if (!attribute.empty())
             {
                 const UTN_MICRO_TNODES_ENUM value = group.pe->get_attribute_value(node_type(attribute));
@@ -2370,7 +2372,9 @@ TEST_F(BundledSerentaTransceivers, ThirdGenerationVelotChannelsTakeTheirLocation
 
 // A Velot row sits on one of the device's periphery dice, which its elements
 // take as their global heat source: S5M050 has one, S5M085 two; a die the
-// new device lacks falls back to its first.
+// new device lacks falls back to its first. The thermal solve heats the die
+// that holds the row: the elements that stay on the first die run cooler
+// while the row sits on the second.
 TEST_F(BundledSerentaTransceivers, VelotRowsSitOnTheChosenPeripheryDie)
 {
     using CHOICES = std::vector<QString>;
@@ -2394,6 +2398,25 @@ TEST_F(BundledSerentaTransceivers, VelotRowsSitOnTheChosenPeripheryDie)
     EXPECT_EQ(global_heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt2_aib")),
               std::vector<std::string>{"u1"});
 
+    edit("Main_TjMode", 0, "Computed");
+    edit("ThermalCalcMode", 0, "Find TJ from TA and Psi CA");
+    edit("ThermalPsiCAInput", 0, "2");
+    edit("XCVRChannels", 0, "16");
+    edit("XCVRDataRate", 0, "25781.25");
+    // The second row's channel stays on the first die.
+    const auto staying_temperature = [this] {
+        const std::vector<PLACED> channels = placed(manager(), "xcvr_row_configuration", "wv_vt2e_channel");
+        return channels.empty() ? 0.0 : channels.front().temperature;
+    };
+    const double row_elsewhere = staying_temperature();
+    edit("XCVRVelotDie", 0, "u1");
+    const double row_beside = staying_temperature();
+    EXPECT_GT(row_elsewhere, number(cell("ThermalTA")));
+    EXPECT_GT(row_beside, row_elsewhere + 1.0) << row_elsewhere << " " << row_beside;
+    EXPECT_EQ(cell("Thermal_Errors"), "Errors (0)");
+
+    edit("XCVRChannels", 0, "2");
+    edit("XCVRVelotDie", 0, "u2");
     edit("Device", 0, "S5M050");
     EXPECT_EQ(cell("XCVRVelotDie"), "u1");
     EXPECT_EQ(global_heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt3_lane")), on_u1);
