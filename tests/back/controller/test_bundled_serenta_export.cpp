@@ -305,6 +305,34 @@ TEST_F(SerentaExport, TheOlderTalvex10DesignOpensAsSerentaAndSurvivesASaveAndReo
     EXPECT_EQ(differences, std::vector<std::string>());
 }
 
+// Of an older design's transceiver rows only those of the two
+// second-generation tiles k4271a and k4272a come over, both as Velot2e rows;
+// the rows of the other tiles are left out.
+TEST_F(SerentaExport, OlderTransceiverRowsOfTheSecondGenerationTilesBecomeVelot2eRows)
+{
+    std::string text = read_file(s_older.toStdString());
+    const auto retile = [&text](const std::string& module, const std::string& tile) {
+        const std::size_t line = text.find("XCVRModule," + module + ",");
+        ASSERT_NE(line, std::string::npos) << module;
+        const std::size_t at = text.find("XCVRTileType,", line);
+        ASSERT_NE(at, std::string::npos) << module;
+        const std::size_t start = at + std::string("XCVRTileType,").size();
+        text.replace(start, text.find_first_of(",\r\n", start) - start, tile);
+    };
+    retile("top|eth_100g", "k4271b");
+    retile("top|pcie_x8", "k4272a");
+    ASSERT_TRUE(open(QString::fromStdString(m_work.write("retiled.wtr", text))));
+    take_displays();
+    const std::vector<std::pair<QString, QString>> rows = {
+        {"top|eth_mac", "Velot2e"}, {"top|pcie_x8", "Velot2e"}, {"", "Y-Tile"}};
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+    {
+        EXPECT_EQ(cell("XCVRModule", row), rows[row].first) << row;
+        EXPECT_EQ(cell("XCVRTileType", row), rows[row].second) << row;
+    }
+    EXPECT_GT(number("XCVRRowPower", 1), 0.0);
+}
+
 // A header or rail line that the export lacks or spells wrongly gives the
 // notice that data/README.md lists for it, on the page of its field; the
 // import goes on.
