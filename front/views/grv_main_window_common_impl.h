@@ -95,10 +95,11 @@ const char* const s_ambient_fields[] = {"MainTA", "MainTJMAX", "MainPsiCARecomme
 const char* const s_serenta_removed_fields[] = {"Main_VCCLVoltage",   "Main_VCCIOVoltage",    "Main_VCCEHTVoltage",
                                                 "PLLfPLLUtilization", "PLLATXPLLUtilization", "PLLCMUPLLUtilization",
                                                 "IO3V_Utilization",   "HPSIO_Utilization"};
-// Row tables of Serenta groups that the forms lack: the form's table and the
-// group whose table goes below it.
+// Row tables of Serenta groups that the forms lack: the table and the group
+// whose table goes below it (a table added before may hold the next).
 const std::pair<const char*, const char*> s_serenta_added_row_tables[] = {{"logic_row_group", "lutram_row_group"},
-                                                                          {"xcvr_row", "umt_row"}};
+                                                                          {"xcvr_row", "umt_row"},
+                                                                          {"umt_row", "xcvr_pll_row"}};
 const char* const s_talvex10_removed_fields[] = {"HSSIAIBPower", "RAMESRAMUtilization"};
 // Fields of the form that no family feeds: the Thermal page's single Psi JC
 // Max editor (the thermal table shows the value at each of its three core
@@ -548,8 +549,8 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::remove_family_fields_and_tabs(ZAN_FAMIL
 
     if (family == ZAN_FAMILY::WAVENHOLT)
     {
-        // Serenta's LUTRAM rows share the Logic page, its UMT rows the
-        // Transceiver page.
+        // Serenta's LUTRAM rows share the Logic page, its UMT and
+        // transceiver PLL rows the Transceiver page.
         for (const auto& [beside, name] : s_serenta_added_row_tables)
             add_row_table_below(QString::fromLatin1(beside), QString::fromLatin1(name));
         remove_tab(this->m_adc_tab);

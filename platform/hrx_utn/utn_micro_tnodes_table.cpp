@@ -526,6 +526,9 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"wv_ehip_core", 29256},
     // The AIB that links a precision-time-protocol hard IP to the fabric.
     {"wv_ptp_aib", 29257},
+    // A third-generation Velot channel and its AIB.
+    {"wv_vt3_lane", 29264},
+    {"wv_vt3_aib", 29265},
 
     // The Talvex 10 leakage tree of the engine stand-in: the margin-of-supply
     // factors of a base device (a rail node holds its sigma factor) and the

@@ -84,11 +84,9 @@ const SAMPLE s_samples[] = {
      {"ThermalTotalPower", "Main_PLLDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
       "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "PLLTotalPower", "XCVRRowPower@4"},
      // The second-generation manager gives no routing and no off-chip power
-     // (it answers both queries with 0), and the Velot3 rows (7 and 8; row 4
-     // is the disabled Y-tile) place no element yet.
+     // (it answers both queries with 0).
      {"0 W: IOOffChipPower@0", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
-      "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: XCVRRowPower@7",
-      "0 W: XCVRRowPower@8"}},
+      "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5"}},
     {"talvex10_sample.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,

@@ -1833,8 +1833,10 @@ TEST_F(BundledSerentaModel, EntriesOnEveryPageSurviveASaveResetAndOpen)
 struct PLACED
 {
     unsigned config_id = 0;
+    std::string global_heat_source;
     std::string local_heat_source;
     std::string attribute;
+    double temperature = 0.0; // °C, as the thermal solve left it
 };
 
 std::vector<PLACED> placed(const PE_MANAGER_WV& manager,
@@ -1858,7 +1860,9 @@ std::vector<PLACED> placed(const PE_MANAGER_WV& manager,
                 continue;
             PLACED element;
             element.config_id = id;
+            element.global_heat_source = group.data.global_hs.str();
             element.local_heat_source = group.instance_path;
+            element.temperature = group.pe->get_temperature();
             if (!attribute.empty())
             {
                 const UTN_MICRO_TNODES_ENUM value = group.pe->get_attribute_value(node_type(attribute));
@@ -1869,6 +1873,14 @@ std::vector<PLACED> placed(const PE_MANAGER_WV& manager,
         }
     }
     return result;
+}
+
+std::vector<std::string> global_heat_sources_of(const std::vector<PLACED>& elements)
+{
+    std::vector<std::string> values;
+    for (const PLACED& element : elements)
+        values.push_back(element.global_heat_source);
+    return values;
 }
 
 std::vector<std::string> attributes_of(const std::vector<PLACED>& elements)
@@ -2223,8 +2235,8 @@ TEST_F(BundledSerentaTransceivers, AnExportsTransceiverLinesFillTheRows)
     };
     const char* const modulation[] = {
         "NRZ", "NRZ", "NRZ", "NRZ", "NRZ", "NRZ", "NRZ", "NRZ, paired channels", "NRZ, paired channels", "PAM4"};
-    const char* const tiles[] = {"Y-Tile", "Y-Tile", "Y-Tile", "Y-Tile", "k4271a",
-                                 "k4271a", "k4271a", "k4288a", "k4288a", "k4288a"};
+    const char* const tiles[] = {"Y-Tile",  "Y-Tile",  "Y-Tile", "Y-Tile", "Velot2e",
+                                 "Velot2e", "Velot2e", "Velot3", "Velot3", "Velot3"};
     for (int row = 0; row < 10; ++row)
     {
         SCOPED_TRACE(row);
@@ -2236,10 +2248,8 @@ TEST_F(BundledSerentaTransceivers, AnExportsTransceiverLinesFillTheRows)
         EXPECT_EQ(cell("XCVRTileType", row), tiles[row]);
         // The second-generation rows take the export's VCCERT voltage.
         EXPECT_EQ(cell("XCVRVccerVoltage", row), row >= 4 && row < 7 ? "1.12" : "1.03");
-        // The Y-tile and second-generation rows draw; the third-generation
-        // rows place no element yet.
-        const bool third_generation = row >= 7;
-        EXPECT_EQ(number(cell("XCVRRowPower", row)) > 0.0, !third_generation);
+        // Every row, Y-tile and second- and third-generation Velot, draws.
+        EXPECT_GT(number(cell("XCVRRowPower", row)), 0.0);
     }
     EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
 }
@@ -2302,7 +2312,7 @@ TEST_F(BundledSerentaTransceivers, VelotChannelsTakeTheHeatSourcesOfTheirLocatio
         {"0", "0", {}, {}},
     };
     set_rows({{"0", "Disabled", "0", "1"}});
-    edit("XCVRTileType", 0, "k4271a");
+    edit("XCVRTileType", 0, "Velot2e");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.starting_channel) + " " + c.channels);
@@ -2321,6 +2331,107 @@ TEST_F(BundledSerentaTransceivers, VelotChannelsTakeTheHeatSourcesOfTheirLocatio
     EXPECT_LT(slow, 4 * 0.3);
     edit("XCVRDataRate", 0, "25781.25");
     EXPECT_GT(number(cell("XCVRRowPower")), 2 * slow);
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// A third-generation Velot row places a channel and an AIB per channel at
+// the heat sources of their locations, counted round the die's 24; a row
+// whose data runs through the PCIe hard IP has no AIBs. PAM4 doubles the
+// channel's parallel clock, so the row draws more than at NRZ.
+TEST_F(BundledSerentaTransceivers, ThirdGenerationVelotChannelsTakeTheirLocations)
+{
+    const struct
+    {
+        const char* starting_channel;
+        const char* channels;
+        const char* protocol_mode;
+        std::vector<std::string> channel_sources;
+        std::vector<std::string> aib_sources;
+    } cases[] = {
+        {"4", "2", "Basic", {"vt3_ch_4", "vt3_ch_5"}, {"vt3_aib_4", "vt3_aib_5"}},
+        {"22", "3", "Basic", {"vt3_ch_22", "vt3_ch_23", "vt3_ch_0"}, {"vt3_aib_22", "vt3_aib_23", "vt3_aib_0"}},
+        {"0", "2", "PCIe Gen3 Hard IP", {"vt3_ch_0", "vt3_ch_1"}, {}},
+        {"0", "0", "Basic", {}, {}},
+    };
+    set_rows({{"0", "Disabled", "0", "1"}});
+    edit("XCVRTileType", 0, "Velot3");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.starting_channel) + " " + c.channels + " " + c.protocol_mode);
+        edit("XCVRProtMode", 0, c.protocol_mode);
+        edit("XCVRStartingChannel", 0, c.starting_channel);
+        edit("XCVRChannels", 0, c.channels);
+        EXPECT_EQ(heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt3_lane")), c.channel_sources);
+        EXPECT_EQ(heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt3_aib")), c.aib_sources);
+    }
+    // The other tiles' elements stay with their rows.
+    EXPECT_TRUE(placed(manager(), "xcvr_row_configuration", "wv_vt2e_channel").empty());
+    EXPECT_TRUE(placed(manager(), "xcvr_row_configuration", "wv_tvk_lane").empty());
+    edit("XCVRProtMode", 0, "Basic");
+    edit("XCVRChannels", 0, "4");
+    edit("XCVRDataRate", 0, "25781.25");
+    edit("XCVRModulationMode", 0, "NRZ");
+    const double nrz = number(cell("XCVRRowPower"));
+    // About 0.2 W a channel at 25.78125 Gbps.
+    EXPECT_GT(nrz, 4 * 0.1);
+    EXPECT_LT(nrz, 4 * 0.4);
+    edit("XCVRModulationMode", 0, "PAM4");
+    EXPECT_GT(number(cell("XCVRRowPower")), nrz);
+    EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// A Velot row sits on one of the device's periphery dice, which its elements
+// take as their global heat source: S5M050 has one, S5M085 two; a die the
+// new device lacks falls back to its first. The thermal solve heats the die
+// that holds the row: the elements that stay on the first die run cooler
+// while the row sits on the second.
+TEST_F(BundledSerentaTransceivers, VelotRowsSitOnTheChosenPeripheryDie)
+{
+    using CHOICES = std::vector<QString>;
+    set_rows({{"0", "Disabled", "0", "2"}, {"0", "Disabled", "4", "1"}});
+    edit("XCVRTileType", 0, "Velot3");
+    edit("XCVRTileType", 1, "Velot2e");
+    EXPECT_EQ(choices("XCVRVelotDie"), CHOICES{"u1"});
+    EXPECT_EQ(cell("XCVRVelotDie"), "u1");
+    const std::vector<std::string> on_u1(2, "u1");
+    EXPECT_EQ(global_heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt3_lane")), on_u1);
+    EXPECT_EQ(global_heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt3_aib")), on_u1);
+
+    edit("Device", 0, "S5M085");
+    EXPECT_EQ(choices("XCVRVelotDie"), (CHOICES{"u1", "u2"}));
+    edit("XCVRVelotDie", 0, "u2");
+    const std::vector<std::string> on_u2(2, "u2");
+    EXPECT_EQ(global_heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt3_lane")), on_u2);
+    EXPECT_EQ(global_heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt3_aib")), on_u2);
+    EXPECT_EQ(global_heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt2e_channel")),
+              std::vector<std::string>{"u1"});
+    EXPECT_EQ(global_heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt2_aib")),
+              std::vector<std::string>{"u1"});
+
+    edit("Main_TjMode", 0, "Computed");
+    edit("ThermalCalcMode", 0, "Find TJ from TA and Psi CA");
+    edit("ThermalPsiCAInput", 0, "2");
+    edit("XCVRChannels", 0, "16");
+    edit("XCVRDataRate", 0, "25781.25");
+    // The second row's channel stays on the first die.
+    const auto staying_temperature = [this] {
+        const std::vector<PLACED> channels = placed(manager(), "xcvr_row_configuration", "wv_vt2e_channel");
+        return channels.empty() ? 0.0 : channels.front().temperature;
+    };
+    const double row_elsewhere = staying_temperature();
+    edit("XCVRVelotDie", 0, "u1");
+    const double row_beside = staying_temperature();
+    EXPECT_GT(row_elsewhere, number(cell("ThermalTA")));
+    EXPECT_GT(row_beside, row_elsewhere + 1.0) << row_elsewhere << " " << row_beside;
+    EXPECT_EQ(cell("Thermal_Errors"), "Errors (0)");
+
+    edit("XCVRChannels", 0, "2");
+    edit("XCVRVelotDie", 0, "u2");
+    edit("Device", 0, "S5M050");
+    EXPECT_EQ(cell("XCVRVelotDie"), "u1");
+    EXPECT_EQ(global_heat_sources_of(placed(manager(), "xcvr_row_configuration", "wv_vt3_lane")), on_u1);
+    EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
@@ -2344,7 +2455,7 @@ TEST_F(BundledSerentaTransceivers, EthernetHardIpsTakeTheHeatSourceOfTheirChanne
         {"Bypass", "0", "12", {}},
     };
     set_rows({{"0", "Disabled", "0", "1"}});
-    edit("XCVRTileType", 0, "k4271a");
+    edit("XCVRTileType", 0, "Velot2e");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.mode) + " " + c.starting_channel + " " + c.channels);

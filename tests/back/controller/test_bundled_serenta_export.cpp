@@ -259,8 +259,8 @@ TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
     };
     const std::vector<XCVR_ROW> xcvr_rows = {
         {"Y-Tile", "PCIe Gen5 x8", "0"}, {"Y-Tile", "PIPE", "8"},     {"Y-Tile", "CXL x8", "0"},
-        {"Y-Tile", "PIPE", "8"},         {"Y-Tile", "Disabled", "0"}, {"k4271a", "Disabled", "8"},
-        {"k4271a", "Disabled", "9"},     {"k4288a", "Disabled", "2"}, {"k4288a", "Disabled", "3"},
+        {"Y-Tile", "PIPE", "8"},         {"Y-Tile", "Disabled", "0"}, {"Velot2e", "Disabled", "8"},
+        {"Velot2e", "Disabled", "9"},    {"Velot3", "Disabled", "2"}, {"Velot3", "Disabled", "3"},
         {"Y-Tile", "Disabled", "0"},
     };
     for (int row = 0; row < static_cast<int>(xcvr_rows.size()); ++row)
@@ -360,10 +360,14 @@ TEST_F(SerentaExport, TheOlderTalvex10DesignOpensAsSerentaAndSurvivesASaveAndReo
         {"top|ddr4_phy", "24", "Output"},
         {"top|ddr4_phy", "80", "Bi-directional"},
     });
-    // The transceiver rows of tile k4271a stay, that of k4288a does not.
+    // The transceiver rows of the second-generation tile k4271a stay, as
+    // Velot2e rows; that of the third-generation tile k4288a does not.
     const std::vector<QString> xcvr_modules = {"top|eth_mac", "top|eth_100g", "top|pcie_x8", ""};
     for (int row = 0; row < static_cast<int>(xcvr_modules.size()); ++row)
+    {
         EXPECT_EQ(cell("XCVRModule", row), xcvr_modules[row]) << row;
+        EXPECT_EQ(cell("XCVRTileType", row), row < 3 ? "Velot2e" : "Y-Tile") << row;
+    }
 
     EXPECT_EQ(cells_changed_by_save_and_reopen("converted.wtr"), std::vector<std::string>());
 }
@@ -444,6 +448,34 @@ TEST_F(SerentaExport, TheOlderPellin10DesignOpensAsSerentaAndSurvivesASaveAndReo
     EXPECT_GT(number("Main_JunctionTemp"), number("ThermalTA"));
 
     EXPECT_EQ(cells_changed_by_save_and_reopen("converted_pellin.wtr"), std::vector<std::string>());
+}
+
+// Of an older design's transceiver rows only those of the two
+// second-generation tiles k4271a and k4272a come over, both as Velot2e rows;
+// the rows of the other tiles are left out.
+TEST_F(SerentaExport, OlderTransceiverRowsOfTheSecondGenerationTilesBecomeVelot2eRows)
+{
+    std::string text = read_file(s_older.toStdString());
+    const auto retile = [&text](const std::string& module, const std::string& tile) {
+        const std::size_t line = text.find("XCVRModule," + module + ",");
+        ASSERT_NE(line, std::string::npos) << module;
+        const std::size_t at = text.find("XCVRTileType,", line);
+        ASSERT_NE(at, std::string::npos) << module;
+        const std::size_t start = at + std::string("XCVRTileType,").size();
+        text.replace(start, text.find_first_of(",\r\n", start) - start, tile);
+    };
+    retile("top|eth_100g", "k4271b");
+    retile("top|pcie_x8", "k4272a");
+    ASSERT_TRUE(open(QString::fromStdString(m_work.write("retiled.wtr", text))));
+    take_displays();
+    const std::vector<std::pair<QString, QString>> rows = {
+        {"top|eth_mac", "Velot2e"}, {"top|pcie_x8", "Velot2e"}, {"", "Y-Tile"}};
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+    {
+        EXPECT_EQ(cell("XCVRModule", row), rows[row].first) << row;
+        EXPECT_EQ(cell("XCVRTileType", row), rows[row].second) << row;
+    }
+    EXPECT_GT(number("XCVRRowPower", 1), 0.0);
 }
 
 // A header or rail line that the export lacks or spells wrongly gives the

@@ -1153,12 +1153,29 @@ TEST(GrvMainWindowBundled, SerentaComesUpBoundToTheForm)
     ASSERT_TRUE(bring_up_on_bundled_data(window, ZAN_FAMILY::WAVENHOLT, unbound));
     // Shown fields of the Serenta data that the form has no editor for: the
     // report's junction temperature (the thermal forms show it as the
-    // temperature in use), and the transceiver page's PLL rows, which the
-    // form has no table for yet (their power shows in the page summary and
-    // rail currents). The transceiver page's UMT rows and the Logic page's
-    // LUTRAM rows have tables that the window adds below the form's.
-    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "xcvr_pll_row"};
+    // temperature in use). The transceiver page's UMT and PLL rows and the
+    // Logic page's LUTRAM rows have tables that the window adds below the
+    // form's.
+    const std::set<std::string> known_in_data = {"Main_JunctionTemp"};
     EXPECT_EQ(unbound, known_in_data);
+
+    // The transceiver PLL rows are edited in their table: an entered count
+    // reaches the model, and the row's power follows.
+    auto* plls = window.findChild<QAbstractItemView*>("xcvr_pll_row");
+    ASSERT_NE(plls, nullptr);
+    ASSERT_NE(plls->model(), nullptr);
+    QAbstractItemModel& pll_rows = *plls->model();
+    int count_column = -1;
+    for (int column = 0; column < pll_rows.columnCount(); ++column)
+        if (pll_rows.headerData(column, Qt::Horizontal).toString().simplified() == "# PLLs")
+            count_column = column;
+    ASSERT_GE(count_column, 0);
+    const QModelIndex count = pll_rows.index(0, count_column);
+    EXPECT_TRUE(pll_rows.flags(count) & Qt::ItemIsEditable);
+    ASSERT_TRUE(pll_rows.setData(count, QStringLiteral("3"), Qt::EditRole));
+    const GRV_ZAN_INSTANCE& zan = *window.m_zan;
+    EXPECT_EQ(zan.find_range("XCVRPllCount", __func__, __LINE__)->get_value(0, 0), QStringLiteral("3"));
+    EXPECT_GT(zan.find_range("XCVRPllRowPower", __func__, __LINE__)->get_value(0, 0).toDouble(), 0.0);
 
     const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, main_window_objects());
     EXPECT_EQ(binding.unbound, std::vector<std::string>{});

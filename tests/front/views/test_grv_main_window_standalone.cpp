@@ -612,8 +612,9 @@ TEST(GrvMainWindowStandalone, AnOlderPellin10DesignOpensAsASerentaDesignWithItsE
 
 // The Serenta sample shows each row group in its own table with the rows the
 // model holds (a group the design fills gets five blank rows beyond its
-// rows), the LUTRAM and UMT rows, which the form has no table for, in tables
-// below the logic and transceiver rows.
+// rows; the transceiver PLL rows, which it leaves empty, keep their default
+// row), the LUTRAM, UMT and transceiver PLL rows, which the form has no
+// table for, in tables below the logic, transceiver and UMT rows.
 TEST(GrvMainWindowStandalone, TheSerentaSampleShowsEachRowGroupWithItsRows)
 {
     BUNDLED_WORLD world("serenta_sample.wtr", "serenta_sample.wtr");
@@ -628,7 +629,7 @@ TEST(GrvMainWindowStandalone, TheSerentaSampleShowsEachRowGroupWithItsRows)
     } cases[] = {
         {"logic_row_group", nullptr, 4}, {"lutram_row_group", "logic_row_group", 4},
         {"xcvr_row", nullptr, 7},        {"umt_row", "xcvr_row", 6},
-        {"pll_row_group", nullptr, 5},
+        {"xcvr_pll_row", "umt_row", 1},  {"pll_row_group", nullptr, 5},
     };
     for (const auto& c : cases)
     {
