@@ -424,7 +424,7 @@ TEST_F(SerentaExport, TheOlderPellin10DesignOpensAsSerentaAndSurvivesASaveAndReo
         SCOPED_TRACE(row);
         EXPECT_EQ(cell("XCVRModule", row), xcvr_rows[row].first);
         EXPECT_EQ(cell("XCVRDataRate", row), xcvr_rows[row].second);
-        EXPECT_EQ(cell("XCVRTileType", row), "k4271a");
+        EXPECT_EQ(cell("XCVRTileType", row), "Velot2e");
         EXPECT_EQ(cell("XCVRChannels", row), "4");
         EXPECT_GT(number("XCVRRowPower", row), 0.0);
     }
