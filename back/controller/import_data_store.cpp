@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 
 const std::string IMPORT_DATA_STORE::s_block_key = "BLOCK";
 
@@ -60,7 +61,7 @@ uint32_t IMPORT_DATA_STORE::intern(std::string_view name)
     {
         ZAN_ASSERT(name.size() <= UINT32_MAX - m_text.size());
         begin = static_cast<uint32_t>(m_text.size());
-        m_text.append(name);
+        m_text.insert(m_text.end(), name.begin(), name.end());
     }
     m_names.push_back(NAME{begin, static_cast<uint32_t>(name.size())});
     // Grown before more than three quarters of the slots are used.
@@ -165,12 +166,18 @@ void IMPORT_DATA_STORE::file_lines()
     if (m_scattered.empty())
         return;
     // The scattered lines of each block in the order they were added, after
-    // the block's range; those of a block of hash maps become hash maps.
-    std::stable_sort(m_scattered.begin(), m_scattered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // the block's range (sorted by block by counting); those of a block of
+    // hash maps become hash maps.
+    std::vector<uint32_t> ends(m_block_lines.size() + 1, 0);
+    for (const auto& scattered : m_scattered)
+        ++ends[scattered.first + 1];
+    std::partial_sum(ends.begin(), ends.end(), ends.begin());
+    std::vector<uint32_t> order(m_scattered.size());
+    for (const auto& scattered : m_scattered)
+        order[ends[scattered.first]++] = scattered.second;
+    // ends[block] is now where the block's scattered lines end in order.
     std::deque<LINE> lines;
     std::deque<RANGE> ranges;
-    auto scattered = m_scattered.begin();
     for (uint32_t block = 0; block < m_block_lines.size(); ++block)
     {
         HASH_LINES* const made = hashes(block);
@@ -178,14 +185,14 @@ void IMPORT_DATA_STORE::file_lines()
         const auto begin = static_cast<uint32_t>(lines.size());
         if (made == nullptr)
             lines.insert(lines.end(), m_lines.begin() + range.begin, m_lines.begin() + range.end);
-        for (; scattered != m_scattered.end() && scattered->first == block; ++scattered)
+        for (std::size_t at = block == 0 ? 0 : ends[block - 1]; at < ends[block]; ++at)
         {
             if (made == nullptr)
             {
-                lines.push_back(m_lines[scattered->second]);
+                lines.push_back(m_lines[order[at]]);
                 continue;
             }
-            std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, m_lines[scattered->second]));
+            std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, m_lines[order[at]]));
             made->push_back(hash.get());
             hash.release();
         }

@@ -2,6 +2,8 @@
 
 #include "etl_hash.h"
 
+#include <boost/container/vector.hpp>
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -53,7 +55,7 @@ public:
     uint32_t find(std::string_view name) const;
     std::string_view name(uint32_t id) const
     {
-        return std::string_view(m_text).substr(m_names[id].begin, m_names[id].size);
+        return std::string_view(m_text.data() + m_names[id].begin, m_names[id].size);
     }
     // The name as a text of its own, made the first time it is asked for and
     // kept as long as the store.
@@ -61,11 +63,14 @@ public:
     std::size_t name_count() const { return m_names.size(); }
 
     // The text that names and values are read from; a reader appends to it
-    // and makes pairs of its parts.
-    std::string& text() { return m_text; }
+    // and makes pairs of its parts. It grows without filling the new room
+    // first (boost::container::default_init), so that a file is read
+    // straight into it.
+    typedef boost::container::vector<char> TEXT;
+    TEXT& text() { return m_text; }
     std::string_view value(const PAIR& pair) const
     {
-        return std::string_view(m_text).substr(pair.value_begin, pair.value_size);
+        return std::string_view(m_text.data() + pair.value_begin, pair.value_size);
     }
     std::deque<PAIR>& pairs() { return m_pairs; }
     const PAIR& pair(const LINE& line, uint32_t place) const { return m_pairs[line.first_pair + place]; }
@@ -147,7 +152,7 @@ private:
     // belongs.
     std::size_t slot_of(std::string_view name) const;
 
-    std::string m_text;
+    TEXT m_text;
     std::deque<NAME> m_names;
     // Open addressing over the names: each slot holds a name number + 1, or
     // 0 when free; a power of two of slots, at most three quarters used.
