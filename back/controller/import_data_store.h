@@ -84,7 +84,7 @@ public:
     // The number of filed lines of a block.
     std::size_t line_count(uint32_t block) const;
     // A filed line of a block whose lines are not hash maps.
-    const LINE& line(uint32_t block, std::size_t index) const { return m_lines[m_block_lines[block].begin + index]; }
+    const LINE& line(uint32_t block, std::size_t index) const { return m_lines[m_block_begin[block] + index]; }
     // The lines of a block as hash maps, or null when not asked for so.
     HASH_LINES* hashes(uint32_t block) const;
     // The lines of a block as hash maps of key to value, made once.
@@ -127,12 +127,6 @@ private:
         uint32_t begin;
         uint32_t size;
     };
-    // Where a block's lines lie in m_lines.
-    struct RANGE
-    {
-        uint32_t begin;
-        uint32_t end;
-    };
     // Hash map lines, owned: copied deeply and deleted with the store.
     struct OWNED_LINES
     {
@@ -162,13 +156,15 @@ private:
     // block name (s_none: none).
     std::deque<uint32_t> m_block_names;
     std::deque<uint32_t> m_block_of_name;
-    // The lines, each block's together: most files give a block's lines one
-    // after the other, and such lines are filed where they were added. A
-    // line added away from its block's others waits in m_scattered (block,
-    // line) until file_lines moves the lines block by block.
+    // The lines, each block's together and the blocks in order: each block's
+    // lines begin at m_block_begin and end where the next block's begin.
+    // Most files give a block's lines one after the other, so that the
+    // lines of the newest block are filed at the end as they are added. Any
+    // other line waits in m_scattered (block, line) until file_lines moves
+    // the lines block by block.
     std::deque<LINE> m_lines;
-    std::deque<RANGE> m_block_lines;
-    std::vector<std::pair<uint32_t, uint32_t>> m_scattered;
+    std::deque<uint32_t> m_block_begin;
+    std::vector<std::pair<uint32_t, LINE>> m_scattered;
     // Made by queries of a constant store.
     mutable std::map<uint32_t, OWNED_LINES> m_hashes;
     mutable std::unordered_map<uint32_t, std::string> m_name_strings;
