@@ -21,8 +21,8 @@
 // few numbers, however many there are and however small the blocks.
 //
 // Blocks are known by their number, in the order they were made. Lines are
-// added to a read's list first and filed by block when the read is done
-// (file_lines). A block's lines are made into hash maps only when a caller
+// filed by block: a line that cannot be filed at once waits until the read
+// is done (file_lines). A block's lines are made into hash maps only when a caller
 // asks for them so (hash_lines); callers may change the hash maps, so from
 // then on they are the block's lines.
 class IMPORT_DATA_STORE
@@ -89,11 +89,11 @@ public:
     HASH_LINES* hashes(uint32_t block) const;
     // The lines of a block as hash maps of key to value, made once.
     HASH_LINES& hash_lines(uint32_t block) const;
-    // Adds a line to a block's lines; filed at once when it follows the
-    // block's last line, else by file_lines.
+    // Adds a line to a block's lines; filed at once when the block is the
+    // newest (its lines are the last ones), else by file_lines.
     void add_line(uint32_t block, const LINE& line);
-    // Files the lines added since the last call that did not follow their
-    // blocks' last lines, in the order they were added.
+    // Files the lines added since the last call that were not filed at once,
+    // in the order they were added.
     void file_lines();
     bool holds_hash_lines() const { return !m_hashes.empty(); }
     // Calls visit(key_id, key, value) for each pair of a line of a block,
