@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <boost/container/vector.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <deque>
@@ -49,6 +51,19 @@ const std::size_t s_write_chunk_size = 1 << 20;
 bool is_one_line_block(std::string_view key)
 {
     return std::find(std::begin(s_one_line_blocks), std::end(s_one_line_blocks), key) != std::end(s_one_line_blocks);
+}
+
+// Equality of two short texts, compared in line: keys are a few bytes long.
+bool same_short_text(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t at = 0; at < a.size(); ++at)
+    {
+        if (a[at] != b[at])
+            return false;
+    }
+    return true;
 }
 
 std::string line_error_prefix(int line_number)
@@ -109,10 +124,11 @@ std::size_t decode_in_place(char* value, std::size_t size)
 // too (a value of only double quotes is empty).
 void check_pair_key(std::string_view key, std::string_view raw_value, int line_number)
 {
-    const bool value_empty = raw_value.find_first_not_of('"') == std::string_view::npos;
-    ZAN_ASSERT_MSG(!key.empty() || value_empty,
+    if (!key.empty())
+        return;
+    ZAN_ASSERT_MSG(raw_value.find_first_not_of('"') == std::string_view::npos,
                    line_error_prefix(line_number) + "The line contains data in unexpected format.");
-    ZAN_ASSERT_MSG(!key.empty(), s_spreadsheet_message);
+    throw ZAN_EXCEPTION(s_spreadsheet_message, __FILE__, __LINE__);
 }
 
 // Appends a value with ",", line breaks and double quotes as their tokens. A
@@ -173,13 +189,78 @@ void check_written_names(const std::string& file_name,
             });
     }
 }
+
+// Refuses a text that the stream found past its size limit.
+void check_text_size(MTL_ZIF_STREAMBUF::FAILURE failure, const std::string& file_name, std::size_t max_text_size)
+{
+    ZAN_ASSERT_MSG(failure != MTL_ZIF_STREAMBUF::TOO_LARGE, too_large_prefix(file_name) + "its text exceeds " +
+                                                                std::to_string(max_text_size) +
+                                                                " bytes. Aborting import.");
+}
+
+// Reads the whole text of the file after what text holds, straight into it
+// with room taken at once for as much as the stream expects; the stream and
+// its buffers are gone on return. A text that ends early (damaged or too
+// large) is read up to there and its failure returned, so that the lines
+// before are filed and their failures come first.
+MTL_ZIF_STREAMBUF::FAILURE read_text(IMPORT_DATA_STORE::TEXT& text,
+                                     const std::string& file_name,
+                                     std::size_t max_text_size)
+{
+    MTL_ZIFSTREAM stream(file_name.c_str(), 1, s_file_key, sizeof(s_file_key), max_text_size);
+    // The stream refuses a text past its limit at opening or while it is read.
+    check_text_size(stream.failure(), file_name, max_text_size);
+    ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
+
+    auto* const buffer = static_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf());
+    constexpr std::size_t chunk = MTL_ZIF_STREAMBUF::s_chunk_size;
+    std::size_t end = text.size();
+    try
+    {
+        text.resize(end + buffer->text_size_hint(), boost::container::default_init);
+        for (;;)
+        {
+            // Whole chunks are read in place; the last one, or one past the
+            // room taken, is copied.
+            std::size_t size = 0;
+            if (text.size() - end >= chunk)
+            {
+                size = buffer->read_text(text.data() + end);
+            }
+            else
+            {
+                const std::string_view piece = buffer->take_text();
+                size = piece.size();
+                if (text.size() - end < size)
+                    text.resize(end + std::max(end, chunk), boost::container::default_init);
+                std::copy(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(end));
+            }
+            if (size == 0)
+                break;
+            ZAN_ASSERT(size <= UINT32_MAX - end);
+            end += size;
+        }
+    }
+    catch (const std::ios_base::failure&)
+    {
+    }
+    catch (...)
+    {
+        text.resize(end);
+        throw;
+    }
+    text.resize(end);
+    if (text.capacity() - end > end / 8)
+        text.shrink_to_fit();
+    return stream.failure();
+}
 } // namespace
 
 struct IMPORT_DATA::READ_STATE
 {
-    // Per name number, the number of the line that holds it last, to find a
-    // key repeated on a line.
-    std::deque<int> key_line;
+    // Per name number, whether the line being read holds it already, to find
+    // a key repeated on a line; cleared when the line is filed.
+    std::vector<bool> on_line;
     // The keys of the lines before and their name numbers, by their place
     // on the line (up to s_recent_places): lines mostly repeat them, and a
     // key equal to the one at its place needs no lookup.
@@ -205,81 +286,12 @@ IMPORT_DATA::IMPORT_DATA(const IMPORT_DATA& other) = default;
 IMPORT_DATA& IMPORT_DATA::operator=(const IMPORT_DATA& other) = default;
 IMPORT_DATA::~IMPORT_DATA() = default;
 
-std::istream& IMPORT_DATA::get_line_safe(std::istream& stream, std::string& line)
-{
-    line.clear();
-    std::streambuf* const buffer = stream.rdbuf();
-    if (!stream.good() || buffer == nullptr)
-    {
-        stream.setstate(std::ios::failbit);
-        return stream;
-    }
-    try
-    {
-        for (;;)
-        {
-            const int c = buffer->sbumpc();
-            if (c == std::char_traits<char>::eof())
-            {
-                // A last line without line end is returned whole; the end is
-                // reported by the next read.
-                if (line.empty())
-                    stream.setstate(std::ios::eofbit | std::ios::failbit);
-                return stream;
-            }
-            if (c == '\n')
-                return stream;
-            if (c == '\r')
-            {
-                if (buffer->sgetc() == '\n')
-                    buffer->sbumpc();
-                return stream;
-            }
-            line += std::char_traits<char>::to_char_type(c);
-        }
-    }
-    catch (...)
-    {
-        stream.setstate(std::ios::badbit);
-    }
-    return stream;
-}
-
 void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_size)
 {
     // Also when the read fails half-way: what was filed so far stays.
     m_revision = next_revision();
-    MTL_ZIFSTREAM stream(file_name.c_str(), 1, s_file_key, sizeof(s_file_key), max_text_size);
-    // The stream refuses a text past its limit at opening or while it is read.
-    const auto check_size = [&stream, &file_name] {
-        ZAN_ASSERT_MSG(!stream.is_too_large(), too_large_prefix(file_name) + "its text exceeds " +
-                                                   std::to_string(stream.get_max_text_size()) +
-                                                   " bytes. Aborting import.");
-    };
-    check_size();
-    ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
-
-    // The whole text, read into one buffer, with room taken at once for as
-    // much as the stream expects. A text that ends early (damaged or too
-    // large) is read up to there: the lines before are filed, and their
-    // failures come first.
-    auto* const buffer = static_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf());
-    std::string& text = m_store.text();
-    const std::size_t begin = text.size();
-    text.reserve(begin + buffer->text_size_hint());
-    bool ended_early = false;
-    try
-    {
-        for (std::string_view piece = buffer->take_text(); !piece.empty(); piece = buffer->take_text())
-        {
-            ZAN_ASSERT(piece.size() <= UINT32_MAX - text.size());
-            text.append(piece);
-        }
-    }
-    catch (const std::ios_base::failure&)
-    {
-        ended_early = true;
-    }
+    const std::size_t begin = m_store.text().size();
+    const MTL_ZIF_STREAMBUF::FAILURE failure = read_text(m_store.text(), file_name, max_text_size);
 
     // What the read keeps from line to line is gone before the lines are
     // filed, which takes memory of its own.
@@ -287,7 +299,7 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     try
     {
         READ_STATE state;
-        line_number = load_lines(state, file_name, begin, !ended_early);
+        line_number = load_lines(state, file_name, begin, failure == MTL_ZIF_STREAMBUF::NO_FAILURE);
     }
     catch (...)
     {
@@ -295,20 +307,17 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
         throw;
     }
     m_store.file_lines();
-    if (!ended_early)
+    if (failure == MTL_ZIF_STREAMBUF::NO_FAILURE)
         return;
-    check_size();
-    ZAN_ASSERT_MSG(stream.failure() == MTL_ZIF_STREAMBUF::NO_FAILURE,
-                   "File " + file_name + " could not be read to its end (line " + std::to_string(line_number) +
-                       "). Aborting import.");
-    throw ZAN_EXCEPTION("File " + file_name + " contained an invalid character on line " + std::to_string(line_number) +
-                            ". Aborting import.",
+    check_text_size(failure, file_name, max_text_size);
+    throw ZAN_EXCEPTION("File " + file_name + " could not be read to its end (line " + std::to_string(line_number) +
+                            "). Aborting import.",
                         __FILE__, __LINE__);
 }
 
 int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete)
 {
-    const std::string_view text(m_store.text());
+    const std::string_view text(m_store.text().data(), m_store.text().size());
     const std::size_t end = text.size();
     const auto find_from = [&text](char c, std::size_t from) { return std::min(text.find(c, from), text.size()); };
     // The next line feed and the next return, each looked for again only
@@ -353,7 +362,7 @@ uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
                                      std::size_t position)
 {
     uint32_t key_id = IMPORT_DATA_STORE::s_none;
-    if (position < state.recent_keys.size() && state.recent_keys[position].first == key)
+    if (position < state.recent_keys.size() && same_short_text(state.recent_keys[position].first, key))
     {
         key_id = state.recent_keys[position].second;
     }
@@ -366,11 +375,11 @@ uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
             state.recent_keys[position] = {key, key_id};
         }
     }
-    if (key_id >= state.key_line.size())
-        state.key_line.resize(key_id + 1, 0);
-    if (state.key_line[key_id] == line_number)
+    if (key_id >= state.on_line.size())
+        state.on_line.resize(key_id + 1);
+    if (state.on_line[key_id])
         refuse_repeated_key(key, line, line_number);
-    state.key_line[key_id] = line_number;
+    state.on_line[key_id] = true;
     return key_id;
 }
 
@@ -418,6 +427,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     const auto first_pair = static_cast<uint32_t>(pairs.size());
     uint32_t block = IMPORT_DATA_STORE::s_none;
     bool block_line = false;
+    uint32_t block_key = IMPORT_DATA_STORE::s_none;
     if (first_key == IMPORT_DATA_STORE::s_block_key)
     {
         // The block name is decoded where it stands (a line of one field is
@@ -431,7 +441,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
             state.last_block = m_store.block(m_store.intern(name));
         block = state.last_block;
         block_line = true;
-        claim_line_key(state, first_key, line, line_number, 0);
+        block_key = claim_line_key(state, first_key, line, line_number, 0);
     }
     else if (first_key == s_regulator_key)
     {
@@ -481,8 +491,13 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         }
     }
 
-    // The line is whole: its values are decoded where they stand.
+    // The line is whole: its keys are free for the next line, and its values
+    // are decoded where they stand.
     const auto pair_count = static_cast<uint32_t>(pairs.size() - first_pair);
+    for (std::size_t at = first_pair; at < pairs.size(); ++at)
+        state.on_line[pairs[at].key] = false;
+    if (block_key != IMPORT_DATA_STORE::s_none)
+        state.on_line[block_key] = false;
     for (const std::size_t at : to_decode)
         pairs[at].value_size =
             static_cast<uint32_t>(decode_in_place(text + pairs[at].value_begin, pairs[at].value_size));

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -150,12 +149,6 @@ public:
     // Appends an error text; returns the number of errors.
     unsigned int add_error(const std::string& text);
     unsigned int get_num_of_errors() const;
-
-protected:
-    // Reads one line ending at a line feed, a return, a return and a line feed,
-    // or the end of the stream. At the end of the stream with nothing read the
-    // stream is marked at its end and failed.
-    static std::istream& get_line_safe(std::istream& stream, std::string& line);
 
 private:
     // A number never given out before in this process.

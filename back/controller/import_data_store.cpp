@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 
 const std::string IMPORT_DATA_STORE::s_block_key = "BLOCK";
 
@@ -45,12 +46,10 @@ uint32_t IMPORT_DATA_STORE::find(std::string_view name) const
 
 uint32_t IMPORT_DATA_STORE::intern(std::string_view name)
 {
-    if (!m_index.empty())
-    {
-        const uint32_t id = m_index[slot_of(name)];
-        if (id != 0)
-            return id - 1;
-    }
+    // The free slot where a new name goes unless the index grows.
+    const std::size_t slot = m_index.empty() ? 0 : slot_of(name);
+    if (!m_index.empty() && m_index[slot] != 0)
+        return m_index[slot] - 1;
     ZAN_ASSERT(m_names.size() < s_none - 1);
     // A name read from the text is referred to where it lies.
     const std::less_equal<const char*> not_after;
@@ -60,7 +59,7 @@ uint32_t IMPORT_DATA_STORE::intern(std::string_view name)
     {
         ZAN_ASSERT(name.size() <= UINT32_MAX - m_text.size());
         begin = static_cast<uint32_t>(m_text.size());
-        m_text.append(name);
+        m_text.insert(m_text.end(), name.begin(), name.end());
     }
     m_names.push_back(NAME{begin, static_cast<uint32_t>(name.size())});
     // Grown before more than three quarters of the slots are used.
@@ -72,7 +71,7 @@ uint32_t IMPORT_DATA_STORE::intern(std::string_view name)
     }
     else
     {
-        m_index[slot_of(name)] = static_cast<uint32_t>(m_names.size());
+        m_index[slot] = static_cast<uint32_t>(m_names.size());
     }
     return static_cast<uint32_t>(m_names.size() - 1);
 }
@@ -96,7 +95,7 @@ uint32_t IMPORT_DATA_STORE::block(uint32_t name_id)
     if (m_block_of_name[name_id] == s_none)
     {
         m_block_names.push_back(name_id);
-        m_block_lines.push_back(RANGE{0, 0});
+        m_block_begin.push_back(static_cast<uint32_t>(m_lines.size()));
         m_block_of_name[name_id] = static_cast<uint32_t>(m_block_names.size() - 1);
     }
     return m_block_of_name[name_id];
@@ -106,7 +105,8 @@ std::size_t IMPORT_DATA_STORE::line_count(uint32_t block) const
 {
     if (const HASH_LINES* lines = hashes(block))
         return lines->size();
-    return m_block_lines[block].end - m_block_lines[block].begin;
+    const std::size_t end = block + 1 < m_block_begin.size() ? m_block_begin[block + 1] : m_lines.size();
+    return end - m_block_begin[block];
 }
 
 IMPORT_DATA_STORE::HASH_LINES* IMPORT_DATA_STORE::hashes(uint32_t block) const
@@ -146,18 +146,11 @@ IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::hash_lines(uint32_t block) con
 
 void IMPORT_DATA_STORE::add_line(uint32_t block, const LINE& line)
 {
-    ZAN_ASSERT(m_lines.size() < s_none);
-    const auto index = static_cast<uint32_t>(m_lines.size());
-    m_lines.push_back(line);
-    RANGE& range = m_block_lines[block];
-    if (hashes(block) != nullptr)
-        m_scattered.emplace_back(block, index);
-    else if (range.begin == range.end)
-        range = RANGE{index, index + 1};
-    else if (range.end == index)
-        ++range.end;
+    ZAN_ASSERT(m_lines.size() + m_scattered.size() < s_none);
+    if (block + 1 == m_block_begin.size() && hashes(block) == nullptr)
+        m_lines.push_back(line);
     else
-        m_scattered.emplace_back(block, index);
+        m_scattered.emplace_back(block, line);
 }
 
 void IMPORT_DATA_STORE::file_lines()
@@ -165,35 +158,41 @@ void IMPORT_DATA_STORE::file_lines()
     if (m_scattered.empty())
         return;
     // The scattered lines of each block in the order they were added, after
-    // the block's range; those of a block of hash maps become hash maps.
-    std::stable_sort(m_scattered.begin(), m_scattered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // the block's filed lines (sorted by block by counting); those of a
+    // block of hash maps become hash maps.
+    std::vector<uint32_t> ends(m_block_begin.size() + 1, 0);
+    for (const auto& scattered : m_scattered)
+        ++ends[scattered.first + 1];
+    std::partial_sum(ends.begin(), ends.end(), ends.begin());
+    std::vector<uint32_t> order(m_scattered.size());
+    for (uint32_t at = 0; at < m_scattered.size(); ++at)
+        order[ends[m_scattered[at].first]++] = at;
+    // ends[block] is now where the block's scattered lines end in order.
     std::deque<LINE> lines;
-    std::deque<RANGE> ranges;
-    auto scattered = m_scattered.begin();
-    for (uint32_t block = 0; block < m_block_lines.size(); ++block)
+    std::deque<uint32_t> begins;
+    for (uint32_t block = 0; block < m_block_begin.size(); ++block)
     {
         HASH_LINES* const made = hashes(block);
-        const RANGE& range = m_block_lines[block];
-        const auto begin = static_cast<uint32_t>(lines.size());
+        begins.push_back(static_cast<uint32_t>(lines.size()));
         if (made == nullptr)
-            lines.insert(lines.end(), m_lines.begin() + range.begin, m_lines.begin() + range.end);
-        for (; scattered != m_scattered.end() && scattered->first == block; ++scattered)
+            lines.insert(lines.end(), m_lines.begin() + m_block_begin[block],
+                         m_lines.begin() + static_cast<std::ptrdiff_t>(m_block_begin[block] + line_count(block)));
+        for (std::size_t at = block == 0 ? 0 : ends[block - 1]; at < ends[block]; ++at)
         {
+            const LINE& line = m_scattered[order[at]].second;
             if (made == nullptr)
             {
-                lines.push_back(m_lines[scattered->second]);
+                lines.push_back(line);
                 continue;
             }
-            std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, m_lines[scattered->second]));
+            std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, line));
             made->push_back(hash.get());
             hash.release();
         }
-        ranges.push_back(RANGE{begin, static_cast<uint32_t>(lines.size())});
     }
     m_lines.swap(lines);
-    m_block_lines.swap(ranges);
-    std::vector<std::pair<uint32_t, uint32_t>>().swap(m_scattered);
+    m_block_begin.swap(begins);
+    std::vector<std::pair<uint32_t, LINE>>().swap(m_scattered);
 }
 
 bool IMPORT_DATA_STORE::find_value(uint32_t block,

@@ -2,6 +2,8 @@
 
 #include "etl_hash.h"
 
+#include <boost/container/vector.hpp>
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -19,8 +21,8 @@
 // few numbers, however many there are and however small the blocks.
 //
 // Blocks are known by their number, in the order they were made. Lines are
-// added to a read's list first and filed by block when the read is done
-// (file_lines). A block's lines are made into hash maps only when a caller
+// filed by block: a line that cannot be filed at once waits until the read
+// is done (file_lines). A block's lines are made into hash maps only when a caller
 // asks for them so (hash_lines); callers may change the hash maps, so from
 // then on they are the block's lines.
 class IMPORT_DATA_STORE
@@ -53,7 +55,7 @@ public:
     uint32_t find(std::string_view name) const;
     std::string_view name(uint32_t id) const
     {
-        return std::string_view(m_text).substr(m_names[id].begin, m_names[id].size);
+        return std::string_view(m_text.data() + m_names[id].begin, m_names[id].size);
     }
     // The name as a text of its own, made the first time it is asked for and
     // kept as long as the store.
@@ -61,11 +63,14 @@ public:
     std::size_t name_count() const { return m_names.size(); }
 
     // The text that names and values are read from; a reader appends to it
-    // and makes pairs of its parts.
-    std::string& text() { return m_text; }
+    // and makes pairs of its parts. It grows without filling the new room
+    // first (boost::container::default_init), so that a file is read
+    // straight into it.
+    typedef boost::container::vector<char> TEXT;
+    TEXT& text() { return m_text; }
     std::string_view value(const PAIR& pair) const
     {
-        return std::string_view(m_text).substr(pair.value_begin, pair.value_size);
+        return std::string_view(m_text.data() + pair.value_begin, pair.value_size);
     }
     std::deque<PAIR>& pairs() { return m_pairs; }
     const PAIR& pair(const LINE& line, uint32_t place) const { return m_pairs[line.first_pair + place]; }
@@ -79,16 +84,16 @@ public:
     // The number of filed lines of a block.
     std::size_t line_count(uint32_t block) const;
     // A filed line of a block whose lines are not hash maps.
-    const LINE& line(uint32_t block, std::size_t index) const { return m_lines[m_block_lines[block].begin + index]; }
+    const LINE& line(uint32_t block, std::size_t index) const { return m_lines[m_block_begin[block] + index]; }
     // The lines of a block as hash maps, or null when not asked for so.
     HASH_LINES* hashes(uint32_t block) const;
     // The lines of a block as hash maps of key to value, made once.
     HASH_LINES& hash_lines(uint32_t block) const;
-    // Adds a line to a block's lines; filed at once when it follows the
-    // block's last line, else by file_lines.
+    // Adds a line to a block's lines; filed at once when the block is the
+    // newest (its lines are the last ones), else by file_lines.
     void add_line(uint32_t block, const LINE& line);
-    // Files the lines added since the last call that did not follow their
-    // blocks' last lines, in the order they were added.
+    // Files the lines added since the last call that were not filed at once,
+    // in the order they were added.
     void file_lines();
     bool holds_hash_lines() const { return !m_hashes.empty(); }
     // Calls visit(key_id, key, value) for each pair of a line of a block,
@@ -122,12 +127,6 @@ private:
         uint32_t begin;
         uint32_t size;
     };
-    // Where a block's lines lie in m_lines.
-    struct RANGE
-    {
-        uint32_t begin;
-        uint32_t end;
-    };
     // Hash map lines, owned: copied deeply and deleted with the store.
     struct OWNED_LINES
     {
@@ -147,7 +146,7 @@ private:
     // belongs.
     std::size_t slot_of(std::string_view name) const;
 
-    std::string m_text;
+    TEXT m_text;
     std::deque<NAME> m_names;
     // Open addressing over the names: each slot holds a name number + 1, or
     // 0 when free; a power of two of slots, at most three quarters used.
@@ -157,13 +156,15 @@ private:
     // block name (s_none: none).
     std::deque<uint32_t> m_block_names;
     std::deque<uint32_t> m_block_of_name;
-    // The lines, each block's together: most files give a block's lines one
-    // after the other, and such lines are filed where they were added. A
-    // line added away from its block's others waits in m_scattered (block,
-    // line) until file_lines moves the lines block by block.
+    // The lines, each block's together and the blocks in order: each block's
+    // lines begin at m_block_begin and end where the next block's begin.
+    // Most files give a block's lines one after the other, so that the
+    // lines of the newest block are filed at the end as they are added. Any
+    // other line waits in m_scattered (block, line) until file_lines moves
+    // the lines block by block.
     std::deque<LINE> m_lines;
-    std::deque<RANGE> m_block_lines;
-    std::vector<std::pair<uint32_t, uint32_t>> m_scattered;
+    std::deque<uint32_t> m_block_begin;
+    std::vector<std::pair<uint32_t, LINE>> m_scattered;
     // Made by queries of a constant store.
     mutable std::map<uint32_t, OWNED_LINES> m_hashes;
     mutable std::unordered_map<uint32_t, std::string> m_name_strings;

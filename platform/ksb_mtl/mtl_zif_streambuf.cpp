@@ -108,16 +108,11 @@ MTL_ZIF_STREAMBUF::int_type MTL_ZIF_STREAMBUF::underflow()
 {
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());
-    // A failure at opening has already been reported through the stream's
-    // state; one found now ends the text with an exception.
-    const bool failed_before = m_failure != NO_FAILURE;
-    if (!next_chunk())
-    {
-        if (!failed_before && m_failure != NO_FAILURE)
-            throw std::ios_base::failure("The data file could not be read to its end");
-        return traits_type::eof();
-    }
-    return traits_type::to_int_type(*gptr());
+    const FAILURE before = m_failure;
+    if (next_chunk())
+        return traits_type::to_int_type(*gptr());
+    throw_new_failure(before);
+    return traits_type::eof();
 }
 
 std::string_view MTL_ZIF_STREAMBUF::take_text()
@@ -129,20 +124,49 @@ std::string_view MTL_ZIF_STREAMBUF::take_text()
     return text;
 }
 
+std::size_t MTL_ZIF_STREAMBUF::read_text(char* out)
+{
+    if (gptr() < egptr())
+    {
+        const std::string_view rest = take_text();
+        std::memcpy(out, rest.data(), rest.size());
+        return rest.size();
+    }
+    setg(nullptr, nullptr, nullptr);
+    const FAILURE before = m_failure;
+    const std::size_t size = produce(out);
+    if (size == 0)
+        throw_new_failure(before);
+    return size;
+}
+
+void MTL_ZIF_STREAMBUF::throw_new_failure(FAILURE before) const
+{
+    // A failure at opening has already been reported through the stream's
+    // state; one found now ends the text with an exception.
+    if (before == NO_FAILURE && m_failure != NO_FAILURE)
+        throw std::ios_base::failure("The data file could not be read to its end");
+}
+
 bool MTL_ZIF_STREAMBUF::next_chunk()
 {
+    const std::size_t size = produce(m_chunk.get());
+    setg(m_chunk.get(), m_chunk.get(), m_chunk.get() + size);
+    return size > 0;
+}
+
+std::size_t MTL_ZIF_STREAMBUF::produce(char* out)
+{
     std::size_t size = 0;
-    if (m_ended || !(m_gzip ? inflate_chunk(size) : read_plain(size)))
+    if (m_ended || !(m_gzip ? inflate_chunk(out, size) : read_plain(out, size)))
     {
         m_ended = true;
-        setg(nullptr, nullptr, nullptr);
-        return false;
+        return 0;
     }
     if (size > m_max_text_size - m_text_size)
-        return fail(TOO_LARGE);
+        return fail(TOO_LARGE) ? size : 0;
     m_text_size += size;
-    setg(m_chunk.get(), m_chunk.get(), m_chunk.get() + size);
-    return true;
+    return size;
 }
 
 bool MTL_ZIF_STREAMBUF::refill_input()
@@ -160,11 +184,10 @@ bool MTL_ZIF_STREAMBUF::refill_input()
     return got > 0;
 }
 
-bool MTL_ZIF_STREAMBUF::read_plain(std::size_t& size)
+bool MTL_ZIF_STREAMBUF::read_plain(char* text, std::size_t& size)
 {
     // What the opening read to look for the gzip magic comes first; the rest
     // is read straight into the text chunk.
-    char* const text = m_chunk.get();
     size = std::min<std::size_t>(m_zs.avail_in, s_chunk_size);
     std::memcpy(text, m_zs.next_in, size);
     m_zs.next_in += size;
@@ -181,9 +204,9 @@ bool MTL_ZIF_STREAMBUF::read_plain(std::size_t& size)
     return size > 0;
 }
 
-bool MTL_ZIF_STREAMBUF::inflate_chunk(std::size_t& size)
+bool MTL_ZIF_STREAMBUF::inflate_chunk(char* out, std::size_t& size)
 {
-    m_zs.next_out = reinterpret_cast<Bytef*>(m_chunk.get());
+    m_zs.next_out = reinterpret_cast<Bytef*>(out);
     m_zs.avail_out = static_cast<uInt>(s_chunk_size);
     while (m_zs.avail_out > 0 && m_inflating)
     {

@@ -57,6 +57,10 @@ public:
     // valid until the buffer is read again. Empty at the end of the text; a
     // failure found while producing the next chunk throws as underflow() does.
     std::string_view take_text();
+    // As take_text, but the text is put at out, which has room for
+    // s_chunk_size bytes; a chunk not yet begun is read or inflated straight
+    // into out. Returns the size, 0 at the end of the text.
+    std::size_t read_text(char* out);
 
 protected:
     int_type underflow() override;
@@ -65,11 +69,16 @@ private:
     // Puts the next chunk into the get area; false at the end of the text or
     // on a failure (then m_failure is set).
     bool next_chunk();
-    bool read_plain(std::size_t& size);
-    bool inflate_chunk(std::size_t& size);
+    // Produces the next chunk of text at out; its size, or 0 at the end of
+    // the text or on a failure.
+    std::size_t produce(char* out);
+    bool read_plain(char* out, std::size_t& size);
+    bool inflate_chunk(char* out, std::size_t& size);
     // Refills the input chunk when it is used up; false at the end of the file.
     bool refill_input();
     bool fail(FAILURE failure);
+    // Throws when a failure was found since before.
+    void throw_new_failure(FAILURE before) const;
     void end_inflate();
 
     std::ifstream m_file;

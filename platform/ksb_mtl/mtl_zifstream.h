@@ -46,8 +46,6 @@ public:
     std::size_t get_max_text_size() const { return m_max_text_size; }
 
 private:
-    void open(const char* path, std::size_t max_text_size);
-
     MTL_ZIF_STREAMBUF m_buffer;
     std::size_t m_max_text_size = s_max_text_size;
     bool m_open = false;

@@ -590,6 +590,33 @@ TEST(ImportData, BlocksMadeIntoHashMapsStayInStepWithQueriesAndWriting)
                                                          {{"BLOCK", "B"}, {"k", "3"}}}));
 }
 
+// A second file read into the same tables adds lines to the newest block, to
+// an older one, to one made into hash maps and to a new block: each block
+// keeps its lines in the order they were read, also after writing.
+TEST(ImportData, SecondFileAddsToOlderNewestAndHashMapBlocks)
+{
+    const TEMP_DIR dir;
+    IMPORT_DATA data(dir.write("first.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,A,k,1\nBLOCK,B,k,2\n"));
+    ASSERT_NE(data.get_data_for_block("A"), nullptr);
+    data.load_data(dir.write("second.wtr", "ZANTHEM_FILE_FORMAT_VERSION,1\nBLOCK,B,k,3\nBLOCK,A,k,4\nBLOCK,C,k,5\n"
+                                           "BLOCK,B,k,6\nBLOCK,C,k,7\n"));
+    const std::pair<const char*, std::vector<std::string>> expected[] = {
+        {"A", {"1", "4"}}, {"B", {"2", "3", "6"}}, {"C", {"5", "7"}}};
+    const std::string saved = (dir.path() / "saved.wtr").string();
+    data.export_zan(saved);
+    const IMPORT_DATA read(saved);
+    for (const IMPORT_DATA* tables : {static_cast<const IMPORT_DATA*>(&data), &read})
+    {
+        for (const auto& block : expected)
+        {
+            SCOPED_TRACE(block.first);
+            ASSERT_EQ(tables->get_num_lines_for_block(block.first), block.second.size());
+            for (std::size_t index = 0; index < block.second.size(); ++index)
+                EXPECT_EQ(tables->get_value_for_key(block.first, "k", static_cast<int>(index)), block.second[index]);
+        }
+    }
+}
+
 // Lines are split many bytes at a time: quotes, tokens and commas must be told
 // apart wherever they fall, so values sit behind padding of every length.
 TEST(ImportData, ValuesDecodeWhereverTheyFallOnALongLine)

@@ -197,7 +197,8 @@ testing::AssertionResult same_text(const std::string& got, const std::string& ex
                                        << "; they part at byte " << (parted.first - got.begin());
 }
 
-// What take_text() hands out up to the end of the text or the exception that
+// What take_text() (or read_text() into a chunk of the caller's, when
+// into_buffer) hands out up to the end of the text or the exception that
 // ends it, checking on the way that text_size() counts what was handed out
 // and that no failure shows before the exception.
 struct TAKEN
@@ -206,12 +207,16 @@ struct TAKEN
     bool threw = false;
 };
 
-TAKEN take_all(MTL_ZIF_STREAMBUF& buffer)
+TAKEN take_all(MTL_ZIF_STREAMBUF& buffer, bool into_buffer = false)
 {
     TAKEN taken;
+    std::vector<char> out(s_chunk);
+    const auto next = [&]() {
+        return into_buffer ? std::string_view(out.data(), buffer.read_text(out.data())) : buffer.take_text();
+    };
     try
     {
-        for (std::string_view piece = buffer.take_text(); !piece.empty(); piece = buffer.take_text())
+        for (std::string_view piece = next(); !piece.empty(); piece = next())
         {
             EXPECT_LE(piece.size(), s_chunk);
             taken.text.append(piece);
@@ -224,7 +229,7 @@ TAKEN take_all(MTL_ZIF_STREAMBUF& buffer)
         taken.threw = true;
     }
     // Once ended, the text stays ended without a further exception.
-    EXPECT_TRUE(buffer.take_text().empty());
+    EXPECT_TRUE(next().empty());
     return taken;
 }
 
@@ -271,12 +276,15 @@ TEST(MtlZifstream, TextsOfManyChunksReadAheadExactly)
     {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write(c.name, c.bytes);
-        MTL_ZIF_STREAMBUF buffer;
-        ASSERT_TRUE(buffer.open(path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
-        const TAKEN taken = take_all(buffer);
-        EXPECT_FALSE(taken.threw);
-        EXPECT_TRUE(same_text(taken.text, c.text));
-        EXPECT_EQ(buffer.failure(), MTL_ZIF_STREAMBUF::NO_FAILURE);
+        for (const bool into_buffer : {false, true})
+        {
+            MTL_ZIF_STREAMBUF buffer;
+            ASSERT_TRUE(buffer.open(path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
+            const TAKEN taken = take_all(buffer, into_buffer);
+            EXPECT_FALSE(taken.threw);
+            EXPECT_TRUE(same_text(taken.text, c.text));
+            EXPECT_EQ(buffer.failure(), MTL_ZIF_STREAMBUF::NO_FAILURE);
+        }
 
         MTL_ZIFSTREAM stream(path.c_str(), 1, s_key, 32);
         EXPECT_TRUE(same_text(read_all(stream), c.text));
@@ -296,14 +304,18 @@ TEST(MtlZifstream, LimitCrossedInALaterChunkEndsTheTextAfterTheChunksBeforeIt)
     {
         for (const std::size_t chunks : {1, 3, 7})
         {
-            SCOPED_TRACE(path + " after " + std::to_string(chunks) + " chunks");
-            MTL_ZIF_STREAMBUF buffer;
-            ASSERT_TRUE(buffer.open(path.c_str(), chunks * s_chunk + s_chunk / 3));
-            const TAKEN taken = take_all(buffer);
-            EXPECT_TRUE(taken.threw);
-            EXPECT_TRUE(same_text(taken.text, text.substr(0, chunks * s_chunk)));
-            EXPECT_EQ(buffer.text_size(), chunks * s_chunk);
-            EXPECT_EQ(buffer.failure(), MTL_ZIF_STREAMBUF::TOO_LARGE);
+            for (const bool into_buffer : {false, true})
+            {
+                SCOPED_TRACE(path + " after " + std::to_string(chunks) + " chunks" +
+                             (into_buffer ? " into a buffer" : ""));
+                MTL_ZIF_STREAMBUF buffer;
+                ASSERT_TRUE(buffer.open(path.c_str(), chunks * s_chunk + s_chunk / 3));
+                const TAKEN taken = take_all(buffer, into_buffer);
+                EXPECT_TRUE(taken.threw);
+                EXPECT_TRUE(same_text(taken.text, text.substr(0, chunks * s_chunk)));
+                EXPECT_EQ(buffer.text_size(), chunks * s_chunk);
+                EXPECT_EQ(buffer.failure(), MTL_ZIF_STREAMBUF::TOO_LARGE);
+            }
         }
         // Exactly at the limit is still accepted.
         MTL_ZIF_STREAMBUF exact;
@@ -326,12 +338,15 @@ TEST(MtlZifstream, DamageLateInALargeFileIsFoundAfterTheTextBeforeIt)
         SCOPED_TRACE(c.name);
         ASSERT_GT(c.good, 5 * s_chunk);
         const std::string path = dir.write(c.name, c.bytes);
-        MTL_ZIF_STREAMBUF buffer;
-        ASSERT_TRUE(buffer.open(path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
-        const TAKEN taken = take_all(buffer);
-        EXPECT_TRUE(taken.threw);
-        EXPECT_TRUE(same_text(taken.text, text.substr(0, c.good)));
-        EXPECT_EQ(buffer.failure(), MTL_ZIF_STREAMBUF::DAMAGED_GZIP);
+        for (const bool into_buffer : {false, true})
+        {
+            MTL_ZIF_STREAMBUF buffer;
+            ASSERT_TRUE(buffer.open(path.c_str(), MTL_ZIFSTREAM::s_max_text_size));
+            const TAKEN taken = take_all(buffer, into_buffer);
+            EXPECT_TRUE(taken.threw);
+            EXPECT_TRUE(same_text(taken.text, text.substr(0, c.good)));
+            EXPECT_EQ(buffer.failure(), MTL_ZIF_STREAMBUF::DAMAGED_GZIP);
+        }
 
         // Through the stream, the whole lines before the damage.
         MTL_ZIFSTREAM stream(path.c_str(), 1, s_key, 32);
