@@ -245,7 +245,7 @@ TEST_F(BundledTalvex10Report, ThePageSummariesShowUtilisationAndTheirPowerSplit)
 // adapters, third-generation lanes) and the digital leakage of the
 // second-generation dies draw on VCC_HSSI; the I/O buffers draw VCCIO at the
 // voltage of their row's I/O standard, so the sample's 1.8 V GPIO row is on
-// the 1.8 V VCCIO row and moves to the 1.2 V one with its standard.
+// the 1.8 V VCCIO row and moves with its standard.
 TEST_F(BundledTalvex10Report, TransceiverDigitalBlocksAndIoBuffersDrawOnTheirOwnRails)
 {
     const auto row_of = [this](const std::string& page, const std::string& group, const std::string& rail,
@@ -277,6 +277,16 @@ TEST_F(BundledTalvex10Report, TransceiverDigitalBlocksAndIoBuffersDrawOnTheirOwn
     // The row's buffers leave the 1.8 V row; the LVDS row stays on it.
     EXPECT_LT(number("IO", "IORailCurrent", io_1800), at_1800);
     EXPECT_GT(number("IO", "IORailCurrent", io_1200), at_1200);
+
+    // A 3.0-V LVTTL row in a 3VIO bank draws on VCCIO at 3.0 V, which the
+    // Report shows too.
+    const int io_3000 = row_of("IO", "io_power_supply_currents", "vccio", 3000);
+    EXPECT_EQ(number("IO", "IORailCurrent", io_3000), 0.0);
+    edit("IOBank", "3VIO");
+    edit("IOUSERINPUT_IO_STANDARD", "3.0-V LVTTL");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_GT(number("IO", "IORailCurrent", io_3000), 0.0);
+    EXPECT_GT(number("Report", "ReportRailCurrent", row_of("Report", "power_supply_currents", "vccio", 3000)), 0.0);
 }
 
 } // namespace
