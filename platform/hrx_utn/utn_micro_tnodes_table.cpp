@@ -220,6 +220,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"WV5E", 20031},
     {"WV5A", 20032},
     {"WV5EA", 20033},
+    {"WV5EB", 20034},
     // Power models of a temperature grade, which name the binning of the
     // leakage tree.
     {"Final", 20050},

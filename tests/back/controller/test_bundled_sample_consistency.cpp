@@ -66,12 +66,14 @@ const SAMPLE s_samples[] = {
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
      // The device has no memory stack, and no element of the family counts
-     // routing or miscellaneous power.
-     {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"},
-     // The I/O rows' routing and the I/O summary's analog and digital parts
-     // are not counted yet, and the manager gives no off-chip power.
-     {"0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IOOffChipPower@0",
-      "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0"}},
+     // routing or miscellaneous power; the I/O rows are unregistered
+     // general-purpose pins, so the I/O page's digital part (registers,
+     // lanes and tiles) draws nothing.
+     {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "IODigitalPower"},
+     // The second-generation manager gives no routing and no off-chip power
+     // (it answers both queries with 0), so the I/O rows' routing and the
+     // I/O summary's off-chip part stay 0.
+     {"0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IOOffChipPower@0"}},
     {"serenta_export_wv.mwtr",
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
@@ -81,14 +83,12 @@ const SAMPLE s_samples[] = {
      // element of the family counts routing or miscellaneous power.
      {"ThermalTotalPower", "Main_PLLDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
       "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "PLLTotalPower", "XCVRRowPower@4"},
-     // At the entered 85 °C the rails' worst-case leakage exceeds the total
-     // by the statistical savings, which this test takes off on Talvex 10
-     // only: the Serenta manager does not give them. The I/O elements count
-     // no routing and no off-chip, analog or digital share, and the Velot3
-     // rows (7 and 8; row 4 is the disabled Y-tile) place no element yet.
-     {"rails add up to the total", "0 W: IOOffChipPower@0", "0 W: IOAnalogPower@0", "0 W: IODigitalPower@0",
-      "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2", "0 W: IORoutingPower@3",
-      "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: XCVRRowPower@7", "0 W: XCVRRowPower@8"}},
+     // The second-generation manager gives no routing and no off-chip power
+     // (it answers both queries with 0), and the Velot3 rows (7 and 8; row 4
+     // is the disabled Y-tile) place no element yet.
+     {"0 W: IOOffChipPower@0", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
+      "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5", "0 W: XCVRRowPower@7",
+      "0 W: XCVRRowPower@8"}},
     {"talvex10_sample.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
@@ -333,10 +333,15 @@ TEST_P(BundledSampleConsistency, TheReportRailsShowTheirPowerAndAddUpToTheTotal)
     // Each rail carries its own worst-case leakage, while the device's static
     // power takes off the statistical savings of summing those worst cases
     // (rails do not all leak their worst at once): the rails add up to the
-    // total plus those savings.
+    // total plus those savings, which both managers take off (the
+    // second-generation one from the package table's savings of the part).
     double mos_savings = 0.0;
     if (auto* kazrin = dynamic_cast<PE_MANAGER_KZ*>(model().get_pe_manager()))
         mos_savings = kazrin->get_mos_savings();
+    else if (auto* pe2 = dynamic_cast<PE_MANAGER_PE2*>(model().get_pe_manager()))
+        mos_savings = PDEV_ZANM_MANAGER(pe2->get_debug_family_name())
+                          .get_mos_power_savings(pe2->get_device_znum(), pe2->get_power_model(),
+                                                 pe2->is_engineering_sample(), pe2->get_rail_current_table());
     const double total = number("Report", "Main_TotalPower") + mos_savings;
     check("rails add up to the total", near(rails, total, 1e-4), "rails " + figures(rails, total));
 }

@@ -96,6 +96,8 @@ const std::vector<PART> s_parts = {
     {"S5M050", "Z5M050A", "1", "SP42A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1"}, 1.0, 5.0},
     {"S5M085", "Z5M085A", "1", "SP50A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1", "u2"}, 3.0, 9.0},
     {"S5M085", "Z5M085A", "2", "SP50A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1", "u2"}, 3.0, 9.0},
+    // The revision-B stepping of S5M050 shares its packages.
+    {"S5M050B", "Z5M050B", "1", "SP42A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1"}, 1.0, 5.0},
 };
 const PART& s_sample_part = s_parts[2];
 
@@ -602,7 +604,7 @@ TEST_F(BundledSerentaModel, InitialisesOnTheBundledDevice)
 TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
 {
     using CHOICES = std::vector<QString>;
-    EXPECT_EQ(choices("Device"), (CHOICES{"S5M050", "S5M025", "S5M085"}));
+    EXPECT_EQ(choices("Device"), (CHOICES{"S5M050", "S5M025", "S5M085", "S5M050B"}));
     EXPECT_EQ(choices("XCVRGrade"), CHOICES{"Grade 1"});
     EXPECT_EQ(choices("Package"), CHOICES{"SP42A (42 mm, 1517 balls)"});
     EXPECT_EQ(choices("TempGrade"), (CHOICES{"Extended", "Extended (engineering sample)"}));
@@ -703,14 +705,15 @@ TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
 // device's second periphery die draws on the I/O rails too. The I/O banks
 // and buffers come from the family's I/O set, the same twelve banks on both
 // devices, so only the dies' share doubles: the larger device draws less than
-// twice the I/O current, and the banks' share is a few percent of it.
+// twice the I/O current, and the banks' share is a few percent of it. The
+// revision-B stepping of S5M050 leaks as S5M050.
 TEST_F(BundledSerentaModel, AnEmptyDesignLeaksMoreOnALargerDevice)
 {
     edit("Main_TjMode", 0, "User entered");
     edit("Main_User_Tj", 0, "85");
     std::map<QString, double> leakage;
     std::map<QString, double> io_current;
-    for (const char* device : {"S5M025", "S5M050", "S5M085"})
+    for (const char* device : {"S5M025", "S5M050", "S5M085", "S5M050B"})
     {
         SCOPED_TRACE(device);
         edit("Device", 0, device);
@@ -720,6 +723,8 @@ TEST_F(BundledSerentaModel, AnEmptyDesignLeaksMoreOnALargerDevice)
     }
     EXPECT_LT(leakage["S5M025"], leakage["S5M050"]);
     EXPECT_LT(leakage["S5M050"], leakage["S5M085"]);
+    // The revision-B stepping has the same dies and models.
+    EXPECT_NEAR(leakage["S5M050B"], leakage["S5M050"], 1e-9);
     EXPECT_LT(io_current["S5M085"], 2.0 * io_current["S5M050"]);
     EXPECT_GT(io_current["S5M085"], 1.9 * io_current["S5M050"]);
     EXPECT_EQ(m_displays, std::vector<std::string>());
@@ -737,7 +742,7 @@ TEST_F(BundledSerentaModel, EachDeviceSolvesItsThermalModelAndReopens)
     edit("ThermalPsiCAInput", 0, "2");
     edit("LOGICUSERINPUT_NUM_HALF_ALM", 0, "100000");
     edit("LOGICUSERINPUT_CLOCK_FREQ", 0, "300");
-    for (const char* device : {"S5M025", "S5M050", "S5M085"})
+    for (const char* device : {"S5M025", "S5M050", "S5M050B", "S5M085"})
     {
         SCOPED_TRACE(device);
         edit("Device", 0, device);
@@ -1137,8 +1142,7 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
         EXPECT_GT(number(cell(range)), 0.0) << range;
         dynamic += number(cell(range));
     }
-    for (const char* range :
-         {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
+    for (const char* range : {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower"})
         EXPECT_EQ(number(cell(range)), 0.0) << range;
     EXPECT_NEAR(dynamic + leakage, total, 1e-4 * total);
 
@@ -2462,18 +2466,26 @@ TEST_F(BundledSerentaTransceivers, TransceiverRowsSurviveASaveResetAndOpen)
     }
 }
 
-// Instances of the element type on the configurations of the type.
-unsigned element_count(long model_id, const std::string& config_type, const char* type)
+// The element groups of the configurations of the type, by configuration
+// id; null without a Serenta manager or groups of the type.
+const PE_MANAGER_WV::PE_GROUPS_BY_ID* groups_of(long model_id, const std::string& config_type)
 {
     MODEL* model = CONTROLLER_TEST_ACCESS::get_model(model_id);
     auto* manager = model == nullptr ? nullptr : dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
     if (manager == nullptr)
-        return 0;
+        return nullptr;
     const auto configurations = manager->get_power_elements().find(config_type);
-    if (configurations == manager->get_power_elements().end())
+    return configurations == manager->get_power_elements().end() ? nullptr : &configurations->second;
+}
+
+// Instances of the element type on the configurations of the type.
+unsigned element_count(long model_id, const std::string& config_type, const char* type)
+{
+    const PE_MANAGER_WV::PE_GROUPS_BY_ID* configurations = groups_of(model_id, config_type);
+    if (configurations == nullptr)
         return 0;
     unsigned count = 0;
-    for (const auto& [id, groups] : configurations->second)
+    for (const auto& [id, groups] : *configurations)
         for (const auto& group : groups)
             if (group.pe->get_type() == node_type(type))
                 count += group.instances;
@@ -2503,7 +2515,8 @@ TEST_F(BundledSerentaModel, TheIoIpRowsRegisteredPinsGetTheirRegisters)
 // total and the I/O rail, fills 24 of the 576 general-purpose pins, and
 // shows its pin count.
 // Each registered pin has its register structure, each two pins a register
-// pair.
+// pair; the pins draw the summary's analog part, the registers its digital
+// part.
 TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
 {
     const QString total_before = cell("IOTotalPower");
@@ -2521,6 +2534,14 @@ TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
     EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_struct"), 24u);
     EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_pair"), 12u);
     EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_io_lane"), 0u);
+    // The summary splits the page's dynamic power: the pins' analog part on
+    // the I/O supplies, the registers' digital part clocked from the core.
+    const double analog = number(cell("IOAnalogPower"));
+    const double digital = number(cell("IODigitalPower"));
+    EXPECT_GT(analog, 0.0);
+    EXPECT_GT(digital, 0.0);
+    EXPECT_NEAR(analog + digital, number(cell("Main_IODynamicPower")), 1e-9);
+    EXPECT_LT(analog + digital, number(cell("IOTotalPower")));
 
     // A faster pin frequency draws more.
     const double slow = cell("IORowPower").toDouble();
@@ -2536,15 +2557,11 @@ TEST_F(BundledSerentaModel, AnIoRowChangesTheIoOutputs)
 std::vector<std::tuple<std::string, std::string, int>> bank_buffers(long model_id)
 {
     std::vector<std::tuple<std::string, std::string, int>> buffers;
-    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(model_id);
-    auto* manager = model == nullptr ? nullptr : dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
-    if (manager == nullptr)
+    const PE_MANAGER_WV::PE_GROUPS_BY_ID* summary = groups_of(model_id, "io_summary");
+    if (summary == nullptr)
         return buffers;
     const auto name = [](const char* text) { return utn_get_utn_micro_tnodes_enum_by_string(text); };
-    const auto summary = manager->get_power_elements().find("io_summary");
-    if (summary == manager->get_power_elements().end())
-        return buffers;
-    for (const auto& [id, groups] : summary->second)
+    for (const auto& [id, groups] : *summary)
     {
         for (const auto& group : groups)
         {
@@ -2746,6 +2763,73 @@ TEST_F(BundledSerentaModel, IoRowsSurviveASaveResetAndOpen)
     EXPECT_EQ(m_displays, std::vector<std::string>());
     for (const auto& [range, text] : entries)
         EXPECT_EQ(cell(range), text) << range.toStdString();
+}
+
+// The IOE register pairs of one I/O row by their power mode.
+std::map<std::string, unsigned> register_pairs_by_mode(long model_id, unsigned row)
+{
+    std::map<std::string, unsigned> pairs;
+    const PE_MANAGER_WV::PE_GROUPS_BY_ID* rows = groups_of(model_id, "io_row_configuration");
+    if (rows == nullptr || rows->count(row) == 0)
+        return pairs;
+    for (const auto& group : rows->at(row))
+    {
+        if (group.pe->get_type() == node_type("wv_ioereg_pair"))
+            pairs[utn_get_debug_string(group.pe->get_attribute_value(node_type("power_mode")))] += group.instances;
+    }
+    return pairs;
+}
+
+// The revision-B stepping of S5M050 (part Z5M050B) places one IOE register
+// pair per SERDES channel, where revision A rounds the channels up to whole
+// lanes of three (six pairs a lane) and powers the pairs beyond the channels
+// down; both place one pair per two registered pins. Picking the device on
+// the Main page recounts the rows, and the other elements stay as they are.
+TEST_F(BundledSerentaModel, TheRevisionBDeviceCountsOneRegisterPairPerSerdesChannel)
+{
+    EXPECT_EQ(cell("Device"), "S5M050");
+    push({"resize", "IOUSERINPUT_PINS", "1", "2"});
+    pull_all();
+    edit("IOUSERINPUT_APPLICATION", 0, "SERDES");
+    edit("IOSerdesChannels", 0, "4");
+    edit("IOUSERINPUT_IO_STANDARD", 1, "SSTL-12");
+    edit("IOUSERINPUT_REGISTERED_PIN", 1, "YES");
+    edit("IOUSERINPUT_PINS", 1, "24");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+
+    using MODES = std::map<std::string, unsigned>;
+    const struct
+    {
+        const char* device;
+        const char* znum;
+        MODES serdes_pairs;
+    } cases[] = {
+        {"S5M050", "Z5M050A", {{"POWERUP_DC", 4}, {"POWERDOWN_DC", 8}}},
+        {"S5M050B", "Z5M050B", {{"POWERUP_DC", 4}}},
+        {"S5M050", "Z5M050A", {{"POWERUP_DC", 4}, {"POWERDOWN_DC", 8}}},
+    };
+    std::vector<double> row_power;
+    std::vector<double> digital_power;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.device);
+        edit("Device", 0, c.device);
+        EXPECT_EQ(m_displays, std::vector<std::string>());
+        EXPECT_EQ(cell("Main_DeviceZnum"), c.znum);
+        EXPECT_EQ(cell("Package"), "SP42A (42 mm, 1517 balls)");
+        EXPECT_EQ(register_pairs_by_mode(m_id, 0), c.serdes_pairs);
+        EXPECT_EQ(register_pairs_by_mode(m_id, 1), (MODES{{"POWERUP_DC", 12}}));
+        EXPECT_EQ(element_count(m_id, "io_row_configuration", "wv_ioereg_struct"), 24u + 2u * 4u);
+        EXPECT_EQ(cell("IO_Errors"), "Errors (0)");
+        row_power.push_back(number(cell("IORowPower", 0)));
+        digital_power.push_back(number(cell("IODigitalPower")));
+    }
+    // The powered-down pairs of revision A still leak a little; back on
+    // revision A the row draws as before.
+    EXPECT_LT(row_power[1], row_power[0]);
+    EXPECT_LT(digital_power[1], digital_power[0]);
+    EXPECT_EQ(row_power[2], row_power[0]);
+    EXPECT_EQ(digital_power[2], digital_power[0]);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -87,6 +88,34 @@ TEST_F(SerentaExport, TheExportFillsTheHeaderAndTheLogicRows)
     }
     // The LUTRAM lines of the same block make no logic row.
     EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", 3), "0");
+}
+
+// The same export for the revision-B stepping of its part opens on S5M050B:
+// the utilisation import reads the fabric model of revision B (the core
+// die's, as on revision A), so the logic rows take the same levels, and a
+// design without SERDES rows draws as on S5M050.
+TEST_F(SerentaExport, TheExportOfTheRevisionBPartOpensOnItWithTheSameEstimate)
+{
+    ASSERT_TRUE(open(s_export));
+    const double total_revision_a = number("Main_TotalPower");
+    QString text = QString::fromStdString(read_file(s_export.toStdString()));
+    ASSERT_TRUE(text.contains("\nDEVICE,S5M050\nPART,Z5M050A1SP42AE2V\n"));
+    text.replace("\nDEVICE,S5M050\nPART,Z5M050A1SP42AE2V\n", "\nDEVICE,S5M050B\nPART,Z5M050B1SP42AE2V\n");
+    const std::string revision_b = (m_work.path() / "revision_b.mwtr").string();
+    {
+        std::ofstream out(revision_b, std::ios::binary);
+        out << text.toStdString();
+    }
+    take_displays();
+    ASSERT_TRUE(open(QString::fromStdString(revision_b)));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(cell("Device"), "S5M050B");
+    EXPECT_EQ(cell("Main_DeviceZnum"), "Z5M050B");
+    EXPECT_EQ(cell("Package"), "SP42A (42 mm, 1517 balls)");
+    int row = 0;
+    for (const char* level : {"3", "4", "1"})
+        EXPECT_EQ(cell("LogicUtilizationFactor", row++), level) << row;
+    EXPECT_NEAR(number("Main_TotalPower"), total_revision_a, 1e-9);
 }
 
 // The estimate of the export: the logic rows and the device's leakage give a

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
@@ -581,6 +582,43 @@ TEST(GrvMainWindowStandalone, TheSerentaSampleShowsEachRowGroupWithItsRows)
         ASSERT_NE(splitter, nullptr) << c.table;
         EXPECT_EQ(splitter->indexOf(table), splitter->indexOf(beside) + 1) << c.table;
     }
+}
+
+// The Main page offers the revision-B stepping of S5M050 beside the other
+// parts. Picked, a SERDES row of the I/O page places one register pair per
+// channel, where revision A places whole lanes of them and powers the spare
+// ones down, which still leak a little: the I/O summary's digital part
+// (shown to a milliwatt, held in full) is smaller.
+TEST(GrvMainWindowStandalone, TheRevisionBPartIsOfferedAndCountsItsOwnRegisterPairs)
+{
+    BUNDLED_WORLD world("serenta_sample.wtr", "serenta_sample.wtr");
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    auto* device = window.findChild<QComboBox*>("Device");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->currentText(), "S5M050");
+    EXPECT_NE(device->findText("S5M050B"), -1);
+    const auto* shown = window.findChild<QLineEdit*>("IODigitalPower");
+    ASSERT_NE(shown, nullptr);
+    const GRV_NAMED_RANGE_BASE* held = window.m_zan->find_range("IODigitalPower", __func__, __LINE__);
+    ASSERT_NE(held, nullptr);
+    const auto digital = [&] { return held->get_value(0).toDouble(); };
+    EXPECT_EQ(digital(), 0.0);
+
+    ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("IOUSERINPUT_APPLICATION"), 0, 0, QStringLiteral("SERDES")));
+    ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("IOSerdesChannels"), 0, 0, QStringLiteral("4")));
+    const double revision_a = digital();
+    EXPECT_GT(revision_a, 0.0);
+    EXPECT_GT(shown->text().toDouble(), 0.0) << shown->text().toStdString();
+
+    ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("Device"), 0, 0, QStringLiteral("S5M050B")));
+    EXPECT_EQ(device->currentText(), "S5M050B");
+    const double revision_b = digital();
+    EXPECT_GT(revision_b, 0.0);
+    EXPECT_LT(revision_b, revision_a);
+    EXPECT_GT(shown->text().toDouble(), 0.0) << shown->text().toStdString();
+    EXPECT_EQ(window.m_zan->get_error_count(), 0);
 }
 
 // The sample computes its junction temperature, which its Thermal table
