@@ -82,6 +82,8 @@ const ENTRY_CASE s_cases[] = {
     {&s_talvex10, "Clock", "clock_row_group", "ClockUtilization", 0, "Utilization Factor", "0", "10"},
     {&s_talvex10, "PLL", "pll_row_group", "PLLUSERINPUT_NUM_BLOCKS", 0, "# PLL Blocks", "-1", "1001"},
     {&s_talvex10, "PLL", "pll_row_group", "PLLUSERINPUT_VCO_FREQ", 0, "VCO Freq (MHz)", "0", "20001"},
+    {&s_talvex10, "PLL", "pll_row_group", "PLLUSERINPUT_VCCER_VOLTAGE", 1, "VCCR_GXB/VCCT_GXB Voltage (V)", "0.9",
+     "1.2"},
     {&s_talvex10, "IO", "io_row_group", "IOUSERINPUT_BIDIR_PINS", 0, "# Bidir Pins", "-1", "100001"},
     {&s_talvex10, "IO", "io_row_group", "IOToggleFreq", 0, "Toggle Freq (MHz)", "-1", "2501"},
     {&s_talvex10, "IO", "io_row_group", "IOUSERINPUT_INPUT_PINS", 0, "# Input Pins", "-1", "100001"},
@@ -92,7 +94,10 @@ const ENTRY_CASE s_cases[] = {
     {&s_talvex10, "XCVR", "xcvr_row", "XCVRChannels", 0, "# Channels", "-1", "49"},
     {&s_talvex10, "XCVR", "xcvr_row", "XCVRDataRate", 0, "Data Rate (Mbps)", "0", "116001"},
     {&s_talvex10, "XCVR", "xcvr_row", "XCVRStartingChannel", 0, "Starting Channel", "-1", "24"},
-    {&s_talvex10, "XCVR", "xcvr_row", "XCVRVccerVoltage", 0, "VCCER Voltage (V)", "0.89", "1.21"},
+    // The receiver and transmitter supply of a channel takes one of the two
+    // voltages the channel models know (1.03 and 1.12 V); 0.9 V is a voltage
+    // of the rail, not of a channel.
+    {&s_talvex10, "XCVR", "xcvr_row", "XCVRVccerVoltage", 0, "VCCER Voltage (V)", "0.9", "1.2"},
     {&s_talvex10, "XCVR", "xcvr_row", "XCVRPcsWidth", 0, "PCS Data Width", "-1", "129"},
     {&s_talvex10, "XCVR", "xcvr_row", "XCVRAibWidth", 0, "AIB Data Width", "-1", "129"},
     {&s_talvex10, "XCVR", "umt_row", "UMTInstances", 0, "# UMT Blocks", "-1", "1001"},

@@ -92,17 +92,24 @@ const SAMPLE s_samples[] = {
      ZAN_FAMILY::KAZRIN,
      // The processor system is switched off; the part (T10M027) has no
      // memory stack, so the memory rows draw nothing; the spare UMT link has
-     // no instance and the fourth converter row no port.
+     // no instance and the fourth converter row no port. An IO-IP row places
+     // no element of its own: the memory interface's power is on the I/O,
+     // Logic and PLL rows it generates, as the IO-IP page says.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "HBMRowPower",
-      "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "ADCRowPower@3"},
-     {"0 W: IOIPRowPower@0"}},
+      "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "ADCRowPower@3", "IOIPRowPower"},
+     {}},
     {"talvex10_full.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
      // The processor system is switched off and the design has no
-     // converters.
-     {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings"},
-     {"0 W: HBMRowPower@0", "0 W: HBMRowPower@1", "0 W: HBMRowPower@2", "0 W: HBMRowPower@3", "0 W: IOIPRowPower@0"}},
+     // converters. The memory-stack rows and the IO-IP row place no element
+     // of their own: every stack element counts the channels of all rows
+     // together and belongs to the HBM summary (its power is the page's
+     // total and its rail rows), and the memory interface's power is on the
+     // I/O, Logic and PLL rows it generates.
+     {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings",
+      "HBMRowPower", "IOIPRowPower"},
+     {}},
     {"talvex10_export_kz.mwtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,

@@ -601,7 +601,8 @@ TEST_F(BundledTalvex10, OlderExportsWithTransceiverLinesNoteWhatTheyLack)
 // ask the manager for every configuration type at the row's voltage, and the
 // regulator-group rule gives each rail the regulator row (Dovriant page) that
 // feeds its group in the device data. T10M027 groups VCCL and VCCP (1);
-// VCCPT, VCCBAT and VCCADC (2); VCCIO (3); VCCERT and VCCH (4); VCCEHT (5).
+// VCCPT, VCCBAT and VCCADC (2); VCCIO (3); VCCERT, VCCH and VCC_HSSI (4);
+// VCCEHT (5).
 // The sample's regulators "1", "2", "3" and "4" feed groups 1, 2, 3 and 5, so
 // group 4 takes the regulator of group 3; VCCHBM is in no group of the device.
 TEST_F(BundledTalvex10, RailRowsTakeTheirCurrentsAndTheRegulatorOfTheirGroup)
@@ -634,9 +635,9 @@ TEST_F(BundledTalvex10, RailRowsTakeTheirCurrentsAndTheRegulatorOfTheirGroup)
                                  ")"] = {0.5, 0.25, 1.25, 2.0};
     }
 
-    const std::map<std::string, int> expected_groups = {{"vccl", 1},   {"vccp", 1},  {"vccpt", 2},  {"vccbat", -1},
-                                                        {"vccadc", 2}, {"vccio", 3}, {"vccert", 3}, {"vcch", 3},
-                                                        {"vcceht", 4}, {"vcchbm", 0}};
+    const std::map<std::string, int> expected_groups = {{"vccl", 1},     {"vccp", 1},   {"vccpt", 2},  {"vccbat", -1},
+                                                        {"vccadc", 2},   {"vccio", 3},  {"vccert", 3}, {"vcch", 3},
+                                                        {"vcc_hssi", 3}, {"vcceht", 4}, {"vcchbm", 0}};
     const FIELD_TYPE_ID group_field("report_rails", "regulator_group");
     std::set<std::string> seen;
     for (auto supply = rails.supplies_begin(); supply != rails.supplies_end(); ++supply)
@@ -910,6 +911,8 @@ TEST_F(BundledTalvex10, AHandEnteredRowOfOneDirectionDrawsPowerMakesPadsAndFills
     {
         SCOPED_TRACE(c.column);
         edit("IOUSERINPUT_MODULE", row, "top|by_hand");
+        // The in-package bank, which the sample's rows leave free.
+        edit("IOBank", row, "INPACKAGE");
         edit(c.column, row, "20");
         ASSERT_EQ(take_displays(), std::vector<std::string>());
         EXPECT_EQ(cell(c.column, row), "20");
@@ -1266,9 +1269,13 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirBankSupplyAndCellAndTheSummaryItsUtilisat
         }
         return found;
     };
-    EXPECT_EQ(rows(), (ROWS{{"top|status_leds", {3300, "io_3vio_buffer"}},
+    EXPECT_EQ(rows(), (ROWS{{"top|status_leds", {1800, "io_48_lvds_tile"}},
                             {"top|ddr4_phy", {1800, "io_48_lvds_tile"}},
                             {"top|lvds_rx", {1800, "io_48_lvds_tile"}}}));
+    // A 3VIO bank has its own cell and 3.3 V.
+    edit("IOBank", 0, "3VIO");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(rows().at("top|status_leds"), std::make_pair(3300, std::string("io_3vio_buffer")));
 
     // The largest device has the newer LVDS tile; the rows follow the edit.
     edit("Device", 0, "T10X040");

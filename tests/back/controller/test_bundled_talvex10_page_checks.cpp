@@ -105,14 +105,29 @@ TEST_F(BundledTalvex10PageChecks, MorePinsThanTheBankTypeHoldsUntilCorrected)
 {
     EXPECT_EQ(cell("IO", "IO_Errors"), "Errors (0)");
     // The sample's first I/O row has 4 inputs, 8 outputs and 16 bidirectional
-    // pins in a 3VIO bank; its package holds 48 such pins.
-    edit("IOUSERINPUT_BIDIR_PINS", 0, "36");
-    EXPECT_EQ(cell("IO", "IO_Errors"), "Errors (0)");
-    edit("IOUSERINPUT_BIDIR_PINS", 0, "37");
-    EXPECT_EQ(cell("IO", "IO_Errors"),
-              "Errors (1):\n\nError: Too many pins allocated for bank type 3VIO, which only supports 48 pins.\n");
-    edit("IOUSERINPUT_BIDIR_PINS", 0, "16");
-    EXPECT_EQ(cell("IO", "IO_Errors"), "Errors (0)");
+    // pins in a 1P8V bank, beside the DDR4 interface's 80 bidirectional pins
+    // and 24 outputs; its package holds 144 such pins. Moved to a 3VIO bank,
+    // whose 48 pins it has to itself, it fits up to 36 bidirectional pins.
+    const struct
+    {
+        const char* bank;
+        const char* bank_type;
+        int most_bidir_pins;
+        int capacity;
+    } banks[] = {{"1p8v", "1P8V", 28, 144}, {"3VIO", "3VIO", 36, 48}};
+    for (const auto& bank : banks)
+    {
+        SCOPED_TRACE(bank.bank_type);
+        edit("IOBank", 0, bank.bank);
+        edit("IOUSERINPUT_BIDIR_PINS", 0, QString::number(bank.most_bidir_pins));
+        EXPECT_EQ(cell("IO", "IO_Errors"), "Errors (0)");
+        edit("IOUSERINPUT_BIDIR_PINS", 0, QString::number(bank.most_bidir_pins + 1));
+        EXPECT_EQ(cell("IO", "IO_Errors"), std::string("Errors (1):\n\nError: Too many pins allocated for bank type ") +
+                                               bank.bank_type + ", which only supports " +
+                                               std::to_string(bank.capacity) + " pins.\n");
+        edit("IOUSERINPUT_BIDIR_PINS", 0, "16");
+        EXPECT_EQ(cell("IO", "IO_Errors"), "Errors (0)");
+    }
 }
 
 // A utilization factor that does not suit the clock's fanout: a warning on the

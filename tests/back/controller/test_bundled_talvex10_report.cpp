@@ -207,8 +207,9 @@ TEST_F(BundledTalvex10Report, TheReportShowsEachRailsPowerAtItsVoltage)
             core += power;
         ++row;
     }
-    // Fourteen rails at their voltages and the two VID voltages of VCCL.
-    EXPECT_EQ(row, 16);
+    // Fifteen rails at their voltages, the two VID voltages of VCCL and
+    // VCCIO at the 3.0 V of the 3.0-V LVTTL standard.
+    EXPECT_EQ(row, 18);
     // The core rail carries the logic and clock power and more.
     EXPECT_GT(core, number("Logic", "LogicTotalPower") + number("Clock", "ClockTotalPower"));
 }
@@ -246,6 +247,54 @@ TEST_F(BundledTalvex10Report, ThePageSummariesShowUtilisationAndTheirPowerSplit)
     const double xcvr_total = number("XCVR", "HSSITotalXCVRPower");
     EXPECT_GT(xcvr_total, 0.0);
     EXPECT_NEAR(number("XCVR", "HSSIAvgPowerPerChannel"), xcvr_total / 20, shown(xcvr_total));
+}
+
+// The transceiver dies' digital blocks (Ethernet hard IP, FEC, fabric
+// adapters, third-generation lanes) and the digital leakage of the
+// second-generation dies draw on VCC_HSSI; the I/O buffers draw VCCIO at the
+// voltage of their row's I/O standard, so the sample's 1.8 V GPIO row is on
+// the 1.8 V VCCIO row and moves with its standard.
+TEST_F(BundledTalvex10Report, TransceiverDigitalBlocksAndIoBuffersDrawOnTheirOwnRails)
+{
+    const auto row_of = [this](const std::string& page, const std::string& group, const std::string& rail,
+                               int voltage) {
+        int row = 0;
+        for (const SUPPLY_DESCRIPTION& supply : supplies(page, group))
+        {
+            if (supply.name == rail && supply.value == voltage)
+                return row;
+            ++row;
+        }
+        ADD_FAILURE() << page << " has no row " << rail << " at " << voltage << " mV";
+        return 0;
+    };
+    const int hssi = row_of("Report", "power_supply_currents", "vcc_hssi", 900);
+    EXPECT_GT(number("Report", "ReportRailLeakageCurrent", hssi), 0.0);
+    EXPECT_GT(number("Report", "ReportRailDynamicCurrent", hssi), 0.0);
+    EXPECT_GT(number("XCVR", "XCVRRailCurrent", row_of("XCVR", "xcvr_power_supply_currents", "vcc_hssi", 900)), 0.0);
+
+    const int io_1200 = row_of("IO", "io_power_supply_currents", "vccio", 1200);
+    const int io_1800 = row_of("IO", "io_power_supply_currents", "vccio", 1800);
+    const double at_1800 = number("IO", "IORailCurrent", io_1800);
+    const double at_1200 = number("IO", "IORailCurrent", io_1200);
+    EXPECT_GT(at_1800, 0.0);
+    EXPECT_EQ(text("IO", "IOUSERINPUT_IO_STANDARD"), "1.8 V");
+    EXPECT_EQ(number("IO", "IOVccnVoltage"), 1800.0);
+    edit("IOUSERINPUT_IO_STANDARD", "1.2 V");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    // The row's buffers leave the 1.8 V row; the LVDS row stays on it.
+    EXPECT_LT(number("IO", "IORailCurrent", io_1800), at_1800);
+    EXPECT_GT(number("IO", "IORailCurrent", io_1200), at_1200);
+
+    // A 3.0-V LVTTL row in a 3VIO bank draws on VCCIO at 3.0 V, which the
+    // Report shows too.
+    const int io_3000 = row_of("IO", "io_power_supply_currents", "vccio", 3000);
+    EXPECT_EQ(number("IO", "IORailCurrent", io_3000), 0.0);
+    edit("IOBank", "3VIO");
+    edit("IOUSERINPUT_IO_STANDARD", "3.0-V LVTTL");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_GT(number("IO", "IORailCurrent", io_3000), 0.0);
+    EXPECT_GT(number("Report", "ReportRailCurrent", row_of("Report", "power_supply_currents", "vccio", 3000)), 0.0);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,7 +105,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "58000",
          1,
          1,
-         {"vcch_900", "vccert_1030", "vcceht_1120"}},
+         {"vcc_hssi_900", "vccert_1030", "vcceht_1120"}},
         {"third-generation lane, fewer",
          "XCVR",
          "XCVRRowPower",
@@ -114,7 +115,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "2",
          -1,
          -1,
-         {"vcch_900", "vccert_1030", "vcceht_1120"}},
+         {"vcc_hssi_900", "vccert_1030", "vcceht_1120"}},
         // Second-generation lanes at 25 Gbps.
         {"second-generation lane, slower",
          "XCVR",
@@ -136,7 +137,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "500",
          0,
          1,
-         {"vcch_900"}},
+         {"vcc_hssi_900"}},
         {"time stamping off",
          "XCVR",
          "XCVRRowPower",
@@ -146,7 +147,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "Core PCS and MAC",
          0,
          -1,
-         {"vcch_900"}},
+         {"vcc_hssi_900"}},
         // The FEC block of the lane-FEC row.
         // Without FEC the lanes' datapath into the hard IP runs slower too.
         {"FEC off",
@@ -158,7 +159,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "None",
          -1,
          -1,
-         {"vcch_900", "vccert_1030"}},
+         {"vcc_hssi_900", "vccert_1030"}},
         // The PCIe hard IP of the x8 row.
         {"PCIe hard IP off",
          "XCVR",
@@ -246,8 +247,10 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
 }
 
 // The sample's 53.125 Gbps PAM4 lanes draw more per lane than its 25 Gbps
-// ones, and the transceivers' digital supply (VCCH) carries their current.
-TEST_F(BundledTalvex10XcvrBlocks, APam4LaneDrawsMoreThanAn25GbpsLaneAndVcchCarriesTransceiverCurrent)
+// ones; the transceiver dies' digital supply (VCC_HSSI) carries the lanes',
+// adapters', Ethernet and FEC blocks' current, VCCH that of the PCIe hard IP
+// and the UMT blocks.
+TEST_F(BundledTalvex10XcvrBlocks, APam4LaneDrawsMoreThanAn25GbpsLaneAndTheDigitalSuppliesCarryTransceiverCurrent)
 {
     ASSERT_EQ(text("XCVR", "XCVRDataRate", 3), "53125");
     ASSERT_EQ(text("XCVR", "XCVRDataRate", 0), "25000");
@@ -258,20 +261,23 @@ TEST_F(BundledTalvex10XcvrBlocks, APam4LaneDrawsMoreThanAn25GbpsLaneAndVcchCarri
     EXPECT_GT(pam4_lane, 0.2);
     EXPECT_LT(pam4_lane, 0.5);
 
-    // The transceiver page's own rows of VCCH at 0.9 V.
+    // The transceiver page's own rows of VCCH and VCC_HSSI at 0.9 V.
     const GUI_GROUP_DESCRIPTION& rails =
         *model().get_worksheet("XCVR")->get_group_description("xcvr_power_supply_currents");
-    double vcch = -1.0;
+    std::map<std::string, double> digital;
     for (auto supply = rails.supplies_begin(); supply != rails.supplies_end(); ++supply)
     {
-        if (supply->name == "vcch" && supply->value == 900)
-            vcch =
+        if ((supply->name == "vcch" || supply->name == "vcc_hssi") && supply->value == 900)
+            digital[supply->name] =
                 manager()
                     .get_field_value_per_supply(FIELD_TYPE_ID("xcvr_rails", "current"), "xcvr_rail_currents", *supply)
                     ->get_value_double();
     }
-    EXPECT_GT(vcch, 1.0);
-    EXPECT_LT(vcch, 5.0);
+    ASSERT_EQ(digital.size(), 2u);
+    EXPECT_GT(digital["vcch"], 1.0);
+    EXPECT_LT(digital["vcch"], 5.0);
+    EXPECT_GT(digital["vcc_hssi"], 0.5);
+    EXPECT_LT(digital["vcc_hssi"], 5.0);
 }
 
 // Each block element that a row places beside its main element: how many

@@ -337,16 +337,16 @@ TEST_F(PeKzBundledData, BlocksBesideTheLogicDrawThePowerOfTheirKind)
         {"velot_chan", {{"vccert", 1030}, {"vcceht", 1120}}, {{"clock", 5e8F}}, 0.06, 0.12},
         // A third-generation lane at 53.125 Gbps PAM4 (a unit interval per
         // bit pair) draws more than the 25.78 Gbps lane; at 25 Gbps NRZ less.
-        {"vl3_lane", {{"vcch", 900}, {"vccert", 1030}, {"vcceht", 1120}}, {{"ui_clk", 1.0625e11F}}, 0.25, 0.4},
-        {"vl3_lane", {{"vcch", 900}, {"vccert", 1030}, {"vcceht", 1120}}, {{"ui_clk", 2.5e10F}}, 0.04, 0.12},
+        {"vl3_lane", {{"vcc_hssi", 900}, {"vccert", 1030}, {"vcceht", 1120}}, {{"ui_clk", 1.0625e11F}}, 0.25, 0.4},
+        {"vl3_lane", {{"vcc_hssi", 900}, {"vccert", 1030}, {"vcceht", 1120}}, {{"ui_clk", 2.5e10F}}, 0.04, 0.12},
         // Its fabric adapter at width 64.
-        {"vt3aibadapt", {{"vcch", 900}}, {{"aib_clk", 8.3e8F}}, 5e-3, 20e-3},
+        {"vt3aibadapt", {{"vcc_hssi", 900}}, {{"aib_clk", 8.3e8F}}, 5e-3, 20e-3},
         // An Ethernet hard IP block at a 390.625 MHz digital clock, one of its
         // time-stamping adapters.
-        {"ehip_core", {{"vcch", 900}}, {{"clock", 7.8125e8F}}, 0.3, 1.0},
-        {"ptp_aib", {{"vcch", 900}}, {{"clock", 1.5625e9F}}, 0.01, 0.05},
+        {"ehip_core", {{"vcc_hssi", 900}}, {{"clock", 7.8125e8F}}, 0.3, 1.0},
+        {"ptp_aib", {{"vcc_hssi", 900}}, {{"clock", 1.5625e9F}}, 0.01, 0.05},
         // A FEC block, a PCIe hard IP and the clocks of a bank: fixed draws.
-        {"rsfec_top", {{"vcch", 900}}, {{"clock", 0.0F}}, 0.02, 0.06},
+        {"rsfec_top", {{"vcc_hssi", 900}}, {{"clock", 0.0F}}, 0.02, 0.06},
         {"pcie", {{"vcch", 900}, {"vccert", 1030}}, {{"clock", 0.0F}}, 0.2, 0.5},
         {"vl2_bank_extra", {{"vccert", 1030}, {"vcceht", 1120}}, {{"clock", 0.0F}}, 0.03, 0.08},
         // A UMT block of a Gen4 link at 400 MHz; a DRX converter at 1000 MHz.

@@ -562,7 +562,7 @@ protected:
 TEST_F(PeManagerKzLeakageTreeBundled, EverySamplePartBuildsTheTreeItsRailsPredict)
 {
     // Rails of the sample data whose core region has no plain supply element.
-    const std::set<std::string> without_supply = {"vccet"};
+    const std::set<std::string> without_supply = {"vccet", "vcc_hssi"};
     unsigned parts = 0;
     for (const std::string& device : children({}))
     {

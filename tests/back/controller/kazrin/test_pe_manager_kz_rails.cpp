@@ -641,8 +641,8 @@ std::vector<PART> bundled_parts(const MORAVEL_DEVICE_DATA_NODE* root)
 }
 
 // The supply rows of the Report page.
-const std::set<std::string> s_report_rails = {"vccl",   "vccp", "vccpt",  "vccio",  "vccert",
-                                              "vcceht", "vcch", "vccbat", "vccadc", "vcchbm"};
+const std::set<std::string> s_report_rails = {"vccl", "vccp",   "vccpt",  "vccio",  "vccert",  "vcceht",
+                                              "vcch", "vccbat", "vccadc", "vcchbm", "vcc_hssi"};
 
 class PeManagerKzRailsBundled : public ::testing::Test
 {
