@@ -136,9 +136,11 @@ std::unique_ptr<ZAN_CONFIGURATION> PE_MANAGER_BASE::create_configuration(const s
 {
     const ZAN_ARCHITECTURE& architecture = get_architecture();
     const ZAN_CONFIGURATION_DESCRIPTION* description = architecture.get_configuration_description(config_type);
-    auto config = std::make_unique<ZAN_CONFIGURATION>();
+    std::shared_ptr<ZAN_FIELD_INDEX>& index = m_field_indexes[config_type];
+    auto config = std::make_unique<ZAN_CONFIGURATION>(index);
     for (const FIELD_TYPE_ID& field : description->get_fields())
         config->add_field(field, architecture.get_field_type_description(field)->get_reset_default_value()->clone());
+    index = config->get_field_index();
     return config;
 }
 
@@ -238,8 +240,19 @@ void PE_MANAGER_BASE::get_field_values(const FIELD_TYPE_ID& field,
                                        const std::string& config_type,
                                        std::vector<FIELD_VALUE*>& values)
 {
+    // The configurations of a type share their index: the field's place is
+    // found once.
+    const ZAN_FIELD_INDEX* index = nullptr;
+    size_t place = ZAN_FIELD_INDEX::npos;
     for (const auto& config : find_configurations(config_type, ""))
-        values.push_back(config->get_field_value(field));
+    {
+        if (config->get_field_index().get() != index)
+        {
+            index = config->get_field_index().get();
+            place = index->find(field);
+        }
+        values.push_back(config->get_field_value_at(place, field));
+    }
 }
 
 unsigned PE_MANAGER_BASE::get_configuration_count(const std::string& config_type)
@@ -627,17 +640,6 @@ bool PE_MANAGER_BASE::apply_output_translation(const FIELD_TYPE_ID& field,
     return run_output_translation(field, value, config, config_type, config_id, required_configurations);
 }
 
-bool PE_MANAGER_BASE::is_output_field(const FIELD_TYPE_ID& field, size_t place, OUTPUT_FIELD_MEMO& memo) const
-{
-    if (place < memo.fields.size() && memo.fields[place].first == field)
-        return memo.fields[place].second;
-    const bool output = is_output_field(field);
-    if (place >= memo.fields.size())
-        memo.fields.resize(place + 1);
-    memo.fields[place] = {field, output};
-    return output;
-}
-
 bool PE_MANAGER_BASE::run_output_translation(const FIELD_TYPE_ID& field,
                                              FIELD_VALUE& value,
                                              ZAN_CONFIGURATION& config,
@@ -671,59 +673,34 @@ bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
     ZAN_CONFIGURATION& config = find_configuration(config_type, config_id, "");
     REQUIRED_CONFIGURATIONS required_configurations;
     get_required_configurations(required_configurations, config_type, tolerate_missing_required);
+    const std::shared_ptr<ZAN_FIELD_INDEX>& index = config.get_field_index();
+    if (memo.index != index || memo.index_size != index->size() || memo.sorted != sorted)
+    {
+        std::vector<size_t> places;
+        for (size_t place = 0; place < index->size(); ++place)
+        {
+            if (is_output_field(index->id_at(place)))
+                places.push_back(place);
+        }
+        if (sorted)
+        {
+            std::sort(places.begin(), places.end(),
+                      [&index](size_t a, size_t b) { return field_id_less(index->id_at(a), index->id_at(b)); });
+        }
+        memo.index = index;
+        memo.index_size = index->size();
+        memo.sorted = sorted;
+        memo.places = std::move(places);
+    }
     bool changed = false;
-    const ZAN_CONFIGURATION::FIELD_MAP& table = config.get_fields();
-    if (memo.complete && table.size() == memo.size && table.bucket_count() == memo.buckets)
+    for (const size_t place : memo.places)
     {
-        std::vector<std::pair<const FIELD_TYPE_ID*, FIELD_VALUE*>> outputs;
-        for (const auto& field : memo.fields)
-        {
-            if (!field.second)
-                continue;
-            const auto found = table.find(field.first);
-            if (found == table.end())
-                break;
-            outputs.emplace_back(&field.first, found->second.get());
-        }
-        if (outputs.size() == memo.outputs)
-        {
-            for (const auto& output : outputs)
-                changed |= run_output_translation(*output.first, *output.second, config, config_type, config_id,
-                                                  required_configurations);
-            return changed;
-        }
+        // A field of the index that this configuration does not hold.
+        FIELD_VALUE* value = config.find_field_value_at(place);
+        if (value != nullptr)
+            changed |= run_output_translation(index->id_at(place), *value, config, config_type, config_id,
+                                              required_configurations);
     }
-    memo.complete = false;
-    if (sorted)
-    {
-        std::vector<FIELD_TYPE_ID> fields;
-        for (const auto& entry : config.get_fields())
-            fields.push_back(entry.first);
-        std::sort(fields.begin(), fields.end(), field_id_less);
-        size_t place = 0;
-        for (const FIELD_TYPE_ID& field : fields)
-        {
-            if (is_output_field(field, place++, memo))
-                changed |= run_output_translation(field, *config.get_field_value(field), config, config_type, config_id,
-                                                  required_configurations);
-        }
-    }
-    else
-    {
-        size_t place = 0;
-        for (const auto& entry : config.get_fields())
-        {
-            if (is_output_field(entry.first, place++, memo))
-                changed |= run_output_translation(entry.first, *entry.second, config, config_type, config_id,
-                                                  required_configurations);
-        }
-    }
-    memo.fields.resize(table.size());
-    memo.outputs = static_cast<size_t>(
-        std::count_if(memo.fields.begin(), memo.fields.end(), [](const auto& field) { return field.second; }));
-    memo.size = table.size();
-    memo.buckets = table.bucket_count();
-    memo.complete = true;
     return changed;
 }
 

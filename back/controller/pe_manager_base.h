@@ -17,6 +17,7 @@
 
 class TRANSLATION_RULE;
 class ZAN_ARCHITECTURE;
+class ZAN_FIELD_INDEX;
 
 // What every manager shares: the design's configurations (one per row of each
 // expandable GUI group, by configuration type and id; one per supply of each
@@ -250,6 +251,7 @@ public:
     ZAN_ARCHITECTURE& get_architecture() const;
     // A configuration of the type with a copy of every field's reset
     // default value.
+    // The configurations of a type share one index of their fields.
     std::unique_ptr<ZAN_CONFIGURATION> create_configuration(const std::string& config_type) const;
     // The one configuration of type "main_thermal_calculations".
     ZAN_CONFIGURATION* get_main_configuration();
@@ -379,31 +381,27 @@ private:
     // Update passes open now, and what the rules keep during them.
     unsigned m_update_pass_depth = 0;
     UPDATE_PASS_CACHE m_update_pass_cache;
+    // The field index of each type's configurations (create_configuration).
+    mutable std::unordered_map<std::string, std::shared_ptr<ZAN_FIELD_INDEX>> m_field_indexes;
     // The type's configurations; a type without entry is refused with the
     // text followed by the suffix.
     CONFIGURATION_LIST& find_configurations(const std::string& config_type, const std::string& suffix);
     ZAN_CONFIGURATION& find_configuration_per_supply(const std::string& config_type, const SUPPLY_DESCRIPTION& supply);
     // Whether the field's purpose is output or input_output.
     bool is_output_field(const FIELD_TYPE_ID& field) const;
-    // The fields of the last configuration of a type walked in full, in the
-    // order translated, each with the answer of is_output_field, and the
-    // size and bucket count of its field table. Every configuration of a
-    // type is made by create_configuration from the type's field list: those
-    // of one type hold the same fields, added in the same order, and so list
-    // them in the same order. A configuration of the same table shape is
-    // translated through the output fields found here, looked up by key,
-    // without walking its table; any other is walked in full.
+    // The places of a type's output fields in the field index its
+    // configurations share, in the order translated (field_id_less order
+    // when sorted, else the order of the places): found once for the
+    // configurations of a type, which are made by create_configuration with
+    // the type's one index. A configuration with another index, or with an
+    // index that has grown since, has its places found again.
     struct OUTPUT_FIELD_MEMO
     {
-        std::vector<std::pair<FIELD_TYPE_ID, bool>> fields;
-        size_t outputs = 0;
-        size_t size = 0;
-        size_t buckets = 0;
-        bool complete = false;
+        std::shared_ptr<ZAN_FIELD_INDEX> index;
+        size_t index_size = 0;
+        bool sorted = false;
+        std::vector<size_t> places;
     };
-    // is_output_field of the field at its place in the walk, from the memo
-    // when the memo has that field there.
-    bool is_output_field(const FIELD_TYPE_ID& field, size_t place, OUTPUT_FIELD_MEMO& memo) const;
     // apply_output_translation of an output field, without the purpose check.
     bool run_output_translation(const FIELD_TYPE_ID& field,
                                 FIELD_VALUE& value,

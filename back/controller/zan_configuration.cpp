@@ -5,29 +5,64 @@
 
 #include <utility>
 
-ZAN_CONFIGURATION::ZAN_CONFIGURATION() = default;
+size_t ZAN_FIELD_INDEX::find(const FIELD_TYPE_ID& id) const
+{
+    const auto found = m_places.find(id);
+    return found == m_places.end() ? npos : found->second;
+}
+
+size_t ZAN_FIELD_INDEX::add(const FIELD_TYPE_ID& id)
+{
+    const auto [entry, added] = m_places.try_emplace(id, m_ids.size());
+    if (added)
+        m_ids.push_back(id);
+    return entry->second;
+}
+
+ZAN_CONFIGURATION::ZAN_CONFIGURATION(std::shared_ptr<ZAN_FIELD_INDEX> index)
+    : m_index(index != nullptr ? std::move(index) : std::make_shared<ZAN_FIELD_INDEX>())
+{
+    m_values.resize(m_index->size());
+}
 
 ZAN_CONFIGURATION::~ZAN_CONFIGURATION() = default;
 
 void ZAN_CONFIGURATION::add_field(const FIELD_TYPE_ID& id, std::unique_ptr<FIELD_VALUE> value)
 {
-    // One search places the field; a field present already keeps its value
-    // (the refusal names the condition it checks).
-    const bool added = m_fields.try_emplace(id, std::move(value)).second;
-    ZAN_ASSERT_MSG(added, "(m_fields.find(id) == m_fields.end())");
+    size_t place = m_index->find(id);
+    if (place == ZAN_FIELD_INDEX::npos)
+    {
+        // The other holders of a shared index keep it as it is.
+        if (m_index.use_count() > 1)
+            m_index = std::make_shared<ZAN_FIELD_INDEX>(*m_index);
+        place = m_index->add(id);
+    }
+    if (place >= m_values.size())
+        m_values.resize(m_index->size());
+    // A field present already keeps its value (the refusal names the
+    // condition it checks).
+    ZAN_ASSERT_MSG(m_values[place] == nullptr, "(m_fields.find(id) == m_fields.end())");
+    m_values[place] = std::move(value);
+    ++m_count;
 }
 
 bool ZAN_CONFIGURATION::field_exists(const FIELD_TYPE_ID& id) const
 {
-    return m_fields.find(id) != m_fields.end();
+    const size_t place = m_index->find(id);
+    return place < m_values.size() && m_values[place] != nullptr;
+}
+
+FIELD_VALUE* ZAN_CONFIGURATION::get_field_value_at(size_t place, const FIELD_TYPE_ID& id) const
+{
+    FIELD_VALUE* value = find_field_value_at(place);
+    ZAN_ASSERT_MSG(value != nullptr,
+                   "Field \"" + field_id_to_string(id) + "\" does not exist in specified configuration");
+    return value;
 }
 
 FIELD_VALUE& ZAN_CONFIGURATION::find_field(const FIELD_TYPE_ID& id) const
 {
-    const auto iter = m_fields.find(id);
-    ZAN_ASSERT_MSG(iter != m_fields.end(),
-                   "Field \"" + field_id_to_string(id) + "\" does not exist in specified configuration");
-    return *iter->second;
+    return *get_field_value_at(m_index->find(id), id);
 }
 
 FIELD_VALUE* ZAN_CONFIGURATION::get_field_value(const FIELD_TYPE_ID& id)
@@ -48,11 +83,10 @@ std::vector<std::string> ZAN_CONFIGURATION::get_field_texts(const std::vector<FI
     texts.reserve(ids.size());
     for (const FIELD_TYPE_ID& id : ids)
     {
-        const auto iter = m_fields.find(id);
-        ZAN_ASSERT_MSG(iter != m_fields.end(), "Field \"" + field_id_to_string(id) +
-                                                   "\" does not exist in configuration " + configuration_name +
-                                                   ". " + hint);
-        texts.push_back(iter->second->get_value_string());
+        const FIELD_VALUE* value = find_field_value_at(m_index->find(id));
+        ZAN_ASSERT_MSG(value != nullptr, "Field \"" + field_id_to_string(id) + "\" does not exist in configuration " +
+                                             configuration_name + ". " + hint);
+        texts.push_back(value->get_value_string());
     }
     return texts;
 }

@@ -66,6 +66,7 @@ void PE::load_model(const UTN_DAG_NODE& model)
     m_leakage.swap(leakage);
     m_capacitance.swap(capacitance);
     m_routing_capacitance = routing_capacitance;
+    forget_own_dynamic_terms();
 }
 
 void PE::add_power_supply(UTN_MICRO_TNODES_ENUM rail, int voltage_mv)
@@ -74,6 +75,7 @@ void PE::add_power_supply(UTN_MICRO_TNODES_ENUM rail, int voltage_mv)
         throw std::runtime_error("Supply " + name_of(rail) + " of power element " + name_of(get_type()) +
                                  " cannot have the negative voltage " + std::to_string(voltage_mv) + " mV");
     m_supplies[rail] = voltage_mv;
+    forget_own_dynamic_terms();
 }
 
 void PE::add_bcm_port_name(UTN_MICRO_TNODES_ENUM port)
@@ -85,6 +87,7 @@ void PE::add_bcm_port_name(UTN_MICRO_TNODES_ENUM port)
     }
     m_port_names.push_back(port);
     m_port_rates.push_back(get_toggle_rate(port));
+    forget_own_dynamic_terms();
 }
 
 void PE::set_toggle_rate(UTN_MICRO_TNODES_ENUM port, float toggle_rate)
@@ -94,6 +97,7 @@ void PE::set_toggle_rate(UTN_MICRO_TNODES_ENUM port, float toggle_rate)
                                  " needs a toggle rate of 0 or more transitions per second, not " +
                                  std::to_string(toggle_rate));
     m_ports[port].toggle_rate = toggle_rate;
+    forget_own_dynamic_terms();
     for (size_t index = 0; index < m_port_names.size(); ++index)
     {
         if (m_port_names[index] == port)
@@ -197,9 +201,12 @@ double PE::compute_routing_power(int core_voltage_mv) const
 
 void PE::annotate_power()
 {
+    // Built through the containers whose walk order the total keeps (the
+    // static powers in hash order, the dynamic ones by rail and port), then
+    // kept compactly in that order.
     std::unordered_map<UTN_MICRO_TNODES_ENUM, double> annotated_static;
     std::map<RAIL_PORT, double> annotated_dynamic;
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, double> annotated_rail_dynamic;
+    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>> annotated_rail_dynamic;
     for (const auto& [rail, voltage_mv] : m_supplies)
     {
         annotated_static[rail] = compute_static_power(rail, voltage_mv);
@@ -212,21 +219,18 @@ void PE::annotate_power()
             annotated_dynamic[{rail, port}] = watts;
             rail_dynamic += watts;
         }
-        annotated_rail_dynamic[rail] = rail_dynamic;
+        annotated_rail_dynamic.emplace_back(rail, rail_dynamic);
     }
     m_annotated_routing = compute_routing_power(supply_voltage(PE_NODE_CORE_RAIL));
-    m_annotated_static.swap(annotated_static);
-    m_annotated_dynamic.swap(annotated_dynamic);
+    m_annotated_static.assign(annotated_static.begin(), annotated_static.end());
+    m_annotated_dynamic.assign(annotated_dynamic.begin(), annotated_dynamic.end());
     m_annotated_rail_dynamic.swap(annotated_rail_dynamic);
 }
 
 double PE::get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const
 {
     if (annotated)
-    {
-        const auto found = m_annotated_rail_dynamic.find(rail);
-        return found == m_annotated_rail_dynamic.end() ? 0.0 : found->second;
-    }
+        return annotated_rail_power(m_annotated_rail_dynamic, rail);
     double power = 0.0;
     for (UTN_MICRO_TNODES_ENUM port : m_port_names)
         power += get_dynamic_power(rail, port, annotated);
@@ -237,16 +241,29 @@ double PE::get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_ENUM p
 {
     if (!annotated)
         return m_supplies.count(rail) == 0 ? 0.0 : compute_dynamic_power(rail, port, supply_voltage(rail));
-    const auto found = m_annotated_dynamic.find({rail, port});
-    return found == m_annotated_dynamic.end() ? 0.0 : found->second;
+    const RAIL_PORT key(rail, port);
+    const auto found =
+        std::lower_bound(m_annotated_dynamic.begin(), m_annotated_dynamic.end(), key,
+                         [](const auto& entry, const RAIL_PORT& wanted) { return entry.first < wanted; });
+    return found == m_annotated_dynamic.end() || found->first != key ? 0.0 : found->second;
 }
 
 double PE::get_static_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const
 {
     if (!annotated)
         return m_supplies.count(rail) == 0 ? 0.0 : compute_static_power(rail, supply_voltage(rail));
-    const auto found = m_annotated_static.find(rail);
-    return found == m_annotated_static.end() ? 0.0 : found->second;
+    return annotated_rail_power(m_annotated_static, rail);
+}
+
+double PE::annotated_rail_power(const std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>>& powers,
+                                UTN_MICRO_TNODES_ENUM rail)
+{
+    for (const auto& [known, watts] : powers)
+    {
+        if (known == rail)
+            return watts;
+    }
+    return 0.0;
 }
 
 double PE::get_routing_power(bool annotated) const
@@ -293,8 +310,50 @@ double PE::calculate_total_power(const PE_RAIL_VOLTAGES& rail_voltages) const
     return total_power_at(rail_voltages);
 }
 
+const std::vector<double>& PE::own_dynamic_terms() const
+{
+    if (m_own_dynamic_valid)
+        return m_own_dynamic;
+    m_own_dynamic.clear();
+    m_own_dynamic.reserve(static_cast<size_t>(m_supplies.size()) * m_port_names.size());
+    for (const auto& [rail, voltage_mv] : m_supplies)
+    {
+        for (UTN_MICRO_TNODES_ENUM port : m_port_names)
+            m_own_dynamic.push_back(compute_dynamic_power(rail, port, voltage_mv));
+    }
+    m_own_routing = compute_routing_power(supply_voltage(PE_NODE_CORE_RAIL));
+    m_own_dynamic_valid = true;
+    return m_own_dynamic;
+}
+
 double PE::total_power_at(const PE_RAIL_VOLTAGES& rail_voltages) const
 {
+    bool own_voltages = true;
+    if (!rail_voltages.empty())
+    {
+        for (const auto& [rail, own_mv] : m_supplies)
+        {
+            const auto given = rail_voltages.find(rail);
+            if (given != rail_voltages.end() && given->second != own_mv)
+                own_voltages = false;
+        }
+    }
+    if (own_voltages)
+    {
+        // The same sum as below, term by term in the same order, with the
+        // dynamic terms kept: only the leakage follows the temperature.
+        const std::vector<double>& terms = own_dynamic_terms();
+        double power = 0.0;
+        size_t term = 0;
+        for (const auto& [rail, own_mv] : m_supplies)
+        {
+            power += compute_static_power(rail, own_mv);
+            for (size_t port = 0; port < m_port_names.size(); ++port)
+                power += terms[term++];
+        }
+        return power + m_own_routing;
+    }
+
     double power = 0.0;
     int core_voltage_mv = 0;
     for (const auto& [rail, own_mv] : m_supplies)

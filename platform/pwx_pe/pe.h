@@ -208,11 +208,28 @@ private:
     typedef std::pair<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> RAIL_PORT;
 
     int supply_voltage(UTN_MICRO_TNODES_ENUM rail) const;
+    // The annotated power of a rail in one of the lists below; 0 for a rail
+    // the list does not hold.
+    static double annotated_rail_power(const std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>>& powers,
+                                       UTN_MICRO_TNODES_ENUM rail);
     double total_power_at(const PE_RAIL_VOLTAGES& rail_voltages) const;
+    // The dynamic power of each supply and port at the element's own
+    // voltages, supply by supply in the order of m_supplies and port by port
+    // in the order of m_port_names, kept until an input of the dynamic laws
+    // changes (supplies, ports, toggle rates, element data).
+    const std::vector<double>& own_dynamic_terms() const;
+    void forget_own_dynamic_terms() { m_own_dynamic_valid = false; }
 
     int m_instance_number;
     PE_RAIL_VOLTAGES m_supplies;
     std::vector<UTN_MICRO_TNODES_ENUM> m_port_names;
+    // What a query of the total reads of each element, side by side with the
+    // supplies and ports: the own_dynamic_terms and the routing power at the
+    // own core voltage, and the leakage of the few rails searched in place.
+    mutable std::vector<double> m_own_dynamic;
+    mutable double m_own_routing = 0.0;
+    mutable bool m_own_dynamic_valid = false;
+    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS>> m_leakage;
     // The toggle rate of each port of m_port_names, in its order, for the
     // walks over all of them.
     std::vector<float> m_port_rates;
@@ -227,16 +244,17 @@ private:
     bool m_binned_by_speed_grade = false;
 
     // Element data, in contiguous vectors, so that evaluating many elements
-    // reads few scattered nodes: the leakage of the few rails searched in
-    // place, the capacitances sorted by (rail, port) and searched by halves.
-    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS>> m_leakage;
+    // reads few scattered nodes (the leakage above): the capacitances sorted
+    // by (rail, port) and searched by halves.
     std::vector<std::pair<RAIL_PORT, double>> m_capacitance;
     double m_routing_capacitance = 0.0;
 
-    // The numbers of the last annotation.
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, double> m_annotated_static;
-    std::map<RAIL_PORT, double> m_annotated_dynamic;
-    // The annotated dynamic power of each rail summed over the ports.
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, double> m_annotated_rail_dynamic;
+    // The numbers of the last annotation, in few contiguous entries: the
+    // static power of each supply, the dynamic power of each (rail, port)
+    // sorted by rail and port, and the dynamic power of each rail summed
+    // over the ports (a supply's entry found by a walk over the few).
+    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>> m_annotated_static;
+    std::vector<std::pair<RAIL_PORT, double>> m_annotated_dynamic;
+    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>> m_annotated_rail_dynamic;
     double m_annotated_routing = 0.0;
 };

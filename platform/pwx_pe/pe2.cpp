@@ -55,6 +55,7 @@ std::string PE2::describe() const
 void PE2::load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_node)
 {
     m_leakage = PE_LEAKAGE_PARAMETERS::read_supplies(molecule_node);
+    m_rail_terms_valid = false;
 
     if (const UTN_DAG_NODE* variables = molecule_node.get_child(PE_NODE_VARIABLES))
         pe_for_each_child(*variables, [&](const UTN_DAG_NODE& signal) {
@@ -186,6 +187,7 @@ void PE2::set_rail(UTN_MICRO_TNODES_ENUM rail,
                                  std::to_string(tt_to_max_ratio));
     set_rail_voltage(rail, voltage_mv);
     PE2_RAIL_CONFIG& config = m_rails[rail];
+    m_rail_terms_valid = false;
     config.fixed_voltage = fixed_voltage;
     config.first_bump_rail = first_bump_rail;
     config.tt_to_max_ratio = tt_to_max_ratio;
@@ -198,6 +200,7 @@ void PE2::set_rail_voltage(UTN_MICRO_TNODES_ENUM rail, int voltage_mv)
         throw std::runtime_error("Rail " + name_of(rail) + " of the " + describe() +
                                  " cannot have the negative voltage " + std::to_string(voltage_mv) + " mV");
     m_rails[rail].voltage_mv = voltage_mv;
+    m_rail_terms_valid = false;
 }
 
 int PE2::get_rail_voltage(UTN_MICRO_TNODES_ENUM rail) const
@@ -228,16 +231,32 @@ void PE2::check_evaluation_mode(UTN_MICRO_TNODES_ENUM evaluation_mode) const
                                  std::to_string(PE_EVALUATION_MODE_MAXIMUM) + ") is known");
 }
 
+const std::vector<std::pair<UTN_MICRO_TNODES_ENUM, std::optional<PE_LEAKAGE_TERM>>>& PE2::rail_leakage_terms() const
+{
+    if (m_rail_terms_valid)
+        return m_rail_terms;
+    m_rail_terms.clear();
+    for (const auto& [rail, config] : m_rails)
+    {
+        const auto found = m_leakage.find(rail);
+        std::optional<PE_LEAKAGE_TERM> term;
+        if (found != m_leakage.end())
+            term = found->second.term(rail, config.voltage_mv, config.tt_to_max_ratio);
+        m_rail_terms.emplace_back(rail, term);
+    }
+    m_rail_terms_valid = true;
+    return m_rail_terms;
+}
+
 PE2_STATIC_POWER_LIST PE2::get_static_power_list(UTN_MICRO_TNODES_ENUM evaluation_mode) const
 {
     check_evaluation_mode(evaluation_mode);
     PE2_STATIC_POWER_LIST list;
-    for (const auto& [rail, config] : m_rails)
+    const auto& terms = rail_leakage_terms();
+    list.reserve(terms.size());
+    for (const auto& [rail, term] : terms)
     {
-        const auto found = m_leakage.find(rail);
-        double watts = 0.0;
-        if (found != m_leakage.end())
-            watts = found->second.term(rail, config.voltage_mv, config.tt_to_max_ratio).power_at(m_temperature_c);
+        const double watts = term ? term->power_at(m_temperature_c) : 0.0;
         list.emplace_back(rail, static_cast<float>(watts));
     }
     return list;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -172,4 +173,11 @@ private:
     std::unordered_map<UTN_MICRO_TNODES_ENUM, uint64_t> m_numeric_attributes;
     PE2_RAILS m_rails;
     double m_temperature_c = PE_LEAKAGE_PARAMETERS::s_reference_temperature_c;
+    // The leakage of each rail as a term of the temperature, rail by rail in
+    // the order of m_rails (none for a rail without leakage data), kept
+    // until a rail or the leakage data changes: a new temperature evaluates
+    // the terms only.
+    const std::vector<std::pair<UTN_MICRO_TNODES_ENUM, std::optional<PE_LEAKAGE_TERM>>>& rail_leakage_terms() const;
+    mutable std::vector<std::pair<UTN_MICRO_TNODES_ENUM, std::optional<PE_LEAKAGE_TERM>>> m_rail_terms;
+    mutable bool m_rail_terms_valid = false;
 };

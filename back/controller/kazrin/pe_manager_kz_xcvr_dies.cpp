@@ -348,23 +348,29 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
                                       "vccert_pll_voltages_vl3.size() == 1");
     }
 
+    const auto on_xcvr_die = [&xcvr_die_names](const PE_GROUP& group) {
+        const PE_GLOBAL_HEAT_SOURCE& hs = group.pe->get_global_heat_source();
+        return hs != PE_GLOBAL_HEAT_SOURCE_INVALID &&
+               std::find(xcvr_die_names.begin(), xcvr_die_names.end(), hs.str()) != xcvr_die_names.end();
+    };
     // Configuration types by name, ids ascending, groups in order: when
     // groups on one die draw different voltages, the last one visited wins
-    // the same way every time.
+    // the same way every time. Only the configurations with an element on a
+    // transceiver die are ordered.
     std::map<std::string, std::map<uint32_t, const PE_GROUPS*>> ordered;
     for (const auto& [config_type, groups_by_id] : m_power_elements)
         for (const auto& [config_id, groups] : groups_by_id)
-            ordered[config_type][config_id] = &groups;
+            if (std::any_of(groups.begin(), groups.end(), on_xcvr_die))
+                ordered[config_type][config_id] = &groups;
 
     for (const auto& type_groups : ordered)
         for (const auto& id_groups : type_groups.second)
             for (const PE_GROUP& group : *id_groups.second)
             {
+                if (!on_xcvr_die(group))
+                    continue;
                 const PE& element = *group.pe;
                 const PE_GLOBAL_HEAT_SOURCE& hs = element.get_global_heat_source();
-                if (hs == PE_GLOBAL_HEAT_SOURCE_INVALID ||
-                    std::find(xcvr_die_names.begin(), xcvr_die_names.end(), hs.str()) == xcvr_die_names.end())
-                    continue;
 
                 const PE_RAIL_VOLTAGES& supplies = element.get_power_supplies();
                 bool vl2_user = true;

@@ -86,6 +86,46 @@ TEST_F(ZanConfiguration, UserStringIsReplacedOutrightAndDroppedByANewText)
     EXPECT_EQ(count.get_user_string(), "");
 }
 
+// The configurations of a type share the index of their fields: a field that
+// one of them adds and the index does not know goes to a copy of its own,
+// which the others never see; a walk over the fields lists those held, in
+// the order of their places.
+TEST(ZanConfigurationIndex, ConfigurationsShareTheIndexOfTheirFields)
+{
+    const auto names = [](const ZAN_CONFIGURATION& configuration) {
+        std::vector<std::string> listed;
+        for (const auto& [id, value] : configuration.get_fields())
+            listed.push_back(id.name + "=" + value->value_to_string());
+        return listed;
+    };
+    ZAN_CONFIGURATION first;
+    first.add_field(s_name, make_value(FIELD_DATA_TYPE::STRING, "pll_a"));
+    first.add_field(s_count, make_value(FIELD_DATA_TYPE::INT, "1"));
+
+    ZAN_CONFIGURATION second(first.get_field_index());
+    second.add_field(s_count, make_value(FIELD_DATA_TYPE::INT, "2"));
+    EXPECT_EQ(second.get_field_index(), first.get_field_index());
+    EXPECT_FALSE(second.field_exists(s_name));
+    expect_failure([&] { second.get_field_value(s_name); },
+                   "Field \"row:name\" does not exist in specified configuration");
+    expect_failure([&] { second.add_field(s_count, make_value(FIELD_DATA_TYPE::INT, "3")); },
+                   "(m_fields.find(id) == m_fields.end())");
+
+    second.add_field(s_mode, make_value(FIELD_DATA_TYPE::STRING, "fast"));
+    EXPECT_NE(second.get_field_index(), first.get_field_index());
+    EXPECT_FALSE(first.field_exists(s_mode));
+    EXPECT_EQ(first.get_field_index()->find(s_mode), ZAN_FIELD_INDEX::npos);
+    EXPECT_EQ(names(first), (std::vector<std::string>{"name=pll_a", "count=1"}));
+    EXPECT_EQ(names(second), (std::vector<std::string>{"count=2", "mode=fast"}));
+    EXPECT_EQ(second.get_fields().size(), 2u);
+
+    // A configuration alone on its index adds to it in place.
+    const ZAN_FIELD_INDEX* own = second.get_field_index().get();
+    second.add_field(s_missing, make_value(FIELD_DATA_TYPE::INT, "4"));
+    EXPECT_EQ(second.get_field_index().get(), own);
+    EXPECT_EQ(second.get_field_value(s_missing)->get_value_int(), 4);
+}
+
 TEST(ZanConfigurationDescription, MasterGroupIsSetOnce)
 {
     ZAN_CONFIGURATION_DESCRIPTION description;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -277,6 +278,45 @@ TEST_F(Pe, TotalPowerAtGivenVoltages)
     EXPECT_EQ(element.calculate_total_power(voltages), 0.0);
     voltages[s_vccer] = -5;
     EXPECT_THROW(element.calculate_total_power(voltages), std::runtime_error);
+}
+
+// The total at the element's own voltages keeps its dynamic terms from one
+// query to the next: every change of an input of the laws is seen by the
+// query after it, as a fresh annotation sees it.
+TEST_F(Pe, TotalAtOwnVoltagesFollowsEveryChangedInput)
+{
+    HEATED_PE element(1, s_lab, root(), nullptr);
+    element.add_power_supply(s_vccl, 900);
+    element.add_bcm_port_name(s_comb);
+    element.set_toggle_rate(s_comb, 1e8F);
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+        bool changes_power;
+    } changes[] = {
+        {"toggle rate", [&] { element.set_toggle_rate(s_comb, 3e8F); }, true},
+        {"rate of a port not yet named", [&] { element.set_toggle_rate(s_ff, 5e7F); }, false},
+        {"port named", [&] { element.add_bcm_port_name(s_ff); }, true},
+        {"supply voltage", [&] { element.add_power_supply(s_vccl, 800); }, true},
+        {"supply added", [&] { element.add_power_supply(s_vccer, 1000); }, true},
+        {"temperature", [&] { element.set_junction_temperature(85.0); }, true},
+        {"rate of a named port", [&] { element.set_toggle_rate(s_ff, 0.0F); }, true},
+    };
+    double before = element.calculate_total_power(PE_RAIL_VOLTAGES());
+    for (const auto& c : changes)
+    {
+        c.apply();
+        const double now = element.calculate_total_power(PE_RAIL_VOLTAGES());
+        element.annotate_power();
+        EXPECT_NEAR(now, element.calculate_total_power(), 1e-12 * now) << c.change;
+        EXPECT_EQ(now != before, c.changes_power) << c.change;
+        // A rail given at its own voltage is the same query.
+        PE_RAIL_VOLTAGES own;
+        own[s_vccl] = element.get_power_supplies().find(s_vccl)->second;
+        EXPECT_EQ(element.calculate_total_power(own), now) << c.change;
+        before = now;
+    }
 }
 
 TEST_F(Pe, ElementDataIsOptional)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -237,6 +238,35 @@ TEST_F(Pe2, LeakageFollowsTheLawWithTheRatioOfTheRail)
         EXPECT_NEAR((static_of(*element, s_vcc) - gate) / cooler, std::exp(20.0 * 0.028), 1e-5) << t;
     }
     EXPECT_THROW(element->set_temperature(NAN), std::runtime_error);
+}
+
+// One element queried between changes: each query sees the rail voltage,
+// ratio and temperature set before it, as the law gives them.
+TEST_F(Pe2, StaticPowerFollowsEachChangeOfItsRailAndTemperature)
+{
+    const auto element = make_element();
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+        double t;
+        int mv;
+        double ratio;
+    } changes[] = {
+        {"first query", [] {}, 25.0, 800, 1.0},
+        {"temperature", [&] { element->set_temperature(85.0); }, 85.0, 800, 1.0},
+        {"voltage", [&] { element->set_rail_voltage(s_vcc, 850); }, 85.0, 850, 1.0},
+        {"ratio", [&] { element->set_rail(s_vcc, 850, false, true, 1.5F, UTN_MICRO_TNODES_INVALID); }, 85.0, 850, 1.5},
+        {"no voltage", [&] { element->set_rail_voltage(s_vcc, 0); }, 85.0, 0, 1.5},
+        {"voltage again", [&] { element->set_rail_voltage(s_vcc, 720); }, 85.0, 720, 1.5},
+    };
+    for (const auto& c : changes)
+    {
+        c.apply();
+        const double expected = (8e-6 * std::exp(0.028 * (c.t - 25.0)) + 1e-6) * std::pow(c.mv / 800.0, 3.0) * c.ratio;
+        EXPECT_NEAR(static_of(*element, s_vcc), expected, 1e-6 * expected) << c.change;
+        EXPECT_EQ(static_of(*element, s_vccn), 0.0F) << c.change;
+    }
 }
 
 TEST_F(Pe2, OnlyTheMaximumEvaluationModeIsKnown)
