@@ -126,9 +126,7 @@ const SAMPLE s_samples[] = {
       "PLLTotalPower", "Main_IOTotalPower", "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower",
       "Main_HPSTotalPower", "Main_HBMTotalPower", "HBMTotalPower", "Main_ADCTotalPower", "ADCTotalPower",
       "Main_VIDPowerSavings", "ThermalCorePower", "rail vcchbm"},
-     // The older export has no power-tree lines: no rail has a regulator
-     // group, which the Report lists as errors until the user assigns them.
-     {"assigned regulator groups", "no errors"}},
+     {}},
 };
 
 // One sample opened as a front end opens it, in a current folder of its own

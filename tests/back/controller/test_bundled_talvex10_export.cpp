@@ -687,11 +687,15 @@ TEST_F(BundledTalvex10OlderExport, UnreadableBeta2ValuesKeepTheDefaultWithARowNo
 }
 
 // The update after the import: the DSP, clock and transceiver rows draw
-// power, and the device total holds them and the leakage.
+// power, and the device total holds them and the leakage; the power tree's
+// regulators and rail groups arrive, so the Report finds no rail without a
+// group.
 TEST_F(BundledTalvex10OlderExport, TheImportedPagesDrawPower)
 {
     ASSERT_TRUE(open(m_older));
     take_displays();
+    EXPECT_EQ(text("Report", "Report_Errors"), "Errors (0)");
+    EXPECT_EQ(text("Dovriant", "Dovriant_Errors"), "Errors (0)");
     const double leakage = number("Report", "Main_StaticPower");
     double pages = 0.0;
     for (const auto& [page, range] : std::vector<std::pair<std::string, std::string>>{
