@@ -565,6 +565,9 @@ TEST_F(BundledTalvex10OlderExport, EveryLineFillsItsRow)
         std::vector<std::string> rows;
     };
     const std::vector<COLUMN> columns = {
+        // The older layout names no module: the rows are numbered.
+        {"DSP", "DSPModule", {"1", "2", "3", ""}},
+        {"XCVR", "XCVRModule", {"1", "2", "3", ""}},
         // 2.9 blocks count as 2; 9 x 9 is not a mode of the part and becomes 12 x 12.
         {"DSP", "DSPBlocks", {"4", "2", "1", "0"}},
         {"DSP", "DSPMode", {"18 x 19", "27 x 27", "12 x 12", "18 x 19"}},
