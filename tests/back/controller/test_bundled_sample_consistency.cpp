@@ -120,6 +120,18 @@ const SAMPLE s_samples[] = {
       "Main_VIDPowerSavings", "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
      {"0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@6",
       "0 W: IORoutingPower@7"}},
+    {"talvex10_export_v9.mwtr",
+     "Talvex 10",
+     ZAN_FAMILY::KAZRIN,
+     // The older export's lines fill only the Main, DSP, clock and
+     // transceiver pages; it gives no thermal settings, so the default
+     // entered junction temperature stands and the Thermal page solves
+     // nothing.
+     {"Main_LogicTotalPower", "LogicTotalPower", "Main_RAMTotalPower", "RAMTotalPower", "Main_PLLTotalPower",
+      "PLLTotalPower", "Main_IOTotalPower", "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower",
+      "Main_HPSTotalPower", "Main_HBMTotalPower", "HBMTotalPower", "Main_ADCTotalPower", "ADCTotalPower",
+      "Main_VIDPowerSavings", "ThermalCorePower", "rail vcchbm"},
+     {}},
 };
 
 // One sample opened as a front end opens it, in a current folder of its own

@@ -828,6 +828,11 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsDspPllAndPartRows)
     // 36 of the mode's 37 bits toggle at 0.15 on average; 54 of 54 at 0.15.
     EXPECT_EQ(cell("DSPToggle", 0), "14.5946%");
     EXPECT_EQ(cell("DSPToggle", 1), "15%");
+    // The first line registers its output; the others name no registered
+    // stage.
+    EXPECT_EQ(cell("DSPRegisteredStages", 0), "2");
+    EXPECT_EQ(cell("DSPRegisteredStages", 1), "0");
+    EXPECT_EQ(cell("DSPRegisteredStages", 2), "0");
 
     // A VCO toggle rate of 5.6 GHz is a 2800 MHz VCO; a disabled PLL counts 0.
     EXPECT_EQ(cell("PLLUSERINPUT_NUM_BLOCKS", 0), "2");

@@ -514,4 +514,202 @@ TEST_F(BundledTalvex10Export, LutramLinesMakeMemoryArrayRowsPerClock)
     EXPECT_EQ(text("RAM", "RAM_Errors"), "Errors (0)");
 }
 
+// The export of the older host tool (version "9"): the core voltage in the
+// rail-voltage line, DSP blocks in the block "DSP BLOCK", one line per global
+// clock, and transceiver channels of the beta2 layout, one row per line.
+class BundledTalvex10OlderExport : public BundledTalvex10Export
+{
+protected:
+    const std::string m_older = s_data_dir + "/samples/talvex10_export_v9.mwtr";
+
+    // Opens a copy of the older sample with every occurrence of each text
+    // replaced; says whether the data arrived.
+    bool open_older(const std::vector<std::pair<std::string, std::string>>& changes)
+    {
+        std::string text = read_file(m_older);
+        for (const auto& [from, to] : changes)
+        {
+            EXPECT_NE(text.find(from), std::string::npos) << from;
+            for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+        }
+        return open(m_work.write("older.mwtr", text));
+    }
+};
+
+const std::string s_unused_banks_notice =
+    "This version does not support import of values for field \"Unused Transceiver Banks\" for this import file "
+    "version.";
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Every line fills its row: the count, mode and registers of the DSP blocks,
+// the clocks' frequency, fanout, share of the maximum toggle rate and fanout
+// level, and the beta2 channels' protocol mode, directions, DFE, voltage and
+// transmitter PLL; the spare row after them keeps the defaults.
+TEST_F(BundledTalvex10OlderExport, EveryLineFillsItsRow)
+{
+    ASSERT_TRUE(open(m_older));
+    take_displays();
+    EXPECT_EQ(text("Main", "Main_VCCLVoltage"), "0.85 V");
+    struct COLUMN
+    {
+        const char* page;
+        const char* range;
+        std::vector<std::string> rows;
+    };
+    const std::vector<COLUMN> columns = {
+        // The older layout names no module: the rows are numbered.
+        {"DSP", "DSPModule", {"1", "2", "3", ""}},
+        {"XCVR", "XCVRModule", {"1", "2", "3", ""}},
+        // 2.9 blocks count as 2; 9 x 9 is not a mode of the part and becomes 12 x 12.
+        {"DSP", "DSPBlocks", {"4", "2", "1", "0"}},
+        {"DSP", "DSPMode", {"18 x 19", "27 x 27", "12 x 12", "18 x 19"}},
+        {"DSP", "DSPRegisteredStages", {"3", "2", "0", "3"}},
+        {"Clock", "ClockDomain", {"clk_core", "clk_io", ""}},
+        {"Clock", "ClockFrequency", {"200", "100", "100"}},
+        {"Clock", "ClockFanout", {"1500", "400", "0"}},
+        // 50 M toggles of 2 x 200 M, 100 M of 2 x 100 M.
+        {"Clock", "ClockGlobalEnable", {"12.5%", "50%", "100%"}},
+        // Average fanouts 2.5 and 7.2: rounded half away from zero, at most 6.
+        {"Clock", "ClockUtilization", {"3", "6", "1"}},
+        {"XCVR", "XCVRChannels", {"1", "1", "1", "0"}},
+        {"XCVR", "XCVRDataRate", {"10312.5", "8000", "25781.2"}},
+        {"XCVR", "XCVRDieId", {"0", "0", "1"}},
+        {"XCVR", "XCVRStartingChannel", {"0", "4", "0"}},
+        {"XCVR", "XCVRProtocolMode", {"10GBASE-R", "PCIe Gen3, hard IP", "Basic, PCS direct"}},
+        {"XCVR", "XCVROpMode", {"Duplex", "Duplex", "RX"}},
+        {"XCVR", "XCVRDfeMode", {"Disabled", "Fixed Tap 1", "Floating Taps"}},
+        {"XCVR", "XCVRVccerVoltage", {"1.03", "1.03", "1.12"}},
+        // The receive-only channel has no transmitter PLL: the default stays.
+        {"XCVR", "XCVRPllOutFreq", {"5156.25", "4000", "5156.25"}},
+    };
+    for (const COLUMN& column : columns)
+        for (std::size_t row = 0; row < column.rows.size(); ++row)
+            EXPECT_EQ(text(column.page, column.range, static_cast<int>(row)), column.rows[row])
+                << column.range << " " << row;
+    EXPECT_EQ(rows("dsp_row_configuration"), 3u);
+    EXPECT_EQ(rows("clock_row_configuration"), 2u);
+    EXPECT_EQ(rows("xcvr_row_configuration"), 3u);
+}
+
+// The notices of the older layout: the unsupported DSP mode, a review notice
+// for every imported DFE mode, and the missing unused-bank setting, once
+// whether the file has channel lines, transceiver PLL lines or both.
+TEST_F(BundledTalvex10OlderExport, NoticesNameTheRowsToReviewAndTheMissingBankSetting)
+{
+    struct CASE
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> changes;
+        std::size_t bank_notices;
+        std::size_t dfe_notices;
+    };
+    const std::vector<CASE> cases = {
+        {"sample", {}, 1, 3},
+        {"no transceiver PLL line", {{"BLOCK,hssi_pll,", "BLOCK,unread_pll,"}}, 1, 3},
+        {"no channel line", {{"BLOCK,hssi_channel,", "BLOCK,unread_channel,"}}, 1, 0},
+        {"no transceiver line",
+         {{"BLOCK,hssi_channel,", "BLOCK,unread_channel,"}, {"BLOCK,hssi_pll,", "BLOCK,unread_pll,"}},
+         0,
+         0},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open_older(c.changes));
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        const std::string& report = displays.front();
+        EXPECT_EQ(occurrences(report, s_unused_banks_notice), c.bank_notices) << report;
+        EXPECT_EQ(occurrences(report, "Field \"DFE Mode\" will be set to"), c.dfe_notices) << report;
+        EXPECT_NE(report.find("Row 3: Unsupported mode found in the import file. Mode was set to \"TWO_12X12\"."),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(report.find("Import Warnings on XCVR worksheet.") != std::string::npos,
+                  c.bank_notices + c.dfe_notices > 0)
+            << report;
+    }
+}
+
+// The beta2 values a row cannot take: a channel that uses neither direction,
+// a voltage without a mapping, an unknown DFE setting and a PCIe channel whose
+// hard-IP flag is unclear each leave the column's default with a row notice.
+TEST_F(BundledTalvex10OlderExport, UnreadableBeta2ValuesKeepTheDefaultWithARowNotice)
+{
+    struct CASE
+    {
+        const char* what;
+        std::pair<std::string, std::string> change;
+        const char* range;
+        const char* value;  // of the second row
+        const char* notice; // in a notice on the second row
+    };
+    const std::vector<CASE> cases = {
+        {"no direction used",
+         {"rx_used,1,tx_used,1,hssi_mode,PCIE3", "rx_used,0,tx_used,0,hssi_mode,PCIE3"},
+         "XCVROpMode",
+         "Duplex",
+         "Row 2: "},
+        {"unmapped voltage",
+         {"hssi_vccert,1030,tx_pll_out_mhz,4000", "hssi_vccert,950,tx_pll_out_mhz,4000"},
+         "XCVRVccerVoltage",
+         "1.03",
+         "Row 2: "},
+        {"unknown DFE",
+         {"hssi_dfe,FIXED_TAP1", "hssi_dfe,ADAPTIVE"},
+         "XCVRDfeMode",
+         "Disabled",
+         "\"DFE Mode\" will be set to default value"},
+        {"unclear hard IP",
+         {"PCIE3,pcs_has_hip,1", "PCIE3,pcs_has_hip,x"},
+         "XCVRProtocolMode",
+         "PCIe Gen3, no hard IP",
+         "will be set assuming HIP is disabled."},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open_older({c.change}));
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        EXPECT_EQ(text("XCVR", c.range, 1), c.value);
+        const std::string& report = displays.front();
+        bool found = false;
+        for (std::size_t at = report.find("Row 2: "); at != std::string::npos && !found;
+             at = report.find("Row 2: ", at + 1))
+            found = report.substr(at, report.find('\n', at) - at).find(c.notice) != std::string::npos;
+        EXPECT_TRUE(found) << report;
+    }
+}
+
+// The update after the import: the DSP, clock and transceiver rows draw
+// power, and the device total holds them and the leakage; the power tree's
+// regulators and rail groups arrive, so the Report finds no rail without a
+// group.
+TEST_F(BundledTalvex10OlderExport, TheImportedPagesDrawPower)
+{
+    ASSERT_TRUE(open(m_older));
+    take_displays();
+    EXPECT_EQ(text("Report", "Report_Errors"), "Errors (0)");
+    EXPECT_EQ(text("Dovriant", "Dovriant_Errors"), "Errors (0)");
+    const double leakage = number("Report", "Main_StaticPower");
+    double pages = 0.0;
+    for (const auto& [page, range] : std::vector<std::pair<std::string, std::string>>{
+             {"DSP", "DSPTotalPower"}, {"Clock", "ClockTotalPower"}, {"XCVR", "HSSITotalXCVRPower"}})
+    {
+        const double power = number(page, range);
+        EXPECT_GT(power, 0.0) << page;
+        pages += power;
+    }
+    EXPECT_GT(leakage, 0.0);
+    EXPECT_GT(number("Report", "Main_TotalPower"), leakage + pages * 0.999);
+}
+
 } // namespace
