@@ -93,8 +93,12 @@ TEST_F(BundledTalvex10Regulators, ARegulatorFedByAnotherGroupAddsToItsLoad)
 
     // A parent whose output lies below the row's own cannot feed it: group 2
     // (1.8 V) from group 3 is refused with the rule's message.
+    // The refused parent's 1.2 V lies below the row's own output, which the
+    // input-voltage rule takes as 0 V; once the parent is taken away the
+    // user enters the input voltage again.
     expect_parent_refused(1, "3", "Child regulator 2 cannot have a voltage higher than its parent, regulator 3");
     edit("DovriantParentGroup", 1, "0");
+    edit("DovriantInputVoltage", 1, "3.3");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
     EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 1), "3.3");
 
