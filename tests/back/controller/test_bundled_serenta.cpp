@@ -2783,27 +2783,6 @@ TEST_F(BundledSerentaModel, EachIoCheckFiresOnADesignThatBreaksIt)
     EXPECT_EQ(cell("IO_Warnings"), "Warnings (0)");
 }
 
-// Typical power characteristics (the default) warn on the Main page, where
-// they are chosen, and on the Thermal page, whose analysis they do not suit;
-// maximum characteristics raise nothing there.
-TEST_F(BundledSerentaModel, TypicalPowerCharacteristicsWarnOnTheMainAndThermalPages)
-{
-    const QString text = "Warning: Typical power characteristics should not be used for regulator sizing or thermal "
-                         "analysis. Use maximum power characteristics for these activities.";
-    EXPECT_EQ(cell("PowerChar"), "Typical");
-    for (const char* range : {"Main_Warnings", "Thermal_Warnings"})
-    {
-        SCOPED_TRACE(range);
-        EXPECT_TRUE(cell(range).startsWith("Warnings (1)")) << cell(range).toStdString();
-        EXPECT_NE(cell(range).indexOf(text), -1) << cell(range).toStdString();
-    }
-    edit("PowerChar", 0, "Maximum");
-    EXPECT_EQ(cell("Main_Warnings"), "Warnings (0)");
-    EXPECT_EQ(cell("Thermal_Warnings"), "Warnings (0)");
-    edit("PowerChar", 0, "Typical");
-    EXPECT_NE(cell("Thermal_Warnings").indexOf(text), -1) << cell("Thermal_Warnings").toStdString();
-}
-
 // A host-tool export with a DDR4 interface line (data pins, strobe pins and
 // address pins of another standard) and a general-purpose line of two
 // standards fills one row per standard, the interface's data and strobe

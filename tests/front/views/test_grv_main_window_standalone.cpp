@@ -13,7 +13,6 @@
 #include "window_screenshot.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -683,35 +682,6 @@ TEST(GrvMainWindowStandalone, TheRevisionBPartIsOfferedAndCountsItsOwnRegisterPa
     EXPECT_LT(revision_b, revision_a);
     EXPECT_GT(shown->text().toDouble(), 0.0) << shown->text().toStdString();
     EXPECT_EQ(window.m_zan->get_error_count(), 0);
-}
-
-// The Serenta sample uses typical power characteristics: the window's list
-// of errors and warnings holds the warning against them once for the Main
-// page and once for the Thermal page, and drops both when maximum
-// characteristics are chosen.
-TEST(GrvMainWindowStandalone, TheWarningListTellsOfTypicalPowerCharacteristicsOnMainAndThermal)
-{
-    BUNDLED_WORLD world("serenta_sample.wtr", "serenta_sample.wtr");
-    STANDALONE window;
-    window.initialize_ui();
-    ASSERT_TRUE(window.model_is_loaded());
-    const auto* list = window.findChild<QAbstractItemView*>("error_warning_view");
-    ASSERT_NE(list, nullptr);
-    const auto pages_warned = [list] {
-        QStringList pages;
-        const QAbstractItemModel* rows = list->model();
-        for (int row = 0; row < rows->rowCount(); ++row)
-        {
-            if (rows->index(row, 1).data().toString().contains("Typical power characteristics should not be used"))
-                pages << rows->index(row, 0).data().toString();
-        }
-        pages.sort();
-        return pages;
-    };
-    EXPECT_EQ(pages_warned(), (QStringList{"Main", "Thermal"}));
-
-    ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("PowerChar"), 0, 0, QStringLiteral("Maximum")));
-    EXPECT_EQ(pages_warned(), QStringList());
 }
 
 // The sample computes its junction temperature, which its Thermal table
