@@ -207,6 +207,9 @@ void PE::annotate_power()
     std::unordered_map<UTN_MICRO_TNODES_ENUM, double> annotated_static;
     std::map<RAIL_PORT, double> annotated_dynamic;
     std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>> annotated_rail_dynamic;
+    // The dynamic terms at the own voltages are those the total keeps.
+    const std::vector<double>& terms = own_dynamic_terms();
+    size_t term = 0;
     for (const auto& [rail, voltage_mv] : m_supplies)
     {
         annotated_static[rail] = compute_static_power(rail, voltage_mv);
@@ -215,13 +218,13 @@ void PE::annotate_power()
         double rail_dynamic = 0.0;
         for (UTN_MICRO_TNODES_ENUM port : m_port_names)
         {
-            const double watts = compute_dynamic_power(rail, port, voltage_mv);
+            const double watts = terms[term++];
             annotated_dynamic[{rail, port}] = watts;
             rail_dynamic += watts;
         }
         annotated_rail_dynamic.emplace_back(rail, rail_dynamic);
     }
-    m_annotated_routing = compute_routing_power(supply_voltage(PE_NODE_CORE_RAIL));
+    m_annotated_routing = m_own_routing;
     m_annotated_static.assign(annotated_static.begin(), annotated_static.end());
     m_annotated_dynamic.assign(annotated_dynamic.begin(), annotated_dynamic.end());
     m_annotated_rail_dynamic.swap(annotated_rail_dynamic);
@@ -335,7 +338,10 @@ double PE::total_power_at(const PE_RAIL_VOLTAGES& rail_voltages) const
         {
             const auto given = rail_voltages.find(rail);
             if (given != rail_voltages.end() && given->second != own_mv)
+            {
                 own_voltages = false;
+                break;
+            }
         }
     }
     if (own_voltages)
