@@ -811,6 +811,10 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::add_row_table_below(const QString& besi
     table->setSizePolicy(existing->sizePolicy());
     table->setTabKeyNavigation(false);
     splitter->insertWidget(splitter->indexOf(existing) + 1, table);
+    // The form's table holds the page's main rows under its taller header:
+    // it keeps twice the share of each table added below it.
+    splitter->setStretchFactor(splitter->indexOf(existing), 2);
+    splitter->setStretchFactor(splitter->indexOf(table), 1);
 }
 
 template <typename BASE, typename FORM>
