@@ -838,6 +838,18 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsDspPllAndPartRows)
     EXPECT_EQ(cell("PLLUSERINPUT_NUM_BLOCKS", 0), "2");
     EXPECT_EQ(cell("PLLUSERINPUT_VCO_FREQ", 0), "2800");
     EXPECT_EQ(cell("PLLUSERINPUT_NUM_BLOCKS", 1), "0");
+
+    // The clock cells: a row per output and instance at half the output's
+    // toggle rate; the first row of a clock gives up the registers that the
+    // LUTRAMs of that clock absorb (55 at 400 M toggles, 28 at 200 M).
+    const std::vector<std::pair<std::string, std::string>> clocks = {
+        {"200", "1445"}, {"100", "372"}, {"100", "400"}, {"50", "90"}};
+    for (std::size_t row = 0; row < clocks.size(); ++row)
+    {
+        EXPECT_EQ(cell("ClockFrequency", static_cast<int>(row)).toStdString(), clocks[row].first) << row;
+        EXPECT_EQ(cell("ClockFanout", static_cast<int>(row)).toStdString(), clocks[row].second) << row;
+        EXPECT_EQ(cell("ClockGlobalEnable", static_cast<int>(row)).toStdString(), "100%") << row;
+    }
 }
 
 TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
