@@ -1101,14 +1101,17 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsTransceiverRows)
     EXPECT_EQ(xcvr_notices.find("2. "), std::string::npos) << xcvr_notices;
 
     // The split 10GBASE-R channel fills rows 1 and 2 with its protocol mode
-    // twice; the PCIe channel has its hard IP enabled.
+    // twice, a receiver row and a transmitter row; the PCIe channel has its
+    // hard IP enabled. The lines name no die, channel or PMA setting: those
+    // keep their defaults without a notice.
     const std::vector<std::vector<QString>> rows = {
-        {"1", "1", "10312.5", "Ethernet", "10GBASE-R"},
-        {"2", "1", "25000", "Ethernet", "10GBASE-R"},
-        {"3", "1", "8000", "PCI Express", "PCIe Gen3, hard IP"},
+        {"1", "1", "10312.5", "Ethernet", "10GBASE-R", "RX", "0", "0", "Normal"},
+        {"2", "1", "25000", "Ethernet", "10GBASE-R", "TX", "0", "0", "Normal"},
+        {"3", "1", "8000", "PCI Express", "PCIe Gen3, hard IP", "Duplex", "0", "0", "Normal"},
     };
-    const std::vector<QString> ranges = {"XCVRModule", "XCVRChannels", "XCVRDataRate", "XCVRProtocol",
-                                         "XCVRProtocolMode"};
+    const std::vector<QString> ranges = {"XCVRModule",   "XCVRChannels",        "XCVRDataRate",
+                                         "XCVRProtocol", "XCVRProtocolMode",    "XCVROpMode",
+                                         "XCVRDieId",    "XCVRStartingChannel", "XCVRPmaMode"};
     for (std::size_t row = 0; row < rows.size(); ++row)
         for (std::size_t field = 0; field < ranges.size(); ++field)
             EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
