@@ -800,7 +800,8 @@ TEST_F(BundledTalvex10Version7Export, EveryLineFillsItsRows)
         {"XCVR", "XCVROpMode", {"RX", "TX", "Duplex", "RX"}},
         {"XCVR", "XCVRDieId", {"0", "0", "1", "0"}},
         {"XCVR", "XCVRStartingChannel", {"2", "2", "8", "6"}},
-        {"XCVR", "XCVRVccerVoltage", {"1.12", "1.12", "1.03", "1.03"}},
+        // One voltage per die.
+        {"XCVR", "XCVRVccerVoltage", {"1.12", "1.12", "1.03", "1.12"}},
         {"XCVR", "XCVRPcsWidth", {"32", "64", "40", "32"}},
         {"XCVR", "XCVRAibWidth", {"64", "64", "40", "32"}},
         {"XCVR", "XCVRPmaMode", {"Normal", "Normal", "Low Latency", "Normal"}},
