@@ -812,13 +812,13 @@ TEST_F(BundledTalvex10Version7Export, EveryLineFillsItsRows)
         for (std::size_t row = 0; row < column.rows.size(); ++row)
             EXPECT_EQ(text(column.page, column.range, static_cast<int>(row)), column.rows[row])
                 << column.range << " " << row;
-    // Every clock row has a utilisation level of the power data.
-    for (int row = 0; row < 5; ++row)
-    {
-        const double level = number("Clock", "ClockUtilization", row);
-        EXPECT_GE(level, 1.0) << row;
-        EXPECT_LE(level, 9.0) << row;
-    }
+    // The utilisation level of each clock row: its energy per toggle (pin
+    // power over fanout and toggle rate: 1e-12 J for the cell's first pin,
+    // 2e-13 J for its second, 2.1e-12 J for the "clock" line) binned by the
+    // levels of the power data at 0.85 V.
+    const std::vector<std::string> levels = {"3", "3", "1", "1", "4"};
+    for (std::size_t row = 0; row < levels.size(); ++row)
+        EXPECT_EQ(text("Clock", "ClockUtilization", static_cast<int>(row)), levels[row]) << row;
     const std::vector<std::pair<std::string, unsigned>> pages = {
         {"logic_row_configuration", 4}, {"clock_row_configuration", 5}, {"ram_row_configuration", 2 + 1},
         {"pll_row_configuration", 2},   {"io_row_configuration", 2},    {"xcvr_row_configuration", 4},
