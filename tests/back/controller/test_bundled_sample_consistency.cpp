@@ -123,14 +123,23 @@ const SAMPLE s_samples[] = {
     {"talvex10_export_v9.mwtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
-     // The older export's lines fill only the Main, DSP, clock and
+     // The older export's lines fill only the Main, DSP, clock, memory and
      // transceiver pages; it gives no thermal settings, so the default
      // entered junction temperature stands and the Thermal page solves
      // nothing.
-     {"Main_LogicTotalPower", "LogicTotalPower", "Main_RAMTotalPower", "RAMTotalPower", "Main_PLLTotalPower",
-      "PLLTotalPower", "Main_IOTotalPower", "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower",
-      "Main_HPSTotalPower", "Main_HBMTotalPower", "HBMTotalPower", "Main_ADCTotalPower", "ADCTotalPower",
-      "Main_VIDPowerSavings", "ThermalCorePower", "rail vcchbm"},
+     {"Main_LogicTotalPower", "LogicTotalPower", "Main_PLLTotalPower", "PLLTotalPower", "Main_IOTotalPower",
+      "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower", "Main_HPSTotalPower", "Main_HBMTotalPower",
+      "HBMTotalPower", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings", "ThermalCorePower",
+      "rail vcchbm"},
+     {}},
+    {"talvex10_export_v7.mwtr",
+     "Talvex 10",
+     ZAN_FAMILY::KAZRIN,
+     // The version-7 export has no processor, memory-stack, converter or
+     // UMT lines; it gives no thermal settings, so the default entered
+     // junction temperature stands and the Thermal page solves nothing.
+     {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "Main_ADCTotalPower",
+      "ADCTotalPower", "Main_VIDPowerSavings", "ThermalCorePower", "rail vcchbm"},
      {}},
 };
 

@@ -3,6 +3,7 @@
 // input voltage and input current, the part suggested for it, and the checks
 // of the rails' regulator groups on the Report and Dovriant pages.
 
+#include "read_file.h"
 #include "talvex10_design_test.h"
 
 #include <fstream>
@@ -289,6 +290,20 @@ TEST_F(BundledTalvex10Regulators, SpareRowsShowNotUsedAndAreNotSaved)
         EXPECT_EQ(model().get_worksheet("Dovriant")->get_range("DovriantInputVoltage")->get_height(), rows) << round;
         EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 6), "Not used") << round;
     }
+}
+
+// A regulator line of a design file without its device rail group takes the
+// number of its line, so that every module keeps a group of its own.
+TEST_F(BundledTalvex10Regulators, AModuleWithoutItsRailGroupTakesItsLineNumber)
+{
+    std::string design = read_file(data_dir() + "/samples/talvex10_sample.wtr");
+    const std::string group = "DovriantPcgId,5,";
+    const std::size_t at = design.find(group);
+    ASSERT_NE(at, std::string::npos);
+    design.erase(at, group.size());
+    ASSERT_TRUE(open(m_work.write("no_group.wtr", design)));
+    EXPECT_EQ(text("Dovriant", "DovriantPcgId", 2), "3");
+    EXPECT_EQ(text("Dovriant", "DovriantPcgId", 3), "4");
 }
 
 } // namespace
