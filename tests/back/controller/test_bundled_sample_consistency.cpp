@@ -115,9 +115,12 @@ const SAMPLE s_samples[] = {
      ZAN_FAMILY::KAZRIN,
      // The export enters its junction temperature, so the Thermal page
      // solves nothing; the part has no memory stack and the design no
-     // processor system.
+     // processor system. Two LUTRAM rows toggle nothing (the 50 MHz line has
+     // no LUTRAM logic cells, and the cells of the 200 MHz clock do not
+     // reach the second line of that clock), so they draw leakage only.
      {"ThermalTotalPower", "ThermalCorePower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm",
-      "Main_VIDPowerSavings", "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
+      "Main_VIDPowerSavings", "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "RAMRowDynamicPower@0",
+      "RAMRowDynamicPower@3"},
      {"0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@6",
       "0 W: IORoutingPower@7"}},
     {"talvex10_export_v9.mwtr",
