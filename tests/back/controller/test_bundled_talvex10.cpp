@@ -603,8 +603,9 @@ TEST_F(BundledTalvex10, OlderExportsWithTransceiverLinesNoteWhatTheyLack)
 // feeds its group in the device data. T10M027 groups VCCL and VCCP (1);
 // VCCPT, VCCBAT and VCCADC (2); VCCIO (3); VCCERT, VCCH and VCC_HSSI (4);
 // VCCEHT (5).
-// The sample's regulators "1", "2", "3" and "4" feed groups 1, 2, 3 and 5, so
-// group 4 takes the regulator of group 3; VCCHBM is in no group of the device.
+// The sample's regulators "1", "2", "3" and "4" feed groups 1, 2, 3 and 5;
+// regulator "5", which the file gives none, takes the free group 4. VCCHBM is
+// in no group of the device.
 TEST_F(BundledTalvex10, RailRowsTakeTheirCurrentsAndTheRegulatorOfTheirGroup)
 {
     push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
@@ -636,8 +637,8 @@ TEST_F(BundledTalvex10, RailRowsTakeTheirCurrentsAndTheRegulatorOfTheirGroup)
     }
 
     const std::map<std::string, int> expected_groups = {{"vccl", 1},     {"vccp", 1},   {"vccpt", 2},  {"vccbat", -1},
-                                                        {"vccadc", 2},   {"vccio", 3},  {"vccert", 3}, {"vcch", 3},
-                                                        {"vcc_hssi", 3}, {"vcceht", 4}, {"vcchbm", 0}};
+                                                        {"vccadc", 2},   {"vccio", 3},  {"vccert", 5}, {"vcch", 5},
+                                                        {"vcc_hssi", 5}, {"vcceht", 4}, {"vcchbm", 0}};
     const FIELD_TYPE_ID group_field("report_rails", "regulator_group");
     std::set<std::string> seen;
     for (auto supply = rails.supplies_begin(); supply != rails.supplies_end(); ++supply)
