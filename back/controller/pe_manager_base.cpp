@@ -721,7 +721,10 @@ bool PE_MANAGER_BASE::translate_configurations(const std::string& config_type, b
                 return;
             m_manager.m_in_output_pass = false;
             if (m_manager.m_settled_depth == 0)
+            {
                 m_manager.m_pass_total_power.reset();
+                m_manager.m_pass_leakage_power.reset();
+            }
         }
         OUTPUT_PASS(const OUTPUT_PASS&) = delete;
         OUTPUT_PASS& operator=(const OUTPUT_PASS&) = delete;
@@ -818,7 +821,10 @@ PE_MANAGER_BASE::SETTLED_ELEMENTS::~SETTLED_ELEMENTS()
     m_manager.m_settled_config_powers.clear();
     m_manager.m_settled_type_powers.clear();
     if (!m_manager.m_in_output_pass)
+    {
         m_manager.m_pass_total_power.reset();
+        m_manager.m_pass_leakage_power.reset();
+    }
 }
 
 double PE_MANAGER_BASE::get_config_type_dynamic_power(const std::string& config_type)

@@ -328,6 +328,19 @@ public:
     };
 
 protected:
+    // The calculated leakage power that `sum` gives, summed once while the
+    // elements are settled or a pass over outputs runs, as the total is.
+    template <typename SUM>
+    double kept_leakage_power(SUM sum)
+    {
+        const bool kept = m_in_output_pass || m_settled_depth > 0;
+        if (kept && m_pass_leakage_power)
+            return *m_pass_leakage_power;
+        const double power = sum();
+        if (kept)
+            m_pass_leakage_power = power;
+        return power;
+    }
     // Every level back to a new record, without a valid solution.
     void clear_thermal_results();
     // Sets every output that is given to 0.0.
@@ -442,6 +455,9 @@ private:
     // that ask for the total (the totals before and after the VID savings)
     // share one sum over every element.
     std::optional<double> m_pass_total_power;
+    // The calculated leakage power, kept the same way (the total and the
+    // main page's leakage field both read it).
+    std::optional<double> m_pass_leakage_power;
     bool m_in_output_pass = false;
     // The powers kept while elements are settled (SETTLED_ELEMENTS), at the
     // elements' own rail voltages: by type and id, and by type.

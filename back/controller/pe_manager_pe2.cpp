@@ -1894,6 +1894,11 @@ std::pair<float, float> PE_MANAGER_PE2::get_group_power(const PE_GROUP& group)
 
 double PE_MANAGER_PE2::get_calculated_leakage_power()
 {
+    return kept_leakage_power([this] { return sum_calculated_leakage_power(); });
+}
+
+double PE_MANAGER_PE2::sum_calculated_leakage_power()
+{
     trace() << "### PE_MANAGER_PE2::get_calculated_leakage_power()\n";
     double total_static_power = 0.0;
     for_each_pe_group(*this, [&](PE_GROUP& group) { total_static_power += get_group_power(group).first; });

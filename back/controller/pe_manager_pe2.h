@@ -587,6 +587,10 @@ protected:
     UTN_MICRO_TNODES_ENUM get_evaluation_mode() const { return m_evaluation_mode; }
 
 private:
+    // The leakage of every group less the savings of the margin of supply,
+    // summed now (get_calculated_leakage_power keeps it while the elements
+    // are settled).
+    double sum_calculated_leakage_power();
     // The position and the per-topcell model cache of a device-hierarchy
     // walk.
     struct HIERARCHY_WALK;

@@ -75,6 +75,13 @@ void PE::add_power_supply(UTN_MICRO_TNODES_ENUM rail, int voltage_mv)
         throw std::runtime_error("Supply " + name_of(rail) + " of power element " + name_of(get_type()) +
                                  " cannot have the negative voltage " + std::to_string(voltage_mv) + " mV");
     m_supplies[rail] = voltage_mv;
+    const auto by_rail =
+        std::lower_bound(m_supplies_by_rail.begin(), m_supplies_by_rail.end(), rail,
+                         [](const auto& entry, UTN_MICRO_TNODES_ENUM wanted) { return entry.first < wanted; });
+    if (by_rail != m_supplies_by_rail.end() && by_rail->first == rail)
+        by_rail->second = voltage_mv;
+    else
+        m_supplies_by_rail.emplace(by_rail, rail, voltage_mv);
     forget_own_dynamic_terms();
 }
 
@@ -346,6 +353,9 @@ double PE::total_power_at(const PE_RAIL_VOLTAGES& rail_voltages) const
     }
     if (own_voltages)
     {
+        const bool keep = keeps_own_total();
+        if (keep && m_own_total_valid && m_own_total_temperature_c == m_temperature_c)
+            return m_own_total;
         // The same sum as below, term by term in the same order, with the
         // dynamic terms kept: only the leakage follows the temperature.
         const std::vector<double>& terms = own_dynamic_terms();
@@ -357,7 +367,14 @@ double PE::total_power_at(const PE_RAIL_VOLTAGES& rail_voltages) const
             for (size_t port = 0; port < m_port_names.size(); ++port)
                 power += terms[term++];
         }
-        return power + m_own_routing;
+        power += m_own_routing;
+        if (keep)
+        {
+            m_own_total = power;
+            m_own_total_temperature_c = m_temperature_c;
+            m_own_total_valid = true;
+        }
+        return power;
     }
 
     double power = 0.0;

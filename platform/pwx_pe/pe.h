@@ -108,6 +108,11 @@ public:
 
     // Reads.
     const PE_RAIL_VOLTAGES& get_power_supplies() const { return m_supplies; }
+    // The same supplies as (rail, voltage in mV) pairs in rail order.
+    const std::vector<std::pair<UTN_MICRO_TNODES_ENUM, int>>& get_power_supplies_by_rail() const
+    {
+        return m_supplies_by_rail;
+    }
     const std::vector<UTN_MICRO_TNODES_ENUM>& get_bcm_port_names() const { return m_port_names; }
     // 0 (and false) for a port that was never given one.
     float get_toggle_rate(UTN_MICRO_TNODES_ENUM port) const;
@@ -187,6 +192,11 @@ protected:
     // element (what compute_static_power evaluates); none when the rail has
     // no leakage data.
     virtual std::optional<PE_LEAKAGE_TERM> compute_leakage_term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const;
+    // Whether the laws above read nothing but the element's supplies, ports,
+    // toggle rates, data and junction temperature, so that the total at the
+    // own voltages can be kept until one of those changes; element classes
+    // whose laws read more (a count, a tree's temperature) say no.
+    virtual bool keeps_own_total() const { return true; }
 
     // Reads element data shaped as a "pe_model" node (detailed_category,
     // supplies, ports, routing_capacitance) in place of what the element
@@ -218,10 +228,15 @@ private:
     // in the order of m_port_names, kept until an input of the dynamic laws
     // changes (supplies, ports, toggle rates, element data).
     const std::vector<double>& own_dynamic_terms() const;
-    void forget_own_dynamic_terms() { m_own_dynamic_valid = false; }
+    void forget_own_dynamic_terms()
+    {
+        m_own_dynamic_valid = false;
+        m_own_total_valid = false;
+    }
 
     int m_instance_number;
     PE_RAIL_VOLTAGES m_supplies;
+    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, int>> m_supplies_by_rail;
     std::vector<UTN_MICRO_TNODES_ENUM> m_port_names;
     // What a query of the total reads of each element, side by side with the
     // supplies and ports: the own_dynamic_terms and the routing power at the
@@ -229,6 +244,13 @@ private:
     mutable std::vector<double> m_own_dynamic;
     mutable double m_own_routing = 0.0;
     mutable bool m_own_dynamic_valid = false;
+    // The total at the own voltages and the junction temperature it was
+    // summed at (keeps_own_total): the queries of one update read each
+    // element's total several times, and an edit leaves most of them as
+    // they were.
+    mutable double m_own_total = 0.0;
+    mutable double m_own_total_temperature_c = 0.0;
+    mutable bool m_own_total_valid = false;
     std::vector<std::pair<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS>> m_leakage;
     // The toggle rate of each port of m_port_names, in its order, for the
     // walks over all of them.

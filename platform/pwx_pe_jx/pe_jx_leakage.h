@@ -151,6 +151,8 @@ protected:
     double compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const override;
     // The count times the law's term.
     std::optional<PE_LEAKAGE_TERM> compute_leakage_term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const override;
+    // The laws read the count and the tree's temperature as well.
+    bool keeps_own_total() const override { return false; }
 
     // The element at the top of the parent chain (this one without a
     // parent); a parent of another class ends the chain.

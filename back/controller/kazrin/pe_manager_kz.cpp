@@ -551,7 +551,6 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
     };
     std::map<std::pair<UTN_MICRO_TNODES_ENUM, int>, RAIL_SLOT> slots;
     const std::string* slots_type = nullptr;
-    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, int>> supplies;
     kz_rails::for_each_group_in_order(m_power_elements, [&](const std::string& config_type, const PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
         // The groups of a type come one after the other.
@@ -562,11 +561,7 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
         }
         // The supplies in rail order, so that equal keys add up in a fixed
         // order.
-        supplies.clear();
-        for (const auto& [rail, voltage_mv] : group.pe->get_power_supplies())
-            supplies.emplace_back(rail, voltage_mv);
-        std::sort(supplies.begin(), supplies.end());
-        for (const auto& [rail, voltage_mv] : supplies)
+        for (const auto& [rail, voltage_mv] : group.pe->get_power_supplies_by_rail())
         {
             if (voltage_mv == 0)
                 continue;
@@ -830,8 +825,10 @@ std::string PE_MANAGER_KZ::get_main_field_string(const std::string& field_name)
 
 double PE_MANAGER_KZ::get_calculated_leakage_power()
 {
-    const RAIL_MAP no_overrides(s_rail_map_room);
-    return get_leakage_power_filtered(no_overrides);
+    return kept_leakage_power([this] {
+        const RAIL_MAP no_overrides(s_rail_map_room);
+        return get_leakage_power_filtered(no_overrides);
+    });
 }
 
 double PE_MANAGER_KZ::get_leakage_power_filtered(const RAIL_MAP& rail_map)

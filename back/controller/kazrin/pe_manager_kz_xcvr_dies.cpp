@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 
 const std::string PE_MANAGER_KZ::s_rail_vccer = "vccer";
 
@@ -348,10 +349,16 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
                                       "vccert_pll_voltages_vl3.size() == 1");
     }
 
-    const auto on_xcvr_die = [&xcvr_die_names](const PE_GROUP& group) {
+    // Names are interned: each heat source is looked up among the dies once.
+    std::unordered_map<PE_GLOBAL_HEAT_SOURCE, bool> die_of_heat_source;
+    const auto on_xcvr_die = [&xcvr_die_names, &die_of_heat_source](const PE_GROUP& group) {
         const PE_GLOBAL_HEAT_SOURCE& hs = group.pe->get_global_heat_source();
-        return hs != PE_GLOBAL_HEAT_SOURCE_INVALID &&
-               std::find(xcvr_die_names.begin(), xcvr_die_names.end(), hs.str()) != xcvr_die_names.end();
+        if (hs == PE_GLOBAL_HEAT_SOURCE_INVALID)
+            return false;
+        const auto [known, added] = die_of_heat_source.try_emplace(hs, false);
+        if (added)
+            known->second = std::find(xcvr_die_names.begin(), xcvr_die_names.end(), hs.str()) != xcvr_die_names.end();
+        return known->second;
     };
     // Configuration types by name, ids ascending, groups in order: when
     // groups on one die draw different voltages, the last one visited wins

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -316,6 +317,24 @@ TEST_F(Pe, TotalAtOwnVoltagesFollowsEveryChangedInput)
         own[s_vccl] = element.get_power_supplies().find(s_vccl)->second;
         EXPECT_EQ(element.calculate_total_power(own), now) << c.change;
         before = now;
+    }
+}
+
+// The supplies in rail order follow every supply added or given a new
+// voltage, each rail once, as the supplies themselves list them.
+TEST_F(Pe, SuppliesByRailFollowTheSupplies)
+{
+    PE element(1, s_lab, root(), nullptr);
+    const std::pair<UTN_MICRO_TNODES_ENUM, int> steps[] = {
+        {s_vccer, 1000}, {s_vccl, 900}, {s_vccet, 850}, {s_vccl, 800}, {s_vccer, 0}};
+    for (const auto& [rail, voltage_mv] : steps)
+    {
+        element.add_power_supply(rail, voltage_mv);
+        std::vector<std::pair<UTN_MICRO_TNODES_ENUM, int>> expected;
+        for (const auto& [known, known_mv] : element.get_power_supplies())
+            expected.emplace_back(known, known_mv);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(element.get_power_supplies_by_rail(), expected) << rail << " at " << voltage_mv;
     }
 }
 
