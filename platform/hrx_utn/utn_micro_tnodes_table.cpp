@@ -222,6 +222,9 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"WV5A", 20032},
     {"WV5EA", 20033},
     {"WV5EB", 20034},
+    // The in-package memory stack of the Serenta parts that have one.
+    {"WV5H", 20035},
+    {"WV5HA", 20036},
     // Power models of a temperature grade, which name the binning of the
     // leakage tree.
     {"Final", 20050},
@@ -529,6 +532,24 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     // A third-generation Velot channel and its AIB.
     {"wv_vt3_lane", 29264},
     {"wv_vt3_aib", 29265},
+    // The signals of a transceiver channel that only some rows drive: the
+    // datapath clock of the Ethernet hard IP the channel feeds, and the
+    // receiver's recovered clock.
+    {"sig_ehip", 29266},
+    {"sig_rx", 29267},
+    // The attributes of a Serenta memory stack's PHY: its active channels,
+    // channel pairs with both or one channel active, whether any channel of
+    // the stack is busy, its pseudo-channels by traffic, and the kind of its
+    // stack.
+    {"num_8x_a", 29268},
+    {"num_2x_2a", 29269},
+    {"num_2x_1a_1p", 29270},
+    {"stack_state", 29271},
+    {"STACK_IDLE", 29272},
+    {"STACK_ACTIVE", 29273},
+    {"num_pc_read_write", 29274},
+    {"num_pc_read", 29275},
+    {"vendor", 29276},
 
     // The Talvex 10 leakage tree of the engine stand-in: the margin-of-supply
     // factors of a base device (a rail node holds its sigma factor) and the

@@ -49,6 +49,7 @@ const CATEGORY_ENTRY s_hier[] = {
     {PE_HIER_CATEGORY_PROCESSOR, "processor", "Processor"},
     {PE_HIER_CATEGORY_PERIPHERY, "periphery", "Periphery"},
     {PE_HIER_CATEGORY_OTHER, "other", "Other"},
+    {PE_HIER_CATEGORY_HBM, "hbm", "HBM"},
 };
 
 template <std::size_t N>

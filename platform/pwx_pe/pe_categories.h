@@ -55,6 +55,7 @@ enum PE_HIER_CATEGORY_ENUM : int32_t
     PE_HIER_CATEGORY_PROCESSOR = 8,
     PE_HIER_CATEGORY_PERIPHERY = 9,
     PE_HIER_CATEGORY_OTHER = 10,
+    PE_HIER_CATEGORY_HBM = 11,
 };
 
 // Whether the text is the debug name of a detailed power category (any case;

@@ -485,3 +485,32 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsMemoryStackEndsWithCodeThree)
     EXPECT_NE(values.at({"0", "HBM_Errors"}).find("ERROR: Total number of HBM memory banks is 17"), std::string::npos)
         << values.at({"0", "HBM_Errors"});
 }
+
+// The Serenta sample on the part with two memory stacks, with rows that use
+// channel 2 of the top stack twice: the stacks draw, the placement error is
+// listed on the HBM page, the run ends with code 3 and the saved copy gives
+// the same.
+TEST(Wattrel, TheBatchRunOfASerentaDesignUsingAStackChannelTwiceEndsWithCodeThree)
+{
+    const TEMP_DIR folder;
+    std::string design = read_file(s_serenta_sample.toStdString());
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"Device,S5M050,", "Device,S5M050H,"},
+             {"SP42A (42 mm<_VESSIK_COMMA_> 1517 balls)", "SP47H (47 mm<_VESSIK_COMMA_> 2112 balls)"}})
+    {
+        const std::size_t at = design.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        design.replace(at, from.size(), to);
+    }
+    for (const char* pattern : {"Read", "Write"})
+        design +=
+            std::string("BLOCK,hbm_row_group,HBMModule,top|stack_ctrl,HBMLocation,Top,HBMChannel,2,HBMPattern0,") +
+            pattern + ",HBMPattern1,Off\n";
+    const auto values = outputs_of_a_design_with_errors(folder, "stacks.wtr", design);
+    ASSERT_EQ(values.count({"0", "HBM_Errors"}), 1u);
+    EXPECT_NE(values.at({"0", "HBM_Errors"}).find("instantiated more than once on HBM TOP_0 : CH_2 in line 2."),
+              std::string::npos)
+        << values.at({"0", "HBM_Errors"});
+    ASSERT_EQ(values.count({"0", "HBMTotalPower"}), 1u);
+    EXPECT_GT(std::stod(values.at({"0", "HBMTotalPower"})), 0.0);
+}

@@ -69,7 +69,8 @@ const SAMPLE s_samples[] = {
      // routing or miscellaneous power; the I/O rows are unregistered
      // general-purpose pins, so the I/O page's digital part (registers,
      // lanes and tiles) draws nothing.
-     {"Main_HBMDynamicPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "IODigitalPower"},
+     {"Main_HBMDynamicPower", "HBMTotalPower", "HBMRowPower", "Main_RoutingDynamicPower",
+      "Main_MiscellaneousDynamicPower", "IODigitalPower"},
      // The second-generation manager gives no routing and no off-chip power
      // (it answers both queries with 0), so the I/O rows' routing and the
      // I/O summary's off-chip part stay 0.
@@ -81,8 +82,8 @@ const SAMPLE s_samples[] = {
      // solves nothing; its logic, RAM, DSP, clock, I/O and transceiver lines
      // make rows, and it has no PLL, processor system or memory stack; no
      // element of the family counts routing or miscellaneous power.
-     {"ThermalTotalPower", "Main_PLLDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower",
-      "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "PLLTotalPower", "XCVRRowPower@4"},
+     {"ThermalTotalPower", "Main_PLLDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower", "HBMTotalPower",
+      "HBMRowPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "PLLTotalPower", "XCVRRowPower@4"},
      // The second-generation manager gives no routing and no off-chip power
      // (it answers both queries with 0).
      {"0 W: IOOffChipPower@0", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",

@@ -7,6 +7,7 @@
 #include "field_type_description.h"
 #include "field_value.h"
 #include "ini_settings.h"
+#include "kazrin/hbm_vendor_stack_kz.h"
 #include "make_field_value.h"
 #include "model.h"
 #include "moravel_device_data.h"
@@ -71,11 +72,14 @@ struct PART
     std::string xcvr_grade;
     std::string package;
     std::vector<std::string> temperature_grades;
-    std::set<std::string> dice; // die instances
+    std::set<std::string> dice; // die instances with molecules of their own
     // The device's leakage at 85 °C (W, maximum process, default core
     // voltage): it grows with the device's blocks.
     double min_leakage_85;
     double max_leakage_85;
+    // In-package memory stacks: dies of their own, whose elements all come
+    // from the HBM page's rows, each fed on one bump.
+    int memory_stacks = 0;
 
     PDEV_ZANM_MANAGER::PATH device_path() const
     {
@@ -98,6 +102,8 @@ const std::vector<PART> s_parts = {
     {"S5M085", "Z5M085A", "2", "SP50A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1", "u2"}, 3.0, 9.0},
     // The revision-B stepping of S5M050 shares its packages.
     {"S5M050B", "Z5M050B", "1", "SP42A", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1"}, 1.0, 5.0},
+    // The dies of S5M050 with two memory stacks, in a package of its own.
+    {"S5M050H", "Z5M050H", "1", "SP47H", {"EXTENDED", "EXTENDED_ES"}, {"u0", "u1"}, 1.0, 5.0, 2},
 };
 const PART& s_sample_part = s_parts[2];
 
@@ -503,8 +509,9 @@ TEST_F(BundledSerenta, PackageRailsResolve)
                 }
             }
         }
-        // VCC on the core die; VCC, VCCIO and VCCPT on each periphery die.
-        EXPECT_EQ(bumps, 1 + 3 * static_cast<int>(part.dice.size() - 1));
+        // VCC on the core die; VCC, VCCIO and VCCPT on each periphery die;
+        // VCCIO on each memory stack.
+        EXPECT_EQ(bumps, 1 + 3 * static_cast<int>(part.dice.size() - 1) + part.memory_stacks);
 
         std::set<int> banks;
         int pins = 0;
@@ -611,7 +618,7 @@ TEST_F(BundledSerentaModel, InitialisesOnTheBundledDevice)
 TEST_F(BundledSerentaModel, DependentDropdownsFollowTheDevice)
 {
     using CHOICES = std::vector<QString>;
-    EXPECT_EQ(choices("Device"), (CHOICES{"S5M050", "S5M025", "S5M085", "S5M050B"}));
+    EXPECT_EQ(choices("Device"), (CHOICES{"S5M050", "S5M025", "S5M085", "S5M050B", "S5M050H"}));
     EXPECT_EQ(choices("XCVRGrade"), CHOICES{"Grade 1"});
     EXPECT_EQ(choices("Package"), CHOICES{"SP42A (42 mm, 1517 balls)"});
     EXPECT_EQ(choices("TempGrade"), (CHOICES{"Extended", "Extended (engineering sample)"}));
@@ -749,7 +756,7 @@ TEST_F(BundledSerentaModel, EachDeviceSolvesItsThermalModelAndReopens)
     edit("ThermalPsiCAInput", 0, "2");
     edit("LOGICUSERINPUT_NUM_HALF_ALM", 0, "100000");
     edit("LOGICUSERINPUT_CLOCK_FREQ", 0, "300");
-    for (const char* device : {"S5M025", "S5M050", "S5M050B", "S5M085"})
+    for (const char* device : {"S5M025", "S5M050", "S5M050B", "S5M050H", "S5M085"})
     {
         SCOPED_TRACE(device);
         edit("Device", 0, device);
@@ -2488,6 +2495,63 @@ TEST_F(BundledSerentaTransceivers, EthernetHardIpsTakeTheHeatSourceOfTheirChanne
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
+// A second-generation channel clocks the Ethernet hard IP of its row at the
+// rate of the hard IP's mode, lower without FEC, and none when the row
+// bypasses the hard IP; its receiver's clock runs only while the channel
+// receives (the lane rate of 10312.5 Mbps over 32 bits, twice per bit).
+TEST_F(BundledSerentaTransceivers, VelotChannelsClockTheirHardIpAndReceiverByTheirModes)
+{
+    const double receiver = 2.0 * 10312.5e6 / 32.0;
+    const struct
+    {
+        const char* ehip_mode;
+        const char* fec_mode;
+        const char* op_mode;
+        double ehip_rate;
+        double rx_rate;
+    } cases[] = {
+        {"Bypass", "None", "Duplex", 0.0, receiver},
+        {"Bypass", "100G KR-FEC", "TX", 0.0, 0.0},
+        {"Core PCS and MAC", "None", "RX", 600e6, receiver},
+        {"Core PCS and MAC", "100G KR-FEC", "Duplex", 800e6, receiver},
+        {"Lane PCS", "None", "TX", 300e6, 0.0},
+        {"Lane PCS with MAC and PTP", "Lane KR-FEC", "Duplex", 400e6, receiver},
+    };
+    set_rows({{"0", "Disabled", "0", "4"}});
+    edit("XCVRTileType", 0, "Velot2e");
+    edit("XCVRDataRate", 0, "10312.5");
+    edit("XCVRPcsWidth", 0, "32");
+    const UTN_MICRO_TNODES_ENUM rate = node_type("toggle_rate");
+    double previous_power = -1.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.ehip_mode) + " / " + c.fec_mode + " / " + c.op_mode);
+        edit("XCVREhipMode", 0, c.ehip_mode);
+        edit("XCVRFecMode", 0, c.fec_mode);
+        edit("XCVROpMode", 0, c.op_mode);
+        const auto& groups = manager().get_power_elements().at("xcvr_row_configuration");
+        std::vector<const PE2*> channels;
+        for (const auto& entry : groups)
+            for (const auto& group : entry.second)
+                if (group.pe->get_type() == node_type("wv_vt2e_channel"))
+                    channels.push_back(group.pe.get());
+        ASSERT_EQ(channels.size(), 4u);
+        // The elements hold their variables as floats: a few toggles in a
+        // billion apart.
+        for (const PE2* channel : channels)
+        {
+            EXPECT_NEAR(channel->get_variable(node_type("sig_ehip"), rate), c.ehip_rate, 1e3);
+            EXPECT_NEAR(channel->get_variable(node_type("sig_rx"), rate), c.rx_rate, 1e3);
+        }
+        const double power = number(cell("XCVRRowPower"));
+        EXPECT_GT(power, 0.0);
+        EXPECT_NE(power, previous_power);
+        previous_power = power;
+    }
+    EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
 // The transceiver PLL rows place one PLL element per PLL, each at the heat
 // source of its place among four and its group of four; an fPLL draws less
 // than an ATX PLL, and the page, the report and the rails take the PLLs.
@@ -2563,6 +2627,179 @@ TEST_F(BundledSerentaTransceivers, TheHpsPlacesItsCoresWithTheirApplication)
     EXPECT_GT(powers[3], 1.2);
     EXPECT_LT(powers[3], 2.5);
     EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// The HBM page on the part with two memory stacks: its rows name a stack, a
+// channel and the traffic of the channel's two pseudo-channels.
+class BundledSerentaMemoryStacks : public BundledSerentaTransceivers
+{
+protected:
+    struct HBM_ROW
+    {
+        QString stack;
+        QString channel;
+        QString pattern_0;
+        QString pattern_1;
+    };
+    // The page keeps its four rows (a group loses rows only when its page is
+    // reset): the rows beyond those given are turned off.
+    void set_hbm_rows(const std::vector<HBM_ROW>& rows)
+    {
+        constexpr size_t s_page_rows = 4;
+        ASSERT_LE(rows.size(), s_page_rows);
+        for (size_t i = 0; i < s_page_rows; ++i)
+        {
+            const int row = static_cast<int>(i);
+            const HBM_ROW entry = i < rows.size() ? rows[i] : HBM_ROW{"Top", "0", "Off", "Off"};
+            edit("HBMLocation", row, entry.stack);
+            edit("HBMChannel", row, entry.channel);
+            edit("HBMPattern0", row, entry.pattern_0);
+            edit("HBMPattern1", row, entry.pattern_1);
+        }
+    }
+    // The count of the molecule's elements on the stack's die.
+    unsigned stack_elements(const char* molecule, const std::string& stack)
+    {
+        unsigned count = 0;
+        const auto& ids = manager().get_power_elements().at("hbm_summary");
+        for (const auto& entry : ids)
+            for (const auto& group : entry.second)
+                if (group.pe->get_type() == node_type(molecule) && group.data.global_hs.str() == stack)
+                    count += group.instances;
+        return count;
+    }
+};
+
+// A part without stacks places nothing for the rows. On the part with two,
+// each stack places its always-present blocks, and per row its busy
+// pseudo-channels, controller and PHYs; the PHY takes its channel counts,
+// traffic and stack kind; the power reaches the page, its rail, the
+// report's VCCIO rail and the report's HBM figure, and follows the stack's
+// clock.
+TEST_F(BundledSerentaMemoryStacks, StackRowsPlaceTheirBlocksAndDrawOnVccio)
+{
+    set_hbm_rows({{"Top", "0", "Read/Write", "Read/Write"},
+                  {"Top", "1", "Read", "Idle"},
+                  {"Bottom", "4", "Write", "Off"},
+                  {"Bottom", "6", "Off", "Off"}});
+    EXPECT_EQ(number(cell("HBMTotalPower")), 0.0);
+    EXPECT_TRUE(placed(manager(), "hbm_summary", "hbm_phy").empty());
+    const double vccio_before = number(cell("ReportRailCurrent", 1));
+
+    edit("Device", 0, "S5M050H");
+    EXPECT_EQ(cell("Package"), "SP47H (47 mm, 2112 balls)");
+    const struct
+    {
+        const char* molecule;
+        unsigned top;
+        unsigned bottom;
+    } counts[] = {
+        {"hbm_top", 1, 0},       {"hbm_bottom", 0, 1}, {"hbm_e2", 1, 1},   {"hbm_dram_tsv", 16, 16},
+        {"hbm_dram_bank", 3, 1}, {"hbm_pc", 3, 1},     {"hbm_ctrl", 1, 1}, {"hbm_phy", 2, 1},
+    };
+    for (const auto& c : counts)
+    {
+        SCOPED_TRACE(c.molecule);
+        EXPECT_EQ(stack_elements(c.molecule, "u2"), c.top);
+        EXPECT_EQ(stack_elements(c.molecule, "u3"), c.bottom);
+    }
+    // The top stack's PHYs: two channels of one pair active, two
+    // pseudo-channels reading and writing and one reading.
+    const struct
+    {
+        const char* attribute;
+        std::string value;
+    } attributes[] = {
+        {"num_8x_a", "2"},
+        {"num_2x_2a", "1"},
+        {"num_2x_1a_1p", "0"},
+        {"stack_state", "STACK_ACTIVE"},
+        {"num_pc_read_write", "2"},
+        {"num_pc_read", "1"},
+        {"vendor", TRANSLATION_FUNCTIONS_KZ::hbm_vendor_stack_from_code("B")},
+    };
+    for (const auto& a : attributes)
+    {
+        SCOPED_TRACE(a.attribute);
+        // One group of PHYs per stack.
+        const std::vector<PLACED> phys = placed(manager(), "hbm_summary", "hbm_phy", a.attribute);
+        EXPECT_EQ(global_heat_sources_of(phys).size(), 2u);
+        const auto top =
+            std::find_if(phys.begin(), phys.end(), [](const PLACED& phy) { return phy.global_heat_source == "u2"; });
+        ASSERT_NE(top, phys.end());
+        EXPECT_EQ(top->attribute, a.value);
+        EXPECT_FALSE(a.value.empty());
+    }
+
+    const double page = number(cell("HBMTotalPower"));
+    // Four busy pseudo-channels at 1000 MHz: about 2 W with the stacks'
+    // always-present blocks.
+    EXPECT_GT(page, 1.0);
+    EXPECT_LT(page, 4.0);
+    EXPECT_NEAR(number(cell("HBMRailCurrent", 0)) * 1.2, page, 1e-3);
+    EXPECT_GT(number(cell("Main_HBMDynamicPower")), 0.0);
+    EXPECT_LT(number(cell("Main_HBMDynamicPower")), page);
+    EXPECT_GT(number(cell("ReportRailCurrent", 1)), vccio_before + number(cell("HBMRailCurrent", 0)) - 1e-3);
+
+    edit("HBMUSERINPUT_HBM0_FREQUENCY", 0, "1600");
+    EXPECT_GT(number(cell("HBMTotalPower")), page);
+    EXPECT_EQ(cell("HBM_Errors"), "Errors (0)");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// A channel of a stack entered twice, both times in use, is an error on the
+// HBM page; on different stacks, or with one row off, it is not.
+TEST_F(BundledSerentaMemoryStacks, AChannelUsedTwiceOnAStackIsAnError)
+{
+    edit("Device", 0, "S5M050H");
+    const struct
+    {
+        std::vector<HBM_ROW> rows;
+        const char* errors;
+    } cases[] = {
+        {{{"Top", "3", "Read", "Off"}, {"Top", "3", "Off", "Write"}},
+         "ERROR: A physical channel is instantiated more than once on HBM TOP_0 : CH_3 in line 2."},
+        {{{"Bottom", "5", "Idle", "Idle"}, {"Top", "2", "Read", "Read"}, {"Bottom", "5", "Write", "Write"}},
+         "ERROR: A physical channel is instantiated more than once on HBM BOT_0 : CH_5 in line 3."},
+        {{{"Top", "3", "Read", "Off"}, {"Bottom", "3", "Read", "Off"}}, nullptr},
+        {{{"Top", "3", "Read", "Off"}, {"Top", "3", "Off", "Off"}}, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.errors == nullptr ? "no error" : c.errors);
+        set_hbm_rows(c.rows);
+        if (c.errors == nullptr)
+        {
+            EXPECT_EQ(cell("HBM_Errors"), "Errors (0)");
+            continue;
+        }
+        EXPECT_NE(cell("HBM_Errors").indexOf(c.errors), -1) << cell("HBM_Errors").toStdString();
+        const auto out = outputs();
+        const auto errors = out.find({"0", "HBM_Errors"});
+        ASSERT_NE(errors, out.end());
+        EXPECT_NE(errors->second.find("instantiated more than once"), std::string::npos) << errors->second;
+    }
+}
+
+// The HBM rows and frequencies, saved, reset and opened, give back every
+// input.
+TEST_F(BundledSerentaMemoryStacks, StackRowsSurviveASaveResetAndOpen)
+{
+    edit("Device", 0, "S5M050H");
+    set_hbm_rows({{"Bottom", "7", "Read/Write", "Idle"}, {"Top", "2", "Write", "Read"}});
+    edit("HBMModule", 1, "top|hbm_ctrl|ch2");
+    edit("HBMUSERINPUT_HBM1_FREQUENCY", 0, "1200");
+    edit("HBMChannels", 1, "2");
+    const auto entered = m_cells;
+    ASSERT_TRUE(save_reset_and_open("stacks.wtr", "HBMChannels"));
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    for (const char* range : {"Device", "HBMLocation", "HBMChannel", "HBMPattern0", "HBMPattern1", "HBMModule",
+                              "HBMChannels", "HBMUSERINPUT_HBM1_FREQUENCY", "HBMTotalPower"})
+    {
+        SCOPED_TRACE(range);
+        for (const auto& [row, text] : entered.at(range))
+            EXPECT_EQ(cell(range, row), text) << row;
+    }
 }
 
 // The transceiver and UMT rows, saved, reset and opened, give back every

@@ -1,5 +1,6 @@
 #include "grv_main_window_standalone.h"
 
+#include "grv_error_warning_model.h"
 #include "grv_thermal_analysis.h"
 #include "grv_zan_instance.h"
 
@@ -682,6 +683,51 @@ TEST(GrvMainWindowStandalone, TheRevisionBPartIsOfferedAndCountsItsOwnRegisterPa
     EXPECT_LT(revision_b, revision_a);
     EXPECT_GT(shown->text().toDouble(), 0.0) << shown->text().toStdString();
     EXPECT_EQ(window.m_zan->get_error_count(), 0);
+}
+
+// The Main page offers the part with two memory stacks. The Serenta window
+// has no HBM tab, yet the HBM rows of a design reach the estimate: the
+// stacks' power shows in the power summary, and a channel used twice on one
+// stack is listed among the errors without flagging any tab.
+TEST(GrvMainWindowStandalone, TheMemoryStackPartsRowsReachTheSummaryAndTheErrorList)
+{
+    BUNDLED_WORLD world("serenta_sample.wtr", "serenta_sample.wtr");
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    EXPECT_EQ(window.m_tab_container->indexOf(window.m_hbm_tab), -1);
+    auto* device = window.findChild<QComboBox*>("Device");
+    ASSERT_NE(device, nullptr);
+    ASSERT_NE(device->findText("S5M050H"), -1);
+    GRV_ZAN_INSTANCE& zan = *window.m_zan;
+    const auto value = [&](const char* range) {
+        const GRV_NAMED_RANGE_BASE* held = zan.find_range(range, __func__, __LINE__);
+        return held == nullptr ? -1.0 : held->get_value(0).toDouble();
+    };
+    EXPECT_EQ(value("Main_HBMDynamicPower"), 0.0);
+
+    ASSERT_TRUE(zan.push_set_cell(QStringLiteral("Device"), 0, 0, QStringLiteral("S5M050H")));
+    for (const int row : {0, 1})
+    {
+        ASSERT_TRUE(zan.push_set_cell(QStringLiteral("HBMChannel"), row, 0, QStringLiteral("3")));
+        ASSERT_TRUE(zan.push_set_cell(QStringLiteral("HBMPattern0"), row, 0, QStringLiteral("Read/Write")));
+    }
+    EXPECT_GT(value("Main_HBMDynamicPower"), 0.0);
+    EXPECT_GT(value("HBMTotalPower"), value("Main_HBMDynamicPower"));
+
+    const auto* errors = window.findChild<GRV_ERROR_WARNING_MODEL*>();
+    ASSERT_NE(errors, nullptr);
+    QStringList listed;
+    for (int row = 0; row < errors->rowCount(); ++row)
+        for (int column = 0; column < errors->columnCount(); ++column)
+            listed << errors->index(row, column).data().toString();
+    EXPECT_NE(listed.join(QLatin1Char('|'))
+                  .indexOf(QStringLiteral("A physical channel is instantiated more than once on HBM TOP_0 : CH_3")),
+              -1)
+        << listed.join(QLatin1Char('|')).toStdString();
+    for (int index = 0; index < window.m_tab_container->count(); ++index)
+        EXPECT_TRUE(window.m_tab_container->tabIcon(index).isNull())
+            << window.m_tab_container->tabText(index).toStdString();
 }
 
 // The sample computes its junction temperature, which its Thermal table

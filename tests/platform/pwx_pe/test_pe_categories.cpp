@@ -36,7 +36,7 @@ TEST(PeCategories, EveryCategoryHasItsNamesAndIsFoundInAnyCase)
         EXPECT_TRUE(user_strings.insert(pe_get_user_string(category)).second) << value;
     }
     std::set<std::string> hier_user_strings;
-    for (int value = 0; value <= PE_HIER_CATEGORY_OTHER; ++value)
+    for (int value = 0; value <= PE_HIER_CATEGORY_HBM; ++value)
     {
         const auto category = static_cast<PE_HIER_CATEGORY_ENUM>(value);
         EXPECT_EQ(pe_get_pe_hier_category_enum_by_string(pe_get_debug_string(category)), category) << value;
