@@ -161,13 +161,13 @@ private:
     int load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete);
     // Files one non-empty line of a file, read in place in the text.
     void load_data_line(READ_STATE& state, std::string_view line, int line_number);
-    // The name number of a key of a line, refusing a key that the line holds
-    // already. position is the key's place on the line (0 for the first key).
-    uint32_t claim_line_key(READ_STATE& state,
-                            std::string_view key,
-                            std::string_view line,
-                            int line_number,
-                            std::size_t position);
+    // Records a key of a line, refusing a key that the line holds already.
+    // position is the key's place on the line (0 for the first key).
+    void claim_line_key(READ_STATE& state,
+                        std::string_view key,
+                        std::string_view line,
+                        int line_number,
+                        std::size_t position);
 
     IMPORT_DATA_STORE m_store;
     ETL_HASH<std::string> m_header_data;
