@@ -269,6 +269,11 @@ struct IMPORT_DATA::READ_STATE
     std::vector<bool> on_line;
     std::vector<uint32_t> line_keys;
     std::size_t first_new_key = 0;
+    // The keys claimed on the line so far, whether they are marked, and the
+    // keys of the line before when its keys began at its first field.
+    std::size_t claimed = 0;
+    bool marking = false;
+    std::size_t last_line_keys = 0;
     // The keys of the lines before and their numbers, by their place
     // on the line (up to s_recent_places): lines mostly repeat them, and a
     // key equal to the one at its place needs no lookup.
@@ -373,9 +378,23 @@ void IMPORT_DATA::claim_line_key(READ_STATE& state,
                                  int line_number,
                                  std::size_t position)
 {
+    const bool repeated =
+        position < state.recent_keys.size() && same_short_text(state.recent_keys[position].first, key);
+    // The keys claimed before on the line were those of the line before
+    // (see load_data_line), and are marked from here on.
+    if (!state.marking)
+    {
+        state.marking = true;
+        for (std::size_t at = 0; at < state.claimed; ++at)
+        {
+            state.on_line[state.recent_keys[at].second] = true;
+            state.line_keys.push_back(state.recent_keys[at].second);
+        }
+    }
+    ++state.claimed;
     const std::size_t known = m_store.key_count();
     uint32_t key_id = IMPORT_DATA_STORE::s_none;
-    if (position < state.recent_keys.size() && same_short_text(state.recent_keys[position].first, key))
+    if (repeated)
     {
         key_id = state.recent_keys[position].second;
     }
@@ -424,6 +443,17 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     state.line_keys.clear();
     state.first_new_key = m_store.key_count();
     state.on_line.resize(state.first_new_key);
+    state.claimed = 0;
+    state.marking = false;
+    // Keys that are those of the line before, place by place from the first,
+    // differ from each other as those did and need no marks.
+    const auto claim = [&](std::string_view key, std::size_t position) {
+        if (!state.marking && position == state.claimed && position < state.last_line_keys &&
+            position < state.recent_keys.size() && same_short_text(state.recent_keys[position].first, key))
+            ++state.claimed;
+        else
+            claim_line_key(state, key, line, line_number, position);
+    };
 
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
@@ -441,12 +471,12 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
             state.last_block = m_store.block(name);
         block = state.last_block;
         block_line = true;
-        claim_line_key(state, first_key, line, line_number, 0);
+        claim(first_key, 0);
     }
     else if (first_key == IMPORT_DATA_STORE::s_regulator_key)
     {
         block = m_store.block(first_key);
-        claim_line_key(state, first_key, line, line_number, 0);
+        claim(first_key, 0);
         if (special(first_value))
             state.to_decode.push_back(first_value);
         ++pair_count;
@@ -482,7 +512,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         check_pair_key(key, raw_value, line_number);
         if (block != IMPORT_DATA_STORE::s_none)
         {
-            claim_line_key(state, key, line, line_number, position++);
+            claim(key, position++);
             if (special(raw_value))
                 state.to_decode.push_back(raw_value);
             ++pair_count;
@@ -497,6 +527,8 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     // that decoding changes are kept decoded.
     for (const uint32_t key : state.line_keys)
         state.on_line[key] = false;
+    state.last_line_keys =
+        block_line || first_key == IMPORT_DATA_STORE::s_regulator_key ? state.claimed : std::size_t(0);
     for (const std::string_view raw_value : state.to_decode)
     {
         const std::string_view value = decode(raw_value);

@@ -234,7 +234,7 @@ private:
     // A value of a line as it reads: decoded where decoding changes it.
     std::string_view value(std::string_view raw) const
     {
-        if (m_decoded.empty() || raw.find_first_of("\"<") == std::string_view::npos)
+        if (m_decoded.empty() || std::none_of(raw.begin(), raw.end(), [](char c) { return c == '"' || c == '<'; }))
             return raw;
         const auto raw_begin = static_cast<uint32_t>(raw.data() - m_text.data());
         const auto found = std::lower_bound(m_decoded.begin(), m_decoded.end(), raw_begin,
