@@ -13,6 +13,7 @@
 #include <atomic>
 #include <ios>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 
@@ -717,17 +718,31 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
     if (block == IMPORT_DATA_STORE::s_none)
         return false;
     // The values of each line, in the order of the keys; a key asked for
-    // twice is given in both places.
+    // twice is given in all its places (each place leads to the next place of
+    // the same key, or to none). Lines mostly repeat the keys of the line
+    // before, place by place, so the places a key leads to are kept by its
+    // place on the line.
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> next_place(keys.size(), none);
+    for (std::size_t k = keys.size(); k-- > 0;)
+        next_place[k] =
+            std::find(keys.begin() + static_cast<std::ptrdiff_t>(k) + 1, keys.end(), keys[k]) - keys.begin();
+    for (std::size_t& place : next_place)
+        place = place == keys.size() ? none : place;
+    std::vector<std::pair<std::string_view, std::size_t>> by_place;
     KEY_VIEWS values(keys.size());
     for (std::size_t index = 0; index < m_store.line_count(block); ++index)
     {
         std::fill(values.begin(), values.end(), std::nullopt);
+        std::size_t place = 0;
         m_store.visit_line(block, index, [&](std::string_view key, std::string_view value) {
-            for (std::size_t k = 0; k < keys.size(); ++k)
-            {
-                if (key == keys[k])
-                    values[k] = value;
-            }
+            if (place == by_place.size())
+                by_place.emplace_back(std::string_view(), none);
+            auto& known = by_place[place++];
+            if (known.first.data() == nullptr || !same_short_text(known.first, key))
+                known = {key, static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin())};
+            for (std::size_t k = known.second; k < keys.size(); k = next_place[k])
+                values[k] = value;
         });
         visit(values);
     }
