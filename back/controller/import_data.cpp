@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <deque>
 #include <ios>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 
@@ -26,15 +26,11 @@ const std::string IMPORT_DATA::s_import_key_rail_voltages = "RAIL_VOLTAGES";
 
 namespace
 {
-typedef IMPORT_DATA_STORE::LINE LINE;
-typedef IMPORT_DATA_STORE::PAIR PAIR;
-
 // Key with which the file stream undoes enciphered files.
 const unsigned char s_file_key[32] = {0x5b, 0x0e, 0xa3, 0x71, 0xc4, 0x29, 0x8f, 0xd2, 0x36, 0x6a, 0xe1,
                                       0x17, 0x9c, 0x40, 0xbb, 0x05, 0x72, 0xfd, 0x2e, 0x88, 0x13, 0xc9,
                                       0x64, 0xa7, 0x3f, 0xd8, 0x51, 0x0b, 0xe6, 0x9a, 0x27, 0x7c};
 
-const std::string s_regulator_key = "DOVRIANT_REGULATOR";
 const std::string s_header_block_name = "HEADER";
 
 // Blocks of exactly one line, named by the line's first key.
@@ -82,6 +78,12 @@ std::string line_error_prefix(int line_number)
 std::string too_large_prefix(const std::string& file_name)
 {
     return "File " + file_name + " is too large to import: ";
+}
+
+std::string too_many_names_message(const std::string& file_name)
+{
+    return too_large_prefix(file_name) + "it holds more than " + std::to_string(IMPORT_DATA::s_max_names) +
+           " different keys and block names. Aborting import.";
 }
 
 // Decodes a value where it stands: every double quote removed, then every
@@ -182,9 +184,9 @@ void check_written_names(const std::string& file_name,
     // hash maps of every block.
     for (uint32_t block = 0; block < store.block_count(); ++block)
     {
-        check_written_name(file_name, "block name", store.name(store.block_name(block)), /*may_be_empty=*/true);
+        check_written_name(file_name, "block name", store.block_name(block), /*may_be_empty=*/true);
         for (std::size_t index = 0; index < store.line_count(block); ++index)
-            store.visit_line(block, index, [&file_name](uint32_t, std::string_view key, std::string_view) {
+            store.visit_line(block, index, [&file_name](std::string_view key, std::string_view) {
                 check_written_name(file_name, "key", key, /*may_be_empty=*/false);
             });
     }
@@ -256,18 +258,31 @@ MTL_ZIF_STREAMBUF::FAILURE read_text(IMPORT_DATA_STORE::TEXT& text,
 }
 } // namespace
 
+static_assert(IMPORT_DATA::s_max_names < IMPORT_NAME_INDEX::s_capacity, "the name indexes hold every name");
+
 struct IMPORT_DATA::READ_STATE
 {
-    // Per name number, whether the line being read holds it already, to find
-    // a key repeated on a line; cleared when the line is filed.
+    explicit READ_STATE(const std::string& name) : file_name(name) {}
+    const std::string& file_name;
+    // Per key number, whether the line being read holds it already, to find
+    // a key repeated on a line (see claim_line_key); cleared when the line
+    // is filed.
     std::vector<bool> on_line;
-    // The keys of the lines before and their name numbers, by their place
+    std::vector<uint32_t> line_keys;
+    std::size_t first_new_key = 0;
+    // The keys claimed on the line so far, whether they are marked, and the
+    // keys of the line before when its keys began at its first field.
+    std::size_t claimed = 0;
+    bool marking = false;
+    std::size_t last_line_keys = 0;
+    // The keys of the lines before and their numbers, by their place
     // on the line (up to s_recent_places): lines mostly repeat them, and a
     // key equal to the one at its place needs no lookup.
     static constexpr std::size_t s_recent_places = 256;
     std::vector<std::pair<std::string_view, uint32_t>> recent_keys;
-    // The pairs of the line whose values need decoding (see load_data_line).
-    std::vector<std::size_t> to_decode;
+    // The values of the line that need decoding (see load_data_line).
+    std::vector<std::string_view> to_decode;
+    std::string decoded;
     // The block of the last block line.
     uint32_t last_block = IMPORT_DATA_STORE::s_none;
     // The keys of a header line, which are checked and dropped.
@@ -290,6 +305,10 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
 {
     // Also when the read fails half-way: what was filed so far stays.
     m_revision = next_revision();
+    // The text of a file read before ends with a line end, so that its last
+    // key stays one.
+    if (!m_store.text().empty() && m_store.text().back() != '\n')
+        m_store.text().push_back('\n');
     const std::size_t begin = m_store.text().size();
     const MTL_ZIF_STREAMBUF::FAILURE failure = read_text(m_store.text(), file_name, max_text_size);
 
@@ -298,7 +317,7 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     int line_number = 0;
     try
     {
-        READ_STATE state;
+        READ_STATE state(file_name);
         line_number = load_lines(state, file_name, begin, failure == MTL_ZIF_STREAMBUF::NO_FAILURE);
     }
     catch (...)
@@ -348,59 +367,66 @@ int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std
             state.version_seen = true;
         }
         load_data_line(state, line, line_number);
-        ZAN_ASSERT_MSG(m_store.name_count() + m_header_data.size() <= s_max_names,
-                       too_large_prefix(file_name) + "it holds more than " + std::to_string(s_max_names) +
-                           " different keys and block names. Aborting import.");
+        ZAN_ASSERT_MSG(m_store.key_count() + m_store.block_count() + m_header_data.size() <= s_max_names,
+                       too_many_names_message(file_name));
     }
     return line_number + 1;
 }
 
-uint32_t IMPORT_DATA::claim_line_key(READ_STATE& state,
-                                     std::string_view key,
-                                     std::string_view line,
-                                     int line_number,
-                                     std::size_t position)
+void IMPORT_DATA::claim_line_key(READ_STATE& state,
+                                 std::string_view key,
+                                 std::string_view line,
+                                 int line_number,
+                                 std::size_t position)
 {
+    const bool repeated =
+        position < state.recent_keys.size() && same_short_text(state.recent_keys[position].first, key);
+    // The keys claimed before on the line were those of the line before
+    // (see load_data_line), and are marked from here on.
+    if (!state.marking)
+    {
+        state.marking = true;
+        for (std::size_t at = 0; at < state.claimed; ++at)
+        {
+            state.on_line[state.recent_keys[at].second] = true;
+            state.line_keys.push_back(state.recent_keys[at].second);
+        }
+    }
+    ++state.claimed;
+    const std::size_t known = m_store.key_count();
     uint32_t key_id = IMPORT_DATA_STORE::s_none;
-    if (position < state.recent_keys.size() && same_short_text(state.recent_keys[position].first, key))
+    if (repeated)
     {
         key_id = state.recent_keys[position].second;
     }
     else
     {
-        key_id = m_store.intern(key);
+        // Past the limit a line of many new keys is refused before it ends.
+        ZAN_ASSERT_MSG(known + m_store.block_count() < IMPORT_NAME_INDEX::s_capacity,
+                       too_many_names_message(state.file_name));
+        key_id = m_store.claim_key(key);
         if (position < READ_STATE::s_recent_places)
         {
             state.recent_keys.resize(std::max(state.recent_keys.size(), position + 1));
             state.recent_keys[position] = {key, key_id};
         }
     }
-    if (key_id >= state.on_line.size())
-        state.on_line.resize(key_id + 1);
-    if (state.on_line[key_id])
+    // A key first seen on this line is numbered from first_new_key on and
+    // needs no mark; one seen before is marked while the line is read.
+    if (m_store.key_count() > known)
+        return;
+    if (key_id >= state.first_new_key || state.on_line[key_id])
         refuse_repeated_key(key, line, line_number);
     state.on_line[key_id] = true;
-    return key_id;
+    state.line_keys.push_back(key_id);
 }
 
 void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int line_number)
 {
-    char* const text = m_store.text().data();
-    // The fields between the commas, taken one by one. Only a double quote
-    // or a "<" makes a value differ from its text, and most lines hold
-    // neither.
-    std::string_view rest = line;
-    bool more = true;
-    // Fields are short, so they are searched in line rather than by a call.
-    const auto next_field = [&rest, &more] {
-        const auto comma = static_cast<std::size_t>(std::find(rest.begin(), rest.end(), s_delimiter) - rest.begin());
-        const std::string_view field = rest.substr(0, comma);
-        more = comma < rest.size();
-        rest.remove_prefix(more ? comma + 1 : rest.size());
-        return field;
-    };
-    // The next double quote or "<" of the line, looked for again only once
-    // the fields are past it; fields are asked about in the order of the line.
+    // Only a double quote or a "<" makes a value differ from its text, and
+    // most lines hold neither. The next one of the line is looked for again
+    // only once the fields are past it; fields are asked about in the order
+    // of the line.
     const auto find_special = [line](std::size_t from) { return std::min(line.find('"', from), line.find('<', from)); };
     std::size_t next_special = find_special(0);
     const auto special = [&](std::string_view field) {
@@ -409,51 +435,59 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
             next_special = find_special(begin);
         return next_special < begin + field.size();
     };
-    const auto offset = [text](std::string_view field) { return static_cast<uint32_t>(field.data() - text); };
-    // The pairs whose values are decoded once the line is known whole.
-    std::vector<std::size_t>& to_decode = state.to_decode;
-    to_decode.clear();
-    std::deque<PAIR>& pairs = m_store.pairs();
-    const auto add_pair = [&](uint32_t key, std::string_view value) {
-        if (special(value))
-            to_decode.push_back(pairs.size());
-        pairs.push_back(PAIR{key, offset(value), static_cast<uint32_t>(value.size())});
+    const auto decode = [&state](std::string_view value) {
+        state.decoded.assign(value);
+        state.decoded.resize(decode_in_place(state.decoded.data(), value.size()));
+        return std::string_view(state.decoded);
+    };
+    state.to_decode.clear();
+    state.line_keys.clear();
+    state.first_new_key = m_store.key_count();
+    state.on_line.resize(state.first_new_key);
+    state.claimed = 0;
+    state.marking = false;
+    // Keys that are those of the line before, place by place from the first,
+    // differ from each other as those did and need no marks.
+    const auto claim = [&](std::string_view key, std::size_t position) {
+        if (!state.marking && position == state.claimed && position < state.last_line_keys &&
+            position < state.recent_keys.size() && same_short_text(state.recent_keys[position].first, key))
+            ++state.claimed;
+        else
+            claim_line_key(state, key, line, line_number, position);
     };
 
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
-    const std::string_view first_key = next_field();
-    const std::string_view first_value = more ? next_field() : first_key;
-    const auto first_pair = static_cast<uint32_t>(pairs.size());
+    IMPORT_FIELDS fields(line);
+    const std::string_view first_key = fields.next();
+    const std::string_view first_value = fields.more() ? fields.next() : first_key;
     uint32_t block = IMPORT_DATA_STORE::s_none;
     bool block_line = false;
-    uint32_t block_key = IMPORT_DATA_STORE::s_none;
+    std::size_t pair_count = 0;
     if (first_key == IMPORT_DATA_STORE::s_block_key)
     {
-        // The block name is decoded where it stands (a line of one field is
-        // "BLOCK" and needs no decoding). Lines of one block mostly follow
-        // each other.
-        const std::string_view name =
-            special(first_value)
-                ? first_value.substr(0, decode_in_place(text + offset(first_value), first_value.size()))
-                : first_value;
-        if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.name(m_store.block_name(state.last_block)) != name)
-            state.last_block = m_store.block(m_store.intern(name));
+        // Lines of one block mostly follow each other.
+        const std::string_view name = special(first_value) ? decode(first_value) : first_value;
+        if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.block_name(state.last_block) != name)
+            state.last_block = m_store.block(name);
         block = state.last_block;
         block_line = true;
-        block_key = claim_line_key(state, first_key, line, line_number, 0);
+        claim(first_key, 0);
     }
-    else if (first_key == s_regulator_key)
+    else if (first_key == IMPORT_DATA_STORE::s_regulator_key)
     {
-        block = m_store.block(m_store.intern(first_key));
-        add_pair(claim_line_key(state, first_key, line, line_number, 0), first_value);
+        block = m_store.block(first_key);
+        claim(first_key, 0);
+        if (special(first_value))
+            state.to_decode.push_back(first_value);
+        ++pair_count;
     }
     else if (is_one_line_block(first_key))
     {
         ZAN_ASSERT_MSG(m_store.find_block(first_key) == IMPORT_DATA_STORE::s_none,
                        line_error_prefix(line_number) + "There can only be one line of " + std::string(first_key) +
                            " in the import file: \n\t" + std::string(line));
-        block = m_store.block(m_store.intern(first_key));
+        block = m_store.block(first_key);
     }
     else
     {
@@ -461,10 +495,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         const std::string key(first_key);
         ZAN_ASSERT_MSG(!key_exists_in_header(key),
                        line_error_prefix(line_number) + "There can only be one line with key " + key);
-        std::string value(first_value);
-        if (special(first_value))
-            value.resize(decode_in_place(value.data(), value.size()));
-        m_header_data.emplace(key, std::move(value));
+        m_header_data.emplace(key, special(first_value) ? decode(first_value) : first_value);
         state.header_keys.clear();
         state.header_keys.insert(first_key);
     }
@@ -473,36 +504,40 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     // third on and its value in the field after; a pair counts only when a
     // comma follows its key. A header line's pairs are checked and dropped.
     std::size_t position = 1;
-    while (more)
+    while (fields.more())
     {
-        const std::string_view key = next_field();
-        if (!more)
+        const std::string_view key = fields.next();
+        if (!fields.more())
             break;
-        const std::string_view raw_value = next_field();
+        const std::string_view raw_value = fields.next();
         check_pair_key(key, raw_value, line_number);
         if (block != IMPORT_DATA_STORE::s_none)
         {
-            add_pair(claim_line_key(state, key, line, line_number, position++), raw_value);
+            claim(key, position++);
+            if (special(raw_value))
+                state.to_decode.push_back(raw_value);
+            ++pair_count;
         }
-        else
+        else if (!state.header_keys.insert(key).second)
         {
-            if (!state.header_keys.insert(key).second)
-                refuse_repeated_key(key, line, line_number);
+            refuse_repeated_key(key, line, line_number);
         }
     }
 
-    // The line is whole: its keys are free for the next line, and its values
-    // are decoded where they stand.
-    const auto pair_count = static_cast<uint32_t>(pairs.size() - first_pair);
-    for (std::size_t at = first_pair; at < pairs.size(); ++at)
-        state.on_line[pairs[at].key] = false;
-    if (block_key != IMPORT_DATA_STORE::s_none)
-        state.on_line[block_key] = false;
-    for (const std::size_t at : to_decode)
-        pairs[at].value_size =
-            static_cast<uint32_t>(decode_in_place(text + pairs[at].value_begin, pairs[at].value_size));
+    // The line is whole: its keys are free for the next line, and the values
+    // that decoding changes are kept decoded.
+    for (const uint32_t key : state.line_keys)
+        state.on_line[key] = false;
+    state.last_line_keys =
+        block_line || first_key == IMPORT_DATA_STORE::s_regulator_key ? state.claimed : std::size_t(0);
+    for (const std::string_view raw_value : state.to_decode)
+    {
+        const std::string_view value = decode(raw_value);
+        if (value.size() != raw_value.size())
+            m_store.keep_decoded(raw_value, value);
+    }
     if (block != IMPORT_DATA_STORE::s_none && (block_line || pair_count > 0))
-        m_store.add_line(block, LINE{first_pair, pair_count, block_line});
+        m_store.add_line(block, IMPORT_DATA_STORE::LINE{static_cast<uint32_t>(line.data() - m_store.text().data())});
 }
 
 void IMPORT_DATA::export_zan(const std::string& file_name) const
@@ -557,8 +592,8 @@ void IMPORT_DATA::export_zan(const std::string& file_name) const
         {
             text += IMPORT_DATA_STORE::s_block_key;
             text += s_delimiter;
-            text += m_store.name(m_store.block_name(block));
-            m_store.visit_line(block, index, [&text](uint32_t, std::string_view key, std::string_view value) {
+            text += m_store.block_name(block);
+            m_store.visit_line(block, index, [&text](std::string_view key, std::string_view value) {
                 if (key == IMPORT_DATA_STORE::s_block_key)
                     return;
                 text += s_delimiter;
@@ -602,7 +637,7 @@ void IMPORT_DATA::add_block_data_line(const std::string& block_name, ETL_HASH<st
     ZAN_ASSERT(line_data != nullptr);
     std::unique_ptr<ETL_HASH<std::string>> line(line_data);
     m_revision = next_revision();
-    m_store.hash_lines(m_store.block(m_store.intern(block_name))).push_back(line.get());
+    m_store.hash_lines(m_store.block(block_name)).push_back(line.get());
     line.release();
 }
 
@@ -683,21 +718,31 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
     if (block == IMPORT_DATA_STORE::s_none)
         return false;
     // The values of each line, in the order of the keys; a key asked for
-    // twice is given in both places. Keys of compact lines are compared by
-    // their name numbers.
+    // twice is given in all its places (each place leads to the next place of
+    // the same key, or to none). Lines mostly repeat the keys of the line
+    // before, place by place, so the places a key leads to are kept by its
+    // place on the line.
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> next_place(keys.size(), none);
+    for (std::size_t k = keys.size(); k-- > 0;)
+        next_place[k] =
+            std::find(keys.begin() + static_cast<std::ptrdiff_t>(k) + 1, keys.end(), keys[k]) - keys.begin();
+    for (std::size_t& place : next_place)
+        place = place == keys.size() ? none : place;
+    std::vector<std::pair<std::string_view, std::size_t>> by_place;
     KEY_VIEWS values(keys.size());
-    std::vector<uint32_t> ids(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        ids[k] = m_store.find(keys[k]);
     for (std::size_t index = 0; index < m_store.line_count(block); ++index)
     {
         std::fill(values.begin(), values.end(), std::nullopt);
-        m_store.visit_line(block, index, [&](uint32_t id, std::string_view key, std::string_view value) {
-            for (std::size_t k = 0; k < keys.size(); ++k)
-            {
-                if (id != IMPORT_DATA_STORE::s_none ? id == ids[k] : key == keys[k])
-                    values[k] = value;
-            }
+        std::size_t place = 0;
+        m_store.visit_line(block, index, [&](std::string_view key, std::string_view value) {
+            if (place == by_place.size())
+                by_place.emplace_back(std::string_view(), none);
+            auto& known = by_place[place++];
+            if (known.first.data() == nullptr || !same_short_text(known.first, key))
+                known = {key, static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin())};
+            for (std::size_t k = known.second; k < keys.size(); k = next_place[k])
+                values[k] = value;
         });
         visit(values);
     }
@@ -739,10 +784,8 @@ bool IMPORT_DATA::visit_line_views(const std::string& block_name,
         }
         else
         {
-            m_store.visit_line(block, index, [this, &pairs](uint32_t id, std::string_view, std::string_view value) {
-                pairs.emplace_back(id == IMPORT_DATA_STORE::s_none ? &IMPORT_DATA_STORE::s_block_key
-                                                                   : &m_store.name_string(id),
-                                   value);
+            m_store.visit_line(block, index, [this, &pairs](std::string_view key, std::string_view value) {
+                pairs.emplace_back(&m_store.name_string(key), value);
             });
         }
         visit(pairs);

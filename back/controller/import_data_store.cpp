@@ -2,12 +2,11 @@
 
 #include "zan_exception.h"
 
-#include <algorithm>
-#include <functional>
 #include <memory>
 #include <numeric>
 
 const std::string IMPORT_DATA_STORE::s_block_key = "BLOCK";
+const std::string IMPORT_DATA_STORE::s_regulator_key = "DOVRIANT_REGULATOR";
 
 IMPORT_DATA_STORE::OWNED_LINES::OWNED_LINES(const OWNED_LINES& other)
 {
@@ -30,75 +29,84 @@ IMPORT_DATA_STORE::OWNED_LINES::~OWNED_LINES()
         delete line;
 }
 
-std::size_t IMPORT_DATA_STORE::slot_of(std::string_view name) const
+namespace
 {
-    const std::size_t mask = m_index.size() - 1;
-    std::size_t slot = std::hash<std::string_view>()(name) & mask;
-    while (m_index[slot] != 0 && this->name(m_index[slot] - 1) != name)
-        slot = (slot + 1) & mask;
-    return slot;
+// Whether a character ends a key of the text.
+bool ends_key(char c)
+{
+    return c == ',' || c == '\n' || c == '\r';
+}
+} // namespace
+
+std::string_view IMPORT_DATA_STORE::key_at(uint32_t begin) const
+{
+    const char* const key = m_text.data() + begin;
+    return std::string_view(key,
+                            static_cast<std::size_t>(std::find_if(key, m_text.data() + m_text.size(), ends_key) - key));
 }
 
-uint32_t IMPORT_DATA_STORE::find(std::string_view name) const
+uint32_t IMPORT_DATA_STORE::claim_key(std::string_view key)
 {
-    return m_index.empty() ? s_none : m_index[slot_of(name)] - 1;
+    // A key of the text is followed there by a comma, a line end or the end of
+    // the text, so it equals a key that begins the same where that follows.
+    const std::string_view text = text_view();
+    const IMPORT_NAME_INDEX::PROBE probe = m_keys.find(key, [this, &text](uint32_t id, std::string_view name) {
+        const uint32_t begin = m_key_begins[id];
+        return text.compare(begin, name.size(), name) == 0 &&
+               (begin + name.size() == text.size() || ends_key(text[begin + name.size()]));
+    });
+    const uint32_t found = IMPORT_NAME_INDEX::entry(probe);
+    if (found != IMPORT_NAME_INDEX::s_free)
+        return found;
+    ZAN_ASSERT(m_key_begins.size() < IMPORT_NAME_INDEX::s_capacity);
+    const auto id = static_cast<uint32_t>(m_key_begins.size());
+    m_key_begins.push_back(static_cast<uint32_t>(key.data() - text.data()));
+    m_keys.add(probe, id, [this](uint32_t at) { return key_at(m_key_begins[at]); });
+    return id;
 }
 
-uint32_t IMPORT_DATA_STORE::intern(std::string_view name)
+void IMPORT_DATA_STORE::keep_decoded(std::string_view raw, std::string_view decoded)
 {
-    // The free slot where a new name goes unless the index grows.
-    const std::size_t slot = m_index.empty() ? 0 : slot_of(name);
-    if (!m_index.empty() && m_index[slot] != 0)
-        return m_index[slot] - 1;
-    ZAN_ASSERT(m_names.size() < s_none - 1);
-    // A name read from the text is referred to where it lies.
-    const std::less_equal<const char*> not_after;
-    const char* const text = m_text.data();
-    auto begin = static_cast<uint32_t>(name.data() - text);
-    if (!(not_after(text, name.data()) && not_after(name.data() + name.size(), text + m_text.size())))
-    {
-        ZAN_ASSERT(name.size() <= UINT32_MAX - m_text.size());
-        begin = static_cast<uint32_t>(m_text.size());
-        m_text.insert(m_text.end(), name.begin(), name.end());
-    }
-    m_names.push_back(NAME{begin, static_cast<uint32_t>(name.size())});
-    // Grown before more than three quarters of the slots are used.
-    if (m_names.size() * 4 > m_index.size() * 3)
-    {
-        std::vector<uint32_t>(std::max<std::size_t>(16, m_index.size() * 2)).swap(m_index);
-        for (uint32_t id = 0; id < m_names.size(); ++id)
-            m_index[slot_of(this->name(id))] = id + 1;
-    }
-    else
-    {
-        m_index[slot] = static_cast<uint32_t>(m_names.size());
-    }
-    return static_cast<uint32_t>(m_names.size() - 1);
+    ZAN_ASSERT(decoded.size() <= UINT32_MAX - m_extra.size());
+    m_decoded.push_back(DECODED{static_cast<uint32_t>(raw.data() - m_text.data()),
+                                static_cast<uint32_t>(m_extra.size()), static_cast<uint32_t>(decoded.size())});
+    m_extra.append(decoded);
 }
 
-const std::string& IMPORT_DATA_STORE::name_string(uint32_t id) const
+std::string_view IMPORT_DATA_STORE::block_name(uint32_t block) const
 {
-    const auto made = m_name_strings.find(id);
-    return made != m_name_strings.end() ? made->second : m_name_strings.emplace(id, name(id)).first->second;
+    const NAME& name = m_block_names[block];
+    return std::string_view((name.extra ? m_extra.data() : m_text.data()) + name.begin, name.size);
 }
 
 uint32_t IMPORT_DATA_STORE::find_block(std::string_view name) const
 {
-    const uint32_t id = find(name);
-    return id < m_block_of_name.size() ? m_block_of_name[id] : s_none;
+    const uint32_t found = IMPORT_NAME_INDEX::entry(
+        m_blocks.find(name, [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; }));
+    return found == IMPORT_NAME_INDEX::s_free ? s_none : found;
 }
 
-uint32_t IMPORT_DATA_STORE::block(uint32_t name_id)
+uint32_t IMPORT_DATA_STORE::block(std::string_view name)
 {
-    if (name_id >= m_block_of_name.size())
-        m_block_of_name.resize(name_id + 1, s_none);
-    if (m_block_of_name[name_id] == s_none)
-    {
-        m_block_names.push_back(name_id);
-        m_block_begin.push_back(static_cast<uint32_t>(m_lines.size()));
-        m_block_of_name[name_id] = static_cast<uint32_t>(m_block_names.size() - 1);
-    }
-    return m_block_of_name[name_id];
+    const IMPORT_NAME_INDEX::PROBE probe =
+        m_blocks.find(name, [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; });
+    if (IMPORT_NAME_INDEX::entry(probe) != IMPORT_NAME_INDEX::s_free)
+        return IMPORT_NAME_INDEX::entry(probe);
+    ZAN_ASSERT(m_block_names.size() < IMPORT_NAME_INDEX::s_capacity && name.size() < (1U << 31));
+    // A name read from the text is referred to where it lies.
+    const std::less_equal<const char*> not_after;
+    const bool in_text =
+        not_after(m_text.data(), name.data()) && not_after(name.data() + name.size(), m_text.data() + m_text.size());
+    if (!in_text)
+        ZAN_ASSERT(name.size() <= UINT32_MAX - m_extra.size());
+    const auto begin = static_cast<uint32_t>(in_text ? name.data() - m_text.data() : m_extra.size());
+    if (!in_text)
+        m_extra.append(name);
+    m_block_names.push_back(NAME{begin, static_cast<uint32_t>(name.size()), !in_text});
+    m_block_begin.push_back(static_cast<uint32_t>(m_lines.size()));
+    const auto block = static_cast<uint32_t>(m_block_names.size() - 1);
+    m_blocks.add(probe, block, [this](uint32_t at) { return block_name(at); });
+    return block;
 }
 
 std::size_t IMPORT_DATA_STORE::line_count(uint32_t block) const
@@ -118,14 +126,7 @@ IMPORT_DATA_STORE::HASH_LINES* IMPORT_DATA_STORE::hashes(uint32_t block) const
 ETL_HASH<std::string>* IMPORT_DATA_STORE::make_hash(uint32_t block, const LINE& line) const
 {
     auto hash = std::make_unique<ETL_HASH<std::string>>();
-    hash->reserve(line.pair_count + line.holds_block_name);
-    for (uint32_t place = 0; place < line.pair_count; ++place)
-    {
-        const PAIR& at = pair(line, place);
-        hash->emplace(name(at.key), value(at));
-    }
-    if (line.holds_block_name)
-        hash->emplace(s_block_key, name(block_name(block)));
+    visit_text_line(block, line, [&hash](std::string_view key, std::string_view value) { hash->emplace(key, value); });
     return hash.release();
 }
 
@@ -137,7 +138,7 @@ IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::hash_lines(uint32_t block) con
     hashes.lines.reserve(line_count(block));
     for (std::size_t index = 0; index < line_count(block); ++index)
     {
-        std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, line(block, index)));
+        std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, m_lines[m_block_begin[block] + index]));
         hashes.lines.push_back(hash.get());
         hash.release();
     }
@@ -197,33 +198,31 @@ void IMPORT_DATA_STORE::file_lines()
 
 bool IMPORT_DATA_STORE::find_value(uint32_t block,
                                    std::size_t index,
-                                   const std::string& key,
+                                   std::string_view key,
                                    std::string* found_value) const
 {
     if (const HASH_LINES* lines = hashes(block))
     {
         const ETL_HASH<std::string>& line = *(*lines)[index];
-        const auto found = line.find(key);
+        const auto found = line.find(std::string(key));
         if (found != line.end() && found_value != nullptr)
             *found_value = found->second;
         return found != line.end();
     }
-    const LINE& line = this->line(block, index);
-    if (line.holds_block_name && key == s_block_key)
-    {
-        if (found_value != nullptr)
-            found_value->assign(name(block_name(block)));
-        return true;
-    }
-    const uint32_t id = find(key);
-    for (uint32_t place = 0; place < line.pair_count && id != s_none; ++place)
-    {
-        if (pair(line, place).key == id)
+    bool found = false;
+    visit_line(block, index, [&](std::string_view at, std::string_view value) {
+        if (!found && at == key)
         {
+            found = true;
             if (found_value != nullptr)
-                found_value->assign(value(pair(line, place)));
-            return true;
+                found_value->assign(value);
         }
-    }
-    return false;
+    });
+    return found;
+}
+
+const std::string& IMPORT_DATA_STORE::name_string(std::string_view name) const
+{
+    const auto made = m_name_strings.find(name);
+    return made != m_name_strings.end() ? *made : *m_name_strings.emplace(name).first;
 }

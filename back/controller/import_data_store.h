@@ -4,87 +4,174 @@
 
 #include <boost/container/vector.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-// The tables of a design or import file in compact form: the text of the
-// files read, every distinct name (block name or key) once, known by a
-// number and read in place in the text, and per block its lines, each a run
-// of (name, value) pairs whose values are read in place in the text too.
-// Memory follows the text: a name, a block, a line and a pair each take a
-// few numbers, however many there are and however small the blocks.
+// The fields of a line between its commas, taken one by one.
+class IMPORT_FIELDS
+{
+public:
+    explicit IMPORT_FIELDS(std::string_view line) : m_rest(line) {}
+    // Whether a comma followed the field taken last (the line's first field
+    // counts as taken: there is one more field).
+    bool more() const { return m_more; }
+    std::string_view next()
+    {
+        // Fields are short, so they are searched in line rather than by a call.
+        const auto comma = static_cast<std::size_t>(std::find(m_rest.begin(), m_rest.end(), ',') - m_rest.begin());
+        const std::string_view field = m_rest.substr(0, comma);
+        m_more = comma < m_rest.size();
+        m_rest.remove_prefix(m_more ? comma + 1 : m_rest.size());
+        return field;
+    }
+
+private:
+    std::string_view m_rest;
+    bool m_more = true;
+};
+
+// An open-addressing index of numbered entries (fewer than s_capacity),
+// each found by its name. Each slot holds an entry + 1 (0 when free) with
+// some bits of its name's hash above it, so that a probe reads the name of
+// an entry only when those bits agree. The slots grow by half when more than
+// three quarters are used.
+class IMPORT_NAME_INDEX
+{
+public:
+    static constexpr uint32_t s_capacity = (1U << 21) - 2;
+    // A slot found for a name, with the name's hash.
+    struct PROBE
+    {
+        uint32_t* slot;
+        std::size_t hash;
+    };
+
+    // The slot that holds the entry whose name is name (equal(entry, name)),
+    // or the free slot where it belongs; no slot while the index has none.
+    template <typename EQUAL>
+    PROBE find(std::string_view name, EQUAL&& equal) const
+    {
+        return find_hashed(std::hash<std::string_view>()(name), name, equal);
+    }
+    // The entry of a slot that find gave, or s_free.
+    static constexpr uint32_t s_free = UINT32_MAX;
+    static uint32_t entry(const PROBE& probe)
+    {
+        return probe.slot == nullptr || *probe.slot == 0 ? s_free : (*probe.slot & s_entry_mask) - 1;
+    }
+    // Adds an entry of the name that find was given into the free slot it
+    // gave, growing first when needed; name_of(entry) gives an entry's name.
+    template <typename NAME_OF>
+    void add(PROBE probe, uint32_t entry, NAME_OF&& name_of)
+    {
+        if (probe.slot == nullptr || (m_count + 1) * 4 > m_slots.size() * 3)
+        {
+            std::vector<uint32_t> old(std::max<std::size_t>(16, m_slots.size() + m_slots.size() / 2));
+            old.swap(m_slots);
+            const auto never_equal = [](uint32_t, std::string_view) { return false; };
+            for (const uint32_t held : old)
+            {
+                if (held != 0)
+                {
+                    const std::string_view name = name_of((held & s_entry_mask) - 1);
+                    *find_hashed(std::hash<std::string_view>()(name), name, never_equal).slot = held;
+                }
+            }
+            probe.slot = find_hashed(probe.hash, std::string_view(), never_equal).slot;
+        }
+        *probe.slot = (tag(probe.hash) << s_entry_bits) | (entry + 1);
+        ++m_count;
+    }
+    std::size_t size() const { return m_count; }
+
+private:
+    static constexpr uint32_t s_entry_bits = 21;
+    static constexpr uint32_t s_entry_mask = (1U << s_entry_bits) - 1;
+    static uint32_t tag(std::size_t hash) { return static_cast<uint32_t>(hash >> (64 - (32 - s_entry_bits))); }
+
+    template <typename EQUAL>
+    PROBE find_hashed(std::size_t hash, std::string_view name, EQUAL&& equal) const
+    {
+        if (m_slots.empty())
+            return PROBE{nullptr, hash};
+        // The home slot is the hash's low half scaled to the slot count.
+        std::size_t slot = static_cast<std::size_t>((uint64_t(uint32_t(hash)) * m_slots.size()) >> 32);
+        const uint32_t wanted = tag(hash);
+        while (m_slots[slot] != 0 &&
+               (m_slots[slot] >> s_entry_bits != wanted || !equal((m_slots[slot] & s_entry_mask) - 1, name)))
+            slot = slot + 1 == m_slots.size() ? 0 : slot + 1;
+        return PROBE{const_cast<uint32_t*>(&m_slots[slot]), hash};
+    }
+
+    std::vector<uint32_t> m_slots;
+    std::size_t m_count = 0;
+};
+
+// The tables of a design or import file in compact form. The text of the
+// files read is kept whole, and each line of a block is kept as the place
+// where it lies in the text: its pairs are split again whenever the line is
+// visited. A key is known by the place where it first appears in the text
+// and a block by its number, both found through flat indexes. Values and
+// block names that differ once decoded are decoded once, into a text of
+// their own. Memory follows the text: a line, a block and a distinct key
+// take a few numbers each, however many there are.
 //
 // Blocks are known by their number, in the order they were made. Lines are
 // filed by block: a line that cannot be filed at once waits until the read
-// is done (file_lines). A block's lines are made into hash maps only when a caller
-// asks for them so (hash_lines); callers may change the hash maps, so from
-// then on they are the block's lines.
+// is done (file_lines). A block's lines are made into hash maps only when a
+// caller asks for them so (hash_lines); callers may change the hash maps, so
+// from then on they are the block's lines.
+//
+// A line of the text is read as the reader filed it: a line whose first key
+// is "BLOCK" holds that key with its block name, which come after its pairs;
+// a regulator line's pairs begin with its first key; any other line's pairs
+// begin after its first two fields. A pair counts only when a comma follows
+// its key.
 class IMPORT_DATA_STORE
 {
 public:
-    struct PAIR
-    {
-        uint32_t key;
-        // Where the value lies in the text.
-        uint32_t value_begin;
-        uint32_t value_size;
-    };
-    // A line: a run of pairs; a line of a block line of the file also holds
-    // "BLOCK" with the block name, which is not stored as a pair.
+    // A line: where it begins in the text; it ends at the next line end.
     struct LINE
     {
-        uint32_t first_pair;
-        uint32_t pair_count : 31;
-        uint32_t holds_block_name : 1;
+        uint32_t begin;
     };
     typedef std::vector<ETL_HASH<std::string>*> HASH_LINES;
     static constexpr uint32_t s_none = UINT32_MAX;
     // The key a block line's block name is held under.
     static const std::string s_block_key;
+    // The first key of a regulator line, which is also its block's name.
+    static const std::string s_regulator_key;
 
-    // The number of a name, adding it when new; a name that does not lie in
-    // the text is appended to it.
-    uint32_t intern(std::string_view name);
-    // The number of a name, or s_none when it was never added.
-    uint32_t find(std::string_view name) const;
-    std::string_view name(uint32_t id) const
-    {
-        return std::string_view(m_text.data() + m_names[id].begin, m_names[id].size);
-    }
-    // The name as a text of its own, made the first time it is asked for and
-    // kept as long as the store.
-    const std::string& name_string(uint32_t id) const;
-    std::size_t name_count() const { return m_names.size(); }
-
-    // The text that names and values are read from; a reader appends to it
-    // and makes pairs of its parts. It grows without filling the new room
-    // first (boost::container::default_init), so that a file is read
-    // straight into it.
+    // The text that keys and lines are read from; a reader appends to it. It
+    // grows without filling the new room first (boost::container::default_init),
+    // so that a file is read straight into it.
     typedef boost::container::vector<char> TEXT;
     TEXT& text() { return m_text; }
-    std::string_view value(const PAIR& pair) const
-    {
-        return std::string_view(m_text.data() + pair.value_begin, pair.value_size);
-    }
-    std::deque<PAIR>& pairs() { return m_pairs; }
-    const PAIR& pair(const LINE& line, uint32_t place) const { return m_pairs[line.first_pair + place]; }
+    std::string_view text_view() const { return std::string_view(m_text.data(), m_text.size()); }
 
-    // The block of a name, or s_none; the block of a name number, made when
-    // absent.
+    // The number of a key (a view into the text, ended there by a comma, a
+    // line end or the end of the text), given the first time it appears.
+    uint32_t claim_key(std::string_view key);
+    std::size_t key_count() const { return m_key_begins.size(); }
+    // Records the decoded form of a value of the text that decoding changes;
+    // values are recorded in the order of the text.
+    void keep_decoded(std::string_view raw, std::string_view decoded);
+
+    // The block of a name, or s_none; the block of a name, made when absent.
     uint32_t find_block(std::string_view name) const;
-    uint32_t block(uint32_t name_id);
+    uint32_t block(std::string_view name);
     std::size_t block_count() const { return m_block_names.size(); }
-    uint32_t block_name(uint32_t block) const { return m_block_names[block]; }
+    std::string_view block_name(uint32_t block) const;
     // The number of filed lines of a block.
     std::size_t line_count(uint32_t block) const;
-    // A filed line of a block whose lines are not hash maps.
-    const LINE& line(uint32_t block, std::size_t index) const { return m_lines[m_block_begin[block] + index]; }
     // The lines of a block as hash maps, or null when not asked for so.
     HASH_LINES* hashes(uint32_t block) const;
     // The lines of a block as hash maps of key to value, made once.
@@ -96,34 +183,37 @@ public:
     // in the order they were added.
     void file_lines();
     bool holds_hash_lines() const { return !m_hashes.empty(); }
-    // Calls visit(key_id, key, value) for each pair of a line of a block,
-    // "BLOCK" with the block name included where the line holds it. key_id is
-    // the key's name number in compact lines and s_none in hash map lines and
-    // for "BLOCK".
+    // Calls visit(key, value) for each pair of a line of the block, "BLOCK"
+    // with the block name included where the line holds it.
     template <typename VISIT>
     void visit_line(uint32_t block, std::size_t index, VISIT&& visit) const
     {
         if (const HASH_LINES* lines = hashes(block))
         {
             for (const auto& pair : *(*lines)[index])
-                visit(s_none, std::string_view(pair.first), std::string_view(pair.second));
+                visit(std::string_view(pair.first), std::string_view(pair.second));
             return;
         }
-        const LINE& line = this->line(block, index);
-        for (uint32_t place = 0; place < line.pair_count; ++place)
-        {
-            const PAIR& at = pair(line, place);
-            visit(at.key, name(at.key), value(at));
-        }
-        if (line.holds_block_name)
-            visit(s_none, std::string_view(s_block_key), name(block_name(block)));
+        visit_text_line(block, m_lines[m_block_begin[block] + index], visit);
     }
     // The value of the key in a line of the block; false when it lacks the key.
-    bool find_value(uint32_t block, std::size_t index, const std::string& key, std::string* found_value) const;
+    bool find_value(uint32_t block, std::size_t index, std::string_view key, std::string* found_value) const;
+    // The name as a text of its own, made the first time it is asked for and
+    // kept as long as the store.
+    const std::string& name_string(std::string_view name) const;
 
 private:
+    // A name in the text, or (extra) in m_extra.
     struct NAME
     {
+        uint32_t begin;
+        uint32_t size : 31;
+        uint32_t extra : 1;
+    };
+    // Where a value's decoded form lies in m_extra.
+    struct DECODED
+    {
+        uint32_t raw_begin;
         uint32_t begin;
         uint32_t size;
     };
@@ -141,21 +231,57 @@ private:
         HASH_LINES lines;
     };
 
+    // A value of a line as it reads: decoded where decoding changes it.
+    std::string_view value(std::string_view raw) const
+    {
+        if (m_decoded.empty() || std::none_of(raw.begin(), raw.end(), [](char c) { return c == '"' || c == '<'; }))
+            return raw;
+        const auto raw_begin = static_cast<uint32_t>(raw.data() - m_text.data());
+        const auto found = std::lower_bound(m_decoded.begin(), m_decoded.end(), raw_begin,
+                                            [](const DECODED& at, uint32_t begin) { return at.raw_begin < begin; });
+        return found == m_decoded.end() || found->raw_begin != raw_begin
+                   ? raw
+                   : std::string_view(m_extra.data() + found->begin, found->size);
+    }
+    // Calls visit(key, value) for each pair of a line kept as a place in the
+    // text, as visit_line does.
+    template <typename VISIT>
+    void visit_text_line(uint32_t block, const LINE& line, VISIT&& visit) const
+    {
+        const char* const begin = m_text.data() + line.begin;
+        const char* const end =
+            std::find_if(begin, m_text.data() + m_text.size(), [](char c) { return c == '\n' || c == '\r'; });
+        IMPORT_FIELDS fields(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+        const std::string_view first_key = fields.next();
+        const bool holds_block_name = first_key == s_block_key;
+        if (first_key == s_regulator_key)
+            visit(first_key, value(fields.more() ? fields.next() : first_key));
+        else if (fields.more())
+            fields.next();
+        while (fields.more())
+        {
+            const std::string_view key = fields.next();
+            if (!fields.more())
+                break;
+            visit(key, value(fields.next()));
+        }
+        if (holds_block_name)
+            visit(std::string_view(s_block_key), block_name(block));
+    }
+    // The key that begins at that place of the text.
+    std::string_view key_at(uint32_t begin) const;
     ETL_HASH<std::string>* make_hash(uint32_t block, const LINE& line) const;
-    // The slot of the index that holds the name, or the free slot where it
-    // belongs.
-    std::size_t slot_of(std::string_view name) const;
 
     TEXT m_text;
-    std::deque<NAME> m_names;
-    // Open addressing over the names: each slot holds a name number + 1, or
-    // 0 when free; a power of two of slots, at most three quarters used.
-    std::vector<uint32_t> m_index;
-    std::deque<PAIR> m_pairs;
-    // The name of each block, and the block of each name up to the last
-    // block name (s_none: none).
-    std::deque<uint32_t> m_block_names;
-    std::deque<uint32_t> m_block_of_name;
+    // Decoded values and block names, and names that do not lie in the text.
+    std::string m_extra;
+    std::vector<DECODED> m_decoded;
+    // The keys by number, each where it first appears in the text.
+    IMPORT_NAME_INDEX m_keys;
+    std::deque<uint32_t> m_key_begins;
+    // The blocks by their names.
+    IMPORT_NAME_INDEX m_blocks;
+    std::deque<NAME> m_block_names;
     // The lines, each block's together and the blocks in order: each block's
     // lines begin at m_block_begin and end where the next block's begin.
     // Most files give a block's lines one after the other, so that the
@@ -167,5 +293,5 @@ private:
     std::vector<std::pair<uint32_t, LINE>> m_scattered;
     // Made by queries of a constant store.
     mutable std::map<uint32_t, OWNED_LINES> m_hashes;
-    mutable std::unordered_map<uint32_t, std::string> m_name_strings;
+    mutable std::set<std::string, std::less<>> m_name_strings;
 };

@@ -169,6 +169,20 @@ TEST(ImportData, ReaderFailures)
          "Error reading line 2 of import file. Key \"BLOCK\" is repeated on the line:\n\tBLOCK,B,BLOCK,C"},
         {"ZAN_IMPORT_VERSION,2,a,1,a,2\n",
          "Error reading line 1 of import file. Key \"a\" is repeated on the line:\n\tZAN_IMPORT_VERSION,2,a,1,a,2"},
+        // Keys repeated on lines that begin with the keys of the line before,
+        // in another order, with keys new to the file, and on lines of
+        // regulators and one-line blocks.
+        {version + "BLOCK,B,a,1,b,2\nBLOCK,B,a,1,a,2\n",
+         "Error reading line 3 of import file. Key \"a\" is repeated on the line:\n\tBLOCK,B,a,1,a,2"},
+        {version + "BLOCK,B,a,1,b,2\nBLOCK,C,b,1,a,2,b,3\n",
+         "Error reading line 3 of import file. Key \"b\" is repeated on the line:\n\tBLOCK,C,b,1,a,2,b,3"},
+        {version + "BLOCK,B,a,1,b,2\nBLOCK,B,a,1,b,2,n,3,n,4\n",
+         "Error reading line 3 of import file. Key \"n\" is repeated on the line:\n\tBLOCK,B,a,1,b,2,n,3,n,4"},
+        {version + "DOVRIANT_REGULATOR,x,r,1\nDOVRIANT_REGULATOR,x,DOVRIANT_REGULATOR,y\n",
+         "Error reading line 3 of import file. Key \"DOVRIANT_REGULATOR\" is repeated on the "
+         "line:\n\tDOVRIANT_REGULATOR,x,DOVRIANT_REGULATOR,y"},
+        {version + "BLOCK,B,a,1\nVCCIO,x,a,1,a,2\n",
+         "Error reading line 3 of import file. Key \"a\" is repeated on the line:\n\tVCCIO,x,a,1,a,2"},
     };
     const TEMP_DIR dir;
     for (const auto& c : cases)
@@ -180,6 +194,21 @@ TEST(ImportData, ReaderFailures)
     }
     const std::string missing = (dir.path() / "missing.wtr").string();
     expect_failure([&] { IMPORT_DATA data(missing); }, "File " + missing + " could not be opened. Aborting import.");
+}
+
+// A file whose last line has no line end, read before another file into the
+// same tables: that line and its keys end where its file ends.
+TEST(ImportData, LastLineWithoutALineEndBeforeASecondFile)
+{
+    const TEMP_DIR dir;
+    IMPORT_DATA data(dir.write("first.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,B,k,\"v\"\nDOVRIANT_REGULATOR"));
+    data.load_data(dir.write("second.wtr.gz",
+                             gzip("ZANTHEM_FILE_FORMAT_VERSION,1\nBLOCK,B,k,w,DOVRIANT_REGULATOR,x\nBLOCK,C,k,z")));
+    EXPECT_EQ(data.get_value_for_key("DOVRIANT_REGULATOR", "DOVRIANT_REGULATOR", 0), "DOVRIANT_REGULATOR");
+    EXPECT_EQ(block_lines(data, "B"), (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "v"}},
+                                                         {{"BLOCK", "B"}, {"k", "w"}, {"DOVRIANT_REGULATOR", "x"}}}));
+    EXPECT_EQ(data.get_value_for_key("C", "k", 0), "z");
+    EXPECT_EQ(data.get_header_data("ZANTHEM_FILE_FORMAT_VERSION"), "1");
 }
 
 TEST(ImportData, LineKindsAndQueries)
