@@ -3,7 +3,6 @@
 #include "create_hidden_range_message.h"
 #include "model.h"
 #include "resize_message.h"
-#include "set_cell_message.h"
 #include "worksheet.h"
 #include "zan_exception.h"
 
@@ -26,7 +25,11 @@ RANGE::RANGE(const std::string& name, bool is_backend, WORKSHEET* containing_wor
 }
 
 // Linked hidden ranges belong to the page "Hidden".
-RANGE::~RANGE() = default;
+RANGE::~RANGE()
+{
+    if (m_queued_messages != 0)
+        m_containing_worksheet->get_model()->detach_range_messages(*this);
+}
 
 const std::string& RANGE::get(unsigned row, unsigned column) const
 {
@@ -116,6 +119,9 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
 {
     if (rows == m_height && columns == m_width)
         return false;
+    // Only added rows keep every cell where the queued messages read it.
+    if (columns != m_width || rows < m_height)
+        keep_queued_texts();
     const size_t cell_count = static_cast<size_t>(rows) * columns;
     if (columns == m_width)
     {
@@ -261,7 +267,14 @@ void RANGE::note_raised_flag(unsigned row, unsigned column)
 
 void RANGE::store(unsigned row, unsigned column, const std::string& text)
 {
-    m_cells[index_of(row, column)] = text;
+    MODEL* model = m_containing_worksheet->get_model();
+    const size_t index = index_of(row, column);
+    // A queued message of the cell that the new text cannot replace keeps
+    // the text it was queued with.
+    if (m_queued_messages != 0 &&
+        !model->is_cell_message_mergeable(m_echo_stamps[index], m_shape_stamp, *this, row, column))
+        model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index]);
+    m_cells[index] = text;
     note_raised_flag(row, column);
     m_flags[index_of(row, column)][CELL_FLAG_CHANGED] = 1;
     mark_dirty();
@@ -272,15 +285,18 @@ void RANGE::store(unsigned row, unsigned column, const std::string& text)
 void RANGE::echo(unsigned row, unsigned column)
 {
     MODEL* model = m_containing_worksheet->get_model();
-    const size_t index = index_of(row, column);
-    if (SET_CELL_MESSAGE* queued =
-            model->find_mergeable_cell_message(m_echo_stamps[index], m_shape_stamp, m_name.get(), row, column))
+    uint32_t& stamp = m_echo_stamps[index_of(row, column)];
+    if (model->is_cell_message_mergeable(stamp, m_shape_stamp, *this, row, column))
     {
-        queued->set_text(m_cells[index]);
+        model->merge_cell_text(stamp, *this, row, column);
         return;
     }
-    model->push_message(std::make_unique<SET_CELL_MESSAGE>(m_name, row, column, m_cells[index]));
-    m_echo_stamps[index] = model->get_last_message_stamp();
+    // The cell's earlier message, still queued, keeps the present text:
+    // only the new one reads the cell from now on.
+    if (m_queued_messages != 0)
+        model->keep_cell_text(stamp, *this, row, column, m_cells[index_of(row, column)]);
+    model->push_cell_message(*this, row, column);
+    stamp = model->get_last_message_stamp();
 }
 
 void RANGE::announce_shape()
@@ -293,4 +309,19 @@ void RANGE::close_queued_echoes()
 {
     if (const MODEL* model = m_containing_worksheet->get_model())
         m_shape_stamp = model->get_last_message_stamp();
+}
+
+void RANGE::keep_queued_texts()
+{
+    if (m_queued_messages == 0)
+        return;
+    MODEL* model = m_containing_worksheet->get_model();
+    for (unsigned row = 0; row < m_height; ++row)
+    {
+        for (unsigned column = 0; column < m_width; ++column)
+        {
+            const size_t index = index_of(row, column);
+            model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index]);
+        }
+    }
 }
