@@ -1,5 +1,6 @@
 #include "model.h"
 
+#include "create_hidden_range_message.h"
 #include "custom_display_message.h"
 #include "display_message.h"
 #include "gui_group_description.h"
@@ -217,14 +218,14 @@ MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(std::unique_ptr<MESSAGE> message) : m_poin
 MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(RANGE& range,
                                       uint32_t row,
                                       uint32_t column,
-                                      bool is_lock,
-                                      bool lock,
+                                      SOURCE source,
+                                      bool flag,
                                       int32_t mode)
     : m_pointer(&range), m_row(row)
 {
-    ZAN_ASSERT(fits(column, mode));
-    m_bits = column | (static_cast<uint32_t>(is_lock ? SOURCE_LOCK : SOURCE_CELL) << s_column_bits) |
-             (static_cast<uint32_t>(lock) << (s_column_bits + 2)) |
+    ZAN_ASSERT(source != SOURCE_OWN && fits(column, mode));
+    m_bits = column | (static_cast<uint32_t>(source) << s_column_bits) |
+             (static_cast<uint32_t>(flag) << (s_column_bits + 2)) |
              (static_cast<uint32_t>(mode) << (s_column_bits + 3));
 }
 
@@ -257,9 +258,15 @@ MODEL::QUEUED_MESSAGE::~QUEUED_MESSAGE()
 void MODEL::QUEUED_MESSAGE::release()
 {
     if (get_source() == SOURCE_OWN)
+    {
         delete static_cast<MESSAGE*>(m_pointer);
+    }
     else
+    {
+        if (RANGE* linked = get_linked_range())
+            linked->count_queued_messages(-1);
         static_cast<RANGE*>(m_pointer)->count_queued_messages(-1);
+    }
     m_pointer = nullptr;
     m_bits = 0;
 }
@@ -279,9 +286,16 @@ RANGE* MODEL::QUEUED_MESSAGE::get_range() const
     return get_source() == SOURCE_OWN ? nullptr : static_cast<RANGE*>(m_pointer);
 }
 
-bool MODEL::QUEUED_MESSAGE::is_cell_of(const RANGE& range, uint32_t row, uint32_t column) const
+bool MODEL::QUEUED_MESSAGE::is_of(SOURCE source, const RANGE& range, uint32_t row, uint32_t column) const
 {
-    return get_source() == SOURCE_CELL && m_pointer == &range && m_row == row && get_column() == column;
+    return get_source() == source && m_pointer == &range && m_row == row && get_column() == column;
+}
+
+RANGE* MODEL::QUEUED_MESSAGE::get_linked_range() const
+{
+    if (get_source() != SOURCE_LINK)
+        return nullptr;
+    return static_cast<const RANGE*>(m_pointer)->get_hidden_range(m_row, get_column());
 }
 
 std::unique_ptr<MESSAGE> MODEL::QUEUED_MESSAGE::take()
@@ -294,8 +308,14 @@ std::unique_ptr<MESSAGE> MODEL::QUEUED_MESSAGE::take()
         return message;
     }
     const RANGE& range = *static_cast<RANGE*>(m_pointer);
+    const bool flag = ((m_bits >> (s_column_bits + 2)) & 1U) != 0;
     std::unique_ptr<MESSAGE> message;
-    if (source == SOURCE_LOCK)
+    if (source == SOURCE_LINK)
+    {
+        message = std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(get_linked_range()->get_shared_name(),
+                                                                range.get_shared_name(), m_row, get_column(), flag);
+    }
+    else if (source == SOURCE_LOCK)
     {
         message = std::make_unique<LOCK_RANGE_MESSAGE>(range.get_shared_name(),
                                                        ((m_bits >> (s_column_bits + 2)) & 1U) != 0, m_row, get_column(),
@@ -340,7 +360,7 @@ void MODEL::push_cell_message(RANGE& range, uint32_t row, uint32_t column)
         push_message(std::make_unique<SET_CELL_MESSAGE>(range.get_shared_name(), row, column, range.get(row, column)));
         return;
     }
-    push_queued(QUEUED_MESSAGE(range, row, column, /*is_lock=*/false, /*lock=*/false, 0), MESSAGE_KIND_SET_CELL);
+    push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_CELL, false, 0), MESSAGE_KIND_SET_CELL);
     range.count_queued_messages(1);
 }
 
@@ -351,8 +371,24 @@ void MODEL::push_lock_message(RANGE& range, bool lock, uint32_t row, uint32_t co
         push_message(std::make_unique<LOCK_RANGE_MESSAGE>(range.get_shared_name(), lock, row, column, mode));
         return;
     }
-    push_queued(QUEUED_MESSAGE(range, row, column, /*is_lock=*/true, lock, mode), MESSAGE_KIND_LOCK_RANGE);
+    push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_LOCK, lock, mode), MESSAGE_KIND_LOCK_RANGE);
     range.count_queued_messages(1);
+}
+
+void MODEL::push_link_message(RANGE& range, uint32_t row, uint32_t column, bool is_new)
+{
+    RANGE* hidden = range.get_hidden_range(row, column);
+    ZAN_ASSERT(hidden != nullptr);
+    if (!QUEUED_MESSAGE::fits(column, 0))
+    {
+        push_message(std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(hidden->get_shared_name(), range.get_shared_name(),
+                                                                   row, column, is_new));
+        return;
+    }
+    push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_LINK, is_new, 0),
+                MESSAGE_KIND_CREATE_HIDDEN_RANGE);
+    range.count_queued_messages(1);
+    hidden->count_queued_messages(1);
 }
 
 void MODEL::push_queued(QUEUED_MESSAGE queued, MESSAGE_KIND kind)
@@ -385,7 +421,7 @@ const MODEL::QUEUED_MESSAGE* MODEL::find_cell_message(uint32_t stamp,
     // A stamp that wrapped onto another message names another cell.
     const MESSAGE* message = queued.get_message();
     if (message == nullptr)
-        return queued.is_cell_of(range, row, column) ? &queued : nullptr;
+        return queued.is_of(QUEUED_MESSAGE::SOURCE_CELL, range, row, column) ? &queued : nullptr;
     if (message->get_kind() != MESSAGE_KIND_SET_CELL)
         return nullptr;
     const auto& cell_message = static_cast<const SET_CELL_MESSAGE&>(*message);
@@ -425,11 +461,21 @@ void MODEL::keep_cell_text(uint32_t stamp, RANGE& range, uint32_t row, uint32_t 
         queued->replace(std::make_unique<SET_CELL_MESSAGE>(range.get_shared_name(), row, column, text));
 }
 
+void MODEL::keep_link(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column)
+{
+    const uint32_t distance = m_next_stamp - stamp;
+    if (distance == 0 || distance > m_messages.size())
+        return;
+    QUEUED_MESSAGE& queued = m_messages[m_messages.size() - distance];
+    if (queued.is_of(QUEUED_MESSAGE::SOURCE_LINK, range, row, column))
+        queued.replace(queued.take());
+}
+
 void MODEL::detach_range_messages(const RANGE& range)
 {
     for (QUEUED_MESSAGE& queued : m_messages)
     {
-        if (queued.get_range() == &range)
+        if (queued.get_range() == &range || queued.get_linked_range() == &range)
             queued.replace(queued.take());
     }
 }

@@ -103,6 +103,10 @@ public:
     void push_cell_message(RANGE& range, uint32_t row, uint32_t column);
     // Queues "lock_range" for the range's cell, naming the range when sent.
     void push_lock_message(RANGE& range, bool lock, uint32_t row, uint32_t column, int32_t mode);
+    // Queues "create_hidden_range" (is_new) or "link_hidden_range" for the
+    // range's cell, naming the hidden range that the cell links to when
+    // sent; both ranges count the message.
+    void push_link_message(RANGE& range, uint32_t row, uint32_t column, bool is_new);
     // Whether the "set_cell" message of the stamp for the range's cell is
     // still queued and, since it was queued, neither a new shape of the
     // range (queued with shape_stamp or later) nor a message after which
@@ -121,8 +125,13 @@ public:
     // still queued and reads the cell when sent, it takes the text now, as
     // the cell is about to change (or to move) under it.
     void keep_cell_text(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column, const std::string& text);
-    // Every queued message that would read the range when sent takes what
-    // it needs of the range now: the range is about to go.
+    // When the link message of the stamp for the range's cell is still
+    // queued and reads the cell's hidden range when sent, it names that
+    // range now, as the cell is about to link to another (or to move).
+    void keep_link(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column);
+    // Every queued message that would read the range when sent, or name it
+    // as a cell's hidden range, takes what it needs of the range now: the
+    // range is about to go.
     void detach_range_messages(const RANGE& range);
 
     // Whether a cell set to the text it already holds is sent again. The
@@ -230,8 +239,18 @@ private:
     {
     public:
         explicit QUEUED_MESSAGE(std::unique_ptr<MESSAGE> message);
-        // A cell's "set_cell" (is_lock false) or "lock_range" (is_lock set).
-        QUEUED_MESSAGE(RANGE& range, uint32_t row, uint32_t column, bool is_lock, bool lock, int32_t mode);
+        // What the range gives of one of its cells.
+        enum SOURCE : uint32_t
+        {
+            SOURCE_OWN = 0,
+            // "set_cell"
+            SOURCE_CELL = 1,
+            // "lock_range" with the flag and mode
+            SOURCE_LOCK = 2,
+            // "create_hidden_range" (with the flag) or "link_hidden_range"
+            SOURCE_LINK = 3
+        };
+        QUEUED_MESSAGE(RANGE& range, uint32_t row, uint32_t column, SOURCE source, bool flag, int32_t mode);
         QUEUED_MESSAGE(QUEUED_MESSAGE&& other) noexcept;
         QUEUED_MESSAGE& operator=(QUEUED_MESSAGE&& other) noexcept;
         QUEUED_MESSAGE(const QUEUED_MESSAGE&) = delete;
@@ -246,8 +265,10 @@ private:
         MESSAGE* get_message() const;
         // The range that gives the message; null for a message of its own.
         RANGE* get_range() const;
-        // Whether the range gives the "set_cell" of that cell.
-        bool is_cell_of(const RANGE& range, uint32_t row, uint32_t column) const;
+        // Whether the range gives that message of that cell.
+        bool is_of(SOURCE source, const RANGE& range, uint32_t row, uint32_t column) const;
+        // The hidden range that a link message names; null for others.
+        RANGE* get_linked_range() const;
         // The message of its own, made now when the range gives it; the
         // range no longer counts it, and this holds nothing afterwards.
         std::unique_ptr<MESSAGE> take();
@@ -255,12 +276,6 @@ private:
         void replace(std::unique_ptr<MESSAGE> message);
 
     private:
-        enum SOURCE : uint32_t
-        {
-            SOURCE_OWN = 0,
-            SOURCE_CELL = 1,
-            SOURCE_LOCK = 2
-        };
         static constexpr uint32_t s_column_bits = 24;
         static constexpr uint32_t s_column_mask = (1U << s_column_bits) - 1;
         static constexpr uint32_t s_mode_limit = 32;
@@ -272,8 +287,8 @@ private:
         // The MESSAGE owned, or the RANGE that gives the message.
         void* m_pointer;
         uint32_t m_row = 0;
-        // The column, then two bits of SOURCE, the lock flag and five bits
-        // of lock mode.
+        // The column, then two bits of SOURCE, the lock or new-list flag and
+        // five bits of lock mode.
         uint32_t m_bits = 0;
     };
     // The queued "set_cell" of the stamp for the range's cell; null when no

@@ -1,6 +1,5 @@
 #include "range.h"
 
-#include "create_hidden_range_message.h"
 #include "model.h"
 #include "resize_message.h"
 #include "worksheet.h"
@@ -130,7 +129,10 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
         m_flags.resize(cell_count, CELL_FLAGS{});
         m_echo_stamps.resize(cell_count, 0);
         if (!m_hidden_ranges.empty())
+        {
             m_hidden_ranges.resize(cell_count, nullptr);
+            m_link_stamps.resize(cell_count, 0);
+        }
     }
     else
     {
@@ -155,6 +157,7 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
         m_cells = std::move(cells);
         m_flags = std::move(flags);
         m_hidden_ranges = std::move(hidden_ranges);
+        m_link_stamps.assign(m_hidden_ranges.size(), 0);
         m_echo_stamps.assign(cell_count, 0);
     }
     close_queued_echoes();
@@ -177,10 +180,18 @@ void RANGE::link_hidden_range(RANGE& hidden, unsigned row, unsigned column)
     check_cell_index(row, column);
     ZAN_ASSERT(hidden.get_containing_worksheet()->get_name() == WORKSHEET::s_hidden_worksheet_name);
     if (m_hidden_ranges.empty())
+    {
         m_hidden_ranges.resize(m_cells.size(), nullptr);
-    RANGE*& link = m_hidden_ranges[index_of(row, column)];
+        m_link_stamps.resize(m_cells.size(), 0);
+    }
+    const size_t index = index_of(row, column);
+    RANGE*& link = m_hidden_ranges[index];
     if (link == &hidden)
         return;
+    MODEL* model = m_containing_worksheet->get_model();
+    // A queued link of the cell names the range it was queued with.
+    if (m_queued_messages != 0)
+        model->keep_link(m_link_stamps[index], *this, row, column);
     link = &hidden;
     const bool is_new = !hidden.m_linked_as_choices;
     if (is_new)
@@ -188,8 +199,8 @@ void RANGE::link_hidden_range(RANGE& hidden, unsigned row, unsigned column)
         hidden.reshape(0, 0);
         hidden.m_linked_as_choices = true;
     }
-    m_containing_worksheet->get_model()->push_message(
-        std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(hidden.get_shared_name(), m_name, row, column, is_new));
+    model->push_link_message(*this, row, column, is_new);
+    m_link_stamps[index] = model->get_last_message_stamp();
     if (is_new)
         hidden.close_queued_echoes();
 }
@@ -322,6 +333,8 @@ void RANGE::keep_queued_texts()
         {
             const size_t index = index_of(row, column);
             model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index]);
+            if (!m_link_stamps.empty())
+                model->keep_link(m_link_stamps[index], *this, row, column);
         }
     }
 }

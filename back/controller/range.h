@@ -121,8 +121,8 @@ private:
     // Makes the cells' queued "set_cell" messages final: the front end's
     // copy of the range changes shape, or is new, after them.
     void close_queued_echoes();
-    // The queued "set_cell" messages of the cells take their texts now, as
-    // the cells move or go.
+    // The queued "set_cell" and link messages of the cells take their texts
+    // and hidden ranges now, as the cells move or go.
     void keep_queued_texts();
 
     // The place of a cell in the row-major storage below.
@@ -139,6 +139,8 @@ private:
     // Not owned: the page "Hidden" owns its ranges. Empty until a cell of
     // the range is first linked, as most ranges never are.
     std::vector<RANGE*> m_hidden_ranges;
+    // The stamp of each cell's last link message, beside m_hidden_ranges.
+    std::vector<uint32_t> m_link_stamps;
     std::vector<CELL_FLAGS> m_flags;
     // The stamp of each cell's last "set_cell" message, and of the last
     // message that changed the shape of the front end's copy: a cell's
