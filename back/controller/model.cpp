@@ -1,15 +1,18 @@
 #include "model.h"
 
+#include "create_hidden_range_message.h"
 #include "custom_display_message.h"
 #include "display_message.h"
 #include "gui_group_description.h"
 #include "h/json_writer_sys.h"
 #include "ini_settings.h"
 #include "init_gui_message.h"
+#include "lock_range_message.h"
 #include "message.h"
 #include "moravel_device_data.h"
 #include "pe_manager_factory.h"
 #include "pe_manager_interface.h"
+#include "range.h"
 #include "set_cell_message.h"
 #include "worksheet.h"
 #include "worksheet_factory.h"
@@ -41,9 +44,10 @@ MODEL::MODEL() = default;
 
 MODEL::~MODEL()
 {
-    // Worksheets hold the manager without owning it: they go first.
-    m_worksheets.clear();
+    // Queued messages may read the ranges: they go first. Worksheets hold
+    // the manager without owning it: they go next.
     clear_messages();
+    m_worksheets.clear();
     m_pe_manager.reset();
 }
 
@@ -86,6 +90,15 @@ bool MODEL::initialize(ZAN_FAMILY family, bool validate)
 
 void MODEL::discard_setup(size_t messages_kept)
 {
+    if (m_messages.size() > messages_kept)
+    {
+        // The stamps of the kept messages stay where they were; no queued
+        // text is merged across the failure. The dropped messages may read
+        // the ranges: they go before the worksheets.
+        m_next_stamp -= static_cast<uint32_t>(m_messages.size() - messages_kept);
+        m_read_point_stamp = m_next_stamp - 1;
+        drop_messages_from(messages_kept);
+    }
     // Worksheets hold the manager without owning it: they go first.
     m_worksheets.clear();
     m_pe_manager.reset();
@@ -96,14 +109,6 @@ void MODEL::discard_setup(size_t messages_kept)
     m_field_order.clear();
     m_field_order_by_page.clear();
     m_family = ZAN_FAMILY::INVALID;
-    if (m_messages.size() > messages_kept)
-    {
-        // The stamps of the kept messages stay where they were; no queued
-        // text is merged across the failure.
-        m_next_stamp -= static_cast<uint32_t>(m_messages.size() - messages_kept);
-        m_read_point_stamp = m_next_stamp - 1;
-        m_messages.erase(m_messages.begin() + static_cast<std::ptrdiff_t>(messages_kept), m_messages.end());
-    }
     m_output_steps_running = false;
     request_full_cell_send();
 }
@@ -206,19 +211,189 @@ void MODEL::create_all_ranges()
         worksheet->reset_ranges();
 }
 
+MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(std::unique_ptr<MESSAGE> message) : m_pointer(message.release())
+{
+}
+
+MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(RANGE& range,
+                                      uint32_t row,
+                                      uint32_t column,
+                                      SOURCE source,
+                                      bool flag,
+                                      int32_t mode)
+    : m_pointer(&range), m_row(row)
+{
+    ZAN_ASSERT(source != SOURCE_OWN && fits(column, mode));
+    m_bits = column | (static_cast<uint32_t>(source) << s_column_bits) |
+             (static_cast<uint32_t>(flag) << (s_column_bits + 2)) |
+             (static_cast<uint32_t>(mode) << (s_column_bits + 3));
+}
+
+MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(QUEUED_MESSAGE&& other) noexcept
+    : m_pointer(other.m_pointer), m_row(other.m_row), m_bits(other.m_bits)
+{
+    other.m_pointer = nullptr;
+    other.m_bits = 0;
+}
+
+MODEL::QUEUED_MESSAGE& MODEL::QUEUED_MESSAGE::operator=(QUEUED_MESSAGE&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        m_pointer = other.m_pointer;
+        m_row = other.m_row;
+        m_bits = other.m_bits;
+        other.m_pointer = nullptr;
+        other.m_bits = 0;
+    }
+    return *this;
+}
+
+MODEL::QUEUED_MESSAGE::~QUEUED_MESSAGE()
+{
+    release();
+}
+
+void MODEL::QUEUED_MESSAGE::release()
+{
+    if (get_source() == SOURCE_OWN)
+    {
+        delete static_cast<MESSAGE*>(m_pointer);
+    }
+    else
+    {
+        if (RANGE* linked = get_linked_range())
+            linked->count_queued_messages(-1);
+        static_cast<RANGE*>(m_pointer)->count_queued_messages(-1);
+    }
+    m_pointer = nullptr;
+    m_bits = 0;
+}
+
+bool MODEL::QUEUED_MESSAGE::fits(uint32_t column, int32_t mode)
+{
+    return column <= s_column_mask && mode >= 0 && static_cast<uint32_t>(mode) < s_mode_limit;
+}
+
+MESSAGE* MODEL::QUEUED_MESSAGE::get_message() const
+{
+    return get_source() == SOURCE_OWN ? static_cast<MESSAGE*>(m_pointer) : nullptr;
+}
+
+RANGE* MODEL::QUEUED_MESSAGE::get_range() const
+{
+    return get_source() == SOURCE_OWN ? nullptr : static_cast<RANGE*>(m_pointer);
+}
+
+bool MODEL::QUEUED_MESSAGE::is_of(SOURCE source, const RANGE& range, uint32_t row, uint32_t column) const
+{
+    return get_source() == source && m_pointer == &range && m_row == row && get_column() == column;
+}
+
+RANGE* MODEL::QUEUED_MESSAGE::get_linked_range() const
+{
+    if (get_source() != SOURCE_LINK)
+        return nullptr;
+    return static_cast<const RANGE*>(m_pointer)->get_hidden_range(m_row, get_column());
+}
+
+std::unique_ptr<MESSAGE> MODEL::QUEUED_MESSAGE::take()
+{
+    const SOURCE source = get_source();
+    if (source == SOURCE_OWN)
+    {
+        std::unique_ptr<MESSAGE> message(static_cast<MESSAGE*>(m_pointer));
+        m_pointer = nullptr;
+        return message;
+    }
+    const RANGE& range = *static_cast<RANGE*>(m_pointer);
+    const bool flag = ((m_bits >> (s_column_bits + 2)) & 1U) != 0;
+    std::unique_ptr<MESSAGE> message;
+    if (source == SOURCE_LINK)
+    {
+        message = std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(get_linked_range()->get_shared_name(),
+                                                                range.get_shared_name(), m_row, get_column(), flag);
+    }
+    else if (source == SOURCE_LOCK)
+    {
+        message = std::make_unique<LOCK_RANGE_MESSAGE>(range.get_shared_name(),
+                                                       ((m_bits >> (s_column_bits + 2)) & 1U) != 0, m_row, get_column(),
+                                                       static_cast<int32_t>(m_bits >> (s_column_bits + 3)));
+    }
+    else
+    {
+        message = std::make_unique<SET_CELL_MESSAGE>(range.get_shared_name(), m_row, get_column(),
+                                                     range.get(m_row, get_column()));
+    }
+    release();
+    return message;
+}
+
+void MODEL::QUEUED_MESSAGE::replace(std::unique_ptr<MESSAGE> message)
+{
+    release();
+    m_pointer = message.release();
+}
+
 void MODEL::push_message(std::unique_ptr<MESSAGE> message)
 {
     ZAN_ASSERT(message != nullptr);
     if (const std::string* text = get_display_text(*message))
     {
-        for (const std::unique_ptr<MESSAGE>& queued : m_messages)
+        for (const QUEUED_MESSAGE& queued : m_messages)
         {
-            const std::string* queued_text = get_display_text(*queued);
+            const MESSAGE* queued_message = queued.get_message();
+            const std::string* queued_text = queued_message != nullptr ? get_display_text(*queued_message) : nullptr;
             if (queued_text != nullptr && *queued_text == *text)
                 return;
         }
     }
-    switch (message->get_kind())
+    const MESSAGE_KIND kind = message->get_kind();
+    push_queued(QUEUED_MESSAGE(std::move(message)), kind);
+}
+
+void MODEL::push_cell_message(RANGE& range, uint32_t row, uint32_t column)
+{
+    if (!QUEUED_MESSAGE::fits(column, 0))
+    {
+        push_message(std::make_unique<SET_CELL_MESSAGE>(range.get_shared_name(), row, column, range.get(row, column)));
+        return;
+    }
+    push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_CELL, false, 0), MESSAGE_KIND_SET_CELL);
+    range.count_queued_messages(1);
+}
+
+void MODEL::push_lock_message(RANGE& range, bool lock, uint32_t row, uint32_t column, int32_t mode)
+{
+    if (!QUEUED_MESSAGE::fits(column, mode))
+    {
+        push_message(std::make_unique<LOCK_RANGE_MESSAGE>(range.get_shared_name(), lock, row, column, mode));
+        return;
+    }
+    push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_LOCK, lock, mode), MESSAGE_KIND_LOCK_RANGE);
+    range.count_queued_messages(1);
+}
+
+void MODEL::push_link_message(RANGE& range, uint32_t row, uint32_t column, bool is_new)
+{
+    RANGE* hidden = range.get_hidden_range(row, column);
+    ZAN_ASSERT(hidden != nullptr);
+    if (!QUEUED_MESSAGE::fits(column, 0))
+    {
+        push_message(std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(hidden->get_shared_name(), range.get_shared_name(),
+                                                                   row, column, is_new));
+        return;
+    }
+    push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_LINK, is_new, 0),
+                MESSAGE_KIND_CREATE_HIDDEN_RANGE);
+    range.count_queued_messages(1);
+    hidden->count_queued_messages(1);
+}
+
+void MODEL::push_queued(QUEUED_MESSAGE queued, MESSAGE_KIND kind)
+{
+    switch (kind)
     {
     case MESSAGE_KIND_SET_CELL:
     case MESSAGE_KIND_RESIZE:
@@ -229,41 +404,99 @@ void MODEL::push_message(std::unique_ptr<MESSAGE> message)
         m_read_point_stamp = m_next_stamp;
         break;
     }
-    m_messages.push_back(std::move(message));
+    m_messages.push_back(std::move(queued));
     ++m_next_stamp;
 }
 
-SET_CELL_MESSAGE* MODEL::find_mergeable_cell_message(uint32_t stamp,
-                                                     uint32_t shape_stamp,
-                                                     const std::string* range_name,
-                                                     uint32_t row,
-                                                     uint32_t column) const
+const MODEL::QUEUED_MESSAGE* MODEL::find_cell_message(uint32_t stamp,
+                                                      const RANGE& range,
+                                                      uint32_t row,
+                                                      uint32_t column) const
 {
     // Distances back from the end of the queue, which wrap as the stamps do.
     const uint32_t distance = m_next_stamp - stamp;
-    if (distance == 0 || distance > m_messages.size() || distance >= m_next_stamp - m_read_point_stamp ||
-        distance >= m_next_stamp - shape_stamp)
+    if (distance == 0 || distance > m_messages.size())
         return nullptr;
-    MESSAGE* queued = m_messages[m_messages.size() - distance].get();
-    if (queued->get_kind() != MESSAGE_KIND_SET_CELL)
-        return nullptr;
+    const QUEUED_MESSAGE& queued = m_messages[m_messages.size() - distance];
     // A stamp that wrapped onto another message names another cell.
-    auto* cell_message = static_cast<SET_CELL_MESSAGE*>(queued);
-    return cell_message->is_for(range_name, row, column) ? cell_message : nullptr;
+    const MESSAGE* message = queued.get_message();
+    if (message == nullptr)
+        return queued.is_of(QUEUED_MESSAGE::SOURCE_CELL, range, row, column) ? &queued : nullptr;
+    if (message->get_kind() != MESSAGE_KIND_SET_CELL)
+        return nullptr;
+    const auto& cell_message = static_cast<const SET_CELL_MESSAGE&>(*message);
+    return cell_message.is_for(range.get_shared_name().get(), row, column) ? &queued : nullptr;
+}
+
+MODEL::QUEUED_MESSAGE* MODEL::find_cell_message(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column)
+{
+    return const_cast<QUEUED_MESSAGE*>(static_cast<const MODEL*>(this)->find_cell_message(stamp, range, row, column));
+}
+
+bool MODEL::is_cell_message_mergeable(uint32_t stamp,
+                                      uint32_t shape_stamp,
+                                      const RANGE& range,
+                                      uint32_t row,
+                                      uint32_t column) const
+{
+    const uint32_t distance = m_next_stamp - stamp;
+    if (distance >= m_next_stamp - m_read_point_stamp || distance >= m_next_stamp - shape_stamp)
+        return false;
+    return find_cell_message(stamp, range, row, column) != nullptr;
+}
+
+void MODEL::merge_cell_text(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column)
+{
+    QUEUED_MESSAGE* queued = find_cell_message(stamp, range, row, column);
+    ZAN_ASSERT(queued != nullptr);
+    // A message that reads the cell when sent has the text already.
+    if (MESSAGE* message = queued->get_message())
+        static_cast<SET_CELL_MESSAGE&>(*message).set_text(range.get(row, column));
+}
+
+void MODEL::keep_cell_text(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column, const std::string& text)
+{
+    QUEUED_MESSAGE* queued = find_cell_message(stamp, range, row, column);
+    if (queued != nullptr && queued->get_message() == nullptr)
+        queued->replace(std::make_unique<SET_CELL_MESSAGE>(range.get_shared_name(), row, column, text));
+}
+
+void MODEL::keep_link(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column)
+{
+    const uint32_t distance = m_next_stamp - stamp;
+    if (distance == 0 || distance > m_messages.size())
+        return;
+    QUEUED_MESSAGE& queued = m_messages[m_messages.size() - distance];
+    if (queued.is_of(QUEUED_MESSAGE::SOURCE_LINK, range, row, column))
+        queued.replace(queued.take());
+}
+
+void MODEL::detach_range_messages(const RANGE& range)
+{
+    for (QUEUED_MESSAGE& queued : m_messages)
+    {
+        if (queued.get_range() == &range || queued.get_linked_range() == &range)
+            queued.replace(queued.take());
+    }
 }
 
 std::unique_ptr<MESSAGE> MODEL::pop_message()
 {
     if (m_messages.empty())
         return nullptr;
-    std::unique_ptr<MESSAGE> message = std::move(m_messages.front());
+    std::unique_ptr<MESSAGE> message = m_messages.front().take();
     m_messages.pop_front();
     return message;
 }
 
+void MODEL::drop_messages_from(size_t first)
+{
+    m_messages.erase(m_messages.begin() + static_cast<std::ptrdiff_t>(first), m_messages.end());
+}
+
 void MODEL::clear_messages()
 {
-    m_messages.clear();
+    drop_messages_from(0);
     request_full_cell_send();
 }
 

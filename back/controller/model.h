@@ -2,6 +2,7 @@
 
 #include "field_type_id.h"
 #include "import_data.h"
+#include "message.h"
 #include "zan_family.h"
 
 #include <cstddef>
@@ -15,7 +16,7 @@
 
 class MESSAGE;
 class PE_MANAGER_INTERFACE;
-class SET_CELL_MESSAGE;
+class RANGE;
 class WORKSHEET;
 class XML_PARSER_ZAN;
 
@@ -95,18 +96,43 @@ public:
     // display text dropped as a repeat gets none): the stamp of the message
     // queued last.
     uint32_t get_last_message_stamp() const { return m_next_stamp - 1; }
-    // The "set_cell" message of the stamp for the range's cell while it is
+    // Queues "set_cell" for the range's cell without copying its text: the
+    // message reads the cell when it is sent, so that a large import queues
+    // a few words per cell. The range keeps the text in step (see
+    // keep_cell_text) and counts the messages that read it.
+    void push_cell_message(RANGE& range, uint32_t row, uint32_t column);
+    // Queues "lock_range" for the range's cell, naming the range when sent.
+    void push_lock_message(RANGE& range, bool lock, uint32_t row, uint32_t column, int32_t mode);
+    // Queues "create_hidden_range" (is_new) or "link_hidden_range" for the
+    // range's cell, naming the hidden range that the cell links to when
+    // sent; both ranges count the message.
+    void push_link_message(RANGE& range, uint32_t row, uint32_t column, bool is_new);
+    // Whether the "set_cell" message of the stamp for the range's cell is
     // still queued and, since it was queued, neither a new shape of the
     // range (queued with shape_stamp or later) nor a message after which
     // the front end may read its cells (a display text, a new GUI group or
-    // back-end range, "data_imported", "data_exported") was queued; null
-    // otherwise. A later text of the cell may then replace the queued one:
-    // the front end ends with the same text, sent once.
-    SET_CELL_MESSAGE* find_mergeable_cell_message(uint32_t stamp,
-                                                  uint32_t shape_stamp,
-                                                  const std::string* range_name,
-                                                  uint32_t row,
-                                                  uint32_t column) const;
+    // back-end range, "data_imported", "data_exported") was queued. A later
+    // text of the cell then replaces the queued one (merge_cell_text): the
+    // front end ends with the same text, sent once.
+    bool is_cell_message_mergeable(uint32_t stamp,
+                                   uint32_t shape_stamp,
+                                   const RANGE& range,
+                                   uint32_t row,
+                                   uint32_t column) const;
+    // Gives the mergeable message of the stamp the cell's present text.
+    void merge_cell_text(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column);
+    // When the "set_cell" message of the stamp for the range's cell is
+    // still queued and reads the cell when sent, it takes the text now, as
+    // the cell is about to change (or to move) under it.
+    void keep_cell_text(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column, const std::string& text);
+    // When the link message of the stamp for the range's cell is still
+    // queued and reads the cell's hidden range when sent, it names that
+    // range now, as the cell is about to link to another (or to move).
+    void keep_link(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column);
+    // Every queued message that would read the range when sent, or name it
+    // as a cell's hidden range, takes what it needs of the range now: the
+    // range is about to go.
+    void detach_range_messages(const RANGE& range);
 
     // Whether a cell set to the text it already holds is sent again. The
     // output steps of an update send only the cells whose text changed: the
@@ -209,10 +235,78 @@ private:
     void require_initialized() const;
 
     std::unordered_map<std::string, std::unique_ptr<WORKSHEET>> m_worksheets;
-    std::deque<std::unique_ptr<MESSAGE>> m_messages;
+    // One queued message in two words: a message of its own, or a
+    // "set_cell" or "lock_range" of a cell that the range gives when the
+    // message is sent, which costs no memory of its own (for a column and a
+    // lock mode that fit the bits kept for them).
+    class QUEUED_MESSAGE
+    {
+    public:
+        explicit QUEUED_MESSAGE(std::unique_ptr<MESSAGE> message);
+        // What the range gives of one of its cells.
+        enum SOURCE : uint32_t
+        {
+            SOURCE_OWN = 0,
+            // "set_cell"
+            SOURCE_CELL = 1,
+            // "lock_range" with the flag and mode
+            SOURCE_LOCK = 2,
+            // "create_hidden_range" (with the flag) or "link_hidden_range"
+            SOURCE_LINK = 3
+        };
+        QUEUED_MESSAGE(RANGE& range, uint32_t row, uint32_t column, SOURCE source, bool flag, int32_t mode);
+        QUEUED_MESSAGE(QUEUED_MESSAGE&& other) noexcept;
+        QUEUED_MESSAGE& operator=(QUEUED_MESSAGE&& other) noexcept;
+        QUEUED_MESSAGE(const QUEUED_MESSAGE&) = delete;
+        QUEUED_MESSAGE& operator=(const QUEUED_MESSAGE&) = delete;
+        ~QUEUED_MESSAGE();
+
+        // Whether the range can give the message of a cell in that column
+        // with that lock mode.
+        static bool fits(uint32_t column, int32_t mode);
+
+        // The message of its own; null when the range gives it.
+        MESSAGE* get_message() const;
+        // The range that gives the message; null for a message of its own.
+        RANGE* get_range() const;
+        // Whether the range gives that message of that cell.
+        bool is_of(SOURCE source, const RANGE& range, uint32_t row, uint32_t column) const;
+        // The hidden range that a link message names; null for others.
+        RANGE* get_linked_range() const;
+        // The message of its own, made now when the range gives it; the
+        // range no longer counts it, and this holds nothing afterwards.
+        std::unique_ptr<MESSAGE> take();
+        // The range no longer gives the message: it is this one.
+        void replace(std::unique_ptr<MESSAGE> message);
+
+    private:
+        static constexpr uint32_t s_column_bits = 24;
+        static constexpr uint32_t s_column_mask = (1U << s_column_bits) - 1;
+        static constexpr uint32_t s_mode_limit = 32;
+
+        SOURCE get_source() const { return static_cast<SOURCE>((m_bits >> s_column_bits) & 3U); }
+        uint32_t get_column() const { return m_bits & s_column_mask; }
+        void release();
+
+        // The MESSAGE owned, or the RANGE that gives the message.
+        void* m_pointer;
+        uint32_t m_row = 0;
+        // The column, then two bits of SOURCE, the lock or new-list flag and
+        // five bits of lock mode.
+        uint32_t m_bits = 0;
+    };
+    // The queued "set_cell" of the stamp for the range's cell; null when no
+    // longer queued or the stamp names another message.
+    const QUEUED_MESSAGE* find_cell_message(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column) const;
+    QUEUED_MESSAGE* find_cell_message(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column);
+    // Removes the queued messages from the one at first on.
+    void drop_messages_from(size_t first);
+    void push_queued(QUEUED_MESSAGE queued, MESSAGE_KIND kind);
+
+    std::deque<QUEUED_MESSAGE> m_messages;
     // The stamp of the next message queued, and of the last message after
     // which the front end may read its cells (see
-    // find_mergeable_cell_message).
+    // is_cell_message_mergeable).
     uint32_t m_next_stamp = 0;
     uint32_t m_read_point_stamp = 0;
     // See echoes_unchanged_cells; a new model sends everything first.

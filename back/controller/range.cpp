@@ -1,9 +1,7 @@
 #include "range.h"
 
-#include "create_hidden_range_message.h"
 #include "model.h"
 #include "resize_message.h"
-#include "set_cell_message.h"
 #include "worksheet.h"
 #include "zan_exception.h"
 
@@ -26,7 +24,11 @@ RANGE::RANGE(const std::string& name, bool is_backend, WORKSHEET* containing_wor
 }
 
 // Linked hidden ranges belong to the page "Hidden".
-RANGE::~RANGE() = default;
+RANGE::~RANGE()
+{
+    if (m_queued_messages != 0)
+        m_containing_worksheet->get_model()->detach_range_messages(*this);
+}
 
 const std::string& RANGE::get(unsigned row, unsigned column) const
 {
@@ -116,6 +118,9 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
 {
     if (rows == m_height && columns == m_width)
         return false;
+    // Only added rows keep every cell where the queued messages read it.
+    if (columns != m_width || rows < m_height)
+        keep_queued_texts();
     const size_t cell_count = static_cast<size_t>(rows) * columns;
     if (columns == m_width)
     {
@@ -124,7 +129,10 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
         m_flags.resize(cell_count, CELL_FLAGS{});
         m_echo_stamps.resize(cell_count, 0);
         if (!m_hidden_ranges.empty())
+        {
             m_hidden_ranges.resize(cell_count, nullptr);
+            m_link_stamps.resize(cell_count, 0);
+        }
     }
     else
     {
@@ -149,6 +157,7 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
         m_cells = std::move(cells);
         m_flags = std::move(flags);
         m_hidden_ranges = std::move(hidden_ranges);
+        m_link_stamps.assign(m_hidden_ranges.size(), 0);
         m_echo_stamps.assign(cell_count, 0);
     }
     close_queued_echoes();
@@ -171,10 +180,18 @@ void RANGE::link_hidden_range(RANGE& hidden, unsigned row, unsigned column)
     check_cell_index(row, column);
     ZAN_ASSERT(hidden.get_containing_worksheet()->get_name() == WORKSHEET::s_hidden_worksheet_name);
     if (m_hidden_ranges.empty())
+    {
         m_hidden_ranges.resize(m_cells.size(), nullptr);
-    RANGE*& link = m_hidden_ranges[index_of(row, column)];
+        m_link_stamps.resize(m_cells.size(), 0);
+    }
+    const size_t index = index_of(row, column);
+    RANGE*& link = m_hidden_ranges[index];
     if (link == &hidden)
         return;
+    MODEL* model = m_containing_worksheet->get_model();
+    // A queued link of the cell names the range it was queued with.
+    if (m_queued_messages != 0)
+        model->keep_link(m_link_stamps[index], *this, row, column);
     link = &hidden;
     const bool is_new = !hidden.m_linked_as_choices;
     if (is_new)
@@ -182,8 +199,8 @@ void RANGE::link_hidden_range(RANGE& hidden, unsigned row, unsigned column)
         hidden.reshape(0, 0);
         hidden.m_linked_as_choices = true;
     }
-    m_containing_worksheet->get_model()->push_message(
-        std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(hidden.get_shared_name(), m_name, row, column, is_new));
+    model->push_link_message(*this, row, column, is_new);
+    m_link_stamps[index] = model->get_last_message_stamp();
     if (is_new)
         hidden.close_queued_echoes();
 }
@@ -261,7 +278,14 @@ void RANGE::note_raised_flag(unsigned row, unsigned column)
 
 void RANGE::store(unsigned row, unsigned column, const std::string& text)
 {
-    m_cells[index_of(row, column)] = text;
+    MODEL* model = m_containing_worksheet->get_model();
+    const size_t index = index_of(row, column);
+    // A queued message of the cell that the new text cannot replace keeps
+    // the text it was queued with.
+    if (m_queued_messages != 0 &&
+        !model->is_cell_message_mergeable(m_echo_stamps[index], m_shape_stamp, *this, row, column))
+        model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index]);
+    m_cells[index] = text;
     note_raised_flag(row, column);
     m_flags[index_of(row, column)][CELL_FLAG_CHANGED] = 1;
     mark_dirty();
@@ -272,15 +296,18 @@ void RANGE::store(unsigned row, unsigned column, const std::string& text)
 void RANGE::echo(unsigned row, unsigned column)
 {
     MODEL* model = m_containing_worksheet->get_model();
-    const size_t index = index_of(row, column);
-    if (SET_CELL_MESSAGE* queued =
-            model->find_mergeable_cell_message(m_echo_stamps[index], m_shape_stamp, m_name.get(), row, column))
+    uint32_t& stamp = m_echo_stamps[index_of(row, column)];
+    if (model->is_cell_message_mergeable(stamp, m_shape_stamp, *this, row, column))
     {
-        queued->set_text(m_cells[index]);
+        model->merge_cell_text(stamp, *this, row, column);
         return;
     }
-    model->push_message(std::make_unique<SET_CELL_MESSAGE>(m_name, row, column, m_cells[index]));
-    m_echo_stamps[index] = model->get_last_message_stamp();
+    // The cell's earlier message, still queued, keeps the present text:
+    // only the new one reads the cell from now on.
+    if (m_queued_messages != 0)
+        model->keep_cell_text(stamp, *this, row, column, m_cells[index_of(row, column)]);
+    model->push_cell_message(*this, row, column);
+    stamp = model->get_last_message_stamp();
 }
 
 void RANGE::announce_shape()
@@ -293,4 +320,21 @@ void RANGE::close_queued_echoes()
 {
     if (const MODEL* model = m_containing_worksheet->get_model())
         m_shape_stamp = model->get_last_message_stamp();
+}
+
+void RANGE::keep_queued_texts()
+{
+    if (m_queued_messages == 0)
+        return;
+    MODEL* model = m_containing_worksheet->get_model();
+    for (unsigned row = 0; row < m_height; ++row)
+    {
+        for (unsigned column = 0; column < m_width; ++column)
+        {
+            const size_t index = index_of(row, column);
+            model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index]);
+            if (!m_link_stamps.empty())
+                model->keep_link(m_link_stamps[index], *this, row, column);
+        }
+    }
 }

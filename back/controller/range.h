@@ -15,7 +15,7 @@ class WORKSHEET;
 // echoed with "set_cell" (also when the text stays, except in the output
 // steps of an update: MODEL::echoes_unchanged_cells; a text whose cell's
 // last "set_cell" is still queued replaces that message's text where the
-// model allows it: MODEL::find_mergeable_cell_message), every announced change
+// model allows it: MODEL::is_cell_message_mergeable), every announced change
 // of shape with "resize", every new link of a cell to its list of dropdown
 // choices with "create_hidden_range" or "link_hidden_range". Cell texts are not typed here; callers
 // parse and print them through the field's value kind.
@@ -28,6 +28,11 @@ public:
     ~RANGE();
     RANGE(const RANGE&) = delete;
     RANGE& operator=(const RANGE&) = delete;
+
+    // The model's count of its queued messages that read this range when
+    // they are sent (MODEL::push_cell_message): a range that goes, or
+    // whose cells move, first gives them what they read.
+    void count_queued_messages(int change) { m_queued_messages += static_cast<unsigned>(change); }
 
     const std::string& get_name() const { return *m_name; }
     // The name, shared with the messages that the range queues.
@@ -116,6 +121,9 @@ private:
     // Makes the cells' queued "set_cell" messages final: the front end's
     // copy of the range changes shape, or is new, after them.
     void close_queued_echoes();
+    // The queued "set_cell" and link messages of the cells take their texts
+    // and hidden ranges now, as the cells move or go.
+    void keep_queued_texts();
 
     // The place of a cell in the row-major storage below.
     size_t index_of(unsigned row, unsigned column) const { return static_cast<size_t>(row) * m_width + column; }
@@ -131,12 +139,15 @@ private:
     // Not owned: the page "Hidden" owns its ranges. Empty until a cell of
     // the range is first linked, as most ranges never are.
     std::vector<RANGE*> m_hidden_ranges;
+    // The stamp of each cell's last link message, beside m_hidden_ranges.
+    std::vector<uint32_t> m_link_stamps;
     std::vector<CELL_FLAGS> m_flags;
     // The stamp of each cell's last "set_cell" message, and of the last
     // message that changed the shape of the front end's copy: a cell's
     // message queued after it may take the cell's next text.
     std::vector<uint32_t> m_echo_stamps;
     uint32_t m_shape_stamp = 0;
+    unsigned m_queued_messages = 0;
     // Rows of raised changed and dependent-changed flags, in the order
     // raised, possibly repeated; rows cut away are dropped.
     std::vector<unsigned> m_flagged_rows;

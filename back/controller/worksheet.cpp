@@ -789,5 +789,5 @@ void WORKSHEET::lock_cell(bool lock,
     if (!force && lock == range->is_locked(row, 0))
         return;
     range->set_locked(lock, row, 0);
-    m_model->push_message(std::make_unique<LOCK_RANGE_MESSAGE>(range->get_shared_name(), lock, row, column, mode));
+    m_model->push_lock_message(*range, lock, row, column, mode);
 }

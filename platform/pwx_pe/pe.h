@@ -7,6 +7,8 @@
 #include "pwx_pe/pe_leakage_term.h"
 #include "pwx_pe/pe_shared_string.h"
 
+#include <boost/container/flat_map.hpp>
+
 #include <map>
 #include <optional>
 #include <ostream>
@@ -255,7 +257,9 @@ private:
     // The toggle rate of each port of m_port_names, in its order, for the
     // walks over all of them.
     std::vector<float> m_port_rates;
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, PORT> m_ports;
+    // The ports' settings, in one block sorted by port: an element has a
+    // dozen ports or so, and a large design many elements.
+    boost::container::flat_map<UTN_MICRO_TNODES_ENUM, PORT> m_ports;
     PE_LOCAL_HEAT_SOURCE m_local_heat_source;
     PE_GLOBAL_HEAT_SOURCE m_global_heat_source;
     bool m_vid_bin = false;

@@ -148,6 +148,46 @@ TEST_F(Range, ALaterTextOfAQueuedCellReplacesItsMessageUntilTheFrontEndMayReadTh
     }
 }
 
+TEST_F(Range, QueuedMessagesKeepWhatTheyWereQueuedWithWhenTheirCellsMoveOrGo)
+{
+    // Queued cell messages read the range only when they are sent: cells
+    // cut away, moved by a new width or gone with their range are sent as
+    // they were queued.
+    RANGE* cut = add("Cut", 3, 1);
+    RANGE* wide = add("Wide", 1, 2);
+    auto gone = std::make_unique<RANGE>("Gone", false, sheet(), 2, 2);
+    RANGE* links = add("Links", 2, 1);
+    RANGE* list_a = hidden()->get_hidden_range("List_A", 1, 1);
+    RANGE* list_b = hidden()->get_hidden_range("List_B", 1, 1);
+    m_world.take_messages();
+
+    cut->set("y", 2, 0, false);
+    sheet()->lock_input_cell(true, "Cut", 2, 0, true);
+    cut->resize_and_notify(1, 1);
+    wide->set("z", 0, 1, false);
+    wide->resize_and_notify(1, 3);
+    wide->set("w", 0, 1, false);
+    gone->set("x", 1, 1, false);
+    gone.reset();
+    // A link names the list the cell had when it was queued.
+    links->link_hidden_range(*list_a, 1, 0);
+    links->link_hidden_range(*list_b, 1, 0);
+    links->link_hidden_range(*list_a, 0, 0);
+    links->resize_and_notify(1, 1);
+
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"set_cell", "Cut", "2", "0", "y"},
+                                                                 {"lock_range", "Cut", "true", "2", "0", "0"},
+                                                                 {"resize", "Cut", "1", "1"},
+                                                                 {"set_cell", "Wide", "0", "1", "z"},
+                                                                 {"resize", "Wide", "3", "1"},
+                                                                 {"set_cell", "Wide", "0", "1", "w"},
+                                                                 {"set_cell", "Gone", "1", "1", "x"},
+                                                                 {"create_hidden_range", "List_A", "Links", "1", "0"},
+                                                                 {"create_hidden_range", "List_B", "Links", "1", "0"},
+                                                                 {"link_hidden_range", "List_A", "Links", "0", "0"},
+                                                                 {"resize", "Links", "1", "1"}}));
+}
+
 TEST_F(Range, ShrinkingAndGrowingBackGivesEmptyCellsWithoutFlags)
 {
     RANGE* range = add("R", 5, 1);
