@@ -14,6 +14,8 @@
 #include "zan_configuration.h"
 #include "zan_exception.h"
 
+#include <boost/algorithm/string/predicate.hpp>
+
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -396,10 +398,14 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS::serdes_row_i
     ZAN_ASSERT(application.size() == inputs.size());
     ZAN_ASSERT(application.size() == outputs.size());
 
+    // The application is a list value that the pages store in lower case ("serdes", shown "SERDES") and that
+    // the message writes "SerDes": any spelling of it names a SERDES row. The imported text stays exact: only
+    // the "yes" the import writes marks a row the export filled.
     std::vector<size_t> rows;
     for (size_t row = 0; row < application.size(); ++row)
     {
-        if (application[row]->value_to_string() == "SerDes" && imported[row]->value_to_string() == "yes" &&
+        if (boost::algorithm::iequals(application[row]->value_to_string(), "SerDes", std::locale::classic()) &&
+            imported[row]->value_to_string() == "yes" &&
             (inputs[row]->value_to_string() != "0" || outputs[row]->value_to_string() != "0"))
             rows.push_back(row);
     }

@@ -371,6 +371,30 @@ TEST_F(SerentaExport, AFormulaLikeEntityStaysTextAndAClockWithoutFrequencyRunsAt
     }
 }
 
+// A logic line without the clock frequency of its outputs runs at half its
+// toggle rate, and its row says in its comment that the clock domain was not
+// found; the lines with their clock leave the comment empty. The comment is
+// the user's afterwards: it survives a save and reopen.
+TEST_F(SerentaExport, ALogicLineWithoutItsClockSaysSoInItsComment)
+{
+    ASSERT_TRUE(open(s_export));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(cell("LOGICUSERINPUT_USER_COMMENTS", row), "") << row;
+
+    ASSERT_TRUE(
+        open_changed(s_export, "LEOUT#clk_freq,350000000,LEOUT#TR,87500000,", "LEOUT#TR,87500000,", "no_clock.mwtr"));
+    EXPECT_EQ(cell("LOGICUSERINPUT_MODULE", 1), "top|crypto_core");
+    EXPECT_EQ(cell("LOGICUSERINPUT_CLOCK_FREQ", 1), "43.75");
+    const QString comment = "Could not determine clock domain. One or more clock frequencies were set based on "
+                            "toggle rate of corresponding data port.";
+    EXPECT_EQ(cell("LOGICUSERINPUT_USER_COMMENTS", 1), comment);
+    EXPECT_EQ(cell("LOGICUSERINPUT_USER_COMMENTS", 0), "");
+    EXPECT_EQ(cell("LOGICUSERINPUT_USER_COMMENTS", 2), "");
+    take_displays();
+    EXPECT_EQ(cells_changed_by_save_and_reopen("no_clock_saved.wtr"), std::vector<std::string>());
+    EXPECT_EQ(cell("LOGICUSERINPUT_USER_COMMENTS", 1), comment);
+}
+
 // The older Talvex 10 design opens as a Serenta design: the device becomes
 // the Serenta default, the computed junction temperature becomes an entered
 // one with the notice, the logic, thermal and regulator rows come over; saved

@@ -366,6 +366,33 @@ TEST_F(BundledTalvex10Export, AFullBankTypeReportsOnTheIoPageUntilFixed)
     EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
 }
 
+// The SERDES channels of the export arrive as their own rows, with the pins
+// in other rows: pins entered on an imported SERDES row count twice and the
+// I/O page says so, naming the rows counted from 0; an entered SERDES row
+// does not.
+TEST_F(BundledTalvex10Export, PinsAddedToAnImportedSerdesRowReportOnTheIoPage)
+{
+    ASSERT_TRUE(open(s_sample));
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+    // The seventh and eighth I/O rows: the transmit and receive channels.
+    for (const int row : {6, 7})
+    {
+        ASSERT_EQ(text("IO", "IOUSERINPUT_APPLICATION", row), "SERDES") << row;
+        ASSERT_EQ(text("IO", "IOImportedFromZano", row), "yes") << row;
+    }
+    const std::string finding =
+        "ERROR: No extra pins should be added to imported SerDes rows from Moravel. The corresponding pins are "
+        "already imported in other rows. SerDes channel(s) are imported in following rows:";
+    edit("IOUSERINPUT_OUTPUT_PINS", 6, "2");
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (1):\n\n" + finding + " 6.\n");
+    edit("IOUSERINPUT_INPUT_PINS", 7, "1");
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (1):\n\n" + finding + " 6, 7.\n");
+    edit("IOImportedFromZano", 7, "no");
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (1):\n\n" + finding + " 6.\n");
+    edit("IOUSERINPUT_OUTPUT_PINS", 6, "0");
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+}
+
 // Saving the opened export, resetting and opening the saved design gives
 // every cell back, the outputs included.
 TEST_F(BundledTalvex10Export, ASavedAndReopenedExportGivesTheSameOutputs)

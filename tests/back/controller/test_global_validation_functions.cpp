@@ -516,8 +516,17 @@ TEST(GlobalValidationFunctions, SerdesRowImported)
     RECORDING_PE_MANAGER manager;
     // application, imported, inputs, outputs per row.
     const std::vector<std::vector<std::string>> rows = {
-        {"SerDes", "yes", "0", "0"}, {"LVDS", "yes", "1", "0"},  {"SerDes", "yes", "2", "0"},
-        {"SerDes", "Yes", "1", "1"}, {"SerDes", "no", "1", "1"}, {"SerDes", "yes", "0", "3"},
+        {"SerDes", "yes", "0", "0"},
+        {"LVDS", "yes", "1", "0"},
+        {"SerDes", "yes", "2", "0"},
+        {"SerDes", "Yes", "1", "1"},
+        {"SerDes", "no", "1", "1"},
+        {"SerDes", "yes", "0", "3"},
+        // The stored list value and the shown text of a SERDES row.
+        {"serdes", "yes", "1", "0"},
+        {"SERDES", "yes", "0", "1"},
+        {"serdes", "no", "1", "0"},
+        {"serdes", "yes", "0", "0"},
     };
     const std::vector<std::string> names = {"application", "imported", "inputs", "outputs"};
     const auto fill = [&](const std::string& config_type, size_t count) {
@@ -543,7 +552,7 @@ TEST(GlobalValidationFunctions, SerdesRowImported)
     const std::string text = "error|IO|ERROR: No extra pins should be added to imported SerDes rows from Moravel. "
                              "The corresponding pins are already imported in other rows. SerDes channel(s) are "
                              "imported in following rows:";
-    EXPECT_EQ(make("pins")->run(manager), std::vector<std::string>{text + " 2, 5."});
+    EXPECT_EQ(make("pins")->run(manager), std::vector<std::string>{text + " 2, 5, 6, 7."});
     EXPECT_EQ(make("three")->run(manager), std::vector<std::string>{text + " 2."});
     EXPECT_TRUE(make("two")->run(manager).empty());
 
