@@ -853,6 +853,42 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsDspPllAndPartRows)
     }
 }
 
+// The cell-level export groups its logic lines by the register outputs of
+// the Kazrin layout (REGOUT_TOP, REGOUT_BOT): toggle percentages with one
+// decimal, registers not reduced by the LUTRAMs, and a register line whose
+// two outputs both toggle counted twice at half its routing energy.
+TEST_F(BundledTalvex10, TheCellLevelExportGroupsItsLogicLinesByTheirRegisterOutputs)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_sample.mwtr")});
+    pull_all();
+    take_displays();
+    struct ROW
+    {
+        QString half_alms, ffs, frequency, toggle, routing_energy, routing_level;
+    };
+    const std::vector<ROW> rows = {
+        {"500", "0", "100", "12.5%", "2e-10", "9"}, {"1200", "0", "200", "15%", "1.83333e-10", "9"},
+        {"0", "40", "100", "25%", "4e-11", "6"},    {"0", "160", "200", "20%", "5.9375e-11", "7"},
+        {"0", "16", "50", "20%", "2.5e-11", "4"},
+    };
+    for (std::size_t row = 0; row < rows.size(); ++row)
+    {
+        SCOPED_TRACE(row);
+        const int r = static_cast<int>(row);
+        EXPECT_EQ(cell("LOGICUSERINPUT_MODULE", r), "");
+        EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", r), rows[row].half_alms);
+        EXPECT_EQ(cell("LOGICUSERINPUT_NUM_FF", r), rows[row].ffs);
+        EXPECT_EQ(cell("LOGICUSERINPUT_CLOCK_FREQ", r), rows[row].frequency);
+        EXPECT_EQ(cell("LOGICUSERINPUT_TOGGLE_RATE", r), rows[row].toggle);
+        EXPECT_EQ(cell("LOGICUSERINPUT_ROUTING_ENERGY", r), rows[row].routing_energy);
+        EXPECT_EQ(cell("LOGICUSERINPUT_ROUTING_LEVEL", r), rows[row].routing_level);
+        EXPECT_GT(cell("LogicRowPower", r).toDouble(), 0.0);
+    }
+    // The rows after the imported ones keep the defaults.
+    EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", 5), "0");
+    EXPECT_EQ(cell("LOGICUSERINPUT_ROUTING_LEVEL", 5), "1");
+}
+
 TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
 {
     push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
@@ -1958,10 +1994,12 @@ TEST_F(BundledTalvex10, TheKazrinExportSampleFillsOneLogicRowPerGroupInKeyOrder)
     const std::string older =
         m_work.write("older_kz.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,12\n" + text.substr(first_line.size()));
 
-    // Half ALMs, FFs and clock frequency (MHz) by row.
+    // Half ALMs, FFs, clock frequency (MHz), and the group's routing energy
+    // per toggle (J, averaged over its elements) with its level among the
+    // logic power data's levels at 0.85 V, by row.
     const std::vector<std::vector<QString>> rows = {
-        {"1000", "0", "100"}, {"1200", "0", "200"}, {"80", "0", "50"},
-        {"0", "60", "100"},   {"0", "100", "200"},  {"0", "16", "25"},
+        {"1000", "0", "100", "5e-11", "6"}, {"1200", "0", "200", "1.83333e-10", "9"}, {"80", "0", "50", "6e-11", "6"},
+        {"0", "60", "100", "1.2e-10", "9"}, {"0", "100", "200", "5e-11", "7"},        {"0", "16", "25", "2.5e-11", "4"},
     };
     for (const std::string& file : {s_data_dir + "/samples/talvex10_export_kz.mwtr", older})
     {
@@ -1981,6 +2019,8 @@ TEST_F(BundledTalvex10, TheKazrinExportSampleFillsOneLogicRowPerGroupInKeyOrder)
             EXPECT_EQ(cell("LOGICUSERINPUT_NUM_HALF_ALM", r), rows[row][0]) << row;
             EXPECT_EQ(cell("LOGICUSERINPUT_NUM_FF", r), rows[row][1]) << row;
             EXPECT_EQ(cell("LOGICUSERINPUT_CLOCK_FREQ", r), rows[row][2]) << row;
+            EXPECT_EQ(cell("LOGICUSERINPUT_ROUTING_ENERGY", r), rows[row][3]) << row;
+            EXPECT_EQ(cell("LOGICUSERINPUT_ROUTING_LEVEL", r), rows[row][4]) << row;
         }
     }
 }

@@ -414,6 +414,18 @@ TEST_F(BundledTalvex10Export, ASavedAndReopenedExportGivesTheSameOutputs)
     EXPECT_DOUBLE_EQ(number("Report", "Main_TotalPower"), total);
 }
 
+// A logic group whose lines count no element has no average routing energy:
+// the import stops instead of filling its rows.
+TEST_F(BundledTalvex10Export, ALogicGroupWithoutElementsStopsTheImport)
+{
+    ASSERT_TRUE(open(s_sample));
+    take_displays();
+    EXPECT_FALSE(open_changed_sample({"BLOCK,full_alm,COUNT,40,", "BLOCK,full_alm,COUNT,0,"}));
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_FALSE(displays.empty());
+    EXPECT_NE(displays.front().find("count_sum != 0"), std::string::npos) << displays.front();
+}
+
 // The gzip copy holds the sample's text and opens like the plain file.
 TEST_F(BundledTalvex10Export, TheGzipCopyOpensLikeThePlainFile)
 {
@@ -810,6 +822,9 @@ TEST_F(BundledTalvex10Version7Export, EveryLineFillsItsRows)
         {"Logic", "LOGICUSERINPUT_NUM_HALF_ALM", {"600", "1200", "0", "0"}},
         {"Logic", "LOGICUSERINPUT_NUM_FF", {"0", "0", "28", "72"}},
         {"Logic", "LOGICUSERINPUT_CLOCK_FREQ", {"100", "200", "100", "200"}},
+        // The groups' routing energy per toggle (J) and its level at 0.85 V.
+        {"Logic", "LOGICUSERINPUT_ROUTING_ENERGY", {"1e-10", "2e-10", "4e-11", "5e-11"}},
+        {"Logic", "LOGICUSERINPUT_ROUTING_LEVEL", {"8", "9", "6", "7"}},
         // Clock rows: one per clock pin and instance, the cells' pins before
         // the "clock" line; the first row of each clock loses the registers
         // its LUTRAMs absorb.

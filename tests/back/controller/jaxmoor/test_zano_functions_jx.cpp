@@ -348,8 +348,8 @@ TEST(JxUtilizationFactor, ThresholdsFromTheBundledLevels)
     std::vector<double> thresholds = {-1.0};
     utilization_factor_thresholds_at_vcc("la_lab", "le_comb", 3, KAZRIN_VOLTAGE_FIELD::s_field, &at_850, thresholds,
                                          ZAN_FAMILY::KAZRIN);
-    EXPECT_EQ(thresholds, (std::vector<double>{-1.0, (stored(8.92e-15f) + stored(1.427e-14f)) * 0.5,
-                                               (stored(1.427e-14f) + stored(2.141e-14f)) * 0.5}));
+    EXPECT_EQ(thresholds, (std::vector<double>{-1.0, (stored(8.92e-12f) + stored(1.427e-11f)) * 0.5,
+                                               (stored(1.427e-11f) + stored(2.141e-11f)) * 0.5}));
 
     // All nine levels ascend, so do their midpoints.
     thresholds.clear();
