@@ -131,8 +131,9 @@ public:
     // rail currents, shows the outputs of supply, single-row, row_related
     // and row_global groups, runs the design checks into the pages' error
     // and warning ranges, reports the import warnings and leaves every page
-    // clean. A failure ends it where it is; nothing is undone. A model that
-    // is not initialised refuses it.
+    // clean. A failure ends it where it is; only the rows of row_related
+    // groups go back to how they last settled. A model that is not
+    // initialised refuses it.
     void update();
     // Asks the manager for a new thermal solution and updates, changed or
     // not, sending every output cell.
@@ -198,6 +199,9 @@ public:
     static std::string get_save_version(const std::string& debug_family_name);
 
 private:
+    // The steps of update from the rebuilt configurations to the design
+    // checks.
+    void run_output_steps(const std::vector<WORKSHEET*>& worksheets);
     // Back to the empty model of the constructor after a failed
     // initialisation; the outbox keeps its first messages_kept messages.
     void discard_setup(size_t messages_kept);

@@ -69,6 +69,26 @@ void MODEL::update()
     // From here on the update writes what the estimate gives: a cell whose
     // text stays as it was sent is not sent again.
     const OUTPUT_STEPS output_steps(m_output_steps_running);
+    try
+    {
+        run_output_steps(worksheets);
+    }
+    catch (...)
+    {
+        // A rule that refused an entry leaves the rows of the groups that
+        // read each other as they last settled.
+        for (WORKSHEET* worksheet : worksheets)
+            worksheet->restore_settled_rows();
+        throw;
+    }
+    report_import_warnings();
+    for (WORKSHEET* worksheet : worksheets)
+        worksheet->clear_changes();
+    m_send_all_cells = false;
+}
+
+void MODEL::run_output_steps(const std::vector<WORKSHEET*>& worksheets)
+{
     for (WORKSHEET* worksheet : worksheets)
         worksheet->apply_configuration_updates();
     update_configurations();
@@ -98,14 +118,12 @@ void MODEL::update()
     for (WORKSHEET* worksheet : worksheets)
         worksheet->update_output_ranges_for_row_related_expandable_groups();
     for (WORKSHEET* worksheet : worksheets)
+        worksheet->update_supply_output_ranges_reading_rows();
+    for (WORKSHEET* worksheet : worksheets)
         worksheet->update_global_row_output_ranges();
     run_global_validation();
     for (WORKSHEET* worksheet : worksheets)
         worksheet->update_error_warning_ranges();
-    report_import_warnings();
-    for (WORKSHEET* worksheet : worksheets)
-        worksheet->clear_changes();
-    m_send_all_cells = false;
 }
 
 void MODEL::recalculate()

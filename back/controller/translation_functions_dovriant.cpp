@@ -160,10 +160,13 @@ double get_vout_max(const FIELD_VALUE& value,
 }
 
 // The regulator type and the power-good setting: the choices found in the
-// device data. The power-good setting keeps its present choice only while it
-// is listed. The regulator type keeps any present choice but the inactive
-// text; one that the device data no longer lists is kept among the allowed
-// values, since a value outside its own list cannot be stored.
+// device data, stored by their codes and shown by their texts (a type code
+// such as "LDO" shows as the catalogue's "Linear regulator"). A present
+// choice given by its shown text counts as its code. The power-good setting
+// keeps its present choice only while it is listed. The regulator type keeps
+// any present choice but the inactive text; one that the device data no
+// longer lists is kept among the allowed values, since a value outside its
+// own list cannot be stored.
 void update_regulator_choice(RULE_PARAMETER_LIST& translation_parameters,
                              MDEV_DATA_PATH_LIST& mdev_data_paths,
                              const ZAN_CONFIGURATION* configuration,
@@ -182,19 +185,41 @@ void update_regulator_choice(RULE_PARAMETER_LIST& translation_parameters,
         set_dropdown(result, inactive_text, {inactive_text});
         return;
     }
-    std::vector<std::string> allowed;
+    std::vector<std::string> codes;
+    std::vector<std::string> shown;
     for (const FIELD_VALUE* value : find_values(get_mdev_path(mdev_data_paths, configuration, 0)))
-        allowed.push_back(value->get_user_string_or_value());
-    const std::string present = result.value_to_string();
-    const bool listed = std::find(allowed.begin(), allowed.end(), present) != allowed.end();
+    {
+        codes.push_back(value->value_to_string());
+        shown.push_back(value->get_user_string_or_value());
+    }
+    // A choice given by its shown text stands for its code.
+    const auto as_code = [&codes, &shown](const std::string& text) {
+        const auto shown_as = std::find(shown.begin(), shown.end(), text);
+        if (std::find(codes.begin(), codes.end(), text) != codes.end() || shown_as == shown.end())
+            return text;
+        return codes[static_cast<size_t>(shown_as - shown.begin())];
+    };
+    const std::string present = as_code(result.value_to_string());
+    const bool listed = std::find(codes.begin(), codes.end(), present) != codes.end();
+    std::string chosen = as_code(text_of(p, 9));
     if (keep_any_present && present != inactive_text)
     {
+        chosen = present;
         if (!listed)
-            allowed.push_back(present);
-        set_dropdown(result, present, std::move(allowed));
-        return;
+        {
+            codes.push_back(present);
+            shown.push_back(present);
+        }
     }
-    set_dropdown(result, listed && !keep_any_present ? present : text_of(p, 9), std::move(allowed));
+    else if (listed && !keep_any_present)
+    {
+        chosen = present;
+    }
+    result.set_value_string(chosen);
+    const auto code = std::find(codes.begin(), codes.end(), chosen);
+    if (code != codes.end())
+        result.set_user_string(shown[static_cast<size_t>(code - codes.begin())]);
+    result.set_validation_list_with_user_strings(std::move(codes), std::move(shown));
 }
 
 // The compatible part and the note: the one text found at the rule's path
@@ -517,9 +542,19 @@ void TRANSLATION_FUNCTIONS::dovriant_update_margin(RULE_PARAMETER_LIST& translat
     if (is_regulator_row_active(p, row.configuration, row.config_id, required_configurations, false) &&
         row_field(row.configuration, p, 6, 7).get_value_string() != text_of(p, 11))
     {
+        // The rails' margins weighted by their currents. Rails that all
+        // draw nothing give no weight: the margin stays as entered, where a
+        // zero sum of weights would end the update.
+        bool weighed = false;
         if (parameters_size == 16 && row_field(row.configuration, p, 6, 12).get_value_string() == text_of(p, 13))
         {
-            // The rails' margins weighted by their currents.
+            const std::vector<const ZAN_CONFIGURATION*> rails = get_group_rails(p, required_configurations, row.group);
+            weighed = rails.empty() || std::any_of(rails.begin(), rails.end(), [&p](const ZAN_CONFIGURATION* rail) {
+                          return row_field(*rail, p, 0, 15).get_value_double() != 0.0;
+                      });
+        }
+        if (weighed)
+        {
             margin = weighted_average_over_group(get_required_rows(required_configurations, text_of(p, 1)),
                                                  field_id(p, 0, 3), field_id(p, 0, 15), field_id(p, 0, 14), row.group);
         }

@@ -182,6 +182,7 @@ void WORKSHEET::reset_ranges()
     }
 
     m_prev_values.clear();
+    m_settled_rows.clear();
 }
 
 void WORKSHEET::resize_range(const std::string& range_name, unsigned rows, unsigned columns)

@@ -226,8 +226,17 @@ public:
     // every page.
     void update_output_ranges(std::unordered_set<std::string>& translated);
     // row_related groups translate their types until nothing changes (at
-    // most 60 rounds) and show every row.
+    // most 60 rounds), remember the rows as they settled and show every row.
     void update_output_ranges_for_row_related_expandable_groups();
+    // Supply groups whose types require a row_related type translate and
+    // show their rows again, once those have settled: their first
+    // translation in the update read the rows before.
+    void update_supply_output_ranges_reading_rows();
+    // Puts the rows of the row_related types back as they last settled, and
+    // shows them: after a rule refused an entry (a regulator fed in a loop,
+    // say), no figure stays half-computed from the refused value. Types whose
+    // rows changed in number since are left as they are.
+    void restore_settled_rows();
     // row_global groups show every row, without translating.
     void update_global_row_output_ranges();
     // row groups that hold their types' rows show every row, translating
@@ -352,4 +361,9 @@ private:
     std::unordered_map<std::string, std::string> m_prev_values;
     std::unordered_set<std::string> m_rebuild_config_types;
     std::unordered_map<std::string, CONFIGURATION_ROWS> m_changed_configurations;
+    void remember_settled_rows(const std::string& config_type);
+    // The field values of each row_related type's rows as they last settled,
+    // by configuration id, then field.
+    using SETTLED_ROW = std::vector<std::pair<FIELD_TYPE_ID, std::unique_ptr<FIELD_VALUE>>>;
+    std::unordered_map<std::string, std::vector<SETTLED_ROW>> m_settled_rows;
 };

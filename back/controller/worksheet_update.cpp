@@ -18,6 +18,7 @@
 
 #include <boost/algorithm/string/replace.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -455,11 +456,70 @@ void WORKSHEET::update_output_ranges_for_row_related_expandable_groups()
                                     "support.",
                                     __FILE__, __LINE__);
             }
+            remember_settled_rows(config_type);
             update_group_outputs(get_master_gui_group(config_type).group_name, config_type);
         }
     }
     m_dirty = false;
     m_imported = false;
+}
+
+void WORKSHEET::update_supply_output_ranges_reading_rows()
+{
+    for (const auto& entry : m_gui_group_descriptions)
+    {
+        if (!entry.second->is_supply_expandable())
+            continue;
+        for (const std::string& config_type : entry.second->get_dependencies())
+        {
+            const std::vector<std::string>& required =
+                get_architecture()->get_configuration_description(config_type)->get_required_configurations();
+            const bool reads_rows = std::any_of(required.begin(), required.end(), [this](const std::string& type) {
+                WORKSHEET* holder = nullptr;
+                return get_master_group(type, holder).is_row_related_expandable();
+            });
+            if (!reads_rows)
+                continue;
+            m_pe_manager->translate_configuration_per_supply(config_type);
+            update_supply_output_rows(*this, config_type);
+        }
+    }
+}
+
+void WORKSHEET::remember_settled_rows(const std::string& config_type)
+{
+    std::vector<SETTLED_ROW>& rows = m_settled_rows[config_type];
+    const unsigned count = m_pe_manager->get_configuration_count(config_type);
+    rows.resize(count);
+    for (unsigned config_id = 0; config_id < count; ++config_id)
+    {
+        SETTLED_ROW& row = rows[config_id];
+        row.clear();
+        for (const auto& entry : m_pe_manager->get_configuration(config_type, config_id)->get_fields())
+        {
+            std::unique_ptr<FIELD_VALUE> copy = FIELD_VALUE::create(entry.second->get_type());
+            copy->copy_from(*entry.second);
+            row.emplace_back(entry.first, std::move(copy));
+        }
+    }
+}
+
+void WORKSHEET::restore_settled_rows()
+{
+    for (const auto& [config_type, rows] : m_settled_rows)
+    {
+        // Rows added or removed since they settled have nothing to go back
+        // to.
+        if (rows.size() != m_pe_manager->get_configuration_count(config_type))
+            continue;
+        for (unsigned config_id = 0; config_id < rows.size(); ++config_id)
+        {
+            ZAN_CONFIGURATION* config = m_pe_manager->get_configuration(config_type, config_id);
+            for (const auto& [field, value] : rows[config_id])
+                config->get_field_value(field)->copy_from(*value);
+        }
+        update_group_outputs(get_master_gui_group(config_type).group_name, config_type);
+    }
 }
 
 void WORKSHEET::update_global_row_output_ranges()

@@ -115,22 +115,34 @@ const SAMPLE s_samples[] = {
      ZAN_FAMILY::KAZRIN,
      // The export enters its junction temperature, so the Thermal page
      // solves nothing; the part has no memory stack and the design no
-     // processor system.
+     // processor system. Two LUTRAM rows toggle nothing (the 50 MHz line has
+     // no LUTRAM logic cells, and the cells of the 200 MHz clock do not
+     // reach the second line of that clock), so they draw leakage only.
      {"ThermalTotalPower", "ThermalCorePower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm",
-      "Main_VIDPowerSavings", "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER"},
+      "Main_VIDPowerSavings", "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "RAMRowDynamicPower@0",
+      "RAMRowDynamicPower@3"},
      {"0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@6",
       "0 W: IORoutingPower@7"}},
     {"talvex10_export_v9.mwtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
-     // The older export's lines fill only the Main, DSP, clock and
+     // The older export's lines fill only the Main, DSP, clock, memory and
      // transceiver pages; it gives no thermal settings, so the default
      // entered junction temperature stands and the Thermal page solves
      // nothing.
-     {"Main_LogicTotalPower", "LogicTotalPower", "Main_RAMTotalPower", "RAMTotalPower", "Main_PLLTotalPower",
-      "PLLTotalPower", "Main_IOTotalPower", "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower",
-      "Main_HPSTotalPower", "Main_HBMTotalPower", "HBMTotalPower", "Main_ADCTotalPower", "ADCTotalPower",
-      "Main_VIDPowerSavings", "ThermalCorePower", "rail vcchbm"},
+     {"Main_LogicTotalPower", "LogicTotalPower", "Main_PLLTotalPower", "PLLTotalPower", "Main_IOTotalPower",
+      "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower", "Main_HPSTotalPower", "Main_HBMTotalPower",
+      "HBMTotalPower", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings", "ThermalCorePower",
+      "rail vcchbm"},
+     {}},
+    {"talvex10_export_v7.mwtr",
+     "Talvex 10",
+     ZAN_FAMILY::KAZRIN,
+     // The version-7 export has no processor, memory-stack, converter or
+     // UMT lines; it gives no thermal settings, so the default entered
+     // junction temperature stands and the Thermal page solves nothing.
+     {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "Main_ADCTotalPower",
+      "ADCTotalPower", "Main_VIDPowerSavings", "ThermalCorePower", "rail vcchbm"},
      {}},
 };
 

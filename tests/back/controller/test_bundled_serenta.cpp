@@ -1127,7 +1127,8 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
     for (const auto& [range, category, page_total] :
          {std::tuple<const char*, const char*, double>{"Main_LogicDynamicPower", "logic", logic_total},
           {"Main_RAMDynamicPower", "memory", ram_total},
-          {"Main_DSPDynamicPower", "dsp", dsp_total}})
+          {"Main_DSPDynamicPower", "dsp", dsp_total},
+          {"Main_HPSDynamicPower", "processor", number(cell("HPS_TOTAL_THERMAL_POWER"))}})
     {
         const double category_dynamic = number(cell(range));
         EXPECT_NEAR(category_dynamic, manager->get_dynamic_power_by_hier_category({category}, {}),
@@ -1140,11 +1141,12 @@ TEST_F(BundledSerentaModel, TheSamplePagesShowRowPowerCategoriesRailsAndUtilisat
     const double logic_dynamic = number(cell("Main_LogicDynamicPower"));
     EXPECT_GT(logic_dynamic, 10.0);
     EXPECT_LT(logic_dynamic, 20.0);
-    // The clock domains, the PLLs, the I/O and IO-IP rows, the Y-tile and UMT
-    // rows and the processor system draw too; the device has no memory stack
-    // and no element counts routing or miscellaneous power.
-    for (const char* range : {"Main_ClockDynamicPower", "Main_PLLDynamicPower", "Main_IODynamicPower",
-                              "Main_XCVRDynamicPower", "Main_HPSDynamicPower"})
+    // The clock domains, the PLLs, the I/O and IO-IP rows and the Y-tile and
+    // UMT rows draw too (the processor system is counted above: its dynamic
+    // power is that of its page's configuration); the device has no memory
+    // stack and no element counts routing or miscellaneous power.
+    for (const char* range :
+         {"Main_ClockDynamicPower", "Main_PLLDynamicPower", "Main_IODynamicPower", "Main_XCVRDynamicPower"})
     {
         EXPECT_GT(number(cell(range)), 0.0) << range;
         dynamic += number(cell(range));

@@ -233,6 +233,18 @@ TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
             EXPECT_EQ(number(range, row), rows[row]) << row;
         EXPECT_EQ(number(range, static_cast<int>(rows.size())), 0.0);
     }
+    // The memory and DSP rows take their module from the line's entity and
+    // the memories their port A clock from the line's clock, in MHz.
+    const std::vector<std::vector<QString>> memories = {
+        {"top|packet_buffer", "300"}, {"top|desc_ram", "250"}, {"top|ecc_store", "200"}};
+    for (int row = 0; row < static_cast<int>(memories.size()); ++row)
+    {
+        EXPECT_EQ(cell("RAMModule", row), memories[row][0]) << row;
+        EXPECT_EQ(cell("RAMClockFreq", row), memories[row][1]) << row;
+    }
+    EXPECT_EQ(cell("DSPModule", 0), "top|fir_filter");
+    EXPECT_EQ(cell("DSPModule", 1), "top|mac_array");
+
     // One clock row per clock network: its name, its frequency in MHz, its
     // fanout and the share of cycles its toggle rate shows it enabled.
     const std::vector<std::vector<QString>> clocks = {{"core_clk", "300", "95000", "100%"},
@@ -317,6 +329,45 @@ TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
         EXPECT_EQ(cell("XCVRPllOutputFreq", row), pll_rows[row].frequency);
         EXPECT_EQ(cell("XCVRPllVccerVoltage", row), "0.9");
         EXPECT_GT(number("XCVRPllRowPower", row), 0.0);
+    }
+}
+
+// Lines the sample does not hold: an entity that begins with = stays a text
+// (an apostrophe in front, so that no spreadsheet takes it for a formula);
+// a clock network without its clock frequency runs at half its toggle rate
+// (its global enable, twice the clock, falls back to 100 % with a notice).
+TEST_F(SerentaExport, AFormulaLikeEntityStaysTextAndAClockWithoutFrequencyRunsAtHalfItsToggleRate)
+{
+    const struct
+    {
+        std::string text;
+        std::string replacement;
+        QString range;
+        QString expected;
+        std::string notice;
+    } cases[] = {
+        {"ENTITY,top|packet_buffer,", "ENTITY,=top|packet_buffer,", "RAMModule", "'=top|packet_buffer", ""},
+        {"CLOCK_NAME,core_clk,clk_freq,300000000,TR,600000000,", "CLOCK_NAME,core_clk,TR,500000000,", "ClockFrequency",
+         "250",
+         "Row 1: Input field \"Global Enable %\" had an invalid import value of \"200%\". The field was defaulted to "
+         "a value of \"100%\" instead."},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.replacement);
+        take_displays();
+        ASSERT_TRUE(open_changed(s_export, entry.text, entry.replacement, entry.range.toStdString() + ".mwtr"));
+        const std::vector<std::string> displays = take_displays();
+        if (entry.notice.empty())
+        {
+            EXPECT_EQ(displays, std::vector<std::string>());
+        }
+        else
+        {
+            EXPECT_TRUE(displays.size() == 1 && displays[0].find(entry.notice) != std::string::npos)
+                << ::testing::PrintToString(displays);
+        }
+        EXPECT_EQ(cell(entry.range), entry.expected);
     }
 }
 

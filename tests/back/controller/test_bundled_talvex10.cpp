@@ -603,8 +603,9 @@ TEST_F(BundledTalvex10, OlderExportsWithTransceiverLinesNoteWhatTheyLack)
 // feeds its group in the device data. T10M027 groups VCCL and VCCP (1);
 // VCCPT, VCCBAT and VCCADC (2); VCCIO (3); VCCERT, VCCH and VCC_HSSI (4);
 // VCCEHT (5).
-// The sample's regulators "1", "2", "3" and "4" feed groups 1, 2, 3 and 5, so
-// group 4 takes the regulator of group 3; VCCHBM is in no group of the device.
+// The sample's regulators "1", "2", "3" and "4" feed groups 1, 2, 3 and 5;
+// regulator "5", which the file gives none, takes the free group 4. VCCHBM is
+// in no group of the device.
 TEST_F(BundledTalvex10, RailRowsTakeTheirCurrentsAndTheRegulatorOfTheirGroup)
 {
     push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
@@ -636,8 +637,8 @@ TEST_F(BundledTalvex10, RailRowsTakeTheirCurrentsAndTheRegulatorOfTheirGroup)
     }
 
     const std::map<std::string, int> expected_groups = {{"vccl", 1},     {"vccp", 1},   {"vccpt", 2},  {"vccbat", -1},
-                                                        {"vccadc", 2},   {"vccio", 3},  {"vccert", 3}, {"vcch", 3},
-                                                        {"vcc_hssi", 3}, {"vcceht", 4}, {"vcchbm", 0}};
+                                                        {"vccadc", 2},   {"vccio", 3},  {"vccert", 5}, {"vcch", 5},
+                                                        {"vcc_hssi", 5}, {"vcceht", 4}, {"vcchbm", 0}};
     const FIELD_TYPE_ID group_field("report_rails", "regulator_group");
     std::set<std::string> seen;
     for (auto supply = rails.supplies_begin(); supply != rails.supplies_end(); ++supply)
@@ -845,6 +846,18 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsDspPllAndPartRows)
     EXPECT_EQ(cell("PLLUSERINPUT_NUM_BLOCKS", 0), "2");
     EXPECT_EQ(cell("PLLUSERINPUT_VCO_FREQ", 0), "2800");
     EXPECT_EQ(cell("PLLUSERINPUT_NUM_BLOCKS", 1), "0");
+
+    // The clock cells: a row per output and instance at half the output's
+    // toggle rate; the first row of a clock gives up the registers that the
+    // LUTRAMs of that clock absorb (55 at 400 M toggles, 28 at 200 M).
+    const std::vector<std::pair<std::string, std::string>> clocks = {
+        {"200", "1445"}, {"100", "372"}, {"100", "400"}, {"50", "90"}};
+    for (std::size_t row = 0; row < clocks.size(); ++row)
+    {
+        EXPECT_EQ(cell("ClockFrequency", static_cast<int>(row)).toStdString(), clocks[row].first) << row;
+        EXPECT_EQ(cell("ClockFanout", static_cast<int>(row)).toStdString(), clocks[row].second) << row;
+        EXPECT_EQ(cell("ClockGlobalEnable", static_cast<int>(row)).toStdString(), "100%") << row;
+    }
 }
 
 TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
@@ -1096,14 +1109,17 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsTransceiverRows)
     EXPECT_EQ(xcvr_notices.find("2. "), std::string::npos) << xcvr_notices;
 
     // The split 10GBASE-R channel fills rows 1 and 2 with its protocol mode
-    // twice; the PCIe channel has its hard IP enabled.
+    // twice, a receiver row and a transmitter row; the PCIe channel has its
+    // hard IP enabled. The lines name no die, channel or PMA setting: those
+    // keep their defaults without a notice.
     const std::vector<std::vector<QString>> rows = {
-        {"1", "1", "10312.5", "Ethernet", "10GBASE-R"},
-        {"2", "1", "25000", "Ethernet", "10GBASE-R"},
-        {"3", "1", "8000", "PCI Express", "PCIe Gen3, hard IP"},
+        {"1", "1", "10312.5", "Ethernet", "10GBASE-R", "RX", "0", "0", "Normal"},
+        {"2", "1", "25000", "Ethernet", "10GBASE-R", "TX", "0", "0", "Normal"},
+        {"3", "1", "8000", "PCI Express", "PCIe Gen3, hard IP", "Duplex", "0", "0", "Normal"},
     };
-    const std::vector<QString> ranges = {"XCVRModule", "XCVRChannels", "XCVRDataRate", "XCVRProtocol",
-                                         "XCVRProtocolMode"};
+    const std::vector<QString> ranges = {"XCVRModule",   "XCVRChannels",        "XCVRDataRate",
+                                         "XCVRProtocol", "XCVRProtocolMode",    "XCVROpMode",
+                                         "XCVRDieId",    "XCVRStartingChannel", "XCVRPmaMode"};
     for (std::size_t row = 0; row < rows.size(); ++row)
         for (std::size_t field = 0; field < ranges.size(); ++field)
             EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])

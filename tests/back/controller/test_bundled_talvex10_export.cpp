@@ -712,4 +712,191 @@ TEST_F(BundledTalvex10OlderExport, TheImportedPagesDrawPower)
     EXPECT_GT(number("Report", "Main_TotalPower"), leakage + pages * 0.999);
 }
 
+// The older layout's memory blocks ("MLAB block" lines): a depth above 32 is
+// cut to a supported one and the count grows by the same factor, with a row
+// notice.
+TEST_F(BundledTalvex10OlderExport, MemoryBlockLinesFillLogicArrayMemoryRows)
+{
+    ASSERT_TRUE(open(m_older));
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_NE(displays.front().find("Row 2: MLAB depth in import file has value of 64, which exceeds the maximum "
+                                    "supported value of 32 for the target device. MLAB depth was reduced to 32 and "
+                                    "MLAB count has correspondingly been increased by a factor of 2."),
+              std::string::npos)
+        << displays.front();
+    struct ROW
+    {
+        const char* module;
+        const char* blocks;
+        const char* width;
+        const char* depth;
+        const char* frequency;
+    };
+    const std::vector<ROW> expected = {{"1", "6", "16", "32", "250"}, {"2", "6", "20", "32", "200"}};
+    for (std::size_t row = 0; row < expected.size(); ++row)
+    {
+        SCOPED_TRACE(row);
+        const int r = static_cast<int>(row);
+        EXPECT_EQ(text("RAM", "RAMModule", r), expected[row].module);
+        EXPECT_EQ(text("RAM", "RAMType", r), "Logic array memory");
+        EXPECT_EQ(text("RAM", "RAMBlocks", r), expected[row].blocks);
+        EXPECT_EQ(text("RAM", "RAMWidth", r), expected[row].width);
+        EXPECT_EQ(text("RAM", "RAMDepth", r), expected[row].depth);
+        EXPECT_EQ(text("RAM", "RAMClockFreq", r), expected[row].frequency);
+        EXPECT_GT(number("RAM", "RAMRowPower", r), 0.0);
+    }
+    EXPECT_EQ(rows("ram_row_configuration"), 2u);
+    EXPECT_EQ(text("RAM", "RAM_Errors"), "Errors (0)");
+}
+
+// The export of the host tool's version "7": the layout of version 10.1 with
+// logic, clock-cell and LUTRAM lines read by the version-7 rules, I/O PLL
+// counter keys, the output-buffer slew rate and transceiver lines that give
+// every column of the channel.
+class BundledTalvex10Version7Export : public BundledTalvex10Export
+{
+protected:
+    const std::string m_v7 = s_data_dir + "/samples/talvex10_export_v7.mwtr";
+};
+
+TEST_F(BundledTalvex10Version7Export, EveryLineFillsItsRows)
+{
+    struct COLUMN
+    {
+        const char* page;
+        const char* range;
+        std::vector<std::string> rows;
+    };
+    ASSERT_TRUE(open(m_v7));
+    const std::vector<std::string> displays = take_displays();
+    // The one notice: the version names no treatment of unused banks.
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(occurrences(displays.front(), s_unused_banks_notice), 1u) << displays.front();
+    EXPECT_EQ(displays.front().find("Row "), std::string::npos) << displays.front();
+
+    const std::vector<COLUMN> columns = {
+        // Logic rows: the logic-cell groups (half cells), then the register
+        // groups less the registers the LUTRAMs of the same clock absorb
+        // (48 of 120, 22 of 50); groups by clock and toggle percentage.
+        {"Logic", "LOGICUSERINPUT_MODULE", {"1", "2", "3", "4", ""}},
+        {"Logic", "LOGICUSERINPUT_NUM_HALF_ALM", {"600", "1200", "0", "0"}},
+        {"Logic", "LOGICUSERINPUT_NUM_FF", {"0", "0", "28", "72"}},
+        {"Logic", "LOGICUSERINPUT_CLOCK_FREQ", {"100", "200", "100", "200"}},
+        // Clock rows: one per clock pin and instance, the cells' pins before
+        // the "clock" line; the first row of each clock loses the registers
+        // its LUTRAMs absorb.
+        {"Clock", "ClockDomain", {"1", "2", "3", "4", "5", ""}},
+        {"Clock", "ClockFrequency", {"200", "200", "100", "100", "200"}},
+        {"Clock", "ClockFanout", {"452", "500", "78", "100", "1200"}},
+        {"Clock", "ClockGlobalEnable", {"100%", "100%", "100%", "100%", "100%"}},
+        {"PLL", "PLLUSERINPUT_NUM_BLOCKS", {"1", "2"}},
+        {"PLL", "PLLUSERINPUT_NUM_COUNTERS", {"3", "1"}},
+        // -1 leaves the default.
+        {"IO", "IOUSERINPUT_SLEW_RATE", {"1", "3 (fastest)"}},
+        // The first channel receives and transmits at different rates: a
+        // receiver row, then a transmitter row.
+        {"XCVR", "XCVRModule", {"1", "2", "3", "4", ""}},
+        {"XCVR", "XCVROpMode", {"RX", "TX", "Duplex", "RX"}},
+        {"XCVR", "XCVRDieId", {"0", "0", "1", "0"}},
+        {"XCVR", "XCVRStartingChannel", {"2", "2", "8", "6"}},
+        // One voltage per die.
+        {"XCVR", "XCVRVccerVoltage", {"1.12", "1.12", "1.03", "1.12"}},
+        {"XCVR", "XCVRPcsWidth", {"32", "64", "40", "32"}},
+        {"XCVR", "XCVRAibWidth", {"64", "64", "40", "32"}},
+        {"XCVR", "XCVRPmaMode", {"Normal", "Normal", "Low Latency", "Normal"}},
+        {"XCVR", "XCVRDfeMode", {"Fixed Tap 1", "Fixed Tap 1", "Disabled", "Floating Taps"}},
+        {"XCVR", "XCVRDfeFixedTaps", {"Enabled", "Enabled", "Disabled", "Disabled"}},
+    };
+    for (const COLUMN& column : columns)
+        for (std::size_t row = 0; row < column.rows.size(); ++row)
+            EXPECT_EQ(text(column.page, column.range, static_cast<int>(row)), column.rows[row])
+                << column.range << " " << row;
+    // The utilisation level of each clock row: its energy per toggle (pin
+    // power over fanout and toggle rate: 1e-12 J for the cell's first pin,
+    // 2e-13 J for its second, 2.1e-12 J for the "clock" line) binned by the
+    // levels of the power data at 0.85 V.
+    const std::vector<std::string> levels = {"3", "3", "1", "1", "4"};
+    for (std::size_t row = 0; row < levels.size(); ++row)
+        EXPECT_EQ(text("Clock", "ClockUtilization", static_cast<int>(row)), levels[row]) << row;
+    const std::vector<std::pair<std::string, unsigned>> pages = {
+        {"logic_row_configuration", 4}, {"clock_row_configuration", 5}, {"ram_row_configuration", 2 + 1},
+        {"pll_row_configuration", 2},   {"io_row_configuration", 2},    {"xcvr_row_configuration", 4},
+        {"dsp_row_configuration", 1},
+    };
+    for (const auto& [config_type, expected] : pages)
+        EXPECT_EQ(rows(config_type), expected) << config_type;
+}
+
+// The LUTRAM rows of the memory page: per LUTRAM clock in ascending order,
+// the logic cells and registers each LUTRAM takes from its clock's lines.
+TEST_F(BundledTalvex10Version7Export, LutramLinesMakeMemoryRowsNumberedWithTheBlocks)
+{
+    ASSERT_TRUE(open(m_v7));
+    take_displays();
+    struct ROW
+    {
+        const char* type;
+        const char* blocks;
+        const char* frequency;
+        const char* width;
+        const char* depth;
+    };
+    const std::vector<ROW> expected = {
+        {"Logic array memory", "2", "100", "6", "32"},
+        {"Logic array memory", "4", "200", "7", "32"},
+        {"20 Kb block", "3", "", "", ""},
+    };
+    for (std::size_t row = 0; row < expected.size(); ++row)
+    {
+        SCOPED_TRACE(row);
+        const int r = static_cast<int>(row);
+        EXPECT_EQ(text("RAM", "RAMModule", r), std::to_string(row + 1));
+        EXPECT_EQ(text("RAM", "RAMType", r), expected[row].type);
+        EXPECT_EQ(text("RAM", "RAMBlocks", r), expected[row].blocks);
+        if (*expected[row].frequency != '\0')
+        {
+            EXPECT_EQ(text("RAM", "RAMClockFreq", r), expected[row].frequency);
+            EXPECT_EQ(text("RAM", "RAMWidth", r), expected[row].width);
+            EXPECT_EQ(text("RAM", "RAMDepth", r), expected[row].depth);
+        }
+        EXPECT_GT(number("RAM", "RAMRowPower", r), 0.0);
+    }
+}
+
+// A clock pin without its toggle rate stops the import of the file; a PLL
+// line without one of its nine counter keys too.
+TEST_F(BundledTalvex10Version7Export, ALineWithoutTheKeysItsRowsNeedStopsTheImport)
+{
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"clkin1#toggle_rate,200000000,", ""}, {",c8_out_en,C8_OUTPUT_DISABLE\n", "\n"}})
+    {
+        SCOPED_TRACE(from);
+        std::string text = read_file(m_v7);
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, from.size(), to);
+        EXPECT_FALSE(open(m_work.write("broken.mwtr", text)));
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_FALSE(displays.empty());
+    }
+}
+
+// The update after the import: every imported page draws power and the
+// Report finds no rail without a regulator group.
+TEST_F(BundledTalvex10Version7Export, TheImportedPagesDrawPower)
+{
+    ASSERT_TRUE(open(m_v7));
+    take_displays();
+    EXPECT_EQ(text("Report", "Report_Errors"), "Errors (0)");
+    for (const auto& [page, range] : std::vector<std::pair<std::string, std::string>>{{"Logic", "LogicTotalPower"},
+                                                                                      {"RAM", "RAMTotalPower"},
+                                                                                      {"DSP", "DSPTotalPower"},
+                                                                                      {"Clock", "ClockTotalPower"},
+                                                                                      {"PLL", "PLLTotalPower"},
+                                                                                      {"IO", "IOTotalPower"},
+                                                                                      {"XCVR", "HSSITotalXCVRPower"}})
+        EXPECT_GT(number(page, range), 0.0) << page;
+}
+
 } // namespace

@@ -130,6 +130,57 @@ TEST_F(BundledTalvex10PageChecks, MorePinsThanTheBankTypeHoldsUntilCorrected)
     }
 }
 
+// A computed junction temperature above the maximum of the part's
+// temperature grade (100 °C for the sample's part): an error on the Thermal
+// page that names both, gone once the cooling is back.
+TEST_F(BundledTalvex10PageChecks, AJunctionTemperatureAboveTheGradesMaximumUntilTheCoolingIsBack)
+{
+    EXPECT_EQ(cell("Thermal", "Thermal_Errors"), "Errors (0)");
+    const std::string ambient = cell("Thermal", "ThermalTA");
+    edit("ThermalTA", 0, "99");
+    const std::string junction = cell("Thermal", "ThermalJunctionTemp");
+    ASSERT_GT(std::stod(junction), 100.0);
+    const std::string errors = cell("Thermal", "Thermal_Errors");
+    EXPECT_EQ(errors.rfind("Errors (1):", 0), 0u) << errors;
+    EXPECT_NE(errors.find("The computed junction temperature of " + junction +
+                          " °C is above the maximum junction temperature of the temperature grade, 100 °C."),
+              std::string::npos)
+        << errors;
+    edit("ThermalTA", 0, QString::fromStdString(ambient));
+    EXPECT_EQ(cell("Thermal", "Thermal_Errors"), "Errors (0)");
+}
+
+// More fractional PLLs on one transceiver die than its eight: an error on the
+// PLL page that names the die; the rows without a die count as one more group.
+TEST_F(BundledTalvex10PageChecks, MoreFractionalPllsOnATransceiverDieThanItHoldsUntilCorrected)
+{
+    EXPECT_EQ(cell("PLL", "PLL_Errors"), "Errors (0)");
+    const auto message = [](const std::string& die, int blocks) {
+        return "ERROR: Total number of Fractional PLL blocks on transceiver die " + die + " is " +
+               std::to_string(blocks) + ", which exceeds the maximum allowed value of 8.";
+    };
+    // The sample's first PLL row: two fractional PLLs without a die.
+    const struct
+    {
+        const char* die;
+        int blocks;
+        bool too_many;
+    } cases[] = {{"0", 8, false}, {"0", 9, true}, {"1", 9, true}, {"None", 9, true}, {"None", 2, false}};
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(std::string(entry.die) + " " + std::to_string(entry.blocks));
+        edit("PLLUSERINPUT_XCVR_DIE", 0, entry.die);
+        edit("PLLUSERINPUT_NUM_BLOCKS", 0, QString::number(entry.blocks));
+        const std::string errors = cell("PLL", "PLL_Errors");
+        EXPECT_EQ(errors.find("Fractional PLL blocks") != std::string::npos, entry.too_many) << errors;
+        if (entry.too_many)
+        {
+            EXPECT_NE(errors.find(message(entry.die, entry.blocks)), std::string::npos) << errors;
+        }
+    }
+    EXPECT_EQ(cell("PLL", "PLL_Errors"), "Errors (0)");
+}
+
 // A utilization factor that does not suit the clock's fanout: a warning on the
 // Clock page naming the row, gone once the entries are put back.
 TEST_F(BundledTalvex10PageChecks, AClockUtilizationFactorThatDoesNotSuitTheFanoutUntilCorrected)
@@ -281,6 +332,14 @@ TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt
          "XCVR",
          "XCVR_Errors",
          "ERROR: Transceiver die 1 uses 25 channels, which exceeds the maximum allowed value of 24"},
+        // Row 3 moved to start at channel 20 keeps its 8 channels, 4 of them
+        // beyond the die's last channel, 23.
+        {"check_xcvr_channels_within_die",
+         {{"XCVRStartingChannel", 2, "20"}},
+         {{"XCVRStartingChannel", 2, "0"}},
+         "XCVR",
+         "XCVR_Errors",
+         "ERROR: Row 3 places channels 20 to 27 on transceiver die 1, which has channels 0 to 23."},
     };
     for (const BROKEN_SAMPLE_CASE& test : cases)
     {
@@ -318,6 +377,10 @@ TEST_F(BundledTalvex10PageChecks, BoundaryValuesOfTheCrossRowChecksPass)
     pull_all();
     EXPECT_EQ(cell("Thermal", "Thermal_Errors").find("detailed thermal modeling"), std::string::npos)
         << cell("Thermal", "Thermal_Errors");
+    // Row 3's 8 channels ending on die 1's last channel, 23.
+    edit("XCVRChannels", 2, "8");
+    edit("XCVRStartingChannel", 2, "16");
+    EXPECT_EQ(cell("XCVR", "XCVR_Errors").find("places channels"), std::string::npos) << cell("XCVR", "XCVR_Errors");
 }
 
 } // namespace

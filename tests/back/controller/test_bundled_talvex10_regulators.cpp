@@ -3,8 +3,10 @@
 // input voltage and input current, the part suggested for it, and the checks
 // of the rails' regulator groups on the Report and Dovriant pages.
 
+#include "read_file.h"
 #include "talvex10_design_test.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -92,15 +94,30 @@ TEST_F(BundledTalvex10Regulators, ARegulatorFedByAnotherGroupAddsToItsLoad)
     EXPECT_NEAR(number("Dovriant", "DovriantLoadCurrent", 2), load_3 + input_4, 1e-3 * load_3);
 
     // A parent whose output lies below the row's own cannot feed it: group 2
-    // (1.8 V) from group 3 is refused with the rule's message.
-    // The refused parent's 1.2 V lies below the row's own output, which the
-    // input-voltage rule takes as 0 V; once the parent is taken away the
-    // user enters the input voltage again.
+    // (1.8 V) from group 3 is refused with the rule's message, and the rows
+    // stay as they were, in the model and in the front end's cells: the
+    // parent, the row's own input voltage and current, group 3's load.
+    const std::string input_voltage_2 = text("Dovriant", "DovriantInputVoltage", 1);
+    const std::string input_current_2 = text("Dovriant", "DovriantInputCurrent", 1);
+    const std::string load_3_fed = text("Dovriant", "DovriantLoadCurrent", 2);
+    ASSERT_EQ(input_voltage_2, "3.3");
+    m_cells["DovriantParentGroup"][1] = "3"; // as the front end's cell holds it
     expect_parent_refused(1, "3", "Child regulator 2 cannot have a voltage higher than its parent, regulator 3");
-    edit("DovriantParentGroup", 1, "0");
-    edit("DovriantInputVoltage", 1, "3.3");
+    EXPECT_EQ(text("Dovriant", "DovriantParentGroup", 1), "0");
+    EXPECT_EQ(m_cells["DovriantParentGroup"][1], "0");
+    EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 1), input_voltage_2);
+    EXPECT_EQ(text("Dovriant", "DovriantInputCurrent", 1), input_current_2);
+    EXPECT_EQ(text("Dovriant", "DovriantLoadCurrent", 2), load_3_fed);
+    EXPECT_EQ(manager()
+                  .get_configuration("dovriant", 1)
+                  ->get_field_value(FIELD_TYPE_ID("dovriant", "input_voltage"))
+                  ->get_value_double(),
+              3.3);
+    // The next edit goes through without the refusal coming back.
+    edit("DovriantInputVoltage", 1, "5");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
-    EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 1), "3.3");
+    EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 1), "5");
+    EXPECT_EQ(text("Dovriant", "DovriantParentGroup", 1), "0");
 
     // A board supply below the output voltage gives no input voltage: the
     // row draws nothing.
@@ -289,6 +306,111 @@ TEST_F(BundledTalvex10Regulators, SpareRowsShowNotUsedAndAreNotSaved)
         EXPECT_EQ(model().get_worksheet("Dovriant")->get_range("DovriantInputVoltage")->get_height(), rows) << round;
         EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 6), "Not used") << round;
     }
+}
+
+// A regulator line of a design file without its device rail group takes the
+// number of its line, so that every module keeps a group of its own.
+TEST_F(BundledTalvex10Regulators, AModuleWithoutItsRailGroupTakesItsLineNumber)
+{
+    std::string design = read_file(data_dir() + "/samples/talvex10_sample.wtr");
+    const std::string group = "DovriantPcgId,5,";
+    const std::size_t at = design.find(group);
+    ASSERT_NE(at, std::string::npos);
+    design.erase(at, group.size());
+    ASSERT_TRUE(open(m_work.write("no_group.wtr", design)));
+    EXPECT_EQ(text("Dovriant", "DovriantPcgId", 2), "3");
+    EXPECT_EQ(text("Dovriant", "DovriantPcgId", 3), "4");
+}
+
+TEST_F(BundledTalvex10Regulators, TheRegulatorTypeIsStoredByItsCodeAndDrivesTheInputCurrent)
+{
+    // Shown by the catalogue's text, stored by its code, which the rules
+    // compare (the input current's "SWITCHER").
+    const FIELD_TYPE_ID type_field("dovriant", "regulator_type");
+    const auto code = [&](unsigned row) {
+        return manager().get_configuration("dovriant", row)->get_field_value(type_field)->get_value_string();
+    };
+    EXPECT_EQ(text("Dovriant", "DovriantRegulatorType", 0), "Switching regulator");
+    EXPECT_EQ(code(0), "SWITCHER");
+    EXPECT_EQ(text("Dovriant", "DovriantRegulatorType", 1), "Linear regulator");
+    EXPECT_EQ(code(1), "LDO");
+
+    // A linear regulator draws its load current from its input.
+    edit("DovriantRegulatorType", 0, "Linear regulator");
+    edit("DovriantPart", 0, "WR-LD03");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(code(0), "LDO");
+    EXPECT_NEAR(number("Dovriant", "DovriantInputCurrent", 0), number("Dovriant", "DovriantLoadCurrent", 0), 1e-6);
+}
+
+TEST_F(BundledTalvex10Regulators, TheMarginCanFollowTheRailsMargins)
+{
+    // Each rail's margin: its leakage margin and dynamic margin weighted by
+    // the currents, rounded up to a hundredth, at least the minimum (the
+    // core rails: 0.3, 0.05 and 0.05); the other rails have one margin.
+    for (const int rail : {s_vccl_850, 3})
+    {
+        const double leakage = number("Report", "ReportRailLeakageCurrent", rail);
+        const double others =
+            number("Report", "ReportRailStandbyCurrent", rail) + number("Report", "ReportRailDynamicCurrent", rail);
+        ASSERT_GT(leakage + others, 0.0) << rail;
+        const double weighted = (0.3 * leakage + 0.05 * others) / (leakage + others);
+        EXPECT_NEAR(number("Report", "ReportRailMargin", rail), std::max(weighted, 0.05), 0.011) << rail;
+    }
+    EXPECT_EQ(text("Report", "ReportRailMargin", s_vccio_1200), "0.05");
+
+    // The group's margin: its rails' margins weighted by their currents.
+    EXPECT_EQ(text("Dovriant", "DovriantMarginEntry", 0), "Fixed");
+    EXPECT_EQ(text("Dovriant", "DovriantMargin", 0), "0.1");
+    const double current_a = number("Report", "ReportRailCurrent", s_vccl_850);
+    const double current_b = number("Report", "ReportRailCurrent", 3);
+    const double margin = (current_a * number("Report", "ReportRailMargin", s_vccl_850) +
+                           current_b * number("Report", "ReportRailMargin", 3)) /
+                          (current_a + current_b);
+    edit("DovriantMarginEntry", 0, "From rail margins");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_NEAR(number("Dovriant", "DovriantMargin", 0), margin, 1e-3);
+    EXPECT_NEAR(number("Dovriant", "DovriantLoadCurrent", 0), (current_a + current_b) * (1 + margin), 1e-2);
+
+    // Back to a fixed margin: the one entered.
+    edit("DovriantMarginEntry", 0, "Fixed");
+    edit("DovriantMargin", 0, "0.2");
+    EXPECT_NEAR(number("Dovriant", "DovriantLoadCurrent", 0), (current_a + current_b) * 1.2, 1e-2);
+
+    // A Maximum design has no rail margins and offers only the fixed one.
+    edit("PowerChar", "Maximum");
+    EXPECT_EQ(text("Report", "ReportRailMargin", s_vccl_850), "0");
+    EXPECT_EQ(text("Dovriant", "DovriantMarginEntry", 0), "Fixed");
+    EXPECT_EQ(manager()
+                  .get_configuration("dovriant", 0)
+                  ->get_field_value(FIELD_TYPE_ID("dovriant", "margin_entry"))
+                  ->get_validation_user_strings(),
+              std::vector<std::string>{"Fixed"});
+}
+
+TEST_F(BundledTalvex10Regulators, DeviceRailGroupsFollowTheRailConfigurationInTheSameUpdate)
+{
+    // The sample's rows feed the device rail groups 1, 2, 3 and 5; the row of
+    // group 5 takes the free device group 4, the row of group 6 finds none.
+    // The Report's regulator group of VCCH (device group 4) names group 5.
+    const auto expect_ids = [this](const std::vector<std::string>& ids) {
+        for (size_t row = 0; row < ids.size(); ++row)
+            EXPECT_EQ(text("Dovriant", "DovriantPcgId", static_cast<int>(row)), ids[row]) << row;
+    };
+    expect_ids({"1", "2", "3", "5", "4", "0", "0"});
+    EXPECT_EQ(text("Report", "ReportRailRegulatorGroup", s_vcch_900), "5");
+
+    // A separate rail for each supply: no row feeds a device group, and the
+    // Report follows in the same update.
+    edit("PowerRailConfig", "Separate rail for each supply");
+    expect_ids({"0", "0", "0", "0", "0", "0", "0"});
+    EXPECT_NE(text("Report", "ReportRailRegulatorGroup", s_vcch_900), "5");
+
+    // Combined again: the rows take the groups in order.
+    edit("PowerRailConfig", "Combine rails where allowed");
+    expect_ids({"1", "2", "3", "4", "5", "0", "0"});
+    EXPECT_EQ(text("Report", "ReportRailRegulatorGroup", s_vcch_900), "4");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
 
 } // namespace

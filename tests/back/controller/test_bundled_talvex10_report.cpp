@@ -261,6 +261,53 @@ TEST_F(BundledTalvex10Report, ThePageSummariesShowUtilisationAndTheirPowerSplit)
     EXPECT_NEAR(number("XCVR", "HSSIAvgPowerPerChannel"), xcvr_total / 20, shown(xcvr_total));
 }
 
+// Each RAM row shows the power of its own configuration and, beside it, the
+// dynamic part of that power; the page total is that of every row. A faster
+// clock raises a row's dynamic power and its total by the same amount, and the
+// page total with them.
+TEST_F(BundledTalvex10Report, RowPowersAddUpToThePageTotalAndShowTheirDynamicPart)
+{
+    const unsigned ram_rows = model().get_worksheet("RAM")->get_range("RAMRowPower")->get_height();
+    double rows = 0.0;
+    for (unsigned row = 0; row < ram_rows; ++row)
+    {
+        const double power = number("RAM", "RAMRowPower", static_cast<int>(row));
+        const double dynamic = number("RAM", "RAMRowDynamicPower", static_cast<int>(row));
+        EXPECT_GE(dynamic, 0.0) << row;
+        EXPECT_LE(dynamic, power + shown(power)) << row;
+        rows += power;
+    }
+    const double total = number("RAM", "RAMTotalPower");
+    EXPECT_NEAR(rows, total, ram_rows * shown(total));
+
+    const double power = number("RAM", "RAMRowPower");
+    const double dynamic = number("RAM", "RAMRowDynamicPower");
+    ASSERT_GT(dynamic, 0.0);
+    EXPECT_LT(dynamic, power);
+    const std::string clock = text("RAM", "RAMClockFreq");
+    edit("RAMClockFreq", QString::number(2 * std::stod(clock)));
+    const double added = number("RAM", "RAMRowDynamicPower") - dynamic;
+    EXPECT_GT(added, 0.0);
+    EXPECT_NEAR(number("RAM", "RAMRowPower") - power, added, 2 * shown(power));
+    EXPECT_NEAR(number("RAM", "RAMTotalPower") - total, added, 2 * shown(total));
+    edit("RAMClockFreq", QString::fromStdString(clock));
+    EXPECT_NEAR(number("RAM", "RAMRowDynamicPower"), dynamic, shown(dynamic));
+}
+
+// The transceiver rows show their data rate in bits per second beside the
+// megabits per second entered, as a whole number, and follow an edit.
+TEST_F(BundledTalvex10Report, TransceiverRowsShowTheirDataRateInBitsPerSecond)
+{
+    // The sample's four rows, then an unused one.
+    for (int row = 0; row < 5; ++row)
+    {
+        const double megabits = number("XCVR", "XCVRDataRate", row);
+        EXPECT_EQ(text("XCVR", "XCVRDataRateBps", row), std::to_string(std::llround(megabits * 1e6))) << row;
+    }
+    edit("XCVRDataRate", 0, "10312.5");
+    EXPECT_EQ(text("XCVR", "XCVRDataRateBps"), "10312500000");
+}
+
 // The transceiver dies' digital blocks (Ethernet hard IP, FEC, fabric
 // adapters, third-generation lanes) and the digital leakage of the
 // second-generation dies draw on VCC_HSSI; the I/O buffers draw VCCIO at the

@@ -605,12 +605,13 @@ TEST_F(RegulatorFunctions, MarginsFromTheUserOrFromTheRailTolerances)
     EXPECT_DOUBLE_EQ(run_double("dovriant_update_margin", margin_parameters(true), 0, "0.5"), 0.175);
     set(0, "margin_entry", "User entry");
     EXPECT_DOUBLE_EQ(run_double("dovriant_update_margin", margin_parameters(true), 0, "0.5"), 0.5);
-    // No rails in the group: -2 with the text; currents summing to 0 fail.
+    // No rails in the group: -2 with the text. Rails that draw nothing
+    // weigh nothing: the entered margin stays, instead of a division by 0.
+    set(1, "margin_entry", "Computed");
     none = run("dovriant_update_margin", margin_parameters(true), 2, FIELD_DATA_TYPE::DOUBLE, "0.5");
     EXPECT_DOUBLE_EQ(none->get_value_double(), -2.0);
     EXPECT_EQ(shown(*none), s_inactive);
-    expect_failure([&] { run("dovriant_update_margin", margin_parameters(true), 1, FIELD_DATA_TYPE::DOUBLE); },
-                   "denominator != 0");
+    EXPECT_DOUBLE_EQ(run_double("dovriant_update_margin", margin_parameters(true), 1, "0.3"), 0.3);
 
     // The margin entry applies to an active row with margin whose board
     // mode and catalogue allow it; the inactive text becomes the default.
@@ -647,26 +648,35 @@ TEST_F(RegulatorFunctions, RegulatorTypeAndPowerGoodChoices)
     add_regulator();
     add_regulator();
     add_rail("vcc", 900, 1);
-    const std::vector<std::string> types = {"Switcher", "Linear"};
+    // The catalogue's types are stored by their codes and shown by their
+    // texts; a choice or default given by its text stands for its code.
+    const std::vector<std::string> codes = {"switcher", "linear"};
+    const std::vector<std::string> texts = {"Switcher", "Linear"};
     // The regulator type keeps any present choice but the inactive text.
     // One that the device data does not list is kept among the choices.
     auto type =
         run("dovriant_update_regulator_type", choice_parameters("Switcher"), 0, FIELD_DATA_TYPE::STRING, "buck-boost");
     EXPECT_EQ(type->get_value_string(), "buck-boost");
-    EXPECT_EQ(type->get_validation_list_string(), (std::vector<std::string>{"Switcher", "Linear", "buck-boost"}));
-    type = run("dovriant_update_regulator_type", choice_parameters("Switcher"), 0, FIELD_DATA_TYPE::STRING, "Linear");
-    EXPECT_EQ(type->get_value_string(), "Linear");
-    EXPECT_EQ(type->get_validation_list_string(), types);
+    EXPECT_EQ(type->get_validation_list_string(), (std::vector<std::string>{"switcher", "linear", "buck-boost"}));
+    EXPECT_EQ(type->get_validation_user_strings(), (std::vector<std::string>{"Switcher", "Linear", "buck-boost"}));
+    for (const std::string present : {"Linear", "linear"})
+    {
+        type =
+            run("dovriant_update_regulator_type", choice_parameters("Switcher"), 0, FIELD_DATA_TYPE::STRING, present);
+        EXPECT_EQ(type->get_value_string(), "linear") << present;
+        EXPECT_EQ(shown(*type), "Linear") << present;
+        EXPECT_EQ(type->get_validation_list_string(), codes) << present;
+        EXPECT_EQ(type->get_validation_user_strings(), texts) << present;
+    }
     type = run("dovriant_update_regulator_type", choice_parameters("Switcher"), 0, FIELD_DATA_TYPE::STRING, s_inactive);
-    EXPECT_EQ(type->get_value_string(), "Switcher");
-    EXPECT_EQ(type->get_validation_list_string(), types);
+    EXPECT_EQ(type->get_value_string(), "switcher");
+    EXPECT_EQ(shown(*type), "Switcher");
     // A default that the device data does not list cannot be stored.
     expect_failure(
         [&] {
-            run("dovriant_update_regulator_type", choice_parameters("switcher"), 0, FIELD_DATA_TYPE::STRING,
-                s_inactive);
+            run("dovriant_update_regulator_type", choice_parameters("buck"), 0, FIELD_DATA_TYPE::STRING, s_inactive);
         },
-        "The current field value: switcher is not in the validation list!");
+        "The current field value: buck is not in the validation list!");
     // The power-good setting keeps only a listed choice.
     auto pok = run("dovriant_update_pok", choice_parameters("Enabled"), 0, FIELD_DATA_TYPE::STRING, "Sometimes");
     EXPECT_EQ(pok->get_value_string(), "Enabled");
