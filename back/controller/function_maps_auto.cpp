@@ -876,6 +876,8 @@ const GLOBAL_VALIDATION_FUNCTION_MAP global_validation_functions = build_functio
      &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_raw_mode_settings},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_ch_placement",
      &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_ch_placement},
+    {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_channels_within_die",
+     &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_channels_within_die},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_velot_die_voltages",
      &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_velot_die_voltages},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::ehip_above_min_freq", &GLOBAL_VALIDATION_FUNCTIONS_KZ::ehip_above_min_freq},

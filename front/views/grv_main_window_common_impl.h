@@ -154,6 +154,26 @@ void hide_unfed_editors(QWidget& window, const GRV_ZAN_INSTANCE& instance)
         if (end > 0 && unfed.contains(name.left(end)))
             label->hide();
     }
+    // A row of a summary table that the data feeds no figure of (the Logic
+    // page's LAB rows in an architecture without them) would show blanks.
+    for (QTableWidget* table : window.findChildren<QTableWidget*>())
+    {
+        for (int row = 0; row < table->rowCount(); ++row)
+        {
+            bool bound = false;
+            bool fed = false;
+            for (int col = 0; col < table->columnCount(); ++col)
+            {
+                if (const auto* item = dynamic_cast<const GRV_TABLE_WIDGET_ITEM*>(table->item(row, col)))
+                {
+                    bound = true;
+                    fed = fed || instance.find_range(item->objectName(), __func__, __LINE__) != nullptr;
+                }
+            }
+            if (bound && !fed)
+                table->setRowHidden(row, true);
+        }
+    }
 }
 
 // The action manager for the edit and file actions: the focused widget's

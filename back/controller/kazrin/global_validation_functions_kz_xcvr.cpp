@@ -197,6 +197,40 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcv
     return check.findings();
 }
 
+std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_channels_within_die(
+    RULE_PARAMETER_LIST& parameters,
+    MDEV_DATA_PATH_LIST&,
+    NAMED_RULE_PARAMETERS&,
+    MODEL*,
+    PE_MANAGER_INTERFACE* pe_manager)
+{
+    ZAN_ASSERT_MSG(parameters.size() == 9, count_message(COUNT_FORM::A, 9));
+    GLOBAL_VALIDATION_CHECK_KZ check(pe_manager, text_at(parameters, 0));
+    const std::string& config_type = text_at(parameters, 1);
+    const std::vector<FIELD_VALUE*> dies = check.rows(config_type, text_at(parameters, 2), text_at(parameters, 3));
+    const std::vector<FIELD_VALUE*> counts = check.rows(config_type, text_at(parameters, 4), text_at(parameters, 5));
+    const std::vector<FIELD_VALUE*> starts = check.rows(config_type, text_at(parameters, 6), text_at(parameters, 7));
+    ZAN_ASSERT(counts.size() == dies.size());
+    ZAN_ASSERT(starts.size() == dies.size());
+    const int64_t channels_per_die = HELPERS::field_value_to_nonnegative_int(*parameters[8]);
+
+    // A row whose channels run past the die's last channel places lanes the
+    // die does not have; the elements of those lanes would still draw power.
+    for (std::size_t row = 0; row < dies.size(); ++row)
+    {
+        const int64_t count = HELPERS::field_value_to_nonnegative_int(*counts[row]);
+        if (count == 0)
+            continue;
+        const int64_t first = HELPERS::field_value_to_nonnegative_int(*starts[row]);
+        if (first + count <= channels_per_die)
+            continue;
+        check.error("ERROR: Row " + check.row_number(row) + " places channels " + std::to_string(first) + " to " +
+                    std::to_string(first + count - 1) + " on transceiver die " + dies[row]->get_user_string_or_value() +
+                    ", which has channels 0 to " + std::to_string(channels_per_die - 1) + ".");
+    }
+    return check.findings();
+}
+
 std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_velot_die_voltages(
     RULE_PARAMETER_LIST& parameters,
     MDEV_DATA_PATH_LIST&,

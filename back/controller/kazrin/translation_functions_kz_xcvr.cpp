@@ -603,17 +603,26 @@ void TRANSLATION_FUNCTIONS_KZ::get_cgb_master_hs_clk_properties(RULE_PARAMETER_L
     }
     const bool value_set = bank != nullptr;
     ZAN_ASSERT(value_set);
-    const unsigned banks_per_die = s_channels_per_die / RESOURCE_COUNT_FUNCTIONS_KZ::constant_six();
-    const bool bank_is_valid = bank_index < banks_per_die;
-    ZAN_ASSERT(bank_is_valid);
+    // Only the tile and the instance path name the bank itself; a row that
+    // runs past the last channel of its die makes a bank beyond the die's
+    // tiles, and the die, voltage, rate and modes of that bank still hold.
+    const auto check_bank_index = [bank_index] {
+        const unsigned banks_per_die = s_channels_per_die / RESOURCE_COUNT_FUNCTIONS_KZ::constant_six();
+        const bool bank_is_valid = bank_index < banks_per_die;
+        ZAN_ASSERT(bank_is_valid);
+    };
     const int millivolts = HELPERS::millivolts_from_volts(bank->voltage);
 
     if (property == "global_hs")
         result.set_value_string(*die);
     else if (property == "local_hs")
+    {
+        check_bank_index();
         result.set_value_string(pe_manager->get_xcvy_tile_name(static_cast<int>(bank_index)));
+    }
     else if (property == "relative_instance_path")
     {
+        check_bank_index();
         const std::string prefix = named_parameter(named_translation_parameters, "local_hs_prefix").get_value_string();
         const std::string suffix = named_parameter(named_translation_parameters, "local_hs_suffix").get_value_string();
         result.set_value_string(prefix + std::to_string(bank_index) + suffix);

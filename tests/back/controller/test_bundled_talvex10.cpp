@@ -792,6 +792,13 @@ TEST_F(BundledTalvex10, RamAndDspRowsTranslateThroughTheirElementRules)
     };
     for (const auto& [row, kind, name, expected] : dsp_cases)
         EXPECT_EQ(evaluate(dsp, row, dsp_block, kind, name), expected) << row << " " << name;
+    // The rows' block-mode column: a pair of 12 x 12 multipliers runs in the
+    // block's 18 x 19 mode.
+    for (const unsigned row : {0u, 1u})
+        EXPECT_EQ(
+            design.get_configuration(dsp, row)->get_field_value(FIELD_TYPE_ID("dsp", "block_mode"))->value_to_string(),
+            "TWO_18X19")
+            << row;
 }
 
 // The bundled export sample of the host tool (version 10.1): the main page
@@ -1223,6 +1230,8 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
         unsigned inputs;
         unsigned outputs;
         std::map<std::string, int64_t> toggle_rates;
+        // The SERDES rate on the receiver, else the pin frequency.
+        const char* pin_freq;
     };
     // The memory interface: 1066.6 MHz a quarter is 266.65 MHz, cut to 266
     // before the factor of two toggles per cycle; its phase clock runs at
@@ -1233,7 +1242,8 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
          "",
          4,
          8,
-         {{"phy_clk", 0}, {"phy_clk_phs", 0}, {"emif_phy_clk", 0}, {"fclk_in[0]", 0}, {"fclk_in[1]", 0}}},
+         {{"phy_clk", 0}, {"phy_clk_phs", 0}, {"emif_phy_clk", 0}, {"fclk_in[0]", 0}, {"fclk_in[1]", 0}},
+         "1"},
         {"top|ddr4_phy",
          "",
          0,
@@ -1242,7 +1252,8 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
           {"phy_clk_phs", 2132000000},
           {"emif_phy_clk", 532000000},
           {"fclk_in[0]", 0},
-          {"fclk_in[1]", 0}}},
+          {"fclk_in[1]", 0}},
+         "1066.6"},
         {"top|lvds_rx",
          "RX_DYN_CDR_J8",
          6,
@@ -1251,7 +1262,8 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
           {"phy_clk_phs", 2500000000},
           {"emif_phy_clk", 0},
           {"fclk_in[0]", 2500000000},
-          {"fclk_in[1]", 0}}},
+          {"fclk_in[1]", 0}},
+         "1250"},
     };
     std::set<std::string> seen;
     RECORDING_PE_MANAGER manager;
@@ -1282,6 +1294,14 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
             run(*element.toggle_rate_translations.at(port.first), *rate, &port.first);
             EXPECT_EQ(rate->get_value_long64(), port.second) << port.first;
         }
+        // The row's own columns show the PHY clocks at the rates of the
+        // element's ports, and the pin frequency that drives them.
+        const auto cell = [&row](const char* name) {
+            return row.get_field_value(FIELD_TYPE_ID("io_category", name))->value_to_string();
+        };
+        EXPECT_EQ(cell("phy_clock_toggle_rate"), std::to_string(want->toggle_rates.at("phy_clk")));
+        EXPECT_EQ(cell("phy_clock_phase_toggle_rate"), std::to_string(want->toggle_rates.at("phy_clk_phs")));
+        EXPECT_EQ(cell("effective_pin_freq"), want->pin_freq);
 
         for (const auto& pins :
              {std::make_pair("input_pin_count", want->inputs), std::make_pair("output_pin_count", want->outputs)})
@@ -1698,6 +1718,19 @@ TEST_F(BundledTalvex10, TransceiverRowsTakeTheirPowerModesClockRatesBanksAndUtil
     {
         EXPECT_EQ(evaluate("top|eth_mac", false, name), ethernet) << name;
         EXPECT_EQ(evaluate("top|pcie_x8", false, name), pcie) << name;
+    }
+
+    // The rows' own columns: the data rate the TX PLL output carries (twice
+    // its frequency) and the VCCER voltage in millivolts.
+    for (const auto& [module, pll_rate, millivolts] :
+         {std::make_tuple("top|eth_mac", 25.0e9, 1120), std::make_tuple("top|pcie_x8", 8.0e9, 1030)})
+    {
+        const ZAN_CONFIGURATION& row = *design.get_configuration(xcvr_type, row_of_module.at(module));
+        EXPECT_DOUBLE_EQ(row.get_field_value(FIELD_TYPE_ID("xcvr", "tx_pll_datarate_bps"))->get_value_double(),
+                         pll_rate)
+            << module;
+        EXPECT_EQ(row.get_field_value(FIELD_TYPE_ID("xcvr", "vccer_voltage_mv"))->get_value_int(), millivolts)
+            << module;
     }
 
     // 20 of the package's 48 channels are used (top|eth_100g adds 4 on die 0,

@@ -332,6 +332,14 @@ TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt
          "XCVR",
          "XCVR_Errors",
          "ERROR: Transceiver die 1 uses 25 channels, which exceeds the maximum allowed value of 24"},
+        // Row 3 moved to start at channel 20 keeps its 8 channels, 4 of them
+        // beyond the die's last channel, 23.
+        {"check_xcvr_channels_within_die",
+         {{"XCVRStartingChannel", 2, "20"}},
+         {{"XCVRStartingChannel", 2, "0"}},
+         "XCVR",
+         "XCVR_Errors",
+         "ERROR: Row 3 places channels 20 to 27 on transceiver die 1, which has channels 0 to 23."},
     };
     for (const BROKEN_SAMPLE_CASE& test : cases)
     {
@@ -369,6 +377,10 @@ TEST_F(BundledTalvex10PageChecks, BoundaryValuesOfTheCrossRowChecksPass)
     pull_all();
     EXPECT_EQ(cell("Thermal", "Thermal_Errors").find("detailed thermal modeling"), std::string::npos)
         << cell("Thermal", "Thermal_Errors");
+    // Row 3's 8 channels ending on die 1's last channel, 23.
+    edit("XCVRChannels", 2, "8");
+    edit("XCVRStartingChannel", 2, "16");
+    EXPECT_EQ(cell("XCVR", "XCVR_Errors").find("places channels"), std::string::npos) << cell("XCVR", "XCVR_Errors");
 }
 
 } // namespace

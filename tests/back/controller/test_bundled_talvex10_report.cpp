@@ -120,8 +120,8 @@ TEST_F(BundledTalvex10Report, TheSummaryResourcesAddUpToTheTotal)
 
 // The Logic page's utilisation table: ALMs and registers of the logic rows
 // and of the memory rows' logic-array memories against the device's counts
-// (270,000 ALMs and 1,080,000 registers on the sample's part), and it
-// follows an edit.
+// (270,000 ALMs and 1,080,000 registers on the sample's part), the same
+// counted by whole logic-array memories in LABs, and it follows an edit.
 TEST_F(BundledTalvex10Report, TheLogicSummaryShowsTheUtilisationOfAlmsAndRegisters)
 {
     // The logic rows: 42,000 + 18,500 half ALMs and 96,000 + 40,000
@@ -134,9 +134,21 @@ TEST_F(BundledTalvex10Report, TheLogicSummaryShowsTheUtilisationOfAlmsAndRegiste
             double used;
             double available;
         } cases[] = {
-            {"LogicLUTLogicUtilization", logic_alms, 270000}, {"LogicLUTRAMUtilization", 30, 270000},
-            {"LogicLUTUtilization", logic_alms + 30, 270000}, {"LogicFFLogicUtilization", 136000, 1080000},
-            {"LogicFFRAMUtilization", 66, 1080000},           {"LogicFFUtilization", 136066, 1080000},
+            {"LogicLUTLogicUtilization", logic_alms, 270000},
+            {"LogicLUTRAMUtilization", 30, 270000},
+            {"LogicLUTUtilization", logic_alms + 30, 270000},
+            {"LogicFFLogicUtilization", 136000, 1080000},
+            {"LogicFFRAMUtilization", 66, 1080000},
+            {"LogicFFUtilization", 136066, 1080000},
+            // The same in LABs: two combinational halves per ALM and
+            // twenty per logic-array memory against the device's 540,000,
+            // and forty registers per logic-array memory.
+            {"LogicLABLogicUtilization", 2 * logic_alms, 540000},
+            {"LogicLABRAMUtilization", 60, 540000},
+            {"LogicLABUtilization", 2 * logic_alms + 60, 540000},
+            {"LogicLABFFLogicUtilization", 136000, 1080000},
+            {"LogicLABFFRAMUtilization", 120, 1080000},
+            {"LogicLABFFUtilization", 136120, 1080000},
         };
         for (const auto& entry : cases)
         {

@@ -450,4 +450,25 @@ TEST_F(BundledTalvex10XcvrBlocks, TheBlockElementsTakeTheSettingsOfTheirRows)
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
 
+// The bank clocks of the second-generation tiles, one element per bank of
+// six channels that transmits, each on the die of its bank. The sample
+// transmits on banks 0 and 1 of die 0 (channels 4 to 11) and of die 1 (the
+// PCIe row's channels 0 to 7); moved to channels 20 to 27, that row runs past
+// its die's 24 channels into a bank beyond the die, which still stands on
+// its die without stopping the estimate.
+TEST_F(BundledTalvex10XcvrBlocks, TheBankClocksStandOnTheDieOfTheirBank)
+{
+    const auto dice = [&] {
+        std::vector<std::string> names;
+        for (const PE* pe : elements("xcvr_summary", "vl2_bank_extra"))
+            names.push_back(pe->get_global_heat_source().str());
+        return names;
+    };
+    const std::vector<std::string> expected = {"0", "0", "1", "1"};
+    EXPECT_EQ(dice(), expected);
+    edit("XCVRStartingChannel", 2, "20");
+    EXPECT_EQ(dice(), expected);
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+}
+
 } // namespace

@@ -1158,6 +1158,13 @@ TEST(GrvMainWindowBundled, SerentaComesUpBoundToTheForm)
     // form's.
     const std::set<std::string> known_in_data = {"Main_JunctionTemp"};
     EXPECT_EQ(unbound, known_in_data);
+    // Of the Logic page's utilisation rows the Serenta data feeds only the
+    // ALMs; the register rows and the rows counted in LABs would show blanks
+    // and stay hidden.
+    const auto* utilization = window.findChild<QTableWidget*>("logic_utilization_table");
+    ASSERT_NE(utilization, nullptr);
+    for (int row = 0; row < utilization->rowCount(); ++row)
+        EXPECT_EQ(utilization->isRowHidden(row), row >= 1) << row;
 
     // The transceiver PLL rows are edited in their table: an entered count
     // reaches the model, and the row's power follows.
@@ -1199,6 +1206,13 @@ TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
     // page's UMT rows have a table that the window adds below the form's.
     const std::set<std::string> known_in_data = {"Main_ADCTotalPower"};
     EXPECT_EQ(unbound, known_in_data);
+    // Every row of the Logic page's utilisation table shows, the ALMs and
+    // registers also counted in LABs.
+    const auto* utilization = window.findChild<QTableWidget*>("logic_utilization_table");
+    ASSERT_NE(utilization, nullptr);
+    ASSERT_EQ(utilization->rowCount(), 4);
+    for (int row = 0; row < utilization->rowCount(); ++row)
+        EXPECT_FALSE(utilization->isRowHidden(row)) << row;
 
     // Every editor of the form whose range the data names shows it.
     const EDITOR_BINDING binding = editor_binding(window, *window.m_zan, main_window_objects());

@@ -361,14 +361,16 @@ TEST(GrvMainWindowForm, LogicUtilizationTableCarriesRangeNamesAsItemTexts)
     EXPECT_EQ(table->parentWidget(), body.ui.logic_summary_group);
     EXPECT_EQ(body.ui.logic_summary_layout->indexOf(table), 1);
     ASSERT_EQ(table->columnCount(), 3);
-    ASSERT_EQ(table->rowCount(), 2);
+    ASSERT_EQ(table->rowCount(), 4);
     const QStringList columns = {"Logic Utilization", "Memory Utilization", "Total Utilization"};
-    const QStringList rows = {"ALMs", "FFs"};
-    const QStringList names = {"LogicLUTLogicUtilization", "LogicLUTRAMUtilization", "LogicLUTUtilization",
-                               "LogicFFLogicUtilization",  "LogicFFRAMUtilization",  "LogicFFUtilization"};
+    const QStringList rows = {"ALMs", "FFs", "LABs", "LAB FFs"};
+    const QStringList names = {"LogicLUTLogicUtilization",   "LogicLUTRAMUtilization",   "LogicLUTUtilization",
+                               "LogicFFLogicUtilization",    "LogicFFRAMUtilization",    "LogicFFUtilization",
+                               "LogicLABLogicUtilization",   "LogicLABRAMUtilization",   "LogicLABUtilization",
+                               "LogicLABFFLogicUtilization", "LogicLABFFRAMUtilization", "LogicLABFFUtilization"};
     for (int column = 0; column < 3; ++column)
         EXPECT_EQ(table->horizontalHeaderItem(column)->text(), columns[column]);
-    for (int row = 0; row < 2; ++row)
+    for (int row = 0; row < 4; ++row)
     {
         EXPECT_EQ(table->verticalHeaderItem(row)->text(), rows[row]);
         for (int column = 0; column < 3; ++column)

@@ -711,8 +711,15 @@ TEST_F(KazrinCgbMaster, LowVoltageBank)
 
 TEST_F(KazrinCgbMaster, BanksBeyondTheDieOrTheTable)
 {
-    // Die 2 bank 4 (channels 24 on) exists but is no bank of a die.
-    expect_failure([&] { text("global_hs", 4); }, "bank_is_valid");
+    // Die 2 bank 4 (channels 24 on) exists but is no bank of a die: it has
+    // no tile nor instance path, but its die, voltage and rate hold, so that
+    // a row running past its die's last channel leaves the estimate standing.
+    expect_failure([&] { text("local_hs", 4); }, "bank_is_valid");
+    expect_failure([&] { text("relative_instance_path", 4); }, "bank_is_valid");
+    EXPECT_EQ(text("global_hs", 4), "2");
+    const std::string vccer = "vccer";
+    EXPECT_EQ(run("voltage", 4, FIELD_DATA_TYPE::INT, nullptr, &vccer)->get_value_int(), 1100);
+    EXPECT_EQ(run("tr_from_datarate", 4, FIELD_DATA_TYPE::LONG64)->get_value_long64(), 17400000000);
     expect_failure([&] { text("global_hs", 5); }, "value_set");
     expect_failure([&] { text("global_hs", -1); }, "value_set");
     RECORDING_PE_MANAGER empty;
