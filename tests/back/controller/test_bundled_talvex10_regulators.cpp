@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,33 @@ TEST_F(BundledTalvex10Regulators, AModuleWithoutItsRailGroupTakesItsLineNumber)
     ASSERT_TRUE(open(m_work.write("no_group.wtr", design)));
     EXPECT_EQ(text("Dovriant", "DovriantPcgId", 2), "3");
     EXPECT_EQ(text("Dovriant", "DovriantPcgId", 3), "4");
+}
+
+// A design file saved before a regulator row had a power-good output, a
+// margin entry or a margin gives each of them its default without a word: the
+// figures stay those of the file that names them.
+TEST_F(BundledTalvex10Regulators, AnOlderFileWithoutTheLaterRegulatorFieldsTakesTheirDefaultsSilently)
+{
+    const std::vector<std::string> ranges = {"DovriantPok", "DovriantMarginEntry", "DovriantMargin",
+                                             "DovriantLoadCurrent", "DovriantInputCurrent"};
+    const auto figures = [&] {
+        std::vector<std::string> texts;
+        for (const std::string& range : ranges)
+            for (int row = 0; row < 6; ++row)
+                texts.push_back(range + " " + std::to_string(row) + " " + text("Dovriant", range, row));
+        texts.push_back(text("Report", "Report_Errors"));
+        return texts;
+    };
+    take_displays();
+    const std::vector<std::string> expected = figures();
+
+    const std::string design = std::regex_replace(read_file(data_dir() + "/samples/talvex10_sample.wtr"),
+                                                  std::regex(",Dovriant(Pok|MarginEntry|Margin),[^,\r\n]*"), "");
+    ASSERT_EQ(design.find("DovriantMargin"), std::string::npos);
+    ASSERT_TRUE(open(m_work.write("older.wtr", design)));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(text("Dovriant", "Dovriant_Warnings"), "Warnings (0)");
+    EXPECT_EQ(figures(), expected);
 }
 
 TEST_F(BundledTalvex10Regulators, TheRegulatorTypeIsStoredByItsCodeAndDrivesTheInputCurrent)
