@@ -1231,7 +1231,7 @@ SECTOR_INFO PE_MANAGER_PE2::get_sector_info(const MORAVEL_DEVICE_DATA_NODE* sect
     return info;
 }
 
-SECTOR_INFO PE_MANAGER_PE2::get_sector(const std::string& name)
+const SECTOR_INFO& PE_MANAGER_PE2::get_sector(const std::string& name)
 {
     const MORAVEL_DEVICE_DATA_NODE* sectors_node = get_sectors_node();
     ZAN_ASSERT(sectors_node != nullptr);
@@ -1255,7 +1255,7 @@ PE_GLOBAL_HEAT_SOURCE PE_MANAGER_PE2::map_global_heat_source(const PE_GLOBAL_HEA
     const PE_GLOBAL_HEAT_SOURCE core = make_global_heat_source(std::string());
     if (global.empty() || global == core)
         return core;
-    const SECTOR_INFO sector = get_sector(global.str());
+    const SECTOR_INFO& sector = get_sector(global.str());
     return sector.found ? PE_GLOBAL_HEAT_SOURCE(sector.instance) : global;
 }
 
@@ -1270,7 +1270,7 @@ void PE_MANAGER_PE2::set_global_heat_source(PE_GROUP& group, const std::string& 
 {
     group.data.global_hs = map_global_heat_source(PE_GLOBAL_HEAT_SOURCE(name));
     trace() << "set_global: " << group.instance_path << " : " << name << "=" << group.data.global_hs.str() << "\n";
-    const SECTOR_INFO sector = get_sector(name);
+    const SECTOR_INFO& sector = get_sector(name);
     if (sector.found)
     {
         group.data.die_bounding_box = sector.box;

@@ -465,8 +465,9 @@ public:
     // The row of a sector; a sector the table does not hold gives empty
     // names, the missing box and found false.
     static SECTOR_INFO get_sector_info(const MORAVEL_DEVICE_DATA_NODE* sectors, const std::string& name);
-    // The row of a sector of the main package.
-    SECTOR_INFO get_sector(const std::string& name);
+    // The row of a sector of the main package, kept by the manager until the
+    // next call.
+    const SECTOR_INFO& get_sector(const std::string& name);
     // The one process-wide handle of "u0" for an empty name and "u0", else
     // the handle of the name.
     static PE_GLOBAL_HEAT_SOURCE make_global_heat_source(const std::string& name);
