@@ -183,9 +183,47 @@ PDEV_RAIL_INFO PDEV_ZANM_MANAGER::get_rail_info(UTN_MICRO_TNODES_ENUM rail,
                                                 const std::string& temperature_grade,
                                                 const std::vector<UTN_MICRO_TNODES_ENUM>& bump_rails) const
 {
+    bool first_bump_rail = false;
+    bool shared_bump_rail = false;
+    const std::string bump_rail =
+        get_die_bump_rail(rail, supply_node, bump_rails, first_bump_rail, shared_bump_rail, true);
+
+    RAIL_INFO_CACHE& cache = m_rail_info_cache;
+    std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> tree = MORAVEL_DEVICE_DATA::get_root();
+    if (cache.tree != tree || cache.device_part_number != device_part_number || cache.package_path != package_path ||
+        cache.temperature_grade != temperature_grade)
+    {
+        cache.records.clear();
+        cache.tree = std::move(tree);
+        cache.device_part_number = device_part_number;
+        cache.package_path = package_path;
+        cache.temperature_grade = temperature_grade;
+    }
+    auto found = cache.records.find(std::tie(die_type, die_instance, bump_rail, first_bump_rail));
+    if (found == cache.records.end())
+    {
+        // Only a record read in full is kept: a failing read fails again.
+        PDEV_RAIL_INFO record = read_rail_info(die_type, die_instance, bump_rail, first_bump_rail, device_part_number,
+                                               package_path, temperature_grade);
+        found = cache.records
+                    .emplace(std::make_tuple(die_type, die_instance, bump_rail, first_bump_rail), std::move(record))
+                    .first;
+    }
+    PDEV_RAIL_INFO info = found->second;
+    info.shared_bump_rail = shared_bump_rail;
+    return info;
+}
+
+PDEV_RAIL_INFO PDEV_ZANM_MANAGER::read_rail_info(UTN_MICRO_TNODES_ENUM die_type,
+                                                 const std::string& die_instance,
+                                                 const std::string& bump_rail,
+                                                 bool first_bump_rail,
+                                                 const std::string& device_part_number,
+                                                 const PATH& package_path,
+                                                 const std::string& temperature_grade) const
+{
     PDEV_RAIL_INFO package_ball_info;
-    const std::string bump_rail = get_die_bump_rail(rail, supply_node, bump_rails, package_ball_info.first_bump_rail,
-                                                    package_ball_info.shared_bump_rail, true);
+    package_ball_info.first_bump_rail = first_bump_rail;
     const std::string external_rail =
         get_package_ball(package_path, die_type, die_instance, bump_rail, package_ball_info);
 

@@ -9,7 +9,11 @@
 #include "pwx_pdev/pdev_rail_info.h"
 #include "pwx_thermal_calc/thermal_calc_mos.h"
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class FIELD_VALUE;
@@ -44,7 +48,9 @@ const MORAVEL_DEVICE_DATA_NODE* find_device_data_node_by_text(const MORAVEL_DEVI
 // The package and device data of the second-generation manager: the engine's
 // power-device manager with the developer switches of the settings file, and
 // the package layout, rail data and MOS input read from the device-data tree.
-// Every query reads the tree afresh; none changes the manager.
+// The rail records are read once per device-data tree, part, package and
+// grade and then kept (get_rail_info); every other query reads the tree
+// afresh.
 //
 // Device-data paths below a package path:
 //   PKG_BALL_TO_DIE_BUMPS / die type / DIE_INSTANCES / die instance /
@@ -103,7 +109,9 @@ public:
                                  PDEV_RAIL_INFO& package_ball_info) const;
 
     // Everything the device data says of a rail of a molecule on a die
-    // instance, for a part and a temperature grade of the package.
+    // instance, for a part and a temperature grade of the package. What the
+    // tree says of a die bump rail is read once and kept while the tree, the
+    // part, the package and the grade stay those of the last question.
     PDEV_RAIL_INFO get_rail_info(UTN_MICRO_TNODES_ENUM rail,
                                  const UTN_DAG_NODE& supply_node,
                                  UTN_MICRO_TNODES_ENUM die_type,
@@ -132,4 +140,29 @@ public:
                                               const std::string& power_model,
                                               const RAIL_CURRENT_TABLE& rail_currents,
                                               THERMAL_CALC_MOS& mos_calculator) const;
+
+private:
+    // The record of a die bump rail read from the tree (the flags of the
+    // bump rail are those given).
+    PDEV_RAIL_INFO read_rail_info(UTN_MICRO_TNODES_ENUM die_type,
+                                  const std::string& die_instance,
+                                  const std::string& bump_rail,
+                                  bool first_bump_rail,
+                                  const std::string& device_part_number,
+                                  const PATH& package_path,
+                                  const std::string& temperature_grade) const;
+
+    // The records read for one tree, part, package and grade, by die, die
+    // instance, die bump rail and whether the rail is the bump's first. The
+    // tree is held so that a tree loaded later never takes its place.
+    struct RAIL_INFO_CACHE
+    {
+        std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> tree;
+        std::string device_part_number;
+        PATH package_path;
+        std::string temperature_grade;
+        std::map<std::tuple<UTN_MICRO_TNODES_ENUM, std::string, std::string, bool>, PDEV_RAIL_INFO, std::less<>>
+            records;
+    };
+    mutable RAIL_INFO_CACHE m_rail_info_cache;
 };

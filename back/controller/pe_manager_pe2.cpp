@@ -1193,9 +1193,28 @@ void PE_MANAGER_PE2::count_pes_per_global_heat_source(const PE_GROUPS_BY_ID& typ
 
 const MORAVEL_DEVICE_DATA_NODE* PE_MANAGER_PE2::get_sectors_node()
 {
-    PDEV_ZANM_MANAGER::PATH path = get_main_package_path();
-    path.push_back("SECTORS");
-    return MORAVEL_DEVICE_DATA::find_node(MORAVEL_DEVICE_DATA::get_root().get(), path, MORAVEL_DEVICE_DATA::FIND_THROW);
+    SECTOR_CACHE& cache = m_sector_cache;
+    std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> tree = MORAVEL_DEVICE_DATA::get_root();
+    // The cached path is that of get_main_package_path, whose elements 3, 5,
+    // 7 and 9 are the main fields compared here.
+    const PDEV_ZANM_MANAGER::PATH& path = cache.package_path;
+    const bool same_package = path.size() == 10 && path[3] == get_main_field_family() &&
+                              path[5] == get_main_field_device() && path[7] == get_main_field_xcvr_grade() &&
+                              path[9] == get_main_field_package();
+    if (cache.sectors_node == nullptr || cache.tree != tree || !same_package)
+    {
+        cache = SECTOR_CACHE();
+        PDEV_ZANM_MANAGER::PATH sectors_path = get_main_package_path();
+        sectors_path.push_back("SECTORS");
+        // Kept only once found: a package without sectors fails every time.
+        const MORAVEL_DEVICE_DATA_NODE* sectors =
+            MORAVEL_DEVICE_DATA::find_node(tree.get(), sectors_path, MORAVEL_DEVICE_DATA::FIND_THROW);
+        sectors_path.pop_back();
+        cache.tree = std::move(tree);
+        cache.package_path = std::move(sectors_path);
+        cache.sectors_node = sectors;
+    }
+    return cache.sectors_node;
 }
 
 SECTOR_INFO PE_MANAGER_PE2::get_sector_info(const MORAVEL_DEVICE_DATA_NODE* sectors, const std::string& name)
@@ -1212,11 +1231,15 @@ SECTOR_INFO PE_MANAGER_PE2::get_sector_info(const MORAVEL_DEVICE_DATA_NODE* sect
     return info;
 }
 
-SECTOR_INFO PE_MANAGER_PE2::get_sector(const std::string& name)
+const SECTOR_INFO& PE_MANAGER_PE2::get_sector(const std::string& name)
 {
     const MORAVEL_DEVICE_DATA_NODE* sectors_node = get_sectors_node();
     ZAN_ASSERT(sectors_node != nullptr);
-    return get_sector_info(sectors_node, name);
+    const auto cached = m_sector_cache.sectors.find(name);
+    if (cached != m_sector_cache.sectors.end())
+        return cached->second;
+    SECTOR_INFO sector = get_sector_info(sectors_node, name);
+    return m_sector_cache.sectors.emplace(name, std::move(sector)).first->second;
 }
 
 PE_GLOBAL_HEAT_SOURCE PE_MANAGER_PE2::make_global_heat_source(const std::string& name)
@@ -1232,7 +1255,7 @@ PE_GLOBAL_HEAT_SOURCE PE_MANAGER_PE2::map_global_heat_source(const PE_GLOBAL_HEA
     const PE_GLOBAL_HEAT_SOURCE core = make_global_heat_source(std::string());
     if (global.empty() || global == core)
         return core;
-    const SECTOR_INFO sector = get_sector(global.str());
+    const SECTOR_INFO& sector = get_sector(global.str());
     return sector.found ? PE_GLOBAL_HEAT_SOURCE(sector.instance) : global;
 }
 
@@ -1247,7 +1270,7 @@ void PE_MANAGER_PE2::set_global_heat_source(PE_GROUP& group, const std::string& 
 {
     group.data.global_hs = map_global_heat_source(PE_GLOBAL_HEAT_SOURCE(name));
     trace() << "set_global: " << group.instance_path << " : " << name << "=" << group.data.global_hs.str() << "\n";
-    const SECTOR_INFO sector = get_sector(name);
+    const SECTOR_INFO& sector = get_sector(name);
     if (sector.found)
     {
         group.data.die_bounding_box = sector.box;

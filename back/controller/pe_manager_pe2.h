@@ -459,12 +459,15 @@ public:
     void get_validation_report();
 
     // The SECTORS node of the main package; a package without one fails.
+    // The node and the sectors read from it are kept while the device-data
+    // tree and the main package stay the same.
     const MORAVEL_DEVICE_DATA_NODE* get_sectors_node();
     // The row of a sector; a sector the table does not hold gives empty
     // names, the missing box and found false.
     static SECTOR_INFO get_sector_info(const MORAVEL_DEVICE_DATA_NODE* sectors, const std::string& name);
-    // The row of a sector of the main package.
-    SECTOR_INFO get_sector(const std::string& name);
+    // The row of a sector of the main package, kept by the manager until the
+    // next call.
+    const SECTOR_INFO& get_sector(const std::string& name);
     // The one process-wide handle of "u0" for an empty name and "u0", else
     // the handle of the name.
     static PE_GLOBAL_HEAT_SOURCE make_global_heat_source(const std::string& name);
@@ -637,6 +640,17 @@ private:
     unsigned m_fills_since_rebuild = 0;
     UTN_MICRO_TNODES_ENUM m_evaluation_mode;
     PDEV_ZANM_MANAGER m_pdev_manager;
+    // The SECTORS node of the main package and the sectors read from it, by
+    // name, for the tree (held, so that a later tree never takes its place)
+    // and the main package's path they were read for.
+    struct SECTOR_CACHE
+    {
+        std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> tree;
+        PDEV_ZANM_MANAGER::PATH package_path;
+        const MORAVEL_DEVICE_DATA_NODE* sectors_node = nullptr;
+        std::unordered_map<std::string, SECTOR_INFO> sectors;
+    };
+    SECTOR_CACHE m_sector_cache;
     RAIL_CURRENT_TABLE m_rail_currents;
     RAIL_CURRENT_TABLE m_rail_currents_after_vid;
     RAIL_CURRENT_TABLE m_rail_currents_per_category;

@@ -15,8 +15,12 @@
 #include "zan_exception.h"
 
 #include <algorithm>
+#include <any>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -147,6 +151,68 @@ void wv_io_count_banks_per_vccn(MDEV_DATA_PATH_LIST& mdev_data_paths,
     }
 }
 
+namespace
+{
+// How the banks of a bank group split between the two voltages of its
+// elements.
+struct VCCN_SPLIT
+{
+    WV_BANKS_PER_VCCN banks_per_vccn;
+    int first_mv = 0;
+    int second_mv = 0;
+};
+
+VCCN_SPLIT read_vccn_split(MDEV_DATA_PATH_LIST& mdev_data_paths,
+                           NAMED_RULE_PARAMETERS& named_translation_parameters,
+                           ZAN_CONFIGURATION* configuration,
+                           PE_MANAGER_INTERFACE& pe_manager)
+{
+    VCCN_SPLIT split;
+    MDEV_DATA_PATH_LIST bank_count_path = {mdev_data_paths[0]};
+    wv_io_count_banks_per_vccn(bank_count_path, named_translation_parameters, configuration, &pe_manager,
+                               split.banks_per_vccn);
+    std::vector<const FIELD_VALUE*> voltages_list;
+    std::string user_string;
+    MORAVEL_DEVICE_DATA::get_values(MORAVEL_DEVICE_DATA::get_root().get(),
+                                    get_mdev_path(mdev_data_paths, configuration, 1), voltages_list, user_string,
+                                    nullptr);
+    ZAN_ASSERT(voltages_list.size() == 2);
+    split.first_mv = voltages_list[0]->get_value_int();
+    split.second_mv = voltages_list[1]->get_value_int();
+    return split;
+}
+
+// The split of the rule's bank group: every element of the group asks for
+// it, and within the manager's update pass neither the rows nor the
+// configuration change, so that it is read once per rule and configuration
+// of the pass (outside a pass, read afresh into `unkept`).
+const VCCN_SPLIT& vccn_split(MDEV_DATA_PATH_LIST& mdev_data_paths,
+                             NAMED_RULE_PARAMETERS& named_translation_parameters,
+                             ZAN_CONFIGURATION* configuration,
+                             PE_MANAGER_INTERFACE& pe_manager,
+                             VCCN_SPLIT& unkept)
+{
+    typedef std::tuple<const void*, const void*, const void*> KEY;
+    typedef std::map<KEY, VCCN_SPLIT> SPLITS;
+    UPDATE_PASS_CACHE* cache = pe_manager.get_update_pass_cache();
+    if (cache == nullptr)
+    {
+        unkept = read_vccn_split(mdev_data_paths, named_translation_parameters, configuration, pe_manager);
+        return unkept;
+    }
+    std::any& kept = (*cache)["wv_get_vccn_voltage_for_io_configuration"];
+    if (!kept.has_value())
+        kept = std::make_shared<SPLITS>();
+    SPLITS& splits = *std::any_cast<std::shared_ptr<SPLITS>&>(kept);
+    const KEY key(configuration, &mdev_data_paths, &named_translation_parameters);
+    const auto found = splits.find(key);
+    if (found != splits.end())
+        return found->second;
+    VCCN_SPLIT split = read_vccn_split(mdev_data_paths, named_translation_parameters, configuration, pe_manager);
+    return splits.emplace(key, std::move(split)).first->second;
+}
+} // namespace
+
 void TRANSLATION_FUNCTIONS_WV::get_vccn_voltage_for_io_configuration_wv(
     RULE_PARAMETER_LIST&,
     MDEV_DATA_PATH_LIST& mdev_data_paths,
@@ -168,19 +234,12 @@ void TRANSLATION_FUNCTIONS_WV::get_vccn_voltage_for_io_configuration_wv(
     ZAN_ASSERT(pe_manager != nullptr);
     constexpr size_t EXPECTED_MDEV_PATHS = 2;
     ZAN_ASSERT((mdev_data_paths.size() == EXPECTED_MDEV_PATHS));
-    WV_BANKS_PER_VCCN banks_per_vccn;
-    MDEV_DATA_PATH_LIST bank_count_path = {mdev_data_paths[0]};
-    wv_io_count_banks_per_vccn(bank_count_path, named_translation_parameters, configuration, pe_manager,
-                               banks_per_vccn);
-
-    std::vector<const FIELD_VALUE*> voltages_list;
-    std::string user_string;
-    MORAVEL_DEVICE_DATA::get_values(MORAVEL_DEVICE_DATA::get_root().get(),
-                                    get_mdev_path(mdev_data_paths, configuration, 1), voltages_list, user_string,
-                                    nullptr);
-    ZAN_ASSERT(voltages_list.size() == 2);
-    const int first = voltages_list[0]->get_value_int();
-    const int second = voltages_list[1]->get_value_int();
+    VCCN_SPLIT unkept;
+    const VCCN_SPLIT& split =
+        vccn_split(mdev_data_paths, named_translation_parameters, configuration, *pe_manager, unkept);
+    const WV_BANKS_PER_VCCN& banks_per_vccn = split.banks_per_vccn;
+    const int first = split.first_mv;
+    const int second = split.second_mv;
 
     const unsigned offset = get_named_unsigned_parameter(named_translation_parameters, "offset");
     const unsigned pes_per_bank = get_named_unsigned_parameter(named_translation_parameters, "pes_per_bank");

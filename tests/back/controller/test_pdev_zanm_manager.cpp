@@ -418,6 +418,40 @@ TEST_F(PdevZanmManager, RailInfoFollowsTheBumpRailOfTheSupplyMap)
     EXPECT_EQ(info.voltage_mv, 800);
 }
 
+// One manager asked in turn: each answer is that of the grade, the die
+// instance, the bump flags and the device data of the question, whatever it
+// answered before, and a question that failed fails again.
+TEST_F(PdevZanmManager, RailInfoKeptPerQuestionAndDeviceData)
+{
+    const PDEV_ZANM_MANAGER manager("fam");
+    EXPECT_EQ(rail_info(manager, "vcc").voltage_mv, 800);
+    for (int round = 0; round < 2; ++round)
+        expect_failure([&] { rail_info(manager, "vcc", "NO_MODEL"); }, "power_model_fv != nullptr");
+    EXPECT_EQ(rail_info(manager, "vcc").voltage_mv, 800);
+    // The same bump rail reached from another rail of the supply map.
+    EXPECT_EQ(rail_info(manager, "vccn1p8v_io").user_string, "VCC");
+    expect_failure(
+        [&] { manager.get_rail_info(node_type("vcc"), supply_node(), s_die, "u1", "WV100", s_package_path, "I", {}); },
+        "pkg_ball_fv != nullptr");
+
+    // The first rail of its bump is not fixed; the same bump rail without
+    // the flag is.
+    EXPECT_FALSE(rail_info(manager, "vccn").fixed_voltage);
+    const auto bare = UTN_MICRO_TNODES_DAG::read(m_work.write("bare.pdb", "wv_logic_block\n  supplies\n"));
+    const PDEV_RAIL_INFO fixed = manager.get_rail_info(node_type("vccn"), *bare->get_root()->get_child(s_logic), s_die,
+                                                       "u0", "WV100", s_package_path, "I", {});
+    EXPECT_TRUE(fixed.fixed_voltage);
+    EXPECT_FALSE(fixed.first_bump_rail);
+
+    // Device data loaded again with another default voltage.
+    std::string data = device_data();
+    const std::string old_default = int_node("CONTINUOUS_VOLTAGE_DEFAULT", 800);
+    data.replace(data.find(old_default), old_default.size(), int_node("CONTINUOUS_VOLTAGE_DEFAULT", 850));
+    m_work.write("devices.wtrdb", data);
+    m_root = MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::WAVENHOLT);
+    EXPECT_EQ(rail_info(manager, "vcc").voltage_mv, 850);
+}
+
 TEST_F(PdevZanmManager, RatioIsOneWhenScalingIsDisabled)
 {
     set(INI_SETTINGS::s_pdev_disable_tt_to_max_scaling, "ON");
