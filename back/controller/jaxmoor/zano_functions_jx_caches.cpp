@@ -146,6 +146,12 @@ private:
     std::size_t m_line;
 };
 
+// A toggle rate over its clock rate; 0 without a clock rate.
+double toggle_ratio(double toggle_rate, int64_t clock_rate)
+{
+    return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
+}
+
 // The lines of a block: count, clock rate and toggle rate, in file order.
 struct RATE_LINES
 {
@@ -174,10 +180,8 @@ RATE_LINES read_rate_lines(const BLOCK_VALUES& values, bool use_busier_output)
         values.doubles(NREGOUT1_TOGGLE_RATE_KEY, toggle_rates1);
         for (std::size_t i = 0; i < lines.counts.size(); ++i)
         {
-            const auto ratio = [](double toggle_rate, int64_t clock_rate) {
-                return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
-            };
-            if (ratio(toggle_rates1[i], clock_rates1[i]) > ratio(lines.toggle_rates[i], lines.clock_rates[i]))
+            if (toggle_ratio(toggle_rates1[i], clock_rates1[i]) >
+                toggle_ratio(lines.toggle_rates[i], lines.clock_rates[i]))
             {
                 lines.clock_rates[i] = clock_rates1[i];
                 lines.toggle_rates[i] = toggle_rates1[i];
@@ -215,11 +219,6 @@ LUTRAM_IMPORT_INFO* find_lutram_info(LUTRAM_IMPORT_INFOS& infos, int64_t clock_r
 {
     const auto found = infos.find(ZANO_IMPORT_FUNCTIONS_JX::multiply_counts(2, clock_rate));
     return found == infos.end() ? nullptr : &found->second;
-}
-
-double toggle_ratio(double toggle_rate, int64_t clock_rate)
-{
-    return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
 }
 
 void add_to_sum(std::map<int64_t, int64_t>& sums, int64_t key, int64_t count)
