@@ -36,6 +36,21 @@ bool ends_key(char c)
 {
     return c == ',' || c == '\n' || c == '\r';
 }
+
+// Past this many keys, or block names, a name index takes room at once for
+// as many as the rest of the text can hold, so that a file of very many
+// names does not place them again at every doubling.
+constexpr std::size_t s_many_names = 4096;
+
+// The most names that the text after name can add to count: one for each
+// mark after it (a key for every two commas, a block for every line end).
+std::size_t names_room(std::string_view text, std::string_view name, std::size_t count, char mark, std::size_t per_name)
+{
+    const auto rest = text.substr(static_cast<std::size_t>(name.data() - text.data()));
+    return std::min<std::size_t>(
+        IMPORT_NAME_INDEX::s_capacity,
+        count + static_cast<std::size_t>(std::count(rest.begin(), rest.end(), mark)) / per_name + 1);
+}
 } // namespace
 
 std::string_view IMPORT_DATA_STORE::key_at(uint32_t begin) const
@@ -50,7 +65,7 @@ uint32_t IMPORT_DATA_STORE::claim_key(std::string_view key)
     // A key of the text is followed there by a comma, a line end or the end of
     // the text, so it equals a key that begins the same where that follows.
     const std::string_view text = text_view();
-    const IMPORT_NAME_INDEX::PROBE probe = m_keys.find(key, [this, &text](uint32_t id, std::string_view name) {
+    IMPORT_NAME_INDEX::PROBE probe = m_keys.find(key, [this, &text](uint32_t id, std::string_view name) {
         const uint32_t begin = m_key_begins[id];
         return text.compare(begin, name.size(), name) == 0 &&
                (begin + name.size() == text.size() || ends_key(text[begin + name.size()]));
@@ -61,7 +76,13 @@ uint32_t IMPORT_DATA_STORE::claim_key(std::string_view key)
     ZAN_ASSERT(m_key_begins.size() < IMPORT_NAME_INDEX::s_capacity);
     const auto id = static_cast<uint32_t>(m_key_begins.size());
     m_key_begins.push_back(static_cast<uint32_t>(key.data() - text.data()));
-    m_keys.add(probe, id, [this](uint32_t at) { return key_at(m_key_begins[at]); });
+    const auto name_of = [this](uint32_t at) { return key_at(m_key_begins[at]); };
+    if (id == s_many_names)
+    {
+        m_keys.reserve(names_room(text, key, id, ',', 2), name_of);
+        probe = m_keys.find(key, [](uint32_t, std::string_view) { return false; });
+    }
+    m_keys.add(probe, name_of);
     return id;
 }
 
@@ -88,7 +109,7 @@ uint32_t IMPORT_DATA_STORE::find_block(std::string_view name) const
 
 uint32_t IMPORT_DATA_STORE::block(std::string_view name)
 {
-    const IMPORT_NAME_INDEX::PROBE probe =
+    IMPORT_NAME_INDEX::PROBE probe =
         m_blocks.find(name, [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; });
     if (IMPORT_NAME_INDEX::entry(probe) != IMPORT_NAME_INDEX::s_free)
         return IMPORT_NAME_INDEX::entry(probe);
@@ -105,7 +126,13 @@ uint32_t IMPORT_DATA_STORE::block(std::string_view name)
     m_block_names.push_back(NAME{begin, static_cast<uint32_t>(name.size()), !in_text});
     m_block_begin.push_back(static_cast<uint32_t>(m_lines.size()));
     const auto block = static_cast<uint32_t>(m_block_names.size() - 1);
-    m_blocks.add(probe, block, [this](uint32_t at) { return block_name(at); });
+    const auto name_of = [this](uint32_t at) { return block_name(at); };
+    if (block == s_many_names && in_text)
+    {
+        m_blocks.reserve(names_room(text_view(), name, block, '\n', 1), name_of);
+        probe = m_blocks.find(name, [](uint32_t, std::string_view) { return false; });
+    }
+    m_blocks.add(probe, name_of);
     return block;
 }
 

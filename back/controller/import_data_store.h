@@ -38,11 +38,13 @@ private:
     bool m_more = true;
 };
 
-// An open-addressing index of numbered entries (fewer than s_capacity),
-// each found by its name. Each slot holds an entry + 1 (0 when free) with
-// some bits of its name's hash above it, so that a probe reads the name of
-// an entry only when those bits agree. The slots grow by half when more than
-// three quarters are used.
+// An open-addressing index of entries numbered from 0 in the order they are
+// added (fewer than s_capacity), each found by its name. Each slot holds an
+// entry + 1 (0 when free) with some bits of its name's hash above it, so that
+// a probe reads the name of an entry only when those bits agree. The slots
+// double when more than three quarters are used; the entries are then placed
+// again in the order of their numbers, so that their names, which lie in that
+// order in the text, are read one after the other rather than all over it.
 class IMPORT_NAME_INDEX
 {
 public:
@@ -67,28 +69,27 @@ public:
     {
         return probe.slot == nullptr || *probe.slot == 0 ? s_free : (*probe.slot & s_entry_mask) - 1;
     }
-    // Adds an entry of the name that find was given into the free slot it
-    // gave, growing first when needed; name_of(entry) gives an entry's name.
+    // Adds the next entry (numbered size()) under the name that find was
+    // given, into the free slot it gave, growing first when needed;
+    // name_of(entry) gives an entry's name.
     template <typename NAME_OF>
-    void add(PROBE probe, uint32_t entry, NAME_OF&& name_of)
+    void add(PROBE probe, NAME_OF&& name_of)
     {
         if (probe.slot == nullptr || (m_count + 1) * 4 > m_slots.size() * 3)
         {
-            std::vector<uint32_t> old(std::max<std::size_t>(16, m_slots.size() + m_slots.size() / 2));
-            old.swap(m_slots);
-            const auto never_equal = [](uint32_t, std::string_view) { return false; };
-            for (const uint32_t held : old)
-            {
-                if (held != 0)
-                {
-                    const std::string_view name = name_of((held & s_entry_mask) - 1);
-                    *find_hashed(std::hash<std::string_view>()(name), name, never_equal).slot = held;
-                }
-            }
-            probe.slot = find_hashed(probe.hash, std::string_view(), never_equal).slot;
+            rebuild(std::max<std::size_t>(16, 2 * m_slots.size()), name_of);
+            probe = find_hashed(probe.hash, std::string_view(), [](uint32_t, std::string_view) { return false; });
         }
-        *probe.slot = (tag(probe.hash) << s_entry_bits) | (entry + 1);
+        *probe.slot = (tag(probe.hash) << s_entry_bits) | (static_cast<uint32_t>(m_count) + 1);
         ++m_count;
+    }
+    // Takes room at once for that many entries in all, so that an index
+    // that would otherwise double many times is placed again only once.
+    template <typename NAME_OF>
+    void reserve(std::size_t entries, NAME_OF&& name_of)
+    {
+        if (entries * 4 > m_slots.size() * 3)
+            rebuild(entries * 4 / 3 + 1, name_of);
     }
     std::size_t size() const { return m_count; }
 
@@ -96,6 +97,20 @@ private:
     static constexpr uint32_t s_entry_bits = 21;
     static constexpr uint32_t s_entry_mask = (1U << s_entry_bits) - 1;
     static uint32_t tag(std::size_t hash) { return static_cast<uint32_t>(hash >> (64 - (32 - s_entry_bits))); }
+
+    // Slots of that count, with every entry placed again.
+    template <typename NAME_OF>
+    void rebuild(std::size_t slot_count, NAME_OF&& name_of)
+    {
+        std::vector<uint32_t>(slot_count).swap(m_slots);
+        for (uint32_t held = 0; held < m_count; ++held)
+        {
+            const std::string_view name = name_of(held);
+            const std::size_t hash = std::hash<std::string_view>()(name);
+            *find_hashed(hash, name, [](uint32_t, std::string_view) { return false; }).slot =
+                (tag(hash) << s_entry_bits) | (held + 1);
+        }
+    }
 
     template <typename EQUAL>
     PROBE find_hashed(std::size_t hash, std::string_view name, EQUAL&& equal) const

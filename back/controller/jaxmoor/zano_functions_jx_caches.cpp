@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <string_view>
 
 namespace
@@ -27,27 +28,39 @@ constexpr int64_t s_max_alms_per_lutram = 10;
 // The width of a LUTRAM that has all the logic cells it can use.
 constexpr int64_t s_full_lutram_width = 20;
 
-// The values of some keys in every line of a block, read in place in one
-// walk over its lines (a value with no text: the line lacks the key). They
-// are parsed key by key over all lines when asked for, so that a value that
-// does not parse fails where reading the block key by key would.
+// The values of some keys in every line of a block, copied in one walk over
+// its lines, each key's values together, so that reading them key by key
+// does not go over the whole text again for each key. They are parsed key by
+// key over all lines when asked for, so that a value that does not parse
+// fails where reading the block key by key would.
 class BLOCK_VALUES
 {
 public:
     BLOCK_VALUES(const IMPORT_DATA* data, const std::string& block_name, const std::vector<std::string>& keys)
-        : m_width(keys.size())
+        : m_columns(keys.size())
     {
         ZAN_ASSERT(data != nullptr);
-        m_values.reserve(data->get_num_lines_for_block(block_name) * m_width);
         data->visit_key_views(block_name, keys, [this](const IMPORT_DATA::KEY_VIEWS& values) {
-            for (const std::optional<std::string_view>& value : values)
-                m_values.push_back(value ? *value : std::string_view());
+            for (std::size_t key = 0; key < values.size(); ++key)
+            {
+                COLUMN& column = m_columns[key];
+                column.text.append(values[key].value_or(std::string_view()));
+                column.ends.push_back(column.text.size());
+                column.held.push_back(values[key].has_value());
+            }
+            ++m_size;
         });
     }
 
-    std::size_t size() const { return m_values.size() / m_width; }
-    bool holds(std::size_t line, std::size_t key) const { return text(line, key).data() != nullptr; }
-    std::string_view text(std::size_t line, std::size_t key) const { return m_values[line * m_width + key]; }
+    std::size_t size() const { return m_size; }
+    bool holds(std::size_t line, std::size_t key) const { return m_columns[key].held[line]; }
+    // The value of the key in the line; empty where the line lacks the key.
+    std::string_view text(std::size_t line, std::size_t key) const
+    {
+        const COLUMN& column = m_columns[key];
+        const std::size_t begin = line == 0 ? 0 : column.ends[line - 1];
+        return std::string_view(column.text).substr(begin, column.ends[line] - begin);
+    }
     // The key's value in every line, 0 where a line lacks it; true when some
     // line holds it.
     template <typename NUMBER>
@@ -73,8 +86,16 @@ public:
     }
 
 private:
-    std::size_t m_width;
-    std::vector<std::string_view> m_values;
+    // The values of one key, one after the other, each line's ending at its
+    // end (an empty value where the line lacks the key, as held tells).
+    struct COLUMN
+    {
+        std::string text;
+        std::vector<std::size_t> ends;
+        std::vector<bool> held;
+    };
+    std::vector<COLUMN> m_columns;
+    std::size_t m_size = 0;
 };
 
 // The keys a logic block's lines are read by: the count, the line's own clock
@@ -125,6 +146,12 @@ private:
     std::size_t m_line;
 };
 
+// A toggle rate over its clock rate; 0 without a clock rate.
+double toggle_ratio(double toggle_rate, int64_t clock_rate)
+{
+    return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
+}
+
 // The lines of a block: count, clock rate and toggle rate, in file order.
 struct RATE_LINES
 {
@@ -153,10 +180,8 @@ RATE_LINES read_rate_lines(const BLOCK_VALUES& values, bool use_busier_output)
         values.doubles(NREGOUT1_TOGGLE_RATE_KEY, toggle_rates1);
         for (std::size_t i = 0; i < lines.counts.size(); ++i)
         {
-            const auto ratio = [](double toggle_rate, int64_t clock_rate) {
-                return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
-            };
-            if (ratio(toggle_rates1[i], clock_rates1[i]) > ratio(lines.toggle_rates[i], lines.clock_rates[i]))
+            if (toggle_ratio(toggle_rates1[i], clock_rates1[i]) >
+                toggle_ratio(lines.toggle_rates[i], lines.clock_rates[i]))
             {
                 lines.clock_rates[i] = clock_rates1[i];
                 lines.toggle_rates[i] = toggle_rates1[i];
@@ -196,11 +221,6 @@ LUTRAM_IMPORT_INFO* find_lutram_info(LUTRAM_IMPORT_INFOS& infos, int64_t clock_r
     return found == infos.end() ? nullptr : &found->second;
 }
 
-double toggle_ratio(double toggle_rate, int64_t clock_rate)
-{
-    return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
-}
-
 void add_to_sum(std::map<int64_t, int64_t>& sums, int64_t key, int64_t count)
 {
     int64_t& sum = sums[key];
@@ -237,6 +257,8 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
     for (std::size_t i = 0; i < values.size(); ++i)
         routing_energies.push_back(routing_energy_of_line(ROUTING_LINE(values, i)));
 
+    // Each group is found by its name once; lines mostly share a few groups.
+    std::map<std::pair<int64_t, int64_t>, std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*> groups;
     for (std::size_t i = 0; i < lines.counts.size(); ++i)
     {
         const int64_t clock_rate = lines.clock_rates[i];
@@ -264,8 +286,10 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
                 : HELPERS::round_to_int64(static_cast<double>(toggle_rate) * 100.0 / static_cast<double>(clock_rate));
         ZAN_ASSERT(integer_percentage >= 0);
 
-        const std::string key = "freq" + std::to_string(clock_rate) + "perc" + std::to_string(integer_percentage);
-        table[key].emplace_back(count, routing_energies[i]);
+        std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*& group = groups[{clock_rate, integer_percentage}];
+        if (group == nullptr)
+            group = &table["freq" + std::to_string(clock_rate) + "perc" + std::to_string(integer_percentage)];
+        group->emplace_back(count, routing_energies[i]);
     }
 }
 
