@@ -882,6 +882,29 @@ void PE_MANAGER_JX::count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::st
     }
 }
 
+void PE_MANAGER_JX::collect_pin_requests(PIN_REQUESTS_BY_SUPPLY& requests)
+{
+    // The groups in the order count_pins_per_voltage visits them.
+    for (auto& config_type : m_power_elements)
+    {
+        for (auto& id_groups : config_type.second)
+        {
+            for (const PE_GROUP& group : id_groups.second)
+            {
+                const auto& pe = group.pe;
+                ZAN_ASSERT(pe != nullptr);
+                if (s_io_buffer_types.count(pe->get_type()) == 0 || group.instances == 0)
+                    continue;
+                for (const auto& [supply, voltage_mv] : pe->get_power_supplies())
+                {
+                    if (voltage_mv != 0)
+                        requests[supply].emplace_back(voltage_mv, group.instances);
+                }
+            }
+        }
+    }
+}
+
 void PE_MANAGER_JX::get_banks_per_package_net(BANKS_PER_PACKAGE_NET& banks, const std::string& supply_name)
 {
     PKG_NET_BLOCK_NETS block_nets;

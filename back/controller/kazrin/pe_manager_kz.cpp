@@ -862,14 +862,67 @@ int PE_MANAGER_KZ::get_pe_count_excluding_config_type(const std::string& config_
             return cached->second;
     }
     unsigned count = 0;
-    for (const auto& type : m_power_elements)
+    if (cache.active && config_type == get_thermal_calculations_config_type())
     {
-        if (type.first != config_type)
-            count += get_pe_count(type.first, pe_type_filter);
+        // The tree's own elements are left out: they may be read once for
+        // every count of the build.
+        if (!cache.has_instances_by_type)
+        {
+            for (const auto& [type_name, groups_by_id] : m_power_elements)
+            {
+                if (type_name == config_type)
+                    continue;
+                for (const auto& id_groups : groups_by_id)
+                {
+                    for (const PE_GROUP& group : id_groups.second)
+                    {
+                        ZAN_ASSERT(group.pe != nullptr);
+                        cache.instances_by_type[group.pe->get_type()] += group.instances;
+                    }
+                }
+            }
+            cache.has_instances_by_type = true;
+        }
+        for (const UTN_MICRO_TNODES_ENUM type : pe_type_filter)
+        {
+            const auto instances = cache.instances_by_type.find(type);
+            if (instances != cache.instances_by_type.end())
+                count += instances->second;
+        }
+    }
+    else
+    {
+        for (const auto& type : m_power_elements)
+        {
+            if (type.first != config_type)
+                count += get_pe_count(type.first, pe_type_filter);
+        }
     }
     if (cache.active)
         cache.pe_counts[key] = static_cast<int>(count);
     return static_cast<int>(count);
+}
+
+void PE_MANAGER_KZ::count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::string& supply_name)
+{
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    if (!cache.active)
+    {
+        PE_MANAGER_JX::count_pins_per_voltage(pins, supply_name);
+        return;
+    }
+    if (!cache.has_pin_requests)
+    {
+        collect_pin_requests(cache.pin_requests);
+        cache.has_pin_requests = true;
+    }
+    const auto requests = cache.pin_requests.find(PE_BASE::utn_get_micro_tnode_enum_from_string(supply_name));
+    if (requests == cache.pin_requests.end())
+        return;
+    // The same additions in the same order, so that the map's own order,
+    // which breaks ties in the allocation, is that of the full count.
+    for (const auto& [voltage_mv, instances] : requests->second)
+        pins[voltage_mv] += instances;
 }
 
 PE_MANAGER_KZ::BANK_SUPPLY_VOLTAGES PE_MANAGER_KZ::get_allocated_bank_voltages(const std::string& rail, int voltage_mv)
@@ -906,7 +959,19 @@ bool PE_MANAGER_KZ::hps_rail_shares_vccl(const std::string& rail_name,
 
 int PE_MANAGER_KZ::get_pdl_leakage_count(int pdl_node_type, const PDL_PE_COUNT& count)
 {
-    if (INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_disable_pdl_leakage))
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    bool disabled = false;
+    if (cache.active && cache.pdl_leakage_disabled >= 0)
+    {
+        disabled = cache.pdl_leakage_disabled == 1;
+    }
+    else
+    {
+        disabled = INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_disable_pdl_leakage);
+        if (cache.active)
+            cache.pdl_leakage_disabled = disabled ? 1 : 0;
+    }
+    if (disabled)
         return 0;
 
     // Wide arithmetic: a large count times its factor must not overflow.
