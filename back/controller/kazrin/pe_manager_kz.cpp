@@ -34,6 +34,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -512,14 +513,18 @@ void for_each_group_in_order(GROUPS_BY_TYPE& groups_by_type, VISIT visit)
     for (auto& type : groups_by_type)
         types.push_back(&type);
     std::sort(types.begin(), types.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    // The ids' entries themselves are sorted, so that no id is looked up
+    // again.
+    typedef typename std::remove_reference_t<decltype(types.front()->second)>::value_type ID_GROUPS;
+    std::vector<ID_GROUPS*> ids;
     for (auto* type : types)
     {
-        std::vector<uint32_t> ids;
-        for (const auto& id_groups : type->second)
-            ids.push_back(id_groups.first);
-        std::sort(ids.begin(), ids.end());
-        for (uint32_t id : ids)
-            for (auto& group : type->second.at(id))
+        ids.clear();
+        for (auto& id_groups : type->second)
+            ids.push_back(&id_groups);
+        std::sort(ids.begin(), ids.end(), [](const ID_GROUPS* a, const ID_GROUPS* b) { return a->first < b->first; });
+        for (ID_GROUPS* id_groups : ids)
+            for (auto& group : id_groups->second)
                 visit(type->first, group);
     }
 }
@@ -549,7 +554,8 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
         DOUBLE_TRIPLE* plain = nullptr;
         DOUBLE_TRIPLE* after_vid = nullptr;
     };
-    std::map<std::pair<UTN_MICRO_TNODES_ENUM, int>, RAIL_SLOT> slots;
+    // A type has few (rail, voltage) pairs: looked up in a short list.
+    std::vector<std::pair<std::pair<UTN_MICRO_TNODES_ENUM, int>, RAIL_SLOT>> slots;
     const std::string* slots_type = nullptr;
     kz_rails::for_each_group_in_order(m_power_elements, [&](const std::string& config_type, const PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
@@ -570,7 +576,15 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
                 load_external_rail_mapping();
                 mapping_loaded = true;
             }
-            const auto [found, added] = slots.try_emplace({rail, voltage_mv});
+            const std::pair<UTN_MICRO_TNODES_ENUM, int> rail_voltage(rail, voltage_mv);
+            auto found = std::find_if(slots.begin(), slots.end(),
+                                      [&rail_voltage](const auto& entry) { return entry.first == rail_voltage; });
+            const bool added = found == slots.end();
+            if (added)
+            {
+                slots.emplace_back(rail_voltage, RAIL_SLOT());
+                found = std::prev(slots.end());
+            }
             RAIL_SLOT& slot = found->second;
             if (added)
             {
@@ -916,13 +930,7 @@ void PE_MANAGER_KZ::count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::st
         collect_pin_requests(cache.pin_requests);
         cache.has_pin_requests = true;
     }
-    const auto requests = cache.pin_requests.find(PE_BASE::utn_get_micro_tnode_enum_from_string(supply_name));
-    if (requests == cache.pin_requests.end())
-        return;
-    // The same additions in the same order, so that the map's own order,
-    // which breaks ties in the allocation, is that of the full count.
-    for (const auto& [voltage_mv, instances] : requests->second)
-        pins[voltage_mv] += instances;
+    add_pin_requests(pins, cache.pin_requests, supply_name);
 }
 
 PE_MANAGER_KZ::BANK_SUPPLY_VOLTAGES PE_MANAGER_KZ::get_allocated_bank_voltages(const std::string& rail, int voltage_mv)
