@@ -250,24 +250,26 @@ std::string double_to_string(double value)
     return print_classic(value);
 }
 
+// Integers as the classic-locale stream prints them (no grouping): the
+// decimal digits std::to_string gives, without building a stream per value.
 std::string int_to_string(int value)
 {
-    return print_classic(value);
+    return std::to_string(value);
 }
 
 std::string long_to_string(int32_t value)
 {
-    return print_classic(value);
+    return std::to_string(value);
 }
 
 std::string int64_to_string(int64_t value)
 {
-    return print_classic(value);
+    return std::to_string(value);
 }
 
 std::string unsigned_to_string(unsigned int value)
 {
-    return print_classic(value);
+    return std::to_string(value);
 }
 
 std::string bool_to_string(bool value)

@@ -862,7 +862,26 @@ int PE_MANAGER_JX::get_package_hssi_channel_count()
 
 void PE_MANAGER_JX::count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::string& supply_name)
 {
-    const UTN_MICRO_TNODES_ENUM supply = PE_BASE::utn_get_micro_tnode_enum_from_string(supply_name);
+    PIN_REQUESTS_BY_SUPPLY requests;
+    collect_pin_requests(requests);
+    add_pin_requests(pins, requests, supply_name);
+}
+
+void PE_MANAGER_JX::add_pin_requests(PINS_PER_VOLTAGE& pins,
+                                     const PIN_REQUESTS_BY_SUPPLY& requests,
+                                     const std::string& supply_name)
+{
+    const auto supply = requests.find(PE_BASE::utn_get_micro_tnode_enum_from_string(supply_name));
+    if (supply == requests.end())
+        return;
+    // In the groups' order: the map's own order breaks ties in the
+    // allocation.
+    for (const auto& [voltage_mv, instances] : supply->second)
+        pins[voltage_mv] += instances;
+}
+
+void PE_MANAGER_JX::collect_pin_requests(PIN_REQUESTS_BY_SUPPLY& requests)
+{
     for (auto& config_type : m_power_elements)
     {
         for (auto& id_groups : config_type.second)
@@ -873,10 +892,11 @@ void PE_MANAGER_JX::count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::st
                 ZAN_ASSERT(pe != nullptr);
                 if (s_io_buffer_types.count(pe->get_type()) == 0 || group.instances == 0)
                     continue;
-                const PE_RAIL_VOLTAGES& supplies = pe->get_power_supplies();
-                const auto voltage = supplies.find(supply);
-                if (voltage != supplies.end() && voltage->second != 0)
-                    pins[voltage->second] += group.instances;
+                for (const auto& [supply, voltage_mv] : pe->get_power_supplies())
+                {
+                    if (voltage_mv != 0)
+                        requests[supply].emplace_back(voltage_mv, group.instances);
+                }
             }
         }
     }

@@ -224,7 +224,17 @@ public:
                                 int default_voltage_mv);
     // Adds the instances of every I/O buffer group powered by the supply
     // (above 0 mV, more than 0 instances) to the entry of its voltage.
-    void count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::string& supply_name);
+    virtual void count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::string& supply_name);
+    // Per supply, the (voltage, instances) of the I/O buffer groups powered
+    // by it (above 0 mV, more than 0 instances), in the groups' order: one
+    // pass over the groups for every supply.
+    typedef std::unordered_map<UTN_MICRO_TNODES_ENUM, std::vector<std::pair<int, unsigned>>> PIN_REQUESTS_BY_SUPPLY;
+    void collect_pin_requests(PIN_REQUESTS_BY_SUPPLY& requests);
+    // Adds the supply's requests to the entries of their voltages, in their
+    // order.
+    static void add_pin_requests(PINS_PER_VOLTAGE& pins,
+                                 const PIN_REQUESTS_BY_SUPPLY& requests,
+                                 const std::string& supply_name);
     // The lower-case banks of every block-side net of the supply's package
     // nets (supply_name in lower case).
     void get_banks_per_package_net(BANKS_PER_PACKAGE_NET& banks, const std::string& supply_name);

@@ -34,6 +34,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -512,14 +513,18 @@ void for_each_group_in_order(GROUPS_BY_TYPE& groups_by_type, VISIT visit)
     for (auto& type : groups_by_type)
         types.push_back(&type);
     std::sort(types.begin(), types.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    // The ids' entries themselves are sorted, so that no id is looked up
+    // again.
+    typedef typename std::remove_reference_t<decltype(types.front()->second)>::value_type ID_GROUPS;
+    std::vector<ID_GROUPS*> ids;
     for (auto* type : types)
     {
-        std::vector<uint32_t> ids;
-        for (const auto& id_groups : type->second)
-            ids.push_back(id_groups.first);
-        std::sort(ids.begin(), ids.end());
-        for (uint32_t id : ids)
-            for (auto& group : type->second.at(id))
+        ids.clear();
+        for (auto& id_groups : type->second)
+            ids.push_back(&id_groups);
+        std::sort(ids.begin(), ids.end(), [](const ID_GROUPS* a, const ID_GROUPS* b) { return a->first < b->first; });
+        for (ID_GROUPS* id_groups : ids)
+            for (auto& group : id_groups->second)
                 visit(type->first, group);
     }
 }
@@ -549,7 +554,8 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
         DOUBLE_TRIPLE* plain = nullptr;
         DOUBLE_TRIPLE* after_vid = nullptr;
     };
-    std::map<std::pair<UTN_MICRO_TNODES_ENUM, int>, RAIL_SLOT> slots;
+    // A type has few (rail, voltage) pairs: looked up in a short list.
+    std::vector<std::pair<std::pair<UTN_MICRO_TNODES_ENUM, int>, RAIL_SLOT>> slots;
     const std::string* slots_type = nullptr;
     kz_rails::for_each_group_in_order(m_power_elements, [&](const std::string& config_type, const PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
@@ -570,7 +576,15 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
                 load_external_rail_mapping();
                 mapping_loaded = true;
             }
-            const auto [found, added] = slots.try_emplace({rail, voltage_mv});
+            const std::pair<UTN_MICRO_TNODES_ENUM, int> rail_voltage(rail, voltage_mv);
+            auto found = std::find_if(slots.begin(), slots.end(),
+                                      [&rail_voltage](const auto& entry) { return entry.first == rail_voltage; });
+            const bool added = found == slots.end();
+            if (added)
+            {
+                slots.emplace_back(rail_voltage, RAIL_SLOT());
+                found = std::prev(slots.end());
+            }
             RAIL_SLOT& slot = found->second;
             if (added)
             {
@@ -862,14 +876,61 @@ int PE_MANAGER_KZ::get_pe_count_excluding_config_type(const std::string& config_
             return cached->second;
     }
     unsigned count = 0;
-    for (const auto& type : m_power_elements)
+    if (cache.active && config_type == get_thermal_calculations_config_type())
     {
-        if (type.first != config_type)
-            count += get_pe_count(type.first, pe_type_filter);
+        // The tree's own elements are left out: they may be read once for
+        // every count of the build.
+        if (!cache.has_instances_by_type)
+        {
+            for (const auto& [type_name, groups_by_id] : m_power_elements)
+            {
+                if (type_name == config_type)
+                    continue;
+                for (const auto& id_groups : groups_by_id)
+                {
+                    for (const PE_GROUP& group : id_groups.second)
+                    {
+                        ZAN_ASSERT(group.pe != nullptr);
+                        cache.instances_by_type[group.pe->get_type()] += group.instances;
+                    }
+                }
+            }
+            cache.has_instances_by_type = true;
+        }
+        for (const UTN_MICRO_TNODES_ENUM type : pe_type_filter)
+        {
+            const auto instances = cache.instances_by_type.find(type);
+            if (instances != cache.instances_by_type.end())
+                count += instances->second;
+        }
+    }
+    else
+    {
+        for (const auto& type : m_power_elements)
+        {
+            if (type.first != config_type)
+                count += get_pe_count(type.first, pe_type_filter);
+        }
     }
     if (cache.active)
         cache.pe_counts[key] = static_cast<int>(count);
     return static_cast<int>(count);
+}
+
+void PE_MANAGER_KZ::count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::string& supply_name)
+{
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    if (!cache.active)
+    {
+        PE_MANAGER_JX::count_pins_per_voltage(pins, supply_name);
+        return;
+    }
+    if (!cache.has_pin_requests)
+    {
+        collect_pin_requests(cache.pin_requests);
+        cache.has_pin_requests = true;
+    }
+    add_pin_requests(pins, cache.pin_requests, supply_name);
 }
 
 PE_MANAGER_KZ::BANK_SUPPLY_VOLTAGES PE_MANAGER_KZ::get_allocated_bank_voltages(const std::string& rail, int voltage_mv)
@@ -906,7 +967,19 @@ bool PE_MANAGER_KZ::hps_rail_shares_vccl(const std::string& rail_name,
 
 int PE_MANAGER_KZ::get_pdl_leakage_count(int pdl_node_type, const PDL_PE_COUNT& count)
 {
-    if (INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_disable_pdl_leakage))
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    bool disabled = false;
+    if (cache.active && cache.pdl_leakage_disabled >= 0)
+    {
+        disabled = cache.pdl_leakage_disabled == 1;
+    }
+    else
+    {
+        disabled = INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_disable_pdl_leakage);
+        if (cache.active)
+            cache.pdl_leakage_disabled = disabled ? 1 : 0;
+    }
+    if (disabled)
         return 0;
 
     // Wide arithmetic: a large count times its factor must not overflow.

@@ -371,6 +371,9 @@ public:
     // The sum of the instance counts of the matching groups of every
     // configuration type but config_type.
     int get_pe_count_excluding_config_type(const std::string& config_type, const PE_TYPE_FILTER& pe_type_filter);
+    // While a leakage tree is built, from the pin requests read once for the
+    // build, added up in the order of the full count; else the full count.
+    void count_pins_per_voltage(PINS_PER_VOLTAGE& pins, const std::string& supply_name) override;
     // Whether the HPS rail takes the core rail's voltage: one of the four HPS
     // rails, and the configuration's ("main", field_name) holds 0.
     static bool hps_rail_shares_vccl(const std::string& rail_name,
@@ -619,6 +622,17 @@ private:
         XCVR_DIE_RAIL_VOLTAGES powered_xcvr_dies;
         std::map<std::pair<std::string, int>, BANK_SUPPLY_VOLTAGES> bank_voltages;
         std::map<std::pair<std::string, std::set<UTN_MICRO_TNODES_ENUM>>, int> pe_counts;
+        // The I/O pins asking for each supply, read in one pass at the first
+        // pin count (the tree's own elements are no I/O buffers).
+        bool has_pin_requests = false;
+        PIN_REQUESTS_BY_SUPPLY pin_requests;
+        // The instances per element type over every configuration type but
+        // the tree's own, read in one pass at the first count that leaves
+        // the tree's type out.
+        bool has_instances_by_type = false;
+        std::unordered_map<UTN_MICRO_TNODES_ENUM, unsigned> instances_by_type;
+        // The "disable_pdl_leakage" switch, read once per build.
+        int pdl_leakage_disabled = -1;
     };
     LEAKAGE_BUILD_CACHE m_leakage_build_cache;
 

@@ -350,15 +350,23 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
     }
 
     // Names are interned: each heat source is looked up among the dies once.
+    // Neighbouring groups mostly share their heat source: the last answer is
+    // kept at hand.
     std::unordered_map<PE_GLOBAL_HEAT_SOURCE, bool> die_of_heat_source;
-    const auto on_xcvr_die = [&xcvr_die_names, &die_of_heat_source](const PE_GROUP& group) {
+    PE_GLOBAL_HEAT_SOURCE last_hs = PE_GLOBAL_HEAT_SOURCE_INVALID;
+    bool last_on_die = false;
+    const auto on_xcvr_die = [&](const PE_GROUP& group) {
         const PE_GLOBAL_HEAT_SOURCE& hs = group.pe->get_global_heat_source();
         if (hs == PE_GLOBAL_HEAT_SOURCE_INVALID)
             return false;
+        if (hs == last_hs)
+            return last_on_die;
         const auto [known, added] = die_of_heat_source.try_emplace(hs, false);
         if (added)
             known->second = std::find(xcvr_die_names.begin(), xcvr_die_names.end(), hs.str()) != xcvr_die_names.end();
-        return known->second;
+        last_hs = hs;
+        last_on_die = known->second;
+        return last_on_die;
     };
     // Configuration types by name, ids ascending, groups in order: when
     // groups on one die draw different voltages, the last one visited wins
