@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace
@@ -332,6 +333,19 @@ std::string FIELD_TYPE_DESCRIPTION::get_user_string_for_value(const FIELD_VALUE&
             return text;
     }
     return std::string();
+}
+
+std::string FIELD_TYPE_DESCRIPTION::get_entered_user_string(const std::string& text) const
+{
+    const std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(get_data_type());
+    if (!value->set_value_from_string(text, /*throw_on_error=*/false))
+        return text;
+    for (const auto& allowed : m_allowed_values)
+    {
+        if (*allowed == *value && !allowed->get_user_string().empty())
+            return allowed->get_user_string();
+    }
+    return text;
 }
 
 void FIELD_TYPE_DESCRIPTION::to_json(JSON_WRITER& writer) const

@@ -127,6 +127,11 @@ public:
     std::string convert_user_string(MODEL* zan_model, const std::string& user_string, int row) const;
     // The user string shown for a value; empty when there is none.
     std::string get_user_string_for_value(const FIELD_VALUE& value) const;
+    // The user string that an entered cell text leaves on the field: the
+    // text, unless it is the value of a listed choice with a user string of
+    // its own, which the field then carries as if that had been chosen (a
+    // transceiver die entered as "0" is the die "XCVR_0" everywhere).
+    std::string get_entered_user_string(const std::string& text) const;
 
     // Checks a dropdown entry: the dropdown as get_dropdown_values gives it,
     // with a text that does not parse reported as invalid.

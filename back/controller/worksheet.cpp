@@ -398,7 +398,8 @@ void WORKSHEET::reset_row(const std::string& group_id, unsigned row)
             const int config_id = get_configuration_id(config_type, row);
             const std::string converted = description->convert_user_string(m_model, text, static_cast<int>(row));
             if (!text.empty() && !converted.empty())
-                m_pe_manager->update_field_value(config_type, static_cast<unsigned>(config_id), field, converted, text);
+                m_pe_manager->update_field_value(config_type, static_cast<unsigned>(config_id), field, converted,
+                                                 description->get_entered_user_string(text));
             m_changed_configurations[config_type].emplace(config_id, row);
         }
     }

@@ -247,7 +247,8 @@ void WORKSHEET::write_field_to_configurations(const FIELD_TYPE_ID& location, con
                 const std::string& text = range->get(0, 0);
                 const std::string converted = description.convert_user_string(m_model, text, 0);
                 if (!text.empty() && !converted.empty())
-                    m_pe_manager->update_field_value_all(config_type, field, converted, text);
+                    m_pe_manager->update_field_value_all(config_type, field, converted,
+                                                         description.get_entered_user_string(text));
                 m_rebuild_config_types.insert(config_type);
             }
             break;
@@ -271,7 +272,7 @@ void WORKSHEET::write_field_to_configurations(const FIELD_TYPE_ID& location, con
                                     text);
                 if (!text.empty() && !converted.empty() && !rule_text)
                     m_pe_manager->update_field_value(config_type, static_cast<unsigned>(config_id), field, converted,
-                                                     text);
+                                                     description.get_entered_user_string(text));
                 if (changed_rows == nullptr)
                     changed_rows = &m_changed_configurations[config_type];
                 changed_rows->emplace(config_id, row);
@@ -286,7 +287,8 @@ void WORKSHEET::write_field_to_configurations(const FIELD_TYPE_ID& location, con
                 const std::string& text = range->get(row, 0);
                 const std::string converted = description.convert_user_string(m_model, text, static_cast<int>(row));
                 if (!text.empty() && !converted.empty())
-                    m_pe_manager->update_field_value_per_supply(config_type, *supply, field, converted, text);
+                    m_pe_manager->update_field_value_per_supply(config_type, *supply, field, converted,
+                                                                description.get_entered_user_string(text));
             }
             m_rebuild_config_types.insert(config_type);
             break;

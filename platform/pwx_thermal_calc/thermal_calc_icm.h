@@ -90,6 +90,9 @@ public:
     // The die of that name; the model's defaults with a 1 x 1 grid for a die
     // the model does not name.
     const DIE& get_die(const PE_GLOBAL_HEAT_SOURCE& global) const;
+    // Whether the model names the die: a die it does not name is not one of
+    // the package's dice, and only takes the defaults.
+    bool has_die(const PE_GLOBAL_HEAT_SOURCE& global) const { return m_dice.count(global) != 0; }
 
     // The coverage of an element box on the die box of a global heat source:
     // the fraction of the element's area in each cell of the die's grid

@@ -38,6 +38,20 @@ void require_global_heat_source(const PE& element)
                                 PE_BASE::utn_get_micro_tnode_enum_string(element.get_type()),
                             __FILE__, __LINE__);
 }
+
+// A die that the package's thermal model does not name: its power would heat
+// a die of its own, apart from the package's dice, so the name is a fault of
+// the element's heat-source rule. Without a model nothing is placed.
+void require_die_of_model(const PE& element, const THERMAL_CALC_ICM& model)
+{
+    require_global_heat_source(element);
+    if (model.is_loaded() && !model.has_die(element.get_global_heat_source()))
+        throw ZAN_EXCEPTION("Global heat source '" + element.get_global_heat_source().str() + "' of PE " +
+                                PE_BASE::utn_get_micro_tnode_enum_string(element.get_top_level_type()) + ":" +
+                                PE_BASE::utn_get_micro_tnode_enum_string(element.get_type()) +
+                                " is not a die of the thermal model '" + model.get_id() + "'",
+                            __FILE__, __LINE__);
+}
 } // namespace kz_thermal
 } // namespace
 
@@ -105,6 +119,7 @@ void PE_MANAGER_KZ::fill_thermal_calc_power_function(const RAIL_MAP& rail_map, b
 {
     using namespace kz_thermal;
     THERMAL_CALC_POWER_FUNCTION& power_function = m_thermal_calc.get_power_function();
+    const THERMAL_CALC_ICM& model = m_thermal_calc.get_icm();
     power_function.clear();
     power_function.set_apply_margin(apply_margin);
 
@@ -125,7 +140,7 @@ void PE_MANAGER_KZ::fill_thermal_calc_power_function(const RAIL_MAP& rail_map, b
                     const double power = element.calculate_total_power(rail_map) * group.instances;
                     if (power <= 0.0)
                         continue;
-                    require_global_heat_source(element);
+                    require_die_of_model(element, model);
                     power_function.add_dynamic_power(heat_source_of(element), power);
                     continue;
                 }
@@ -136,10 +151,13 @@ void PE_MANAGER_KZ::fill_thermal_calc_power_function(const RAIL_MAP& rail_map, b
                 // its heat source: the solver answers for the sources it was
                 // given, so a placed one is entered with 0 W.
                 if (functions.empty() && element.get_global_heat_source() != PE_GLOBAL_HEAT_SOURCE_INVALID)
+                {
+                    require_die_of_model(element, model);
                     power_function.add_dynamic_power(heat_source_of(element), 0.0);
+                }
                 for (const PE_STATIC_POWER_FUNCTION& function : functions)
                 {
-                    require_global_heat_source(element);
+                    require_die_of_model(element, model);
                     power_function.add_leakage_function(heat_source_of(element), function.rail, function.a, function.b,
                                                         function.c);
                     if (function.rail != UTN_MICRO_TNODES_INVALID)

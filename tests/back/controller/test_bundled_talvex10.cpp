@@ -13,12 +13,14 @@
 #include "ini_settings.h"
 #include "jaxmoor/zano_functions_jx.h"
 #include "kazrin/io_constants_kz.h"
+#include "kazrin/pe_manager_kz.h"
 #include "model.h"
 #include "moravel_device_data.h"
 #include "pe_manager_interface.h"
 #include "pe_manager_pe.h"
 #include "pe_mapping_rules.h"
 #include "pe_type_id.h"
+#include "thermal_result.h"
 #include "translation_rule.h"
 #include "worksheet.h"
 #include "zan_architecture.h"
@@ -37,6 +39,9 @@
 #include "temp_dir.h"
 #include "zan_failure.h"
 
+#include "pwx_pe/pe.h"
+#include "pwx_thermal_calc/thermal_calc_icm.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -47,6 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -1149,9 +1155,9 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsTransceiverRows)
     // hard IP enabled. The lines name no die, channel or PMA setting: those
     // keep their defaults without a notice.
     const std::vector<std::vector<QString>> rows = {
-        {"1", "1", "10312.5", "Ethernet", "10GBASE-R", "RX", "0", "0", "Normal"},
-        {"2", "1", "25000", "Ethernet", "10GBASE-R", "TX", "0", "0", "Normal"},
-        {"3", "1", "8000", "PCI Express", "PCIe Gen3, hard IP", "Duplex", "0", "0", "Normal"},
+        {"1", "1", "10312.5", "Ethernet", "10GBASE-R", "RX", "XCVR_0", "0", "Normal"},
+        {"2", "1", "25000", "Ethernet", "10GBASE-R", "TX", "XCVR_0", "0", "Normal"},
+        {"3", "1", "8000", "PCI Express", "PCIe Gen3, hard IP", "Duplex", "XCVR_0", "0", "Normal"},
     };
     const std::vector<QString> ranges = {"XCVRModule",   "XCVRChannels",        "XCVRDataRate",
                                          "XCVRProtocol", "XCVRProtocolMode",    "XCVROpMode",
@@ -1753,8 +1759,8 @@ TEST_F(BundledTalvex10, TransceiverRowsTakeTheirPowerModesClockRatesBanksAndUtil
         return call.run(context, type)->value_to_string();
     };
     const std::string lc_top = "powermode_ac_clknet_hs_x1_lc_t";
-    EXPECT_EQ(bank(0, "global_hs", FIELD_DATA_TYPE::STRING), "0");
-    EXPECT_EQ(bank(3, "global_hs", FIELD_DATA_TYPE::STRING), "1");
+    EXPECT_EQ(bank(0, "global_hs", FIELD_DATA_TYPE::STRING), "XCVR_0");
+    EXPECT_EQ(bank(3, "global_hs", FIELD_DATA_TYPE::STRING), "XCVR_1");
     EXPECT_EQ(bank(3, "local_hs", FIELD_DATA_TYPE::STRING), "XHSSI_TILE_1");
     EXPECT_EQ(bank(1, "voltage", FIELD_DATA_TYPE::INT), "1120");
     EXPECT_EQ(bank(2, "voltage", FIELD_DATA_TYPE::INT), "1030");
@@ -2333,16 +2339,29 @@ TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGeneratio
         return result->value_to_string();
     };
 
-    // Channel elements of both generations: the die, and the channel of
-    // the row's first channel plus the element.
-    EXPECT_EQ(evaluate("top|eth_mac", "vl2_lane_a", RULE::GLOBAL_HS, 0), "0");
+    // Channel elements of both generations: the die, by the name that the
+    // device data and the thermal model give it, and the channel of the
+    // row's first channel plus the element. The die element of a row is on
+    // the same die as its channels.
+    EXPECT_EQ(evaluate("top|eth_mac", "velot_chan", RULE::GLOBAL_HS, 0), "XCVR_0");
+    EXPECT_EQ(evaluate("top|eth_mac", "vl2_lane_a", RULE::GLOBAL_HS, 0), "XCVR_0");
     EXPECT_EQ(evaluate("top|eth_mac", "vl2_lane_a", RULE::LOCAL_HS, 0), "HSSI_CH4");
-    EXPECT_EQ(evaluate("top|pcie_x8", "vl2_lane_a", RULE::GLOBAL_HS, 7), "1");
+    EXPECT_EQ(evaluate("top|pcie_x8", "velot_chan", RULE::GLOBAL_HS, 0), "XCVR_1");
+    EXPECT_EQ(evaluate("top|pcie_x8", "vl2_lane_a", RULE::GLOBAL_HS, 7), "XCVR_1");
     EXPECT_EQ(evaluate("top|pcie_x8", "vl2_lane_a", RULE::LOCAL_HS, 7), "HSSI_CH7");
-    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::GLOBAL_HS, 3), "1");
+    EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::GLOBAL_HS, 3), "XCVR_1");
     EXPECT_EQ(evaluate("top|eth_400g", "vl3_lane", RULE::LOCAL_HS, 3), "HSSI_CH11");
     // One AIB element per channel: channels 8 to 11 lie in region 1.
-    EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::GLOBAL_HS, 0), "1");
+    EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::GLOBAL_HS, 0), "XCVR_1");
+    // A die entered by its number, as a pasted cell holds it, is that die
+    // by its name, as one chosen from the list.
+    for (const auto& [entered, die] :
+         std::vector<std::pair<QString, std::string>>{{"1", "XCVR_1"}, {"XCVR_0", "XCVR_0"}, {"0", "XCVR_0"}})
+    {
+        edit("XCVRDieId", static_cast<int>(row_of_module.at("top|eth_mac")), entered);
+        EXPECT_EQ(evaluate("top|eth_mac", "velot_chan", RULE::GLOBAL_HS, 0), die) << entered.toStdString();
+        EXPECT_EQ(evaluate("top|eth_mac", "vl2_lane_a", RULE::GLOBAL_HS, 3), die) << entered.toStdString();
+    }
     EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::LOCAL_HS, 0), "HSSI_EHIP1");
     EXPECT_EQ(evaluate("top|eth_400g", "vt3aibadapt", RULE::LOCAL_HS, 3), "HSSI_EHIP1");
 
@@ -2412,13 +2431,13 @@ TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGeneratio
         return rules.instance_count->get_count(summary, nullptr, &pe_type, &design);
     };
     EXPECT_EQ(summary_count("ehip_core"), 1u);
-    EXPECT_EQ(summary_rule("ehip_core", true, 0), "0");
+    EXPECT_EQ(summary_rule("ehip_core", true, 0), "XCVR_0");
     EXPECT_EQ(summary_rule("ehip_core", false, 0), "HSSI_EHIP1");
     EXPECT_EQ(failure_message([&] { summary_rule("ehip_core", true, 1); }), "pe_index < ehip_global_ids.size()");
     EXPECT_EQ(summary_count("ptp_aib"), 2u);
     for (int pe_index : {0, 1})
     {
-        EXPECT_EQ(summary_rule("ptp_aib", true, pe_index), "0");
+        EXPECT_EQ(summary_rule("ptp_aib", true, pe_index), "XCVR_0");
         EXPECT_EQ(summary_rule("ptp_aib", false, pe_index), "HSSI_EHIP1");
     }
     EXPECT_EQ(failure_message([&] { summary_rule("ptp_aib", false, 2); }), "ehip_id < ehip_global_ids.size()");
@@ -2428,6 +2447,58 @@ TEST_F(BundledTalvex10, TransceiverElementsTakeTheirHeatSourcesAndThirdGeneratio
         EXPECT_EQ(architecture.get_configuration_mapping_rules(summary_type)->get_scope(PE_TYPE_ID("velot_chan", type)),
                   PE_SCOPE_GLOBAL)
             << type;
+
+    // Every placed element of the transceiver page, of its device-wide
+    // summary and of the leakage tree is on a die that the part's thermal
+    // model names, so the solver heats the package's own dice with its power;
+    // the page's elements are on the two dice that its rows use.
+    auto& manager = dynamic_cast<PE_MANAGER_KZ&>(design);
+    const THERMAL_CALC_ICM model = THERMAL_CALC_ICM::load(manager.get_icm_id());
+    std::set<std::string> page_dice;
+    for (const std::string& config_type : {xcvr_type, summary_type, manager.get_thermal_calculations_config_type()})
+        for (const auto& [config_id, groups] : manager.get_power_elements().at(config_type))
+            for (const auto& group : groups)
+            {
+                const PE_GLOBAL_HEAT_SOURCE& die = group.pe->get_global_heat_source();
+                if (die == PE_GLOBAL_HEAT_SOURCE_INVALID && config_type != xcvr_type)
+                    continue;
+                EXPECT_TRUE(model.has_die(die))
+                    << config_type << " " << config_id << " " << group.pe->get_name() << ": '" << die.str() << "'";
+                if (config_type != manager.get_thermal_calculations_config_type())
+                    page_dice.insert(die.str());
+            }
+    EXPECT_EQ(page_dice, (std::set<std::string>{"XCVR_0", "XCVR_1"}));
+
+    // The solved power of a transceiver die holds the power of the rows on
+    // it, and more channels on die 1 heat die 1 by at least their power.
+    edit("Main_TjMode", 0, "Computed");
+    const THERMAL_RESULT& nominal = manager.get_thermal_result_set(THERMAL_LEVEL::NOM);
+    const auto of_die = [](const HEAT_SOURCE_VALUES& values, const char* die) {
+        return values.at(PE_HS_ID(PE_GLOBAL_HEAT_SOURCE(die), PE_LOCAL_HEAT_SOURCE(""), -1));
+    };
+    const auto row_power = [&](const char* module) {
+        return design.get_configuration(xcvr_type, row_of_module.at(module))
+            ->get_field_value(FIELD_TYPE_ID("xcvr", "power"))
+            ->get_value_double();
+    };
+    ASSERT_TRUE(nominal.thermal_solution_valid);
+    const double pcie_before = row_power("top|pcie_x8");
+    const double die1_before = of_die(nominal.powers_per_hs, "XCVR_1");
+    const double die1_temperature_before = of_die(nominal.temperatures_per_hs, "XCVR_1");
+    const double die0_before = of_die(nominal.powers_per_hs, "XCVR_0");
+    EXPECT_GT(pcie_before, 0.0);
+    EXPECT_GE(die1_before, pcie_before + row_power("top|eth_400g"));
+    EXPECT_GE(die0_before, row_power("top|eth_mac") + row_power("top|eth_100g"));
+    edit("XCVRChannels", static_cast<int>(row_of_module.at("top|pcie_x8")), "16");
+    ASSERT_TRUE(nominal.thermal_solution_valid);
+    const double added = row_power("top|pcie_x8") - pcie_before;
+    EXPECT_GT(added, 0.0);
+    const double die1_added = of_die(nominal.powers_per_hs, "XCVR_1") - die1_before;
+    EXPECT_GE(die1_added, added);
+    EXPECT_GT(of_die(nominal.temperatures_per_hs, "XCVR_1"), die1_temperature_before);
+    // Die 0 takes only the leakage of a warmer package.
+    EXPECT_LT(std::abs(of_die(nominal.powers_per_hs, "XCVR_0") - die0_before), 0.1 * die1_added);
+
     // Without the compact thermal model no auxiliary element is placed.
     edit("Main_CompactThermalMode", 0, "Custom theta values");
     EXPECT_EQ(summary_rule("velot_aux", true, 0), "");
@@ -2463,11 +2534,11 @@ TEST_F(BundledTalvex10, KazrinExportThirdGenerationChannelsGiveTheSameRowsInBoth
                                          "XCVROpMode",          "XCVRPcsWidth", "XCVRDieId",
                                          "XCVRStartingChannel", "XCVRTileType", "XCVRModulationMode"};
     const std::vector<std::vector<QString>> rows = {
-        {"1", "2", "20625", "Duplex", "64", "0", "0", "k4288a", "PAM4"},
-        {"2", "1", "12890.6", "TX", "40", "0", "4", "k4288a", "NRZ"},
-        {"3", "1", "10312.5", "RX", "32", "0", "4", "k4288a", "NRZ"},
-        {"4", "1", "10312.5", "TX", "32", "1", "2", "k4288a", "NRZ"},
-        {"5", "1", "10312.5", "RX", "32", "1", "3", "k4288a", "NRZ"},
+        {"1", "2", "20625", "Duplex", "64", "XCVR_0", "0", "k4288a", "PAM4"},
+        {"2", "1", "12890.6", "TX", "40", "XCVR_0", "4", "k4288a", "NRZ"},
+        {"3", "1", "10312.5", "RX", "32", "XCVR_0", "4", "k4288a", "NRZ"},
+        {"4", "1", "10312.5", "TX", "32", "XCVR_1", "2", "k4288a", "NRZ"},
+        {"5", "1", "10312.5", "RX", "32", "XCVR_1", "3", "k4288a", "NRZ"},
     };
     for (const std::string& file : files)
     {

@@ -717,7 +717,7 @@ TEST_F(BundledTalvex10OlderExport, EveryLineFillsItsRow)
         {"Clock", "ClockUtilization", {"3", "6", "1"}},
         {"XCVR", "XCVRChannels", {"1", "1", "1", "0"}},
         {"XCVR", "XCVRDataRate", {"10312.5", "8000", "25781.2"}},
-        {"XCVR", "XCVRDieId", {"0", "0", "1"}},
+        {"XCVR", "XCVRDieId", {"XCVR_0", "XCVR_0", "XCVR_1"}},
         {"XCVR", "XCVRStartingChannel", {"0", "4", "0"}},
         {"XCVR", "XCVRProtocolMode", {"10GBASE-R", "PCIe Gen3, hard IP", "Basic, PCS direct"}},
         {"XCVR", "XCVROpMode", {"Duplex", "Duplex", "RX"}},
@@ -939,7 +939,7 @@ TEST_F(BundledTalvex10Version7Export, EveryLineFillsItsRows)
         // receiver row, then a transmitter row.
         {"XCVR", "XCVRModule", {"1", "2", "3", "4", ""}},
         {"XCVR", "XCVROpMode", {"RX", "TX", "Duplex", "RX"}},
-        {"XCVR", "XCVRDieId", {"0", "0", "1", "0"}},
+        {"XCVR", "XCVRDieId", {"XCVR_0", "XCVR_0", "XCVR_1", "XCVR_0"}},
         {"XCVR", "XCVRStartingChannel", {"2", "2", "8", "6"}},
         // One voltage per die.
         {"XCVR", "XCVRVccerVoltage", {"1.12", "1.12", "1.03", "1.12"}},

@@ -82,7 +82,7 @@ TEST_F(BundledTalvex10PageChecks, TwoTransceiverRowsOnOneLocationUntilOneMoves)
     for (const std::string kind : {"RX", "TX"})
         for (const std::string location : {"8", "11"})
             EXPECT_NE(errors.find("ERROR: Multiple " + kind +
-                                  " channels placed on transceiver die 0, channel location " + location + "."),
+                                  " channels placed on transceiver die XCVR_0, channel location " + location + "."),
                       std::string::npos)
                 << errors;
     EXPECT_EQ(errors.find("channel location 7."), std::string::npos) << errors;
@@ -160,12 +160,15 @@ TEST_F(BundledTalvex10PageChecks, MoreFractionalPllsOnATransceiverDieThanItHolds
                std::to_string(blocks) + ", which exceeds the maximum allowed value of 8.";
     };
     // The sample's first PLL row: two fractional PLLs without a die.
+    // A die entered by its number is named by its die's name.
     const struct
     {
         const char* die;
+        const char* shown;
         int blocks;
         bool too_many;
-    } cases[] = {{"0", 8, false}, {"0", 9, true}, {"1", 9, true}, {"None", 9, true}, {"None", 2, false}};
+    } cases[] = {{"0", "XCVR_0", 8, false}, {"0", "XCVR_0", 9, true},  {"XCVR_1", "XCVR_1", 9, true},
+                 {"1", "XCVR_1", 9, true},  {"None", "None", 9, true}, {"None", "None", 2, false}};
     for (const auto& entry : cases)
     {
         SCOPED_TRACE(std::string(entry.die) + " " + std::to_string(entry.blocks));
@@ -175,7 +178,7 @@ TEST_F(BundledTalvex10PageChecks, MoreFractionalPllsOnATransceiverDieThanItHolds
         EXPECT_EQ(errors.find("Fractional PLL blocks") != std::string::npos, entry.too_many) << errors;
         if (entry.too_many)
         {
-            EXPECT_NE(errors.find(message(entry.die, entry.blocks)), std::string::npos) << errors;
+            EXPECT_NE(errors.find(message(entry.shown, entry.blocks)), std::string::npos) << errors;
         }
     }
     EXPECT_EQ(cell("PLL", "PLL_Errors"), "Errors (0)");
@@ -312,26 +315,26 @@ TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt
          {{"XCVRVccerVoltage", 3, "1.03"}},
          "XCVR",
          "XCVR_Errors",
-         die_voltage_finding("1")},
+         die_voltage_finding("XCVR_1")},
         {"check_xcvr_velot_die_voltages, the same on the PLL page",
          {{"XCVRVccerVoltage", 3, "1.12"}},
          {{"XCVRVccerVoltage", 3, "1.03"}},
          "PLL",
          "PLL_Errors",
-         die_voltage_finding("1")},
+         die_voltage_finding("XCVR_1")},
         {"check_xcvr_velot_die_voltages, a fractional PLL on a die",
          {{"PLLUSERINPUT_XCVR_DIE", 0, "0"}},
          {{"PLLUSERINPUT_XCVR_DIE", 0, "None"}},
          "XCVR",
          "XCVR_Errors",
-         die_voltage_finding("0")},
+         die_voltage_finding("XCVR_0")},
         // Row 3 puts 8 second-generation channels on die 1, which holds 24.
         {"pe_count_per_global_hs_less_than_max",
          {{"XCVRChannels", 2, "25"}},
          {{"XCVRChannels", 2, "8"}},
          "XCVR",
          "XCVR_Errors",
-         "ERROR: Transceiver die 1 uses 25 channels, which exceeds the maximum allowed value of 24"},
+         "ERROR: Transceiver die XCVR_1 uses 25 channels, which exceeds the maximum allowed value of 24"},
         // Row 3 moved to start at channel 20 keeps its 8 channels, 4 of them
         // beyond the die's last channel, 23.
         {"check_xcvr_channels_within_die",
@@ -339,7 +342,7 @@ TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt
          {{"XCVRStartingChannel", 2, "0"}},
          "XCVR",
          "XCVR_Errors",
-         "ERROR: Row 3 places channels 20 to 27 on transceiver die 1, which has channels 0 to 23."},
+         "ERROR: Row 3 places channels 20 to 27 on transceiver die XCVR_1, which has channels 0 to 23."},
     };
     for (const BROKEN_SAMPLE_CASE& test : cases)
     {

@@ -464,7 +464,7 @@ TEST_F(BundledTalvex10XcvrBlocks, TheBankClocksStandOnTheDieOfTheirBank)
             names.push_back(pe->get_global_heat_source().str());
         return names;
     };
-    const std::vector<std::string> expected = {"0", "0", "1", "1"};
+    const std::vector<std::string> expected = {"XCVR_0", "XCVR_0", "XCVR_1", "XCVR_1"};
     EXPECT_EQ(dice(), expected);
     edit("XCVRStartingChannel", 2, "20");
     EXPECT_EQ(dice(), expected);

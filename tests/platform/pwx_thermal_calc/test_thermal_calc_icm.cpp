@@ -76,7 +76,12 @@ TEST(ThermalCalcIcm, ReadsDiceWithTheirOwnValuesOverTheDefaults)
     EXPECT_EQ(side.grid_x, 2);
     EXPECT_EQ(side.grid_y, 2);
 
-    // A die the model does not name: the defaults on one cell.
+    // A die the model does not name: the defaults on one cell, and not one
+    // of the model's dice.
+    EXPECT_TRUE(model.has_die(global("u0")));
+    EXPECT_TRUE(model.has_die(global("u1")));
+    EXPECT_FALSE(model.has_die(global("u7")));
+    EXPECT_FALSE(model.has_die(global("U1")));
     const THERMAL_CALC_ICM::DIE& other = model.get_die(global("u7"));
     EXPECT_DOUBLE_EQ(other.psi_jc, 0.2);
     EXPECT_DOUBLE_EQ(other.spreading, 0.5);

@@ -329,6 +329,44 @@ TEST_F(PeManagerKzThermal, FillFailsOnAMissingGlobalHeatSource)
     }
 }
 
+// The thermal model names the package's dice: a heat source it does not name
+// (a bare die number, a misspelt die) would heat a die of its own, so the fill
+// refuses it, for design and leakage elements alike; the named dice pass.
+TEST_F(PeManagerKzThermal, FillFailsOnADieTheThermalModelDoesNotName)
+{
+    struct CASE
+    {
+        std::string config_type;
+        std::string global;
+        bool with_supply;
+        std::string failure; // empty: accepted
+    };
+    const std::string unnamed =
+        "' of PE lab:lab is not a die of the thermal model '" + PE_MANAGER_KZ::s_default_icm_id + "'";
+    const CASE cases[] = {
+        {"logic", "XCVR_1", true, ""},
+        {"logic", "HBM_TOP0", true, ""},
+        {s_main_type, "XCVR_3", true, ""},
+        {"logic", "1", true, "Global heat source '1" + unnamed},
+        {"logic", "xcvr_0", true, "Global heat source 'xcvr_0" + unnamed},
+        {s_main_type, "0", true, "Global heat source '0" + unnamed},
+        // A leakage element without functions still takes its die's
+        // temperature, so its die must be one of the model's too.
+        {s_main_type, "XCVR_9", false, "Global heat source 'XCVR_9" + unnamed},
+    };
+    for (const CASE& c : cases)
+    {
+        KZ_THERMAL_TEST_MANAGER manager;
+        manager.select(true);
+        manager.add_group("logic", 1, "u0", "LAB");
+        manager.add_group(c.config_type, 1, c.global, "HSSI", c.with_supply);
+        if (c.failure.empty())
+            EXPECT_NO_THROW(manager.fill()) << c.config_type << " " << c.global;
+        else
+            expect_failure([&] { manager.fill(); }, c.failure);
+    }
+}
+
 TEST_F(PeManagerKzThermal, TemperaturesGoToTheLeakageElementsOnly)
 {
     KZ_THERMAL_TEST_MANAGER manager;

@@ -126,8 +126,8 @@ void expect_sample_rows(const std::function<const std::string&(const std::string
                                              "XCVRDfeFixedTaps",    "XCVRPostTap",  "XCVRTileType", "XCVRProtMode",
                                              "XCVRPcsHipMode"};
     typedef std::vector<std::string> ROW;
-    ROW ethernet_rx = {"Ethernet", "0",   "12",     "40",    "Normal", "Floating Taps",
-                       "Disabled", "Off", "k4272a", "Basic", "None"};
+    ROW ethernet_rx = {"Ethernet", "XCVR_0", "12",     "40",    "Normal", "Floating Taps",
+                       "Disabled", "Off",    "k4272a", "Basic", "None"};
     ROW ethernet_tx = ethernet_rx;
     ethernet_tx[7] = "On";
     ROW ethernet_rx_2 = ethernet_rx;
@@ -135,11 +135,12 @@ void expect_sample_rows(const std::function<const std::string&(const std::string
     ethernet_rx_2[2] = ethernet_tx_2[2] = "13";
     std::vector<ROW> pcie;
     for (const char* channel : {"6", "7", "8", "9"})
-        pcie.push_back({"PCI Express", "0", channel, "64", "Normal", "Fixed Tap 1", "Enabled", "Off", "k4272a",
+        pcie.push_back({"PCI Express", "XCVR_0", channel, "64", "Normal", "Fixed Tap 1", "Enabled", "Off", "k4272a",
                         "PCIe Gen3 Hard IP", "PCIe Gen3"});
-    const ROW interlaken = {"Custom",   "1",   "12",     "40",    "Low Latency", "CDR Mode",
-                            "Disabled", "Off", "k4272a", "Basic", "None"};
-    const ROW gige = {"Ethernet", "1", "20", "32", "Bypass", "Disabled", "Disabled", "Off", "k4272a", "Basic", "None"};
+    const ROW interlaken = {"Custom",   "XCVR_1", "12",     "40",    "Low Latency", "CDR Mode",
+                            "Disabled", "Off",    "k4272a", "Basic", "None"};
+    const ROW gige = {"Ethernet", "XCVR_1", "20",     "32",    "Bypass", "Disabled",
+                      "Disabled", "Off",    "k4272a", "Basic", "None"};
     const std::vector<ROW> rows = {ethernet_rx, ethernet_tx, ethernet_rx_2, ethernet_tx_2, pcie[0], pcie[1],
                                    pcie[2],     pcie[3],     interlaken,    interlaken,    gige};
     for (unsigned row = 0; row < rows.size(); ++row)
