@@ -205,7 +205,7 @@ std::string FIELD_VALUE::get_user_string_or_value() const
 
 double FIELD_VALUE::get_numeric_value() const
 {
-    switch (m_type)
+    switch (get_type())
     {
     case FIELD_DATA_TYPE::INT:
         return get_value_int();

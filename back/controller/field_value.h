@@ -2,6 +2,9 @@
 
 #include "field_data_type.h"
 
+#include <boost/smart_ptr/intrusive_ptr.hpp>
+#include <boost/smart_ptr/intrusive_ref_counter.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,7 +98,7 @@ public:
     // result = this + rhs, stored through result's own setter.
     virtual void add(const FIELD_VALUE& rhs, FIELD_VALUE& result) const = 0;
 
-    FIELD_DATA_TYPE get_type() const { return m_type; }
+    FIELD_DATA_TYPE get_type() const { return static_cast<FIELD_DATA_TYPE>(m_type); }
 
     // Attaches a user string: the empty text and the value's own text are
     // ignored; a second, different user string is refused.
@@ -132,22 +135,27 @@ public:
     static const char* get_data_type_name(FIELD_DATA_TYPE type);
 
 protected:
-    explicit FIELD_VALUE(FIELD_DATA_TYPE type) : m_type(type) {}
+    explicit FIELD_VALUE(FIELD_DATA_TYPE type) : m_type(static_cast<uint8_t>(type)) {}
     FIELD_VALUE(const FIELD_VALUE& other) = default;
     FIELD_VALUE& operator=(const FIELD_VALUE& other) = delete;
 
     // The validation lists of a value: the user strings here, the values in
     // the typed class's lists derived from this. Never changed once made,
     // so that the copies of a value share them; null when there are none.
-    struct VALIDATION_LISTS
+    // A value holds them through one word, as a large design holds many
+    // values.
+    struct VALIDATION_LISTS : boost::intrusive_ref_counter<VALIDATION_LISTS>
     {
+        virtual ~VALIDATION_LISTS() = default;
         std::vector<std::string> user_strings;
     };
 
     std::string m_user_string;
-    std::shared_ptr<const VALIDATION_LISTS> m_validation_lists;
+    boost::intrusive_ptr<const VALIDATION_LISTS> m_validation_lists;
     bool m_no_value = false;
 
 private:
-    FIELD_DATA_TYPE m_type;
+    // The FIELD_DATA_TYPE in the byte beside the flag above, so that the
+    // value of a typed class starts right after them.
+    uint8_t m_type;
 };

@@ -42,7 +42,7 @@ public:
         if (validation_list.empty() && validation_user_string_list.empty())
             return;
         check_validation_lists(validation_list, validation_user_string_list);
-        auto lists = std::make_shared<TYPED_LISTS>();
+        boost::intrusive_ptr<TYPED_LISTS> lists(new TYPED_LISTS);
         lists->values = std::move(validation_list);
         lists->user_strings = std::move(validation_user_string_list);
         m_validation_lists = std::move(lists);
@@ -64,7 +64,7 @@ public:
         ZAN_ASSERT((src.get_type() == this->get_type()));
         const FIELD_VALUE_TYPED& typed_src = same_kind(src);
         // Copies first: src may be this value.
-        const std::shared_ptr<const VALIDATION_LISTS> lists = typed_src.m_validation_lists;
+        const boost::intrusive_ptr<const VALIDATION_LISTS> lists = typed_src.m_validation_lists;
         m_value = typed_src.m_value;
         m_user_string = typed_src.m_user_string;
         m_no_value = typed_src.m_no_value;

@@ -214,6 +214,7 @@ void PE::annotate_power()
     std::unordered_map<UTN_MICRO_TNODES_ENUM, double> annotated_static;
     std::map<RAIL_PORT, double> annotated_dynamic;
     std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>> annotated_rail_dynamic;
+    annotated_rail_dynamic.reserve(m_supplies.size());
     // The dynamic terms at the own voltages are those the total keeps.
     const std::vector<double>& terms = own_dynamic_terms();
     size_t term = 0;
@@ -235,6 +236,14 @@ void PE::annotate_power()
     m_annotated_static.assign(annotated_static.begin(), annotated_static.end());
     m_annotated_dynamic.assign(annotated_dynamic.begin(), annotated_dynamic.end());
     m_annotated_rail_dynamic.swap(annotated_rail_dynamic);
+    // An element is annotated once its inputs are set: the lists that grew
+    // one entry at a time keep what they hold and no more, as a large
+    // design keeps tens of thousands of elements.
+    m_supplies_by_rail.shrink_to_fit();
+    m_port_names.shrink_to_fit();
+    m_port_rates.shrink_to_fit();
+    m_ports.shrink_to_fit();
+    trim_attributes();
 }
 
 double PE::get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const

@@ -82,6 +82,8 @@ public:
 protected:
     // The type starts as the top-level type.
     PE_BASE(UTN_MICRO_TNODES_ENUM top_level_type, PE_BASE* parent);
+    // Gives back the room the attributes grew into beyond what they hold.
+    void trim_attributes() { m_attributes.shrink_to_fit(); }
 
 private:
     UTN_MICRO_TNODES_ENUM m_type;

@@ -478,6 +478,103 @@ TEST_F(BundledTalvex10Export, PllLinesFillTheOutputFrequencyAndCounterColumns)
     }
 }
 
+// The HPS core voltage of the HPS page comes from the rail VCCL_HPS of the
+// export's rail voltages, in both layouts; every part number of the family
+// marks a device with the hard processor, so a file without the rail keeps
+// the page's default and says so on the HPS page.
+TEST_F(BundledTalvex10Export, TheHpsCoreVoltageComesFromItsRailVoltage)
+{
+    struct CASE
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> changes; // in the sample's text
+        const char* voltage;
+        bool notice;
+    };
+    const std::string version = "ZANTHEM_FILE_FORMAT_VERSION,";
+    const std::vector<CASE> cases = {
+        {"sample", {}, "0.85 V", false},
+        {"another voltage", {{",VCCL_HPS,0.85", ",VCCL_HPS,0.9"}}, "0.90 V", false},
+        {"older layout", {{version + "15", version + "12"}, {",VCCL_HPS,0.85", ",VCCL_HPS,0.9"}}, "0.90 V", false},
+        {"no such rail", {{",VCCL_HPS,0.85", ""}}, "0.85 V", true},
+    };
+    const std::string notice = "Error importing a valid value. Field \"HPS Core Voltage\"";
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string sample = read_file(s_sample);
+        for (const auto& [from, to] : c.changes)
+        {
+            const std::size_t at = sample.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            sample.replace(at, from.size(), to);
+        }
+        ASSERT_TRUE(open(m_work.write("hps_rail.mwtr", sample)));
+        const std::vector<std::string> displays = take_displays();
+        const std::string report = displays.empty() ? std::string() : displays.front();
+        EXPECT_EQ(text("HPS", "HPS_VCCL_HPSVoltage"), c.voltage);
+        EXPECT_EQ(report.find(notice) != std::string::npos, c.notice) << report;
+        if (c.notice)
+        {
+            EXPECT_NE(report.find("Import Warnings on HPS worksheet."), std::string::npos) << report;
+        }
+        // The processor stays off: the voltage moves no figure.
+        EXPECT_EQ(text("HPS", "HPS_SWITCH"), "Off");
+    }
+}
+
+// The I/O rows show whether their standard is differential and takes two
+// pins per signal, as the family's device data says for each standard of the
+// page: the LVDS pads and the SERDES channels do, the single-ended pads and
+// the memory lane (the default standard) do not. Changing the standard of a
+// row changes both.
+TEST_F(BundledTalvex10Export, IoRowsShowTheDifferentialAndTwoPinFlagsOfTheirStandard)
+{
+    ASSERT_TRUE(open(s_sample));
+    take_displays();
+    const std::vector<std::string> standards = {"1.8 V", "LVDS", "1.8 V", "1.8 V", "1.2 V", "1.2 V", "LVDS", "LVDS"};
+    const std::vector<std::string> flags = {"false", "true", "false", "false", "false", "false", "true", "true"};
+    for (std::size_t row = 0; row < standards.size(); ++row)
+    {
+        const int r = static_cast<int>(row);
+        EXPECT_EQ(text("IO", "IOUSERINPUT_IO_STANDARD", r), standards[row]) << row;
+        EXPECT_EQ(text("IO", "IOIsDifferential", r), flags[row]) << row;
+        EXPECT_EQ(text("IO", "IOIsDualPin", r), flags[row]) << row;
+    }
+    for (const auto& [standard, flag] : std::vector<std::pair<std::string, std::string>>{
+             {"LVDS", "true"}, {"3.0-V LVTTL", "false"}, {"1.5 V", "false"}})
+    {
+        SCOPED_TRACE(standard);
+        edit("IOUSERINPUT_IO_STANDARD", 0, QString::fromStdString(standard));
+        EXPECT_EQ(text("IO", "IOIsDifferential", 0), flag);
+        EXPECT_EQ(text("IO", "IOIsDualPin", 0), flag);
+        EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+    }
+}
+
+// A standard the page does not know never reaches the row, so the flags are
+// always found: an imported one falls back to the default standard with a
+// notice, an entered one is refused; the estimate goes on.
+TEST_F(BundledTalvex10Export, AnUnknownIoStandardLeavesARowWithFlags)
+{
+    ASSERT_TRUE(open_changed_sample({"I/O pad#io_standard,1.2 V", "I/O pad#io_standard,SSTL-12"}));
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_NE(displays.front().find("Row 5: Input field \"I/O Standard\" had an invalid import value of \"SSTL-12\". "
+                                    "The field was defaulted to a value of \"1.2 V\" instead."),
+              std::string::npos)
+        << displays.front();
+    EXPECT_EQ(text("IO", "IOUSERINPUT_IO_STANDARD", 4), "1.2 V");
+    EXPECT_EQ(text("IO", "IOIsDifferential", 4), "false");
+    EXPECT_EQ(text("IO", "IOIsDualPin", 4), "false");
+
+    edit("IOUSERINPUT_IO_STANDARD", 1, "SSTL-12");
+    EXPECT_EQ(text("IO", "IOUSERINPUT_IO_STANDARD", 1), "LVDS");
+    EXPECT_EQ(text("IO", "IOIsDifferential", 1), "true");
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+    EXPECT_GT(number("IO", "IOTotalPower"), 0.0);
+}
+
 // The transmitter VOD level of the second-generation lines: the level without
 // jitter compensation unless that is level 0, else the level with it; rows
 // without a transmitter keep the column's default (L5).
@@ -834,6 +931,8 @@ TEST_F(BundledTalvex10Version7Export, EveryLineFillsItsRows)
         {"Clock", "ClockGlobalEnable", {"100%", "100%", "100%", "100%", "100%"}},
         {"PLL", "PLLUSERINPUT_NUM_BLOCKS", {"1", "2"}},
         {"PLL", "PLLUSERINPUT_NUM_COUNTERS", {"3", "1"}},
+        // The rail voltage VCCL_HPS.
+        {"HPS", "HPS_VCCL_HPSVoltage", {"0.90 V"}},
         // -1 leaves the default.
         {"IO", "IOUSERINPUT_SLEW_RATE", {"1", "3 (fastest)"}},
         // The first channel receives and transmits at different rates: a

@@ -323,6 +323,16 @@ TEST(FieldValue, CloneIsEqualAndIndependent)
     EXPECT_EQ(copy->get_validation_list_int(), (std::vector<int>{1, 2}));
     EXPECT_EQ(copy->get_validation_user_strings(), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(original.get_validation_list_int(), (std::vector<int>{2, 3}));
+    // A copy outlives the value it was made from, lists included.
+    std::unique_ptr<FIELD_VALUE> survivor;
+    {
+        FIELD_VALUE_STRING made("b");
+        made.set_user_string("B");
+        made.set_validation_list_with_user_strings(std::vector<std::string>{"a", "b"}, {"A", "B"});
+        survivor = made.clone();
+    }
+    EXPECT_EQ(survivor->get_validation_list_string(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(survivor->get_user_string_or_value(), "B");
 
     for (const TYPE type : {TYPE::STRING, TYPE::BOOL, TYPE::PERCENT, TYPE::LONG64, TYPE::UNSIGNED_INT})
     {
