@@ -12,8 +12,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+class FIELD_VALUE;
 class MESSAGE;
 class PE_MANAGER_INTERFACE;
 class RANGE;
@@ -225,9 +227,18 @@ public:
     static std::string get_save_version(const std::string& debug_family_name);
 
 private:
+    // Whether the field of a row of a row_related type holds the value the
+    // row last settled with; a row not settled since it was made or
+    // imported counts as settled, a row of any other type never.
+    bool is_settled_value(const std::string& config_type,
+                          unsigned config_id,
+                          const FIELD_TYPE_ID& field,
+                          const FIELD_VALUE& value);
     // The steps of update from the rebuilt configurations to the design
-    // checks.
-    void run_output_steps(const std::vector<WORKSHEET*>& worksheets);
+    // checks; the kept failures of output translations (configuration type
+    // and message) are errors of the page of the type's rows.
+    void run_output_steps(const std::vector<WORKSHEET*>& worksheets,
+                          const std::vector<std::pair<std::string, std::string>>& kept_failures);
     // Back to the empty model of the constructor after a failed
     // initialisation; the outbox keeps its first messages_kept messages.
     void discard_setup(size_t messages_kept);

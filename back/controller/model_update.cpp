@@ -4,6 +4,7 @@
 
 #include "custom_display_message.h"
 #include "field_type_description.h"
+#include "field_value.h"
 #include "global_validation_message.h"
 #include "global_validation_rule.h"
 #include "gui_group_description.h"
@@ -46,6 +47,15 @@ private:
     bool& m_running;
 };
 
+// The page and group whose rows are the type's configurations.
+const ZAN_CONFIGURATION_DESCRIPTION::MASTER_GUI_GROUP& master_gui_group(ZAN_FAMILY family,
+                                                                        const std::string& config_type)
+{
+    return ZAN_ARCHITECTURE::get_architecture(family)
+        ->get_configuration_description(config_type)
+        ->get_master_gui_group();
+}
+
 // The range that holds a field's cells in the group of its place.
 RANGE* range_of_place(const WORKSHEET& worksheet, const GROUP_FIELD_KEY& place)
 {
@@ -69,9 +79,24 @@ void MODEL::update()
     // From here on the update writes what the estimate gives: a cell whose
     // text stays as it was sent is not sent again.
     const OUTPUT_STEPS output_steps(m_output_steps_running);
+    // A rule that fails on a value a row settled with fails because the rest
+    // of the design changed around it (or the file held it so): the row keeps
+    // the value and the failure stands as an error of the row's page, so that
+    // the model takes the next entry. A rule that fails on an entry refuses
+    // it.
+    PE_MANAGER_BASE::TRANSLATION_FAILURES kept_failures;
+    auto* manager = dynamic_cast<PE_MANAGER_BASE*>(m_pe_manager.get());
+    std::optional<PE_MANAGER_BASE::KEPT_TRANSLATION_FAILURES> kept;
+    if (manager != nullptr)
+    {
+        kept.emplace(
+            *manager, kept_failures,
+            [this](const std::string& config_type, unsigned config_id, const FIELD_TYPE_ID& field,
+                   const FIELD_VALUE& value) { return is_settled_value(config_type, config_id, field, value); });
+    }
     try
     {
-        run_output_steps(worksheets);
+        run_output_steps(worksheets, kept_failures);
     }
     catch (...)
     {
@@ -81,13 +106,31 @@ void MODEL::update()
             worksheet->restore_settled_rows();
         throw;
     }
+    kept.reset();
     report_import_warnings();
     for (WORKSHEET* worksheet : worksheets)
         worksheet->clear_changes();
     m_send_all_cells = false;
 }
 
-void MODEL::run_output_steps(const std::vector<WORKSHEET*>& worksheets)
+bool MODEL::is_settled_value(const std::string& config_type,
+                             unsigned config_id,
+                             const FIELD_TYPE_ID& field,
+                             const FIELD_VALUE& value)
+{
+    const auto& master = master_gui_group(m_family, config_type);
+    if (!get_worksheet(master.page_name)->get_group_description(master.group_name)->is_row_related_expandable())
+        return false;
+    for (const WORKSHEET* worksheet : get_worksheets())
+    {
+        if (const FIELD_VALUE* settled = worksheet->find_settled_value(config_type, config_id, field))
+            return *settled == value;
+    }
+    return true;
+}
+
+void MODEL::run_output_steps(const std::vector<WORKSHEET*>& worksheets,
+                             const PE_MANAGER_BASE::TRANSLATION_FAILURES& kept_failures)
 {
     for (WORKSHEET* worksheet : worksheets)
         worksheet->apply_configuration_updates();
@@ -122,6 +165,13 @@ void MODEL::run_output_steps(const std::vector<WORKSHEET*>& worksheets)
     for (WORKSHEET* worksheet : worksheets)
         worksheet->update_global_row_output_ranges();
     run_global_validation();
+    // A row whose own values its rules no longer accept is an error of the
+    // page that holds the rows.
+    for (const auto& [config_type, message] : kept_failures)
+    {
+        get_worksheet(master_gui_group(m_family, config_type).page_name)
+            ->add_error(message.rfind("ERROR: ", 0) == 0 ? message : "ERROR: " + message);
+    }
     for (WORKSHEET* worksheet : worksheets)
         worksheet->update_error_warning_ranges();
 }

@@ -649,10 +649,40 @@ bool PE_MANAGER_BASE::run_output_translation(const FIELD_TYPE_ID& field,
 {
     std::unique_ptr<FIELD_VALUE> before = FIELD_VALUE::create(value.get_type());
     before->copy_from(value);
-    get_output_translation_rule(config_type, field)
-        .execute(&config, this, &config_type, &config_id, &required_configurations, nullptr, nullptr, 0, nullptr,
-                 nullptr, nullptr, nullptr, value);
+    try
+    {
+        get_output_translation_rule(config_type, field)
+            .execute(&config, this, &config_type, &config_id, &required_configurations, nullptr, nullptr, 0, nullptr,
+                     nullptr, nullptr, nullptr, value);
+    }
+    catch (const ZAN_EXCEPTION& failure)
+    {
+        if (m_kept_translation_failures == nullptr || !m_settled_value_test(config_type, config_id, field, *before))
+            throw;
+        value.copy_from(*before);
+        const std::pair<std::string, std::string> kept(config_type, failure.get_message());
+        TRANSLATION_FAILURES& failures = *m_kept_translation_failures;
+        if (std::find(failures.begin(), failures.end(), kept) == failures.end())
+            failures.push_back(kept);
+        return false;
+    }
     return *before != value;
+}
+
+PE_MANAGER_BASE::KEPT_TRANSLATION_FAILURES::KEPT_TRANSLATION_FAILURES(PE_MANAGER_BASE& manager,
+                                                                      TRANSLATION_FAILURES& failures,
+                                                                      SETTLED_VALUE_TEST test)
+    : m_manager(manager)
+{
+    ZAN_ASSERT(m_manager.m_kept_translation_failures == nullptr && test);
+    m_manager.m_kept_translation_failures = &failures;
+    m_manager.m_settled_value_test = std::move(test);
+}
+
+PE_MANAGER_BASE::KEPT_TRANSLATION_FAILURES::~KEPT_TRANSLATION_FAILURES()
+{
+    m_manager.m_kept_translation_failures = nullptr;
+    m_manager.m_settled_value_test = nullptr;
 }
 
 bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,

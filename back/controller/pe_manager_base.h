@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -148,6 +149,27 @@ public:
         ~SETTLED_ELEMENTS();
         SETTLED_ELEMENTS(const SETTLED_ELEMENTS&) = delete;
         SETTLED_ELEMENTS& operator=(const SETTLED_ELEMENTS&) = delete;
+
+    private:
+        PE_MANAGER_BASE& m_manager;
+    };
+    // The output translations that failed while failures were kept: the
+    // configuration type and the rule's message, each once, in order met.
+    using TRANSLATION_FAILURES = std::vector<std::pair<std::string, std::string>>;
+    // Whether a field of a configuration holds the value its row last
+    // settled with (a row that never settled counts as settled).
+    using SETTLED_VALUE_TEST = std::function<
+        bool(const std::string& config_type, unsigned config_id, const FIELD_TYPE_ID& field, const FIELD_VALUE& value)>;
+    // While one lives, an output translation that fails on the value its
+    // row settled with leaves the field as it was and adds its failure to
+    // the list in place of failing the update.
+    class KEPT_TRANSLATION_FAILURES
+    {
+    public:
+        KEPT_TRANSLATION_FAILURES(PE_MANAGER_BASE& manager, TRANSLATION_FAILURES& failures, SETTLED_VALUE_TEST test);
+        ~KEPT_TRANSLATION_FAILURES();
+        KEPT_TRANSLATION_FAILURES(const KEPT_TRANSLATION_FAILURES&) = delete;
+        KEPT_TRANSLATION_FAILURES& operator=(const KEPT_TRANSLATION_FAILURES&) = delete;
 
     private:
         PE_MANAGER_BASE& m_manager;
@@ -462,6 +484,9 @@ private:
     // The powers kept while elements are settled (SETTLED_ELEMENTS), at the
     // elements' own rail voltages: by type and id, and by type.
     int m_settled_depth = 0;
+    // See KEPT_TRANSLATION_FAILURES; none while failures fail the update.
+    TRANSLATION_FAILURES* m_kept_translation_failures = nullptr;
+    SETTLED_VALUE_TEST m_settled_value_test;
     // By type, indexed by id; NaN for a power not yet summed.
     std::unordered_map<std::string, std::vector<double>> m_settled_config_powers;
     std::unordered_map<std::string, double> m_settled_type_powers;

@@ -249,6 +249,12 @@ public:
     // update_error_warning_ranges.
     void add_error(const std::string& text) { m_errors.push_back(text); }
     void add_warning(const std::string& text) { m_warnings.push_back(text); }
+    // The value of a field of a row_related type's row as the row last
+    // settled; none for a row that has not settled since the rows were
+    // made or imported.
+    const FIELD_VALUE* find_settled_value(const std::string& config_type,
+                                          unsigned config_id,
+                                          const FIELD_TYPE_ID& field) const;
     // Writes the findings into the page's error and warning ranges
     // ("Errors (n):" and the texts, or "Errors (0)") and forgets them.
     void update_error_warning_ranges();

@@ -37,6 +37,8 @@ void WORKSHEET::import_data(IMPORT_DATA& data,
     const bool lenient = format == IMPORT_DATA::ZAN_FORMAT && is_supported_version(version);
     for (const auto& entry : m_gui_group_descriptions)
         import_group(data, entry.first, version, format, lenient);
+    // The imported rows have not settled yet.
+    m_settled_rows.clear();
     m_imported = true;
 }
 

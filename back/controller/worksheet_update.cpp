@@ -506,6 +506,21 @@ void WORKSHEET::remember_settled_rows(const std::string& config_type)
     }
 }
 
+const FIELD_VALUE* WORKSHEET::find_settled_value(const std::string& config_type,
+                                                 unsigned config_id,
+                                                 const FIELD_TYPE_ID& field) const
+{
+    const auto rows = m_settled_rows.find(config_type);
+    if (rows == m_settled_rows.end() || config_id >= rows->second.size())
+        return nullptr;
+    for (const auto& [settled_field, value] : rows->second[config_id])
+    {
+        if (settled_field == field)
+            return value.get();
+    }
+    return nullptr;
+}
+
 void WORKSHEET::restore_settled_rows()
 {
     for (const auto& [config_type, rows] : m_settled_rows)

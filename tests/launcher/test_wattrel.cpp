@@ -464,6 +464,23 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondItsRegulatorsEndsWithCodeThree)
         EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\n" << errors;
 }
 
+// A design file whose 1.8 V regulator takes its input from the 0.85 V one
+// is read: the regulator page lists the parent as an error, the run ends
+// with code 3, and the saved copy opens with the same error.
+TEST(Wattrel, TheBatchRunOfADesignWithAnInvalidParentRegulatorEndsWithCodeThree)
+{
+    const TEMP_DIR folder;
+    const std::string design = talvex10_sample_with(
+        {{"DovriantInputVoltage,3.3,DovriantVoltageMode,From assigned rails,DovriantParentGroup,0",
+          "DovriantInputVoltage,3.3,DovriantVoltageMode,From assigned rails,DovriantParentGroup,1"}});
+    const auto values = outputs_of_a_design_with_errors(folder, "parent.wtr", design);
+    ASSERT_FALSE(values.empty());
+    ASSERT_EQ(values.count({"0", "Dovriant_Errors"}), 1u);
+    const std::string& errors = values.at({"0", "Dovriant_Errors"});
+    EXPECT_NE(errors.find("ERROR: Child regulator 2 cannot have a voltage higher than its parent"), std::string::npos)
+        << errors;
+}
+
 // The full design on a part with one memory stack of 16 banks, given five
 // more rows on the stack (one channel twice): 17 banks in use is an error on
 // the HBM page, the run ends with code 3 and the saved copy gives the same.

@@ -85,8 +85,9 @@ const SAMPLE s_samples[] = {
      {"ThermalTotalPower", "Main_PLLDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower", "HBMTotalPower",
       "HBMRowPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "PLLTotalPower", "XCVRRowPower@4"},
      // The second-generation manager gives no routing and no off-chip power
-     // (it answers both queries with 0).
-     {"0 W: IOOffChipPower@0", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
+     // (it answers both queries with 0). The export's differential I/O lines
+     // raise the I/O page's reminder to enter each pin pair as one pin.
+     {"no warnings", "0 W: IOOffChipPower@0", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
       "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5"}},
     {"talvex10_sample.wtr",
      "Talvex 10",
@@ -124,6 +125,19 @@ const SAMPLE s_samples[] = {
       "RAMRowDynamicPower@3"},
      {"0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@6",
       "0 W: IORoutingPower@7"}},
+    {"talvex10_export_sample.mwtr",
+     "Talvex 10",
+     ZAN_FAMILY::KAZRIN,
+     // The export enters its junction temperature, so the Thermal page
+     // solves nothing; the part has no memory stack and the design no
+     // processor system or converters.
+     {"ThermalTotalPower", "ThermalCorePower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm",
+      "Main_VIDPowerSavings", "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_ADCTotalPower", "ADCTotalPower"},
+     // The third RAM line (two "Dual Port" blocks) imports with no block and
+     // the LUTRAM line whose address and data toggle nothing draws leakage
+     // only; the second memory lane, without a memory clock, has no pin.
+     {"0 W: RAMRowPower@2", "0 W: RAMRowDynamicPower@2", "0 W: RAMRowDynamicPower@5", "0 W: IORowPower@3",
+      "0 W: IOBlockPower@3", "0 W: IORoutingPower@3"}},
     {"talvex10_export_v9.mwtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
@@ -530,6 +544,7 @@ TEST_P(BundledSampleConsistency, NothingTheDesignUsesShowsZeroWatts)
     std::istringstream lines(read_file(outputs));
     std::vector<std::string> zero;
     std::string errors;
+    std::string warnings;
     for (std::string line; std::getline(lines, line);)
     {
         const size_t first = line.find(',');
@@ -541,6 +556,9 @@ TEST_P(BundledSampleConsistency, NothingTheDesignUsesShowsZeroWatts)
         if (range.size() > 7 && range.compare(range.size() - 7, 7, "_Errors") == 0 && !text.empty() &&
             text != "Errors (0)")
             errors += " " + range + ": " + text;
+        if (range.size() > 9 && range.compare(range.size() - 9, 9, "_Warnings") == 0 && !text.empty() &&
+            text != "Warnings (0)")
+            warnings += " " + range + ": " + text;
         const bool power = range.find("Power") != std::string::npos && range.find("Rail") == std::string::npos;
         char* end = nullptr;
         const double value = std::strtod(text.c_str(), &end);
@@ -558,6 +576,7 @@ TEST_P(BundledSampleConsistency, NothingTheDesignUsesShowsZeroWatts)
         }
     }
     check("no errors", errors.empty(), "errors:" + errors);
+    check("no warnings", warnings.empty(), "warnings:" + warnings);
 
     // Each Report rail the design uses draws current at one of its voltages.
     std::map<std::string, double> rails;

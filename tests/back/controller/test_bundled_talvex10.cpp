@@ -60,6 +60,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -1134,82 +1135,130 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsRamAndIoRows)
 // The transceiver channels of the export sample: the channel whose two
 // directions run at different rates fills a receiver row and a transmitter
 // row, the receiver-only channel one row; the row numbers line up with every
-// other field of the page.
+// other field of the page. Each line names its die and binary channel index;
+// lines without them keep the defaults without a notice.
 TEST_F(BundledTalvex10, TheExportSampleOpensWithItsTransceiverRows)
 {
-    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_sample.mwtr")});
-    pull_all();
-    const std::vector<std::string> displays = take_displays();
-    ASSERT_EQ(displays.size(), 1u);
-    // The page's one notice is the version's (it has no unused-bank
-    // setting); no row of the page is reported.
-    const std::size_t xcvr = displays[0].find("Import Warnings on XCVR worksheet.");
-    ASSERT_NE(xcvr, std::string::npos) << displays[0];
-    const std::string xcvr_notices = displays[0].substr(xcvr, displays[0].find("Import Warnings on ", xcvr + 1) - xcvr);
-    EXPECT_NE(xcvr_notices.find("\"Unused Transceiver Banks\""), std::string::npos) << xcvr_notices;
-    EXPECT_EQ(xcvr_notices.find("Row "), std::string::npos) << xcvr_notices;
-    EXPECT_EQ(xcvr_notices.find("2. "), std::string::npos) << xcvr_notices;
-
-    // The split 10GBASE-R channel fills rows 1 and 2 with its protocol mode
-    // twice, a receiver row and a transmitter row; the PCIe channel has its
-    // hard IP enabled. The lines name no die, channel or PMA setting: those
-    // keep their defaults without a notice.
-    const std::vector<std::vector<QString>> rows = {
-        {"1", "1", "10312.5", "Ethernet", "10GBASE-R", "RX", "XCVR_0", "0", "Normal"},
-        {"2", "1", "25000", "Ethernet", "10GBASE-R", "TX", "XCVR_0", "0", "Normal"},
-        {"3", "1", "8000", "PCI Express", "PCIe Gen3, hard IP", "Duplex", "XCVR_0", "0", "Normal"},
+    const std::string sample = read_file(s_data_dir + "/samples/talvex10_export_sample.mwtr");
+    const std::string unplaced =
+        std::regex_replace(sample, std::regex(",xcvr_die#index,[0-9]+,xcvr_channel#index_bin,[01]+"), "");
+    ASSERT_NE(unplaced, sample);
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::vector<std::pair<QString, QString>> places;
+    } cases[] = {
+        {"as bundled", sample, {{"XCVR_0", "2"}, {"XCVR_0", "2"}, {"XCVR_1", "8"}}},
+        {"without die and channel", unplaced, {{"XCVR_0", "0"}, {"XCVR_0", "0"}, {"XCVR_0", "0"}}},
     };
-    const std::vector<QString> ranges = {"XCVRModule",   "XCVRChannels",        "XCVRDataRate",
-                                         "XCVRProtocol", "XCVRProtocolMode",    "XCVROpMode",
-                                         "XCVRDieId",    "XCVRStartingChannel", "XCVRPmaMode"};
-    for (std::size_t row = 0; row < rows.size(); ++row)
-        for (std::size_t field = 0; field < ranges.size(); ++field)
-            EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
-                << ranges[field].toStdString() << " row " << row;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        push({"button_push", "import", QString::fromStdString(m_work.write("design.mwtr", c.file))});
+        pull_all();
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        // The page's one notice is the version's (it has no unused-bank
+        // setting); no row of the page is reported.
+        const std::size_t xcvr = displays[0].find("Import Warnings on XCVR worksheet.");
+        ASSERT_NE(xcvr, std::string::npos) << displays[0];
+        const std::string xcvr_notices =
+            displays[0].substr(xcvr, displays[0].find("Import Warnings on ", xcvr + 1) - xcvr);
+        EXPECT_NE(xcvr_notices.find("\"Unused Transceiver Banks\""), std::string::npos) << xcvr_notices;
+        EXPECT_EQ(xcvr_notices.find("Row "), std::string::npos) << xcvr_notices;
+        EXPECT_EQ(xcvr_notices.find("2. "), std::string::npos) << xcvr_notices;
+
+        // The split 10GBASE-R channel fills rows 1 and 2 with its protocol
+        // mode twice, a receiver row and a transmitter row; the PCIe channel
+        // has its hard IP enabled. The lines name no PMA setting: it keeps
+        // its default without a notice.
+        const std::vector<std::vector<QString>> rows = {
+            {"1", "1", "10312.5", "Ethernet", "10GBASE-R", "RX", c.places[0].first, c.places[0].second, "Normal"},
+            {"2", "1", "25000", "Ethernet", "10GBASE-R", "TX", c.places[1].first, c.places[1].second, "Normal"},
+            {"3", "1", "8000", "PCI Express", "PCIe Gen3, hard IP", "Duplex", c.places[2].first, c.places[2].second,
+             "Normal"},
+        };
+        const std::vector<QString> ranges = {"XCVRModule",   "XCVRChannels",        "XCVRDataRate",
+                                             "XCVRProtocol", "XCVRProtocolMode",    "XCVROpMode",
+                                             "XCVRDieId",    "XCVRStartingChannel", "XCVRPmaMode"};
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (std::size_t field = 0; field < ranges.size(); ++field)
+                EXPECT_EQ(cell(ranges[field], static_cast<int>(row)), rows[row][field])
+                    << ranges[field].toStdString() << " row " << row;
+    }
 }
 
-// The export sample's custom power tree: regulators numbered 1, 2 and 4 fill
-// four rows of the Dovriant page (row 3 a gap), and the grouping line gives
-// every rail row of the Report page its regulator group, "0" for the rails it
-// leaves out, with one warning for them in the import report.
+// The export sample's custom power tree: regulators numbered 1, 2, 4, 5, 6
+// and 7 fill seven rows of the Dovriant page (row 3 a gap; the device has
+// five rail groups, so module 6 takes the free group 3 and module 7 none),
+// and the grouping line gives every rail row of the Report page its
+// regulator group. A
+// grouping line that leaves rails out assigns them "0", with one warning for
+// them in the import report.
 TEST_F(BundledTalvex10, TheExportSampleOpensWithItsPowerModulesAndRegulatorGroups)
 {
-    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_export_sample.mwtr")});
-    pull_all();
-    const std::vector<std::string> displays = take_displays();
-    ASSERT_EQ(displays.size(), 1u);
     const std::string warning = "Some supply rails do not have a regulator group in the imported file and are "
                                 "currently assigned to group 0, please go to the Report page and verify the "
                                 "regulator group table!";
-    const std::size_t first = displays[0].find(warning);
-    EXPECT_NE(first, std::string::npos) << displays[0];
-    EXPECT_EQ(displays[0].find(warning, first + 1), std::string::npos) << displays[0];
-
-    const std::vector<std::vector<QString>> modules = {
-        {"1", "Switching regulator", "WR-SW25", "0.85", "1"},
-        {"2", "Linear regulator", "WR-LD01", "1.8", "2"},
-        {"", "", "", "", "0"},
-        {"4", "Switching regulator", "WR-SW06", "1.2", "4"},
-    };
-    const std::vector<QString> module_ranges = {"DovriantRailGroup", "DovriantRegulatorType", "DovriantPart",
-                                                "DovriantOutputVoltage", "DovriantPcgId"};
-    for (std::size_t row = 0; row < modules.size(); ++row)
-        for (std::size_t field = 0; field < module_ranges.size(); ++field)
-        {
-            // The gap row's type, part and voltage keep their defaults.
-            if (modules[row][field].isEmpty() && field > 0)
-                continue;
-            EXPECT_EQ(cell(module_ranges[field], static_cast<int>(row)), modules[row][field])
-                << module_ranges[field].toStdString() << " row " << row;
-        }
-
+    const std::string sample = read_file(s_data_dir + "/samples/talvex10_export_sample.mwtr");
+    std::string partial = sample;
+    const std::regex grouping("REGULATOR_GROUPING,GROUPS,[^\n]*");
+    partial = std::regex_replace(partial, grouping, "REGULATOR_GROUPING,GROUPS,VCCL,1,VCCP,1,VCCPT,2,VCCIO,4,VCCADC,2");
+    ASSERT_NE(partial, sample);
     // Rail rows in table order: VCCL at three voltages, VCCP, VCCPT, VCCIO at
     // three voltages, VCCERT, VCCEHT, VCCH, VCCBAT, VCCADC, VCCHBM. A rail's
     // group stands on the row of its usual voltage; the rows of its other
-    // voltages go by names of their own (VCCL_800 ...), absent here.
-    const std::vector<QString> groups = {"0", "1", "0", "1", "2", "4", "0", "0", "0", "0", "0", "0", "2", "0"};
-    for (std::size_t row = 0; row < groups.size(); ++row)
-        EXPECT_EQ(cell("ReportRailAssignedRegulatorGroup", static_cast<int>(row)), groups[row]) << "rail row " << row;
+    // voltages go by names of their own (VCCL_800 ...).
+    const struct
+    {
+        const char* what;
+        std::string file;
+        bool warned;
+        std::vector<QString> groups;
+    } cases[] = {
+        {"as bundled", sample, false, {"0", "1", "0", "1", "2", "4", "0", "0", "6", "5", "7", "2", "2", "4"}},
+        {"rails left out", partial, true, {"0", "1", "0", "1", "2", "4", "0", "0", "0", "0", "0", "0", "2", "0"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        push({"button_push", "import", QString::fromStdString(m_work.write("design.mwtr", c.file))});
+        pull_all();
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        const std::size_t first = displays[0].find(warning);
+        EXPECT_EQ(first != std::string::npos, c.warned) << displays[0];
+        if (first != std::string::npos)
+        {
+            EXPECT_EQ(displays[0].find(warning, first + 1), std::string::npos) << displays[0];
+        }
+
+        const std::vector<std::vector<QString>> modules = {
+            {"1", "Switching regulator", "WR-SW25", "0.85", "1"},
+            {"2", "Linear regulator", "WR-LD01", "1.8", "2"},
+            {"", "", "", "", "0"},
+            {"4", "Switching regulator", "WR-SW06", "1.2", "4"},
+            {"5", "Switching regulator", "WR-SW06", "1.12", "5"},
+            {"6", "Switching regulator", "WR-SW06", "1.03", "3"},
+            {"7", "Switching regulator", "WR-SW06", "0.9", "0"},
+        };
+        const std::vector<QString> module_ranges = {"DovriantRailGroup", "DovriantRegulatorType", "DovriantPart",
+                                                    "DovriantOutputVoltage", "DovriantPcgId"};
+        for (std::size_t row = 0; row < modules.size(); ++row)
+            for (std::size_t field = 0; field < module_ranges.size(); ++field)
+            {
+                // The gap row's type, part and voltage keep their defaults;
+                // a module whose group has no rail keeps its file's voltage.
+                if ((modules[row][field].isEmpty() && field > 0) || (c.warned && row > 3 && field == 3))
+                    continue;
+                EXPECT_EQ(cell(module_ranges[field], static_cast<int>(row)), modules[row][field])
+                    << module_ranges[field].toStdString() << " row " << row;
+            }
+        for (std::size_t row = 0; row < c.groups.size(); ++row)
+            EXPECT_EQ(cell("ReportRailAssignedRegulatorGroup", static_cast<int>(row)), c.groups[row])
+                << "rail row " << row;
+    }
 }
 
 // The I/O rules of the architecture on the sample design's three I/O rows (a

@@ -279,6 +279,68 @@ TEST_F(BundledTalvex10Regulators, AParentGroupNotInUseOrInALoopIsRefused)
     expect_parent_refused(7, "7", "Invalid entry: the following regulator groups form a cycle - 7 8");
 }
 
+// A parent group that an edit elsewhere leaves unable to feed its child is
+// an error of the regulator page, not a refusal of every later entry: the
+// model goes on taking entries, and mending the parent clears the error.
+TEST_F(BundledTalvex10Regulators, AParentMadeInvalidByAnotherPageIsAnErrorAndTheModelGoesOn)
+{
+    // Group 4 (1.12 V) fed by group 3, which puts out VCCIO's 1.2 V.
+    edit("DovriantParentGroup", 3, "3");
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    ASSERT_EQ(text("Dovriant", "DovriantInputVoltage", 3), "1.2");
+
+    // VCCIO moves to the spare group 7: group 3 falls back to its default
+    // output, below its child's.
+    edit("ReportRailAssignedRegulatorGroup", s_vccio_1200, "7");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    const std::string finding = "ERROR: Child regulator 4 cannot have a voltage higher than its parent, regulator 3";
+    EXPECT_NE(text("Dovriant", "Dovriant_Errors").find(finding), std::string::npos)
+        << text("Dovriant", "Dovriant_Errors");
+    EXPECT_EQ(text("Report", "ReportRailAssignedRegulatorGroup", s_vccio_1200), "7");
+    EXPECT_EQ(text("Dovriant", "DovriantParentGroup", 3), "3");
+    EXPECT_EQ(text("Dovriant", "DovriantOutputVoltage", 6), "1.2");
+
+    // Later entries, on the regulator page and elsewhere, are taken while the
+    // error stands.
+    edit("DovriantInputVoltage", 0, "5");
+    edit("ReportRailAssignedRegulatorGroup", s_vcch_900, "6");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 0), "5");
+    EXPECT_NE(text("Dovriant", "Dovriant_Errors").find(finding), std::string::npos);
+    // A new invalid entry is still refused.
+    expect_parent_refused(1, "1", "Child regulator 2 cannot have a voltage higher than its parent, regulator 1");
+    EXPECT_EQ(text("Dovriant", "DovriantParentGroup", 1), "0");
+
+    // Group 7 now carries the 1.2 V: the child takes its input from there.
+    edit("DovriantParentGroup", 3, "7");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(text("Dovriant", "DovriantInputVoltage", 3), "1.2");
+    EXPECT_EQ(text("Dovriant", "Dovriant_Errors"), "Errors (0)");
+}
+
+// A design file that holds such a parent opens: the rows are as the file
+// has them and the parent is an error of the regulator page.
+TEST_F(BundledTalvex10Regulators, ADesignFileWithAnInvalidParentOpensWithTheError)
+{
+    std::string design = read_file(data_dir() + "/samples/talvex10_sample.wtr");
+    const std::string row_2 = "DovriantInputVoltage,3.3,DovriantVoltageMode,From assigned rails,DovriantParentGroup,";
+    const std::size_t at = design.find(row_2 + "0");
+    ASSERT_NE(at, std::string::npos);
+    design.replace(at, row_2.size() + 1, row_2 + "1");
+    ASSERT_TRUE(open(m_work.write("invalid_parent.wtr", design)));
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(text("Dovriant", "DovriantParentGroup", 1), "1");
+    EXPECT_NE(text("Dovriant", "Dovriant_Errors")
+                  .find("ERROR: Child regulator 2 cannot have a voltage higher than its parent, regulator 1"),
+              std::string::npos)
+        << text("Dovriant", "Dovriant_Errors");
+    EXPECT_GT(number("Dovriant", "DovriantLoadCurrent", 0), 1.0);
+
+    edit("DovriantParentGroup", 1, "0");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(text("Dovriant", "Dovriant_Errors"), "Errors (0)");
+}
+
 TEST_F(BundledTalvex10Regulators, SpareRowsShowNotUsedAndAreNotSaved)
 {
     // The sample's six regulators and the spare rows after them.
