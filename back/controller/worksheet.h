@@ -101,7 +101,8 @@ public:
     virtual void resize_range(const std::string& range_name, unsigned rows, unsigned columns);
     // Sends the lock state of a cell (mode 0 for input, 3 for output cells)
     // when forced or when it differs from the state last sent, which the row
-    // keeps in its column 0. An unknown range is ignored.
+    // keeps in its column 0: the front end's cells show unlocked until a
+    // lock state is sent for them. An unknown range is ignored.
     virtual void lock_input_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force);
     virtual void lock_output_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force);
     // Checks the changed and dependent-changed cells of an input field of
