@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The four flag bytes of a range cell, each 0 or 1, indexed by CELL_FLAG.
+// The four flag bytes of a range cell, indexed by CELL_FLAG: each 0 or 1,
+// except that the changed byte holds 2 while an imported cell without value
+// waits for its field's value (RANGE::mark_for_field_value).
 typedef std::array<uint8_t, 4> CELL_FLAGS;
 
 enum CELL_FLAG : size_t

@@ -80,6 +80,23 @@ void RANGE::set_dependent_changed(bool value, unsigned row, unsigned column)
     mark_dirty();
 }
 
+void RANGE::mark_for_field_value(unsigned row, unsigned column)
+{
+    check_cell(row, column);
+    note_raised_flag(row, column);
+    CELL_FLAGS& flags = m_flags[index_of(row, column)];
+    flags[CELL_FLAG_SET] = 0;
+    flags[CELL_FLAG_CHANGED] = s_waits_for_field_value;
+    mark_dirty();
+    m_containing_worksheet->set_dirty(true);
+}
+
+bool RANGE::waits_for_field_value(unsigned row, unsigned column) const
+{
+    check_cell_index(row, column);
+    return m_flags[index_of(row, column)][CELL_FLAG_CHANGED] == s_waits_for_field_value;
+}
+
 void RANGE::mark_dirty()
 {
     if (m_dirty)
@@ -96,7 +113,10 @@ void RANGE::set_locked(bool value, unsigned row, unsigned column)
 void RANGE::set(const std::string& text, unsigned row, unsigned column, bool set_flag)
 {
     check_cell(row, column);
-    m_flags[index_of(row, column)][CELL_FLAG_SET] = set_flag ? 1 : 0;
+    CELL_FLAGS& flags = m_flags[index_of(row, column)];
+    flags[CELL_FLAG_SET] = set_flag ? 1 : 0;
+    if (flags[CELL_FLAG_CHANGED] == s_waits_for_field_value)
+        flags[CELL_FLAG_CHANGED] = 1;
     if (text != m_cells[index_of(row, column)])
         store(row, column, text);
     else if (m_containing_worksheet->get_model()->echoes_unchanged_cells())

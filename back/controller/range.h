@@ -60,6 +60,12 @@ public:
     void set_changed(bool value, unsigned row, unsigned column);
     void set_dependent_changed(bool value, unsigned row, unsigned column);
     void set_locked(bool value, unsigned row, unsigned column);
+    // An imported cell for which the file gave no value: it keeps its text
+    // (what the front end shows) and its changed flag is raised, so that
+    // the next validation gives it its field's value. Any later set of the
+    // cell, or of its changed flag, ends the wait.
+    void mark_for_field_value(unsigned row, unsigned column);
+    bool waits_for_field_value(unsigned row, unsigned column) const;
 
     // The one way to write a cell: keeps the set flag, stores a new text
     // (raising the changed flag and marking the range and its worksheet
@@ -100,6 +106,9 @@ public:
     bool is_dirty() const { return m_dirty; }
 
 private:
+    // The changed byte of a cell that waits for its field's value.
+    static constexpr uint8_t s_waits_for_field_value = 2;
+
     // resize without asking the model to send every cell again.
     bool reshape(unsigned rows, unsigned columns);
     // Refuses a cell outside the range with the condition's text.

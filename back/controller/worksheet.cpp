@@ -330,7 +330,10 @@ void WORKSHEET::set_row_values(const FIELD_TYPE_DESCRIPTION& description,
                        std::to_string(std::max(first_row, range->get_height())));
 
     // What the field resets to is the same in every row: it is worked out
-    // once, at the point of the first row where a single row would.
+    // once, at the point of the first row where a single row would. A lock
+    // state is sent only where it differs from the one the cell shows: a
+    // new row's cells show unlocked, and a kept row's cells the last state
+    // sent.
     if (!description.is_dropdown())
     {
         // A field disabled on reset shows its fixed value, or nothing.
@@ -339,7 +342,7 @@ void WORKSHEET::set_row_values(const FIELD_TYPE_DESCRIPTION& description,
         std::string text;
         for (unsigned row = first_row; row < end_row; ++row)
         {
-            lock_input_cell(is_disabled, range_name, row, 0, /*force=*/true);
+            lock_input_cell(is_disabled, range_name, row, 0, /*force=*/false);
             if (row == first_row)
             {
                 if (!is_disabled)
@@ -366,7 +369,7 @@ void WORKSHEET::set_row_values(const FIELD_TYPE_DESCRIPTION& description,
     const std::string text = default_value != nullptr ? default_value->get_user_string_or_value() : std::string();
     for (unsigned row = first_row; row < end_row; ++row)
     {
-        lock_input_cell(values.size() < 2, range_name, row, 0, /*force=*/true);
+        lock_input_cell(values.size() < 2, range_name, row, 0, /*force=*/false);
         link_dropdown_list(*range, row, choices, set_flag);
         range->set(text, row, 0, set_flag);
     }

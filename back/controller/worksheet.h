@@ -38,8 +38,10 @@ public:
     typedef std::set<std::pair<int, unsigned>> CONFIGURATION_ROWS;
 
     static constexpr const char* s_hidden_worksheet_name = "Hidden";
-    // The text the import stores into a cell for which the file gave no
-    // value; the next validation puts the field's value in its place.
+    // The text that the validation judges, in place of the text the cell
+    // shows, for an imported cell for which the file gave no value
+    // (RANGE::mark_for_field_value); the cell then takes the field's value.
+    // It is never a cell's text, so the front end never sees it.
     static constexpr const char* s_set_to_default_marker = "__SET_TO_DEFAULT_VALUE_AT_IMPORT__";
 
     // The page of the model as the architecture reader gives it: its GUI
@@ -69,8 +71,9 @@ public:
     // ones. An own file of a supported older version is read leniently
     // (lines without a key are skipped, fields may give different numbers of
     // values); any other file strictly, where fields of one group that give
-    // different numbers of values fail the import. An empty value stores
-    // s_set_to_default_marker; fields without rule keep their reset values
+    // different numbers of values fail the import. An empty value leaves
+    // the cell's text and marks the cell to take its field's value at the
+    // next validation (RANGE::mark_for_field_value); fields without rule keep their reset values
     // with their changed flags lowered over the imported rows. Stops at the
     // first failure, keeping what was written.
     virtual void import_data(IMPORT_DATA& data,
@@ -98,7 +101,8 @@ public:
     virtual void resize_range(const std::string& range_name, unsigned rows, unsigned columns);
     // Sends the lock state of a cell (mode 0 for input, 3 for output cells)
     // when forced or when it differs from the state last sent, which the row
-    // keeps in its column 0. An unknown range is ignored.
+    // keeps in its column 0: the front end's cells show unlocked until a
+    // lock state is sent for them. An unknown range is ignored.
     virtual void lock_input_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force);
     virtual void lock_output_cell(bool lock, const std::string& range_name, unsigned row, unsigned column, bool force);
     // Checks the changed and dependent-changed cells of an input field of
@@ -198,6 +202,9 @@ public:
     // valid edit in one of the last five rows of a row or row_related group
     // asks for the group to grow.
     void validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_ID& field);
+    // Gives an imported cell that waits for its field's value that value's
+    // text, changed; a text equal to the one the cell shows is not set again.
+    static void take_field_value(RANGE& range, unsigned row, const std::string& text);
     // Writes the changed cells of an input field that affects the
     // configurations into every configuration type of its group, and records
     // what has to be rebuilt: the whole type for groups of one row and for

@@ -127,7 +127,7 @@ void WORKSHEET::store_imported_values(const FIELD_TYPE_DESCRIPTION& description,
         const std::string& value = values[index];
         if (value.empty())
         {
-            range.set(s_set_to_default_marker, row, 0, /*set_flag=*/false);
+            range.mark_for_field_value(row, 0);
             continue;
         }
         // The text the field shows for the value: its user string when it has

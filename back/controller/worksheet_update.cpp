@@ -99,7 +99,10 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
             continue;
         const bool set_flag = range->get_set_flag(row, 0);
         const bool user_edit = changed && edited_alone;
-        const std::string text = range->get(row, 0);
+        // An imported cell without value is judged as the marker, which no
+        // value matches, and takes its field's value below.
+        const bool takes_field_value = m_imported && range->waits_for_field_value(row, 0);
+        const std::string text = takes_field_value ? std::string(s_set_to_default_marker) : range->get(row, 0);
         const int rule_row = static_cast<int>(row);
 
         std::string new_text;
@@ -192,13 +195,12 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
         if (valid)
         {
             // An imported cell without value takes the field's value.
-            if (m_imported && changed && text == s_set_to_default_marker)
-                range->set(new_text, row, 0, /*set_flag=*/false);
+            if (takes_field_value)
+                take_field_value(*range, row, new_text);
         }
         else
         {
-            if (m_imported && changed && !range->is_backend() && text != s_set_to_default_marker && text != new_text &&
-                !set_flag)
+            if (m_imported && changed && !range->is_backend() && !takes_field_value && text != new_text && !set_flag)
             {
                 m_import_warnings.push_back(
                     "Row " + std::to_string(row + 1) + ": Input field \"" + description.get_display_name() +
@@ -207,7 +209,10 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
             }
             if (!user_edit)
             {
-                range->set(new_text, row, 0, /*set_flag=*/false);
+                if (takes_field_value)
+                    take_field_value(*range, row, new_text);
+                else
+                    range->set(new_text, row, 0, /*set_flag=*/false);
                 range->set_changed(true, row, 0);
                 continue;
             }
@@ -225,6 +230,16 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
             m_groups_to_grow.insert(location.name);
         }
     }
+}
+
+void WORKSHEET::take_field_value(RANGE& range, unsigned row, const std::string& text)
+{
+    // The front end already shows the cell's text: a field value equal to
+    // it is not sent again.
+    if (text == range.get(row, 0))
+        range.set_changed(true, row, 0);
+    else
+        range.set(text, row, 0, /*set_flag=*/false);
 }
 
 void WORKSHEET::write_field_to_configurations(const FIELD_TYPE_ID& location, const FIELD_TYPE_ID& field)

@@ -74,8 +74,12 @@ TEST(ImportFunctionsWorksheet, LineWithoutKeyKeepsTheGroupAligned)
     WORKSHEET* logic = world.model().get_worksheet("Logic");
     logic->import_data(data, "2.1", IMPORT_DATA::ZAN_FORMAT, {});
     EXPECT_EQ(first_rows(logic->get_range("LOGIC_NAME"), 3), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(first_rows(logic->get_range("LOGIC_FREQ"), 3),
-              (std::vector<std::string>{"100", WORKSHEET::s_set_to_default_marker, "250"}));
+    // The line without frequency leaves its cell waiting for the field's value.
+    const RANGE* freq = logic->get_range("LOGIC_FREQ");
+    EXPECT_EQ(freq->get(0, 0), "100");
+    EXPECT_EQ(freq->get(2, 0), "250");
+    for (unsigned row = 0; row < 3; ++row)
+        EXPECT_EQ(freq->waits_for_field_value(row, 0), row == 1) << row;
     std::vector<std::string> warnings;
     logic->take_import_warnings(warnings);
     EXPECT_TRUE(warnings.empty());

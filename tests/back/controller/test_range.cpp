@@ -256,6 +256,48 @@ TEST_F(Range, ClearingChangesKeepsLocksAndSetFlags)
     EXPECT_TRUE(range->is_dirty());
 }
 
+// A cell marked to take its field's value keeps its text, sends nothing and
+// counts as changed, until a set of it or of its changed flag, or the
+// clearing of the changes, ends the wait.
+TEST_F(Range, ACellWaitingForItsFieldValueKeepsItsTextUntilWrittenAgain)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(RANGE&)> write;
+        bool changed_after;
+    } cases[] = {
+        {"a new text", [](RANGE& range) { range.set("b", 1, 0, false); }, true},
+        {"the same text", [](RANGE& range) { range.set("a", 1, 0, false); }, true},
+        {"the changed flag raised", [](RANGE& range) { range.set_changed(true, 1, 0); }, true},
+        {"the changed flag lowered", [](RANGE& range) { range.set_changed(false, 1, 0); }, false},
+        {"the changes cleared", [](RANGE& range) { range.clear_changed_flags(); }, false},
+    };
+    unsigned count = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RANGE* range = add("R" + std::to_string(count++), 2, 1);
+        range->set("a", 1, 0, true);
+        range->clear_changed_flags();
+        m_world.take_messages();
+
+        range->mark_for_field_value(1, 0);
+        EXPECT_TRUE(m_world.take_messages().empty());
+        EXPECT_EQ(range->get(1, 0), "a");
+        EXPECT_TRUE(range->waits_for_field_value(1, 0));
+        EXPECT_FALSE(range->waits_for_field_value(0, 0));
+        EXPECT_TRUE(range->is_changed(1, 0));
+        EXPECT_FALSE(range->get_set_flag(1, 0));
+        EXPECT_EQ(range->get_flagged_rows(), std::vector<unsigned>{1});
+        EXPECT_TRUE(range->is_dirty());
+
+        c.write(*range);
+        EXPECT_FALSE(range->waits_for_field_value(1, 0));
+        EXPECT_EQ(range->is_changed(1, 0), c.changed_after);
+    }
+}
+
 TEST_F(Range, FlaggedRowsAreTheRowsWhoseChangesWereRaised)
 {
     RANGE* range = add("R", 6, 2);

@@ -280,8 +280,9 @@ TEST_F(WorksheetRanges, ResetGivesEveryGroupItsDefaultRowsWithChoicesAndLocks)
     const std::vector<QStringList> locks = messages_named(m_initialization_messages, "lock_range");
     EXPECT_EQ(std::count(locks.begin(), locks.end(), QStringList{"lock_range", "LOGIC_SPEED", "true", "2", "0", "0"}),
               1);
+    // The window's cells start unlocked: an unlocked cell needs no message.
     EXPECT_EQ(std::count(locks.begin(), locks.end(), QStringList{"lock_range", "LOGIC_MODE", "false", "2", "0", "0"}),
-              1);
+              0);
 
     // The pages' configurations, ids in row order; supply rows have none.
     EXPECT_EQ(logic()->get_configuration_ids("logic"), (std::vector<int>{0, 1, 2}));
@@ -373,19 +374,35 @@ TEST_F(WorksheetRanges, EveryRowOfAGrowthGetsTheResetOfEachInputField)
             }
         }
     }
-    // A field without choices: its lock and its text, row after row.
-    std::vector<QStringList> count_messages;
-    for (const QStringList& message : messages)
-    {
-        if (message.value(1) == "LOGIC_COUNT" && message.value(0) != "resize")
-            count_messages.push_back(message);
-    }
-    EXPECT_EQ(count_messages, (std::vector<QStringList>{{"lock_range", "LOGIC_COUNT", "false", "3", "0", "0"},
-                                                        {"set_cell", "LOGIC_COUNT", "3", "0", "1"},
-                                                        {"lock_range", "LOGIC_COUNT", "false", "4", "0", "0"},
-                                                        {"set_cell", "LOGIC_COUNT", "4", "0", "1"},
-                                                        {"lock_range", "LOGIC_COUNT", "false", "5", "0", "0"},
-                                                        {"set_cell", "LOGIC_COUNT", "5", "0", "1"}}));
+    // A field without choices: its text, row after row; the new cells show
+    // unlocked already, so no lock is sent. The single choice locks its
+    // cells, each once.
+    const auto messages_of = [&messages](const char* name) {
+        std::vector<QStringList> found;
+        for (const QStringList& message : messages)
+        {
+            if (message.value(1) == name && message.value(0) != "resize")
+                found.push_back(message);
+        }
+        return found;
+    };
+    EXPECT_EQ(messages_of("LOGIC_COUNT"), (std::vector<QStringList>{{"set_cell", "LOGIC_COUNT", "3", "0", "1"},
+                                                                    {"set_cell", "LOGIC_COUNT", "4", "0", "1"},
+                                                                    {"set_cell", "LOGIC_COUNT", "5", "0", "1"}}));
+    EXPECT_EQ(messages_named(messages_of("LOGIC_SPEED"), "lock_range"),
+              (std::vector<QStringList>{{"lock_range", "LOGIC_SPEED", "true", "3", "0", "0"},
+                                        {"lock_range", "LOGIC_SPEED", "true", "4", "0", "0"},
+                                        {"lock_range", "LOGIC_SPEED", "true", "5", "0", "0"}}));
+    EXPECT_TRUE(messages_named(messages_of("LOGIC_MODE"), "lock_range").empty());
+
+    // A reset sends the lock state only where the row's cell shows another.
+    logic()->lock_input_cell(true, "LOGIC_COUNT", 1, 0, false);
+    logic()->lock_input_cell(false, "LOGIC_SPEED", 2, 0, false);
+    m_world.take_messages();
+    logic()->reset_ranges();
+    const std::vector<QStringList> reset_locks = messages_named(m_world.take_messages(), "lock_range");
+    EXPECT_EQ(reset_locks, (std::vector<QStringList>{{"lock_range", "LOGIC_SPEED", "true", "2", "0", "0"},
+                                                     {"lock_range", "LOGIC_COUNT", "false", "1", "0", "0"}}));
 }
 
 // A dropdown list whose name another page holds is refused, and the hidden

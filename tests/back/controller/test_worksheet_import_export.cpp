@@ -6,6 +6,7 @@
 #include "model.h"
 #include "range.h"
 
+#include "front_end_cells.h"
 #include "model_world.h"
 #include "temp_dir.h"
 #include "zan_failure.h"
@@ -262,7 +263,8 @@ TEST_F(WorksheetImportExport, OlderOwnFileIsReadLenientlyWhereTheCurrentOneFails
     page("Logic")->reset_ranges();
     const std::unique_ptr<IMPORT_DATA> rows_only = own_file("2.13", {blocks[0]});
     page("Logic")->import_data(*rows_only, "2.13", IMPORT_DATA::ZAN_FORMAT, {});
-    EXPECT_EQ(column("Logic", "LOGIC_COUNT")[1], WORKSHEET::s_set_to_default_marker);
+    EXPECT_EQ(column("Logic", "LOGIC_COUNT")[1], "1");
+    EXPECT_TRUE(range("Logic", "LOGIC_COUNT")->waits_for_field_value(1, 0));
     const std::vector<std::string> warnings = take_warnings("Logic");
     EXPECT_THAT(warnings, ::testing::Contains("Row 2: Field(s) \"LOGIC_COUNT\" could not be found for block type "
                                               "\"rows\". Field \"Count\" will be set to default value. Please "
@@ -315,9 +317,9 @@ TEST_F(WorksheetImportExport, ValuesBeyondTheRowsOfAGroupThatDoesNotExpandFail)
     EXPECT_EQ(range("Main", "MAIN_VOLTAGE")->get(0, 0), "1.1");
 }
 
-// Values are stored in the form the field prints them; an empty one as the
-// marker, which the next update replaces by the field's value without a
-// warning; a value the field refuses is replaced with its row's warning.
+// Values are stored in the form the field prints them; an empty one marks its
+// cell, which the next update gives the field's value without a warning; a value the field refuses is replaced with its
+// row's warning.
 TEST_F(WorksheetImportExport, ImportedValuesAreNormalisedMarkedOrReplacedWithAWarning)
 {
     const std::unique_ptr<IMPORT_DATA> data =
@@ -331,10 +333,15 @@ TEST_F(WorksheetImportExport, ImportedValuesAreNormalisedMarkedOrReplacedWithAWa
     EXPECT_EQ(range("Main", "MAIN_VOLTAGE")->get(0, 0), "1.5");
     EXPECT_EQ(column("Logic", "LOGIC_COUNT")[0], "7");
     EXPECT_EQ(column("Logic", "LOGIC_COUNT")[1], "<5>");
-    EXPECT_EQ(column("Logic", "LOGIC_COUNT")[2], WORKSHEET::s_set_to_default_marker);
-    EXPECT_EQ(column("Logic", "LOGIC_MODE")[1], WORKSHEET::s_set_to_default_marker);
+    // An empty value keeps the text the front end shows, waiting for the
+    // field's value.
+    EXPECT_EQ(column("Logic", "LOGIC_COUNT")[2], "1");
+    EXPECT_EQ(column("Logic", "LOGIC_MODE")[1], "fast");
     for (unsigned row = 0; row < 3; ++row)
+    {
         EXPECT_TRUE(range("Logic", "LOGIC_COUNT")->is_changed(row, 0)) << row;
+        EXPECT_EQ(range("Logic", "LOGIC_COUNT")->waits_for_field_value(row, 0), row == 2) << row;
+    }
 
     const std::string report = update_and_take_import_report();
     EXPECT_EQ(report, "Import Warnings on Logic worksheet.\n" + std::string(48, '-') +
@@ -345,6 +352,49 @@ TEST_F(WorksheetImportExport, ImportedValuesAreNormalisedMarkedOrReplacedWithAWa
     EXPECT_EQ(column("Logic", "LOGIC_MODE")[1], "fast");
     EXPECT_EQ(column("Logic", "LOGIC_POWER")[0], "7");
     EXPECT_EQ(range("Main", "MAIN_TOTAL")->get(0, 0), "1.5");
+}
+
+// A cell for which the opened file gives no value shows its field's value:
+// the front end is sent the final texts only, never what stands in for a
+// missing value, and nothing for a cell whose text stays.
+TEST_F(WorksheetImportExport, TheFrontEndSeesOnlyTheFinalTextsOfCellsWithoutImportedValue)
+{
+    FRONT_END_CELLS front_end;
+    m_world.model().update();
+    front_end.take(m_world.take_messages());
+    // An edit that the open replaces.
+    range("Logic", "LOGIC_COUNT")->set("4", 2, 0, false);
+    m_world.model().update();
+    front_end.take(m_world.take_messages());
+
+    const TEMP_DIR folder;
+    const std::string file = (folder.path() / "design.wtr").string();
+    own_file("2.13", {{"rows",
+                       {{{"LOGIC_MODE", "slow"}, {"LOGIC_COUNT", "5"}},
+                        {{"LOGIC_MODE", ""}, {"LOGIC_COUNT", "7"}},
+                        {{"LOGIC_MODE", "slow"}, {"LOGIC_COUNT", ""}}}}})
+        ->export_zan(file);
+    m_world.model().import_file(file);
+    m_world.model().update();
+    const std::vector<QStringList> messages = m_world.take_messages();
+    std::set<std::pair<std::string, unsigned>> sent_after_open;
+    bool opened = false;
+    for (const QStringList& message : messages)
+    {
+        for (const QString& part : message)
+            EXPECT_FALSE(part.contains(WORKSHEET::s_set_to_default_marker)) << message.join(" ").toStdString();
+        opened = opened || message.value(0) == "data_imported";
+        if (opened && message.value(0) == "set_cell")
+            sent_after_open.emplace(message.value(1).toStdString(), message.value(2).toUInt());
+    }
+    front_end.take(messages);
+    front_end.expect_model_shown(m_world.model());
+
+    EXPECT_EQ(column("Logic", "LOGIC_MODE")[1], "fast");
+    EXPECT_EQ(column("Logic", "LOGIC_COUNT")[2], "1");
+    // The field's values are the texts the reset already sent.
+    EXPECT_EQ(sent_after_open.count({"LOGIC_MODE", 1}), 0u);
+    EXPECT_EQ(sent_after_open.count({"LOGIC_COUNT", 2}), 0u);
 }
 
 // The note has no rule: it keeps its reset values, and its changed flags
