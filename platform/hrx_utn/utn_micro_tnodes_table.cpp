@@ -16,7 +16,7 @@
 //   20300-20399  power-database tables and items
 //   20400-20479  block power-mode settings
 //   20480-20499  element types that only the bundled Talvex 10 architecture names
-//   20500-20599  ports of the memory, DSP and transceiver blocks
+//   20500-20599  ports of the memory, DSP, transceiver and I/O blocks
 //   20600-20999  DSP input-bus bits "ax[0]" to "chainin[39]":
 //                20600 + 40 x the bus's place in s_dsp_buses + the bit
 //   21000-21999  supply rails
@@ -295,6 +295,11 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"maib_clk", 20514},
     {"ehip_dp_clk", 20540},
 
+    // Ports of the I/O buffers besides their clock: the output stage
+    // switching on the first and on the second edge of each data cycle.
+    {"pin_drive", 20520},
+    {"pin_drive_ddr", 20521},
+
     // Supply rails as device data names them, in lower case.
     {"vcc", 21000},
     {"vccn", 21001},
@@ -458,6 +463,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"toggle_fraction", 29112},
     {"toggle_rate", 29113},
     {"attribute_scales", 29114},
+    {"gated_by_static_probability", 29115},
     // Supply-map models of the power-device stand-in
     // (platform/pwx_pdev/README.md): the two flags of a rail's die bump rail.
     {"first_bump_rail", 29120},

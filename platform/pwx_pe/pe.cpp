@@ -51,12 +51,18 @@ void PE::load_model(const UTN_DAG_NODE& model)
                                                                                  read_leakage.end());
 
     std::map<RAIL_PORT, double> read_capacitance;
+    std::vector<UTN_MICRO_TNODES_ENUM> gated_ports;
     if (const UTN_DAG_NODE* ports = model.get_child(PE_NODE_PORTS))
         pe_for_each_child(*ports, [&](const UTN_DAG_NODE& port) {
+            if (pe_read_number(port, PE_NODE_GATED_BY_STATIC_PROBABILITY) != 0.0)
+                gated_ports.push_back(port.get_type());
             pe_for_each_child(port, [&](const UTN_DAG_NODE& rail) {
-                read_capacitance[{rail.get_type(), port.get_type()}] = pe_read_non_negative(rail, PE_NODE_CAPACITANCE);
+                if (rail.get_type() != PE_NODE_GATED_BY_STATIC_PROBABILITY)
+                    read_capacitance[{rail.get_type(), port.get_type()}] =
+                        pe_read_non_negative(rail, PE_NODE_CAPACITANCE);
             });
         });
+    std::sort(gated_ports.begin(), gated_ports.end());
     std::vector<std::pair<RAIL_PORT, double>> capacitance(read_capacitance.begin(), read_capacitance.end());
 
     const double routing_capacitance = pe_read_non_negative(model, PE_NODE_ROUTING_CAPACITANCE);
@@ -66,6 +72,7 @@ void PE::load_model(const UTN_DAG_NODE& model)
     m_leakage.swap(leakage);
     m_capacitance.swap(capacitance);
     m_routing_capacitance = routing_capacitance;
+    m_gated_ports.swap(gated_ports);
     forget_own_dynamic_terms();
 }
 
@@ -117,7 +124,10 @@ void PE::set_static_probability(UTN_MICRO_TNODES_ENUM port, float probability)
     if (!(probability >= 0.0F && probability <= 1.0F))
         throw std::runtime_error("Port " + name_of(port) + " of power element " + name_of(get_type()) +
                                  " needs a static probability from 0 to 1, not " + std::to_string(probability));
-    m_ports[port].static_probability = probability;
+    PORT& entry = m_ports[port];
+    entry.static_probability = probability;
+    entry.has_static_probability = true;
+    forget_own_dynamic_terms();
 }
 
 void PE::set_port_mapping_found(UTN_MICRO_TNODES_ENUM port, bool found)
@@ -192,18 +202,37 @@ double PE::compute_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_EN
     if (found == m_capacitance.end() || found->first != key || voltage_mv <= 0)
         return 0.0;
     const double v = volts(voltage_mv);
-    return 0.5 * found->second * v * v * get_toggle_rate(port);
+    // A gated port given a static probability (an enable) switches only
+    // while it is enabled; every other port switches all the time.
+    double enabled = 1.0;
+    if (std::binary_search(m_gated_ports.begin(), m_gated_ports.end(), port))
+    {
+        const auto entry = m_ports.find(port);
+        if (entry != m_ports.end() && entry->second.has_static_probability)
+            enabled = entry->second.static_probability;
+    }
+    return 0.5 * found->second * v * v * get_toggle_rate(port) * enabled;
 }
 
 double PE::compute_routing_power(int core_voltage_mv) const
 {
-    if (m_port_names.empty() || core_voltage_mv <= 0)
+    if (core_voltage_mv <= 0)
         return 0.0;
+    // The routing carries what the element's ungated ports carry; a gated
+    // port (an output stage) switches a load of its own.
     double rate_sum = 0.0;
-    for (const float rate : m_port_rates)
-        rate_sum += rate;
+    size_t ports = 0;
+    for (size_t index = 0; index < m_port_names.size(); ++index)
+    {
+        if (std::binary_search(m_gated_ports.begin(), m_gated_ports.end(), m_port_names[index]))
+            continue;
+        rate_sum += m_port_rates[index];
+        ++ports;
+    }
+    if (ports == 0)
+        return 0.0;
     const double v = volts(core_voltage_mv);
-    return 0.5 * m_routing_capacitance * v * v * (rate_sum / m_port_names.size());
+    return 0.5 * m_routing_capacitance * v * v * (rate_sum / static_cast<double>(ports));
 }
 
 void PE::annotate_power()

@@ -214,6 +214,9 @@ private:
     {
         float toggle_rate = 0.0F;
         float static_probability = 0.0F;
+        // Whether a static probability was given; a port that the element
+        // data gates switches only that share of the time.
+        bool has_static_probability = false;
         bool mapping_found = false;
     };
     // (rail, port)
@@ -260,6 +263,8 @@ private:
     // The ports' settings, in one block sorted by port: an element has a
     // dozen ports or so, and a large design many elements.
     boost::container::flat_map<UTN_MICRO_TNODES_ENUM, PORT> m_ports;
+    // The ports of the element data that switch only while enabled, sorted.
+    std::vector<UTN_MICRO_TNODES_ENUM> m_gated_ports;
     PE_LOCAL_HEAT_SOURCE m_local_heat_source;
     PE_GLOBAL_HEAT_SOURCE m_global_heat_source;
     bool m_vid_bin = false;

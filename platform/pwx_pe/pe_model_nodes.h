@@ -35,3 +35,6 @@ constexpr UTN_MICRO_TNODES_ENUM PE_VARIABLE_TOGGLE_FRACTION = 29112;
 constexpr UTN_MICRO_TNODES_ENUM PE_VARIABLE_TOGGLE_RATE = 29113;
 // Factors on a signal's capacitances by the element's attribute values.
 constexpr UTN_MICRO_TNODES_ENUM PE_NODE_ATTRIBUTE_SCALES = 29114;
+// A flag of a first-generation port: the port switches only the share of the
+// time its static probability gives (an enable).
+constexpr UTN_MICRO_TNODES_ENUM PE_NODE_GATED_BY_STATIC_PROBABILITY = 29115;

@@ -1019,6 +1019,88 @@ TEST_F(BundledTalvex10, AHandEnteredRowOfOneDirectionDrawsPowerMakesPadsAndFills
     }
 }
 
+// A driving pin's output stage switches on each data edge at the row's
+// toggle frequency times its toggle rate, on both edges at double data
+// rate, and only while its output is enabled; input pins have no output
+// stage. The edits build on each other on a hand-entered row of each
+// direction; the routing follows the pins' toggle frequency alone.
+TEST_F(BundledTalvex10, ToggleRateOutputEnableAndDataRateDriveTheOutputStage)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const int row = 3;
+    ASSERT_EQ(cell("IOUSERINPUT_MODULE", row), "");
+    edit("IOUSERINPUT_MODULE", row, "top|by_hand");
+    edit("IOBank", row, "INPACKAGE");
+
+    enum class CHANGE
+    {
+        SAME,
+        UP,
+        DOWN
+    };
+    struct STEP
+    {
+        const char* column;
+        const char* text;
+        CHANGE driving_block; // block power of an output or bidir row
+    };
+    const STEP steps[] = {
+        {"IOUSERINPUT_TOGGLE_RATE", "0.5", CHANGE::SAME}, // output disabled
+        {"IOUSERINPUT_OUTPUT_ENABLE", "1", CHANGE::UP},     {"IOUSERINPUT_DATA_RATE", "DDR", CHANGE::UP},
+        {"IOUSERINPUT_OUTPUT_ENABLE", "0.5", CHANGE::DOWN}, {"IOUSERINPUT_TOGGLE_RATE", "0.25", CHANGE::DOWN},
+        {"IOUSERINPUT_DATA_RATE", "SDR", CHANGE::DOWN},     {"IOUSERINPUT_TOGGLE_RATE", "0", CHANGE::DOWN},
+    };
+    const auto expect_change = [](double before, double after, CHANGE change, const std::string& what) {
+        switch (change)
+        {
+        case CHANGE::SAME:
+            EXPECT_NEAR(after, before, 1e-12) << what;
+            break;
+        case CHANGE::UP:
+            EXPECT_GT(after, before) << what;
+            break;
+        case CHANGE::DOWN:
+            EXPECT_LT(after, before) << what;
+            break;
+        }
+    };
+    for (const char* pins : {"IOUSERINPUT_OUTPUT_PINS", "IOUSERINPUT_BIDIR_PINS", "IOUSERINPUT_INPUT_PINS"})
+    {
+        SCOPED_TRACE(pins);
+        const bool drives = std::string(pins) != "IOUSERINPUT_INPUT_PINS";
+        edit(pins, row, "20");
+        const double idle_block = cell("IOBlockPower", row).toDouble();
+        ASSERT_GT(idle_block, 0.0);
+        double block = idle_block;
+        const double routing = cell("IORoutingPower", row).toDouble();
+        // The output stage's power with the output always enabled.
+        double single_edge = 0.0;
+        for (const STEP& step : steps)
+        {
+            const std::string what = std::string(step.column) + " " + step.text;
+            edit(step.column, row, step.text);
+            const double block_now = cell("IOBlockPower", row).toDouble();
+            expect_change(block, block_now, drives ? step.driving_block : CHANGE::SAME, what);
+            EXPECT_EQ(cell("IORoutingPower", row).toDouble(), routing) << what;
+            // The cells show six significant digits.
+            EXPECT_NEAR(cell("IORowPower", row).toDouble(), block_now + routing, 1e-5 * (block_now + routing)) << what;
+            if (drives && std::string(step.text) == "1")
+                single_edge = block_now - idle_block;
+            if (drives && std::string(step.text) == "DDR")
+            {
+                EXPECT_NEAR(block_now - idle_block, 2.0 * single_edge, 1e-5 * block_now);
+            }
+            block = block_now;
+        }
+        EXPECT_NEAR(block, idle_block, 1e-12);
+        EXPECT_EQ(take_displays(), std::vector<std::string>());
+        edit(pins, row, "0");
+        edit("IOUSERINPUT_OUTPUT_ENABLE", row, "0");
+    }
+}
+
 // An own design file saved before the page had one pin column per direction
 // holds the counted copies "IOInputs" and "IOOutputs" beside the pin columns.
 // The file opens without a message; the rows take the pin columns, which the
@@ -1109,25 +1191,25 @@ TEST_F(BundledTalvex10, TheExportSampleOpensWithItsRamAndIoRows)
     EXPECT_EQ(cell("IOUSERINPUT_BIDIR_PINS", 0), "16");
     EXPECT_EQ(cell("IOUSERINPUT_INPUT_TERMINATION", 0), "Parallel 50 Ohm");
     EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_TERMINATION", 0), "Series 40 Ohm");
-    EXPECT_EQ(cell("IOUSERINPUT_DDR_RATE", 0), "DDR");
+    EXPECT_EQ(cell("IOUSERINPUT_DATA_RATE", 0), "DDR");
     EXPECT_EQ(cell("IOUSERINPUT_TOGGLE_RATE", 0), "0.25");
     EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_ENABLE", 0), "0.4");
-    EXPECT_EQ(cell("IOUSERINPUT_DATA_RATE", 0), "");
+    EXPECT_EQ(cell("IOUSERINPUT_DDR_RATE", 0), "");
     EXPECT_EQ(cell("IOUSERINPUT_INPUT_TERMINATION", 1), "");
     EXPECT_TRUE(reports("Row 2: Error importing a valid value. Field \"Input Termination\""));
     EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_TERMINATION", 1), "12mA");
-    EXPECT_EQ(cell("IOUSERINPUT_DDR_RATE", 1), "SDR");
+    EXPECT_EQ(cell("IOUSERINPUT_DATA_RATE", 1), "SDR");
     EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_ENABLE", 1), "1");
     // Memory lanes: 72 DQ pins of x8 devices at a quarter of 800 MHz.
     EXPECT_EQ(cell("IOUSERINPUT_BIDIR_PINS", 2), "72");
     EXPECT_EQ(cell("IOUSERINPUT_MEM_DEVICES", 2), "9");
     EXPECT_EQ(cell("IOToggleFreq", 2), "200");
     EXPECT_EQ(cell("IOUSERINPUT_APPLICATION_IP", 2), "emif");
-    EXPECT_EQ(cell("IOUSERINPUT_DATA_RATE", 2), "Quarter");
+    EXPECT_EQ(cell("IOUSERINPUT_DDR_RATE", 2), "Quarter");
     EXPECT_EQ(cell("IOUSERINPUT_OUTPUT_TERMINATION", 2), "Series 34 Ohm");
     EXPECT_EQ(cell("IOUSERINPUT_BIDIR_PINS", 3), "0");
     EXPECT_EQ(cell("IOToggleFreq", 3), "0");
-    EXPECT_EQ(cell("IOUSERINPUT_DATA_RATE", 3), "Half");
+    EXPECT_EQ(cell("IOUSERINPUT_DDR_RATE", 3), "Half");
     EXPECT_TRUE(reports("Couldn't retrieve DQ and DQS pins for block io_12_lane."));
     EXPECT_TRUE(reports("Row 4: Error importing a valid value. Field \"Toggle Freq (MHz)\""));
 }
@@ -1291,13 +1373,20 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
     // The memory interface: 1066.6 MHz a quarter is 266.65 MHz, cut to 266
     // before the factor of two toggles per cycle; its phase clock runs at
     // 1066 MHz. The receiver: 1250 MHz over J factor 8 is 156.25 MHz, cut to
-    // 156; its fast clock enters on the first port.
+    // 156; its fast clock enters on the first port. The sample's rows leave
+    // the toggle rate at 0, so the output stage stays still.
     const EXPECTED expected[] = {
         {"top|status_leds",
          "",
          4,
          8,
-         {{"phy_clk", 0}, {"phy_clk_phs", 0}, {"emif_phy_clk", 0}, {"fclk_in[0]", 0}, {"fclk_in[1]", 0}},
+         {{"phy_clk", 0},
+          {"phy_clk_phs", 0},
+          {"emif_phy_clk", 0},
+          {"fclk_in[0]", 0},
+          {"fclk_in[1]", 0},
+          {"pin_drive", 0},
+          {"pin_drive_ddr", 0}},
          "1"},
         {"top|ddr4_phy",
          "",
@@ -1307,7 +1396,9 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
           {"phy_clk_phs", 2132000000},
           {"emif_phy_clk", 532000000},
           {"fclk_in[0]", 0},
-          {"fclk_in[1]", 0}},
+          {"fclk_in[1]", 0},
+          {"pin_drive", 0},
+          {"pin_drive_ddr", 0}},
          "1066.6"},
         {"top|lvds_rx",
          "RX_DYN_CDR_J8",
@@ -1317,7 +1408,9 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
           {"phy_clk_phs", 2500000000},
           {"emif_phy_clk", 0},
           {"fclk_in[0]", 2500000000},
-          {"fclk_in[1]", 0}},
+          {"fclk_in[1]", 0},
+          {"pin_drive", 0},
+          {"pin_drive_ddr", 0}},
          "1250"},
     };
     std::set<std::string> seen;

@@ -21,6 +21,8 @@ const UTN_MICRO_TNODES_ENUM s_vccer = 3044;
 const UTN_MICRO_TNODES_ENUM s_vccet = 3045;
 const UTN_MICRO_TNODES_ENUM s_comb = 20310;
 const UTN_MICRO_TNODES_ENUM s_ff = 20311;
+// A port that the fixture's data gates by its static probability.
+const UTN_MICRO_TNODES_ENUM s_drive = 20520;
 
 // Law parameters of the fixture, as written in s_model (tree values are
 // floats).
@@ -32,6 +34,7 @@ const double s_k = 3.0F;
 const double s_c_comb_vccl = 2e-12F;
 const double s_c_comb_vccer = 1e-12F;
 const double s_c_ff_vccl = 1e-12F;
+const double s_c_drive_vccl = 3e-12F;
 const double s_c_route = 4e-12F;
 
 const char* const s_model = "pe_model\n"
@@ -57,6 +60,10 @@ const char* const s_model = "pe_model\n"
                             "    le_ff_q\n"
                             "      vccl\n"
                             "        capacitance = 1e-12\n"
+                            "    pin_drive\n"
+                            "      gated_by_static_probability = 1\n"
+                            "      vccl\n"
+                            "        capacitance = 3e-12\n"
                             "  routing_capacitance = 4e-12\n";
 
 // The leakage law written out independently of the element.
@@ -426,12 +433,32 @@ TEST_F(Pe, InputsAreKeptAsGiven)
         EXPECT_THROW(element.set_static_probability(s_comb, probability), std::runtime_error) << probability;
     EXPECT_EQ(element.get_toggle_rate(s_comb), 2.0e8F);
 
-    // Static probability does not change the power.
+    // A static probability changes nothing on a port that the element data
+    // does not gate; a gated port (pin_drive) switches only that share of
+    // the time, and all the time until it is given one. The routing follows
+    // the ungated ports alone.
     element.annotate_power();
     const double total = element.calculate_total_power();
+    const double routing = element.get_routing_power(true);
+    EXPECT_NEAR(routing, 0.5 * s_c_route * 0.85 * 0.85 * (2.0e8 + 0.0) / 2.0, 1e-15);
     element.set_static_probability(s_comb, 0.1F);
     element.annotate_power();
     EXPECT_EQ(element.calculate_total_power(), total);
+
+    element.add_bcm_port_name(s_drive);
+    element.set_toggle_rate(s_drive, 1.0e8F);
+    element.annotate_power();
+    const double always = element.get_dynamic_power(s_vccl, s_drive, true);
+    EXPECT_NEAR(always, 0.5 * s_c_drive_vccl * 0.85 * 0.85 * 1.0e8, 1e-15);
+    EXPECT_EQ(element.get_routing_power(true), routing);
+    for (float probability : {0.25F, 0.0F, 1.0F})
+    {
+        element.set_static_probability(s_drive, probability);
+        EXPECT_NEAR(element.get_dynamic_power(s_vccl, s_drive, false), always * probability, 1e-15) << probability;
+        element.annotate_power();
+        EXPECT_NEAR(element.get_dynamic_power(s_vccl, s_drive, true), always * probability, 1e-15) << probability;
+        EXPECT_EQ(element.get_routing_power(true), routing) << probability;
+    }
 
     element.set_global_heat_source(PE_GLOBAL_HEAT_SOURCE("u0"));
     element.set_local_heat_source(PE_LOCAL_HEAT_SOURCE("TSD_1"));
