@@ -105,4 +105,7 @@ cmake --install "$build_dir" --prefix "$prefix" --component install_check > /dev
 # Test suites carry a 900 s limit of their own; --timeout gives 300 s to any
 # test registered without one.
 begin_phase tests
-ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$jobs"
+# One test more than there are processors: the batch-run and window tests
+# spend part of their time waiting (the batch run's five-second pause before
+# it ends), and another test uses the processor meanwhile.
+ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$((jobs + 1))"
