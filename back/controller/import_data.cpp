@@ -264,20 +264,16 @@ struct IMPORT_DATA::READ_STATE
 {
     explicit READ_STATE(const std::string& name) : file_name(name) {}
     const std::string& file_name;
-    // Per key number, whether the line being read holds it already, to find
-    // a key repeated on a line (see claim_line_key); cleared when the line
-    // is filed.
-    std::vector<bool> on_line;
-    std::vector<uint32_t> line_keys;
+    // Per key number known before the line being read, the last line
+    // (counted from 1 in this read) that held the key, to find a key
+    // repeated on a line; keys first seen on the line are numbered from
+    // first_new_key on.
+    std::vector<uint32_t> key_lines;
+    uint32_t line = 0;
     std::size_t first_new_key = 0;
-    // The keys claimed on the line so far, whether they are marked, and the
-    // keys of the line before when its keys began at its first field.
-    std::size_t claimed = 0;
-    bool marking = false;
-    std::size_t last_line_keys = 0;
-    // The keys of the lines before and their numbers, by their place
-    // on the line (up to s_recent_places): lines mostly repeat them, and a
-    // key equal to the one at its place needs no lookup.
+    // The keys of the lines before and their numbers, by their place on the
+    // line (up to s_recent_places): lines mostly repeat them, and a key equal
+    // to the one at its place needs no lookup.
     static constexpr std::size_t s_recent_places = 256;
     std::vector<std::pair<std::string_view, uint32_t>> recent_keys;
     // The values of the line that need decoding (see load_data_line).
@@ -379,46 +375,23 @@ void IMPORT_DATA::claim_line_key(READ_STATE& state,
                                  int line_number,
                                  std::size_t position)
 {
-    const bool repeated =
-        position < state.recent_keys.size() && same_short_text(state.recent_keys[position].first, key);
-    // The keys claimed before on the line were those of the line before
-    // (see load_data_line), and are marked from here on.
-    if (!state.marking)
-    {
-        state.marking = true;
-        for (std::size_t at = 0; at < state.claimed; ++at)
-        {
-            state.on_line[state.recent_keys[at].second] = true;
-            state.line_keys.push_back(state.recent_keys[at].second);
-        }
-    }
-    ++state.claimed;
+    // Past the limit a line of many new keys is refused before it ends.
+    ZAN_ASSERT_MSG(m_store.key_count() + m_store.block_count() < IMPORT_NAME_INDEX::s_capacity,
+                   too_many_names_message(state.file_name));
     const std::size_t known = m_store.key_count();
-    uint32_t key_id = IMPORT_DATA_STORE::s_none;
-    if (repeated)
+    const uint32_t key_id = m_store.claim_key(key);
+    if (position < READ_STATE::s_recent_places)
     {
-        key_id = state.recent_keys[position].second;
+        state.recent_keys.resize(std::max(state.recent_keys.size(), position + 1));
+        state.recent_keys[position] = {key, key_id};
     }
-    else
-    {
-        // Past the limit a line of many new keys is refused before it ends.
-        ZAN_ASSERT_MSG(known + m_store.block_count() < IMPORT_NAME_INDEX::s_capacity,
-                       too_many_names_message(state.file_name));
-        key_id = m_store.claim_key(key);
-        if (position < READ_STATE::s_recent_places)
-        {
-            state.recent_keys.resize(std::max(state.recent_keys.size(), position + 1));
-            state.recent_keys[position] = {key, key_id};
-        }
-    }
-    // A key first seen on this line is numbered from first_new_key on and
-    // needs no mark; one seen before is marked while the line is read.
+    // A key new to the store is not on the line yet; one first seen earlier
+    // on this line is repeated.
     if (m_store.key_count() > known)
         return;
-    if (key_id >= state.first_new_key || state.on_line[key_id])
+    if (key_id >= state.first_new_key || state.key_lines[key_id] == state.line)
         refuse_repeated_key(key, line, line_number);
-    state.on_line[key_id] = true;
-    state.line_keys.push_back(key_id);
+    state.key_lines[key_id] = state.line;
 }
 
 void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int line_number)
@@ -441,19 +414,17 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         return std::string_view(state.decoded);
     };
     state.to_decode.clear();
-    state.line_keys.clear();
+    ++state.line;
     state.first_new_key = m_store.key_count();
-    state.on_line.resize(state.first_new_key);
-    state.claimed = 0;
-    state.marking = false;
-    // Keys that are those of the line before, place by place from the first,
-    // differ from each other as those did and need no marks.
+    state.key_lines.resize(state.first_new_key, 0);
+    // A key equal to the one at its place on a line before needs no lookup.
     const auto claim = [&](std::string_view key, std::size_t position) {
-        if (!state.marking && position == state.claimed && position < state.last_line_keys &&
-            position < state.recent_keys.size() && same_short_text(state.recent_keys[position].first, key))
-            ++state.claimed;
-        else
-            claim_line_key(state, key, line, line_number, position);
+        if (position >= state.recent_keys.size() || !same_short_text(state.recent_keys[position].first, key))
+            return claim_line_key(state, key, line, line_number, position);
+        uint32_t& key_line = state.key_lines[state.recent_keys[position].second];
+        if (key_line == state.line)
+            refuse_repeated_key(key, line, line_number);
+        key_line = state.line;
     };
 
     // Field 1 is the first key and field 2 the first value; a line without a
@@ -524,12 +495,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         }
     }
 
-    // The line is whole: its keys are free for the next line, and the values
-    // that decoding changes are kept decoded.
-    for (const uint32_t key : state.line_keys)
-        state.on_line[key] = false;
-    state.last_line_keys =
-        block_line || first_key == IMPORT_DATA_STORE::s_regulator_key ? state.claimed : std::size_t(0);
+    // The line is whole: the values that decoding changes are kept decoded.
     for (const std::string_view raw_value : state.to_decode)
     {
         const std::string_view value = decode(raw_value);
