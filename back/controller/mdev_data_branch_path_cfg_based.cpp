@@ -5,6 +5,8 @@
 #include "zan_configuration_description.h"
 #include "zan_exception.h"
 
+#include <utility>
+
 MDEV_DATA_BRANCH_PATH_CFG_BASED::MDEV_PATH_SECTION::MDEV_PATH_SECTION(const std::string& name) : m_name(name)
 {
 }
@@ -72,13 +74,14 @@ void MDEV_DATA_BRANCH_PATH_CFG_BASED::get_path(const ZAN_CONFIGURATION& configur
     auto branches_iter = m_dev_db_path.begin();
     const auto branches_end = m_dev_db_path.end();
     ZAN_ASSERT((branches_iter != branches_end));
+    elements.reserve(elements.size() + 2 * m_dev_db_path.size());
     for (; branches_iter != branches_end; ++branches_iter)
     {
         std::string name;
         std::string value;
         (*branches_iter)->get(configuration, name, value);
-        elements.push_back(name);
-        elements.push_back(value);
+        elements.push_back(std::move(name));
+        elements.push_back(std::move(value));
     }
     if (elements.back().empty())
         elements.pop_back();

@@ -645,15 +645,22 @@ bool PE_MANAGER_BASE::run_output_translation(const FIELD_TYPE_ID& field,
                                              ZAN_CONFIGURATION& config,
                                              const std::string& config_type,
                                              const unsigned& config_id,
-                                             const REQUIRED_CONFIGURATIONS& required_configurations)
+                                             const REQUIRED_CONFIGURATIONS& required_configurations,
+                                             TRANSLATION_RULE** memo_rule)
 {
     std::unique_ptr<FIELD_VALUE> before = FIELD_VALUE::create(value.get_type());
     before->copy_from(value);
+    TRANSLATION_RULE* rule = memo_rule != nullptr ? *memo_rule : nullptr;
+    if (rule == nullptr)
+    {
+        rule = &get_output_translation_rule(config_type, field);
+        if (memo_rule != nullptr)
+            *memo_rule = rule;
+    }
     try
     {
-        get_output_translation_rule(config_type, field)
-            .execute(&config, this, &config_type, &config_id, &required_configurations, nullptr, nullptr, 0, nullptr,
-                     nullptr, nullptr, nullptr, value);
+        rule->execute(&config, this, &config_type, &config_id, &required_configurations, nullptr, nullptr, 0, nullptr,
+                      nullptr, nullptr, nullptr, value);
     }
     catch (const ZAN_EXCEPTION& failure)
     {
@@ -704,7 +711,8 @@ bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
     REQUIRED_CONFIGURATIONS required_configurations;
     get_required_configurations(required_configurations, config_type, tolerate_missing_required);
     const std::shared_ptr<ZAN_FIELD_INDEX>& index = config.get_field_index();
-    if (memo.index != index || memo.index_size != index->size() || memo.sorted != sorted)
+    if (memo.index != index || memo.index_size != index->size() || memo.sorted != sorted ||
+        memo.config_type != config_type)
     {
         std::vector<size_t> places;
         for (size_t place = 0; place < index->size(); ++place)
@@ -720,16 +728,19 @@ bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
         memo.index = index;
         memo.index_size = index->size();
         memo.sorted = sorted;
+        memo.config_type = config_type;
         memo.places = std::move(places);
+        memo.rules.assign(memo.places.size(), nullptr);
     }
     bool changed = false;
-    for (const size_t place : memo.places)
+    for (size_t at = 0; at < memo.places.size(); ++at)
     {
         // A field of the index that this configuration does not hold.
+        const size_t place = memo.places[at];
         FIELD_VALUE* value = config.find_field_value_at(place);
         if (value != nullptr)
             changed |= run_output_translation(index->id_at(place), *value, config, config_type, config_id,
-                                              required_configurations);
+                                              required_configurations, &memo.rules[at]);
     }
     return changed;
 }

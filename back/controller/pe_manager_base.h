@@ -430,20 +430,26 @@ private:
     // configurations of a type, which are made by create_configuration with
     // the type's one index. A configuration with another index, or with an
     // index that has grown since, has its places found again.
+    // With each place, its translation rule in the mapping rules of the
+    // memo's configuration type, found on first use.
     struct OUTPUT_FIELD_MEMO
     {
         std::shared_ptr<ZAN_FIELD_INDEX> index;
         size_t index_size = 0;
         bool sorted = false;
+        std::string config_type;
         std::vector<size_t> places;
+        std::vector<TRANSLATION_RULE*> rules;
     };
-    // apply_output_translation of an output field, without the purpose check.
+    // apply_output_translation of an output field, without the purpose check;
+    // the rule may come from a memo (found and kept there when null).
     bool run_output_translation(const FIELD_TYPE_ID& field,
                                 FIELD_VALUE& value,
                                 ZAN_CONFIGURATION& config,
                                 const std::string& config_type,
                                 const unsigned& config_id,
-                                const REQUIRED_CONFIGURATIONS& required_configurations);
+                                const REQUIRED_CONFIGURATIONS& required_configurations,
+                                TRANSLATION_RULE** memo_rule = nullptr);
     // translate_configuration with the memo of the type's fields.
     bool translate_configuration(const std::string& config_type,
                                  unsigned config_id,

@@ -3,7 +3,19 @@
 #include "field_value.h"
 #include "zan_exception.h"
 
+#include <boost/container_hash/hash.hpp>
+
+#include <functional>
+#include <string_view>
 #include <utility>
+
+size_t ZAN_FIELD_INDEX::PLACE_HASH::operator()(const FIELD_TYPE_ID& id) const
+{
+    const std::hash<std::string_view> text_hash;
+    size_t hash = text_hash(id.category);
+    boost::hash_combine(hash, text_hash(id.name));
+    return hash;
+}
 
 size_t ZAN_FIELD_INDEX::find(const FIELD_TYPE_ID& id) const
 {

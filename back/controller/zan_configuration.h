@@ -29,8 +29,15 @@ public:
     size_t size() const { return m_ids.size(); }
 
 private:
+    // The places are only looked up, never walked: a hash that reads the
+    // texts a word at a time rather than a byte at a time.
+    struct PLACE_HASH
+    {
+        size_t operator()(const FIELD_TYPE_ID& id) const;
+    };
+
     std::vector<FIELD_TYPE_ID> m_ids;
-    std::unordered_map<FIELD_TYPE_ID, size_t, field_id_hash> m_places;
+    std::unordered_map<FIELD_TYPE_ID, size_t, PLACE_HASH> m_places;
 };
 
 // One configuration: one row of a configuration type's master GUI group, or
