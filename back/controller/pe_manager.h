@@ -90,7 +90,34 @@ public:
     unsigned get_pe_count(const std::string& config_type, const PE_TYPE_FILTER& pe_type_filter) override
     {
         unsigned count = 0;
-        for_each_pe_group(*this, config_type, pe_type_filter, [&count](PE_GROUP& group) { count += group.instances; });
+        if (!this->elements_settled() || pe_type_filter.empty())
+        {
+            for_each_pe_group(*this, config_type, pe_type_filter,
+                              [&count](PE_GROUP& group) { count += group.instances; });
+            return count;
+        }
+        // While the elements are settled each type's instances are counted
+        // by element type once, and each count is the sum of its filter's.
+        if (m_settled_pe_counts_generation != this->settled_generation())
+        {
+            m_settled_pe_counts.clear();
+            m_settled_pe_counts_generation = this->settled_generation();
+        }
+        auto counts = m_settled_pe_counts.find(config_type);
+        if (counts == m_settled_pe_counts.end())
+        {
+            counts = m_settled_pe_counts.try_emplace(config_type).first;
+            for_each_pe_group(*this, config_type, [&counts](PE_GROUP& group) {
+                ZAN_ASSERT(group.pe != nullptr);
+                counts->second[group.pe->get_type()] += group.instances;
+            });
+        }
+        for (const auto pe_type : pe_type_filter)
+        {
+            const auto found = counts->second.find(pe_type);
+            if (found != counts->second.end())
+                count += found->second;
+        }
         return count;
     }
     // Counts with the generation's worker when the type has groups; leaves
@@ -188,6 +215,11 @@ protected:
     std::vector<UTN_MICRO_TNODES_ENUM> m_vid_rails;
 
 private:
+    // See get_pe_count: by type and element type, the instances counted
+    // while the settled elements of the generation lived (0: none).
+    std::unordered_map<std::string, std::unordered_map<PE_TYPE_FILTER::key_type, unsigned>> m_settled_pe_counts;
+    uint64_t m_settled_pe_counts_generation = 0;
+
     template <typename T, typename D, typename V>
     friend void for_each_pe_group(PE_MANAGER<T, D>& manager,
                                   const std::string& config_type,

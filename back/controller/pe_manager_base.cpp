@@ -852,7 +852,8 @@ double PE_MANAGER_BASE::settled_config_power(const std::string& config_type,
 
 PE_MANAGER_BASE::SETTLED_ELEMENTS::SETTLED_ELEMENTS(PE_MANAGER_BASE& manager) : m_manager(manager)
 {
-    ++m_manager.m_settled_depth;
+    if (m_manager.m_settled_depth++ == 0)
+        ++m_manager.m_settled_generation;
 }
 
 PE_MANAGER_BASE::SETTLED_ELEMENTS::~SETTLED_ELEMENTS()

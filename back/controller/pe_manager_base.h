@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -350,6 +351,11 @@ public:
     };
 
 protected:
+    // Whether a SETTLED_ELEMENTS lives, and which: each outermost one has a
+    // number of its own (never 0), so that sums kept over the elements can
+    // tell whether they were taken while the same one lived.
+    bool elements_settled() const { return m_settled_depth > 0; }
+    uint64_t settled_generation() const { return m_settled_generation; }
     // The calculated leakage power that `sum` gives, summed once while the
     // elements are settled or a pass over outputs runs, as the total is.
     template <typename SUM>
@@ -490,6 +496,7 @@ private:
     // The powers kept while elements are settled (SETTLED_ELEMENTS), at the
     // elements' own rail voltages: by type and id, and by type.
     int m_settled_depth = 0;
+    uint64_t m_settled_generation = 0;
     // See KEPT_TRANSLATION_FAILURES; none while failures fail the update.
     TRANSLATION_FAILURES* m_kept_translation_failures = nullptr;
     SETTLED_VALUE_TEST m_settled_value_test;

@@ -38,6 +38,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include <boost/algorithm/string/case_conv.hpp>
@@ -1052,15 +1053,24 @@ void PE_MANAGER_PE2::validate_pe_group(const PE_GROUP& group, PE_VALIDATION& val
     }
     else if (hs != s_core_heat_source)
     {
-        const MORAVEL_DEVICE_DATA_NODE* sectors_node = get_sectors_node();
-        ZAN_ASSERT(sectors_node != nullptr);
-        const MORAVEL_DEVICE_DATA_NODE* sector =
-            find_device_data_node_by_text(sectors_node, hs, MORAVEL_DEVICE_DATA::FIND_NULL);
-        if (sector == nullptr)
-            findings.push_back(" : global heat source '" + std::string("'") + " not found in sector table");
-        else if (node_text(*sector) != hs)
-            findings.push_back(" : global heat source '" + std::string("'") + " is not set to internal name");
+        const auto known = validation.sector_findings.try_emplace(hs);
+        std::string& sector_finding = known.first->second;
+        if (known.second)
+        {
+            const MORAVEL_DEVICE_DATA_NODE* sectors_node = get_sectors_node();
+            ZAN_ASSERT(sectors_node != nullptr);
+            const MORAVEL_DEVICE_DATA_NODE* sector =
+                find_device_data_node_by_text(sectors_node, hs, MORAVEL_DEVICE_DATA::FIND_NULL);
+            if (sector == nullptr)
+                sector_finding = " : global heat source '" + std::string("'") + " not found in sector table";
+            else if (node_text(*sector) != hs)
+                sector_finding = " : global heat source '" + std::string("'") + " is not set to internal name";
+        }
+        if (!sector_finding.empty())
+            findings.push_back(sector_finding);
     }
+    if (findings.empty())
+        return;
 
     const std::string type_text =
         pe == nullptr ? std::string("<no element>") : PE_TYPE_ID(pe->get_top_level_type(), pe->get_type()).to_string();
@@ -1336,6 +1346,11 @@ WTR_BOX PE_MANAGER_PE2::get_absolute_pe_box(const WTR_BOX& pe_box, const WTR_BOX
 
 void PE_MANAGER_PE2::get_heat_source_coverage(const PE_GROUP& pe_group, THERMAL_CALC_ICM::COVERAGE& coverage)
 {
+    coverage = heat_source_coverage(pe_group);
+}
+
+const THERMAL_CALC_ICM::COVERAGE& PE_MANAGER_PE2::heat_source_coverage(const PE_GROUP& pe_group)
+{
     const PE_GLOBAL_HEAT_SOURCE& global = pe_group.data.global_hs;
     const WTR_BOX& die_box = pe_group.data.die_bounding_box;
     const WTR_BOX& pe_box = pe_group.data.pe_bounding_box;
@@ -1352,10 +1367,8 @@ void PE_MANAGER_PE2::get_heat_source_coverage(const PE_GROUP& pe_group, THERMAL_
                            pe_box.left, pe_box.bottom, pe_box.right, pe_box.top, pe_box.orientation);
     const auto cached = m_coverage_cache.find(key);
     if (cached != m_coverage_cache.end())
-    {
-        coverage = cached->second;
-        return;
-    }
+        return cached->second;
+    THERMAL_CALC_ICM::COVERAGE coverage;
     trace() << "coverage: " << pe_group.instance_path;
     if (placed)
     {
@@ -1374,7 +1387,7 @@ void PE_MANAGER_PE2::get_heat_source_coverage(const PE_GROUP& pe_group, THERMAL_
         trace() << " : uniform\n";
         icm.get_uniform_hs_coverage(global, coverage);
     }
-    m_coverage_cache.emplace(key, coverage);
+    return m_coverage_cache.emplace(key, std::move(coverage)).first->second;
 }
 
 void PE_MANAGER_PE2::count_pins_per_voltage(PINS_PER_VOLTAGE& result,
@@ -1677,14 +1690,85 @@ void PE_MANAGER_PE2::annotate_group_static_power(PE_GROUP& group)
         group.data.rail_powers[rail_static.first].static_power = rail_static.second;
 }
 
+namespace
+{
+// An external rail of the current tables as a group's rail reaches it,
+// named by the group's own mapping while the groups are walked.
+struct RAIL_SLOT_KEY
+{
+    int voltage_mv;
+    UTN_MICRO_TNODES_ENUM package_ball;
+    std::string_view name;
+
+    bool operator==(const RAIL_SLOT_KEY& other) const
+    {
+        return voltage_mv == other.voltage_mv && package_ball == other.package_ball && name == other.name;
+    }
+};
+
+struct RAIL_SLOT_KEY_HASH
+{
+    std::size_t operator()(const RAIL_SLOT_KEY& key) const
+    {
+        uint64_t value = std::hash<std::string_view>()(key.name);
+        hash_combine_signed(value, key.voltage_mv);
+        hash_combine_signed(value, key.package_ball);
+        return static_cast<std::size_t>(value);
+    }
+};
+
+// One sum of a current table: an external rail (by slot) and an inner key,
+// with the currents added in the order the groups were walked.
+struct RAIL_CURRENT_SUM
+{
+    unsigned slot;
+    const std::string* inner_key;
+    DOUBLE_TRIPLE currents;
+};
+} // namespace
+
 void PE_MANAGER_PE2::calculate_per_rail_currents()
 {
     const auto start = std::chrono::steady_clock::now();
     m_rail_currents.clear();
     m_rail_currents_after_vid.clear();
     m_rail_currents_per_category.clear();
-    for_each_pe_group_with_type(*this, [this](const std::string& config_type, PE_GROUP& group) {
+    // The currents are summed over numbers, each sum in the order of the
+    // walk, and the tables are filled at the end in the order each key was
+    // first met, so that they are what adding into them group by group
+    // gives.
+    std::vector<EXTERNAL_RAIL_KEY> rails;
+    std::unordered_map<RAIL_SLOT_KEY, unsigned, RAIL_SLOT_KEY_HASH> rail_slots;
+    std::vector<RAIL_CURRENT_SUM> type_sums;
+    std::vector<RAIL_CURRENT_SUM> category_sums;
+    // By slot and the walk's count of types, and by slot and category.
+    std::unordered_map<uint64_t, unsigned> type_sum_index;
+    std::unordered_map<uint64_t, unsigned> category_sum_index;
+    std::unordered_map<int32_t, std::string> category_names;
+    const std::string* walked_type = nullptr;
+    uint32_t type_count = 0;
+    const auto add = [](std::vector<RAIL_CURRENT_SUM>& sums, std::unordered_map<uint64_t, unsigned>& index,
+                        uint64_t key, unsigned slot, const std::string* inner_key, const DOUBLE_TRIPLE& currents) {
+        const auto found = index.emplace(key, static_cast<unsigned>(sums.size()));
+        if (found.second)
+            sums.push_back({slot, inner_key, currents});
+        else
+            sums[found.first->second].currents += currents;
+    };
+    const auto fill_tables = [&] {
+        for (const RAIL_CURRENT_SUM& sum : type_sums)
+            m_rail_currents[rails[sum.slot]].emplace(*sum.inner_key, sum.currents);
+        for (const RAIL_CURRENT_SUM& sum : category_sums)
+            m_rail_currents_per_category[rails[sum.slot]].emplace(*sum.inner_key, sum.currents);
+        m_rail_currents_after_vid = m_rail_currents;
+    };
+    for_each_pe_group_with_type(*this, [&](const std::string& config_type, PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
+        if (walked_type != &config_type)
+        {
+            walked_type = &config_type;
+            ++type_count;
+        }
         for (const auto& entry : group.data.rail_powers)
         {
             const UTN_MICRO_TNODES_ENUM rail = entry.first;
@@ -1698,26 +1782,36 @@ void PE_MANAGER_PE2::calculate_per_rail_currents()
             }
             const auto info = group.data.map_to_pkg_ball.find(rail);
             if (info == group.data.map_to_pkg_ball.end())
+            {
+                fill_tables();
                 throw ZAN_EXCEPTION(std::string("No mapping to external rail found for rail ") +
                                         utn_get_debug_string(rail),
                                     __FILE__, __LINE__);
-            accumulate_rail_current(m_rail_currents, info->second, voltage, config_type, rail_power, group.instances);
-            accumulate_rail_current(m_rail_currents_after_vid, info->second, voltage, config_type, rail_power,
-                                    group.instances);
+            }
+            const PDEV_RAIL_INFO& rail_info = info->second;
+            const auto slot = rail_slots.emplace(RAIL_SLOT_KEY{voltage, rail_info.package_ball, rail_info.user_string},
+                                                 static_cast<unsigned>(rails.size()));
+            if (slot.second)
+                rails.push_back(
+                    EXTERNAL_RAIL_KEY{std::to_string(voltage), rail_info.user_string, rail_info.package_ball});
+            const unsigned slot_id = slot.first->second;
+            const DOUBLE_TRIPLE currents = rail_currents(voltage, rail_power, group.instances);
+            add(type_sums, type_sum_index, (uint64_t{slot_id} << 32) | type_count, slot_id, &config_type, currents);
             for (const PE_HIER_CATEGORY_ENUM category : group.data.hier_categories)
-                accumulate_rail_current(m_rail_currents_per_category, info->second, voltage,
-                                        pe_get_debug_string(category), rail_power, group.instances);
+            {
+                const auto name = category_names.try_emplace(category);
+                if (name.second)
+                    name.first->second = pe_get_debug_string(category);
+                add(category_sums, category_sum_index, (uint64_t{slot_id} << 32) | static_cast<uint32_t>(category),
+                    slot_id, &name.first->second, currents);
+            }
         }
     });
+    fill_tables();
     m_phase_times.rail_currents += seconds_since(start);
 }
 
-void PE_MANAGER_PE2::accumulate_rail_current(RAIL_CURRENT_TABLE& table,
-                                             const PDEV_RAIL_INFO& rail_info,
-                                             int voltage_mv,
-                                             const std::string& inner_key,
-                                             const RAIL_POWER& rail_power,
-                                             uint32_t instances)
+DOUBLE_TRIPLE PE_MANAGER_PE2::rail_currents(int voltage_mv, const RAIL_POWER& rail_power, uint32_t instances)
 {
     const double voltage_in_v = voltage_mv / 1000.0;
     ZAN_ASSERT(voltage_in_v != 0);
@@ -1728,13 +1822,7 @@ void PE_MANAGER_PE2::accumulate_rail_current(RAIL_CURRENT_TABLE& table,
     DOUBLE_TRIPLE currents;
     currents.x = static_cast<double>(dynamic_power) / voltage_in_v;
     currents.z = static_cast<double>(static_power) / voltage_in_v;
-    const EXTERNAL_RAIL_KEY key{std::to_string(voltage_mv), rail_info.user_string, rail_info.package_ball};
-    auto& inner = table[key];
-    const auto found = inner.find(inner_key);
-    if (found == inner.end())
-        inner.emplace(inner_key, currents);
-    else
-        found->second += currents;
+    return currents;
 }
 
 void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool apply_margin)
@@ -1757,8 +1845,7 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
     bool shared_element = false;
     for_each_pe_group(*this, [&](PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
-        THERMAL_CALC_ICM::COVERAGE hs_coverages;
-        get_heat_source_coverage(group, hs_coverages);
+        const THERMAL_CALC_ICM::COVERAGE& hs_coverages = heat_source_coverage(group);
         if (shared_element)
         {
             add_group_power(group, hs_coverages, m_evaluation_mode, power_function);
@@ -1795,9 +1882,7 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
         power_function.clear();
         m_power_function_shares.clear();
         for_each_pe_group(*this, [&](PE_GROUP& group) {
-            THERMAL_CALC_ICM::COVERAGE hs_coverages;
-            get_heat_source_coverage(group, hs_coverages);
-            add_group_power(group, hs_coverages, m_evaluation_mode, power_function);
+            add_group_power(group, heat_source_coverage(group), m_evaluation_mode, power_function);
         });
     }
     else
@@ -1863,11 +1948,20 @@ void PE_MANAGER_PE2::take_back_share(const POWER_FUNCTION_SHARE& share, THERMAL_
 
 void PE_MANAGER_PE2::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures)
 {
+    // Groups of one coverage (most groups share one) share its temperature.
+    std::unordered_map<const THERMAL_CALC_ICM::COVERAGE*, double> coverage_temperatures;
     for_each_pe_group(*this, [&](PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
-        THERMAL_CALC_ICM::COVERAGE hs_coverages;
-        get_heat_source_coverage(group, hs_coverages);
-        group.pe->set_temperature(get_coverage_temperature(group.data.global_hs, hs_coverages, temperatures));
+        const THERMAL_CALC_ICM::COVERAGE& hs_coverages = heat_source_coverage(group);
+        const auto known = coverage_temperatures.find(&hs_coverages);
+        const double temperature =
+            known != coverage_temperatures.end()
+                ? known->second
+                : coverage_temperatures
+                      .emplace(&hs_coverages,
+                               get_coverage_temperature(group.data.global_hs, hs_coverages, temperatures))
+                      .first->second;
+        group.pe->set_temperature(temperature);
         annotate_group_static_power(group);
     });
 }
@@ -1924,7 +2018,13 @@ double PE_MANAGER_PE2::sum_calculated_leakage_power()
 {
     trace() << "### PE_MANAGER_PE2::get_calculated_leakage_power()\n";
     double total_static_power = 0.0;
-    for_each_pe_group(*this, [&](PE_GROUP& group) { total_static_power += get_group_power(group).first; });
+    if (const std::vector<GROUP_SUMS>* sums = settled_group_sums())
+    {
+        for (const GROUP_SUMS& group : *sums)
+            total_static_power += group.static_power;
+    }
+    else
+        for_each_pe_group(*this, [&](PE_GROUP& group) { total_static_power += get_group_power(group).first; });
     print_mos_notice_once(s_leakage_notice_printed);
     const bool engineering_sample = is_engineering_sample();
     const std::string power_model = get_power_model();
@@ -1939,11 +2039,19 @@ double PE_MANAGER_PE2::get_total_power_before_vid_savings()
 {
     trace() << "### PE_MANAGER_PE2::get_total_power_before_vid_savings()\n";
     double total_power = 0.0;
-    for_each_pe_group(*this, [&](PE_GROUP& group) {
-        ZAN_ASSERT(group.pe != nullptr);
-        const std::pair<float, float> power = get_group_power(group);
-        total_power += power.first + power.second;
-    });
+    if (const std::vector<GROUP_SUMS>* sums = settled_group_sums())
+    {
+        for (const GROUP_SUMS& group : *sums)
+            total_power += group.power;
+    }
+    else
+    {
+        for_each_pe_group(*this, [&](PE_GROUP& group) {
+            ZAN_ASSERT(group.pe != nullptr);
+            const std::pair<float, float> power = get_group_power(group);
+            total_power += power.first + power.second;
+        });
+    }
     print_mos_notice_once(s_total_notice_printed);
     const bool engineering_sample = is_engineering_sample();
     const std::string power_model = get_power_model();
@@ -2006,6 +2114,54 @@ double category_dynamic_power(const GROUP& group, const CATEGORY_SET& categories
 }
 } // namespace
 
+const std::vector<PE_MANAGER_PE2::GROUP_SUMS>* PE_MANAGER_PE2::settled_group_sums()
+{
+    if (!elements_settled())
+        return nullptr;
+    if (m_group_sums_generation != settled_generation())
+    {
+        m_group_sums_generation = settled_generation();
+        m_group_sums.clear();
+        m_group_sums_usable = true;
+        for_each_pe_group(*this, [this](PE_GROUP& group) {
+            if (!m_group_sums_usable)
+                return;
+            GROUP_SUMS sums{};
+            for (const PE_HIER_CATEGORY_ENUM category : group.data.hier_categories)
+            {
+                if (category < 0 || category >= 32)
+                {
+                    m_group_sums_usable = false;
+                    return;
+                }
+                sums.categories |= uint32_t{1} << category;
+            }
+            if (group.pe == nullptr)
+            {
+                m_group_sums_usable = false;
+                return;
+            }
+            // get_group_power and group_dynamic_power in one pass over the
+            // rails, each sum taken as they take it.
+            float static_power = 0.0F;
+            float dynamic_power = 0.0F;
+            const float count = static_cast<float>(group.instances);
+            for (const auto& entry : group.data.rail_powers)
+            {
+                static_power += entry.second.static_power;
+                dynamic_power += entry.second.dynamic_power;
+                sums.category_dynamic_power += count * entry.second.dynamic_power;
+            }
+            sums.static_power = static_power * count;
+            sums.power = sums.static_power + dynamic_power * count;
+            m_group_sums.push_back(sums);
+        });
+        if (!m_group_sums_usable)
+            m_group_sums.clear();
+    }
+    return m_group_sums_usable ? &m_group_sums : nullptr;
+}
+
 double PE_MANAGER_PE2::get_dynamic_power(const std::string& config_type, unsigned config_id)
 {
     double sum = 0.0;
@@ -2047,6 +2203,20 @@ double PE_MANAGER_PE2::get_dynamic_power_by_hier_category(std::unordered_set<std
 {
     const CATEGORY_SET categories = to_categories(category_names);
     double sum = 0.0;
+    const std::vector<GROUP_SUMS>* sums = config_types.empty() ? settled_group_sums() : nullptr;
+    if (sums != nullptr)
+    {
+        // Every group when no category is named.
+        uint32_t mask = 0;
+        for (const PE_HIER_CATEGORY_ENUM category : categories)
+            mask |= uint32_t{1} << category;
+        for (const GROUP_SUMS& group : *sums)
+        {
+            if (mask == 0 || (group.categories & mask) != 0)
+                sum += group.category_dynamic_power;
+        }
+        return sum;
+    }
     const auto visitor = [&](PE_GROUP& group) { sum += category_dynamic_power(group, categories); };
     if (config_types.empty())
         for_each_pe_group(*this, visitor);

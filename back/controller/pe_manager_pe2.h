@@ -11,6 +11,7 @@
 #include "pwx_pe/pe_micro_tnodes.h"
 #include "pwx_thermal_calc/thermal_calc_icm.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -449,6 +450,9 @@ public:
         // One entry per finding: the group's type, heat source and instance
         // path, then the finding.
         std::vector<std::string> findings;
+        // The sector-table finding of each heat source met (empty for
+        // none), looked up once per validation.
+        std::unordered_map<std::string, std::string> sector_findings;
     };
     // Counts the group and checks its element, instance path, boxes and
     // global heat source; each finding is a line of the trace stream and an
@@ -484,6 +488,9 @@ public:
     // the die box), else uniform, which a group with a local heat source may
     // not use.
     void get_heat_source_coverage(const PE_GROUP& group, THERMAL_CALC_ICM::COVERAGE& coverage);
+    // The same, kept by the manager: valid until the thermal model changes
+    // or the power function is next filled.
+    const THERMAL_CALC_ICM::COVERAGE& heat_source_coverage(const PE_GROUP& group);
     // The element box of two valid boxes in the package's frame, with the
     // die's orientation.
     static WTR_BOX get_absolute_pe_box(const WTR_BOX& pe_box, const WTR_BOX& die_box);
@@ -538,14 +545,9 @@ public:
     static double get_coverage_temperature(const PE_GLOBAL_HEAT_SOURCE& global_hs,
                                            const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
                                            const HEAT_SOURCE_VALUES& temperatures);
-    // Adds the currents of instances of one rail power at the voltage to the
-    // table under the rail's key and the inner key.
-    static void accumulate_rail_current(RAIL_CURRENT_TABLE& table,
-                                        const PDEV_RAIL_INFO& rail_info,
-                                        int voltage_mv,
-                                        const std::string& inner_key,
-                                        const RAIL_POWER& rail_power,
-                                        uint32_t instances);
+    // The (dynamic, second, static) currents of instances of one rail power
+    // at the voltage; the second stays 0.
+    static DOUBLE_TRIPLE rail_currents(int voltage_mv, const RAIL_POWER& rail_power, uint32_t instances);
     // Sums the table's currents of the rail's package balls at the voltage
     // over the inner keys (every inner entry for none); returns (dynamic,
     // second, static).
@@ -594,6 +596,24 @@ private:
     // summed now (get_calculated_leakage_power keeps it while the elements
     // are settled).
     double sum_calculated_leakage_power();
+    // What the sums over every group read of one group, in single precision
+    // where get_group_power and the category sums take it so.
+    struct GROUP_SUMS
+    {
+        // One bit per hierarchy category of the group.
+        uint32_t categories;
+        // The static half of get_group_power, and its two halves added.
+        float static_power;
+        float power;
+        // The group's dynamic power as the category sums add it.
+        double category_dynamic_power;
+    };
+    // The sums of every group, in the order of a walk over all groups, while
+    // the elements are settled: taken on the first call and kept until the
+    // elements are no longer settled, so that each total over the design is
+    // a pass over numbers. Null outside, and for elements the walks would
+    // refuse (a group without element, a category that is not one).
+    const std::vector<GROUP_SUMS>* settled_group_sums();
     // The position and the per-topcell model cache of a device-hierarchy
     // walk.
     struct HIERARCHY_WALK;
@@ -636,6 +656,11 @@ private:
     // (it is rebuilt now and then, so that rounding cannot add up).
     std::unordered_map<const PE2*, POWER_FUNCTION_SHARE> m_power_function_shares;
     bool m_power_function_summed = false;
+    // See settled_group_sums; taken while the settled elements of the
+    // generation lived (0: none), usable or not.
+    std::vector<GROUP_SUMS> m_group_sums;
+    uint64_t m_group_sums_generation = 0;
+    bool m_group_sums_usable = false;
     uint64_t m_power_function_fill = 0;
     unsigned m_fills_since_rebuild = 0;
     UTN_MICRO_TNODES_ENUM m_evaluation_mode;

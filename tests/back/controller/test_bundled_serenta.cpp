@@ -50,6 +50,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -1079,6 +1080,72 @@ TEST_F(BundledSerentaModel, TheSampleDesignHasLeakageAndAJunctionTemperature)
     pull_all();
     expect_report_shows_the_solve();
     EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
+// While the elements are settled, the design's totals, its dynamic power by
+// category and its element counts are read from sums taken once: they must
+// be the very numbers a walk over the elements gives, and a later settling
+// (after an edit changed the elements' power) must not read the earlier
+// sums.
+TEST_F(BundledSerentaModel, SettledTotalsAreTheNumbersOfAWalkOverTheElements)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+    ASSERT_NE(model, nullptr);
+    auto* manager = dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+    ASSERT_NE(manager, nullptr);
+    const std::vector<std::unordered_set<std::string>> category_sets = {
+        {}, {"logic"}, {"memory"}, {"io", "periphery"}, {"transceiver", "clock", "pll"}};
+    // Filters of one element type, of every type and of none, over the
+    // logic rows.
+    std::vector<PE_TYPE_FILTER> filters(1);
+    for (const auto& id_groups : manager->get_power_elements().at("logic_row_configuration"))
+    {
+        for (const auto& group : id_groups.second)
+        {
+            filters.front().insert(group.pe->get_type());
+            filters.push_back({group.pe->get_type()});
+        }
+    }
+    filters.push_back({});
+    ASSERT_GT(filters.size(), 2U);
+    struct TOTALS
+    {
+        double leakage;
+        double total;
+        std::vector<double> categories;
+        std::vector<unsigned> counts;
+    };
+    const auto totals = [&] {
+        TOTALS result{manager->get_calculated_leakage_power(), manager->get_total_power_before_vid_savings(), {}, {}};
+        for (const auto& categories : category_sets)
+            result.categories.push_back(manager->get_dynamic_power_by_hier_category(categories, {}));
+        for (const PE_TYPE_FILTER& filter : filters)
+            result.counts.push_back(manager->get_pe_count("logic_row_configuration", filter));
+        return result;
+    };
+    const auto expect_settled_equal = [&](const TOTALS& walked) {
+        const PE_MANAGER_BASE::SETTLED_ELEMENTS settled(*manager);
+        // Twice: the first reading takes the sums, the second reads them.
+        for (int reading = 0; reading < 2; ++reading)
+        {
+            const TOTALS kept = totals();
+            EXPECT_EQ(kept.leakage, walked.leakage);
+            EXPECT_EQ(kept.total, walked.total);
+            EXPECT_EQ(kept.categories, walked.categories);
+            EXPECT_EQ(kept.counts, walked.counts);
+        }
+    };
+    const TOTALS before = totals();
+    EXPECT_GT(before.categories[1], 0.0);
+    EXPECT_GT(before.counts.front(), 0U);
+    expect_settled_equal(before);
+
+    push({"set_cell", "LOGICUSERINPUT_TOGGLE_RATE", "0", "0", "60%"});
+    pull_all();
+    const TOTALS after = totals();
+    EXPECT_GT(after.categories[1], before.categories[1]);
+    expect_settled_equal(after);
 }
 
 // What the sample shows on its pages: each logic and LUTRAM row's power,
