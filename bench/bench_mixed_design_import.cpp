@@ -5,7 +5,9 @@
 // the first update pulled, as the window does. Reported per design: the
 // time, and the heap that the open design holds per row at its largest
 // (the queued messages included) and once every message is pulled, both
-// above the fresh model; the import should stay linear in the rows.
+// above the fresh model, and the largest also above the empty design (the
+// sample without those rows, opened the same way); the import should stay
+// linear in the rows.
 
 #include "support/controller_messages.h"
 #include "support/design_folder.h"
@@ -52,9 +54,26 @@ int64_t heap_in_use()
     return static_cast<int64_t>(mallinfo2().uordblks);
 }
 
+// The heap that a fresh model holds once the design of the file is open and
+// every message pulled, above what it held before.
+int64_t open_design_bytes(const QString& file)
+{
+    const long id = CONTROLLER::create_model_instance();
+    push(id, {"initialize_controller", "1", "Talvex 10"});
+    pull_all(id);
+    const int64_t fresh = heap_in_use();
+    push(id, {"button_push", "import", file});
+    pull_all(id);
+    const int64_t bytes = heap_in_use() - fresh;
+    CONTROLLER::destroy_model_instance(id);
+    return bytes;
+}
+
 void import_mixed_design(benchmark::State& state)
 {
     const int64_t rows = state.range(0);
+    const DESIGN_FOLDER empty_folder(mixed_design(0));
+    const double empty_bytes = static_cast<double>(open_design_bytes(empty_folder.design_file()));
     const DESIGN_FOLDER folder(mixed_design(rows));
     const QString file = folder.design_file();
     double peak_bytes = 0;
@@ -92,6 +111,7 @@ void import_mixed_design(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rows);
     state.counters["peak_bytes_per_row"] = peak_bytes / static_cast<double>(rows);
+    state.counters["peak_above_empty_per_row"] = (peak_bytes - empty_bytes) / static_cast<double>(rows);
     state.counters["kept_bytes_per_row"] = kept_bytes / static_cast<double>(rows);
     state.counters["messages"] = static_cast<double>(messages) / static_cast<double>(state.iterations());
 }

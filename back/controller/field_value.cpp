@@ -73,9 +73,8 @@ std::vector<int> FIELD_VALUE::get_validation_list_int() const
 
 std::vector<unsigned int> FIELD_VALUE::get_validation_list_unsigned_int() const
 {
-    throw ZAN_EXCEPTION(
-        "Cannot return unsigned int validation list from a type that is not FIELD_VALUE_UNSIGNED_INT!", __FILE__,
-        __LINE__);
+    throw ZAN_EXCEPTION("Cannot return unsigned int validation list from a type that is not FIELD_VALUE_UNSIGNED_INT!",
+                        __FILE__, __LINE__);
 }
 
 std::vector<int64_t> FIELD_VALUE::get_validation_list_long64() const
@@ -102,8 +101,7 @@ void FIELD_VALUE::set_value_long64(int64_t)
 
 void FIELD_VALUE::set_value_unsigned_int(unsigned int)
 {
-    throw ZAN_EXCEPTION("Cannot set unsigned int on a type that is not FIELD_VALUE_UNSIGNED_INT!", __FILE__,
-                        __LINE__);
+    throw ZAN_EXCEPTION("Cannot set unsigned int on a type that is not FIELD_VALUE_UNSIGNED_INT!", __FILE__, __LINE__);
 }
 
 void FIELD_VALUE::set_value_int(int)
@@ -128,8 +126,7 @@ void FIELD_VALUE::set_value_string(const std::string&)
 
 void FIELD_VALUE::set_validation_list(std::vector<bool>)
 {
-    throw ZAN_EXCEPTION("Cannot set bool validation list on a type that is not FIELD_VALUE_BOOL!", __FILE__,
-                        __LINE__);
+    throw ZAN_EXCEPTION("Cannot set bool validation list on a type that is not FIELD_VALUE_BOOL!", __FILE__, __LINE__);
 }
 
 void FIELD_VALUE::set_validation_list(std::vector<int64_t>)
@@ -163,8 +160,7 @@ void FIELD_VALUE::set_validation_list(std::vector<std::string>)
 
 void FIELD_VALUE::set_validation_list_with_user_strings(std::vector<bool>, std::vector<std::string>)
 {
-    throw ZAN_EXCEPTION("Cannot set bool validation list on a type that is not FIELD_VALUE_BOOL!", __FILE__,
-                        __LINE__);
+    throw ZAN_EXCEPTION("Cannot set bool validation list on a type that is not FIELD_VALUE_BOOL!", __FILE__, __LINE__);
 }
 
 void FIELD_VALUE::set_validation_list_with_user_strings(std::vector<int64_t>, std::vector<std::string>)
@@ -200,7 +196,61 @@ std::string FIELD_VALUE::get_user_string_or_value() const
 {
     if (m_no_value)
         return std::string();
-    return m_user_string.empty() ? value_to_string() : m_user_string;
+    if (m_user_string_is_value)
+        return value_to_string();
+    const std::string user_string = get_user_string();
+    return user_string.empty() ? value_to_string() : user_string;
+}
+
+std::string FIELD_VALUE::get_user_string() const
+{
+    if (m_user_string_is_value)
+        return value_to_string();
+    return m_decoration != nullptr ? m_decoration->user_string : std::string();
+}
+
+void FIELD_VALUE::decorate(const std::string& user_string, boost::intrusive_ptr<const VALIDATION_LISTS> lists)
+{
+    const bool is_value = !user_string.empty() && user_string == value_to_string();
+    const std::string kept = is_value ? std::string() : user_string;
+    m_user_string_is_value = is_value;
+    if (kept.empty() && lists == nullptr)
+    {
+        m_decoration.reset();
+        return;
+    }
+    if (m_decoration != nullptr && m_decoration->user_string == kept && m_decoration->validation_lists == lists)
+        return;
+    boost::intrusive_ptr<DECORATION> decoration(new DECORATION);
+    decoration->user_string = kept;
+    decoration->validation_lists = std::move(lists);
+    m_decoration = std::move(decoration);
+}
+
+bool FIELD_VALUE::share_user_string(const FIELD_VALUE& other)
+{
+    if (get_validation_lists() != nullptr || other.get_validation_lists() != nullptr)
+        return false;
+    // A mark names the other value's own text, which may not be this one's.
+    if (other.m_user_string_is_value)
+    {
+        replace_user_string(other.get_user_string());
+        return true;
+    }
+    m_decoration = other.m_decoration;
+    m_user_string_is_value = false;
+    return true;
+}
+
+void FIELD_VALUE::pin_user_string()
+{
+    if (!m_user_string_is_value)
+        return;
+    boost::intrusive_ptr<DECORATION> decoration(new DECORATION);
+    decoration->user_string = value_to_string();
+    decoration->validation_lists = get_validation_lists();
+    m_decoration = std::move(decoration);
+    m_user_string_is_value = false;
 }
 
 double FIELD_VALUE::get_numeric_value() const
@@ -253,23 +303,24 @@ void FIELD_VALUE::set_user_string(const std::string& new_user_string)
 {
     if (new_user_string.empty())
         return;
-    if (m_user_string.empty())
+    const std::string user_string = get_user_string();
+    if (user_string.empty())
     {
         if (new_user_string != value_to_string())
-            m_user_string = new_user_string;
+            replace_user_string(new_user_string);
         return;
     }
-    ZAN_ASSERT_MSG(new_user_string == m_user_string,
-                   "Value already has a user string \"" + m_user_string +
-                       "\", which is different than the user string being set \"" + new_user_string +
-                       "\". This is usually due to a typo in the architecture file");
+    ZAN_ASSERT_MSG(new_user_string == user_string, "Value already has a user string \"" + user_string +
+                                                       "\", which is different than the user string being set \"" +
+                                                       new_user_string +
+                                                       "\". This is usually due to a typo in the architecture file");
 }
 
 bool FIELD_VALUE::set_value_from_string(const std::string& text, bool throw_on_error)
 {
     const bool accepted = parse_value(text, throw_on_error);
     if (accepted)
-        m_user_string.clear();
+        clear_user_string();
     return accepted;
 }
 

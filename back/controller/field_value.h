@@ -104,13 +104,18 @@ public:
     // ignored; a second, different user string is refused.
     void set_user_string(const std::string& new_user_string);
     // The user string as stored, empty when there is none.
-    const std::string& get_user_string() const { return m_user_string; }
+    std::string get_user_string() const;
     // Stores any user string, the empty text included, without the checks of
     // set_user_string; for builders that attach labels of their own.
-    void replace_user_string(const std::string& user_string) { m_user_string = user_string; }
+    void replace_user_string(const std::string& user_string) { decorate(user_string, get_validation_lists()); }
+    // Takes the user string of another value, sharing what it holds for it,
+    // when neither value has validation lists; false, changing nothing,
+    // otherwise. For the many rows given the same text.
+    bool share_user_string(const FIELD_VALUE& other);
     std::vector<std::string> get_validation_user_strings() const
     {
-        return m_validation_lists ? m_validation_lists->user_strings : std::vector<std::string>();
+        const VALIDATION_LISTS* lists = get_validation_lists();
+        return lists != nullptr ? lists->user_strings : std::vector<std::string>();
     }
 
     // An output without a value (a result that could not be computed): the
@@ -142,20 +147,60 @@ protected:
     // The validation lists of a value: the user strings here, the values in
     // the typed class's lists derived from this. Never changed once made,
     // so that the copies of a value share them; null when there are none.
-    // A value holds them through one word, as a large design holds many
-    // values.
     struct VALIDATION_LISTS : boost::intrusive_ref_counter<VALIDATION_LISTS>
     {
         virtual ~VALIDATION_LISTS() = default;
         std::vector<std::string> user_strings;
     };
 
-    std::string m_user_string;
-    boost::intrusive_ptr<const VALIDATION_LISTS> m_validation_lists;
+    // The validation lists; null when there are none.
+    const VALIDATION_LISTS* get_validation_lists() const
+    {
+        return m_decoration != nullptr ? m_decoration->validation_lists.get() : nullptr;
+    }
+    // The user string and lists from now on: a value with neither holds
+    // nothing, one with either a block shared with its copies. A user
+    // string that is the value's own text is kept as a mark instead.
+    void decorate(const std::string& user_string, boost::intrusive_ptr<const VALIDATION_LISTS> lists);
+    // Keeps the user string as the text it is now, before the value changes
+    // under a mark that names the value's own text.
+    void pin_user_string();
+    void clear_user_string() { decorate(std::string(), get_validation_lists()); }
+    void clear_validation_lists() { decorate(get_user_string(), nullptr); }
+    // Both at once, as the typed setters and clear drop them.
+    void clear_decoration()
+    {
+        m_decoration.reset();
+        m_user_string_is_value = false;
+    }
+    // Takes the user string and lists of another value of the same value.
+    void share_decoration(const FIELD_VALUE& other)
+    {
+        m_decoration = other.m_decoration;
+        m_user_string_is_value = other.m_user_string_is_value;
+    }
+
+private:
+    // What few values carry besides their value: the user string and the
+    // validation lists, never changed once made. Most values have neither
+    // and hold a null word, as a large design holds many values; copies of
+    // a value share its block.
+    struct DECORATION : boost::intrusive_ref_counter<DECORATION>
+    {
+        std::string user_string;
+        boost::intrusive_ptr<const VALIDATION_LISTS> validation_lists;
+    };
+
+    boost::intrusive_ptr<const DECORATION> m_decoration;
+
+protected:
     bool m_no_value = false;
 
 private:
-    // The FIELD_DATA_TYPE in the byte beside the flag above, so that the
+    // Whether the user string is the value's own text (typed in as the value
+    // prints), which most entered texts are: it costs no block then.
+    bool m_user_string_is_value = false;
+    // The FIELD_DATA_TYPE in the byte beside the flags above, so that the
     // value of a typed class starts right after them.
     uint8_t m_type;
 };

@@ -12,6 +12,7 @@ bool FIELD_VALUE_PERCENT::parse_value(const std::string& text, bool throw_on_err
         return FIELD_VALUE_DOUBLE::parse_value(text, throw_on_error);
     // The number before the sign, divided by 100 whether or not it was read
     // whole.
+    pin_user_string();
     double number = 0.0;
     const bool accepted = HELPERS::string_to_double(text.substr(0, text.size() - 1), number);
     m_value = number / 100.0;

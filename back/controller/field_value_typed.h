@@ -23,8 +23,7 @@ public:
     {
         m_no_value = false;
         m_value = T();
-        m_user_string.clear();
-        clear_validation_lists();
+        clear_decoration();
     }
 
     void set_validation_list(std::vector<T> validation_list) override
@@ -45,11 +44,12 @@ public:
         boost::intrusive_ptr<TYPED_LISTS> lists(new TYPED_LISTS);
         lists->values = std::move(validation_list);
         lists->user_strings = std::move(validation_user_string_list);
-        m_validation_lists = std::move(lists);
+        decorate(get_user_string(), std::move(lists));
     }
 
     bool parse_value(const std::string& text, bool throw_on_error) override
     {
+        pin_user_string();
         return finish_parse(read_text(text, m_value), text, throw_on_error);
     }
 
@@ -64,17 +64,24 @@ public:
         ZAN_ASSERT((src.get_type() == this->get_type()));
         const FIELD_VALUE_TYPED& typed_src = same_kind(src);
         // Copies first: src may be this value.
-        const boost::intrusive_ptr<const VALIDATION_LISTS> lists = typed_src.m_validation_lists;
+        const boost::intrusive_ptr<const VALIDATION_LISTS> lists(typed_src.get_validation_lists());
         m_value = typed_src.m_value;
-        m_user_string = typed_src.m_user_string;
         m_no_value = typed_src.m_no_value;
+        // Without lists on either side the copy is the source's user string
+        // and no lists: the source's block, shared.
+        if (lists == nullptr && get_validation_lists() == nullptr)
+        {
+            share_decoration(typed_src);
+            return *this;
+        }
+        decorate(typed_src.get_user_string(), get_validation_lists());
         // The source's lists, checked against the copied value, are shared;
         // a source without lists leaves this value's lists as they are.
         if (lists != nullptr)
         {
             const auto& typed_lists = static_cast<const TYPED_LISTS&>(*lists);
             check_validation_lists(typed_lists.values, typed_lists.user_strings);
-            m_validation_lists = lists;
+            share_decoration(typed_src);
         }
         return *this;
     }
@@ -118,8 +125,7 @@ protected:
     {
         m_no_value = false;
         m_value = std::move(value);
-        m_user_string.clear();
-        clear_validation_lists();
+        clear_decoration();
     }
 
     // The end of every parse: the lists go, and a refused text throws the
@@ -143,7 +149,8 @@ protected:
     // The values of the validation list; empty when there is none.
     std::vector<T> get_validation_values() const
     {
-        return m_validation_lists ? static_cast<const TYPED_LISTS&>(*m_validation_lists).values : std::vector<T>();
+        const VALIDATION_LISTS* lists = get_validation_lists();
+        return lists != nullptr ? static_cast<const TYPED_LISTS&>(*lists).values : std::vector<T>();
     }
 
     T m_value;
@@ -167,6 +174,4 @@ private:
                        "The current user string " + shown + " is not in the validation user string list!");
         ZAN_ASSERT(validation_list.size() == validation_user_string_list.size());
     }
-
-    void clear_validation_lists() { m_validation_lists.reset(); }
 };

@@ -124,7 +124,7 @@ void IP_WORKSHEET::record_changed_ip_rows(const FIELD_TYPE_ID& location, const F
     }
 }
 
-const std::string& IP_WORKSHEET::get_ip_value(const char* key, uint32_t row) const
+std::string IP_WORKSHEET::get_ip_value(const char* key, uint32_t row) const
 {
     return get_range(key)->get(row, 0);
 }

@@ -112,7 +112,7 @@ private:
     // which the next free row is looked for; the rows above it are filled.
     using FREE_ROW_CURSORS = std::map<std::pair<std::string, std::string>, uint32_t>;
 
-    const std::string& get_ip_value(const char* key, uint32_t row) const;
+    std::string get_ip_value(const char* key, uint32_t row) const;
     void set_ip_value(const char* key, uint32_t row, const std::string& text);
     // The rows of every target type of the row's IP type, one per pin group.
     // Each group's free rows are looked for once from its first row on, not

@@ -268,7 +268,7 @@ void IP_WORKSHEET_IMPL::fail(const std::string& message, uint64_t line) const
     throw ZAN_EXCEPTION(message, m_source_file, line);
 }
 
-const std::string& IP_WORKSHEET_IMPL::ip_cell(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row)
+std::string IP_WORKSHEET_IMPL::ip_cell(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row)
 {
     return ip_worksheet.get_range(range_name)->get(row, 0);
 }
@@ -655,7 +655,7 @@ namespace
 {
 
 // The memory clock copied, and its half read as a whole number.
-const std::string& memory_clock(const WORKSHEET& ip_worksheet, uint32_t row)
+std::string memory_clock(const WORKSHEET& ip_worksheet, uint32_t row)
 {
     return ip_worksheet.get_range(IP_WORKSHEET::s_mem_clock_freq_key)->get(row, 0);
 }

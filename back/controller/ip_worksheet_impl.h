@@ -379,7 +379,7 @@ private:
     [[noreturn]] void fail(const std::string& message, uint64_t line) const;
     // The IP row's cell of the range, and its leading number read leniently
     // (0 when there is none).
-    static const std::string& ip_cell(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row);
+    static std::string ip_cell(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row);
     static int ip_cell_atoi(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row);
     static double ip_cell_atof(const WORKSHEET& ip_worksheet, const char* range_name, uint32_t row);
 

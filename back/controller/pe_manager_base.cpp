@@ -61,17 +61,23 @@ const std::string s_while_updating = " while updating value";
 const std::string s_error_updating = "Error updating configuration ";
 
 // Sets the field from the text, then its user string; a failure of either is
-// rethrown nested under the context text.
+// rethrown nested under the context text. When a value of another
+// configuration (the field of the row before, say) has the same user string,
+// the field shares it, as a large design's rows mostly repeat their choices.
 void write_field(ZAN_CONFIGURATION& config,
                  const FIELD_TYPE_ID& field,
                  const std::string& value,
                  const std::string& user_string,
-                 const std::string& context)
+                 const std::string& context,
+                 const FIELD_VALUE* alike = nullptr)
 {
     try
     {
         config.set_field_text(field, value);
-        config.set_user_string(field, user_string);
+        FIELD_VALUE* written = config.get_field_value(field);
+        if (alike == nullptr || alike == written || alike->get_user_string() != user_string ||
+            !written->share_user_string(*alike))
+            config.set_user_string(field, user_string);
     }
     catch (...)
     {
@@ -274,8 +280,19 @@ void PE_MANAGER_BASE::update_field_value(const std::string& config_type,
                                          const std::string& user_string)
 {
     ZAN_CONFIGURATION& config = find_configuration(config_type, config_id, s_while_updating);
+    // Rows are written in order: the row before most often holds the same
+    // user string.
+    const FIELD_VALUE* alike = nullptr;
+    const auto type_configurations = m_configurations.find(config_type);
+    if (config_id > 0 && type_configurations != m_configurations.end() &&
+        config_id - 1 < type_configurations->second.size())
+    {
+        const ZAN_CONFIGURATION* before = type_configurations->second[config_id - 1].get();
+        if (before != nullptr && before->field_exists(field))
+            alike = before->get_field_value(field);
+    }
     write_field(config, field, value, user_string,
-                s_error_updating + config_type + "[" + std::to_string(config_id) + "]");
+                s_error_updating + config_type + "[" + std::to_string(config_id) + "]", alike);
 }
 
 void PE_MANAGER_BASE::update_field_value_per_supply(const std::string& config_type,
@@ -296,10 +313,16 @@ void PE_MANAGER_BASE::update_field_value_all(const std::string& config_type,
     CONFIGURATION_LIST& configurations =
         find_configurations(config_type, " while updating value for field \"" + field_id_to_string(field) + "\"");
     const std::string context = s_error_updating + config_type;
+    // Each configuration shares the user string of the one before.
+    const FIELD_VALUE* written = nullptr;
+    const auto write = [&](ZAN_CONFIGURATION& config) {
+        write_field(config, field, value, user_string, context, written);
+        written = config.get_field_value(field);
+    };
     for (const auto& config : configurations)
-        write_field(*config, field, value, user_string, context);
+        write(*config);
     for (const auto& entry : m_configurations_per_supply[config_type])
-        write_field(*entry.second, field, value, user_string, context);
+        write(*entry.second);
 }
 
 ZAN_CONFIGURATION* PE_MANAGER_BASE::get_main_configuration()

@@ -170,6 +170,14 @@ void PE_MANAGER_PE::create_power_elements(const std::string& config_type, unsign
             }
         }
     }
+    // The list grew a group at a time: it keeps what it holds and no more,
+    // as a large design has many configurations.
+    if (PE_GROUPS_BY_ID* type_groups = find_type_groups(config_type))
+    {
+        const auto id_groups = type_groups->find(config_id);
+        if (id_groups != type_groups->end())
+            id_groups->second.shrink_to_fit();
+    }
     link_power_elements(config_type, config_id, scope);
 }
 

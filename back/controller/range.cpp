@@ -30,16 +30,16 @@ RANGE::~RANGE()
         m_containing_worksheet->get_model()->detach_range_messages(*this);
 }
 
-const std::string& RANGE::get(unsigned row, unsigned column) const
+std::string RANGE::get(unsigned row, unsigned column) const
 {
     check_cell(row, column);
-    return m_cells[index_of(row, column)];
+    return m_cells[index_of(row, column)].str();
 }
 
 int RANGE::get_int(unsigned row, unsigned column) const
 {
     check_cell_index(row, column);
-    return std::stoi(m_cells[index_of(row, column)]);
+    return std::stoi(m_cells[index_of(row, column)].str());
 }
 
 RANGE* RANGE::get_hidden_range(unsigned row, unsigned column) const
@@ -157,7 +157,7 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
     else
     {
         // A new width moves every kept cell to its new place.
-        std::vector<std::string> cells(cell_count);
+        std::vector<CELL_TEXT> cells(cell_count);
         std::vector<CELL_FLAGS> flags(cell_count, CELL_FLAGS{});
         std::vector<RANGE*> hidden_ranges(m_hidden_ranges.empty() ? 0 : cell_count, nullptr);
         const unsigned kept_rows = std::min(rows, m_height);
@@ -304,7 +304,7 @@ void RANGE::store(unsigned row, unsigned column, const std::string& text)
     // the text it was queued with.
     if (m_queued_messages != 0 &&
         !model->is_cell_message_mergeable(m_echo_stamps[index], m_shape_stamp, *this, row, column))
-        model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index]);
+        model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index].str());
     m_cells[index] = text;
     note_raised_flag(row, column);
     m_flags[index_of(row, column)][CELL_FLAG_CHANGED] = 1;
@@ -325,7 +325,7 @@ void RANGE::echo(unsigned row, unsigned column)
     // The cell's earlier message, still queued, keeps the present text:
     // only the new one reads the cell from now on.
     if (m_queued_messages != 0)
-        model->keep_cell_text(stamp, *this, row, column, m_cells[index_of(row, column)]);
+        model->keep_cell_text(stamp, *this, row, column, m_cells[index_of(row, column)].str());
     model->push_cell_message(*this, row, column);
     stamp = model->get_last_message_stamp();
 }
@@ -352,7 +352,7 @@ void RANGE::keep_queued_texts()
         for (unsigned column = 0; column < m_width; ++column)
         {
             const size_t index = index_of(row, column);
-            model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index]);
+            model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index].str());
             if (!m_link_stamps.empty())
                 model->keep_link(m_link_stamps[index], *this, row, column);
         }

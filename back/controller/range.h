@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cell_flags.h"
+#include "cell_text.h"
 
 #include <cstddef>
 #include <memory>
@@ -45,7 +46,7 @@ public:
     unsigned get_width() const { return m_width; }
 
     // Every reader and writer of a cell refuses a cell outside the range.
-    const std::string& get(unsigned row, unsigned column) const;
+    std::string get(unsigned row, unsigned column) const;
     // The text read by std::stoi; its std::invalid_argument and
     // std::out_of_range pass through.
     int get_int(unsigned row, unsigned column) const;
@@ -142,7 +143,7 @@ private:
     WORKSHEET* m_containing_worksheet;
     // The cells row by row, one block of m_width per row: a large range
     // costs its texts and flags, not a vector per row.
-    std::vector<std::string> m_cells;
+    std::vector<CELL_TEXT> m_cells;
     unsigned m_height = 0;
     unsigned m_width = 0;
     // Not owned: the page "Hidden" owns its ranges. Empty until a cell of

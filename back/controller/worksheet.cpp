@@ -284,7 +284,7 @@ const FIELD_TYPE_DESCRIPTION* WORKSHEET::get_field_type_of_range(const std::stri
     return get_architecture()->get_field_type_description(field);
 }
 
-const std::string& WORKSHEET::get_group_value(const std::string& group_id, const FIELD_TYPE_ID& field, int row) const
+std::string WORKSHEET::get_group_value(const std::string& group_id, const FIELD_TYPE_ID& field, int row) const
 {
     const GUI_GROUP_DESCRIPTION* group = get_group_description(group_id);
     const RANGE* range = get_range(group->get_range_name(field));

@@ -140,7 +140,7 @@ public:
     // The text of a field's cell in a row of its GUI group (row 0 when the
     // group does not expand), as the user sees it: a dropdown field shows
     // its user string.
-    const std::string& get_group_value(const std::string& group_id, const FIELD_TYPE_ID& field, int row) const;
+    std::string get_group_value(const std::string& group_id, const FIELD_TYPE_ID& field, int row) const;
 
     // The worksheet that holds the configuration ids of the type: this one
     // when it does, else the page of the type's master group.

@@ -256,15 +256,25 @@ void PE::annotate_power()
         for (UTN_MICRO_TNODES_ENUM port : m_port_names)
         {
             const double watts = terms[term++];
-            annotated_dynamic[{rail, port}] = watts;
+            // Most (rail, port) pairs of an element have no capacitance and
+            // draw nothing: a pair not kept reads as 0 and adds nothing to
+            // the total, so only the others are kept.
+            if (watts != 0.0 || std::signbit(watts))
+                annotated_dynamic[{rail, port}] = watts;
             rail_dynamic += watts;
         }
         annotated_rail_dynamic.emplace_back(rail, rail_dynamic);
     }
     m_annotated_routing = m_own_routing;
-    m_annotated_static.assign(annotated_static.begin(), annotated_static.end());
-    m_annotated_dynamic.assign(annotated_dynamic.begin(), annotated_dynamic.end());
-    m_annotated_rail_dynamic.swap(annotated_rail_dynamic);
+    std::vector<ANNOTATED> annotated;
+    annotated.reserve(annotated_static.size() + annotated_rail_dynamic.size() + annotated_dynamic.size());
+    for (const auto& [rail, watts] : annotated_static)
+        annotated.push_back({{rail, rail}, watts});
+    for (const auto& [rail, watts] : annotated_rail_dynamic)
+        annotated.push_back({{rail, rail}, watts});
+    annotated.insert(annotated.end(), annotated_dynamic.begin(), annotated_dynamic.end());
+    m_annotated.swap(annotated);
+    m_annotated_rails = static_cast<uint32_t>(annotated_rail_dynamic.size());
     // An element is annotated once its inputs are set: the lists that grew
     // one entry at a time keep what they hold and no more, as a large
     // design keeps tens of thousands of elements.
@@ -278,7 +288,7 @@ void PE::annotate_power()
 double PE::get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const
 {
     if (annotated)
-        return annotated_rail_power(m_annotated_rail_dynamic, rail);
+        return annotated_rail_power(m_annotated_rails, rail);
     double power = 0.0;
     for (UTN_MICRO_TNODES_ENUM port : m_port_names)
         power += get_dynamic_power(rail, port, annotated);
@@ -290,26 +300,26 @@ double PE::get_dynamic_power(UTN_MICRO_TNODES_ENUM rail, UTN_MICRO_TNODES_ENUM p
     if (!annotated)
         return m_supplies.count(rail) == 0 ? 0.0 : compute_dynamic_power(rail, port, supply_voltage(rail));
     const RAIL_PORT key(rail, port);
+    const auto dynamic = m_annotated.begin() + 2 * static_cast<std::ptrdiff_t>(m_annotated_rails);
     const auto found =
-        std::lower_bound(m_annotated_dynamic.begin(), m_annotated_dynamic.end(), key,
+        std::lower_bound(dynamic, m_annotated.end(), key,
                          [](const auto& entry, const RAIL_PORT& wanted) { return entry.first < wanted; });
-    return found == m_annotated_dynamic.end() || found->first != key ? 0.0 : found->second;
+    return found == m_annotated.end() || found->first != key ? 0.0 : found->second;
 }
 
 double PE::get_static_power(UTN_MICRO_TNODES_ENUM rail, bool annotated) const
 {
     if (!annotated)
         return m_supplies.count(rail) == 0 ? 0.0 : compute_static_power(rail, supply_voltage(rail));
-    return annotated_rail_power(m_annotated_static, rail);
+    return annotated_rail_power(0, rail);
 }
 
-double PE::annotated_rail_power(const std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>>& powers,
-                                UTN_MICRO_TNODES_ENUM rail)
+double PE::annotated_rail_power(size_t first, UTN_MICRO_TNODES_ENUM rail) const
 {
-    for (const auto& [known, watts] : powers)
+    for (size_t entry = first; entry < first + m_annotated_rails && entry < m_annotated.size(); ++entry)
     {
-        if (known == rail)
-            return watts;
+        if (m_annotated[entry].first.first == rail)
+            return m_annotated[entry].second;
     }
     return 0.0;
 }
@@ -346,10 +356,12 @@ double PE::get_routing_power(int core_voltage_mv) const
 double PE::calculate_total_power() const
 {
     double power = m_annotated_routing;
-    for (const auto& [rail, watts] : m_annotated_static)
-        power += watts;
-    for (const auto& [rail_port, watts] : m_annotated_dynamic)
-        power += watts;
+    // The static powers, then the (rail, port) ones: the rails' sums between
+    // them are not added again.
+    for (size_t entry = 0; entry < m_annotated_rails; ++entry)
+        power += m_annotated[entry].second;
+    for (size_t entry = 2 * static_cast<size_t>(m_annotated_rails); entry < m_annotated.size(); ++entry)
+        power += m_annotated[entry].second;
     return power;
 }
 

@@ -223,10 +223,12 @@ private:
     typedef std::pair<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> RAIL_PORT;
 
     int supply_voltage(UTN_MICRO_TNODES_ENUM rail) const;
-    // The annotated power of a rail in one of the lists below; 0 for a rail
-    // the list does not hold.
-    static double annotated_rail_power(const std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>>& powers,
-                                       UTN_MICRO_TNODES_ENUM rail);
+    // One number of the last annotation: a (rail, port) pair, or (rail,
+    // rail) for a rail's sum, and its watts.
+    typedef std::pair<std::pair<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM>, double> ANNOTATED;
+    // The annotated power of a rail in one of the rail parts of
+    // m_annotated, from first on; 0 for a rail the part does not hold.
+    double annotated_rail_power(size_t first, UTN_MICRO_TNODES_ENUM rail) const;
     double total_power_at(const PE_RAIL_VOLTAGES& rail_voltages) const;
     // The dynamic power of each supply and port at the element's own
     // voltages, supply by supply in the order of m_supplies and port by port
@@ -280,12 +282,13 @@ private:
     std::vector<std::pair<RAIL_PORT, double>> m_capacitance;
     double m_routing_capacitance = 0.0;
 
-    // The numbers of the last annotation, in few contiguous entries: the
-    // static power of each supply, the dynamic power of each (rail, port)
-    // sorted by rail and port, and the dynamic power of each rail summed
-    // over the ports (a supply's entry found by a walk over the few).
-    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>> m_annotated_static;
-    std::vector<std::pair<RAIL_PORT, double>> m_annotated_dynamic;
-    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, double>> m_annotated_rail_dynamic;
+    // The numbers of the last annotation, in one block, as a large design
+    // keeps tens of thousands of elements: the static power of each of the
+    // m_annotated_rails supplies, then the dynamic power of each supply
+    // summed over the ports (a supply's entry found by a walk over the few),
+    // then the dynamic power of each (rail, port) that draws any (the
+    // others read as 0) sorted by rail and port.
+    std::vector<ANNOTATED> m_annotated;
+    uint32_t m_annotated_rails = 0;
     double m_annotated_routing = 0.0;
 };

@@ -75,7 +75,7 @@ protected:
     }
 
     MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
-    const std::string& cell(const std::string& page, const std::string& range, unsigned row = 0)
+    std::string cell(const std::string& page, const std::string& range, unsigned row = 0)
     {
         return model().get_worksheet(page)->get_range(range)->get(row, 0);
     }

@@ -163,7 +163,7 @@ public:
         return pull_all();
     }
 
-    const std::string& cell(const std::string& page, const std::string& range, int row = 0) const
+    std::string cell(const std::string& page, const std::string& range, int row = 0) const
     {
         return CONTROLLER_TEST_ACCESS::get_model(m_id)->get_worksheet(page)->get_range(range)->get(row, 0);
     }

@@ -59,7 +59,7 @@ protected:
         pull_all();
     }
 
-    const std::string& cell(const std::string& page, const std::string& range)
+    std::string cell(const std::string& page, const std::string& range)
     {
         return CONTROLLER_TEST_ACCESS::get_model(m_id)->get_worksheet(page)->get_range(range)->get(0, 0);
     }

@@ -67,7 +67,7 @@ protected:
 
     MODEL& model() { return *CONTROLLER_TEST_ACCESS::get_model(m_id); }
 
-    const std::string& cell(const std::string& page, const std::string& range)
+    std::string cell(const std::string& page, const std::string& range)
     {
         return model().get_worksheet(page)->get_range(range)->get(0, 0);
     }

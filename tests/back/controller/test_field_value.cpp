@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -229,6 +232,83 @@ TEST(FieldValue, ValidationListWithUserStrings)
         EXPECT_TRUE(listed.get_validation_user_strings().empty());
         EXPECT_EQ(listed.get_user_string(), "one") << "parse_value keeps the user string";
     }
+}
+
+// A user string may be the value's own text, as most entered texts are: it
+// stays that text when the value changes under it, and copies and values
+// sharing it from another value hold the text, not their own value's.
+TEST(FieldValue, UserStringOfTheValuesOwnText)
+{
+    struct CASE
+    {
+        FIELD_DATA_TYPE type;
+        std::string own_text;
+        std::string other_text;
+    };
+    const std::vector<CASE> cases = {
+        {FIELD_DATA_TYPE::INT, "5", "7"},           {FIELD_DATA_TYPE::DOUBLE, "0.25", "0.5"},
+        {FIELD_DATA_TYPE::PERCENT, "12.5%", "50%"}, {FIELD_DATA_TYPE::STRING, "top|a_long_module_name", "x"},
+        {FIELD_DATA_TYPE::BOOL, "true", "false"},
+    };
+    for (const CASE& test : cases)
+    {
+        const std::string name = FIELD_VALUE::get_data_type_name(test.type);
+        std::unique_ptr<FIELD_VALUE> value = FIELD_VALUE::create(test.type);
+        ASSERT_TRUE(value->set_value_from_string(test.own_text, false)) << name;
+        const std::string own_text = value->value_to_string();
+        value->replace_user_string(own_text);
+        EXPECT_EQ(value->get_user_string(), own_text) << name;
+
+        const std::unique_ptr<FIELD_VALUE> copy = value->clone();
+        std::unique_ptr<FIELD_VALUE> other = FIELD_VALUE::create(test.type);
+        ASSERT_TRUE(other->set_value_from_string(test.other_text, false)) << name;
+        ASSERT_NE(other->value_to_string(), own_text) << name;
+        EXPECT_TRUE(other->share_user_string(*value)) << name;
+        EXPECT_EQ(other->get_user_string(), own_text) << name << ": the other value's own text is not its user string";
+        EXPECT_EQ(other->get_user_string_or_value(), own_text) << name;
+
+        // parse_value keeps the user string: the text it was, not the new
+        // value's.
+        ASSERT_TRUE(value->parse_value(test.other_text, false)) << name;
+        EXPECT_EQ(value->get_user_string(), own_text) << name;
+        EXPECT_EQ(value->get_user_string_or_value(), own_text) << name;
+        EXPECT_EQ(copy->get_user_string(), own_text) << name;
+
+        std::unique_ptr<FIELD_VALUE> target = FIELD_VALUE::create(test.type);
+        target->copy_from(*copy);
+        EXPECT_EQ(target->get_user_string(), own_text) << name;
+        EXPECT_EQ(target->value_to_string(), own_text) << name;
+        // A setter drops it.
+        ASSERT_TRUE(target->set_value_from_string(test.other_text, false)) << name;
+        EXPECT_EQ(target->get_user_string(), "") << name;
+    }
+}
+
+TEST(FieldValue, ShareUserString)
+{
+    FIELD_VALUE_INT labelled;
+    labelled.set_value_int(1);
+    labelled.replace_user_string("one");
+    FIELD_VALUE_INT plain;
+    plain.set_value_int(1);
+    ASSERT_TRUE(plain.share_user_string(labelled));
+    EXPECT_EQ(plain.get_user_string(), "one");
+    // The shared text stays with the value that holds it when the source
+    // changes.
+    labelled.replace_user_string("uno");
+    EXPECT_EQ(plain.get_user_string(), "one");
+    EXPECT_EQ(labelled.get_user_string(), "uno");
+
+    // Validation lists on either side: refused, nothing changes.
+    FIELD_VALUE_INT listed = labelled_one();
+    listed.set_validation_list_with_user_strings(std::vector<int>{1, 2}, {"one", "two"});
+    FIELD_VALUE_INT other;
+    other.set_value_int(1);
+    EXPECT_FALSE(other.share_user_string(listed));
+    EXPECT_EQ(other.get_user_string(), "");
+    EXPECT_FALSE(listed.share_user_string(plain));
+    EXPECT_EQ(listed.get_user_string(), "one");
+    EXPECT_EQ(listed.get_validation_user_strings(), (std::vector<std::string>{"one", "two"}));
 }
 
 TEST(FieldValue, DefaultListUserStrings)

@@ -105,7 +105,7 @@ public:
     std::vector<std::pair<uint32_t, int32_t>> m_calls;
 
 private:
-    static const std::string& entry(const WORKSHEET& ip_worksheet, const char* key, uint32_t row)
+    static std::string entry(const WORKSHEET& ip_worksheet, const char* key, uint32_t row)
     {
         return ip_worksheet.get_range(key)->get(row, 0);
     }
@@ -197,7 +197,7 @@ protected:
 
     IP_WORKSHEET& ip_worksheet() { return dynamic_cast<IP_WORKSHEET&>(*model().get_worksheet(IP_WORKSHEET::s_name)); }
 
-    const std::string& ip_cell(const std::string& range, unsigned row)
+    std::string ip_cell(const std::string& range, unsigned row)
     {
         return cell(IP_WORKSHEET::s_name, range, row);
     }

@@ -373,6 +373,44 @@ TEST_F(Range, ANewWidthKeepsEveryCellInItsPlace)
     }
 }
 
+// Cells keep short texts in place and longer ones apart: every text, set
+// over any other, reads back whole, marks a change only when it differs,
+// and moves with its cell.
+TEST_F(Range, TextsOfEveryLengthReadBackWholeOverAnyOther)
+{
+    const std::vector<std::string> texts = {"",
+                                            "a",
+                                            std::string(15, 'b'),
+                                            std::string(16, 'c'),
+                                            std::string(40, 'd'),
+                                            std::string("with\0zero", 9),
+                                            std::string(16, 'c') + "e"};
+    RANGE* range = add("Texts", 2, 2);
+    for (const std::string& before : texts)
+    {
+        for (const std::string& after : texts)
+        {
+            SCOPED_TRACE("\"" + before + "\" then \"" + after + "\"");
+            range->set(before, 1, 1, true);
+            range->clear_changed_flags();
+            range->set(after, 1, 1, true);
+            EXPECT_EQ(range->get(1, 1), after);
+            EXPECT_EQ(range->is_changed(1, 1), before != after);
+        }
+    }
+
+    for (unsigned column = 0; column < 2; ++column)
+    {
+        range->set(texts[3 + column], 0, column, true);
+        range->set(texts[column], 1, column, true);
+    }
+    m_world.take_messages();
+    EXPECT_TRUE(range->resize(3, 3));
+    EXPECT_TRUE(range->resize(3, 2));
+    EXPECT_EQ(cells_of(*range),
+              (std::vector<std::vector<std::string>>{{texts[3], texts[4]}, {texts[0], texts[1]}, {"", ""}}));
+}
+
 TEST_F(Range, AHiddenListIsMadeByItsFirstLinkAndSharedByLaterOnes)
 {
     RANGE* range = add("R", 3, 1);

@@ -183,6 +183,16 @@ TEST_F(Pe, DynamicPowerIsHalfCVSquaredPerTransition)
         // The port draws on a second rail at that rail's voltage; routing is
         // not part of a rail's dynamic power.
         EXPECT_NEAR(element.get_dynamic_power(s_vccer, true), 0.5 * s_c_comb_vccer * 1.0 * c.comb_rate, 1e-18);
+        // Every (rail, port) pair and rail reads as it computes, those that
+        // draw nothing (no capacitance, no toggling) included.
+        for (const auto rail : {s_vccl, s_vccer})
+        {
+            for (const auto port : {s_comb, s_ff})
+                EXPECT_DOUBLE_EQ(element.get_dynamic_power(rail, port, true),
+                                 element.get_dynamic_power(rail, port, false))
+                    << c.mv << " " << rail << " " << port;
+            EXPECT_DOUBLE_EQ(element.get_static_power(rail, true), element.get_static_power(rail, false)) << rail;
+        }
 
         // Routing: ½·C·V²·mean rate, on the core rail.
         const double routing = 0.5 * s_c_route * v * v * (double(c.comb_rate) + c.ff_rate) / 2.0;

@@ -91,7 +91,7 @@ protected:
         return displays;
     }
 
-    const std::string& cell(const std::string& range, unsigned row)
+    std::string cell(const std::string& range, unsigned row)
     {
         return CONTROLLER_TEST_ACCESS::get_model(m_id)->get_worksheet("XCVR")->get_range(range)->get(row, 0);
     }
@@ -118,7 +118,7 @@ protected:
 // channel), four PCIe Gen3 channels with hard IP, one Interlaken receiver
 // whose transmitter is BTI-marked (two rows), one GigE channel:
 // 2 x 2 + 4 + 2 + 1 = 11 rows, in every field of the page.
-void expect_sample_rows(const std::function<const std::string&(const std::string&, unsigned)>& cell,
+void expect_sample_rows(const std::function<std::string(const std::string&, unsigned)>& cell,
                         const std::string& version)
 {
     const std::vector<std::string> ranges = {"XCVRModule",          "XCVRChannels", "XCVRProtocol", "XCVRDieId",
@@ -159,15 +159,13 @@ TEST_F(KzXcvrSample, TheSecondGenerationLinesFillOneOrTwoRowsPerInstance)
 {
     // Every line has what the rules read, so nothing is reported.
     EXPECT_EQ(open(s_sample), std::vector<std::string>());
-    expect_sample_rows(
-        [this](const std::string& range, unsigned row) -> const std::string& { return cell(range, row); }, "15");
+    expect_sample_rows([this](const std::string& range, unsigned row) { return cell(range, row); }, "15");
 }
 
 TEST_F(KzXcvrSample, TheOlderKazrinLayoutPlacesTheSameRows)
 {
     EXPECT_EQ(open(sample_of_version("12")), std::vector<std::string>());
-    expect_sample_rows(
-        [this](const std::string& range, unsigned row) -> const std::string& { return cell(range, row); }, "12");
+    expect_sample_rows([this](const std::string& range, unsigned row) { return cell(range, row); }, "12");
 }
 
 // The same rows' modes, rates, widths and transmitter settings: the split
