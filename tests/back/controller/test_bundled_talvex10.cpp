@@ -1617,6 +1617,94 @@ TEST_F(BundledTalvex10, RamRowsShowTheBlockWidthAndTheBlockRoutingRate)
     }
 }
 
+// A 20 Kb block row holds memories of at most one block's width (40 bits;
+// the depth may stack blocks, the width may not), while the page takes
+// widths up to 1024 for the other memory kinds. A wider entry on a 20 Kb
+// block row is refused at the cell with the field's message, which names the
+// RAM type it depends on, and the estimate stays as it was; a row of another
+// kind takes it, and turning that row into a 20 Kb block row brings its width
+// back to the default instead of stopping the estimate.
+TEST_F(BundledTalvex10, ATwentyKbBlockRowRefusesAWidthWiderThanOneBlock)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const int row = 0;
+    ASSERT_EQ(cell("RAMType", row), "20 Kb block");
+    ASSERT_EQ(cell("RAMWidth", row), "40");
+    const QString total = cell("Main_TotalPower");
+
+    for (const char* text : {"41", "64", "1024"})
+    {
+        SCOPED_TRACE(text);
+        edit("RAMWidth", row, text);
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        const std::string& shown = displays[0];
+        EXPECT_EQ(shown.rfind(std::string("display_message | Input field \"Data Width\" has an invalid value of \"") +
+                                  text + "\"",
+                              0),
+                  0u)
+            << shown;
+        EXPECT_NE(shown.find("RAM Type is one of {20 Kb block}"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("(1&lt;=Data Width&lt;=40)"), std::string::npos) << shown;
+        EXPECT_EQ(cell("RAMWidth", row), "40");
+        EXPECT_EQ(cell("Main_TotalPower"), total);
+    }
+
+    edit("RAMType", row, "Logic array memory");
+    edit("RAMWidth", row, "64");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(cell("RAMWidth", row), "64");
+    EXPECT_EQ(cell("RAMPhysicalWidth", row), "40 in several blocks");
+
+    edit("RAMType", row, "20 Kb block");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(cell("RAMWidth", row), "40");
+    EXPECT_EQ(cell("RAMPhysicalWidth", row), "40");
+    EXPECT_GT(cell("RAMRowPower", row).toDouble(), 0.0);
+}
+
+// A design file with a 20 Kb block row wider than one block opens with that
+// width at its default and an import warning naming the row, and estimates;
+// a logic array memory row of the same width keeps it. The full design writes
+// the width before the type in its RAM lines, so the width is judged by the
+// row's own type, not by the type a new row starts with.
+TEST_F(BundledTalvex10, ADesignWithATwentyKbBlockRowWiderThanOneBlockOpensWithAWarning)
+{
+    std::string design = read_file(s_data_dir + "/samples/talvex10_full.wtr");
+    // The 20 Kb block row of 40 bits (first) and the logic array memory row
+    // of 10 bits (third), both made 64 bits wide.
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"RAMWidth,40,RAMBlocks,480,", "RAMWidth,64,RAMBlocks,480,"},
+          {"RAMWidth,10,RAMBlocks,12,", "RAMWidth,64,RAMBlocks,12,"}})
+    {
+        const size_t at = design.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        design.replace(at, from.size(), to);
+    }
+    push({"button_push", "import", QString::fromStdString(m_work.write("design.wtr", design))});
+    const std::vector<QStringList> opened = pull_all();
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                            [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    const std::string& warnings = displays[0];
+    EXPECT_EQ(warnings.rfind("display_custom_message | Import Warnings on RAM worksheet.", 0), 0u) << warnings;
+    EXPECT_NE(warnings.find("Row 1: Input field \"Data Width\" had an invalid import value of \"64\". The field "
+                            "was defaulted to a value of \"40\" instead."),
+              std::string::npos)
+        << warnings;
+    EXPECT_EQ(warnings.find("Row 3:"), std::string::npos) << warnings;
+
+    EXPECT_EQ(cell("RAMType", 0), "20 Kb block");
+    EXPECT_EQ(cell("RAMWidth", 0), "40");
+    EXPECT_GT(cell("RAMRowPower", 0).toDouble(), 0.0);
+    EXPECT_EQ(cell("RAMType", 2), "Logic array memory");
+    EXPECT_EQ(cell("RAMWidth", 2), "64");
+    EXPECT_GT(cell("Main_TotalPower").toDouble(), 0.0);
+}
+
 TEST_F(BundledTalvex10, IoRowsTakeTheirBankSupplyAndCellAndTheSummaryItsUtilisation)
 {
     push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
