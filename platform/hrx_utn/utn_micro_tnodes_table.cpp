@@ -299,6 +299,14 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     // switching on the first and on the second edge of each data cycle.
     {"pin_drive", 20520},
     {"pin_drive_ddr", 20521},
+    // The clocks a bidirectional buffer of a memory interface or SERDES
+    // channel takes from its I/O lane: the PHY clock and its phase clock,
+    // the memory controller's PHY clock and the two fast serializer clocks.
+    {"phy_clk", 20522},
+    {"phy_clk_phs", 20523},
+    {"emif_phy_clk", 20524},
+    {"fclk_in[0]", 20525},
+    {"fclk_in[1]", 20526},
 
     // Supply rails as device data names them, in lower case.
     {"vcc", 21000},
@@ -464,6 +472,7 @@ const UTN_MICRO_TNODES_ENTRY s_listed[] = {
     {"toggle_rate", 29113},
     {"attribute_scales", 29114},
     {"gated_by_static_probability", 29115},
+    {"off_routing", 29116},
     // Supply-map models of the power-device stand-in
     // (platform/pwx_pdev/README.md): the two flags of a rail's die bump rail.
     {"first_bump_rail", 29120},

@@ -52,17 +52,25 @@ void PE::load_model(const UTN_DAG_NODE& model)
 
     std::map<RAIL_PORT, double> read_capacitance;
     std::vector<UTN_MICRO_TNODES_ENUM> gated_ports;
+    std::vector<UTN_MICRO_TNODES_ENUM> unrouted_ports;
     if (const UTN_DAG_NODE* ports = model.get_child(PE_NODE_PORTS))
         pe_for_each_child(*ports, [&](const UTN_DAG_NODE& port) {
-            if (pe_read_number(port, PE_NODE_GATED_BY_STATIC_PROBABILITY) != 0.0)
+            const bool gated = pe_read_number(port, PE_NODE_GATED_BY_STATIC_PROBABILITY) != 0.0;
+            if (gated)
                 gated_ports.push_back(port.get_type());
+            // A gated port (an output stage) switches a load of its own, as
+            // does a port marked off the routing (a clock of a dedicated
+            // network): neither travels the element's routing.
+            if (gated || pe_read_number(port, PE_NODE_OFF_ROUTING) != 0.0)
+                unrouted_ports.push_back(port.get_type());
             pe_for_each_child(port, [&](const UTN_DAG_NODE& rail) {
-                if (rail.get_type() != PE_NODE_GATED_BY_STATIC_PROBABILITY)
+                if (rail.get_type() != PE_NODE_GATED_BY_STATIC_PROBABILITY && rail.get_type() != PE_NODE_OFF_ROUTING)
                     read_capacitance[{rail.get_type(), port.get_type()}] =
                         pe_read_non_negative(rail, PE_NODE_CAPACITANCE);
             });
         });
     std::sort(gated_ports.begin(), gated_ports.end());
+    std::sort(unrouted_ports.begin(), unrouted_ports.end());
     std::vector<std::pair<RAIL_PORT, double>> capacitance(read_capacitance.begin(), read_capacitance.end());
 
     const double routing_capacitance = pe_read_non_negative(model, PE_NODE_ROUTING_CAPACITANCE);
@@ -73,6 +81,7 @@ void PE::load_model(const UTN_DAG_NODE& model)
     m_capacitance.swap(capacitance);
     m_routing_capacitance = routing_capacitance;
     m_gated_ports.swap(gated_ports);
+    m_unrouted_ports.swap(unrouted_ports);
     forget_own_dynamic_terms();
 }
 
@@ -218,13 +227,12 @@ double PE::compute_routing_power(int core_voltage_mv) const
 {
     if (core_voltage_mv <= 0)
         return 0.0;
-    // The routing carries what the element's ungated ports carry; a gated
-    // port (an output stage) switches a load of its own.
+    // The routing carries what the element's routed ports carry.
     double rate_sum = 0.0;
     size_t ports = 0;
     for (size_t index = 0; index < m_port_names.size(); ++index)
     {
-        if (std::binary_search(m_gated_ports.begin(), m_gated_ports.end(), m_port_names[index]))
+        if (std::binary_search(m_unrouted_ports.begin(), m_unrouted_ports.end(), m_port_names[index]))
             continue;
         rate_sum += m_port_rates[index];
         ++ports;

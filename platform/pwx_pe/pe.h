@@ -267,6 +267,9 @@ private:
     boost::container::flat_map<UTN_MICRO_TNODES_ENUM, PORT> m_ports;
     // The ports of the element data that switch only while enabled, sorted.
     std::vector<UTN_MICRO_TNODES_ENUM> m_gated_ports;
+    // The ports whose toggling stays out of the routing's mean (the gated
+    // ones and those the element data marks off the routing), sorted.
+    std::vector<UTN_MICRO_TNODES_ENUM> m_unrouted_ports;
     PE_LOCAL_HEAT_SOURCE m_local_heat_source;
     PE_GLOBAL_HEAT_SOURCE m_global_heat_source;
     bool m_vid_bin = false;

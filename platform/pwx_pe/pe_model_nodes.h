@@ -38,3 +38,6 @@ constexpr UTN_MICRO_TNODES_ENUM PE_NODE_ATTRIBUTE_SCALES = 29114;
 // A flag of a first-generation port: the port switches only the share of the
 // time its static probability gives (an enable).
 constexpr UTN_MICRO_TNODES_ENUM PE_NODE_GATED_BY_STATIC_PROBABILITY = 29115;
+// A flag of a first-generation port: the port switches a network of its own
+// (a clock tree of a hard block), not the element's routing.
+constexpr UTN_MICRO_TNODES_ENUM PE_NODE_OFF_ROUTING = 29116;

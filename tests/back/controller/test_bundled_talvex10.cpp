@@ -1465,6 +1465,246 @@ TEST_F(BundledTalvex10, IoRowsTakeTheirSerdesModePinsAndClockRates)
     EXPECT_EQ(seen.size(), 3u);
 }
 
+// The bidirectional buffers of the sample's memory interface take each lane
+// clock on a port of its own, draw on its rail, and keep the lane clocks out
+// of the pin's routing, which carries the pin's own toggling alone.
+TEST_F(BundledTalvex10, TheLaneClocksOfABidirectionalBufferDrawOnPortsOfTheirOwn)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+
+    auto& manager = dynamic_cast<PE_MANAGER_KZ&>(*CONTROLLER_TEST_ACCESS::get_model(m_id)->get_pe_manager());
+    const std::string io_type = "io_row_configuration";
+    const PE* buffer = nullptr;
+    for (const auto& [id, groups] : manager.get_power_elements().at(io_type))
+    {
+        const std::string module = manager.get_configuration(io_type, id)
+                                       ->get_field_value(FIELD_TYPE_ID("io_category", "module"))
+                                       ->value_to_string();
+        for (const auto& group : groups)
+        {
+            if (module == "top|ddr4_phy" &&
+                utn_get_debug_string(group.pe->get_type()) == std::string("io_buffer_bidir"))
+                buffer = group.pe.get();
+        }
+    }
+    ASSERT_NE(buffer, nullptr);
+
+    struct LANE_CLOCK
+    {
+        const char* port;
+        const char* rail;
+        float toggle_rate;
+    };
+    // The rates of the row's rules (IoRowsTakeTheirSerdesModePinsAndClockRates).
+    const LANE_CLOCK clocks[] = {
+        {"phy_clk", "vccl", 532000000.0F},      {"phy_clk_phs", "vccpt", 2132000000.0F},
+        {"emif_phy_clk", "vccl", 532000000.0F}, {"fclk_in[0]", "vccpt", 0.0F},
+        {"fclk_in[1]", "vccpt", 0.0F},
+    };
+    for (const LANE_CLOCK& clock : clocks)
+    {
+        SCOPED_TRACE(clock.port);
+        const UTN_MICRO_TNODES_ENUM port = utn_get_utn_micro_tnodes_enum_by_string(clock.port);
+        ASSERT_NE(port, UTN_MICRO_TNODES_INVALID);
+        EXPECT_EQ(buffer->get_toggle_rate(port), clock.toggle_rate);
+        const double power =
+            buffer->get_dynamic_power(utn_get_utn_micro_tnodes_enum_by_string(clock.rail), port, false);
+        if (clock.toggle_rate > 0.0F)
+            EXPECT_GT(power, 0.0);
+        else
+            EXPECT_EQ(power, 0.0);
+    }
+    EXPECT_EQ(buffer->get_toggle_rate(UTN_MICRO_TNODES_INVALID), 0.0F);
+
+    // The routing (2 pF on vccl) switches at the pin's clock port alone.
+    const UTN_MICRO_TNODES_ENUM vccl = utn_get_utn_micro_tnodes_enum_by_string("vccl");
+    const auto& supplies = buffer->get_power_supplies_by_rail();
+    const auto supply =
+        std::find_if(supplies.begin(), supplies.end(), [vccl](const auto& entry) { return entry.first == vccl; });
+    ASSERT_NE(supply, supplies.end());
+    const double volts = supply->second / 1000.0;
+    const double pin_rate = buffer->get_toggle_rate(utn_get_utn_micro_tnodes_enum_by_string("clock"));
+    ASSERT_GT(pin_rate, 0.0);
+    const double routing = 0.5 * 2e-12 * volts * volts * pin_rate;
+    EXPECT_NEAR(buffer->get_routing_power(false), routing, 1e-6 * routing);
+}
+
+// An IO-IP memory interface row shows the reference clock of its PLL: the
+// memory clock, cut to whole MHz, at the row's DDR rate, as the pin row the
+// page generates for that clock takes it.
+TEST_F(BundledTalvex10, IpRowsShowThePllReferenceClockOfTheirDdrRate)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    ASSERT_EQ(cell("IPUSERINPUT_IP_TYPE", 0), "DDR4 SDRAM (HMC)");
+    ASSERT_EQ(cell("IPUSERINPUT_DDR_RATE", 0), "Quarter");
+
+    const std::pair<const char*, const char*> clocks[] = {{"1066", "266.5"}, {"1066.9", "266.5"}, {"800", "200"}};
+    const std::pair<const char*, double> rates[] = {{"Quarter", 0.25}, {"Half", 0.5}, {"Full", 1.0}};
+    for (const auto& [clock, quarter] : clocks)
+        for (const auto& [rate, factor] : rates)
+        {
+            SCOPED_TRACE(std::string(clock) + " MHz " + rate);
+            edit("IPUSERINPUT_MEM_CLOCK_FREQ", 0, clock);
+            edit("IPUSERINPUT_DDR_RATE", 0, rate);
+            EXPECT_EQ(cell("IPUSERINPUT_DDR_RATE", 0), rate);
+            EXPECT_DOUBLE_EQ(cell("IOIPPllRefClockFreq", 0).toDouble(), QString(quarter).toDouble() * 4.0 * factor);
+            EXPECT_EQ(take_displays(), std::vector<std::string>());
+        }
+}
+
+// A RAM row shows the width class a 20 Kb block gives its data width, chosen
+// by thresholds on the width, and the routing toggle rate of one such block
+// from its ports, derated by the blocks its depth stacks and doubled for a
+// small single-port or ROM block; a row wider than one block (here a logic
+// array memory, as a 20 Kb block row takes at most 40 bits) shows no block
+// rate and still estimates. The edits build on each other on the sample's
+// first RAM row.
+TEST_F(BundledTalvex10, RamRowsShowTheBlockWidthAndTheBlockRoutingRate)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const int row = 0;
+    for (const auto& [range, text] : std::vector<std::pair<const char*, const char*>>{{"RAMOutputToggle", "0.25"},
+                                                                                      {"RAMClockFreq", "200"},
+                                                                                      {"RAMPortAClockEnable", "1"},
+                                                                                      {"RAMReadRate", "0.5"},
+                                                                                      {"RAMPortBClockFreq", "100"},
+                                                                                      {"RAMPortBClockEnable", "0.5"},
+                                                                                      {"RAMPortBReadEnable", "1"}})
+        edit(range, row, text);
+
+    struct CASE
+    {
+        const char* type;
+        const char* mode;
+        const char* width;
+        const char* depth;
+        const char* block_width;
+        const char* rate;
+    };
+    const char* const block = "20 Kb block";
+    const CASE cases[] = {
+        {block, "True Dual Port", "32", "512", "40", "1500000000"},
+        {block, "True Dual Port", "32", "1024", "40", "750000000"}, // two blocks deep
+        {block, "Single Port", "16", "256", "20", "1000000000"},    // small block: doubled
+        {block, "ROM", "16", "256", "20", "500000000"},
+        {block, "Simple Dual Port", "16", "256", "20", "250000000"},
+        {block, "Single Port", "40", "256", "40", "1000000000"},
+        {block, "Single Port", "6", "256", "10", "500000000"},
+        {block, "Single Port", "5", "256", "5", "250000000"},
+        {block, "Single Port", "3", "256", "5", "250000000"},
+        {block, "Single Port", "2", "256", "2", "100000000"},
+        {block, "Single Port", "1", "256", "1", "50000000"},
+        {"Logic array memory", "Single Port", "64", "32", "40 in several blocks", "0"},
+        {"Logic array memory", "Single Port", "16", "32", "20", "1000000000"},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.mode + " " + c.width + " x " + c.depth);
+        edit("RAMType", row, c.type);
+        edit("RAMMode", row, c.mode);
+        edit("RAMWidth", row, c.width);
+        edit("RAMDepth", row, c.depth);
+        EXPECT_EQ(cell("RAMPhysicalWidth", row), c.block_width);
+        EXPECT_EQ(cell("RAMBlockRoutingToggleRate", row), c.rate);
+        EXPECT_GT(cell("RAMRowPower", row).toDouble(), 0.0);
+        EXPECT_EQ(take_displays(), std::vector<std::string>());
+    }
+}
+
+// A 20 Kb block row holds memories of at most one block's width (40 bits;
+// the depth may stack blocks, the width may not), while the page takes
+// widths up to 1024 for the other memory kinds. A wider entry on a 20 Kb
+// block row is refused at the cell with the field's message, which names the
+// RAM type it depends on, and the estimate stays as it was; a row of another
+// kind takes it, and turning that row into a 20 Kb block row brings its width
+// back to the default instead of stopping the estimate.
+TEST_F(BundledTalvex10, ATwentyKbBlockRowRefusesAWidthWiderThanOneBlock)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const int row = 0;
+    ASSERT_EQ(cell("RAMType", row), "20 Kb block");
+    ASSERT_EQ(cell("RAMWidth", row), "40");
+    const QString total = cell("Main_TotalPower");
+
+    for (const char* text : {"41", "64", "1024"})
+    {
+        SCOPED_TRACE(text);
+        edit("RAMWidth", row, text);
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        const std::string& shown = displays[0];
+        EXPECT_EQ(shown.rfind(std::string("display_message | Input field \"Data Width\" has an invalid value of \"") +
+                                  text + "\"",
+                              0),
+                  0u)
+            << shown;
+        EXPECT_NE(shown.find("RAM Type is one of {20 Kb block}"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("(1&lt;=Data Width&lt;=40)"), std::string::npos) << shown;
+        EXPECT_EQ(cell("RAMWidth", row), "40");
+        EXPECT_EQ(cell("Main_TotalPower"), total);
+    }
+
+    edit("RAMType", row, "Logic array memory");
+    edit("RAMWidth", row, "64");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(cell("RAMWidth", row), "64");
+    EXPECT_EQ(cell("RAMPhysicalWidth", row), "40 in several blocks");
+
+    edit("RAMType", row, "20 Kb block");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(cell("RAMWidth", row), "40");
+    EXPECT_EQ(cell("RAMPhysicalWidth", row), "40");
+    EXPECT_GT(cell("RAMRowPower", row).toDouble(), 0.0);
+}
+
+// A design file with a 20 Kb block row wider than one block opens with that
+// width at its default and an import warning naming the row, and estimates;
+// a logic array memory row of the same width keeps it. The full design writes
+// the width before the type in its RAM lines, so the width is judged by the
+// row's own type, not by the type a new row starts with.
+TEST_F(BundledTalvex10, ADesignWithATwentyKbBlockRowWiderThanOneBlockOpensWithAWarning)
+{
+    std::string design = read_file(s_data_dir + "/samples/talvex10_full.wtr");
+    // The 20 Kb block row of 40 bits (first) and the logic array memory row
+    // of 10 bits (third), both made 64 bits wide.
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"RAMWidth,40,RAMBlocks,480,", "RAMWidth,64,RAMBlocks,480,"},
+          {"RAMWidth,10,RAMBlocks,12,", "RAMWidth,64,RAMBlocks,12,"}})
+    {
+        const size_t at = design.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        design.replace(at, from.size(), to);
+    }
+    push({"button_push", "import", QString::fromStdString(m_work.write("design.wtr", design))});
+    const std::vector<QStringList> opened = pull_all();
+    EXPECT_TRUE(std::any_of(opened.begin(), opened.end(),
+                            [](const QStringList& pulled) { return pulled.value(0) == "data_imported"; }));
+    const std::vector<std::string> displays = take_displays();
+    ASSERT_EQ(displays.size(), 1u);
+    const std::string& warnings = displays[0];
+    EXPECT_EQ(warnings.rfind("display_custom_message | Import Warnings on RAM worksheet.", 0), 0u) << warnings;
+    EXPECT_NE(warnings.find("Row 1: Input field \"Data Width\" had an invalid import value of \"64\". The field "
+                            "was defaulted to a value of \"40\" instead."),
+              std::string::npos)
+        << warnings;
+    EXPECT_EQ(warnings.find("Row 3:"), std::string::npos) << warnings;
+
+    EXPECT_EQ(cell("RAMType", 0), "20 Kb block");
+    EXPECT_EQ(cell("RAMWidth", 0), "40");
+    EXPECT_GT(cell("RAMRowPower", 0).toDouble(), 0.0);
+    EXPECT_EQ(cell("RAMType", 2), "Logic array memory");
+    EXPECT_EQ(cell("RAMWidth", 2), "64");
+    EXPECT_GT(cell("Main_TotalPower").toDouble(), 0.0);
+}
+
 TEST_F(BundledTalvex10, IoRowsTakeTheirBankSupplyAndCellAndTheSummaryItsUtilisation)
 {
     push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});

@@ -23,6 +23,7 @@ const UTN_MICRO_TNODES_ENUM s_comb = 20310;
 const UTN_MICRO_TNODES_ENUM s_ff = 20311;
 // A port that the fixture's data gates by its static probability.
 const UTN_MICRO_TNODES_ENUM s_drive = 20520;
+const UTN_MICRO_TNODES_ENUM s_phy_clk = 20522;
 
 // Law parameters of the fixture, as written in s_model (tree values are
 // floats).
@@ -35,6 +36,7 @@ const double s_c_comb_vccl = 2e-12F;
 const double s_c_comb_vccer = 1e-12F;
 const double s_c_ff_vccl = 1e-12F;
 const double s_c_drive_vccl = 3e-12F;
+const double s_c_phy_clk_vccl = 5e-13F;
 const double s_c_route = 4e-12F;
 
 const char* const s_model = "pe_model\n"
@@ -64,6 +66,10 @@ const char* const s_model = "pe_model\n"
                             "      gated_by_static_probability = 1\n"
                             "      vccl\n"
                             "        capacitance = 3e-12\n"
+                            "    phy_clk\n"
+                            "      off_routing = 1\n"
+                            "      vccl\n"
+                            "        capacitance = 5e-13\n"
                             "  routing_capacitance = 4e-12\n";
 
 // The leakage law written out independently of the element.
@@ -469,6 +475,17 @@ TEST_F(Pe, InputsAreKeptAsGiven)
         EXPECT_NEAR(element.get_dynamic_power(s_vccl, s_drive, true), always * probability, 1e-15) << probability;
         EXPECT_EQ(element.get_routing_power(true), routing) << probability;
     }
+
+    // A port off the routing (a clock of the block's own tree) draws all
+    // the time, whatever its static probability, and leaves the routing's
+    // mean as it was.
+    element.add_bcm_port_name(s_phy_clk);
+    element.set_toggle_rate(s_phy_clk, 4.0e8F);
+    element.set_static_probability(s_phy_clk, 0.25F);
+    element.annotate_power();
+    EXPECT_NEAR(element.get_dynamic_power(s_vccl, s_phy_clk, true), 0.5 * s_c_phy_clk_vccl * 0.85 * 0.85 * 4.0e8,
+                1e-15);
+    EXPECT_EQ(element.get_routing_power(true), routing);
 
     element.set_global_heat_source(PE_GLOBAL_HEAT_SOURCE("u0"));
     element.set_local_heat_source(PE_LOCAL_HEAT_SOURCE("TSD_1"));
