@@ -551,16 +551,25 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsMemoryStackEndsWithCodeThree)
 }
 
 // The Serenta sample on the part with two memory stacks, with rows that use
-// channel 2 of the top stack twice: the stacks draw, the placement error is
-// listed on the HBM page, the run ends with code 3 and the saved copy gives
-// the same.
-TEST(Wattrel, TheBatchRunOfASerentaDesignUsingAStackChannelTwiceEndsWithCodeThree)
+// channel 2 of the top stack twice and more logic, memory ALMs, RAM and DSP
+// blocks, PLLs and transceiver channels than the part holds: the stacks draw,
+// each error is listed on its page, the run ends with code 3 and the saved
+// copy gives the same.
+TEST(Wattrel, TheBatchRunOfASerentaDesignBeyondThePartsCapacityEndsWithCodeThree)
 {
     const TEMP_DIR folder;
     std::string design = read_file(s_serenta_sample.toStdString());
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"Device,S5M050,", "Device,S5M050H,"},
-             {"SP42A (42 mm<_VESSIK_COMMA_> 1517 balls)", "SP47H (47 mm<_VESSIK_COMMA_> 2112 balls)"}})
+             {"SP42A (42 mm<_VESSIK_COMMA_> 1517 balls)", "SP47H (47 mm<_VESSIK_COMMA_> 2112 balls)"},
+             {"LOGICUSERINPUT_NUM_HALF_ALM,120000,", "LOGICUSERINPUT_NUM_HALF_ALM,1000000000,"},
+             {"LUTRAMUSERINPUT_NUM_HALF_ALM,640,", "LUTRAMUSERINPUT_NUM_HALF_ALM,20000000,"},
+             {"RAMBlocks,640,", "RAMBlocks,2000,"},
+             {"DSPBlocks,384,", "DSPBlocks,20000,"},
+             {"PLLUSERINPUT_NUM_BLOCKS,1,", "PLLUSERINPUT_NUM_BLOCKS,23,"},
+             {"XCVRChannels,8,", "XCVRChannels,24,"},
+             {"XCVRChannels,8,XCVRDataRate,16000,XCVRProtocol,PCI Express,XCVRDieId,0,XCVRStartingChannel,8,",
+              "XCVRChannels,16,XCVRDataRate,16000,XCVRProtocol,PCI Express,XCVRDieId,1,XCVRStartingChannel,0,"}})
     {
         const std::size_t at = design.find(from);
         ASSERT_NE(at, std::string::npos) << from;
@@ -575,6 +584,20 @@ TEST(Wattrel, TheBatchRunOfASerentaDesignUsingAStackChannelTwiceEndsWithCodeThre
     EXPECT_NE(values.at({"0", "HBM_Errors"}).find("instantiated more than once on HBM TOP_0 : CH_2 in line 2."),
               std::string::npos)
         << values.at({"0", "HBM_Errors"});
+    for (const std::pair<const char*, const char*>& expected :
+         {std::pair<const char*, const char*>{"Logic_Errors", "ERROR: Total number of logic blocks is 100015000"},
+          {"Logic_Errors", "ERROR: Total number of memory ALMs is 10000000"},
+          {"RAM_Errors", "ERROR: Total number of memory ALMs is 10000000"},
+          {"RAM_Errors", "ERROR: Total number of RAM blocks is "},
+          {"DSP_Errors", "ERROR: Total number of DSP blocks is 20256"},
+          {"PLL_Errors", "ERROR: Total number of PLLs is 25"},
+          {"XCVR_Errors", "Total number of XCVR channels utilized is 40"},
+          {"XCVR_Errors", "Channel locations will exceed 15"}})
+    {
+        ASSERT_EQ(values.count({"0", expected.first}), 1u) << expected.first;
+        EXPECT_NE(values.at({"0", expected.first}).find(expected.second), std::string::npos)
+            << values.at({"0", expected.first});
+    }
     ASSERT_EQ(values.count({"0", "HBMTotalPower"}), 1u);
     EXPECT_GT(std::stod(values.at({"0", "HBMTotalPower"})), 0.0);
 }

@@ -182,14 +182,21 @@ TEST_P(BundledEntryRanges, ADesignHoldingAnEntryOutsideItsRangeOpensWithTheField
 }
 
 // Entries within their fields' ranges that together use more than the
-// sample's part (T10M027 in PK45B) holds: the page lists the capacity error
-// until the design fits again.
+// sample's part (T10M027 in PK45B, S5M050 in SP42A) holds: the page lists the
+// capacity error until the design fits again.
 struct CAPACITY_CASE
 {
     const char* m_page;
-    std::vector<std::pair<const char*, int>> m_cells; // range and row
+    struct CELL
+    {
+        const char* m_range;
+        int m_row;
+        const char* m_text = nullptr; // the case's text when none
+    };
+    std::vector<CELL> m_cells;
     const char* m_text;
     const char* m_error;
+    const FAMILY* m_family = &s_talvex10;
 };
 
 class BundledCapacityChecks : public ::testing::TestWithParam<CAPACITY_CASE>
@@ -203,17 +210,19 @@ protected:
 TEST_P(BundledCapacityChecks, ADesignUsingMoreThanThePartHoldsListsTheErrorOnItsPage)
 {
     const CAPACITY_CASE& capacity = GetParam();
+    const FAMILY& family = *capacity.m_family;
     const std::string errors_range = std::string(capacity.m_page) + "_Errors";
-    BUNDLED_ENTRY_MODEL model(s_talvex10);
-    model.import(s_data_dir + "/samples/" + s_talvex10.m_sample);
+    BUNDLED_ENTRY_MODEL model(family);
+    model.import(s_data_dir + "/samples/" + family.m_sample);
     EXPECT_EQ(model.cell(capacity.m_page, errors_range), "Errors (0)");
 
     std::vector<std::string> before;
     for (const auto& cell : capacity.m_cells)
     {
-        const ENTRY_CASE entry{&s_talvex10, capacity.m_page, "", cell.first, cell.second, "", "", ""};
-        before.push_back(model.cell(capacity.m_page, cell.first, cell.second));
-        EXPECT_EQ(model.edit(entry, capacity.m_text), std::vector<std::string>());
+        const ENTRY_CASE entry{&family, capacity.m_page, "", cell.m_range, cell.m_row, "", "", ""};
+        before.push_back(model.cell(capacity.m_page, cell.m_range, cell.m_row));
+        EXPECT_EQ(model.edit(entry, cell.m_text != nullptr ? cell.m_text : capacity.m_text),
+                  std::vector<std::string>());
     }
     EXPECT_NE(model.cell(capacity.m_page, errors_range).find(capacity.m_error), std::string::npos)
         << model.cell(capacity.m_page, errors_range);
@@ -221,7 +230,7 @@ TEST_P(BundledCapacityChecks, ADesignUsingMoreThanThePartHoldsListsTheErrorOnIts
     for (size_t index = 0; index < capacity.m_cells.size(); ++index)
     {
         const auto& cell = capacity.m_cells[index];
-        model.edit({&s_talvex10, capacity.m_page, "", cell.first, cell.second, "", "", ""}, before[index]);
+        model.edit({&family, capacity.m_page, "", cell.m_range, cell.m_row, "", "", ""}, before[index]);
     }
     EXPECT_EQ(model.cell(capacity.m_page, errors_range), "Errors (0)");
 }
@@ -249,6 +258,52 @@ INSTANTIATE_TEST_SUITE_P(
                       "ERROR: Total number of transceiver channels is 60, which exceeds the maximum allowed value of "
                       "48."}),
     [](const ::testing::TestParamInfo<CAPACITY_CASE>& param_info) { return std::string(param_info.param.m_page); });
+
+// The channels in use are counted per tile (a channel two rows share counts
+// once): the second row moves to the other tile. The memory ALMs of the
+// LUTRAM rows and of the MLAB rows of the RAM page
+// share one count of the part: either page lists their total.
+INSTANTIATE_TEST_SUITE_P(
+    Serenta,
+    BundledCapacityChecks,
+    ::testing::Values(
+        CAPACITY_CASE{"Logic",
+                      {{"LOGICUSERINPUT_NUM_HALF_ALM", 0}},
+                      "1000000000",
+                      "ERROR: Total number of logic blocks is 100015000, which exceeds the maximum allowed value of "
+                      "32000.",
+                      &s_serenta},
+        CAPACITY_CASE{"Logic",
+                      {{"LUTRAMUSERINPUT_NUM_HALF_ALM", 0}},
+                      "20000000",
+                      "ERROR: Total number of memory ALMs is 10000000, which exceeds the maximum allowed value of "
+                      "20000.",
+                      &s_serenta},
+        CAPACITY_CASE{"RAM",
+                      {{"RAMType", 2, "Logic array memory"}, {"RAMBlocks", 2}},
+                      "100000",
+                      "ERROR: Total number of memory ALMs is ",
+                      &s_serenta},
+        CAPACITY_CASE{"RAM", {{"RAMBlocks", 0}}, "2000", "ERROR: Total number of RAM blocks is ", &s_serenta},
+        CAPACITY_CASE{"DSP",
+                      {{"DSPBlocks", 0}},
+                      "20000",
+                      "ERROR: Total number of DSP blocks is 20256, which exceeds the maximum allowed value of 1600.",
+                      &s_serenta},
+        CAPACITY_CASE{"PLL",
+                      {{"PLLUSERINPUT_NUM_BLOCKS", 0}},
+                      "23",
+                      "ERROR: Total number of PLLs is 25, which exceeds the maximum allowed value of 24.",
+                      &s_serenta},
+        CAPACITY_CASE{
+            "XCVR",
+            {{"XCVRChannels", 0}, {"XCVRDieId", 1, "1"}, {"XCVRStartingChannel", 1, "0"}, {"XCVRChannels", 1, "16"}},
+            "24",
+            "Total number of XCVR channels utilized is 40, which exceeds the maximum allowed value of 32",
+            &s_serenta}),
+    [](const ::testing::TestParamInfo<CAPACITY_CASE>& param_info) {
+        return std::string(param_info.param.m_page) + "_" + param_info.param.m_cells[0].m_range;
+    });
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies,
                          BundledEntryRanges,
