@@ -259,10 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "48."}),
     [](const ::testing::TestParamInfo<CAPACITY_CASE>& param_info) { return std::string(param_info.param.m_page); });
 
-// The channels in use are counted per tile (a channel two rows share counts
-// once): the second row moves to the other tile. The memory ALMs of the
-// LUTRAM rows and of the MLAB rows of the RAM page
-// share one count of the part: either page lists their total.
+// S5M050 in SP42A. The memory ALMs of the LUTRAM rows and of the MLAB rows of
+// the RAM page share one count of the part: either page lists their total.
+// The transceiver channels in use are counted per tile (a channel two rows
+// share counts once): the second row moves to the other tile.
 INSTANTIATE_TEST_SUITE_P(
     Serenta,
     BundledCapacityChecks,
@@ -284,7 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "100000",
                       "ERROR: Total number of memory ALMs is ",
                       &s_serenta},
-        CAPACITY_CASE{"RAM", {{"RAMBlocks", 0}}, "2000", "ERROR: Total number of RAM blocks is ", &s_serenta},
+        CAPACITY_CASE{"RAM",
+                      {{"RAMBlocks", 0}},
+                      "2000",
+                      "ERROR: Total number of RAM blocks is 2256, which exceeds the maximum allowed value of 2000.",
+                      &s_serenta},
         CAPACITY_CASE{"DSP",
                       {{"DSPBlocks", 0}},
                       "20000",
