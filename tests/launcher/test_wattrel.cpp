@@ -370,6 +370,18 @@ std::map<std::pair<std::string, std::string>, std::string> outputs_of_a_design_w
     EXPECT_EQ(read_output_fields(outputs_again), values);
     return values;
 }
+
+// Each page's errors output holds its text.
+void expect_page_errors(const std::map<std::pair<std::string, std::string>, std::string>& values,
+                        const std::vector<std::pair<const char*, const char*>>& expected_texts)
+{
+    for (const auto& [range, text] : expected_texts)
+    {
+        const auto found = values.find({"0", range});
+        ASSERT_NE(found, values.end()) << range;
+        EXPECT_NE(found->second.find(text), std::string::npos) << text << "\n" << found->second;
+    }
+}
 } // namespace
 
 // Entries outside their fields' ranges, below, above and as text, are not
@@ -473,18 +485,12 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsCapacityEndsWithCodeThree)
                               {"IOUSERINPUT_BIDIR_PINS,16,", "IOUSERINPUT_BIDIR_PINS,29,"}});
     const auto values = outputs_of_a_design_with_errors(folder, "big.wtr", design);
     ASSERT_FALSE(values.empty());
-    for (const std::pair<const char*, const char*>& expected :
-         {std::pair<const char*, const char*>{"Logic_Errors", "ERROR: Total number of ALMs is 50009280"},
-          {"RAM_Errors", "ERROR: Total number of RAM blocks is 2601"},
-          {"DSP_Errors", "ERROR: Total number of DSP blocks is "},
-          {"PLL_Errors", "ERROR: Total number of PLLs is 17"},
-          {"XCVR_Errors", "ERROR: Total number of transceiver channels is 60"},
-          {"IO_Errors", "Error: Too many pins allocated for bank type 1P8V"}})
-    {
-        ASSERT_EQ(values.count({"0", expected.first}), 1u) << expected.first;
-        EXPECT_NE(values.at({"0", expected.first}).find(expected.second), std::string::npos)
-            << values.at({"0", expected.first});
-    }
+    expect_page_errors(values, {{"Logic_Errors", "ERROR: Total number of ALMs is 50009280"},
+                                {"RAM_Errors", "ERROR: Total number of RAM blocks is 2601"},
+                                {"DSP_Errors", "ERROR: Total number of DSP blocks is "},
+                                {"PLL_Errors", "ERROR: Total number of PLLs is 17"},
+                                {"XCVR_Errors", "ERROR: Total number of transceiver channels is 60"},
+                                {"IO_Errors", "Error: Too many pins allocated for bank type 1P8V"}});
 }
 
 // A regulator that carries more than its part's rating and one whose rails
@@ -584,20 +590,14 @@ TEST(Wattrel, TheBatchRunOfASerentaDesignBeyondThePartsCapacityEndsWithCodeThree
     EXPECT_NE(values.at({"0", "HBM_Errors"}).find("instantiated more than once on HBM TOP_0 : CH_2 in line 2."),
               std::string::npos)
         << values.at({"0", "HBM_Errors"});
-    for (const std::pair<const char*, const char*>& expected :
-         {std::pair<const char*, const char*>{"Logic_Errors", "ERROR: Total number of logic blocks is 100015000"},
-          {"Logic_Errors", "ERROR: Total number of memory ALMs is 10000000"},
-          {"RAM_Errors", "ERROR: Total number of memory ALMs is 10000000"},
-          {"RAM_Errors", "ERROR: Total number of RAM blocks is "},
-          {"DSP_Errors", "ERROR: Total number of DSP blocks is 20256"},
-          {"PLL_Errors", "ERROR: Total number of PLLs is 25"},
-          {"XCVR_Errors", "Total number of XCVR channels utilized is 40"},
-          {"XCVR_Errors", "Channel locations will exceed 15"}})
-    {
-        ASSERT_EQ(values.count({"0", expected.first}), 1u) << expected.first;
-        EXPECT_NE(values.at({"0", expected.first}).find(expected.second), std::string::npos)
-            << values.at({"0", expected.first});
-    }
+    expect_page_errors(values, {{"Logic_Errors", "ERROR: Total number of logic blocks is 100015000"},
+                                {"Logic_Errors", "ERROR: Total number of memory ALMs is 10000000"},
+                                {"RAM_Errors", "ERROR: Total number of memory ALMs is 10000000"},
+                                {"RAM_Errors", "ERROR: Total number of RAM blocks is 2256"},
+                                {"DSP_Errors", "ERROR: Total number of DSP blocks is 20256"},
+                                {"PLL_Errors", "ERROR: Total number of PLLs is 25"},
+                                {"XCVR_Errors", "Total number of XCVR channels utilized is 40"},
+                                {"XCVR_Errors", "Channel locations will exceed 15"}});
     ASSERT_EQ(values.count({"0", "HBMTotalPower"}), 1u);
     EXPECT_GT(std::stod(values.at({"0", "HBMTotalPower"})), 0.0);
 }
