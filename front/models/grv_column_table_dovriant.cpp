@@ -3,6 +3,7 @@
 #include "front_component.h"
 
 #include "ksb_mem/mem_initializer.h"
+#include "wsb_vfcq/vfcq_grid_table_view.h"
 
 #include <QBrush>
 
@@ -17,6 +18,15 @@ GRV_COLUMN_TABLE_DOVRIANT::GRV_COLUMN_TABLE_DOVRIANT(GRV_ZAN_INSTANCE& instance,
 }
 
 GRV_COLUMN_TABLE_DOVRIANT::~GRV_COLUMN_TABLE_DOVRIANT() = default;
+
+bool GRV_COLUMN_TABLE_DOVRIANT::attach_to_gui(QWidget* root)
+{
+    if (!GRV_COLUMN_TABLE::attach_to_gui(root))
+        return false;
+    VFCQ_GRID_TABLE_VIEW* view = find_table_view(root);
+    view->set_maximum_content_width(view->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000000")));
+    return true;
+}
 
 double GRV_COLUMN_TABLE_DOVRIANT::get_scientific_notation_threshold() const
 {

@@ -19,4 +19,16 @@ public:
 
     // The grid header of that side; null when that side has none.
     VFCQ_GRID_TABLE_HEADER_VIEW* grid_header_view(Qt::Orientation orientation) const;
+
+    // The widest a column grows for its cells when resized to its contents
+    // (0, the default: no limit); longer cell texts wrap onto more lines.
+    // A column still fits its header title.
+    void set_maximum_content_width(int width);
+    int maximum_content_width() const;
+
+protected:
+    int sizeHintForColumn(int column) const override;
+
+private:
+    int m_maximum_content_width = 0;
 };

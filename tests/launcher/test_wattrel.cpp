@@ -1,6 +1,7 @@
 // The program "wattrel" run as a user runs it: the documented batch command
 // offscreen, and the launcher's own command-line checks.
 
+#include "bundled_entry_cases.h"
 #include "output_fields_file.h"
 #include "read_file.h"
 #include "temp_dir.h"
@@ -369,6 +370,18 @@ std::map<std::pair<std::string, std::string>, std::string> outputs_of_a_design_w
     EXPECT_EQ(read_output_fields(outputs_again), values);
     return values;
 }
+
+// Each page's errors output holds its text.
+void expect_page_errors(const std::map<std::pair<std::string, std::string>, std::string>& values,
+                        const std::vector<std::pair<const char*, const char*>>& expected_texts)
+{
+    for (const auto& [range, text] : expected_texts)
+    {
+        const auto found = values.find({"0", range});
+        ASSERT_NE(found, values.end()) << range;
+        EXPECT_NE(found->second.find(text), std::string::npos) << text << "\n" << found->second;
+    }
+}
 } // namespace
 
 // Entries outside their fields' ranges, below, above and as text, are not
@@ -412,6 +425,50 @@ TEST(Wattrel, TheBatchOutputOfADesignWithEntriesOutOfRangeWarnsAndKeepsTheDefaul
     EXPECT_EQ(saved.find("abc"), std::string::npos);
 }
 
+// Every input field of both families, in a design holding an entry below
+// its range, above it or a text (the three kinds in turn down the fields):
+// the batch run reports each as the window's import does, on the field's
+// page with its row and name, and no entry reaches the engine.
+TEST(Wattrel, EveryFieldEntryOutOfRangeGivesItsImportWarningInTheBatchRun)
+{
+    using namespace bundled_entries;
+    for (const FAMILY* family : {&s_talvex10, &s_serenta})
+    {
+        SCOPED_TRACE(family->m_name);
+        const TEMP_DIR folder;
+        std::string design = read_file(std::string(WTR_SOURCE_DATA_DIR "/samples/") + family->m_sample);
+        std::vector<std::pair<const ENTRY_CASE*, std::string>> entries;
+        for (const ENTRY_CASE& entry : s_cases)
+        {
+            if (entry.m_family != family)
+                continue;
+            const std::size_t kind = entries.size() % 3;
+            entries.emplace_back(&entry, kind == 0 ? entry.m_below : kind == 1 ? entry.m_above : s_text_entry);
+            design = with_entry(design, entry, entries.back().second);
+        }
+        const QString input = QString::fromStdString(folder.write("entries.wtr", design));
+        const std::filesystem::path outputs = folder.path() / "outputs.csv";
+
+        const RUN_RESULT result = run_wattrel(folder, batch_command(input, QString::fromStdString(outputs.string())));
+
+        ASSERT_TRUE(result.m_finished);
+        // The warnings leave the code at 0; the defaults the fields fall back
+        // to may together make a design a page finds errors in (a regulator
+        // group left without its rails, a thermal solve that fails), and then
+        // the code says so.
+        std::string page_errors;
+        for (const auto& [key, value] : read_output_fields(outputs))
+            if (key.second.size() > 7 && key.second.compare(key.second.size() - 7, 7, "_Errors") == 0 &&
+                value != "Errors (0)")
+                page_errors += key.second + ": " + value + "\n";
+        EXPECT_EQ(result.m_exit_code, page_errors.empty() ? 0 : 3) << page_errors;
+        const std::string errors = result.m_stderr.toStdString();
+        for (const auto& [entry, text] : entries)
+            EXPECT_TRUE(warns_of(errors, *entry, text)) << entry->m_range << " = " << text << "\n" << errors;
+        EXPECT_EQ(errors.find("cannot take the value"), std::string::npos) << errors;
+    }
+}
+
 // A design that uses more of the part than it holds, resource by resource,
 // is estimated, lists each error on its page and ends with code 3; its saved
 // copy opens with the same errors and the same figures.
@@ -424,20 +481,16 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsCapacityEndsWithCodeThree)
                               {"DSPBlocks,64", "DSPBlocks,1000000"},
                               {"PLLUSERINPUT_NUM_BLOCKS,2", "PLLUSERINPUT_NUM_BLOCKS,16"},
                               {"XCVRChannels,4,", "XCVRChannels,24,"},
-                              {"XCVRChannels,4,", "XCVRChannels,24,"}});
+                              {"XCVRChannels,4,", "XCVRChannels,24,"},
+                              {"IOUSERINPUT_BIDIR_PINS,16,", "IOUSERINPUT_BIDIR_PINS,29,"}});
     const auto values = outputs_of_a_design_with_errors(folder, "big.wtr", design);
     ASSERT_FALSE(values.empty());
-    for (const std::pair<const char*, const char*>& expected :
-         {std::pair<const char*, const char*>{"Logic_Errors", "ERROR: Total number of ALMs is 50009280"},
-          {"RAM_Errors", "ERROR: Total number of RAM blocks is 2601"},
-          {"DSP_Errors", "ERROR: Total number of DSP blocks is "},
-          {"PLL_Errors", "ERROR: Total number of PLLs is 17"},
-          {"XCVR_Errors", "ERROR: Total number of transceiver channels is 60"}})
-    {
-        ASSERT_EQ(values.count({"0", expected.first}), 1u) << expected.first;
-        EXPECT_NE(values.at({"0", expected.first}).find(expected.second), std::string::npos)
-            << values.at({"0", expected.first});
-    }
+    expect_page_errors(values, {{"Logic_Errors", "ERROR: Total number of ALMs is 50009280"},
+                                {"RAM_Errors", "ERROR: Total number of RAM blocks is 2601"},
+                                {"DSP_Errors", "ERROR: Total number of DSP blocks is "},
+                                {"PLL_Errors", "ERROR: Total number of PLLs is 17"},
+                                {"XCVR_Errors", "ERROR: Total number of transceiver channels is 60"},
+                                {"IO_Errors", "Error: Too many pins allocated for bank type 1P8V"}});
 }
 
 // A regulator that carries more than its part's rating and one whose rails
@@ -504,16 +557,25 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsMemoryStackEndsWithCodeThree)
 }
 
 // The Serenta sample on the part with two memory stacks, with rows that use
-// channel 2 of the top stack twice: the stacks draw, the placement error is
-// listed on the HBM page, the run ends with code 3 and the saved copy gives
-// the same.
-TEST(Wattrel, TheBatchRunOfASerentaDesignUsingAStackChannelTwiceEndsWithCodeThree)
+// channel 2 of the top stack twice and more logic, memory ALMs, RAM and DSP
+// blocks, PLLs and transceiver channels than the part holds: the stacks draw,
+// each error is listed on its page, the run ends with code 3 and the saved
+// copy gives the same.
+TEST(Wattrel, TheBatchRunOfASerentaDesignBeyondThePartsCapacityEndsWithCodeThree)
 {
     const TEMP_DIR folder;
     std::string design = read_file(s_serenta_sample.toStdString());
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"Device,S5M050,", "Device,S5M050H,"},
-             {"SP42A (42 mm<_VESSIK_COMMA_> 1517 balls)", "SP47H (47 mm<_VESSIK_COMMA_> 2112 balls)"}})
+             {"SP42A (42 mm<_VESSIK_COMMA_> 1517 balls)", "SP47H (47 mm<_VESSIK_COMMA_> 2112 balls)"},
+             {"LOGICUSERINPUT_NUM_HALF_ALM,120000,", "LOGICUSERINPUT_NUM_HALF_ALM,1000000000,"},
+             {"LUTRAMUSERINPUT_NUM_HALF_ALM,640,", "LUTRAMUSERINPUT_NUM_HALF_ALM,20000000,"},
+             {"RAMBlocks,640,", "RAMBlocks,2000,"},
+             {"DSPBlocks,384,", "DSPBlocks,20000,"},
+             {"PLLUSERINPUT_NUM_BLOCKS,1,", "PLLUSERINPUT_NUM_BLOCKS,23,"},
+             {"XCVRChannels,8,", "XCVRChannels,24,"},
+             {"XCVRChannels,8,XCVRDataRate,16000,XCVRProtocol,PCI Express,XCVRDieId,0,XCVRStartingChannel,8,",
+              "XCVRChannels,16,XCVRDataRate,16000,XCVRProtocol,PCI Express,XCVRDieId,1,XCVRStartingChannel,0,"}})
     {
         const std::size_t at = design.find(from);
         ASSERT_NE(at, std::string::npos) << from;
@@ -528,6 +590,14 @@ TEST(Wattrel, TheBatchRunOfASerentaDesignUsingAStackChannelTwiceEndsWithCodeThre
     EXPECT_NE(values.at({"0", "HBM_Errors"}).find("instantiated more than once on HBM TOP_0 : CH_2 in line 2."),
               std::string::npos)
         << values.at({"0", "HBM_Errors"});
+    expect_page_errors(values, {{"Logic_Errors", "ERROR: Total number of logic blocks is 100015000"},
+                                {"Logic_Errors", "ERROR: Total number of memory ALMs is 10000000"},
+                                {"RAM_Errors", "ERROR: Total number of memory ALMs is 10000000"},
+                                {"RAM_Errors", "ERROR: Total number of RAM blocks is 2256"},
+                                {"DSP_Errors", "ERROR: Total number of DSP blocks is 20256"},
+                                {"PLL_Errors", "ERROR: Total number of PLLs is 25"},
+                                {"XCVR_Errors", "Total number of XCVR channels utilized is 40"},
+                                {"XCVR_Errors", "Channel locations will exceed 15"}});
     ASSERT_EQ(values.count({"0", "HBMTotalPower"}), 1u);
     EXPECT_GT(std::stod(values.at({"0", "HBMTotalPower"})), 0.0);
 }

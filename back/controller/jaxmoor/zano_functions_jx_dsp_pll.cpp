@@ -676,8 +676,14 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_string_from_version7_opn(IMPORT_DATA* i
 
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_import_string_from_version7_opn", block_type, values, [&] {
+        // The page has one row: a value must come, or the page's other fields
+        // would stand alone and the import would stop. Without a part number
+        // the field keeps its default, with a notice.
         if (!import_data->key_exists_in_header(key))
-            return;
+        {
+            output.add_message(make_missing_keys_message(target, *block_type, key, import_format));
+            return output.append(std::string());
+        }
         const std::string part = import_data->get_header_data(key);
         if (is_placeholder_part_number(part))
             return output.append(std::string());
@@ -716,8 +722,12 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_temp_grade_from_version7(IMPORT_DATA* i
 
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_import_temp_grade_from_version7", block_type, values, [&] {
+        // As the piece of the part number above: a default with a notice.
         if (!import_data->key_exists_in_header(key))
-            return;
+        {
+            output.add_message(make_missing_keys_message(target, *block_type, key, import_format));
+            return output.append(std::string());
+        }
         const std::string part = import_data->get_header_data(key);
         if (is_placeholder_part_number(part))
             return output.append(std::string());

@@ -9,6 +9,7 @@
 #include "worksheet.h"
 #include "zan_architecture.h"
 
+#include "bundled_entry_cases.h"
 #include "controller_test_access.h"
 #include "current_dir.h"
 #include "read_file.h"
@@ -20,112 +21,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace
 {
+using namespace bundled_entries;
+
 const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 
-struct FAMILY
+ZAN_FAMILY zan_family_of(const FAMILY& family)
 {
-    const char* m_name;
-    ZAN_FAMILY m_family;
-    const char* m_sample;
-};
-
-const FAMILY s_talvex10 = {"Talvex 10", ZAN_FAMILY::KAZRIN, "talvex10_sample.wtr"};
-const FAMILY s_serenta = {"Serenta", ZAN_FAMILY::WAVENHOLT, "serenta_sample.wtr"};
-
-// One input field: where it is shown, the name its messages use, and an
-// entry just below and just above its range (the text entry is the same for
-// all). The design file holds the row as the n-th line of its group.
-struct ENTRY_CASE
-{
-    const FAMILY* m_family;
-    const char* m_page;
-    const char* m_group;
-    const char* m_range;
-    int m_row;
-    const char* m_field_name;
-    const char* m_below;
-    const char* m_above;
-};
-
-const ENTRY_CASE s_cases[] = {
-    // Talvex 10: temperatures within the grade (its maximum junction
-    // temperature is 100 degrees), frequencies above 0 and below the
-    // fabric's limit, rates and enables 0 to 100 %, counts within the device.
-    {&s_talvex10, "Main", "family_definition", "Main_User_Tj", 0, "Junction Temperature (°C)", "-41", "101"},
-    {&s_talvex10, "Logic", "logic_row_group", "LOGICUSERINPUT_NUM_HALF_ALM", 0, "Half ALMs", "-1", "1000000001"},
-    {&s_talvex10, "Logic", "logic_row_group", "LOGICUSERINPUT_NUM_FF", 1, "FFs", "-1", "1000000001"},
-    {&s_talvex10, "Logic", "logic_row_group", "LOGICUSERINPUT_CLOCK_FREQ", 0, "Clock Freq (MHz)", "0", "1501"},
-    {&s_talvex10, "Logic", "logic_row_group", "LOGICUSERINPUT_TOGGLE_RATE", 1, "Toggle %", "-50%", "100.5%"},
-    {&s_talvex10, "RAM", "ram_row_group", "RAMBlocks", 0, "# RAM Blocks", "-1", "1000001"},
-    {&s_talvex10, "RAM", "ram_row_group", "RAMWidth", 0, "Data Width", "0", "1025"},
-    {&s_talvex10, "RAM", "ram_row_group", "RAMDepth", 0, "Depth", "0", "1048577"},
-    {&s_talvex10, "RAM", "ram_row_group", "RAMClockFreq", 0, "Port A Clock Freq (MHz)", "-1", "1501"},
-    {&s_talvex10, "RAM", "ram_row_group", "RAMPortAClockEnable", 0, "Port A Clock Enable", "-0.1", "1.1"},
-    {&s_talvex10, "RAM", "ram_row_group", "RAMReadRate", 0, "Port A Read Enable", "-0.1", "1.1"},
-    {&s_talvex10, "RAM", "ram_row_group", "RAMPortBClockFreq", 0, "Port B Clock Freq (MHz)", "-1", "1501"},
-    {&s_talvex10, "RAM", "ram_row_group", "RAMPortBClockEnable", 0, "Port B Clock Enable", "-0.1", "1.1"},
-    {&s_talvex10, "RAM", "ram_row_group", "RAMPortBReadEnable", 0, "Port B Read Enable", "-0.1", "1.1"},
-    {&s_talvex10, "DSP", "dsp_row_group", "DSPBlocks", 0, "# DSP Blocks", "-1", "1000001"},
-    {&s_talvex10, "DSP", "dsp_row_group", "DSPRegisteredStages", 0, "Registered Stages", "-1", "6"},
-    {&s_talvex10, "DSP", "dsp_row_group", "DSPClockFreq", 0, "Clock Freq (MHz)", "0", "1501"},
-    {&s_talvex10, "DSP", "dsp_row_group", "DSPToggle", 1, "Toggle %", "-1%", "101%"},
-    {&s_talvex10, "Clock", "clock_row_group", "ClockFrequency", 0, "Clock Freq (MHz)", "0", "1501"},
-    {&s_talvex10, "Clock", "clock_row_group", "ClockFanout", 0, "Total Fanout", "-1", "100000001"},
-    {&s_talvex10, "Clock", "clock_row_group", "ClockGlobalEnable", 0, "Global Enable %", "-1%", "101%"},
-    {&s_talvex10, "Clock", "clock_row_group", "ClockLocalEnable", 1, "Local Enable %", "-1%", "101%"},
-    {&s_talvex10, "Clock", "clock_row_group", "ClockUtilization", 0, "Utilization Factor", "0", "10"},
-    {&s_talvex10, "PLL", "pll_row_group", "PLLUSERINPUT_NUM_BLOCKS", 0, "# PLL Blocks", "-1", "1001"},
-    {&s_talvex10, "PLL", "pll_row_group", "PLLUSERINPUT_VCO_FREQ", 0, "VCO Freq (MHz)", "0", "20001"},
-    {&s_talvex10, "PLL", "pll_row_group", "PLLUSERINPUT_VCCER_VOLTAGE", 1, "VCCR_GXB/VCCT_GXB Voltage (V)", "0.9",
-     "1.2"},
-    {&s_talvex10, "IO", "io_row_group", "IOUSERINPUT_BIDIR_PINS", 0, "# Bidir Pins", "-1", "100001"},
-    {&s_talvex10, "IO", "io_row_group", "IOToggleFreq", 0, "Toggle Freq (MHz)", "-1", "2501"},
-    {&s_talvex10, "IO", "io_row_group", "IOUSERINPUT_INPUT_PINS", 0, "# Input Pins", "-1", "100001"},
-    {&s_talvex10, "IO", "io_row_group", "IOUSERINPUT_OUTPUT_PINS", 0, "# Output Pins", "-1", "100001"},
-    {&s_talvex10, "IO-IP", "ip_row_group", "IPUSERINPUT_MEM_CLOCK_FREQ", 0, "Memory Clock (MHz)", "0", "2501"},
-    {&s_talvex10, "IO-IP", "ip_row_group", "IPUSERINPUT_DQS_GROUPS", 0, "DQS Groups", "-1", "129"},
-    {&s_talvex10, "IO-IP", "ip_row_group", "IPUSERINPUT_ADDRESS_WIDTH", 0, "Address Width", "-1", "65"},
-    {&s_talvex10, "XCVR", "xcvr_row", "XCVRChannels", 0, "# Channels", "-1", "49"},
-    {&s_talvex10, "XCVR", "xcvr_row", "XCVRDataRate", 0, "Data Rate (Mbps)", "0", "116001"},
-    {&s_talvex10, "XCVR", "xcvr_row", "XCVRStartingChannel", 0, "Starting Channel", "-1", "24"},
-    // The receiver and transmitter supply of a channel takes one of the two
-    // voltages the channel models know (1.03 and 1.12 V); 0.9 V is a voltage
-    // of the rail, not of a channel.
-    {&s_talvex10, "XCVR", "xcvr_row", "XCVRVccerVoltage", 0, "VCCER Voltage (V)", "0.9", "1.2"},
-    {&s_talvex10, "XCVR", "xcvr_row", "XCVRPcsWidth", 0, "PCS Data Width", "-1", "129"},
-    {&s_talvex10, "XCVR", "xcvr_row", "XCVRAibWidth", 0, "AIB Data Width", "-1", "129"},
-    {&s_talvex10, "XCVR", "umt_row", "UMTInstances", 0, "# UMT Blocks", "-1", "1001"},
-    {&s_talvex10, "ADC", "adc_row", "ADCChannels", 0, "# Channels", "-1", "65"},
-    {&s_talvex10, "ADC", "adc_row", "ADCSampleRate", 0, "Sample Rate (MSPS)", "0", "64001"},
-    {&s_talvex10, "ADC", "adc_row", "ADCSampleRateGsps", 0, "Sample Rate (GSPS)", "0", "65"},
-    {&s_talvex10, "ADC", "adc_row", "ADCPortId", 0, "Port", "-2", "64"},
-    {&s_talvex10, "HBM", "hbm_row_group", "HBMChannels", 0, "# Channels", "-1", "65"},
-    {&s_talvex10, "HBM", "hbm_row_group", "HBMBandwidth", 0, "Bandwidth Use %", "-1%", "101%"},
-    {&s_talvex10, "HBM", "hbm_summary", "HBMUSERINPUT_HBM0_FREQUENCY", 0, "HBM0 Frequency (MHz)", "-1", "1601"},
-    {&s_talvex10, "HPS", "hps_selection", "HPSUSERINPUT_CPU_FREQUENCY", 0, "CPU Frequency (MHz)", "0", "1501"},
-    {&s_talvex10, "Thermal", "thermal_settings", "ThermalTA", 0, "Ambient Temperature TA (°C)", "-41", "126"},
-    {&s_talvex10, "Thermal", "thermal_settings", "ThermalTJMAX", 0, "Maximum Junction Temperature (°C)", "-1", "101"},
-    {&s_talvex10, "Thermal", "thermal_settings", "ThermalPsiCAInput", 0, "Psi CA (°C/W)", "0", "101"},
-    {&s_talvex10, "Report", "power_supply_currents", "ReportRailAssignedRegulatorGroup", 0, "Assigned Regulator Group",
-     "-1", "65"},
-    // Serenta: the pages of this change only.
-    {&s_serenta, "Main", "family_definition", "Main_User_Tj", 0, "Junction Temperature (°C)", "-41", "126"},
-    {&s_serenta, "Logic", "logic_row_group", "LOGICUSERINPUT_NUM_HALF_ALM", 0, "Half ALMs", "-1", "1000000001"},
-    {&s_serenta, "Logic", "logic_row_group", "LOGICUSERINPUT_NUM_FF", 0, "FFs", "-1", "1000000001"},
-    {&s_serenta, "Logic", "logic_row_group", "LOGICUSERINPUT_CLOCK_FREQ", 1, "Clock Freq (MHz)", "0", "1501"},
-    {&s_serenta, "Logic", "logic_row_group", "LOGICUSERINPUT_TOGGLE_RATE", 2, "Toggle %", "-50%", "150%"},
-    {&s_serenta, "Thermal", "thermal_settings", "ThermalTA", 0, "Ambient Temperature TA (°C)", "-41", "126"},
-    {&s_serenta, "Thermal", "thermal_settings", "ThermalTJMAX", 0, "Maximum Junction Temperature (°C)", "-1", "126"},
-    {&s_serenta, "Thermal", "thermal_settings", "ThermalPsiCAInput", 0, "Psi CA (°C/W)", "0", "101"},
-};
-
-const char* const s_text_entry = "abc";
+    return &family == &s_serenta ? ZAN_FAMILY::WAVENHOLT : ZAN_FAMILY::KAZRIN;
+}
 
 // One model of a family on its bundled sample, driven through the exported
 // controller as a front end drives it.
@@ -142,7 +52,7 @@ public:
     ~BUNDLED_ENTRY_MODEL()
     {
         CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(m_family.m_family, nullptr);
+        ZAN_ARCHITECTURE::install(zan_family_of(m_family), nullptr);
     }
 
     BUNDLED_ENTRY_MODEL(const BUNDLED_ENTRY_MODEL&) = delete;
@@ -189,29 +99,6 @@ private:
     const FAMILY& m_family;
     long m_id = -1;
 };
-
-// The design text with the value of a field in the row-th line of its group
-// replaced.
-std::string with_entry(std::string design, const ENTRY_CASE& entry, const std::string& value)
-{
-    const std::string line_start = std::string("BLOCK,") + entry.m_group + ",";
-    size_t line = design.find(line_start);
-    for (int row = 0; row < entry.m_row && line != std::string::npos; ++row)
-        line = design.find("\n" + line_start, line + 1);
-    EXPECT_NE(line, std::string::npos) << entry.m_range;
-    if (line == std::string::npos)
-        return design;
-    const size_t end = design.find('\n', line + 1);
-    const std::string key = std::string(",") + entry.m_range + ",";
-    const size_t at = design.find(key, line);
-    EXPECT_TRUE(at != std::string::npos && at < end) << entry.m_range << " is not in its line";
-    if (at == std::string::npos || at >= end)
-        return design;
-    const size_t value_start = at + key.size();
-    const size_t value_end = std::min(design.find(',', value_start), end);
-    design.replace(value_start, value_end - value_start, value);
-    return design;
-}
 
 class BundledEntryRanges : public ::testing::TestWithParam<const FAMILY*>
 {
@@ -288,29 +175,28 @@ TEST_P(BundledEntryRanges, ADesignHoldingAnEntryOutsideItsRangeOpensWithTheField
         {
             const std::string text = entry_text(*entry);
             SCOPED_TRACE(std::string(entry->m_range) + " = " + text);
-            const std::string heading = std::string("Import Warnings on ") + entry->m_page + " worksheet.";
-            const size_t section = warnings.find(heading);
-            ASSERT_NE(section, std::string::npos) << warnings;
-            const size_t section_end = warnings.find("Import Warnings on ", section + heading.size());
-            const std::string line = "Row " + std::to_string(entry->m_row + 1) + ": Input field \"" +
-                                     entry->m_field_name + "\" had an invalid import value of \"" + text +
-                                     "\". The field was defaulted to a value of \"";
-            const size_t at = warnings.find(line, section);
-            EXPECT_TRUE(at != std::string::npos && at < section_end) << warnings;
+            EXPECT_TRUE(warns_of(warnings, *entry, text)) << warnings;
             EXPECT_NE(model.cell(entry->m_page, entry->m_range, entry->m_row), text);
         }
     }
 }
 
 // Entries within their fields' ranges that together use more than the
-// sample's part (T10M027 in PK45B) holds: the page lists the capacity error
-// until the design fits again.
+// sample's part (T10M027 in PK45B, S5M050 in SP42A) holds: the page lists the
+// capacity error until the design fits again.
 struct CAPACITY_CASE
 {
     const char* m_page;
-    std::vector<std::pair<const char*, int>> m_cells; // range and row
+    struct CELL
+    {
+        const char* m_range;
+        int m_row;
+        const char* m_text = nullptr; // the case's text when none
+    };
+    std::vector<CELL> m_cells;
     const char* m_text;
     const char* m_error;
+    const FAMILY* m_family = &s_talvex10;
 };
 
 class BundledCapacityChecks : public ::testing::TestWithParam<CAPACITY_CASE>
@@ -324,17 +210,19 @@ protected:
 TEST_P(BundledCapacityChecks, ADesignUsingMoreThanThePartHoldsListsTheErrorOnItsPage)
 {
     const CAPACITY_CASE& capacity = GetParam();
+    const FAMILY& family = *capacity.m_family;
     const std::string errors_range = std::string(capacity.m_page) + "_Errors";
-    BUNDLED_ENTRY_MODEL model(s_talvex10);
-    model.import(s_data_dir + "/samples/" + s_talvex10.m_sample);
+    BUNDLED_ENTRY_MODEL model(family);
+    model.import(s_data_dir + "/samples/" + family.m_sample);
     EXPECT_EQ(model.cell(capacity.m_page, errors_range), "Errors (0)");
 
     std::vector<std::string> before;
     for (const auto& cell : capacity.m_cells)
     {
-        const ENTRY_CASE entry{&s_talvex10, capacity.m_page, "", cell.first, cell.second, "", "", ""};
-        before.push_back(model.cell(capacity.m_page, cell.first, cell.second));
-        EXPECT_EQ(model.edit(entry, capacity.m_text), std::vector<std::string>());
+        const ENTRY_CASE entry{&family, capacity.m_page, "", cell.m_range, cell.m_row, "", "", ""};
+        before.push_back(model.cell(capacity.m_page, cell.m_range, cell.m_row));
+        EXPECT_EQ(model.edit(entry, cell.m_text != nullptr ? cell.m_text : capacity.m_text),
+                  std::vector<std::string>());
     }
     EXPECT_NE(model.cell(capacity.m_page, errors_range).find(capacity.m_error), std::string::npos)
         << model.cell(capacity.m_page, errors_range);
@@ -342,7 +230,7 @@ TEST_P(BundledCapacityChecks, ADesignUsingMoreThanThePartHoldsListsTheErrorOnIts
     for (size_t index = 0; index < capacity.m_cells.size(); ++index)
     {
         const auto& cell = capacity.m_cells[index];
-        model.edit({&s_talvex10, capacity.m_page, "", cell.first, cell.second, "", "", ""}, before[index]);
+        model.edit({&family, capacity.m_page, "", cell.m_range, cell.m_row, "", "", ""}, before[index]);
     }
     EXPECT_EQ(model.cell(capacity.m_page, errors_range), "Errors (0)");
 }
@@ -371,11 +259,60 @@ INSTANTIATE_TEST_SUITE_P(
                       "48."}),
     [](const ::testing::TestParamInfo<CAPACITY_CASE>& param_info) { return std::string(param_info.param.m_page); });
 
+// S5M050 in SP42A. The memory ALMs of the LUTRAM rows and of the MLAB rows of
+// the RAM page share one count of the part: either page lists their total.
+// The transceiver channels in use are counted per tile (a channel two rows
+// share counts once): the second row moves to the other tile.
+INSTANTIATE_TEST_SUITE_P(
+    Serenta,
+    BundledCapacityChecks,
+    ::testing::Values(
+        CAPACITY_CASE{"Logic",
+                      {{"LOGICUSERINPUT_NUM_HALF_ALM", 0}},
+                      "1000000000",
+                      "ERROR: Total number of logic blocks is 100015000, which exceeds the maximum allowed value of "
+                      "32000.",
+                      &s_serenta},
+        CAPACITY_CASE{"Logic",
+                      {{"LUTRAMUSERINPUT_NUM_HALF_ALM", 0}},
+                      "20000000",
+                      "ERROR: Total number of memory ALMs is 10000000, which exceeds the maximum allowed value of "
+                      "20000.",
+                      &s_serenta},
+        CAPACITY_CASE{"RAM",
+                      {{"RAMType", 2, "Logic array memory"}, {"RAMBlocks", 2}},
+                      "100000",
+                      "ERROR: Total number of memory ALMs is ",
+                      &s_serenta},
+        CAPACITY_CASE{"RAM",
+                      {{"RAMBlocks", 0}},
+                      "2000",
+                      "ERROR: Total number of RAM blocks is 2256, which exceeds the maximum allowed value of 2000.",
+                      &s_serenta},
+        CAPACITY_CASE{"DSP",
+                      {{"DSPBlocks", 0}},
+                      "20000",
+                      "ERROR: Total number of DSP blocks is 20256, which exceeds the maximum allowed value of 1600.",
+                      &s_serenta},
+        CAPACITY_CASE{"PLL",
+                      {{"PLLUSERINPUT_NUM_BLOCKS", 0}},
+                      "23",
+                      "ERROR: Total number of PLLs is 25, which exceeds the maximum allowed value of 24.",
+                      &s_serenta},
+        CAPACITY_CASE{
+            "XCVR",
+            {{"XCVRChannels", 0}, {"XCVRDieId", 1, "1"}, {"XCVRStartingChannel", 1, "0"}, {"XCVRChannels", 1, "16"}},
+            "24",
+            "Total number of XCVR channels utilized is 40, which exceeds the maximum allowed value of 32",
+            &s_serenta}),
+    [](const ::testing::TestParamInfo<CAPACITY_CASE>& param_info) {
+        return std::string(param_info.param.m_page) + "_" + param_info.param.m_cells[0].m_range;
+    });
+
 INSTANTIATE_TEST_SUITE_P(BothFamilies,
                          BundledEntryRanges,
                          ::testing::Values(&s_talvex10, &s_serenta),
                          [](const ::testing::TestParamInfo<const FAMILY*>& param_info) {
-                             return std::string(param_info.param->m_family == ZAN_FAMILY::KAZRIN ? "Talvex10"
-                                                                                                 : "Serenta");
+                             return std::string(param_info.param == &s_talvex10 ? "Talvex10" : "Serenta");
                          });
 } // namespace

@@ -10,7 +10,9 @@
 //
 // Open findings are listed per sample in `open_findings`: such a check is
 // expected to fail and is reported when it starts to pass, so that the entry
-// is removed with the fix.
+// is removed with the fix. A page's reminder that a rule raises whenever the
+// design uses a feature (not a fault of the design) is listed per sample in
+// `reminders`: it must show, and nothing else may.
 
 #include "controller.h"
 #include "gui_group_description.h"
@@ -59,6 +61,8 @@ struct SAMPLE
     std::set<std::string> m_switched_off;
     // The checks known to fail on the bundled data as it stands, by key.
     std::set<std::string> m_open_findings;
+    // The warnings the design raises by what it uses, as "page: text".
+    std::set<std::string> m_reminders = {};
 };
 
 const SAMPLE s_samples[] = {
@@ -85,10 +89,14 @@ const SAMPLE s_samples[] = {
      {"ThermalTotalPower", "Main_PLLDynamicPower", "Main_HPSDynamicPower", "Main_HBMDynamicPower", "HBMTotalPower",
       "HBMRowPower", "Main_RoutingDynamicPower", "Main_MiscellaneousDynamicPower", "PLLTotalPower", "XCVRRowPower@4"},
      // The second-generation manager gives no routing and no off-chip power
-     // (it answers both queries with 0). The export's differential I/O lines
-     // raise the I/O page's reminder to enter each pin pair as one pin.
-     {"no warnings", "0 W: IOOffChipPower@0", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
-      "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5"}},
+     // (it answers both queries with 0).
+     {"0 W: IOOffChipPower@0", "0 W: IORoutingPower@0", "0 W: IORoutingPower@1", "0 W: IORoutingPower@2",
+      "0 W: IORoutingPower@3", "0 W: IORoutingPower@4", "0 W: IORoutingPower@5"},
+     // The LVDS receiver and the memory interface's strobe use differential
+     // standards: the I/O page reminds the user, whatever the pin counts, to
+     // enter each pair as one pin (the export lists each pair once).
+     {"IO: Differential I/O standards are being used. Please check that each differential pin pair is entered as one "
+      "pin."}},
     {"talvex10_sample.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
@@ -545,6 +553,7 @@ TEST_P(BundledSampleConsistency, NothingTheDesignUsesShowsZeroWatts)
     std::vector<std::string> zero;
     std::string errors;
     std::string warnings;
+    std::set<std::string> reminders = GetParam().m_reminders;
     for (std::string line; std::getline(lines, line);)
     {
         const size_t first = line.find(',');
@@ -556,9 +565,22 @@ TEST_P(BundledSampleConsistency, NothingTheDesignUsesShowsZeroWatts)
         if (range.size() > 7 && range.compare(range.size() - 7, 7, "_Errors") == 0 && !text.empty() &&
             text != "Errors (0)")
             errors += " " + range + ": " + text;
-        if (range.size() > 9 && range.compare(range.size() - 9, 9, "_Warnings") == 0 && !text.empty() &&
-            text != "Warnings (0)")
-            warnings += " " + range + ": " + text;
+        if (range.size() > 9 && range.compare(range.size() - 9, 9, "_Warnings") == 0)
+        {
+            // "Warnings (n):" and then one message a line.
+            const std::string page = range.substr(0, range.size() - 9);
+            const std::string newline = "<_VESSIK_NEWLINE_>";
+            for (size_t start = text.find(newline), end = 0; start != std::string::npos; start = end)
+            {
+                start += newline.size();
+                end = text.find(newline, start);
+                const std::string message = text.substr(start, end == std::string::npos ? end : end - start);
+                if (message.empty())
+                    continue;
+                if (reminders.erase(page + ": " + message) == 0)
+                    warnings += " " + page + ": " + message;
+            }
+        }
         const bool power = range.find("Power") != std::string::npos && range.find("Rail") == std::string::npos;
         char* end = nullptr;
         const double value = std::strtod(text.c_str(), &end);
@@ -577,6 +599,8 @@ TEST_P(BundledSampleConsistency, NothingTheDesignUsesShowsZeroWatts)
     }
     check("no errors", errors.empty(), "errors:" + errors);
     check("no warnings", warnings.empty(), "warnings:" + warnings);
+    for (const std::string& reminder : reminders)
+        ADD_FAILURE() << "the reminder \"" << reminder << "\" no longer shows: remove it from the list";
 
     // Each Report rail the design uses draws current at one of its voltages.
     std::map<std::string, double> rails;

@@ -3089,6 +3089,45 @@ TEST_F(BundledSerentaModel, EachIoCheckFiresOnADesignThatBreaksIt)
     EXPECT_EQ(cell("IO_Warnings"), "Warnings (0)");
 }
 
+// The sample's regulators given parts too small for their load or for their
+// voltage: each is an error on the regulator page until the part carries it.
+TEST_F(BundledSerentaModel, ARegulatorBeyondItsPartsRatingIsAnErrorUntilAFittingPartIsChosen)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    EXPECT_EQ(cell("Dovriant_Errors"), "Errors (0)");
+    struct CASE
+    {
+        int row;
+        std::pair<const char*, const char*> part; // type and part
+        const char* finding;
+        std::pair<const char*, const char*> fits;
+    };
+    const CASE cases[] = {
+        // Group 1 carries the core's 27.53 A.
+        {0,
+         {"Switching regulator", "WR-SW25"},
+         "ERROR: Regulator group 1 supplies 27.53 A, which exceeds the maximum allowed value of 25 A of its part "
+         "WR-SW25.",
+         {"Switching regulator", "WR-SW40"}},
+        // Group 2 feeds the 1.8 V rails; the 40 A switcher puts out at most
+        // 1.3 V.
+        {1,
+         {"Switching regulator", "WR-SW40"},
+         "ERROR: Regulator group 2 puts out 1.8 V, outside the output range of its part WR-SW40 (0.6 V to 1.3 V).",
+         {"Linear regulator", "WR-LD01"}},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.part.second);
+        edit("DovriantRegulatorType", c.row, c.part.first);
+        edit("DovriantPart", c.row, c.part.second);
+        EXPECT_NE(cell("Dovriant_Errors").indexOf(c.finding), -1) << cell("Dovriant_Errors").toStdString();
+        edit("DovriantRegulatorType", c.row, c.fits.first);
+        edit("DovriantPart", c.row, c.fits.second);
+        EXPECT_EQ(cell("Dovriant_Errors"), "Errors (0)");
+    }
+}
+
 // A host-tool export with a DDR4 interface line (data pins, strobe pins and
 // address pins of another standard) and a general-purpose line of two
 // standards fills one row per standard, the interface's data and strobe

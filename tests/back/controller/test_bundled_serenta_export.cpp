@@ -220,11 +220,13 @@ TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
     ASSERT_TRUE(open(s_export));
     EXPECT_EQ(take_displays(), std::vector<std::string>());
     // status_leds: "1.8V" (4 pins) and "3.0V LVTTL" (2); lvds_rx: "LVDS"
-    // (4 pins, twice); ddr4_phy: DQ (8), DQS (2) and "SSTL_12" (6).
+    // (4 pairs, twice); ddr4_phy: DQ (8), DQS (its one strobe pair) and
+    // "SSTL_12" (6). The export lists a differential pair once, and the page
+    // counts it as one pin.
     const std::vector<std::pair<QString, std::vector<double>>> counts = {
         {"RAMBlocks", {1, 1, 1}},
         {"DSPBlocks", {1, 1}},
-        {"IOUSERINPUT_PINS", {4, 2, 8, 8, 2, 6}},
+        {"IOUSERINPUT_PINS", {4, 2, 8, 8, 1, 6}},
     };
     for (const auto& [range, rows] : counts)
     {

@@ -185,6 +185,14 @@ TEST_F(BundledTalvex10Export, ImportNoticesStandOnThePageOfTheirField)
          "HBM",
          {"This version does not support import of values for HBM usage. If your design uses HBM, please enter "
           "appropriate information in the HBM page."}},
+        // Without a part number the device's grades and package keep their
+        // defaults, each with a notice, and the import goes on.
+        {"no part number",
+         {"DEVICE,T10M016\nPART,T10M0162PK35AE\n", "DEVICE,T10M016\n"},
+         "Main",
+         {"Field \"Transceiver Grade\" will be set to default value.",
+          "Field \"Package\" will be set to default value.",
+          "Field \"Temperature Grade\" will be set to default value."}},
     };
     for (const CASE& c : cases)
     {

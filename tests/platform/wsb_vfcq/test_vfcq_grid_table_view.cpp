@@ -92,7 +92,9 @@ public:
         QRect rect;
         bool highlighted;
     };
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+    void drawControl(ControlElement element,
+                     const QStyleOption* option,
+                     QPainter* painter,
                      const QWidget* widget) const override
     {
         if (element == CE_Header)
@@ -257,6 +259,44 @@ TEST(VfcqGridTableView, ColumnsFitTheirHeaderTitles)
     header.set_cell_data(0, 0, "Thermal design power of the device", Qt::DisplayRole);
     view.resizeColumnsToContents();
     EXPECT_GT(header.sectionSize(0), view.fontMetrics().horizontalAdvance("Thermal design power of the device"));
+}
+
+// A limit on the contents' width: a long cell text wraps onto more lines of
+// a column at the limit, a short one keeps its own width, and a title wider
+// than the limit still sets its column's width.
+TEST(VfcqGridTableView, ALongCellWrapsAtTheMaximumContentWidth)
+{
+    VFCQ_GRID_TABLE_VIEW view;
+    QStandardItemModel* table = make_table(2, 3, &view);
+    view.setModel(table);
+    view.set_grid_header_view(Qt::Horizontal, 1);
+    VFCQ_GRID_TABLE_HEADER_VIEW& header = *view.grid_header_view(Qt::Horizontal);
+    const QString note = "Dissipates the input-to-output drop times the load current.";
+    const QString title = "Thermal design power of the device";
+    table->item(0, 0)->setText(note);
+    header.set_cell_data(0, 2, title, Qt::DisplayRole);
+    view.resizeColumnsToContents();
+    view.resizeRowsToContents();
+    const int one_line = view.rowHeight(1);
+    const int unlimited = view.columnWidth(0);
+    const int short_cell = view.columnWidth(1);
+
+    const int limit = view.fontMetrics().horizontalAdvance(note) / 3;
+    ASSERT_GT(limit, short_cell);
+    view.set_maximum_content_width(limit);
+    EXPECT_EQ(view.maximum_content_width(), limit);
+    view.resizeColumnsToContents();
+    view.resizeRowsToContents();
+    EXPECT_LT(view.columnWidth(0), unlimited);
+    EXPECT_LE(view.columnWidth(0), std::max(limit, header.sectionSizeHint(0)));
+    EXPECT_GE(view.rowHeight(0), 2 * view.fontMetrics().height());
+    EXPECT_EQ(view.rowHeight(1), one_line);
+    EXPECT_EQ(view.columnWidth(1), short_cell);
+    EXPECT_GT(view.columnWidth(2), view.fontMetrics().horizontalAdvance(title));
+
+    view.set_maximum_content_width(0);
+    view.resizeColumnsToContents();
+    EXPECT_EQ(view.columnWidth(0), unlimited);
 }
 
 TEST(VfcqGridTableView, HeaderIsOneTextLinePerLevelAndTallerForLongerTitles)

@@ -514,8 +514,13 @@ TEST(JxDeviceImport, Version7PieceOfThePartNumber)
         EXPECT_EQ(result.values, (std::vector<std::string>{""}));
         EXPECT_TRUE(result.messages.empty());
     }
+    // Without the part number the field keeps its default, with a notice:
+    // the page's other fields give their one value each.
     IMPORT_DATA absent = header_data("PART", fifteen);
-    EXPECT_TRUE(piece.run(absent, s_header).values.empty());
+    const IMPORT_RESULT missing = piece.run(absent, s_header);
+    EXPECT_EQ(missing.values, (std::vector<std::string>{""}));
+    EXPECT_EQ(missing.messages, (std::vector<std::string>{make_missing_keys_message(&piece.target(), s_header, "OPN",
+                                                                                    IMPORT_DATA::ZAN_FORMAT)}));
 
     IMPORT_CALL far("ZANO_IMPORT_FUNCTIONS_JX::jx_import_string_from_version7_opn", {"OPN"});
     far.add({p_unsigned("10"), p_unsigned("20"), p_unsigned("16"), p_unsigned("3")});
@@ -565,7 +570,10 @@ TEST(JxDeviceImport, Version7GradeOfThePartNumber)
     EXPECT_EQ(held.values, (std::vector<std::string>{""}));
     EXPECT_TRUE(held.messages.empty());
     IMPORT_DATA absent = header_data("PART", "ABCDEFGHE1XYZ");
-    EXPECT_TRUE(seven.run(absent, s_header).values.empty());
+    const IMPORT_RESULT missing = seven.run(absent, s_header, IMPORT_DATA::ZANO_FORMAT);
+    EXPECT_EQ(missing.values, (std::vector<std::string>{""}));
+    EXPECT_EQ(missing.messages, (std::vector<std::string>{make_missing_keys_message(&seven.target(), s_header, "OPN",
+                                                                                    IMPORT_DATA::ZANO_FORMAT)}));
 
     const std::vector<std::string> names = {"part_key", "temp_grade_index", "temp_grade_len", "opn_size_min",
                                             "opn_size_max"};

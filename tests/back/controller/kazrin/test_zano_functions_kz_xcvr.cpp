@@ -557,17 +557,18 @@ TEST(KzXcvrRules, TileFromTheOneValueOfAnotherRule)
     EXPECT_EQ(opn_tile("aWb").values, w);
     EXPECT_EQ(opn_tile("aUb").values, u);
     EXPECT_EQ(opn_tile("aXb").values, u);
-    const IMPORT_RESULT too_long = opn_tile("a-part-name-too-long");
-    EXPECT_EQ(too_long.values, u);
-    EXPECT_EQ(too_long.messages, TEXTS{});
+    // A part number the piece rule cannot read, or none in the header (the
+    // rule gives the empty text for both), names no tile: the second.
+    for (const std::string& part : {std::string("a-part-name-too-long"), std::string()})
+    {
+        const IMPORT_RESULT unread = opn_tile(part);
+        EXPECT_EQ(unread.values, u) << part;
+        EXPECT_EQ(unread.messages, TEXTS{}) << part;
+    }
 
-    // No value (no part in the header) or several (one per line): empty rows,
-    // each with the import error.
+    // Several values (one per line): empty rows, each with the import error.
     const TEXTS empty(3, "");
     const TEXTS errors = {import_error(1), import_error(2), import_error(3)};
-    const IMPORT_RESULT none = opn_tile("");
-    EXPECT_EQ(none.values, empty);
-    EXPECT_EQ(none.messages, errors);
     const IMPORT_RESULT several = tile("", "IMPORT_FUNCTIONS::set_value", {"W"});
     EXPECT_EQ(several.values, empty);
     EXPECT_EQ(several.messages, errors);
