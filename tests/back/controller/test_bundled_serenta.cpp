@@ -2263,6 +2263,42 @@ TEST_F(BundledSerentaTransceivers, TheYTileChecksFireOnBrokenDesigns)
     EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
 }
 
+// A PIPE row runs on the Y-tile's sixteen channels, and the Y-tile element
+// takes no other count: a count the tile cannot hold is refused at the cell
+// with the field's message, never passed on to fail the estimate.
+TEST_F(BundledSerentaTransceivers, APipeRowRefusesMoreChannelsThanTheTileHolds)
+{
+    set_rows({{"0", "PIPE", "0", "8"}});
+    m_displays.clear();
+    const QString power = cell("XCVRRowPower");
+    for (const char* text : {"17", "24", "0"})
+    {
+        SCOPED_TRACE(text);
+        edit("XCVRChannels", 0, text);
+        ASSERT_EQ(m_displays.size(), 1u);
+        const std::string& shown = m_displays[0];
+        EXPECT_EQ(shown.rfind(std::string("display_message | Input field \"# Channels\" has an invalid value of \"") +
+                                  text + "\"",
+                              0),
+                  0u)
+            << shown;
+        EXPECT_NE(shown.find("(1&lt;=# Channels&lt;=16)"), std::string::npos) << shown;
+        m_displays.clear();
+        EXPECT_EQ(cell("XCVRChannels"), "8");
+        EXPECT_EQ(cell("XCVRRowPower"), power);
+    }
+    edit("XCVRChannels", 0, "16");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    EXPECT_EQ(cell("XCVRChannels"), "16");
+    EXPECT_GT(number(cell("XCVRRowPower")), number(power));
+    EXPECT_EQ(cell("XCVR_Errors"), "Errors (0)");
+    // Another protocol keeps the page's whole range.
+    edit("XCVRTvkProtocol", 0, "PCIe Gen5 x16");
+    edit("XCVRChannels", 0, "24");
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+    EXPECT_EQ(cell("XCVRChannels"), "24");
+}
+
 // An export's Y-tile lines become transceiver rows: one per line, two for
 // a line that runs PCIe beside PIPE; the PIPE row of such a line keeps the
 // page's channel count, 8. Its third-generation Velot lines follow, one
