@@ -375,6 +375,32 @@ TEST_F(BundledTalvex10, EditsEchoAndGenericOutputsFollowTheirInputs)
     EXPECT_EQ(cell("DovriantPart", 0), "WR-SW06");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
+
+// The numbered VOD setting of a transceiver row gives its swing in
+// millivolts: settings 1 to 31 rise evenly from 0 to the VCCER voltage, the
+// setting 0 (driver off) gives 0.
+TEST_F(BundledTalvex10, TheVodSettingGivesTheTransmitterSwingInMillivolts)
+{
+    EXPECT_EQ(cell("XCVRVodSetting"), "31");
+    EXPECT_EQ(cell("XCVRVodMillivolts"), "1030");
+    struct CASE
+    {
+        const char* voltage;
+        const char* setting;
+        const char* millivolts;
+    };
+    for (const CASE& c : std::vector<CASE>{{"1.12", "31", "1120"},
+                                           {"1.03", "16", "515"},
+                                           {"1.03", "2", "34"},
+                                           {"1.03", "1", "0"},
+                                           {"1.12", "0", "0"}})
+    {
+        edit("XCVRVccerVoltage", 0, c.voltage);
+        edit("XCVRVodSetting", 0, c.setting);
+        EXPECT_EQ(cell("XCVRVodMillivolts"), c.millivolts) << c.voltage << " V, setting " << c.setting;
+    }
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+}
 // One entry of a design: a cell and the text typed into it.
 struct ENTRY
 {
