@@ -343,6 +343,15 @@ TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt
          "XCVR",
          "XCVR_Errors",
          "ERROR: Row 3 places channels 20 to 27 on transceiver die XCVR_1, which has channels 0 to 23."},
+        // The sample's part and transceiver grade hold the dies XCVR_0 to
+        // XCVR_2; the page offers XCVR_3 for the parts that have it.
+        {"check_xcvr_channels_within_die, a die the part lacks",
+         {{"XCVRDieId", 2, "XCVR_3"}},
+         {{"XCVRDieId", 2, "XCVR_1"}},
+         "XCVR",
+         "XCVR_Errors",
+         "ERROR: Row 3 places its channels on transceiver die XCVR_3, which the selected part does not have (its "
+         "transceiver dies: XCVR_0, XCVR_1, XCVR_2)."},
     };
     for (const BROKEN_SAMPLE_CASE& test : cases)
     {
@@ -384,6 +393,9 @@ TEST_F(BundledTalvex10PageChecks, BoundaryValuesOfTheCrossRowChecksPass)
     edit("XCVRChannels", 2, "8");
     edit("XCVRStartingChannel", 2, "16");
     EXPECT_EQ(cell("XCVR", "XCVR_Errors").find("places channels"), std::string::npos) << cell("XCVR", "XCVR_Errors");
+    // Row 3 on the part's last transceiver die, XCVR_2.
+    edit("XCVRDieId", 2, "XCVR_2");
+    EXPECT_EQ(cell("XCVR", "XCVR_Errors").find("does not have"), std::string::npos) << cell("XCVR", "XCVR_Errors");
 }
 
 } // namespace
