@@ -401,6 +401,24 @@ TEST_F(BundledTalvex10, TheVodSettingGivesTheTransmitterSwingInMillivolts)
     }
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
+
+// The die columns offer the dies of the largest parts: four transceiver dies
+// and both converter dies; a die outside the lists is not taken.
+TEST_F(BundledTalvex10, DieColumnsOfferTheDiesOfTheLargestParts)
+{
+    for (const auto& [range, dies, beyond] :
+         {std::make_tuple("XCVRDieId", std::vector<QString>{"XCVR_1", "XCVR_2", "XCVR_3", "XCVR_0"}, "XCVR_4"),
+          std::make_tuple("ADCDieId", std::vector<QString>{"DRX_1", "DRX_0"}, "DRX_2")})
+    {
+        for (const QString& die : dies)
+        {
+            edit(range, 0, die);
+            EXPECT_EQ(cell(range), die) << range;
+        }
+        edit(range, 0, beyond);
+        EXPECT_EQ(cell(range), dies.back()) << range;
+    }
+}
 // One entry of a design: a cell and the text typed into it.
 struct ENTRY
 {
