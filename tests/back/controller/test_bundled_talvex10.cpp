@@ -419,6 +419,7 @@ TEST_F(BundledTalvex10, DieColumnsOfferTheDiesOfTheLargestParts)
         EXPECT_EQ(cell(range), dies.back()) << range;
     }
 }
+
 // One entry of a design: a cell and the text typed into it.
 struct ENTRY
 {
@@ -452,6 +453,8 @@ const std::vector<ENTRY> s_design = {
     {"IPUSERINPUT_IP_TYPE", 0, "UART"},
     {"XCVRChannels", 0, "4"},
     {"XCVRProtocol", 0, "PCI Express"},
+    {"XCVRVodSetting", 0, "17"},
+    {"XCVRDieId", 0, "XCVR_2"},
     {"HSSIUSERINPUT_UNUSED_HSSI_BANKS", 0, "Powered up"},
     {"ADCChannels", 3, "2"},
     {"HPS_SWITCH", 0, "On"},
