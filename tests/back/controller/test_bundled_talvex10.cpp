@@ -3036,11 +3036,9 @@ TEST_F(BundledTalvex10, TransceiverAdcAndHbmRowsGetTheirElementCounts)
                   {"velot_chan:rsfec_top", 2},
                   {"velot_chan:pcie", 1}}}}));
 
-    // One DRX element per row whose port is in use (port -1 is unused).
-    EXPECT_EQ(counts("adc_row_configuration", "adc", {PE_TYPE_ID("drx", "drx")}),
-              (COUNTS{{"top|rf_rx|adc0", {{"drx:drx", 1}}},
-                      {"top|rf_rx|adc1", {{"drx:drx", 1}}},
-                      {"top|rf_rx|adc2", {{"drx:drx", 1}}}}));
+    // One DRX element per row whose port is in use (port -1 is unused): the
+    // sample's part has no converter die, so none of its rows has a port.
+    EXPECT_EQ(counts("adc_row_configuration", "adc", {PE_TYPE_ID("drx", "drx")}), COUNTS{});
 
     // HBM, code "L" (both stacks, doubled counts). Top stack: channel 0 with
     // two active pseudo channels, its pair half used. Bottom stack: channels
@@ -3080,6 +3078,17 @@ TEST_F(BundledTalvex10, TransceiverAdcAndHbmRowsGetTheirElementCounts)
     for (const PE_TYPE_ID& pe_type : hbm_types)
         EXPECT_FALSE(architecture.get_configuration_mapping_rules("hbm_row_configuration")->has_pe_mappings(pe_type))
             << pe_type.to_string();
+
+    // On a part with converter dies, the rows given ports 0 and 1 of DRX_0
+    // and port 0 of DRX_1 place one element each.
+    edit("Device", 0, "T10X040");
+    edit("ADCPortId", 0, "0");
+    edit("ADCPortId", 1, "1");
+    edit("ADCPortId", 2, "0");
+    EXPECT_EQ(counts("adc_row_configuration", "adc", {PE_TYPE_ID("drx", "drx")}),
+              (COUNTS{{"top|rf_rx|adc0", {{"drx:drx", 1}}},
+                      {"top|rf_rx|adc1", {{"drx:drx", 1}}},
+                      {"top|rf_rx|adc2", {{"drx:drx", 1}}}}));
 }
 
 // The transceiver page's choice for unused banks is read by the powered-die
