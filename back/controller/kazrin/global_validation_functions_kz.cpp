@@ -5,6 +5,7 @@
 
 #include "field_value.h"
 #include "moravel_device_data.h"
+#include "pe_manager_interface.h"
 #include "rule_function_support.h"
 #include "zan_exception.h"
 
