@@ -92,6 +92,18 @@ protected:
     }
     void edit(const QString& range, const QString& text) { edit(range, 0, text); }
 
+    // Moves the bundled sample to T10X040, whose converter dies are DRX_0 and
+    // DRX_1, and gives its converter rows, which the sample's own part
+    // cannot place, their ports: rows 1 and 2 ports 0 and 1 of DRX_0, row 3
+    // port 0 of DRX_1 (row 4 stays without one).
+    void on_converter_part()
+    {
+        edit("Device", "T10X040");
+        edit("ADCPortId", 0, "0");
+        edit("ADCPortId", 1, "1");
+        edit("ADCPortId", 2, "0");
+    }
+
     // The display messages pulled so far, emptied.
     std::vector<std::string> take_displays()
     {

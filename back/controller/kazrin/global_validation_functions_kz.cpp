@@ -4,8 +4,14 @@
 #include "kazrin/translation_rule_conventions_kz.h"
 
 #include "field_value.h"
+#include "moravel_device_data.h"
+#include "pe_manager_interface.h"
+#include "rule_function_support.h"
 #include "zan_exception.h"
 
+#include <boost/algorithm/string/join.hpp>
+
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -81,7 +87,7 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_8F_
 
 std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_adc_ports(
     RULE_PARAMETER_LIST& parameters,
-    MDEV_DATA_PATH_LIST&,
+    MDEV_DATA_PATH_LIST& mdev_data_paths,
     NAMED_RULE_PARAMETERS& named_parameters,
     MODEL*,
     PE_MANAGER_INTERFACE* pe_manager)
@@ -92,12 +98,42 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_adc
     const std::size_t num_rows = die_ids.size();
     ZAN_ASSERT(port_ids.size() == num_rows);
 
+    ZAN_ASSERT(mdev_data_paths.size() <= 1);
+
+    // The converter dies of the selected part, when the rule names their
+    // device-data node: an active row on another die would place converter
+    // elements, and their power, on a die the part does not have.
+    std::vector<std::string> part_dies;
+    std::string part = "the selected part";
+    const bool knows_part_dies = !mdev_data_paths.empty() && num_rows != 0;
+    if (knows_part_dies)
+    {
+        const std::vector<std::string> path =
+            get_mdev_path(mdev_data_paths, check.pe_manager().get_configuration(check.text("configuration"), 0), 0);
+        const auto devices = std::find(path.begin(), path.end(), "DEVICES");
+        if (devices != path.end() && devices + 1 != path.end())
+            part = *(devices + 1);
+        std::vector<const FIELD_VALUE*> dies;
+        MORAVEL_DEVICE_DATA::collect_values(MORAVEL_DEVICE_DATA::get_root().get(), path, dies);
+        for (const FIELD_VALUE* die : dies)
+            part_dies.push_back(die->get_user_string_or_value());
+    }
+
     std::map<std::string, std::size_t> first_row_of_port;
     for (std::size_t row = 0; row < num_rows; ++row)
     {
         const int port = port_ids[row]->get_value_int();
         if (port < 0)
             continue;
+        const std::string die = die_ids[row]->get_user_string_or_value();
+        if (knows_part_dies && std::find(part_dies.begin(), part_dies.end(), die) == part_dies.end())
+        {
+            check.error("Error: Row " + check.row_number(row) + " uses converter die " + die + ", which part " + part +
+                        (part_dies.empty() ? " does not have (it has no converter dies)."
+                                           : " does not have (its converter dies: " +
+                                                 boost::algorithm::join(part_dies, ", ") + ")."));
+            continue;
+        }
         const auto first =
             first_row_of_port.emplace(die_ids[row]->get_value_string() + "_" + std::to_string(port), row);
         if (!first.second)

@@ -7,8 +7,14 @@
 #include "field_value.h"
 #include "helpers.h"
 #include "jaxmoor/zano_functions_jx.h"
+#include "moravel_device_data.h"
+#include "pe_manager_interface.h"
+#include "rule_function_support.h"
 #include "zan_exception.h"
 
+#include <boost/algorithm/string/join.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -199,12 +205,13 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcv
 
 std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_channels_within_die(
     RULE_PARAMETER_LIST& parameters,
-    MDEV_DATA_PATH_LIST&,
+    MDEV_DATA_PATH_LIST& mdev_data_paths,
     NAMED_RULE_PARAMETERS&,
     MODEL*,
     PE_MANAGER_INTERFACE* pe_manager)
 {
     ZAN_ASSERT_MSG(parameters.size() == 9, count_message(COUNT_FORM::A, 9));
+    ZAN_ASSERT(mdev_data_paths.size() <= 1);
     GLOBAL_VALIDATION_CHECK_KZ check(pe_manager, text_at(parameters, 0));
     const std::string& config_type = text_at(parameters, 1);
     const std::vector<FIELD_VALUE*> dies = check.rows(config_type, text_at(parameters, 2), text_at(parameters, 3));
@@ -214,19 +221,38 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcv
     ZAN_ASSERT(starts.size() == dies.size());
     const int64_t channels_per_die = HELPERS::field_value_to_nonnegative_int(*parameters[8]);
 
-    // A row whose channels run past the die's last channel places lanes the
-    // die does not have; the elements of those lanes would still draw power.
+    // The transceiver dies of the selected part, when the rule names their
+    // device-data node: a row on another die would place elements on a die
+    // the package does not hold.
+    std::vector<std::string> part_dies;
+    const bool knows_part_dies = !mdev_data_paths.empty() && !dies.empty();
+    if (knows_part_dies)
+        MORAVEL_DEVICE_DATA::collect_value_texts(
+            MORAVEL_DEVICE_DATA::get_root().get(),
+            get_mdev_path(mdev_data_paths, check.pe_manager().get_configuration(config_type, 0), 0), part_dies);
+
     for (std::size_t row = 0; row < dies.size(); ++row)
     {
         const int64_t count = HELPERS::field_value_to_nonnegative_int(*counts[row]);
         if (count == 0)
             continue;
+        const std::string die = dies[row]->get_user_string_or_value();
+        if (knows_part_dies && std::find(part_dies.begin(), part_dies.end(), die) == part_dies.end())
+        {
+            check.error("ERROR: Row " + check.row_number(row) + " places its channels on transceiver die " + die +
+                        ", which the selected part does not have (its transceiver dies: " +
+                        boost::algorithm::join(part_dies, ", ") + ").");
+            continue;
+        }
+        // A row whose channels run past the die's last channel places lanes
+        // the die does not have; the elements of those lanes would still draw
+        // power.
         const int64_t first = HELPERS::field_value_to_nonnegative_int(*starts[row]);
         if (first + count <= channels_per_die)
             continue;
         check.error("ERROR: Row " + check.row_number(row) + " places channels " + std::to_string(first) + " to " +
-                    std::to_string(first + count - 1) + " on transceiver die " + dies[row]->get_user_string_or_value() +
-                    ", which has channels 0 to " + std::to_string(channels_per_die - 1) + ".");
+                    std::to_string(first + count - 1) + " on transceiver die " + die + ", which has channels 0 to " +
+                    std::to_string(channels_per_die - 1) + ".");
     }
     return check.findings();
 }

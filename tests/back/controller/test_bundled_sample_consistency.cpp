@@ -101,12 +101,14 @@ const SAMPLE s_samples[] = {
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
      // The processor system is switched off; the part (T10M027) has no
-     // memory stack, so the memory rows draw nothing; the spare UMT link has
-     // no instance and the fourth converter row no port. An IO-IP row places
-     // no element of its own: the memory interface's power is on the I/O,
-     // Logic and PLL rows it generates, as the IO-IP page says.
+     // memory stack, so the memory rows draw nothing, and no converter die,
+     // so no converter row has a port; the spare UMT link has no instance.
+     // An IO-IP row places no element of its own: the memory interface's
+     // power is on the I/O, Logic and PLL rows it generates, as the IO-IP
+     // page says.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "HBMRowPower",
-      "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "ADCRowPower@3", "IOIPRowPower"},
+      "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "Main_ADCTotalPower", "ADCTotalPower", "ADCRowPower",
+      "IOIPRowPower"},
      {}},
     {"talvex10_full.wtr",
      "Talvex 10",

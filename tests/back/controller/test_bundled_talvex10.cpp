@@ -375,6 +375,51 @@ TEST_F(BundledTalvex10, EditsEchoAndGenericOutputsFollowTheirInputs)
     EXPECT_EQ(cell("DovriantPart", 0), "WR-SW06");
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
+
+// The numbered VOD setting of a transceiver row gives its swing in
+// millivolts: settings 1 to 31 rise evenly from 0 to the VCCER voltage, the
+// setting 0 (driver off) gives 0.
+TEST_F(BundledTalvex10, TheVodSettingGivesTheTransmitterSwingInMillivolts)
+{
+    EXPECT_EQ(cell("XCVRVodSetting"), "31");
+    EXPECT_EQ(cell("XCVRVodMillivolts"), "1030");
+    struct CASE
+    {
+        const char* voltage;
+        const char* setting;
+        const char* millivolts;
+    };
+    for (const CASE& c : std::vector<CASE>{{"1.12", "31", "1120"},
+                                           {"1.03", "16", "515"},
+                                           {"1.03", "2", "34"},
+                                           {"1.03", "1", "0"},
+                                           {"1.12", "0", "0"}})
+    {
+        edit("XCVRVccerVoltage", 0, c.voltage);
+        edit("XCVRVodSetting", 0, c.setting);
+        EXPECT_EQ(cell("XCVRVodMillivolts"), c.millivolts) << c.voltage << " V, setting " << c.setting;
+    }
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+}
+
+// The die columns offer the dies of the largest parts: four transceiver dies
+// and both converter dies; a die outside the lists is not taken.
+TEST_F(BundledTalvex10, DieColumnsOfferTheDiesOfTheLargestParts)
+{
+    for (const auto& [range, dies, beyond] :
+         {std::make_tuple("XCVRDieId", std::vector<QString>{"XCVR_1", "XCVR_2", "XCVR_3", "XCVR_0"}, "XCVR_4"),
+          std::make_tuple("ADCDieId", std::vector<QString>{"DRX_1", "DRX_0"}, "DRX_2")})
+    {
+        for (const QString& die : dies)
+        {
+            edit(range, 0, die);
+            EXPECT_EQ(cell(range), die) << range;
+        }
+        edit(range, 0, beyond);
+        EXPECT_EQ(cell(range), dies.back()) << range;
+    }
+}
+
 // One entry of a design: a cell and the text typed into it.
 struct ENTRY
 {
@@ -408,6 +453,8 @@ const std::vector<ENTRY> s_design = {
     {"IPUSERINPUT_IP_TYPE", 0, "UART"},
     {"XCVRChannels", 0, "4"},
     {"XCVRProtocol", 0, "PCI Express"},
+    {"XCVRVodSetting", 0, "17"},
+    {"XCVRDieId", 0, "XCVR_2"},
     {"HSSIUSERINPUT_UNUSED_HSSI_BANKS", 0, "Powered up"},
     {"ADCChannels", 3, "2"},
     {"HPS_SWITCH", 0, "On"},
@@ -3229,11 +3276,9 @@ TEST_F(BundledTalvex10, TransceiverAdcAndHbmRowsGetTheirElementCounts)
                   {"velot_chan:rsfec_top", 2},
                   {"velot_chan:pcie", 1}}}}));
 
-    // One DRX element per row whose port is in use (port -1 is unused).
-    EXPECT_EQ(counts("adc_row_configuration", "adc", {PE_TYPE_ID("drx", "drx")}),
-              (COUNTS{{"top|rf_rx|adc0", {{"drx:drx", 1}}},
-                      {"top|rf_rx|adc1", {{"drx:drx", 1}}},
-                      {"top|rf_rx|adc2", {{"drx:drx", 1}}}}));
+    // One DRX element per row whose port is in use (port -1 is unused): the
+    // sample's part has no converter die, so none of its rows has a port.
+    EXPECT_EQ(counts("adc_row_configuration", "adc", {PE_TYPE_ID("drx", "drx")}), COUNTS{});
 
     // HBM, code "L" (both stacks, doubled counts). Top stack: channel 0 with
     // two active pseudo channels, its pair half used. Bottom stack: channels
@@ -3273,6 +3318,17 @@ TEST_F(BundledTalvex10, TransceiverAdcAndHbmRowsGetTheirElementCounts)
     for (const PE_TYPE_ID& pe_type : hbm_types)
         EXPECT_FALSE(architecture.get_configuration_mapping_rules("hbm_row_configuration")->has_pe_mappings(pe_type))
             << pe_type.to_string();
+
+    // On a part with converter dies, the rows given ports 0 and 1 of DRX_0
+    // and port 0 of DRX_1 place one element each.
+    edit("Device", 0, "T10X040");
+    edit("ADCPortId", 0, "0");
+    edit("ADCPortId", 1, "1");
+    edit("ADCPortId", 2, "0");
+    EXPECT_EQ(counts("adc_row_configuration", "adc", {PE_TYPE_ID("drx", "drx")}),
+              (COUNTS{{"top|rf_rx|adc0", {{"drx:drx", 1}}},
+                      {"top|rf_rx|adc1", {{"drx:drx", 1}}},
+                      {"top|rf_rx|adc2", {{"drx:drx", 1}}}}));
 }
 
 // The transceiver page's choice for unused banks is read by the powered-die

@@ -695,8 +695,8 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 
 // Every line fills its row: the count, mode and registers of the DSP blocks,
 // the clocks' frequency, fanout, share of the maximum toggle rate and fanout
-// level, and the beta2 channels' protocol mode, directions, DFE, voltage and
-// transmitter PLL; the spare row after them keeps the defaults.
+// level, and the beta2 channels' protocol mode, directions, DFE, voltage,
+// transmitter PLL and VOD; the spare row after them keeps the defaults.
 TEST_F(BundledTalvex10OlderExport, EveryLineFillsItsRow)
 {
     ASSERT_TRUE(open(m_older));
@@ -733,6 +733,10 @@ TEST_F(BundledTalvex10OlderExport, EveryLineFillsItsRow)
         {"XCVR", "XCVRVccerVoltage", {"1.03", "1.03", "1.12"}},
         // The receive-only channel has no transmitter PLL: the default stays.
         {"XCVR", "XCVRPllOutFreq", {"5156.25", "4000", "5156.25"}},
+        // VOD settings 40 and 10 become 20 and 12; the receive-only line has
+        // none and keeps the default, the full VCCER swing.
+        {"XCVR", "XCVRVodSetting", {"20", "12", "31", "31"}},
+        {"XCVR", "XCVRVodMillivolts", {"652", "378", "1120"}},
     };
     for (const COLUMN& column : columns)
         for (std::size_t row = 0; row < column.rows.size(); ++row)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -59,6 +60,17 @@ protected:
         pull_all();
     }
 
+    // Moves the design to T10X040, whose converter dies are DRX_0 and DRX_1,
+    // and gives the sample's converter rows, which its own part cannot place,
+    // their ports: rows 1 and 2 ports 0 and 1 of DRX_0, row 3 port 0 of DRX_1.
+    void on_converter_part()
+    {
+        edit("Device", 0, "T10X040");
+        edit("ADCPortId", 0, "0");
+        edit("ADCPortId", 1, "1");
+        edit("ADCPortId", 2, "0");
+    }
+
     std::string cell(const std::string& page, const std::string& range)
     {
         return CONTROLLER_TEST_ACCESS::get_model(m_id)->get_worksheet(page)->get_range(range)->get(0, 0);
@@ -93,6 +105,8 @@ TEST_F(BundledTalvex10PageChecks, TwoTransceiverRowsOnOneLocationUntilOneMoves)
 
 TEST_F(BundledTalvex10PageChecks, ARepeatedAdcPortUntilItIsChanged)
 {
+    on_converter_part();
+    ASSERT_EQ(cell("ADC", "ADC_Errors"), "Errors (0)");
     // The sample's second ADC row is port 1 of die DRX_0, beside port 0.
     edit("ADCPortId", 1, "0");
     EXPECT_EQ(cell("ADC", "ADC_Errors"),
@@ -258,8 +272,29 @@ std::string die_voltage_finding(const std::string& die)
            "one voltage is assigned to this transceiver die.";
 }
 
-TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt)
+// Breaks the sample as each case says, finds the finding on its page, mends it
+// and finds the page clear again.
+void expect_each_case_fires_and_clears(const std::vector<BROKEN_SAMPLE_CASE>& cases,
+                                       const std::function<void(const QString&, int, const QString&)>& edit,
+                                       const std::function<std::string(const std::string&, const std::string&)>& cell)
 {
+    for (const BROKEN_SAMPLE_CASE& test : cases)
+    {
+        SCOPED_TRACE(test.check);
+        ASSERT_EQ(cell(test.page, test.errors_range), "Errors (0)");
+        for (const auto& change : test.breaking_edits)
+            edit(std::get<0>(change), std::get<1>(change), std::get<2>(change));
+        EXPECT_NE(cell(test.page, test.errors_range).find(test.finding), std::string::npos)
+            << cell(test.page, test.errors_range);
+        for (const auto& change : test.mending_edits)
+            edit(std::get<0>(change), std::get<1>(change), std::get<2>(change));
+        EXPECT_EQ(cell(test.page, test.errors_range), "Errors (0)");
+    }
+}
+
+TEST_F(BundledTalvex10PageChecks, EachConverterCheckFiresOnTheSampleMadeToBreakIt)
+{
+    on_converter_part();
     const std::vector<BROKEN_SAMPLE_CASE> cases = {
         // Rows 1 and 2 are ports 0 and 1 of die DRX_0; row 2 sleeps deeply.
         {"check_8F_settings, down conversion",
@@ -284,6 +319,15 @@ TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt
          "ADC_Errors",
          "Error: Row 3 indicates that the tile is operating in raw mode (decimation factor of 1). Therefore, only port "
          "of ID 0 can be active. This conflicts with the active port on Row 4."},
+    };
+    expect_each_case_fires_and_clears(
+        cases, [this](const QString& range, int row, const QString& text) { edit(range, row, text); },
+        [this](const std::string& page, const std::string& range) { return cell(page, range); });
+}
+
+TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt)
+{
+    const std::vector<BROKEN_SAMPLE_CASE> cases = {
         // The first PLL row is a fractional PLL with a 2800 MHz VCO; the
         // second, an IO PLL below twice its output frequency, is not checked.
         {"fpll_check_valid_out_frequency",
@@ -343,19 +387,43 @@ TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt
          "XCVR",
          "XCVR_Errors",
          "ERROR: Row 3 places channels 20 to 27 on transceiver die XCVR_1, which has channels 0 to 23."},
+        // The sample's part and transceiver grade hold the dies XCVR_0 to
+        // XCVR_2; the page offers XCVR_3 for the parts that have it.
+        {"check_xcvr_channels_within_die, a die the part lacks",
+         {{"XCVRDieId", 2, "XCVR_3"}},
+         {{"XCVRDieId", 2, "XCVR_1"}},
+         "XCVR",
+         "XCVR_Errors",
+         "ERROR: Row 3 places its channels on transceiver die XCVR_3, which the selected part does not have (its "
+         "transceiver dies: XCVR_0, XCVR_1, XCVR_2)."},
     };
-    for (const BROKEN_SAMPLE_CASE& test : cases)
-    {
-        SCOPED_TRACE(test.check);
-        ASSERT_EQ(cell(test.page, test.errors_range), "Errors (0)");
-        for (const auto& change : test.breaking_edits)
-            edit(std::get<0>(change), std::get<1>(change), std::get<2>(change));
-        EXPECT_NE(cell(test.page, test.errors_range).find(test.finding), std::string::npos)
-            << cell(test.page, test.errors_range);
-        for (const auto& change : test.mending_edits)
-            edit(std::get<0>(change), std::get<1>(change), std::get<2>(change));
-        EXPECT_EQ(cell(test.page, test.errors_range), "Errors (0)");
-    }
+    expect_each_case_fires_and_clears(
+        cases, [this](const QString& range, int row, const QString& text) { edit(range, row, text); },
+        [this](const std::string& page, const std::string& range) { return cell(page, range); });
+}
+
+TEST_F(BundledTalvex10PageChecks, AnActiveConverterRowNeedsAPartWithItsDie)
+{
+    // The sample's part, T10M027, has no converter die: its converter rows
+    // have no port, and a row given one is an error that names the part.
+    EXPECT_EQ(cell("ADC", "ADC_Errors"), "Errors (0)");
+    edit("ADCPortId", 2, "0");
+    EXPECT_EQ(cell("ADC", "ADC_Errors"),
+              "Errors (1):\n\nError: Row 3 uses converter die DRX_1, which part T10M027 does "
+              "not have (it has no converter dies).\n");
+    edit("ADCPortId", 2, "-1");
+    EXPECT_EQ(cell("ADC", "ADC_Errors"), "Errors (0)");
+
+    // T10X040 holds both dies; back on T10M027 every active row is refused.
+    on_converter_part();
+    EXPECT_EQ(cell("ADC", "ADC_Errors"), "Errors (0)");
+    edit("Device", 0, "T10M027");
+    const std::string errors = cell("ADC", "ADC_Errors");
+    EXPECT_EQ(errors.substr(0, errors.find(':')), "Errors (3)");
+    for (const std::string row_and_die :
+         {"Row 1 uses converter die DRX_0", "Row 2 uses converter die DRX_0", "Row 3 uses converter die DRX_1"})
+        EXPECT_NE(errors.find("Error: " + row_and_die + ", which part T10M027 does not have"), std::string::npos)
+            << errors;
 }
 
 TEST_F(BundledTalvex10PageChecks, BoundaryValuesOfTheCrossRowChecksPass)
@@ -384,6 +452,9 @@ TEST_F(BundledTalvex10PageChecks, BoundaryValuesOfTheCrossRowChecksPass)
     edit("XCVRChannels", 2, "8");
     edit("XCVRStartingChannel", 2, "16");
     EXPECT_EQ(cell("XCVR", "XCVR_Errors").find("places channels"), std::string::npos) << cell("XCVR", "XCVR_Errors");
+    // Row 3 on the part's last transceiver die, XCVR_2.
+    edit("XCVRDieId", 2, "XCVR_2");
+    EXPECT_EQ(cell("XCVR", "XCVR_Errors").find("does not have"), std::string::npos) << cell("XCVR", "XCVR_Errors");
 }
 
 } // namespace

@@ -86,6 +86,8 @@ const RESOURCE s_resources[] = {
 // power add up to that total, and the device total is it less the savings.
 TEST_F(BundledTalvex10Report, TheSummaryResourcesAddUpToTheTotal)
 {
+    // Every resource draws power, the converters too.
+    on_converter_part();
     double resources = 0.0;
     for (const RESOURCE& resource : s_resources)
     {

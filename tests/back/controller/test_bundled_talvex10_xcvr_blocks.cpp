@@ -81,6 +81,8 @@ int direction(double before, double after)
 // gives the first currents again.
 TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSupplies)
 {
+    // The converter rows place their elements on a part with converter dies.
+    on_converter_part();
     struct EDIT_CASE
     {
         const char* kind;
@@ -285,6 +287,8 @@ TEST_F(BundledTalvex10XcvrBlocks, APam4LaneDrawsMoreThanAn25GbpsLaneAndTheDigita
 // the supplies it draws on.
 TEST_F(BundledTalvex10XcvrBlocks, TheRowsPlaceTheirBlockElementsAndEachDrawsPlausiblePower)
 {
+    // The converter rows place their elements on a part with converter dies.
+    on_converter_part();
     struct BLOCK_CASE
     {
         const char* what;
@@ -354,19 +358,19 @@ TEST_F(BundledTalvex10XcvrBlocks, TheRowsPlaceTheirBlockElementsAndEachDrawsPlau
         // Six fabric channels per converter port in use (the fourth row has
         // none); the control channel draws the least.
         {"DRX fabric channels", "ADC", "", 0, "", "adc_row_configuration", "drx_maib", 18, 5e-4, 0.01, {"vcch"}},
-        // The part of the sample has no DRX die; T10X040 has two.
-        {"DRX die clocks of a part without DRX die", "ADC", "", 0, "", "adc_summary", "drx_die_clock", 0, 0.0, 0.0, {}},
-        {"DRX die clocks",
+        // T10X040 has two DRX dies; the sample's own part has none.
+        {"DRX die clocks", "ADC", "", 0, "", "adc_summary", "drx_die_clock", 2, 0.03, 0.15, {"vcch", "vccadc"}},
+        {"DRX die clocks of a part without DRX die",
          "Main",
          "Device",
          0,
-         "T10X040",
+         "T10M027",
          "adc_summary",
          "drx_die_clock",
-         2,
-         0.03,
-         0.15,
-         {"vcch", "vccadc"}},
+         0,
+         0.0,
+         0.0,
+         {}},
     };
     for (const BLOCK_CASE& c : cases)
     {
@@ -397,6 +401,8 @@ TEST_F(BundledTalvex10XcvrBlocks, TheRowsPlaceTheirBlockElementsAndEachDrawsPlau
 // The rules behind the block elements' settings, read back from the elements.
 TEST_F(BundledTalvex10XcvrBlocks, TheBlockElementsTakeTheSettingsOfTheirRows)
 {
+    // The converter rows place their elements on a part with converter dies.
+    on_converter_part();
     // eSRAM: the channels below the row's block count run.
     edit("RAMType", 1, "eSRAM block");
     const std::vector<const PE*> esram = elements("ram_row_configuration", "esram");
