@@ -65,6 +65,7 @@ const ENTRY_CASE s_cases[] = {
     {&s_talvex10, "Clock", "clock_row_group", "ClockUtilization", 0, "Utilization Factor", "0", "10"},
     {&s_talvex10, "PLL", "pll_row_group", "PLLUSERINPUT_NUM_BLOCKS", 0, "# PLL Blocks", "-1", "1001"},
     {&s_talvex10, "PLL", "pll_row_group", "PLLUSERINPUT_VCO_FREQ", 0, "VCO Freq (MHz)", "0", "20001"},
+    {&s_talvex10, "PLL", "pll_row_group", "PLLUSERINPUT_OUT_FREQ", 0, "Output Freq (MHz)", "0", "20001"},
     {&s_talvex10, "PLL", "pll_row_group", "PLLUSERINPUT_VCCER_VOLTAGE", 1, "VCCR_GXB/VCCT_GXB Voltage (V)", "0.9",
      "1.2"},
     {&s_talvex10, "IO", "io_row_group", "IOUSERINPUT_BIDIR_PINS", 0, "# Bidir Pins", "-1", "100001"},
