@@ -129,6 +129,7 @@ const ENTRY_CASE s_cases[] = {
     // Regulators: output voltages up to 5 V, group numbers as the Report's,
     // the current margin a fraction.
     {&s_talvex10, "Dovriant", "dovriant", "DovriantOutputVoltage", 0, "Output Voltage (V)", "-0.1", "5.1"},
+    {&s_talvex10, "Dovriant", "dovriant", "DovriantInputVoltage", 0, "Input Voltage (V)", "-1.1", "60.1"},
     {&s_talvex10, "Dovriant", "dovriant", "DovriantPcgId", 0, "Device Rail Group", "-1", "65"},
     {&s_talvex10, "Dovriant", "dovriant", "DovriantParentGroup", 1, "Fed by Regulator Group", "-1", "65"},
     {&s_talvex10, "Dovriant", "dovriant", "DovriantMargin", 0, "Current Margin (fraction)", "-0.1", "1.1"},
@@ -206,6 +207,7 @@ const ENTRY_CASE s_cases[] = {
     {&s_serenta, "HBM", "hbm_summary", "HBMUSERINPUT_HBM0_FREQUENCY", 0, "HBM0 Frequency (MHz)", "-1", "1601"},
     {&s_serenta, "HBM", "hbm_summary", "HBMUSERINPUT_HBM1_FREQUENCY", 0, "HBM1 Frequency (MHz)", "-1", "1601"},
     {&s_serenta, "Dovriant", "dovriant", "DovriantOutputVoltage", 0, "Output Voltage (V)", "-0.1", "5.1"},
+    {&s_serenta, "Dovriant", "dovriant", "DovriantInputVoltage", 0, "Input Voltage (V)", "-1.1", "60.1"},
     {&s_serenta, "Dovriant", "dovriant", "DovriantPcgId", 0, "Device Rail Group", "-1", "65"},
     {&s_serenta, "Dovriant", "dovriant", "DovriantParentGroup", 1, "Fed by Regulator Group", "-1", "65"},
     {&s_serenta, "Report", "power_supply_currents", "ReportRailAssignedRegulatorGroup", 0, "Assigned Regulator Group",
