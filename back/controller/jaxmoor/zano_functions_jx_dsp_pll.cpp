@@ -722,7 +722,7 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_temp_grade_from_version7(IMPORT_DATA* i
 
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     run_import_rule("ZANO_IMPORT_FUNCTIONS_JX::jx_import_temp_grade_from_version7", block_type, values, [&] {
-        // As the piece of the part number above: a default with a notice.
+        // As the part-number substring rule above: a default with a notice.
         if (!import_data->key_exists_in_header(key))
         {
             output.add_message(make_missing_keys_message(target, *block_type, key, import_format));

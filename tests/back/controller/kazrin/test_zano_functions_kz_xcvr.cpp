@@ -557,7 +557,7 @@ TEST(KzXcvrRules, TileFromTheOneValueOfAnotherRule)
     EXPECT_EQ(opn_tile("aWb").values, w);
     EXPECT_EQ(opn_tile("aUb").values, u);
     EXPECT_EQ(opn_tile("aXb").values, u);
-    // A part number the piece rule cannot read, or none in the header (the
+    // A part number the substring rule cannot read, or none in the header (the
     // rule gives the empty text for both), names no tile: the second.
     for (const std::string& part : {std::string("a-part-name-too-long"), std::string()})
     {
