@@ -35,6 +35,15 @@ public:
     PE_MANAGER_INTERFACE& pe_manager() const { return *m_pe_manager; }
     const std::vector<GLOBAL_VALIDATION_MESSAGE>& findings() const { return m_findings; }
 
+    // The device-data values at the rule's device-data path (it has at most
+    // one), resolved for the first configuration of the type, so for the
+    // selected part (its transceiver or converter dies, say): each value's
+    // user text as the rows' dropdowns show it, or the value without one;
+    // none without a path. The resolved path goes to *path when asked for.
+    std::vector<std::string> device_data_texts(const MDEV_DATA_PATH_LIST& mdev_data_paths,
+                                               const std::string& config_type,
+                                               std::vector<std::string>* path = nullptr) const;
+
     // The row number that messages show for a row index: index + 1.
     static std::string row_number(std::size_t index);
 

@@ -4,9 +4,6 @@
 #include "kazrin/translation_rule_conventions_kz.h"
 
 #include "field_value.h"
-#include "moravel_device_data.h"
-#include "pe_manager_interface.h"
-#include "rule_function_support.h"
 #include "zan_exception.h"
 
 #include <boost/algorithm/string/join.hpp>
@@ -98,8 +95,6 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_adc
     const std::size_t num_rows = die_ids.size();
     ZAN_ASSERT(port_ids.size() == num_rows);
 
-    ZAN_ASSERT(mdev_data_paths.size() <= 1);
-
     // The converter dies of the selected part, when the rule names their
     // device-data node: an active row on another die would place converter
     // elements, and their power, on a die the part does not have.
@@ -108,15 +103,11 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_adc
     const bool knows_part_dies = !mdev_data_paths.empty() && num_rows != 0;
     if (knows_part_dies)
     {
-        const std::vector<std::string> path =
-            get_mdev_path(mdev_data_paths, check.pe_manager().get_configuration(check.text("configuration"), 0), 0);
+        std::vector<std::string> path;
+        part_dies = check.device_data_texts(mdev_data_paths, check.text("configuration"), &path);
         const auto devices = std::find(path.begin(), path.end(), "DEVICES");
         if (devices != path.end() && devices + 1 != path.end())
             part = *(devices + 1);
-        std::vector<const FIELD_VALUE*> dies;
-        MORAVEL_DEVICE_DATA::collect_values(MORAVEL_DEVICE_DATA::get_root().get(), path, dies);
-        for (const FIELD_VALUE* die : dies)
-            part_dies.push_back(die->get_user_string_or_value());
     }
 
     std::map<std::string, std::size_t> first_row_of_port;

@@ -7,9 +7,6 @@
 #include "field_value.h"
 #include "helpers.h"
 #include "jaxmoor/zano_functions_jx.h"
-#include "moravel_device_data.h"
-#include "pe_manager_interface.h"
-#include "rule_function_support.h"
 #include "zan_exception.h"
 
 #include <boost/algorithm/string/join.hpp>
@@ -211,7 +208,6 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcv
     PE_MANAGER_INTERFACE* pe_manager)
 {
     ZAN_ASSERT_MSG(parameters.size() == 9, count_message(COUNT_FORM::A, 9));
-    ZAN_ASSERT(mdev_data_paths.size() <= 1);
     GLOBAL_VALIDATION_CHECK_KZ check(pe_manager, text_at(parameters, 0));
     const std::string& config_type = text_at(parameters, 1);
     const std::vector<FIELD_VALUE*> dies = check.rows(config_type, text_at(parameters, 2), text_at(parameters, 3));
@@ -227,9 +223,7 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcv
     std::vector<std::string> part_dies;
     const bool knows_part_dies = !mdev_data_paths.empty() && !dies.empty();
     if (knows_part_dies)
-        MORAVEL_DEVICE_DATA::collect_value_texts(
-            MORAVEL_DEVICE_DATA::get_root().get(),
-            get_mdev_path(mdev_data_paths, check.pe_manager().get_configuration(config_type, 0), 0), part_dies);
+        part_dies = check.device_data_texts(mdev_data_paths, config_type);
 
     for (std::size_t row = 0; row < dies.size(); ++row)
     {
