@@ -10,6 +10,12 @@
 #   check, a third of a test's start.
 # - In Debug builds the tests' own code is compiled without optimization, which
 #   halves its compile time; the code under test keeps the build's options.
+# - In sanitized builds the tests' own code leaves out three checks that, in
+#   unoptimized code full of the test framework's macros, make up some 40 % of
+#   its compile time: the null and alignment checks of every member access and
+#   the poisoning of each temporary's stack slot when its scope ends. A null
+#   dereference still stops the test with the address sanitizer's report; the
+#   code under test, built in its own libraries, keeps every check.
 # - The test framework's headers, included by every test file, are parsed once
 #   per program into a precompiled header rather than once per file.
 # - With WTR_UNITY_BUILD, the test files are compiled a few at a time as one
@@ -20,6 +26,9 @@ set(_wtr_add_test_suites_script "${CMAKE_CURRENT_LIST_DIR}/wtr_add_test_suites.c
 function(wtr_setup_test_program target)
   cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  if(WTR_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=alignment,null -fno-sanitize-address-use-after-scope)
+  endif()
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <map> <memory> <string> <vector>)
   # ccache caches a compile that uses a precompiled header only when it may
   # ignore the header's macros and the time macros (no source of the project
