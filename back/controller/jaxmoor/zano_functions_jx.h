@@ -179,6 +179,11 @@ double routing_energy_of_line(const LINE& line)
     return toggle_rate == 0.0 ? 0.0 : routing_value / 1000.0 / toggle_rate;
 }
 
+// The routing energy of a line from its values of the keys of
+// routing_energy_keys, which are the first key_count values (the rest are
+// not read), parsed as routing_energy_of_line reads them.
+double routing_energy_of_views(const IMPORT_DATA::KEY_VIEWS& values, std::size_t key_count);
+
 // Worksheet name -> the block types that a family does not import.
 typedef std::map<std::string, std::vector<std::string>> UNSUPPORTED_IMPORT_BLOCKS;
 
