@@ -205,28 +205,9 @@ void add_to_sum(std::map<int64_t, int64_t>& sums, int64_t key, int64_t count)
     int64_t& sum = sums[key];
     sum = add_counts(sum, count);
 }
-} // namespace
-
-namespace ZANO_IMPORT_FUNCTIONS_JX
+// fill_logic_clock_groups on the lines of a block already read.
+void add_logic_groups(LOGIC_BLOCK& block, LOGIC_CLOCK_GROUPS& table, int64_t multiplier, bool take_off_lutram_registers)
 {
-LOGIC_CLOCK_GROUPS full_alm_groups;
-LOGIC_CLOCK_GROUPS la_le_register_groups;
-
-void build_logic_clock_cache(const IMPORT_DATA* data)
-{
-    full_alm_groups.clear();
-    la_le_register_groups.clear();
-    fill_logic_clock_groups(data, full_alm_groups, JX_KEYS::full_alm_block_name, 2, false);
-    fill_logic_clock_groups(data, la_le_register_groups, JX_KEYS::la_le_register_block_name, 1, true);
-}
-
-void fill_logic_clock_groups(const IMPORT_DATA* data,
-                             LOGIC_CLOCK_GROUPS& table,
-                             const std::string& block_name,
-                             int64_t multiplier,
-                             bool take_off_lutram_registers)
-{
-    LOGIC_BLOCK block = read_logic_block(data, block_name, true);
     const RATE_COLUMNS& rates = chosen_rates(block, true);
     // The routing energies' failures come after those of the rates.
     if (block.routing_failure)
@@ -268,12 +249,116 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
     }
 }
 
+// collect_lutram_alm_and_ff_info with the register lines already read; the
+// first register output's rates are left as they were read.
+void add_alm_and_ff_info(const IMPORT_DATA* data, LOGIC_BLOCK& registers, LUTRAM_IMPORT_INFOS& infos)
+{
+    ZAN_ASSERT(data != nullptr);
+    // The logic cells of the LUTRAMs, at their own clock and toggle rates,
+    // read in that order before the counts.
+    RATE_COLUMNS alm_rates;
+    LONG_COLUMN alm_counts;
+    data->visit_key_views(s_full_lutram_alm_block, s_lutram_alm_keys, [&](const IMPORT_DATA::KEY_VIEWS& values) {
+        alm_rates.add(values[0], values[1]);
+        alm_counts.add(values[2]);
+    });
+    alm_rates.check();
+    alm_counts.check();
+    for (std::size_t i = 0; i < alm_counts.values.size(); ++i)
+    {
+        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, alm_rates.clock_rates.values[i]);
+        if (info == nullptr)
+            continue;
+        const double toggle_rate = alm_rates.toggle_rates.values[i];
+        const int64_t count = alm_counts.values[i];
+        info->alm_counts.push_back(count);
+        info->alm_toggle_rates.push_back(toggle_rate);
+        info->alm_tr_percentages.push_back(alm_rates.ratio(i));
+        add_to_sum(info->alm_sum_by_toggle_rate, truncate_to_int64(toggle_rate), count);
+    }
+
+    // The registers, by their first register output.
+    const RATE_COLUMNS& rates = chosen_rates(registers, false);
+    for (std::size_t i = 0; i < registers.counts.values.size(); ++i)
+    {
+        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, rates.clock_rates.values[i]);
+        if (info == nullptr)
+            continue;
+        const int64_t count = registers.counts.values[i];
+        info->ff_counts.push_back(count);
+        info->ff_tr_percentages.push_back(rates.ratio(i));
+        add_to_sum(info->ff_sum_by_toggle_rate, truncate_to_int64(rates.toggle_rates.values[i]), count);
+    }
+
+    // Each ALM line's share of the registers of its toggle rate.
+    for (auto& entry : infos)
+    {
+        LUTRAM_IMPORT_INFO& info = entry.second;
+        ZAN_ASSERT(info.alm_ff_counts.empty());
+        for (std::size_t j = 0; j < info.alm_counts.size(); ++j)
+        {
+            const int64_t toggle_rate = truncate_to_int64(info.alm_toggle_rates[j]);
+            const auto alm_sum = info.alm_sum_by_toggle_rate.find(toggle_rate);
+            ZAN_ASSERT(alm_sum != info.alm_sum_by_toggle_rate.end());
+            const auto ff_sum = info.ff_sum_by_toggle_rate.find(toggle_rate);
+            if (ff_sum == info.ff_sum_by_toggle_rate.end())
+            {
+                info.alm_ff_counts.push_back(0.0);
+                continue;
+            }
+            ZAN_ASSERT(alm_sum->second > 0);
+            info.alm_ff_counts.push_back(static_cast<double>(
+                divide_counts(multiply_counts(info.alm_counts[j], ff_sum->second), alm_sum->second)));
+        }
+    }
+}
+
+} // namespace
+
+namespace ZANO_IMPORT_FUNCTIONS_JX
+{
+LOGIC_CLOCK_GROUPS full_alm_groups;
+LOGIC_CLOCK_GROUPS la_le_register_groups;
+
+void build_logic_clock_cache(const IMPORT_DATA* data)
+{
+    full_alm_groups.clear();
+    la_le_register_groups.clear();
+    fill_logic_clock_groups(data, full_alm_groups, JX_KEYS::full_alm_block_name, 2, false);
+    fill_logic_clock_groups(data, la_le_register_groups, JX_KEYS::la_le_register_block_name, 1, true);
+}
+
+void fill_logic_clock_groups(const IMPORT_DATA* data,
+                             LOGIC_CLOCK_GROUPS& table,
+                             const std::string& block_name,
+                             int64_t multiplier,
+                             bool take_off_lutram_registers)
+{
+    LOGIC_BLOCK block = read_logic_block(data, block_name, true);
+    add_logic_groups(block, table, multiplier, take_off_lutram_registers);
+}
+
 void build_lutram_cache(const IMPORT_DATA* data)
 {
     lutram_import_infos.clear();
     collect_lutram_lines(data, lutram_import_infos);
     collect_lutram_alm_and_ff_info(data, lutram_import_infos);
     derive_lutram_info(data, lutram_import_infos);
+}
+
+void build_import_caches(const IMPORT_DATA* data)
+{
+    lutram_import_infos.clear();
+    // The register lines feed both caches: they are walked once, their
+    // routing energies with them.
+    LOGIC_BLOCK registers = read_logic_block(data, JX_KEYS::la_le_register_block_name, true);
+    collect_lutram_lines(data, lutram_import_infos);
+    add_alm_and_ff_info(data, registers, lutram_import_infos);
+    derive_lutram_info(data, lutram_import_infos);
+    full_alm_groups.clear();
+    la_le_register_groups.clear();
+    fill_logic_clock_groups(data, full_alm_groups, JX_KEYS::full_alm_block_name, 2, false);
+    add_logic_groups(registers, la_le_register_groups, 1, true);
 }
 
 void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
@@ -312,66 +397,8 @@ void collect_lutram_clock_toggle_rates(const IMPORT_DATA* data,
 
 void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
 {
-    ZAN_ASSERT(data != nullptr);
-
-    // The logic cells of the LUTRAMs, at their own clock and toggle rates,
-    // read in that order before the counts.
-    RATE_COLUMNS alm_rates;
-    LONG_COLUMN alm_counts;
-    data->visit_key_views(s_full_lutram_alm_block, s_lutram_alm_keys, [&](const IMPORT_DATA::KEY_VIEWS& values) {
-        alm_rates.add(values[0], values[1]);
-        alm_counts.add(values[2]);
-    });
-    alm_rates.check();
-    alm_counts.check();
-    for (std::size_t i = 0; i < alm_counts.values.size(); ++i)
-    {
-        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, alm_rates.clock_rates.values[i]);
-        if (info == nullptr)
-            continue;
-        const double toggle_rate = alm_rates.toggle_rates.values[i];
-        const int64_t count = alm_counts.values[i];
-        info->alm_counts.push_back(count);
-        info->alm_toggle_rates.push_back(toggle_rate);
-        info->alm_tr_percentages.push_back(alm_rates.ratio(i));
-        add_to_sum(info->alm_sum_by_toggle_rate, truncate_to_int64(toggle_rate), count);
-    }
-
-    // The registers, by their first register output.
     LOGIC_BLOCK registers = read_logic_block(data, JX_KEYS::la_le_register_block_name, false);
-    const RATE_COLUMNS& rates = chosen_rates(registers, false);
-    for (std::size_t i = 0; i < registers.counts.values.size(); ++i)
-    {
-        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, rates.clock_rates.values[i]);
-        if (info == nullptr)
-            continue;
-        const int64_t count = registers.counts.values[i];
-        info->ff_counts.push_back(count);
-        info->ff_tr_percentages.push_back(rates.ratio(i));
-        add_to_sum(info->ff_sum_by_toggle_rate, truncate_to_int64(rates.toggle_rates.values[i]), count);
-    }
-
-    // Each ALM line's share of the registers of its toggle rate.
-    for (auto& entry : infos)
-    {
-        LUTRAM_IMPORT_INFO& info = entry.second;
-        ZAN_ASSERT(info.alm_ff_counts.empty());
-        for (std::size_t j = 0; j < info.alm_counts.size(); ++j)
-        {
-            const int64_t toggle_rate = truncate_to_int64(info.alm_toggle_rates[j]);
-            const auto alm_sum = info.alm_sum_by_toggle_rate.find(toggle_rate);
-            ZAN_ASSERT(alm_sum != info.alm_sum_by_toggle_rate.end());
-            const auto ff_sum = info.ff_sum_by_toggle_rate.find(toggle_rate);
-            if (ff_sum == info.ff_sum_by_toggle_rate.end())
-            {
-                info.alm_ff_counts.push_back(0.0);
-                continue;
-            }
-            ZAN_ASSERT(alm_sum->second > 0);
-            info.alm_ff_counts.push_back(static_cast<double>(
-                divide_counts(multiply_counts(info.alm_counts[j], ff_sum->second), alm_sum->second)));
-        }
-    }
+    add_alm_and_ff_info(data, registers, infos);
 }
 
 void derive_lutram_info(const IMPORT_DATA*, LUTRAM_IMPORT_INFOS& infos)

@@ -341,20 +341,7 @@ TEST_F(JxImportCaches, CachesOfAFileDoNotDependOnTheFileBefore)
     // The caches with every member of the LUTRAM records; failed when a
     // cache failed.
     typedef std::tuple<LOGIC_CLOCK_GROUPS, LOGIC_CLOCK_GROUPS, std::vector<std::string>, bool> CACHES;
-    const auto build = [](const IMPORT_DATA& data) {
-        // Each cache is built also where the other fails.
-        bool failed = false;
-        for (void (*build_cache)(const IMPORT_DATA*) : {build_lutram_cache, build_logic_clock_cache})
-        {
-            try
-            {
-                build_cache(&data);
-            }
-            catch (const ZAN_EXCEPTION&)
-            {
-                failed = true;
-            }
-        }
+    const auto caches = [](bool failed) {
         std::vector<std::string> records;
         for (const auto& [rate, info] : lutram_import_infos)
         {
@@ -387,6 +374,22 @@ TEST_F(JxImportCaches, CachesOfAFileDoNotDependOnTheFileBefore)
             records.push_back(record.str());
         }
         return CACHES(full_alm_groups, la_le_register_groups, records, failed);
+    };
+    const auto build = [&caches](const IMPORT_DATA& data) {
+        // Each cache is built also where the other fails.
+        bool failed = false;
+        for (void (*build_cache)(const IMPORT_DATA*) : {build_lutram_cache, build_logic_clock_cache})
+        {
+            try
+            {
+                build_cache(&data);
+            }
+            catch (const ZAN_EXCEPTION&)
+            {
+                failed = true;
+            }
+        }
+        return caches(failed);
     };
 
     IMPORT_DATA large;
@@ -451,6 +454,41 @@ TEST_F(JxImportCaches, CachesOfAFileDoNotDependOnTheFileBefore)
     const CACHES of_failing_groups = build(failing_groups);
     EXPECT_EQ(std::get<1>(of_failing_groups).size(), 2u);
     EXPECT_EQ(std::get<2>(of_failing_groups).size(), 2u);
+
+    // Both caches at once, as the pre-import step builds them, are the two
+    // built in turn up to the first failure, which is the same.
+    IMPORT_DATA failing_registers(small);
+    add_block_lines(failing_registers, "la_le_register", {logic_line("n1", "100", "20", "1")});
+    IMPORT_DATA unrouted_registers(large);
+    add_block_lines(unrouted_registers, "la_le_register", {{{"COUNT", "1"}, {"NREGOUT0#clock_rate", "100"}}});
+    for (const IMPORT_DATA* data :
+         std::vector<const IMPORT_DATA*>{&large, &small, &failing_groups, &failing_lutram, &failing_alms, &empty,
+                                         &failing_registers, &unrouted_registers})
+    {
+        std::string message;
+        const auto in_turn = [data] {
+            build_lutram_cache(data);
+            build_logic_clock_cache(data);
+        };
+        clear();
+        bool failed = false;
+        try
+        {
+            in_turn();
+        }
+        catch (const ZAN_EXCEPTION& e)
+        {
+            message = e.get_message();
+            failed = true;
+        }
+        const CACHES expected = caches(failed);
+        clear();
+        if (failed)
+            expect_failure([data] { build_import_caches(data); }, message);
+        else
+            build_import_caches(data);
+        EXPECT_EQ(caches(failed), expected) << message;
+    }
 }
 
 // ---------------------------------------------------------------------------
