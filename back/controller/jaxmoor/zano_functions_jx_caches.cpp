@@ -205,6 +205,7 @@ void add_to_sum(std::map<int64_t, int64_t>& sums, int64_t key, int64_t count)
     int64_t& sum = sums[key];
     sum = add_counts(sum, count);
 }
+
 // fill_logic_clock_groups on the lines of a block already read.
 void add_logic_groups(LOGIC_BLOCK& block, LOGIC_CLOCK_GROUPS& table, int64_t multiplier, bool take_off_lutram_registers)
 {
@@ -312,7 +313,6 @@ void add_alm_and_ff_info(const IMPORT_DATA* data, LOGIC_BLOCK& registers, LUTRAM
         }
     }
 }
-
 } // namespace
 
 namespace ZANO_IMPORT_FUNCTIONS_JX
