@@ -1,9 +1,10 @@
 // Building the logic clock groups and the LUTRAM cache of an export file of
-// the host design tool, beside reading the same file, for 10^3, 10^4 and
-// 10^5 lines. Each turn reads the file into fresh tables, then runs the
-// pre-import step on them and reads the file once more, those two timed in
-// alternating order (see PAIRED_RUNS): the step meets freshly read tables,
-// as it does when a user imports a file.
+// the host design tool, each on its own and both at once as the pre-import
+// step does, beside reading the same file, for 10^3, 10^4 and 10^5 lines.
+// Each turn reads the file into fresh tables, then runs the step on them and
+// reads the file once more, those two timed in alternating order (see
+// PAIRED_RUNS): the step meets freshly read tables, as it does when a user
+// imports a file.
 #include "import_data.h"
 #include "jaxmoor/zano_functions_jx.h"
 #include "lutram_import_info.h"
@@ -83,9 +84,10 @@ private:
     std::string m_path;
 };
 
-// The pre-import step (the LUTRAM cache, then the logic clock groups) beside
-// reading the same file, which the step must not exceed by much.
-void bm_build_import_caches(benchmark::State& state)
+// A pre-import step beside reading the same file, which the step must not
+// exceed by much.
+template <typename STEP>
+void time_beside_read(benchmark::State& state, STEP&& step)
 {
     const EXPORT_FILE file(state.range(0));
     PAIRED_RUNS runs;
@@ -96,9 +98,8 @@ void bm_build_import_caches(benchmark::State& state)
         state.ResumeTiming();
         runs.run(
             state,
-            [&data] {
-                ZANO_IMPORT_FUNCTIONS_JX::build_lutram_cache(&data);
-                ZANO_IMPORT_FUNCTIONS_JX::build_logic_clock_cache(&data);
+            [&data, &step] {
+                step(data);
                 benchmark::DoNotOptimize(ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups.size());
             },
             [&file] {
@@ -108,9 +109,30 @@ void bm_build_import_caches(benchmark::State& state)
     }
     runs.report(state, "build", "read");
 }
+
+// The LUTRAM cache, then the logic clock groups, each on its own.
+void bm_build_import_caches(benchmark::State& state)
+{
+    time_beside_read(state, [](const IMPORT_DATA& data) {
+        ZANO_IMPORT_FUNCTIONS_JX::build_lutram_cache(&data);
+        ZANO_IMPORT_FUNCTIONS_JX::build_logic_clock_cache(&data);
+    });
+}
+
+// Both caches at once, as the Jaxmoor manager's pre-import step builds them.
+void bm_prepare_import_caches(benchmark::State& state)
+{
+    time_beside_read(state, [](const IMPORT_DATA& data) { ZANO_IMPORT_FUNCTIONS_JX::build_import_caches(&data); });
+}
 } // namespace
 
 BENCHMARK(bm_build_import_caches)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(21);
+BENCHMARK(bm_prepare_import_caches)
     ->RangeMultiplier(10)
     ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)

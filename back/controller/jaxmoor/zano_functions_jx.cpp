@@ -62,19 +62,20 @@ bool visit_key_values(const IMPORT_DATA* data,
     return found;
 }
 
-// A line's values for routing_energy_of_line, read in place and parsed when
-// asked for.
+// The first values of a line for routing_energy_of_line, read in place and
+// parsed when asked for.
 class ROUTING_VIEWS
 {
 public:
-    explicit ROUTING_VIEWS(const IMPORT_DATA::KEY_VIEWS& values) : m_values(values) {}
-    std::size_t size() const { return m_values.size(); }
+    ROUTING_VIEWS(const IMPORT_DATA::KEY_VIEWS& values, std::size_t size) : m_values(values), m_size(size) {}
+    std::size_t size() const { return m_size; }
     bool holds(std::size_t index) const { return m_values[index].has_value(); }
     double read_double(std::size_t index) const { return ZANO_IMPORT_FUNCTIONS_JX::parse_double(*m_values[index]); }
     int64_t read_long64(std::size_t index) const { return ZANO_IMPORT_FUNCTIONS_JX::parse_long64(*m_values[index]); }
 
 private:
     const IMPORT_DATA::KEY_VIEWS& m_values;
+    std::size_t m_size;
 };
 } // namespace
 
@@ -317,8 +318,13 @@ void collect_routing_energy_per_line(const IMPORT_DATA* data,
     const std::vector<std::string> keys = routing_energy_keys(output_names);
     for (const std::string& block_name : block_names)
         data->visit_key_views(block_name, keys, [&energies](const IMPORT_DATA::KEY_VIEWS& values) {
-            energies.push_back(routing_energy_of_line(ROUTING_VIEWS(values)));
+            energies.push_back(routing_energy_of_views(values, values.size()));
         });
+}
+
+double routing_energy_of_views(const IMPORT_DATA::KEY_VIEWS& values, std::size_t key_count)
+{
+    return routing_energy_of_line(ROUTING_VIEWS(values, key_count));
 }
 
 void report_unsupported_import_blocks(const IMPORT_DATA* data,

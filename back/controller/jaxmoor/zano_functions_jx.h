@@ -179,6 +179,11 @@ double routing_energy_of_line(const LINE& line)
     return toggle_rate == 0.0 ? 0.0 : routing_value / 1000.0 / toggle_rate;
 }
 
+// The routing energy of a line from its values of the keys of
+// routing_energy_keys, which are the first key_count values (the rest are
+// not read), parsed as routing_energy_of_line reads them.
+double routing_energy_of_views(const IMPORT_DATA::KEY_VIEWS& values, std::size_t key_count);
+
 // Worksheet name -> the block types that a family does not import.
 typedef std::map<std::string, std::vector<std::string>> UNSUPPORTED_IMPORT_BLOCKS;
 
@@ -281,6 +286,11 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
 // Empties lutram_import_infos and fills it from the "lutram",
 // "full_lutram_alm" and "la_le_register" lines.
 void build_lutram_cache(const IMPORT_DATA* data);
+// build_lutram_cache, then build_logic_clock_cache, with the same caches and
+// the same failures (the caches as far as they got), the register lines
+// walked once for both: the pre-import step of files laid out as the
+// Jaxmoor ones.
+void build_import_caches(const IMPORT_DATA* data);
 // Appends every "lutram" line's "COUNT" and "we#SP" to the record of its
 // clock toggle rate.
 void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos);

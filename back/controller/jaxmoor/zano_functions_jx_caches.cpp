@@ -6,145 +6,61 @@
 #include "zan_exception.h"
 
 #include <algorithm>
-#include <iterator>
+#include <exception>
 #include <map>
 #include <string_view>
 
 namespace
 {
+using namespace ZANO_IMPORT_FUNCTIONS_JX;
 using JX_KEYS = JX_LOGIC_ZANO_IMPORT_CONSTANTS;
+// A value of a line, read in place; none where the line lacks the key.
+using VALUE_VIEW = IMPORT_DATA::KEY_VIEWS::value_type;
 
 const std::string s_lutram_block = "lutram";
 const std::string s_full_lutram_alm_block = "full_lutram_alm";
 const std::string s_clock_rate_key = "clock_rate";
-const std::string s_write_enable_key = "we#SP";
-
-// The keys of a LUTRAM line's four clock toggle rates.
-const std::string s_lutram_clock_keys[] = {"clkmx[0]#toggle_rate", "clkmx[1]#toggle_rate", "lsima#toggle_rate",
-                                           "lsimd#toggle_rate"};
+// The four clock toggle rates of a LUTRAM line, then its count and write
+// enable.
+const std::vector<std::string> s_lutram_keys = {"clkmx[0]#toggle_rate", "clkmx[1]#toggle_rate", "lsima#toggle_rate",
+                                                "lsimd#toggle_rate",    JX_KEYS::count_key,     "we#SP"};
+const std::vector<std::string> s_lutram_clock_keys(s_lutram_keys.begin(), s_lutram_keys.begin() + 4);
+// A LUTRAM logic cell line's clock rate, toggle rate and count.
+const std::vector<std::string> s_lutram_alm_keys = {s_clock_rate_key, "toggle_rate", JX_KEYS::count_key};
 
 // At most this many logic cells serve one LUTRAM; the rest passes on.
 constexpr int64_t s_max_alms_per_lutram = 10;
 // The width of a LUTRAM that has all the logic cells it can use.
 constexpr int64_t s_full_lutram_width = 20;
 
-// The values of some keys in every line of a block, copied in one walk over
-// its lines, each key's values together, so that reading them key by key
-// does not go over the whole text again for each key. They are parsed key by
-// key over all lines when asked for, so that a value that does not parse
-// fails where reading the block key by key would.
-class BLOCK_VALUES
+// One key's values over the lines of a block, parsed as the block is walked:
+// 0 where a line lacks the key. The first value that does not parse is kept,
+// so that check() fails with its text where reading the block key by key
+// would.
+template <typename NUMBER, bool (*try_parse)(std::string_view, NUMBER&), NUMBER (*parse)(std::string_view)>
+struct PARSED_COLUMN
 {
-public:
-    BLOCK_VALUES(const IMPORT_DATA* data, const std::string& block_name, const std::vector<std::string>& keys)
-        : m_columns(keys.size())
-    {
-        ZAN_ASSERT(data != nullptr);
-        data->visit_key_views(block_name, keys, [this](const IMPORT_DATA::KEY_VIEWS& values) {
-            for (std::size_t key = 0; key < values.size(); ++key)
-            {
-                COLUMN& column = m_columns[key];
-                column.text.append(values[key].value_or(std::string_view()));
-                column.ends.push_back(column.text.size());
-                column.held.push_back(values[key].has_value());
-            }
-            ++m_size;
-        });
-    }
+    std::vector<NUMBER> values;
+    // Some line holds the key.
+    bool found = false;
+    VALUE_VIEW bad;
 
-    std::size_t size() const { return m_size; }
-    bool holds(std::size_t line, std::size_t key) const { return m_columns[key].held[line]; }
-    // The value of the key in the line; empty where the line lacks the key.
-    std::string_view text(std::size_t line, std::size_t key) const
+    void add(const VALUE_VIEW& text)
     {
-        const COLUMN& column = m_columns[key];
-        const std::size_t begin = line == 0 ? 0 : column.ends[line - 1];
-        return std::string_view(column.text).substr(begin, column.ends[line] - begin);
+        NUMBER value = 0;
+        found = found || text.has_value();
+        if (text && !try_parse(*text, value) && !bad)
+            bad = text;
+        values.push_back(value);
     }
-    // The key's value in every line, 0 where a line lacks it; true when some
-    // line holds it.
-    template <typename NUMBER>
-    bool numbers(std::size_t key, NUMBER (*parse)(std::string_view), std::vector<NUMBER>& numbers) const
+    void check() const
     {
-        bool found = false;
-        numbers.clear();
-        numbers.reserve(size());
-        for (std::size_t line = 0; line < size(); ++line)
-        {
-            found = found || holds(line, key);
-            numbers.push_back(holds(line, key) ? parse(text(line, key)) : NUMBER(0));
-        }
-        return found;
+        if (bad)
+            parse(*bad);
     }
-    bool longs(std::size_t key, std::vector<int64_t>& numbers) const
-    {
-        return this->numbers(key, ZANO_IMPORT_FUNCTIONS_JX::parse_long64, numbers);
-    }
-    bool doubles(std::size_t key, std::vector<double>& numbers) const
-    {
-        return this->numbers(key, ZANO_IMPORT_FUNCTIONS_JX::parse_double, numbers);
-    }
-
-private:
-    // The values of one key, one after the other, each line's ending at its
-    // end (an empty value where the line lacks the key, as held tells).
-    struct COLUMN
-    {
-        std::string text;
-        std::vector<std::size_t> ends;
-        std::vector<bool> held;
-    };
-    std::vector<COLUMN> m_columns;
-    std::size_t m_size = 0;
 };
-
-// The keys a logic block's lines are read by: the count, the line's own clock
-// rate, and the keys of the routing energy of the two register outputs (whose
-// toggle and clock rates are those of the outputs).
-enum LOGIC_KEY : std::size_t
-{
-    COUNT_KEY,
-    LINE_CLOCK_RATE_KEY,
-    ROUTING_KEYS, // the keys of routing_energy_keys follow from here
-    LINE_TOGGLE_RATE_KEY = ROUTING_KEYS + 2,
-    NREGOUT0_TOGGLE_RATE_KEY,
-    NREGOUT0_CLOCK_RATE_KEY,
-    NREGOUT1_TOGGLE_RATE_KEY,
-    NREGOUT1_CLOCK_RATE_KEY,
-};
-
-const std::vector<std::string>& logic_keys()
-{
-    static const std::vector<std::string> s_keys = [] {
-        std::vector<std::string> keys = {JX_KEYS::count_key, s_clock_rate_key};
-        for (const std::string& key :
-             ZANO_IMPORT_FUNCTIONS_JX::routing_energy_keys({JX_KEYS::nregout0_name, JX_KEYS::nregout1_name}))
-            keys.push_back(key);
-        return keys;
-    }();
-    return s_keys;
-}
-
-// A logic line's values for routing_energy_of_line.
-class ROUTING_LINE
-{
-public:
-    ROUTING_LINE(const BLOCK_VALUES& values, std::size_t line) : m_values(values), m_line(line) {}
-    std::size_t size() const { return logic_keys().size() - ROUTING_KEYS; }
-    bool holds(std::size_t index) const { return m_values.holds(m_line, ROUTING_KEYS + index); }
-    double read_double(std::size_t index) const
-    {
-        return ZANO_IMPORT_FUNCTIONS_JX::parse_double(m_values.text(m_line, ROUTING_KEYS + index));
-    }
-    int64_t read_long64(std::size_t index) const
-    {
-        return ZANO_IMPORT_FUNCTIONS_JX::parse_long64(m_values.text(m_line, ROUTING_KEYS + index));
-    }
-
-private:
-    const BLOCK_VALUES& m_values;
-    std::size_t m_line;
-};
+using LONG_COLUMN = PARSED_COLUMN<int64_t, try_parse_long64, parse_long64>;
+using DOUBLE_COLUMN = PARSED_COLUMN<double, try_parse_double, parse_double>;
 
 // A toggle rate over its clock rate; 0 without a clock rate.
 double toggle_ratio(double toggle_rate, int64_t clock_rate)
@@ -152,131 +68,172 @@ double toggle_ratio(double toggle_rate, int64_t clock_rate)
     return clock_rate == 0 ? 0.0 : toggle_rate / static_cast<double>(clock_rate);
 }
 
-// The lines of a block: count, clock rate and toggle rate, in file order.
-struct RATE_LINES
+// The keys a logic line is read by: those of routing_energy_of_line first,
+// then the count and the line's own clock rate.
+enum LOGIC_KEY : std::size_t
 {
-    std::vector<int64_t> counts;
-    std::vector<int64_t> clock_rates;
-    std::vector<double> toggle_rates;
+    TOGGLE_RATE_KEY = 2,
+    NREGOUT0_TOGGLE_RATE_KEY,
+    NREGOUT0_CLOCK_RATE_KEY,
+    NREGOUT1_TOGGLE_RATE_KEY,
+    NREGOUT1_CLOCK_RATE_KEY,
+    COUNT_KEY,
+    CLOCK_RATE_KEY,
 };
 
-// A logic block's counts with the clock and toggle rates of its first
-// register output (or of the busier of its two, when asked), or, when no line
-// names the first output, of the line itself. The values are asked for key by
-// key over all lines, counts first.
-RATE_LINES read_rate_lines(const BLOCK_VALUES& values, bool use_busier_output)
+const std::vector<std::string>& logic_keys()
 {
-    RATE_LINES lines;
-    values.longs(COUNT_KEY, lines.counts);
-    const bool has_clock = values.longs(NREGOUT0_CLOCK_RATE_KEY, lines.clock_rates);
-    const bool has_toggle = values.doubles(NREGOUT0_TOGGLE_RATE_KEY, lines.toggle_rates);
-    if (has_clock || has_toggle)
+    static const std::vector<std::string> s_keys = [] {
+        std::vector<std::string> keys = routing_energy_keys({JX_KEYS::nregout0_name, JX_KEYS::nregout1_name});
+        keys.insert(keys.end(), {JX_KEYS::count_key, s_clock_rate_key});
+        return keys;
+    }();
+    return s_keys;
+}
+
+// The clock and toggle rates of each line of a logic block at one register
+// output, or the line's own.
+struct RATE_COLUMNS
+{
+    LONG_COLUMN clock_rates;
+    DOUBLE_COLUMN toggle_rates;
+
+    void add(const VALUE_VIEW& clock_rate, const VALUE_VIEW& toggle_rate)
     {
-        if (!use_busier_output)
-            return lines;
-        std::vector<int64_t> clock_rates1;
-        std::vector<double> toggle_rates1;
-        values.longs(NREGOUT1_CLOCK_RATE_KEY, clock_rates1);
-        values.doubles(NREGOUT1_TOGGLE_RATE_KEY, toggle_rates1);
-        for (std::size_t i = 0; i < lines.counts.size(); ++i)
+        clock_rates.add(clock_rate);
+        toggle_rates.add(toggle_rate);
+    }
+    void check() const
+    {
+        clock_rates.check();
+        toggle_rates.check();
+    }
+    double ratio(std::size_t line) const { return toggle_ratio(toggle_rates.values[line], clock_rates.values[line]); }
+};
+
+// The lines of a logic block, read in one walk: the count and the rates of
+// the two register outputs and of the line itself, and when asked each
+// line's routing energy.
+struct LOGIC_BLOCK
+{
+    LONG_COLUMN counts;
+    RATE_COLUMNS nregout0;
+    RATE_COLUMNS nregout1;
+    RATE_COLUMNS own;
+    std::vector<double> routing_energies;
+    // The failure of the first line whose routing energy fails; no energy is
+    // worked out after it.
+    std::exception_ptr routing_failure;
+};
+
+LOGIC_BLOCK read_logic_block(const IMPORT_DATA* data, const std::string& block_name, bool with_routing)
+{
+    ZAN_ASSERT(data != nullptr);
+    LOGIC_BLOCK block;
+    data->visit_key_views(block_name, logic_keys(), [&](const IMPORT_DATA::KEY_VIEWS& values) {
+        block.counts.add(values[COUNT_KEY]);
+        block.nregout0.add(values[NREGOUT0_CLOCK_RATE_KEY], values[NREGOUT0_TOGGLE_RATE_KEY]);
+        block.nregout1.add(values[NREGOUT1_CLOCK_RATE_KEY], values[NREGOUT1_TOGGLE_RATE_KEY]);
+        block.own.add(values[CLOCK_RATE_KEY], values[TOGGLE_RATE_KEY]);
+        if (!with_routing || block.routing_failure)
+            return;
+        try
         {
-            if (toggle_ratio(toggle_rates1[i], clock_rates1[i]) >
-                toggle_ratio(lines.toggle_rates[i], lines.clock_rates[i]))
+            block.routing_energies.push_back(routing_energy_of_views(values, COUNT_KEY));
+        }
+        catch (const ZAN_EXCEPTION&)
+        {
+            block.routing_failure = std::current_exception();
+        }
+    });
+    return block;
+}
+
+// The rates each line of a logic block is grouped by: those of its first
+// register output (or of the busier of its two, when asked), or, when no line
+// names the first output, the line's own. Fails as reading the block key by
+// key would: counts first, then the rates in that order.
+const RATE_COLUMNS& chosen_rates(LOGIC_BLOCK& block, bool use_busier_output)
+{
+    block.counts.check();
+    RATE_COLUMNS& rates = block.nregout0;
+    rates.check();
+    if (!rates.clock_rates.found && !rates.toggle_rates.found)
+    {
+        block.own.check();
+        return block.own;
+    }
+    if (use_busier_output)
+    {
+        block.nregout1.check();
+        for (std::size_t i = 0; i < block.counts.values.size(); ++i)
+        {
+            if (block.nregout1.ratio(i) > rates.ratio(i))
             {
-                lines.clock_rates[i] = clock_rates1[i];
-                lines.toggle_rates[i] = toggle_rates1[i];
+                rates.clock_rates.values[i] = block.nregout1.clock_rates.values[i];
+                rates.toggle_rates.values[i] = block.nregout1.toggle_rates.values[i];
             }
         }
     }
-    else if (!lines.counts.empty())
-    {
-        values.longs(LINE_CLOCK_RATE_KEY, lines.clock_rates);
-        values.doubles(LINE_TOGGLE_RATE_KEY, lines.toggle_rates);
-    }
-    return lines;
+    return rates;
 }
 
-// The largest of the four clock toggle rates of each LUTRAM line (the first
-// keys of the values), appended; a line without one of them fails with
+// The largest of a LUTRAM line's four clock toggle rates (its first values)
+// and 0; a line without one of them fails with
 // "tr_iters[i] != line_hash.end()".
-void append_lutram_clock_toggle_rates(const BLOCK_VALUES& values, std::vector<int64_t>& rates)
+int64_t lutram_clock_toggle_rate(const IMPORT_DATA::KEY_VIEWS& values)
 {
-    for (std::size_t line = 0; line < values.size(); ++line)
+    int64_t largest = 0;
+    for (std::size_t key = 0; key < s_lutram_clock_keys.size(); ++key)
     {
-        int64_t largest = 0;
-        for (std::size_t key = 0; key < std::size(s_lutram_clock_keys); ++key)
-        {
-            ZAN_ASSERT_MSG(values.holds(line, key), "tr_iters[i] != line_hash.end()");
-            largest = std::max(largest, ZANO_IMPORT_FUNCTIONS_JX::parse_long64(values.text(line, key)));
-        }
-        rates.push_back(largest);
+        ZAN_ASSERT_MSG(values[key].has_value(), "tr_iters[i] != line_hash.end()");
+        largest = std::max(largest, parse_long64(*values[key]));
     }
+    return largest;
 }
 
 // The LUTRAM record of a clock rate: the one keyed by its toggle rate, twice
 // the clock rate; null when no LUTRAM runs on that clock.
 LUTRAM_IMPORT_INFO* find_lutram_info(LUTRAM_IMPORT_INFOS& infos, int64_t clock_rate)
 {
-    const auto found = infos.find(ZANO_IMPORT_FUNCTIONS_JX::multiply_counts(2, clock_rate));
+    const auto found = infos.find(multiply_counts(2, clock_rate));
     return found == infos.end() ? nullptr : &found->second;
 }
 
 void add_to_sum(std::map<int64_t, int64_t>& sums, int64_t key, int64_t count)
 {
     int64_t& sum = sums[key];
-    sum = ZANO_IMPORT_FUNCTIONS_JX::add_counts(sum, count);
-}
-} // namespace
-
-namespace ZANO_IMPORT_FUNCTIONS_JX
-{
-LOGIC_CLOCK_GROUPS full_alm_groups;
-LOGIC_CLOCK_GROUPS la_le_register_groups;
-
-void build_logic_clock_cache(const IMPORT_DATA* data)
-{
-    full_alm_groups.clear();
-    la_le_register_groups.clear();
-    fill_logic_clock_groups(data, full_alm_groups, JX_KEYS::full_alm_block_name, 2, false);
-    fill_logic_clock_groups(data, la_le_register_groups, JX_KEYS::la_le_register_block_name, 1, true);
+    sum = add_counts(sum, count);
 }
 
-void fill_logic_clock_groups(const IMPORT_DATA* data,
-                             LOGIC_CLOCK_GROUPS& table,
-                             const std::string& block_name,
-                             int64_t multiplier,
-                             bool take_off_lutram_registers)
+// fill_logic_clock_groups on the lines of a block already read.
+void add_logic_groups(LOGIC_BLOCK& block, LOGIC_CLOCK_GROUPS& table, int64_t multiplier, bool take_off_lutram_registers)
 {
-    ZAN_ASSERT(data != nullptr);
-    const BLOCK_VALUES values(data, block_name, logic_keys());
-    const RATE_LINES lines = read_rate_lines(values, true);
-    // Each line's routing energy is asked for after all rates, as the rates'
-    // failures come first.
-    std::vector<double> routing_energies;
-    routing_energies.reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        routing_energies.push_back(routing_energy_of_line(ROUTING_LINE(values, i)));
+    const RATE_COLUMNS& rates = chosen_rates(block, true);
+    // The routing energies' failures come after those of the rates.
+    if (block.routing_failure)
+        std::rethrow_exception(block.routing_failure);
+    const std::vector<int64_t>& clock_rates = rates.clock_rates.values;
+    const std::vector<double>& toggle_rates = rates.toggle_rates.values;
 
     // Each group is found by its name once; lines mostly share a few groups.
     std::map<std::pair<int64_t, int64_t>, std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*> groups;
-    for (std::size_t i = 0; i < lines.counts.size(); ++i)
+    for (std::size_t i = 0; i < clock_rates.size(); ++i)
     {
-        const int64_t clock_rate = lines.clock_rates[i];
-        const int64_t toggle_rate = truncate_to_int64(lines.toggle_rates[i]);
-        int64_t count = multiply_counts(multiplier, lines.counts[i]);
+        const int64_t clock_rate = clock_rates[i];
+        const int64_t toggle_rate = truncate_to_int64(toggle_rates[i]);
+        int64_t count = multiply_counts(multiplier, block.counts.values[i]);
 
-        if (take_off_lutram_registers)
+        LUTRAM_IMPORT_INFO* info =
+            take_off_lutram_registers ? find_lutram_info(lutram_import_infos, clock_rate) : nullptr;
+        if (info != nullptr)
         {
-            LUTRAM_IMPORT_INFO* info = find_lutram_info(lutram_import_infos, clock_rate);
-            if (info != nullptr)
+            const auto left = info->lutram_ff_sum_by_toggle_rate.find(toggle_rate);
+            if (left != info->lutram_ff_sum_by_toggle_rate.end())
             {
-                const auto left = info->lutram_ff_sum_by_toggle_rate.find(toggle_rate);
-                if (left != info->lutram_ff_sum_by_toggle_rate.end())
-                {
-                    const int64_t taken = std::min(count, left->second);
-                    left->second = subtract_counts(left->second, taken);
-                    count = subtract_counts(count, taken);
-                }
+                const int64_t taken = std::min(count, left->second);
+                left->second = subtract_counts(left->second, taken);
+                count = subtract_counts(count, taken);
             }
         }
 
@@ -289,84 +246,49 @@ void fill_logic_clock_groups(const IMPORT_DATA* data,
         std::vector<LOGIC_LINE_COUNT_AND_ENERGY>*& group = groups[{clock_rate, integer_percentage}];
         if (group == nullptr)
             group = &table["freq" + std::to_string(clock_rate) + "perc" + std::to_string(integer_percentage)];
-        group->emplace_back(count, routing_energies[i]);
+        group->emplace_back(count, block.routing_energies[i]);
     }
 }
 
-void build_lutram_cache(const IMPORT_DATA* data)
-{
-    lutram_import_infos.clear();
-    collect_lutram_lines(data, lutram_import_infos);
-    collect_lutram_alm_and_ff_info(data, lutram_import_infos);
-    derive_lutram_info(data, lutram_import_infos);
-}
-
-void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
+// collect_lutram_alm_and_ff_info with the register lines already read; the
+// first register output's rates are left as they were read.
+void add_alm_and_ff_info(const IMPORT_DATA* data, LOGIC_BLOCK& registers, LUTRAM_IMPORT_INFOS& infos)
 {
     ZAN_ASSERT(data != nullptr);
-    // The toggle rates of all lines first, then the counts, then the write
-    // enables.
-    std::vector<std::string> line_keys(std::begin(s_lutram_clock_keys), std::end(s_lutram_clock_keys));
-    line_keys.insert(line_keys.end(), {JX_KEYS::count_key, s_write_enable_key});
-    const BLOCK_VALUES values(data, s_lutram_block, line_keys);
-    std::vector<int64_t> keys;
-    std::vector<int64_t> counts;
-    std::vector<int64_t> write_enables;
-    append_lutram_clock_toggle_rates(values, keys);
-    values.longs(std::size(s_lutram_clock_keys), counts);
-    values.longs(std::size(s_lutram_clock_keys) + 1, write_enables);
-    for (std::size_t i = 0; i < keys.size(); ++i)
+    // The logic cells of the LUTRAMs, at their own clock and toggle rates,
+    // read in that order before the counts.
+    RATE_COLUMNS alm_rates;
+    LONG_COLUMN alm_counts;
+    data->visit_key_views(s_full_lutram_alm_block, s_lutram_alm_keys, [&](const IMPORT_DATA::KEY_VIEWS& values) {
+        alm_rates.add(values[0], values[1]);
+        alm_counts.add(values[2]);
+    });
+    alm_rates.check();
+    alm_counts.check();
+    for (std::size_t i = 0; i < alm_counts.values.size(); ++i)
     {
-        LUTRAM_IMPORT_INFO& info = infos[keys[i]];
-        info.lutram_counts.push_back(counts[i]);
-        info.lutram_we_percentages.push_back(write_enables[i]);
-    }
-}
-
-void collect_lutram_clock_toggle_rates(const IMPORT_DATA* data,
-                                       const std::vector<std::string>& block_names,
-                                       std::vector<int64_t>& rates)
-{
-    ZAN_ASSERT(data != nullptr);
-    const std::vector<std::string> keys(std::begin(s_lutram_clock_keys), std::end(s_lutram_clock_keys));
-    for (const std::string& block_name : block_names)
-        append_lutram_clock_toggle_rates(BLOCK_VALUES(data, block_name, keys), rates);
-}
-
-void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
-{
-    ZAN_ASSERT(data != nullptr);
-
-    // The logic cells of the LUTRAMs, at their own clock and toggle rates.
-    const BLOCK_VALUES alm_values(data, s_full_lutram_alm_block, {s_clock_rate_key, "toggle_rate", JX_KEYS::count_key});
-    std::vector<int64_t> alm_counts;
-    std::vector<int64_t> alm_clock_rates;
-    std::vector<double> alm_toggle_rates;
-    alm_values.longs(0, alm_clock_rates);
-    alm_values.doubles(1, alm_toggle_rates);
-    alm_values.longs(2, alm_counts);
-    for (std::size_t i = 0; i < alm_counts.size(); ++i)
-    {
-        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, alm_clock_rates[i]);
+        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, alm_rates.clock_rates.values[i]);
         if (info == nullptr)
             continue;
-        info->alm_counts.push_back(alm_counts[i]);
-        info->alm_toggle_rates.push_back(alm_toggle_rates[i]);
-        info->alm_tr_percentages.push_back(toggle_ratio(alm_toggle_rates[i], alm_clock_rates[i]));
-        add_to_sum(info->alm_sum_by_toggle_rate, truncate_to_int64(alm_toggle_rates[i]), alm_counts[i]);
+        const double toggle_rate = alm_rates.toggle_rates.values[i];
+        const int64_t count = alm_counts.values[i];
+        info->alm_counts.push_back(count);
+        info->alm_toggle_rates.push_back(toggle_rate);
+        info->alm_tr_percentages.push_back(alm_rates.ratio(i));
+        add_to_sum(info->alm_sum_by_toggle_rate, truncate_to_int64(toggle_rate), count);
     }
 
     // The registers, by their first register output.
-    const RATE_LINES registers =
-        read_rate_lines(BLOCK_VALUES(data, JX_KEYS::la_le_register_block_name, logic_keys()), false);
-    for (std::size_t i = 0; i < registers.counts.size(); ++i)
+    const RATE_COLUMNS& rates = chosen_rates(registers, false);
+    for (std::size_t i = 0; i < registers.counts.values.size(); ++i)
     {
-        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, registers.clock_rates[i]);
+        LUTRAM_IMPORT_INFO* info = find_lutram_info(infos, rates.clock_rates.values[i]);
         if (info == nullptr)
             continue;
-        info->ff_counts.push_back(registers.counts[i]);
-        info->ff_tr_percentages.push_back(toggle_ratio(registers.toggle_rates[i], registers.clock_rates[i]));
-        add_to_sum(info->ff_sum_by_toggle_rate, truncate_to_int64(registers.toggle_rates[i]), registers.counts[i]);
+        const int64_t count = registers.counts.values[i];
+        info->ff_counts.push_back(count);
+        info->ff_tr_percentages.push_back(rates.ratio(i));
+        add_to_sum(info->ff_sum_by_toggle_rate, truncate_to_int64(rates.toggle_rates.values[i]), count);
     }
 
     // Each ALM line's share of the registers of its toggle rate.
@@ -390,6 +312,93 @@ void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS
                 divide_counts(multiply_counts(info.alm_counts[j], ff_sum->second), alm_sum->second)));
         }
     }
+}
+} // namespace
+
+namespace ZANO_IMPORT_FUNCTIONS_JX
+{
+LOGIC_CLOCK_GROUPS full_alm_groups;
+LOGIC_CLOCK_GROUPS la_le_register_groups;
+
+void build_logic_clock_cache(const IMPORT_DATA* data)
+{
+    full_alm_groups.clear();
+    la_le_register_groups.clear();
+    fill_logic_clock_groups(data, full_alm_groups, JX_KEYS::full_alm_block_name, 2, false);
+    fill_logic_clock_groups(data, la_le_register_groups, JX_KEYS::la_le_register_block_name, 1, true);
+}
+
+void fill_logic_clock_groups(const IMPORT_DATA* data,
+                             LOGIC_CLOCK_GROUPS& table,
+                             const std::string& block_name,
+                             int64_t multiplier,
+                             bool take_off_lutram_registers)
+{
+    LOGIC_BLOCK block = read_logic_block(data, block_name, true);
+    add_logic_groups(block, table, multiplier, take_off_lutram_registers);
+}
+
+void build_lutram_cache(const IMPORT_DATA* data)
+{
+    lutram_import_infos.clear();
+    collect_lutram_lines(data, lutram_import_infos);
+    collect_lutram_alm_and_ff_info(data, lutram_import_infos);
+    derive_lutram_info(data, lutram_import_infos);
+}
+
+void build_import_caches(const IMPORT_DATA* data)
+{
+    lutram_import_infos.clear();
+    // The register lines feed both caches: they are walked once, their
+    // routing energies with them.
+    LOGIC_BLOCK registers = read_logic_block(data, JX_KEYS::la_le_register_block_name, true);
+    collect_lutram_lines(data, lutram_import_infos);
+    add_alm_and_ff_info(data, registers, lutram_import_infos);
+    derive_lutram_info(data, lutram_import_infos);
+    full_alm_groups.clear();
+    la_le_register_groups.clear();
+    fill_logic_clock_groups(data, full_alm_groups, JX_KEYS::full_alm_block_name, 2, false);
+    add_logic_groups(registers, la_le_register_groups, 1, true);
+}
+
+void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
+{
+    ZAN_ASSERT(data != nullptr);
+    // The toggle rates of all lines first (a line without one fails at once),
+    // then the counts, then the write enables.
+    std::vector<int64_t> keys;
+    LONG_COLUMN counts;
+    LONG_COLUMN write_enables;
+    data->visit_key_views(s_lutram_block, s_lutram_keys, [&](const IMPORT_DATA::KEY_VIEWS& values) {
+        keys.push_back(lutram_clock_toggle_rate(values));
+        counts.add(values[s_lutram_clock_keys.size()]);
+        write_enables.add(values[s_lutram_clock_keys.size() + 1]);
+    });
+    counts.check();
+    write_enables.check();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+    {
+        LUTRAM_IMPORT_INFO& info = infos[keys[i]];
+        info.lutram_counts.push_back(counts.values[i]);
+        info.lutram_we_percentages.push_back(write_enables.values[i]);
+    }
+}
+
+void collect_lutram_clock_toggle_rates(const IMPORT_DATA* data,
+                                       const std::vector<std::string>& block_names,
+                                       std::vector<int64_t>& rates)
+{
+    ZAN_ASSERT(data != nullptr);
+    for (const std::string& block_name : block_names)
+        data->visit_key_views(block_name, s_lutram_clock_keys, [&rates](const IMPORT_DATA::KEY_VIEWS& values) {
+            rates.push_back(lutram_clock_toggle_rate(values));
+        });
+}
+
+void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
+{
+    LOGIC_BLOCK registers = read_logic_block(data, JX_KEYS::la_le_register_block_name, false);
+    add_alm_and_ff_info(data, registers, infos);
 }
 
 void derive_lutram_info(const IMPORT_DATA*, LUTRAM_IMPORT_INFOS& infos)

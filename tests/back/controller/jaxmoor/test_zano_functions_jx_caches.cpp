@@ -211,6 +211,9 @@ TEST_F(JxImportCaches, FirstFailureInReadingOrder)
         {"older routing name",
          {{{"COUNT", "1"}, {"toggle_rate", "2"}, {"average_value0", "a0"}}},
          "Error converting value \"a0\" to DOUBLE"},
+        {"every routing value before the groups",
+         {{{"COUNT", "1"}, {"clock_rate", "100"}, {"toggle_rate", "-50"}, {"routing", "1"}}, {{"COUNT", "1"}}},
+         "routing_iter != line_hash.end()"},
     };
     for (const auto& c : cases)
     {
@@ -232,10 +235,45 @@ TEST_F(JxImportCaches, FirstFailureInReadingOrder)
     IMPORT_DATA counts;
     add_block_lines(counts, "lutram", {lutram_line("1", "200", "w0"), bad_count});
     expect_failure([&] { build_lutram_cache(&counts); }, "Error converting value \"n0\" to LONG64");
+
+    // LUTRAM logic cells: all clock rates, then all toggle rates, then the
+    // counts.
+    const struct
+    {
+        std::vector<IMPORT_LINE_TEXT> lines;
+        std::string message;
+    } alm_cases[] = {
+        {{alm_line("n0", "100", "20"), alm_line("1", "100", "t1")}, "Error converting value \"t1\" to DOUBLE"},
+        {{alm_line("1", "100", "t0"), alm_line("1", "c1", "20")}, "Error converting value \"c1\" to LONG64"},
+    };
+    for (const auto& c : alm_cases)
+    {
+        IMPORT_DATA alms;
+        add_block_lines(alms, "full_lutram_alm", c.lines);
+        LUTRAM_IMPORT_INFOS infos;
+        infos[200].lutram_counts = {1};
+        expect_failure([&] { collect_lutram_alm_and_ff_info(&alms, infos); }, c.message);
+    }
 }
 
-// The register lines are read once for both caches; a file changed in
-// between is read anew.
+// The LUTRAM cache reads the registers by their first output only: neither a
+// second output that does not parse nor a missing routing value stops it,
+// while both stop the register groups.
+TEST_F(JxImportCaches, LutramCacheReadsRegistersByTheirFirstOutput)
+{
+    IMPORT_LINE_TEXT line = logic_line("7", "100", "10", "1");
+    line["NREGOUT1#toggle_rate"] = "t1";
+    line.erase("routing");
+    IMPORT_DATA data;
+    add_block_lines(data, "lutram", {lutram_line("1", "200", "0")});
+    add_block_lines(data, "la_le_register", {line});
+    build_lutram_cache(&data);
+    EXPECT_EQ(lutram_import_infos.at(200).ff_counts, (std::vector<int64_t>{7}));
+    expect_failure([&] { build_logic_clock_cache(&data); }, "Error converting value \"t1\" to DOUBLE");
+}
+
+// Each cache reads the register lines as the file holds them when it is
+// built: a file changed in between is read anew.
 TEST_F(JxImportCaches, RegistersOfAChangedFileAreReadAnew)
 {
     IMPORT_DATA data;
@@ -303,20 +341,7 @@ TEST_F(JxImportCaches, CachesOfAFileDoNotDependOnTheFileBefore)
     // The caches with every member of the LUTRAM records; failed when a
     // cache failed.
     typedef std::tuple<LOGIC_CLOCK_GROUPS, LOGIC_CLOCK_GROUPS, std::vector<std::string>, bool> CACHES;
-    const auto build = [](const IMPORT_DATA& data) {
-        // Each cache is built also where the other fails.
-        bool failed = false;
-        for (void (*build_cache)(const IMPORT_DATA*) : {build_lutram_cache, build_logic_clock_cache})
-        {
-            try
-            {
-                build_cache(&data);
-            }
-            catch (const ZAN_EXCEPTION&)
-            {
-                failed = true;
-            }
-        }
+    const auto caches = [](bool failed) {
         std::vector<std::string> records;
         for (const auto& [rate, info] : lutram_import_infos)
         {
@@ -349,6 +374,22 @@ TEST_F(JxImportCaches, CachesOfAFileDoNotDependOnTheFileBefore)
             records.push_back(record.str());
         }
         return CACHES(full_alm_groups, la_le_register_groups, records, failed);
+    };
+    const auto build = [&caches](const IMPORT_DATA& data) {
+        // Each cache is built also where the other fails.
+        bool failed = false;
+        for (void (*build_cache)(const IMPORT_DATA*) : {build_lutram_cache, build_logic_clock_cache})
+        {
+            try
+            {
+                build_cache(&data);
+            }
+            catch (const ZAN_EXCEPTION&)
+            {
+                failed = true;
+            }
+        }
+        return caches(failed);
     };
 
     IMPORT_DATA large;
@@ -413,6 +454,41 @@ TEST_F(JxImportCaches, CachesOfAFileDoNotDependOnTheFileBefore)
     const CACHES of_failing_groups = build(failing_groups);
     EXPECT_EQ(std::get<1>(of_failing_groups).size(), 2u);
     EXPECT_EQ(std::get<2>(of_failing_groups).size(), 2u);
+
+    // Both caches at once, as the pre-import step builds them, are the two
+    // built in turn up to the first failure, which is the same.
+    IMPORT_DATA failing_registers(small);
+    add_block_lines(failing_registers, "la_le_register", {logic_line("n1", "100", "20", "1")});
+    IMPORT_DATA unrouted_registers(large);
+    add_block_lines(unrouted_registers, "la_le_register", {{{"COUNT", "1"}, {"NREGOUT0#clock_rate", "100"}}});
+    for (const IMPORT_DATA* data :
+         std::vector<const IMPORT_DATA*>{&large, &small, &failing_groups, &failing_lutram, &failing_alms, &empty,
+                                         &failing_registers, &unrouted_registers})
+    {
+        std::string message;
+        const auto in_turn = [data] {
+            build_lutram_cache(data);
+            build_logic_clock_cache(data);
+        };
+        clear();
+        bool failed = false;
+        try
+        {
+            in_turn();
+        }
+        catch (const ZAN_EXCEPTION& e)
+        {
+            message = e.get_message();
+            failed = true;
+        }
+        const CACHES expected = caches(failed);
+        clear();
+        if (failed)
+            expect_failure([data] { build_import_caches(data); }, message);
+        else
+            build_import_caches(data);
+        EXPECT_EQ(caches(failed), expected) << message;
+    }
 }
 
 // ---------------------------------------------------------------------------
