@@ -10,6 +10,7 @@
 #include "range.h"
 #include "xml_parser_zan.h"
 #include "zan_architecture.h"
+#include "zan_configuration.h"
 #include "zan_configuration_description.h"
 #include "zan_exception.h"
 
@@ -654,16 +655,35 @@ WORKSHEET::OUTPUT_CELLS WORKSHEET::get_output_cells(const GUI_GROUP_DESCRIPTION&
     return cells;
 }
 
-void WORKSHEET::write_output_row(const OUTPUT_CELLS& cells, const std::string& config_type, unsigned row)
+void WORKSHEET::write_output_row(const OUTPUT_CELLS& cells,
+                                 const std::string& config_type,
+                                 unsigned row,
+                                 OUTPUT_PLACES* places)
 {
     WORKSHEET* holder = get_configuration_worksheet(config_type);
     const std::vector<int>& ids = holder->get_configuration_ids(config_type);
     ZAN_ASSERT_MSG(ids.size() > row, "No configuration found on page \"" + holder->get_name() +
                                          "\" for configuration type \"" + config_type + "\"");
     const auto config_id = static_cast<unsigned>(ids[row]);
-    for (const auto& [field, range] : cells)
+    // The row's configuration is found once for all its cells; a field it
+    // does not hold is refused by the manager, which names the row.
+    const ZAN_CONFIGURATION& config = *m_pe_manager->get_configuration(config_type, config_id);
+    const std::shared_ptr<ZAN_FIELD_INDEX>& index = config.get_field_index();
+    if (places != nullptr && places->index != index)
     {
-        const FIELD_VALUE* value = m_pe_manager->get_field_value(*field, config_type, config_id);
+        places->index = index;
+        places->places.clear();
+        for (const auto& cell : cells)
+            places->places.push_back(index->find(*cell.first));
+    }
+    for (size_t at = 0; at < cells.size(); ++at)
+    {
+        const auto& [field, range] = cells[at];
+        // A field the index did not know then is looked up by the manager.
+        const size_t place = places != nullptr ? places->places[at] : index->find(*field);
+        const FIELD_VALUE* value = config.find_field_value_at(place);
+        if (value == nullptr)
+            value = m_pe_manager->get_field_value(*field, config_type, config_id);
         const std::vector<std::string> choices = value->get_validation_user_strings();
         if (!choices.empty())
             link_dropdown_list(*range, row, choices, /*set_flag=*/false);

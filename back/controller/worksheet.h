@@ -22,6 +22,7 @@ class PE_MANAGER_INTERFACE;
 class RANGE;
 class XML_PARSER_ZAN;
 class ZAN_ARCHITECTURE;
+class ZAN_FIELD_INDEX;
 
 // One page of a design: its GUI groups, the ranges that hold the cells of
 // their fields and the ids of the configurations that its groups own in the
@@ -280,8 +281,19 @@ private:
     // with the range that shows it, in the group's order.
     typedef std::vector<std::pair<const FIELD_TYPE_ID*, RANGE*>> OUTPUT_CELLS;
     OUTPUT_CELLS get_output_cells(const GUI_GROUP_DESCRIPTION& group, const std::string& config_type) const;
-    // Shows one row of the type's configurations in the output cells.
-    void write_output_row(const OUTPUT_CELLS& cells, const std::string& config_type, unsigned row);
+    // The places of the output cells' fields in a field index, found for the
+    // first row written and kept while the rows share that index.
+    struct OUTPUT_PLACES
+    {
+        std::shared_ptr<const ZAN_FIELD_INDEX> index;
+        std::vector<size_t> places;
+    };
+    // Shows one row of the type's configurations in the output cells; the
+    // places, when given, are found or reused.
+    void write_output_row(const OUTPUT_CELLS& cells,
+                          const std::string& config_type,
+                          unsigned row,
+                          OUTPUT_PLACES* places = nullptr);
     static bool is_input(const FIELD_TYPE_DESCRIPTION& description);
     // Refuses a range name that a page other than `skipped` holds already.
     void check_range_name_unused(const std::string& range_name, const WORKSHEET* skipped) const;

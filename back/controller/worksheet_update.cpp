@@ -375,8 +375,9 @@ void WORKSHEET::update_group_outputs(const std::string& group_id, const std::str
         get_range(group_description->get_range_name(group_description->get_fields().front()))->get_height();
     // The group's output cells are found once for all its rows.
     const OUTPUT_CELLS cells = get_output_cells(*group_description, config_type);
+    OUTPUT_PLACES places;
     for (unsigned row = 0; row < rows; ++row)
-        write_output_row(cells, config_type, row);
+        write_output_row(cells, config_type, row, &places);
 }
 
 void WORKSHEET::update_supply_output_rows(WORKSHEET& holder, const std::string& config_type)
