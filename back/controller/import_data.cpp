@@ -49,19 +49,6 @@ bool is_one_line_block(std::string_view key)
     return std::find(std::begin(s_one_line_blocks), std::end(s_one_line_blocks), key) != std::end(s_one_line_blocks);
 }
 
-// Equality of two short texts, compared in line: keys are a few bytes long.
-bool same_short_text(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t at = 0; at < a.size(); ++at)
-    {
-        if (a[at] != b[at])
-            return false;
-    }
-    return true;
-}
-
 std::string line_error_prefix(int line_number)
 {
     return "Error reading line " + std::to_string(line_number) + " of import file. ";
@@ -508,7 +495,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     // A key equal to the one at its place on a line before needs no lookup.
     const auto claim = [&](std::string_view key, std::size_t position) {
         if (!state.line_keys.empty() || position >= state.recent_keys.size() ||
-            !same_short_text(state.recent_keys[position].first, key))
+            state.recent_keys[position].first != key)
         {
             state.line_keys.push_back(READ_STATE::LINE_KEY{key, position});
             if (state.line_keys.size() == READ_STATE::s_batch)
@@ -831,7 +818,7 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
             if (place == by_place.size())
                 by_place.emplace_back(std::string_view(), none);
             auto& known = by_place[place++];
-            if (known.first.data() == nullptr || !same_short_text(known.first, key))
+            if (known.first.data() == nullptr || known.first != key)
                 known = {key, static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin())};
             for (std::size_t k = known.second; k < keys.size(); k = next_place[k])
                 values[k] = value;
