@@ -44,6 +44,18 @@ const char* const s_spreadsheet_message =
 // Buffered text is handed to the file in pieces of about this size.
 const std::size_t s_write_chunk_size = 1 << 20;
 
+// Whether two keys are equal. Keys are a few bytes long: their bytes are
+// compared all, without a branch for each.
+bool same_key(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned difference = 0;
+    for (std::size_t at = 0; at < a.size(); ++at)
+        difference |= static_cast<unsigned char>(a[at]) ^ static_cast<unsigned char>(b[at]);
+    return difference == 0;
+}
+
 bool is_one_line_block(std::string_view key)
 {
     return std::find(std::begin(s_one_line_blocks), std::end(s_one_line_blocks), key) != std::end(s_one_line_blocks);
@@ -495,7 +507,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     // A key equal to the one at its place on a line before needs no lookup.
     const auto claim = [&](std::string_view key, std::size_t position) {
         if (!state.line_keys.empty() || position >= state.recent_keys.size() ||
-            state.recent_keys[position].first != key)
+            !same_key(state.recent_keys[position].first, key))
         {
             state.line_keys.push_back(READ_STATE::LINE_KEY{key, position});
             if (state.line_keys.size() == READ_STATE::s_batch)
@@ -818,7 +830,7 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
             if (place == by_place.size())
                 by_place.emplace_back(std::string_view(), none);
             auto& known = by_place[place++];
-            if (known.first.data() == nullptr || known.first != key)
+            if (known.first.data() == nullptr || !same_key(known.first, key))
                 known = {key, static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin())};
             for (std::size_t k = known.second; k < keys.size(); k = next_place[k])
                 values[k] = value;
