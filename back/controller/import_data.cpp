@@ -424,15 +424,18 @@ void IMPORT_DATA::file_block_lines(READ_STATE& state)
     for (const READ_STATE::BLOCK_LINE& line : state.block_lines)
         state.block_hashes.push_back(IMPORT_NAME_INDEX::hash(line.name));
     m_store.touch_blocks(state.block_hashes);
-    for (std::size_t at = 0; at < state.block_lines.size(); ++at)
+    // Should filing fail, the lines not filed are dropped: none is filed twice.
+    std::vector<READ_STATE::BLOCK_LINE> lines;
+    lines.swap(state.block_lines);
+    for (std::size_t at = 0; at < lines.size(); ++at)
     {
-        const READ_STATE::BLOCK_LINE& line = state.block_lines[at];
-        if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.block_name(state.last_block) != line.name)
-            state.last_block = m_store.block(line.name, state.block_hashes[at]);
-        if (line.begin != IMPORT_DATA_STORE::s_none)
-            m_store.add_line(state.last_block, IMPORT_DATA_STORE::LINE{line.begin});
+        if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.block_name(state.last_block) != lines[at].name)
+            state.last_block = m_store.block(lines[at].name, state.block_hashes[at]);
+        if (lines[at].begin != IMPORT_DATA_STORE::s_none)
+            m_store.add_line(state.last_block, IMPORT_DATA_STORE::LINE{lines[at].begin});
     }
-    state.block_lines.clear();
+    lines.clear();
+    lines.swap(state.block_lines);
 }
 
 std::size_t IMPORT_DATA::names_read(READ_STATE& state, std::size_t limit)
