@@ -44,22 +44,21 @@ const char* const s_spreadsheet_message =
 // Buffered text is handed to the file in pieces of about this size.
 const std::size_t s_write_chunk_size = 1 << 20;
 
-bool is_one_line_block(std::string_view key)
-{
-    return std::find(std::begin(s_one_line_blocks), std::end(s_one_line_blocks), key) != std::end(s_one_line_blocks);
-}
-
-// Equality of two short texts, compared in line: keys are a few bytes long.
-bool same_short_text(std::string_view a, std::string_view b)
+// Whether two keys are equal. Keys are a few bytes long: their bytes are
+// compared all, without a branch for each.
+bool same_key(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    unsigned difference = 0;
     for (std::size_t at = 0; at < a.size(); ++at)
-    {
-        if (a[at] != b[at])
-            return false;
-    }
-    return true;
+        difference |= static_cast<unsigned char>(a[at]) ^ static_cast<unsigned char>(b[at]);
+    return difference == 0;
+}
+
+bool is_one_line_block(std::string_view key)
+{
+    return std::find(std::begin(s_one_line_blocks), std::end(s_one_line_blocks), key) != std::end(s_one_line_blocks);
 }
 
 std::string line_error_prefix(int line_number)
@@ -276,11 +275,41 @@ struct IMPORT_DATA::READ_STATE
     // to the one at its place needs no lookup.
     static constexpr std::size_t s_recent_places = 256;
     std::vector<std::pair<std::string_view, uint32_t>> recent_keys;
+    // The keys of the line being read that were not known at their place,
+    // with their places: they are looked up a batch at a time, as block
+    // lines are filed (and any key after them waits too, so that the keys
+    // are claimed in the order of the line).
+    struct LINE_KEY
+    {
+        std::string_view key;
+        std::size_t position;
+    };
+    std::vector<LINE_KEY> line_keys;
+    std::vector<std::size_t> key_hashes;
     // The values of the line that need decoding (see load_data_line).
     std::vector<std::string_view> to_decode;
     std::string decoded;
-    // The block of the last block line.
+    // The block of the last block line filed.
     uint32_t last_block = IMPORT_DATA_STORE::s_none;
+    // Block lines wait here, in order, until a batch of them is filed at
+    // once: in a file of very many blocks, finding a block mostly waits for
+    // memory, and the finds of a batch wait together (see
+    // IMPORT_NAME_INDEX::touch). Only block names read in place wait; the
+    // lines wait while any line waits, so that each block's lines stay in
+    // order.
+    struct BLOCK_LINE
+    {
+        std::string_view name;
+        uint32_t begin;
+    };
+    static constexpr std::size_t s_batch = 1024;
+    std::vector<BLOCK_LINE> block_lines;
+    std::vector<std::size_t> block_hashes;
+    // The name of the block line being read while its block is not found
+    // yet (line_block is s_waiting), else an empty view.
+    static constexpr uint32_t s_waiting = IMPORT_DATA_STORE::s_none - 1;
+    std::string_view line_block_name;
+    uint32_t line_block = IMPORT_DATA_STORE::s_none;
     // The keys of a header line, which are checked and dropped.
     std::unordered_set<std::string_view> header_keys;
     bool version_seen = false;
@@ -340,58 +369,119 @@ int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std
     std::size_t next_feed = find_from('\n', begin);
     std::size_t next_return = find_from('\r', begin);
     int line_number = 0;
-    for (std::size_t at = begin; at < end;)
+    // The lines read before a failure are filed.
+    try
     {
-        ++line_number;
-        if (next_feed < at)
-            next_feed = find_from('\n', at);
-        if (next_return < at)
-            next_return = find_from('\r', at);
-        const std::size_t stop = std::min(next_feed, next_return);
-        // A last line cut short by a text that ended early is not filed.
-        if (stop == end && !complete)
-            return line_number;
-        const std::string_view line = text.substr(at, stop - at);
-        at = stop + (stop + 1 < end && text[stop] == '\r' && text[stop + 1] == '\n' ? 2 : 1);
-        if (line.empty())
-            continue;
-        if (!state.version_seen)
+        for (std::size_t at = begin; at < end;)
         {
-            const std::string_view first_key = line.substr(0, line.find(s_delimiter));
-            ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
-                           "File " + file_name + " is not a valid import file. Aborting import.");
-            state.version_seen = true;
+            ++line_number;
+            if (next_feed < at)
+                next_feed = find_from('\n', at);
+            if (next_return < at)
+                next_return = find_from('\r', at);
+            const std::size_t stop = std::min(next_feed, next_return);
+            // A last line cut short by a text that ended early is not filed.
+            if (stop == end && !complete)
+            {
+                file_block_lines(state);
+                return line_number;
+            }
+            const std::string_view line = text.substr(at, stop - at);
+            at = stop + (stop + 1 < end && text[stop] == '\r' && text[stop + 1] == '\n' ? 2 : 1);
+            if (line.empty())
+                continue;
+            if (!state.version_seen)
+            {
+                const std::string_view first_key = line.substr(0, line.find(s_delimiter));
+                ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
+                               "File " + file_name + " is not a valid import file. Aborting import.");
+                state.version_seen = true;
+            }
+            load_data_line(state, line, line_number);
+            ZAN_ASSERT_MSG(names_read(state, s_max_names - m_header_data.size()) + m_header_data.size() <= s_max_names,
+                           too_many_names_message(file_name));
         }
-        load_data_line(state, line, line_number);
-        ZAN_ASSERT_MSG(m_store.key_count() + m_store.block_count() + m_header_data.size() <= s_max_names,
-                       too_many_names_message(file_name));
     }
+    catch (...)
+    {
+        file_block_lines(state);
+        throw;
+    }
+    file_block_lines(state);
     return line_number + 1;
 }
 
-void IMPORT_DATA::claim_line_key(READ_STATE& state,
-                                 std::string_view key,
-                                 std::string_view line,
-                                 int line_number,
-                                 std::size_t position)
+void IMPORT_DATA::file_block_lines(READ_STATE& state)
 {
-    // Past the limit a line of many new keys is refused before it ends.
-    ZAN_ASSERT_MSG(m_store.key_count() + m_store.block_count() < IMPORT_NAME_INDEX::s_capacity,
-                   too_many_names_message(state.file_name));
-    const std::size_t known = m_store.key_count();
-    const uint32_t key_id = m_store.claim_key(key);
-    if (position < READ_STATE::s_recent_places)
+    // The block of a line that failed is made all the same, as a line's block
+    // is made before the rest of the line is read.
+    if (state.line_block == READ_STATE::s_waiting)
     {
-        state.recent_keys.resize(std::max(state.recent_keys.size(), position + 1));
-        state.recent_keys[position] = {key, key_id};
+        state.block_lines.push_back(READ_STATE::BLOCK_LINE{state.line_block_name, IMPORT_DATA_STORE::s_none});
+        state.line_block = IMPORT_DATA_STORE::s_none;
     }
-    // A key new to the store is not on the line yet; one first seen earlier
-    // on this line is repeated.
-    if (m_store.key_count() > known)
-        return;
-    if (key_id >= state.first_new_key || state.key_lines[key_id] == state.line)
-        refuse_repeated_key(key, line, line_number);
-    state.key_lines[key_id] = state.line;
+    state.block_hashes.clear();
+    for (const READ_STATE::BLOCK_LINE& line : state.block_lines)
+        state.block_hashes.push_back(IMPORT_NAME_INDEX::hash(line.name));
+    m_store.touch_blocks(state.block_hashes);
+    // Should filing fail, the lines not filed are dropped: none is filed twice.
+    std::vector<READ_STATE::BLOCK_LINE> lines;
+    lines.swap(state.block_lines);
+    for (std::size_t at = 0; at < lines.size(); ++at)
+    {
+        if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.block_name(state.last_block) != lines[at].name)
+            state.last_block = m_store.block(lines[at].name, state.block_hashes[at]);
+        if (lines[at].begin != IMPORT_DATA_STORE::s_none)
+            m_store.add_line(state.last_block, IMPORT_DATA_STORE::LINE{lines[at].begin});
+    }
+    lines.clear();
+    lines.swap(state.block_lines);
+}
+
+std::size_t IMPORT_DATA::names_read(READ_STATE& state, std::size_t limit)
+{
+    const std::size_t waiting = state.block_lines.size() + (state.line_block == READ_STATE::s_waiting ? 1 : 0);
+    if (m_store.key_count() + m_store.block_count() + waiting >= limit && waiting > 0)
+    {
+        // The block of the line being read is made last; the line is filed
+        // in it when it is whole.
+        const bool line_waits = state.line_block == READ_STATE::s_waiting;
+        file_block_lines(state);
+        if (line_waits)
+            state.line_block = state.last_block;
+    }
+    return m_store.key_count() + m_store.block_count() + state.block_lines.size() +
+           (state.line_block == READ_STATE::s_waiting ? 1 : 0);
+}
+
+void IMPORT_DATA::claim_line_keys(READ_STATE& state, std::string_view line, int line_number)
+{
+    state.key_hashes.clear();
+    for (const READ_STATE::LINE_KEY& waiting : state.line_keys)
+        state.key_hashes.push_back(IMPORT_NAME_INDEX::hash(waiting.key));
+    m_store.touch_keys(state.key_hashes);
+    for (std::size_t at = 0; at < state.line_keys.size(); ++at)
+    {
+        const auto [key, position] = state.line_keys[at];
+        // Past the limit a line of many new keys is refused before it ends.
+        ZAN_ASSERT_MSG(names_read(state, IMPORT_NAME_INDEX::s_capacity) < IMPORT_NAME_INDEX::s_capacity,
+                       too_many_names_message(state.file_name));
+        const std::size_t known = m_store.key_count();
+        const uint32_t key_id = m_store.claim_key(key, state.key_hashes[at]);
+        if (position < READ_STATE::s_recent_places)
+        {
+            state.recent_keys.resize(std::max(state.recent_keys.size(), position + 1));
+            state.recent_keys[position] = {key, key_id};
+        }
+        // A key new to the store is not on the line yet; one first seen
+        // earlier on this line is repeated.
+        if (m_store.key_count() > known)
+            continue;
+        if (key_id >= state.first_new_key || state.key_lines[key_id] == state.line)
+            refuse_repeated_key(key, line, line_number);
+        state.key_lines[key_id] = state.line;
+    }
+    state.line_keys.clear();
 }
 
 void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int line_number)
@@ -419,8 +509,14 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     state.key_lines.resize(state.first_new_key, 0);
     // A key equal to the one at its place on a line before needs no lookup.
     const auto claim = [&](std::string_view key, std::size_t position) {
-        if (position >= state.recent_keys.size() || !same_short_text(state.recent_keys[position].first, key))
-            return claim_line_key(state, key, line, line_number, position);
+        if (!state.line_keys.empty() || position >= state.recent_keys.size() ||
+            !same_key(state.recent_keys[position].first, key))
+        {
+            state.line_keys.push_back(READ_STATE::LINE_KEY{key, position});
+            if (state.line_keys.size() == READ_STATE::s_batch)
+                claim_line_keys(state, line, line_number);
+            return;
+        }
         uint32_t& key_line = state.key_lines[state.recent_keys[position].second];
         if (key_line == state.line)
             refuse_repeated_key(key, line, line_number);
@@ -432,21 +528,36 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     IMPORT_FIELDS fields(line);
     const std::string_view first_key = fields.next();
     const std::string_view first_value = fields.more() ? fields.next() : first_key;
-    uint32_t block = IMPORT_DATA_STORE::s_none;
+    // The line's block, s_waiting while a block line waits to be filed.
+    uint32_t& block = state.line_block;
+    block = IMPORT_DATA_STORE::s_none;
     bool block_line = false;
     std::size_t pair_count = 0;
     if (first_key == IMPORT_DATA_STORE::s_block_key)
     {
         // Lines of one block mostly follow each other.
-        const std::string_view name = special(first_value) ? decode(first_value) : first_value;
-        if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.block_name(state.last_block) != name)
-            state.last_block = m_store.block(name);
-        block = state.last_block;
         block_line = true;
+        if (special(first_value))
+        {
+            file_block_lines(state);
+            state.last_block = m_store.block(decode(first_value));
+            block = state.last_block;
+        }
+        else if (state.block_lines.empty() && state.last_block != IMPORT_DATA_STORE::s_none &&
+                 m_store.block_name(state.last_block) == first_value)
+        {
+            block = state.last_block;
+        }
+        else
+        {
+            block = READ_STATE::s_waiting;
+            state.line_block_name = first_value;
+        }
         claim(first_key, 0);
     }
     else if (first_key == IMPORT_DATA_STORE::s_regulator_key)
     {
+        file_block_lines(state);
         block = m_store.block(first_key);
         claim(first_key, 0);
         if (special(first_value))
@@ -455,6 +566,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     }
     else if (is_one_line_block(first_key))
     {
+        file_block_lines(state);
         ZAN_ASSERT_MSG(m_store.find_block(first_key) == IMPORT_DATA_STORE::s_none,
                        line_error_prefix(line_number) + "There can only be one line of " + std::string(first_key) +
                            " in the import file: \n\t" + std::string(line));
@@ -481,6 +593,10 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         if (!fields.more())
             break;
         const std::string_view raw_value = fields.next();
+        // The keys before an empty one are claimed first: their failures
+        // come first.
+        if (key.empty())
+            claim_line_keys(state, line, line_number);
         check_pair_key(key, raw_value, line_number);
         if (block != IMPORT_DATA_STORE::s_none)
         {
@@ -495,6 +611,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         }
     }
 
+    claim_line_keys(state, line, line_number);
     // The line is whole: the values that decoding changes are kept decoded.
     for (const std::string_view raw_value : state.to_decode)
     {
@@ -502,8 +619,19 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         if (value.size() != raw_value.size())
             m_store.keep_decoded(raw_value, value);
     }
-    if (block != IMPORT_DATA_STORE::s_none && (block_line || pair_count > 0))
-        m_store.add_line(block, IMPORT_DATA_STORE::LINE{static_cast<uint32_t>(line.data() - m_store.text().data())});
+    const auto begin = static_cast<uint32_t>(line.data() - m_store.text().data());
+    if (block == READ_STATE::s_waiting)
+    {
+        block = IMPORT_DATA_STORE::s_none;
+        state.block_lines.push_back(READ_STATE::BLOCK_LINE{state.line_block_name, begin});
+        if (state.block_lines.size() == READ_STATE::s_batch)
+            file_block_lines(state);
+    }
+    else if (block != IMPORT_DATA_STORE::s_none && (block_line || pair_count > 0))
+    {
+        m_store.add_line(block, IMPORT_DATA_STORE::LINE{begin});
+    }
+    block = IMPORT_DATA_STORE::s_none;
 }
 
 void IMPORT_DATA::export_zan(const std::string& file_name) const
@@ -705,7 +833,7 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
             if (place == by_place.size())
                 by_place.emplace_back(std::string_view(), none);
             auto& known = by_place[place++];
-            if (known.first.data() == nullptr || !same_short_text(known.first, key))
+            if (known.first.data() == nullptr || !same_key(known.first, key))
                 known = {key, static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin())};
             for (std::size_t k = known.second; k < keys.size(); k = next_place[k])
                 values[k] = value;

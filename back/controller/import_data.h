@@ -161,13 +161,15 @@ private:
     int load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete);
     // Files one non-empty line of a file, read in place in the text.
     void load_data_line(READ_STATE& state, std::string_view line, int line_number);
-    // Records a key of a line, refusing a key that the line holds already.
-    // position is the key's place on the line (0 for the first key).
-    void claim_line_key(READ_STATE& state,
-                        std::string_view key,
-                        std::string_view line,
-                        int line_number,
-                        std::size_t position);
+    // Files the block lines that wait in the state (see READ_STATE).
+    void file_block_lines(READ_STATE& state);
+    // The keys and blocks read so far, a block line that waits counted as a
+    // block; when that count reaches limit the waiting lines are filed, and
+    // the count is exact.
+    std::size_t names_read(READ_STATE& state, std::size_t limit);
+    // Records the keys of the line that wait in the state, in order,
+    // refusing a key that the line holds already.
+    void claim_line_keys(READ_STATE& state, std::string_view line, int line_number);
 
     IMPORT_DATA_STORE m_store;
     ETL_HASH<std::string> m_header_data;

@@ -60,12 +60,12 @@ std::string_view IMPORT_DATA_STORE::key_at(uint32_t begin) const
                             static_cast<std::size_t>(std::find_if(key, m_text.data() + m_text.size(), ends_key) - key));
 }
 
-uint32_t IMPORT_DATA_STORE::claim_key(std::string_view key)
+uint32_t IMPORT_DATA_STORE::claim_key(std::string_view key, std::size_t key_hash)
 {
     // A key of the text is followed there by a comma, a line end or the end of
     // the text, so it equals a key that begins the same where that follows.
     const std::string_view text = text_view();
-    IMPORT_NAME_INDEX::PROBE probe = m_keys.find(key, [this, &text](uint32_t id, std::string_view name) {
+    IMPORT_NAME_INDEX::PROBE probe = m_keys.find(key, key_hash, [this, &text](uint32_t id, std::string_view name) {
         const uint32_t begin = m_key_begins[id];
         return text.compare(begin, name.size(), name) == 0 &&
                (begin + name.size() == text.size() || ends_key(text[begin + name.size()]));
@@ -107,10 +107,10 @@ uint32_t IMPORT_DATA_STORE::find_block(std::string_view name) const
     return found == IMPORT_NAME_INDEX::s_free ? s_none : found;
 }
 
-uint32_t IMPORT_DATA_STORE::block(std::string_view name)
+uint32_t IMPORT_DATA_STORE::block(std::string_view name, std::size_t name_hash)
 {
-    IMPORT_NAME_INDEX::PROBE probe =
-        m_blocks.find(name, [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; });
+    IMPORT_NAME_INDEX::PROBE probe = m_blocks.find(
+        name, name_hash, [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; });
     if (IMPORT_NAME_INDEX::entry(probe) != IMPORT_NAME_INDEX::s_free)
         return IMPORT_NAME_INDEX::entry(probe);
     ZAN_ASSERT(m_block_names.size() < IMPORT_NAME_INDEX::s_capacity && name.size() < (1U << 31));

@@ -56,12 +56,31 @@ public:
         std::size_t hash;
     };
 
+    static std::size_t hash(std::string_view name) { return std::hash<std::string_view>()(name); }
     // The slot that holds the entry whose name is name (equal(entry, name)),
     // or the free slot where it belongs; no slot while the index has none.
     template <typename EQUAL>
     PROBE find(std::string_view name, EQUAL&& equal) const
     {
-        return find_hashed(std::hash<std::string_view>()(name), name, equal);
+        return find_hashed(hash(name), name, equal);
+    }
+    // As find, with the name's hash given.
+    template <typename EQUAL>
+    PROBE find(std::string_view name, std::size_t name_hash, EQUAL&& equal) const
+    {
+        return find_hashed(name_hash, name, equal);
+    }
+    // Reads the first slot that a find of each of these hashes reads. In a
+    // large index a find mostly waits for its slot to come from memory; these
+    // reads do not wait for each other, so that finds of a batch of names
+    // right after meet their slots in the cache.
+    void touch(const std::vector<std::size_t>& hashes) const
+    {
+        uint32_t seen = 0;
+        if (!m_slots.empty())
+            for (const std::size_t name_hash : hashes)
+                seen |= m_slots[home(name_hash)];
+        m_touched = seen;
     }
     // The entry of a slot that find gave, or s_free.
     static constexpr uint32_t s_free = UINT32_MAX;
@@ -112,13 +131,18 @@ private:
         }
     }
 
+    // The home slot is the hash's low half scaled to the slot count.
+    std::size_t home(std::size_t hash) const
+    {
+        return static_cast<std::size_t>((uint64_t(uint32_t(hash)) * m_slots.size()) >> 32);
+    }
+
     template <typename EQUAL>
     PROBE find_hashed(std::size_t hash, std::string_view name, EQUAL&& equal) const
     {
         if (m_slots.empty())
             return PROBE{nullptr, hash};
-        // The home slot is the hash's low half scaled to the slot count.
-        std::size_t slot = static_cast<std::size_t>((uint64_t(uint32_t(hash)) * m_slots.size()) >> 32);
+        std::size_t slot = home(hash);
         const uint32_t wanted = tag(hash);
         while (m_slots[slot] != 0 &&
                (m_slots[slot] >> s_entry_bits != wanted || !equal((m_slots[slot] & s_entry_mask) - 1, name)))
@@ -128,6 +152,8 @@ private:
 
     std::vector<uint32_t> m_slots;
     std::size_t m_count = 0;
+    // What touch read, kept so that the reads are not left out.
+    mutable uint32_t m_touched = 0;
 };
 
 // The tables of a design or import file in compact form. The text of the
@@ -173,8 +199,12 @@ public:
     std::string_view text_view() const { return std::string_view(m_text.data(), m_text.size()); }
 
     // The number of a key (a view into the text, ended there by a comma, a
-    // line end or the end of the text), given the first time it appears.
-    uint32_t claim_key(std::string_view key);
+    // line end or the end of the text) of that hash, given the first time
+    // it appears.
+    uint32_t claim_key(std::string_view key, std::size_t key_hash);
+    // Readies the keys' index for the keys of these hashes (see
+    // IMPORT_NAME_INDEX::touch).
+    void touch_keys(const std::vector<std::size_t>& hashes) const { m_keys.touch(hashes); }
     std::size_t key_count() const { return m_key_begins.size(); }
     // Records the decoded form of a value of the text that decoding changes;
     // values are recorded in the order of the text.
@@ -182,7 +212,12 @@ public:
 
     // The block of a name, or s_none; the block of a name, made when absent.
     uint32_t find_block(std::string_view name) const;
-    uint32_t block(std::string_view name);
+    uint32_t block(std::string_view name) { return block(name, IMPORT_NAME_INDEX::hash(name)); }
+    // As block, with the name's hash given.
+    uint32_t block(std::string_view name, std::size_t name_hash);
+    // Readies the blocks' index for the names of these hashes (see
+    // IMPORT_NAME_INDEX::touch).
+    void touch_blocks(const std::vector<std::size_t>& hashes) const { m_blocks.touch(hashes); }
     std::size_t block_count() const { return m_block_names.size(); }
     std::string_view block_name(uint32_t block) const;
     // The number of filed lines of a block.

@@ -1499,3 +1499,108 @@ TEST(ImportData, FilesReadInTurnHoldTheirOwnValues)
         kept.reset();
     }
 }
+
+// Files of more blocks than are looked up at once, their lines mixed with
+// lines of other kinds (regulators, one-line blocks, block names that
+// decode, header lines, a block named like a one-line block): each block
+// keeps its lines in order, and the blocks are written in the order they
+// first appear.
+TEST(ImportData, BlocksFirstSeenInOrderAcrossManyLookups)
+{
+    std::string text = "ZAN_IMPORT_VERSION,2\n";
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<std::string>> lines;
+    const auto add = [&](const std::string& name, const std::string& line, const std::string& value) {
+        if (lines.find(name) == lines.end())
+            order.push_back(name);
+        lines[name].push_back(value);
+        text += line + "\n";
+    };
+    for (int i = 0; i < 5000; ++i)
+    {
+        const std::string n = std::to_string(i);
+        if (i % 7 == 0)
+            add("a", "BLOCK,a,v," + n, n);
+        else if (i == 1500)
+            add("DOVRIANT_REGULATOR", "DOVRIANT_REGULATOR,r" + n + ",v," + n, n);
+        else if (i == 2500)
+            add("VCCIO", "VCCIO,x,v," + n, n);
+        else if (i == 3000)
+            add("q", "BLOCK,\"q\",v," + n, n);
+        else if (i == 3501)
+            text += "title" + n + "," + n + "\n";
+        else if (i % 11 == 0)
+            add("VCCPD", "BLOCK,VCCPD,v," + n, n);
+        else
+            add("b" + std::to_string(i % 2000), "BLOCK,b" + std::to_string(i % 2000) + ",v," + n, n);
+    }
+    const TEMP_DIR dir;
+    IMPORT_DATA data(dir.write("mixed.wtr", text));
+    for (const auto& [name, values] : lines)
+    {
+        SCOPED_TRACE(name);
+        std::vector<std::string> read;
+        EXPECT_TRUE(data.visit_key_views(name, {"v"}, [&read](const IMPORT_DATA::KEY_VIEWS& line) {
+            read.emplace_back(line[0].value_or("(none)"));
+        }));
+        EXPECT_EQ(read, values);
+    }
+    EXPECT_EQ(data.get_header_data("title3501"), "3501");
+
+    const std::string saved = (dir.path() / "saved.wtr").string();
+    data.export_zan(saved);
+    std::vector<std::string> written;
+    std::ifstream file(saved);
+    for (std::string line; std::getline(file, line);)
+    {
+        if (line.rfind("BLOCK,", 0) != 0)
+            continue;
+        const std::string name = line.substr(6, line.find(',', 6) - 6);
+        if (written.empty() || written.back() != name)
+            written.push_back(name);
+    }
+    EXPECT_EQ(written, order);
+}
+
+// A failure after many blocks: the first failure in the order of the file is
+// the one told, and the lines before the failing line stay filed, with the
+// failing line's block made when the line is a block line.
+TEST(ImportData, FailuresAfterManyBlocksKeepWhatCameBefore)
+{
+    std::string before = "ZAN_IMPORT_VERSION,2\n";
+    for (int i = 0; i < 3000; ++i)
+        before += "BLOCK,b" + std::to_string(i % 2500) + ",v," + std::to_string(i) + "\n";
+    const std::string after = "BLOCK,late,x,1,x,2\n";
+    const int line = 3002;
+    const std::string at_line = "Error reading line " + std::to_string(line) + " of import file. ";
+    const struct
+    {
+        std::string failing;
+        std::string message;
+        const char* block; // the failing line's block, or null
+    } cases[] = {
+        {"BLOCK,new,k,1,k,2", at_line + "Key \"k\" is repeated on the line:\n\tBLOCK,new,k,1,k,2", "new"},
+        {"BLOCK,b7,k,1,k,2,,", at_line + "Key \"k\" is repeated on the line:\n\tBLOCK,b7,k,1,k,2,,", "b7"},
+        {"BLOCK,new,k,1,,", s_spreadsheet_message, "new"},
+        {"BLOCK,new,k,1,,x", at_line + "The line contains data in unexpected format.", "new"},
+        {"RAIL_VOLTAGES,a,b,1,b,2", at_line + "Key \"b\" is repeated on the line:\n\tRAIL_VOLTAGES,a,b,1,b,2",
+         "RAIL_VOLTAGES"},
+        {"ZAN_IMPORT_VERSION,3", at_line + "There can only be one line with key ZAN_IMPORT_VERSION", nullptr},
+    };
+    const TEMP_DIR dir;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.failing);
+        IMPORT_DATA data;
+        expect_failure([&] { data.load_data(dir.write("bad.wtr", before + c.failing + "\n" + after)); }, c.message);
+        EXPECT_EQ(data.get_num_lines_for_block("b0"), 2u);
+        EXPECT_EQ(data.get_value_for_key("b499", "v", 1), "2999");
+        EXPECT_EQ(data.get_num_lines_for_block("b2499"), 1u);
+        if (c.block != nullptr)
+        {
+            EXPECT_TRUE(data.block_exists(c.block));
+            EXPECT_EQ(data.get_num_lines_for_block(c.block), std::string(c.block) == "b7" ? 2u : 0u);
+        }
+        EXPECT_FALSE(data.block_exists("late"));
+    }
+}
