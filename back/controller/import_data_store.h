@@ -298,10 +298,11 @@ private:
     template <typename VISIT>
     void visit_text_line(uint32_t block, const LINE& line, VISIT&& visit) const
     {
-        const char* const begin = m_text.data() + line.begin;
-        const char* const end =
-            std::find_if(begin, m_text.data() + m_text.size(), [](char c) { return c == '\n' || c == '\r'; });
-        IMPORT_FIELDS fields(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+        // The line ends at the first line feed or return (each found with
+        // the library's byte search rather than a test of every byte).
+        std::string_view text = text_view().substr(line.begin);
+        text = text.substr(0, text.find('\n'));
+        IMPORT_FIELDS fields(text.substr(0, text.find('\r')));
         const std::string_view first_key = fields.next();
         const bool holds_block_name = first_key == s_block_key;
         if (first_key == s_regulator_key)
