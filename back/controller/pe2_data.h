@@ -7,6 +7,7 @@
 #include "pwx_pe/pe_categories.h"
 #include "pwx_pe/pe_shared_string.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <tuple>
@@ -22,16 +23,20 @@ struct RAIL_POWER
 };
 
 // The group's rails as the walks over every group read them, taken when the
-// group's element is annotated, so that a walk reads numbers instead of
-// looking each rail up in the element and the maps. It holds addresses of
-// the entries of one rail-power map: a copy starts empty, and it is only
-// read for the map it was taken from (`source`).
+// group's element is annotated, so that a walk reads numbers side by side
+// instead of looking each rail up in the element and the maps. It holds the
+// powers of the rail-power map with the addresses of its entries; the
+// manager's annotation writes both, and nothing else writes the map of an
+// annotated group. A copy starts empty, and the view is only read for the
+// map it was taken from (`source`).
 struct PE2_RAIL_VIEW
 {
     struct RAIL
     {
         UTN_MICRO_TNODES_ENUM rail = UTN_MICRO_TNODES_INVALID;
-        const RAIL_POWER* power = nullptr;
+        // The rail's power, as its entry of the map holds it.
+        RAIL_POWER power;
+        RAIL_POWER* entry = nullptr;
         // The element's voltage of the rail.
         int voltage_mv = 0;
         // The manager's number of the external rail the rail reaches at
@@ -75,8 +80,9 @@ struct PE2_RAIL_VIEW
     const void* source = nullptr;
     // In the order of the rail-power map.
     std::vector<RAIL> rails;
-    // In the order of the element's static power list.
-    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, RAIL_POWER*>> static_targets;
+    // In the order of the element's static power list: the rail and its
+    // place in `rails`.
+    std::vector<std::pair<UTN_MICRO_TNODES_ENUM, size_t>> static_targets;
 };
 
 // What a heat-source coverage depends on: the global heat source, the

@@ -1733,7 +1733,11 @@ void PE_MANAGER_PE2::annotate_group_static_power(PE_GROUP& group)
         if (std::equal(view.static_targets.begin(), view.static_targets.end(), static_powers.begin(), target_rail))
         {
             for (size_t at = 0; at < static_powers.size(); ++at)
-                view.static_targets[at].second->static_power = static_powers[at].second;
+            {
+                PE2_RAIL_VIEW::RAIL& rail = view.rails[view.static_targets[at].second];
+                rail.power.static_power = static_powers[at].second;
+                rail.entry->static_power = static_powers[at].second;
+            }
             return;
         }
     }
@@ -1752,7 +1756,8 @@ void PE_MANAGER_PE2::take_rail_view(PE_GROUP& group, const PE2_STATIC_POWER_LIST
     {
         PE2_RAIL_VIEW::RAIL entry;
         entry.rail = rail;
-        entry.power = &rail_power;
+        entry.power = rail_power;
+        entry.entry = &rail_power;
         entry.voltage_mv = group.pe->get_rail_voltage(rail);
         const auto info = group.data.map_to_pkg_ball.find(rail);
         if (entry.voltage_mv != 0 && info != group.data.map_to_pkg_ball.end())
@@ -1762,9 +1767,11 @@ void PE_MANAGER_PE2::take_rail_view(PE_GROUP& group, const PE2_STATIC_POWER_LIST
     view.static_targets.reserve(static_powers.size());
     for (const auto& rail_static : static_powers)
     {
-        const auto target = group.data.rail_powers.find(rail_static.first);
-        ZAN_ASSERT(target != group.data.rail_powers.end());
-        view.static_targets.emplace_back(rail_static.first, &target->second);
+        const auto target =
+            std::find_if(view.rails.begin(), view.rails.end(),
+                         [&rail_static](const PE2_RAIL_VIEW::RAIL& rail) { return rail.rail == rail_static.first; });
+        ZAN_ASSERT(target != view.rails.end());
+        view.static_targets.emplace_back(rail_static.first, static_cast<size_t>(target - view.rails.begin()));
     }
     view.source = &group.data.rail_powers;
 }
@@ -1898,7 +1905,7 @@ void PE_MANAGER_PE2::calculate_per_rail_currents()
         if (rail_view_current(group))
         {
             for (const PE2_RAIL_VIEW::RAIL& entry : group.data.rail_view.rails)
-                add_rail(config_type, group, entry.rail, *entry.power, entry.voltage_mv, entry.external);
+                add_rail(config_type, group, entry.rail, entry.power, entry.voltage_mv, entry.external);
             return;
         }
         for (const auto& [rail, rail_power] : group.data.rail_powers)
@@ -2206,15 +2213,29 @@ double PE_MANAGER_PE2::get_total_power_before_vid_savings()
 
 namespace
 {
+// Visits the power of each rail of the group in the order of its rail-power
+// map: through the rail view while it is current (a walk over a vector
+// instead of the map's chain).
+template <typename VISITOR>
+void for_each_rail_power(const PE_MANAGER_PE2::PE_GROUP& group, VISITOR visit)
+{
+    if (PE_MANAGER_PE2::rail_view_current(group))
+    {
+        for (const PE2_RAIL_VIEW::RAIL& entry : group.data.rail_view.rails)
+            visit(entry.power);
+        return;
+    }
+    for (const auto& entry : group.data.rail_powers)
+        visit(entry.second);
+}
+
 // instances × the dynamic power of each rail, each product in single
 // precision.
-template <typename GROUP>
-double group_dynamic_power(const GROUP& group)
+double group_dynamic_power(const PE_MANAGER_PE2::PE_GROUP& group)
 {
     double sum = 0.0;
     const float count = static_cast<float>(group.instances);
-    for (const auto& entry : group.data.rail_powers)
-        sum += count * entry.second.dynamic_power;
+    for_each_rail_power(group, [&](const RAIL_POWER& rail_power) { sum += count * rail_power.dynamic_power; });
     return sum;
 }
 
@@ -2288,12 +2309,11 @@ const std::vector<PE_MANAGER_PE2::GROUP_SUMS>* PE_MANAGER_PE2::settled_group_sum
             float static_power = 0.0F;
             float dynamic_power = 0.0F;
             const float count = static_cast<float>(group.instances);
-            for (const auto& entry : group.data.rail_powers)
-            {
-                static_power += entry.second.static_power;
-                dynamic_power += entry.second.dynamic_power;
-                sums.category_dynamic_power += count * entry.second.dynamic_power;
-            }
+            for_each_rail_power(group, [&](const RAIL_POWER& rail_power) {
+                static_power += rail_power.static_power;
+                dynamic_power += rail_power.dynamic_power;
+                sums.category_dynamic_power += count * rail_power.dynamic_power;
+            });
             sums.static_power = static_power * count;
             sums.power = sums.static_power + dynamic_power * count;
             m_group_sums.push_back(sums);
@@ -2323,8 +2343,9 @@ double PE_MANAGER_PE2::get_config_power_filtered(const std::string& config_type,
     double sum = 0.0;
     for_each_pe_group(*this, config_type, config_id, [&sum](PE_GROUP& group) {
         const float count = static_cast<float>(group.instances);
-        for (const auto& entry : group.data.rail_powers)
-            sum += (entry.second.static_power + entry.second.dynamic_power) * count;
+        for_each_rail_power(group, [&](const RAIL_POWER& rail_power) {
+            sum += (rail_power.static_power + rail_power.dynamic_power) * count;
+        });
     });
     return sum;
 }
