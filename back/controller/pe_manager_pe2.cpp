@@ -1716,8 +1716,10 @@ void PE_MANAGER_PE2::annotate_group_power(PE_GROUP& group, PE2* element)
 void PE_MANAGER_PE2::annotate_group_static_power(PE_GROUP& group)
 {
     ZAN_ASSERT(group.pe != nullptr);
+    // The living element holds its control block: an annotated element that
+    // shares it is that element, and not expired.
     const std::weak_ptr<const void>& annotated = group.data.annotated_element;
-    if (annotated.expired() || annotated.owner_before(group.pe) || group.pe.owner_before(annotated))
+    if (annotated.owner_before(group.pe) || group.pe.owner_before(annotated))
     {
         annotate_group_power(group, group.pe.get());
         return;
