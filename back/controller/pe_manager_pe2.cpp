@@ -702,6 +702,13 @@ PE_MANAGER_PE2::PE_GROUP PE_MANAGER_PE2::create_pe2(UTN_MICRO_TNODES_ENUM molecu
 PE_MANAGER_PE2::EXISTING_INSTANCES PE_MANAGER_PE2::collect_existing_instances() const
 {
     EXISTING_INSTANCES existing;
+    // Groups in a row of one type, heat source and no instance path (the
+    // many groups of one row) add to the count of the first without looking
+    // it up again.
+    const PE2* last_pe = nullptr;
+    PE_GLOBAL_HEAT_SOURCE last_hs;
+    UTN_MICRO_TNODES_ENUM last_die = UTN_MICRO_TNODES_INVALID;
+    int* last_count = nullptr;
     for (const auto& type_groups : m_power_elements)
     {
         for (const auto& id_groups : type_groups.second)
@@ -711,10 +718,23 @@ PE_MANAGER_PE2::EXISTING_INSTANCES PE_MANAGER_PE2::collect_existing_instances() 
                 const PE2* pe = pe_group.pe.get();
                 ZAN_ASSERT(pe != nullptr);
                 ZAN_ASSERT(pe_group.instance_path.empty() || pe_group.instances == 1);
-                PE_TYPE_ID pe_type(pe->get_top_level_type(), pe->get_type());
-                pe_type.die_type = pe_group.data.die_type;
-                existing[{pe_type, pe_group.data.global_hs.str() + "/" + pe_group.instance_path}] +=
-                    static_cast<int>(pe_group.instances);
+                const bool like_last = last_count != nullptr && pe_group.instance_path.empty() &&
+                                       pe_group.data.global_hs == last_hs && pe_group.data.die_type == last_die &&
+                                       pe->get_top_level_type() == last_pe->get_top_level_type() &&
+                                       pe->get_type() == last_pe->get_type();
+                if (!like_last)
+                {
+                    PE_TYPE_ID pe_type(pe->get_top_level_type(), pe->get_type());
+                    pe_type.die_type = pe_group.data.die_type;
+                    int& count = existing[{pe_type, pe_group.data.global_hs.str() + "/" + pe_group.instance_path}];
+                    last_count = pe_group.instance_path.empty() ? &count : nullptr;
+                    last_pe = pe;
+                    last_hs = pe_group.data.global_hs;
+                    last_die = pe_group.data.die_type;
+                    count += static_cast<int>(pe_group.instances);
+                    continue;
+                }
+                *last_count += static_cast<int>(pe_group.instances);
             }
         }
     }
@@ -1022,7 +1042,7 @@ void PE_MANAGER_PE2::validate_pe_group(const PE_GROUP& group, PE_VALIDATION& val
     ++validation.groups;
     validation.instances += group.instances;
     const PE2* pe = group.pe.get();
-    const std::string hs = group.data.global_hs.str();
+    const std::string& hs = group.data.global_hs.str();
     std::vector<std::string> findings;
     if (pe == nullptr)
         findings.push_back(" : has null PE");
@@ -1361,13 +1381,23 @@ const THERMAL_CALC_ICM::COVERAGE& PE_MANAGER_PE2::heat_source_coverage(const PE_
     if (m_coverage_cache_model != icm.get_id())
     {
         m_coverage_cache.clear();
+        ++m_coverage_generation;
         m_coverage_cache_model = icm.get_id();
     }
     const COVERAGE_KEY key(global, die_box.left, die_box.bottom, die_box.right, die_box.top, die_box.orientation,
                            pe_box.left, pe_box.bottom, pe_box.right, pe_box.top, pe_box.orientation);
+    PE2_COVERAGE_MEMO& memo = pe_group.data.coverage_memo;
+    if (memo.coverage != nullptr && memo.generation == m_coverage_generation && memo.key == key)
+        return *static_cast<const THERMAL_CALC_ICM::COVERAGE*>(memo.coverage);
+    const auto remember = [&memo, &key, this](const THERMAL_CALC_ICM::COVERAGE& found) -> decltype(found) {
+        memo.key = key;
+        memo.coverage = &found;
+        memo.generation = m_coverage_generation;
+        return found;
+    };
     const auto cached = m_coverage_cache.find(key);
     if (cached != m_coverage_cache.end())
-        return cached->second;
+        return remember(cached->second);
     THERMAL_CALC_ICM::COVERAGE coverage;
     trace() << "coverage: " << pe_group.instance_path;
     if (placed)
@@ -1387,7 +1417,7 @@ const THERMAL_CALC_ICM::COVERAGE& PE_MANAGER_PE2::heat_source_coverage(const PE_
         trace() << " : uniform\n";
         icm.get_uniform_hs_coverage(global, coverage);
     }
-    return m_coverage_cache.emplace(key, std::move(coverage)).first->second;
+    return remember(m_coverage_cache.emplace(key, std::move(coverage)).first->second);
 }
 
 void PE_MANAGER_PE2::count_pins_per_voltage(PINS_PER_VOLTAGE& result,
@@ -1637,6 +1667,8 @@ bool s_leakage_notice_printed = false;
 // The power function kept as a sum of group shares is built from scratch at
 // every such fill.
 constexpr unsigned s_fills_between_rebuilds = 64;
+// The coverages the manager keeps at most from one fill to the next.
+constexpr size_t s_coverage_cache_room = 4096;
 bool s_total_notice_printed = false;
 } // namespace
 
@@ -1658,6 +1690,7 @@ void PE_MANAGER_PE2::annotate_group_power(PE_GROUP& group, PE2* element)
     // Forgotten first, so that an annotation that fails halfway is redone
     // in full.
     group.data.annotated_element.reset();
+    group.data.rail_view.clear();
     const PE2_STATIC_POWER_LIST static_powers = pe->get_static_power_list(m_evaluation_mode);
     const PE2_DYNAMIC_POWER_MAP dynamic_powers = pe->get_dynamic_power_map(m_evaluation_mode);
     for (const auto& rail_static : static_powers)
@@ -1674,49 +1707,101 @@ void PE_MANAGER_PE2::annotate_group_power(PE_GROUP& group, PE2* element)
         rail_power.dynamic_power = dynamic->second;
     }
     if (pe == group.pe.get())
+    {
         group.data.annotated_element = group.pe;
+        take_rail_view(group, static_powers);
+    }
 }
 
 void PE_MANAGER_PE2::annotate_group_static_power(PE_GROUP& group)
 {
     ZAN_ASSERT(group.pe != nullptr);
+    // The living element holds its control block: an annotated element that
+    // shares it is that element, and not expired.
     const std::weak_ptr<const void>& annotated = group.data.annotated_element;
-    if (annotated.expired() || annotated.owner_before(group.pe) || group.pe.owner_before(annotated))
+    if (annotated.owner_before(group.pe) || group.pe.owner_before(annotated))
     {
         annotate_group_power(group, group.pe.get());
         return;
     }
-    for (const auto& rail_static : group.pe->get_static_power_list(m_evaluation_mode))
+    const PE2_STATIC_POWER_LIST static_powers = group.pe->get_static_power_list(m_evaluation_mode);
+    // Through the view while it lists the same rails in the same order.
+    PE2_RAIL_VIEW& view = group.data.rail_view;
+    if (view.source == &group.data.rail_powers && view.static_targets.size() == static_powers.size())
+    {
+        const auto target_rail = [](const auto& target, const auto& rail_static) {
+            return target.first == rail_static.first;
+        };
+        if (std::equal(view.static_targets.begin(), view.static_targets.end(), static_powers.begin(), target_rail))
+        {
+            for (size_t at = 0; at < static_powers.size(); ++at)
+            {
+                PE2_RAIL_VIEW::RAIL& rail = view.rails[view.static_targets[at].second];
+                rail.power.static_power = static_powers[at].second;
+                rail.entry->static_power = static_powers[at].second;
+            }
+            return;
+        }
+    }
+    for (const auto& rail_static : static_powers)
         group.data.rail_powers[rail_static.first].static_power = rail_static.second;
+    take_rail_view(group, static_powers);
+}
+
+void PE_MANAGER_PE2::take_rail_view(PE_GROUP& group, const PE2_STATIC_POWER_LIST& static_powers)
+{
+    ZAN_ASSERT(group.pe != nullptr);
+    PE2_RAIL_VIEW& view = group.data.rail_view;
+    view.clear();
+    view.rails.reserve(group.data.rail_powers.size());
+    for (auto& [rail, rail_power] : group.data.rail_powers)
+    {
+        PE2_RAIL_VIEW::RAIL entry;
+        entry.rail = rail;
+        entry.power = rail_power;
+        entry.entry = &rail_power;
+        entry.voltage_mv = group.pe->get_rail_voltage(rail);
+        const auto info = group.data.map_to_pkg_ball.find(rail);
+        if (entry.voltage_mv != 0 && info != group.data.map_to_pkg_ball.end())
+            entry.external = external_rail_number(entry.voltage_mv, info->second);
+        view.rails.push_back(entry);
+    }
+    view.static_targets.reserve(static_powers.size());
+    for (const auto& rail_static : static_powers)
+    {
+        const auto target =
+            std::find_if(view.rails.begin(), view.rails.end(),
+                         [&rail_static](const PE2_RAIL_VIEW::RAIL& rail) { return rail.rail == rail_static.first; });
+        ZAN_ASSERT(target != view.rails.end());
+        view.static_targets.emplace_back(rail_static.first, static_cast<size_t>(target - view.rails.begin()));
+    }
+    view.source = &group.data.rail_powers;
+}
+
+bool PE_MANAGER_PE2::rail_view_current(const PE_GROUP& group)
+{
+    const std::weak_ptr<const void>& annotated = group.data.annotated_element;
+    // A living element that shares the annotated one's control block is
+    // that element. Rails are never taken out of the map, so one put in
+    // since the view was taken shows in its size.
+    const PE2_RAIL_VIEW& view = group.data.rail_view;
+    return view.source == &group.data.rail_powers && view.rails.size() == group.data.rail_powers.size() &&
+           group.pe != nullptr && !annotated.owner_before(group.pe) && !group.pe.owner_before(annotated);
+}
+
+unsigned PE_MANAGER_PE2::external_rail_number(int voltage_mv, const PDEV_RAIL_INFO& rail_info)
+{
+    const auto found =
+        m_external_rail_numbers.try_emplace(std::make_tuple(voltage_mv, rail_info.package_ball, rail_info.user_string),
+                                            static_cast<unsigned>(m_external_rails.size()));
+    if (found.second)
+        m_external_rails.push_back(
+            EXTERNAL_RAIL_KEY{std::to_string(voltage_mv), rail_info.user_string, rail_info.package_ball});
+    return found.first->second;
 }
 
 namespace
 {
-// An external rail of the current tables as a group's rail reaches it,
-// named by the group's own mapping while the groups are walked.
-struct RAIL_SLOT_KEY
-{
-    int voltage_mv;
-    UTN_MICRO_TNODES_ENUM package_ball;
-    std::string_view name;
-
-    bool operator==(const RAIL_SLOT_KEY& other) const
-    {
-        return voltage_mv == other.voltage_mv && package_ball == other.package_ball && name == other.name;
-    }
-};
-
-struct RAIL_SLOT_KEY_HASH
-{
-    std::size_t operator()(const RAIL_SLOT_KEY& key) const
-    {
-        uint64_t value = std::hash<std::string_view>()(key.name);
-        hash_combine_signed(value, key.voltage_mv);
-        hash_combine_signed(value, key.package_ball);
-        return static_cast<std::size_t>(value);
-    }
-};
-
 // One sum of a current table: an external rail (by slot) and an inner key,
 // with the currents added in the order the groups were walked.
 struct RAIL_CURRENT_SUM
@@ -1725,6 +1810,10 @@ struct RAIL_CURRENT_SUM
     const std::string* inner_key;
     DOUBLE_TRIPLE currents;
 };
+
+const unsigned s_no_sum = ~0U;
+// The categories whose sums are found by position; others by a map.
+const int s_listed_categories = 64;
 } // namespace
 
 void PE_MANAGER_PE2::calculate_per_rail_currents()
@@ -1736,31 +1825,77 @@ void PE_MANAGER_PE2::calculate_per_rail_currents()
     // The currents are summed over numbers, each sum in the order of the
     // walk, and the tables are filled at the end in the order each key was
     // first met, so that they are what adding into them group by group
-    // gives.
-    std::vector<EXTERNAL_RAIL_KEY> rails;
-    std::unordered_map<RAIL_SLOT_KEY, unsigned, RAIL_SLOT_KEY_HASH> rail_slots;
+    // gives. The external rails met get slots in the order met.
+    std::vector<unsigned> external_slots(m_external_rails.size(), s_no_sum);
+    std::vector<unsigned> slot_rails;
     std::vector<RAIL_CURRENT_SUM> type_sums;
     std::vector<RAIL_CURRENT_SUM> category_sums;
-    // By slot and the walk's count of types, and by slot and category.
-    std::unordered_map<uint64_t, unsigned> type_sum_index;
-    std::unordered_map<uint64_t, unsigned> category_sum_index;
+    // By slot: the walk's count of types of its last type sum and that sum;
+    // by slot and category: the category sum.
+    std::vector<std::pair<uint32_t, unsigned>> last_type_sums;
+    std::vector<unsigned> listed_category_sums;
+    std::unordered_map<uint64_t, unsigned> other_category_sums;
     std::unordered_map<int32_t, std::string> category_names;
     const std::string* walked_type = nullptr;
     uint32_t type_count = 0;
-    const auto add = [](std::vector<RAIL_CURRENT_SUM>& sums, std::unordered_map<uint64_t, unsigned>& index,
-                        uint64_t key, unsigned slot, const std::string* inner_key, const DOUBLE_TRIPLE& currents) {
-        const auto found = index.emplace(key, static_cast<unsigned>(sums.size()));
-        if (found.second)
-            sums.push_back({slot, inner_key, currents});
-        else
-            sums[found.first->second].currents += currents;
-    };
     const auto fill_tables = [&] {
         for (const RAIL_CURRENT_SUM& sum : type_sums)
-            m_rail_currents[rails[sum.slot]].emplace(*sum.inner_key, sum.currents);
+            m_rail_currents[m_external_rails[slot_rails[sum.slot]]].emplace(*sum.inner_key, sum.currents);
         for (const RAIL_CURRENT_SUM& sum : category_sums)
-            m_rail_currents_per_category[rails[sum.slot]].emplace(*sum.inner_key, sum.currents);
+            m_rail_currents_per_category[m_external_rails[slot_rails[sum.slot]]].emplace(*sum.inner_key, sum.currents);
         m_rail_currents_after_vid = m_rail_currents;
+    };
+    const auto add_rail = [&](const std::string& config_type, const PE_GROUP& group, UTN_MICRO_TNODES_ENUM rail,
+                              const RAIL_POWER& rail_power, int voltage, unsigned external) {
+        if (voltage == 0)
+        {
+            ZAN_ASSERT(rail_power.static_power == 0);
+            ZAN_ASSERT(rail_power.dynamic_power == 0);
+            return;
+        }
+        if (external == PE2_RAIL_VIEW::s_no_external)
+        {
+            fill_tables();
+            throw ZAN_EXCEPTION(std::string("No mapping to external rail found for rail ") + utn_get_debug_string(rail),
+                                __FILE__, __LINE__);
+        }
+        if (external >= external_slots.size())
+            external_slots.resize(m_external_rails.size(), s_no_sum);
+        unsigned& slot = external_slots[external];
+        if (slot == s_no_sum)
+        {
+            slot = static_cast<unsigned>(slot_rails.size());
+            slot_rails.push_back(external);
+            last_type_sums.emplace_back(0, s_no_sum);
+            listed_category_sums.resize(listed_category_sums.size() + s_listed_categories, s_no_sum);
+        }
+        const DOUBLE_TRIPLE currents = rail_currents(voltage, rail_power, group.instances);
+        std::pair<uint32_t, unsigned>& last_type = last_type_sums[slot];
+        if (last_type.first == type_count && last_type.second != s_no_sum)
+            type_sums[last_type.second].currents += currents;
+        else
+        {
+            last_type = {type_count, static_cast<unsigned>(type_sums.size())};
+            type_sums.push_back({slot, &config_type, currents});
+        }
+        for (const PE_HIER_CATEGORY_ENUM category : group.data.hier_categories)
+        {
+            unsigned& sum = category >= 0 && category < s_listed_categories
+                                ? listed_category_sums[size_t{slot} * s_listed_categories + category]
+                                : other_category_sums
+                                      .try_emplace((uint64_t{slot} << 32) | static_cast<uint32_t>(category), s_no_sum)
+                                      .first->second;
+            if (sum != s_no_sum)
+            {
+                category_sums[sum].currents += currents;
+                continue;
+            }
+            const auto name = category_names.try_emplace(category);
+            if (name.second)
+                name.first->second = pe_get_debug_string(category);
+            sum = static_cast<unsigned>(category_sums.size());
+            category_sums.push_back({slot, &name.first->second, currents});
+        }
     };
     for_each_pe_group_with_type(*this, [&](const std::string& config_type, PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
@@ -1769,42 +1904,20 @@ void PE_MANAGER_PE2::calculate_per_rail_currents()
             walked_type = &config_type;
             ++type_count;
         }
-        for (const auto& entry : group.data.rail_powers)
+        if (rail_view_current(group))
         {
-            const UTN_MICRO_TNODES_ENUM rail = entry.first;
-            const RAIL_POWER& rail_power = entry.second;
+            for (const PE2_RAIL_VIEW::RAIL& entry : group.data.rail_view.rails)
+                add_rail(config_type, group, entry.rail, entry.power, entry.voltage_mv, entry.external);
+            return;
+        }
+        for (const auto& [rail, rail_power] : group.data.rail_powers)
+        {
             const int voltage = group.pe->get_rail_voltage(rail);
-            if (voltage == 0)
-            {
-                ZAN_ASSERT(rail_power.static_power == 0);
-                ZAN_ASSERT(rail_power.dynamic_power == 0);
-                continue;
-            }
             const auto info = group.data.map_to_pkg_ball.find(rail);
-            if (info == group.data.map_to_pkg_ball.end())
-            {
-                fill_tables();
-                throw ZAN_EXCEPTION(std::string("No mapping to external rail found for rail ") +
-                                        utn_get_debug_string(rail),
-                                    __FILE__, __LINE__);
-            }
-            const PDEV_RAIL_INFO& rail_info = info->second;
-            const auto slot = rail_slots.emplace(RAIL_SLOT_KEY{voltage, rail_info.package_ball, rail_info.user_string},
-                                                 static_cast<unsigned>(rails.size()));
-            if (slot.second)
-                rails.push_back(
-                    EXTERNAL_RAIL_KEY{std::to_string(voltage), rail_info.user_string, rail_info.package_ball});
-            const unsigned slot_id = slot.first->second;
-            const DOUBLE_TRIPLE currents = rail_currents(voltage, rail_power, group.instances);
-            add(type_sums, type_sum_index, (uint64_t{slot_id} << 32) | type_count, slot_id, &config_type, currents);
-            for (const PE_HIER_CATEGORY_ENUM category : group.data.hier_categories)
-            {
-                const auto name = category_names.try_emplace(category);
-                if (name.second)
-                    name.first->second = pe_get_debug_string(category);
-                add(category_sums, category_sum_index, (uint64_t{slot_id} << 32) | static_cast<uint32_t>(category),
-                    slot_id, &name.first->second, currents);
-            }
+            const unsigned external = voltage == 0 || info == group.data.map_to_pkg_ball.end()
+                                          ? PE2_RAIL_VIEW::s_no_external
+                                          : external_rail_number(voltage, info->second);
+            add_rail(config_type, group, rail, rail_power, voltage, external);
         }
     });
     fill_tables();
@@ -1829,7 +1942,11 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
 {
     trace() << "PE_MANAGER_PE2::fill_thermal_calc_power_function()\n";
     THERMAL_CALC_POWER_FUNCTION& power_function = m_thermal_calc.get_power_function();
-    m_coverage_cache.clear();
+    if (m_coverage_cache.size() > s_coverage_cache_room)
+    {
+        m_coverage_cache.clear();
+        ++m_coverage_generation;
+    }
     // A fill that fails leaves shares and function apart: the next builds
     // the function from scratch, as does every s_fills_between_rebuilds-th.
     const bool from_scratch = !m_power_function_summed || ++m_fills_since_rebuild >= s_fills_between_rebuilds;
@@ -1837,12 +1954,14 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
     if (from_scratch)
     {
         power_function.clear();
-        m_power_function_shares.clear();
+        forget_power_function_shares();
         m_fills_since_rebuild = 0;
     }
     power_function.set_apply_margin(apply_margin);
     const uint64_t fill = ++m_power_function_fill;
     bool shared_element = false;
+    // The listed shares that this fill found.
+    size_t found_shares = 0;
     for_each_pe_group(*this, [&](PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
         const THERMAL_CALC_ICM::COVERAGE& hs_coverages = heat_source_coverage(group);
@@ -1851,7 +1970,7 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
             add_group_power(group, hs_coverages, m_evaluation_mode, power_function);
             return;
         }
-        POWER_FUNCTION_SHARE& share = m_power_function_shares[group.pe.get()];
+        POWER_FUNCTION_SHARE& share = find_power_function_share(group);
         if (share.fill == fill)
         {
             // Two groups of one element: the function is not kept as a sum
@@ -1860,19 +1979,23 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
             add_group_power(group, hs_coverages, m_evaluation_mode, power_function);
             return;
         }
-        const bool same_element =
-            !share.element.expired() && !share.element.owner_before(group.pe) && !group.pe.owner_before(share.element);
-        if (share.fill != 0 && same_element && share.instances == group.instances && share.coverage == hs_coverages)
+        ++found_shares;
+        // The share's element holds its control block, so one that is the
+        // group's living element's is not expired.
+        const bool same_element = !share.element.owner_before(group.pe) && !group.pe.owner_before(share.element);
+        if (share.fill != 0 && same_element && share.instances == group.instances && share.coverage == &hs_coverages &&
+            share.coverage_generation == m_coverage_generation)
         {
             share.fill = fill;
             return;
         }
         if (share.fill != 0)
             take_back_share(share, power_function);
-        share = POWER_FUNCTION_SHARE();
+        share.additions.clear();
         share.element = group.pe;
         share.instances = group.instances;
-        share.coverage = hs_coverages;
+        share.coverage = &hs_coverages;
+        share.coverage_generation = m_coverage_generation;
         add_group_power(group, hs_coverages, m_evaluation_mode, power_function, &share.additions);
         share.fill = fill;
     });
@@ -1880,23 +2003,26 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
     {
         // Built again from scratch, every group in order.
         power_function.clear();
-        m_power_function_shares.clear();
+        forget_power_function_shares();
         for_each_pe_group(*this, [&](PE_GROUP& group) {
             add_group_power(group, heat_source_coverage(group), m_evaluation_mode, power_function);
         });
     }
     else
     {
-        // The groups gone since the last fill.
-        for (auto share = m_power_function_shares.begin(); share != m_power_function_shares.end();)
+        // The groups gone since the last fill, when some are.
+        if (found_shares != m_power_function_shares.size())
         {
-            if (share->second.fill == fill)
+            const auto gone =
+                std::stable_partition(m_power_function_share_order.begin(), m_power_function_share_order.end(),
+                                      [fill](const POWER_FUNCTION_SHARE* share) { return share->fill == fill; });
+            for (auto share = gone; share != m_power_function_share_order.end(); ++share)
             {
-                ++share;
-                continue;
+                take_back_share(**share, power_function);
+                (*share)->listed = false;
+                m_power_function_shares.erase((*share)->key);
             }
-            take_back_share(share->second, power_function);
-            share = m_power_function_shares.erase(share);
+            m_power_function_share_order.erase(gone, m_power_function_share_order.end());
         }
         m_power_function_summed = true;
     }
@@ -1933,6 +2059,31 @@ void PE_MANAGER_PE2::add_group_power(const PE_GROUP& group,
                 added->push_back({id, false, ball, weight * term.a, term.b, weight * term.c});
         }
     }
+}
+
+PE_MANAGER_PE2::POWER_FUNCTION_SHARE& PE_MANAGER_PE2::find_power_function_share(PE_GROUP& group)
+{
+    auto* kept = static_cast<POWER_FUNCTION_SHARE*>(group.data.power_share.get());
+    if (kept != nullptr && kept->listed && kept->key == group.pe.get())
+        return *kept;
+    std::shared_ptr<POWER_FUNCTION_SHARE>& listed = m_power_function_shares[group.pe.get()];
+    if (listed == nullptr)
+    {
+        listed = std::make_shared<POWER_FUNCTION_SHARE>();
+        listed->key = group.pe.get();
+        listed->listed = true;
+        m_power_function_share_order.push_back(listed.get());
+    }
+    group.data.power_share = listed;
+    return *listed;
+}
+
+void PE_MANAGER_PE2::forget_power_function_shares()
+{
+    for (const auto& share : m_power_function_shares)
+        share.second->listed = false;
+    m_power_function_shares.clear();
+    m_power_function_share_order.clear();
 }
 
 void PE_MANAGER_PE2::take_back_share(const POWER_FUNCTION_SHARE& share, THERMAL_CALC_POWER_FUNCTION& power_function)
@@ -2064,15 +2215,29 @@ double PE_MANAGER_PE2::get_total_power_before_vid_savings()
 
 namespace
 {
+// Visits the power of each rail of the group in the order of its rail-power
+// map: through the rail view while it is current (a walk over a vector
+// instead of the map's chain).
+template <typename VISITOR>
+void for_each_rail_power(const PE_MANAGER_PE2::PE_GROUP& group, VISITOR visit)
+{
+    if (PE_MANAGER_PE2::rail_view_current(group))
+    {
+        for (const PE2_RAIL_VIEW::RAIL& entry : group.data.rail_view.rails)
+            visit(entry.power);
+        return;
+    }
+    for (const auto& entry : group.data.rail_powers)
+        visit(entry.second);
+}
+
 // instances × the dynamic power of each rail, each product in single
 // precision.
-template <typename GROUP>
-double group_dynamic_power(const GROUP& group)
+double group_dynamic_power(const PE_MANAGER_PE2::PE_GROUP& group)
 {
     double sum = 0.0;
     const float count = static_cast<float>(group.instances);
-    for (const auto& entry : group.data.rail_powers)
-        sum += count * entry.second.dynamic_power;
+    for_each_rail_power(group, [&](const RAIL_POWER& rail_power) { sum += count * rail_power.dynamic_power; });
     return sum;
 }
 
@@ -2146,12 +2311,11 @@ const std::vector<PE_MANAGER_PE2::GROUP_SUMS>* PE_MANAGER_PE2::settled_group_sum
             float static_power = 0.0F;
             float dynamic_power = 0.0F;
             const float count = static_cast<float>(group.instances);
-            for (const auto& entry : group.data.rail_powers)
-            {
-                static_power += entry.second.static_power;
-                dynamic_power += entry.second.dynamic_power;
-                sums.category_dynamic_power += count * entry.second.dynamic_power;
-            }
+            for_each_rail_power(group, [&](const RAIL_POWER& rail_power) {
+                static_power += rail_power.static_power;
+                dynamic_power += rail_power.dynamic_power;
+                sums.category_dynamic_power += count * rail_power.dynamic_power;
+            });
             sums.static_power = static_power * count;
             sums.power = sums.static_power + dynamic_power * count;
             m_group_sums.push_back(sums);
@@ -2181,8 +2345,9 @@ double PE_MANAGER_PE2::get_config_power_filtered(const std::string& config_type,
     double sum = 0.0;
     for_each_pe_group(*this, config_type, config_id, [&sum](PE_GROUP& group) {
         const float count = static_cast<float>(group.instances);
-        for (const auto& entry : group.data.rail_powers)
-            sum += (entry.second.static_power + entry.second.dynamic_power) * count;
+        for_each_rail_power(group, [&](const RAIL_POWER& rail_power) {
+            sum += (rail_power.static_power + rail_power.dynamic_power) * count;
+        });
     });
     return sum;
 }

@@ -489,7 +489,8 @@ public:
     // not use.
     void get_heat_source_coverage(const PE_GROUP& group, THERMAL_CALC_ICM::COVERAGE& coverage);
     // The same, kept by the manager: valid until the thermal model changes
-    // or the power function is next filled.
+    // or a fill of the power function finds the manager holding more than
+    // s_coverage_cache_room coverages.
     const THERMAL_CALC_ICM::COVERAGE& heat_source_coverage(const PE_GROUP& group);
     // The element box of two valid boxes in the package's frame, with the
     // die's orientation.
@@ -506,6 +507,16 @@ public:
     // annotation of that same element left them (a group not annotated
     // since its element was made is annotated in full).
     void annotate_group_static_power(PE_GROUP& group);
+    // Takes the group's rail view from its rail powers and element, the
+    // static power list (of the element) giving the order of its static
+    // targets.
+    void take_rail_view(PE_GROUP& group, const PE2_STATIC_POWER_LIST& static_powers);
+    // Whether the group's rail view is that of its present element and rail
+    // powers.
+    static bool rail_view_current(const PE_GROUP& group);
+    // The manager's number of the external rail at the voltage, given from
+    // the first time it is asked for on; the external rails by number.
+    unsigned external_rail_number(int voltage_mv, const PDEV_RAIL_INFO& rail_info);
     // What one group added to the power function, in the order added: the
     // power function is kept as the sum of these and, from one fill to the
     // next, only the shares of groups that are new, gone or changed (another
@@ -526,10 +537,15 @@ public:
     {
         std::weak_ptr<PE2> element;
         uint32_t instances = 0;
-        THERMAL_CALC_ICM::COVERAGE coverage;
+        // The coverage of the manager's coverages of that generation.
+        const THERMAL_CALC_ICM::COVERAGE* coverage = nullptr;
+        uint64_t coverage_generation = 0;
         std::vector<POWER_FUNCTION_ADDITION> additions;
         // The fill that last found the group; 0 for a share not added.
         uint64_t fill = 0;
+        // The element the share is listed under, and whether it still is.
+        const PE2* key = nullptr;
+        bool listed = false;
     };
     // Adds the group's leakage terms and dynamic power to each covered cell
     // of its global heat source, weighted by instances times the cell's
@@ -540,6 +556,11 @@ public:
                                 THERMAL_CALC_POWER_FUNCTION& power_function,
                                 std::vector<POWER_FUNCTION_ADDITION>* added = nullptr);
     static void take_back_share(const POWER_FUNCTION_SHARE& share, THERMAL_CALC_POWER_FUNCTION& power_function);
+    // The share listed under the group's element (a new empty one when
+    // none is), through the group's own record while that is still it.
+    POWER_FUNCTION_SHARE& find_power_function_share(PE_GROUP& group);
+    // No shares listed any more.
+    void forget_power_function_shares();
     // The share-weighted sum of the covered cells' temperatures; a cell
     // without a temperature fails.
     static double get_coverage_temperature(const PE_GLOBAL_HEAT_SOURCE& global_hs,
@@ -642,19 +663,24 @@ private:
     // Per die type and block model, the molecule types that have a dynamic
     // power model.
     std::unordered_map<UTN_MICRO_TNODES_ENUM, MOLECULES_BY_BLOCK> m_dynamic_model_cache;
-    // The coverages computed since the power function was last filled, by
-    // global heat source and the two boxes they depend on, for the thermal
-    // model they were computed with: most groups share one, and an update
-    // asks for every group's twice.
-    typedef std::
-        tuple<PE_GLOBAL_HEAT_SOURCE, int32_t, int32_t, int32_t, int32_t, char, int32_t, int32_t, int32_t, int32_t, char>
-            COVERAGE_KEY;
+    // The coverages computed, by global heat source and the two boxes they
+    // depend on, for the thermal model they were computed with: most groups
+    // share one, and an update asks for every group's twice. They depend on
+    // the device only; a fill of the power function clears them once they
+    // are more than s_coverage_cache_room.
+    typedef PE2_COVERAGE_KEY COVERAGE_KEY;
     std::map<COVERAGE_KEY, THERMAL_CALC_ICM::COVERAGE> m_coverage_cache;
     std::string m_coverage_cache_model;
+    // Counts the clearings of the coverages, so that a coverage is known by
+    // its address and this count.
+    uint64_t m_coverage_generation = 1;
     // The shares of the groups in the power function, by element, while it
     // is kept as their sum; the fills since it was last built from scratch
     // (it is rebuilt now and then, so that rounding cannot add up).
-    std::unordered_map<const PE2*, POWER_FUNCTION_SHARE> m_power_function_shares;
+    std::unordered_map<const PE2*, std::shared_ptr<POWER_FUNCTION_SHARE>> m_power_function_shares;
+    // The same shares in the order they were listed, for the pass that
+    // takes back the shares of groups gone.
+    std::vector<POWER_FUNCTION_SHARE*> m_power_function_share_order;
     bool m_power_function_summed = false;
     // See settled_group_sums; taken while the settled elements of the
     // generation lived (0: none), usable or not.
@@ -676,6 +702,10 @@ private:
         std::unordered_map<std::string, SECTOR_INFO> sectors;
     };
     SECTOR_CACHE m_sector_cache;
+    // See external_rail_number: by (voltage, package ball, name), and the
+    // table keys by number.
+    std::map<std::tuple<int, UTN_MICRO_TNODES_ENUM, std::string>, unsigned> m_external_rail_numbers;
+    std::vector<EXTERNAL_RAIL_KEY> m_external_rails;
     RAIL_CURRENT_TABLE m_rail_currents;
     RAIL_CURRENT_TABLE m_rail_currents_after_vid;
     RAIL_CURRENT_TABLE m_rail_currents_per_category;

@@ -72,6 +72,10 @@ public:
         return groups.back();
     }
     static SCRIPTED_PE2& element(PE_GROUP& group) { return static_cast<SCRIPTED_PE2&>(*group.pe); }
+    PE_GROUP& group_at(const std::string& config_type, unsigned config_id, size_t index)
+    {
+        return m_power_elements.at(config_type).at(config_id).at(index);
+    }
 };
 
 // A group whose rails carry the given (static, dynamic) powers per instance.
@@ -180,6 +184,74 @@ TEST(PeManagerPe2Power, RailCurrentsPerTypeAndPerCategory)
     // Recalculating starts from empty tables.
     manager.calculate_per_rail_currents();
     expect_triple(inner_entry(manager.get_rail_current_table(), key, "logic"), logic_dynamic, logic_static);
+}
+
+// The rail currents and the static powers brought up to date read the
+// groups' rails as the last annotation left them, also after the groups
+// were moved (their vector grew) or copied, and after the element's list of
+// static powers changed its rails.
+TEST(PeManagerPe2Power, RailCurrentsFollowAnnotatedGroupsThatMoveOrChange)
+{
+    POWER_MANAGER manager;
+    const auto annotated_group = [&manager](const std::string& config_type, uint32_t instances, float static_power,
+                                            float dynamic_power) -> PE_GROUP& {
+        PE_GROUP& group = group_with_powers(manager, config_type, 0, instances, {{s_vcc, RAIL_POWER()}});
+        SCRIPTED_PE2& element = POWER_MANAGER::element(group);
+        element.static_powers = {{s_vcc, static_power}};
+        element.dynamic_powers = {{s_vcc, dynamic_power}};
+        manager.annotate_group_power(group);
+        return group;
+    };
+    const EXTERNAL_RAIL_KEY vcc{"900", utn_get_debug_string(s_vcc), s_vcc};
+    const EXTERNAL_RAIL_KEY vccio{"900", utn_get_debug_string(s_vccio), s_vccio};
+    const auto current = [](float instances, float watts) { return static_cast<double>(instances * watts) / 0.9; };
+
+    annotated_group("logic", 2, 0.1F, 0.5F);
+    // The first group is moved each time its vector grows.
+    for (int added = 0; added < 20; ++added)
+        annotated_group("logic", 1, 0.0F, 0.0F);
+    manager.calculate_per_rail_currents();
+    expect_triple(inner_entry(manager.get_rail_current_table(), vcc, "logic"), current(2.0F, 0.5F),
+                  current(2.0F, 0.1F));
+
+    // A copy in another type reads its own rails.
+    PE_GROUP copy = manager.group_at("logic", 0, 0);
+    copy.data.rail_powers[s_vcc].static_power = 0.3F;
+    PE_GROUP& copied = manager.add_group("ram", 0, 1);
+    copied = copy;
+    manager.calculate_per_rail_currents();
+    expect_triple(inner_entry(manager.get_rail_current_table(), vcc, "logic"), current(2.0F, 0.5F),
+                  current(2.0F, 0.1F));
+    expect_triple(inner_entry(manager.get_rail_current_table(), vcc, "ram"), current(2.0F, 0.5F), current(2.0F, 0.3F));
+
+    // New static powers of the same rails, then of rails in another order
+    // with one more: the dynamic powers stay.
+    PE_GROUP& first = manager.group_at("logic", 0, 0);
+    SCRIPTED_PE2& element = POWER_MANAGER::element(first);
+    struct CASE
+    {
+        PE2_STATIC_POWER_LIST static_powers;
+        float vcc_static;
+        float vccio_static;
+    };
+    element.set_rail(s_vccio, 900, false, false, 1.0F, s_vccio);
+    first.data.map_to_pkg_ball[s_vccio].user_string = utn_get_debug_string(s_vccio);
+    first.data.map_to_pkg_ball[s_vccio].package_ball = s_vccio;
+    const std::vector<CASE> cases = {{{{s_vcc, 0.2F}}, 0.2F, -1.0F},
+                                     {{{s_vccio, 0.05F}, {s_vcc, 0.4F}}, 0.4F, 0.05F},
+                                     {{{s_vcc, 0.6F}, {s_vccio, 0.07F}}, 0.6F, 0.07F}};
+    for (const CASE& c : cases)
+    {
+        element.static_powers = c.static_powers;
+        manager.annotate_group_static_power(first);
+        manager.calculate_per_rail_currents();
+        const RAIL_CURRENT_TABLE& table = manager.get_rail_current_table();
+        expect_triple(inner_entry(table, vcc, "logic"), current(2.0F, 0.5F), current(2.0F, c.vcc_static));
+        if (c.vccio_static < 0.0F)
+            EXPECT_EQ(table.count(vccio), 0U);
+        else
+            expect_triple(inner_entry(table, vccio, "logic"), 0.0, current(2.0F, c.vccio_static));
+    }
 }
 
 // The query sums the rail's balls at the voltage over the inner keys.
