@@ -24,8 +24,8 @@ endif()
 # the order they are listed, which can leave a long suite running alone at the
 # end of a parallel run. Only the order matters: the figures need not be exact.
 set(_wtr_suite_costs
-  "SerentaEditEquivalence.*=360"
   "Wattrel.*=120"
+  "SerentaEditEquivalence.*=70"
   "BundledSerentaModel.*=56"
   "BundledSamples/GoldenOutputs.*=42"
   "GrvMainWindowStandalone.*=40"
