@@ -1,21 +1,24 @@
 # How a GoogleTest program is built and run by CTest, so that the sanitized
 # build and run of all tests stay short:
-# - CTest runs each suite of the program as one process, with the filter
+# - CTest runs a suite of the program as one process, with the filter
 #   "<suite>.*", rather than one process per test: most of a sanitized test's
-#   time was the start of its program. A suite's failures are listed in its
-#   output by test name. The suites are read from the program when CTest
+#   time was the start of its program. Short suites run eight to a process
+#   ("<suite>.*:<suite>.*:..."), long ones on their own
+#   (wtr_add_test_suites.cmake). Failures are listed in the output by test
+#   name. The suites are read from the program when CTest
 #   starts, so that a rebuilt program's new suites need no new configure.
 # - The program is linked at fixed addresses: a position-independent program's
 #   start applies millions of relocations to the sanitizers' data of every
 #   check, a third of a test's start.
 # - In Debug builds the tests' own code is compiled without optimization, which
 #   halves its compile time; the code under test keeps the build's options.
-# - In sanitized builds the tests' own code leaves out three checks that, in
-#   unoptimized code full of the test framework's macros, make up some 40 % of
-#   its compile time: the null and alignment checks of every member access and
-#   the poisoning of each temporary's stack slot when its scope ends. A null
-#   dereference still stops the test with the address sanitizer's report; the
-#   code under test, built in its own libraries, keeps every check.
+# - In sanitized builds the tests' own code leaves out the undefined-behaviour
+#   checks and the poisoning of each temporary's stack slot when its scope
+#   ends, which in unoptimized code full of the test framework's macros make
+#   up about half of its compile time. The address sanitizer still checks the
+#   tests' own memory accesses (a null dereference stops the test with its
+#   report); the code under test, built in its own libraries, keeps every
+#   check.
 # - The test framework's headers, included by every test file, are parsed once
 #   per program into a precompiled header rather than once per file.
 # - With WTR_UNITY_BUILD, the test files are compiled a few at a time as one
@@ -27,7 +30,7 @@ function(wtr_setup_test_program target)
   cmake_parse_arguments(ARG "" "" "LABELS;ENVIRONMENT" ${ARGN})
   target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
   if(WTR_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=alignment,null -fno-sanitize-address-use-after-scope)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
   endif()
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <map> <memory> <string> <vector>)
   # ccache caches a compile that uses a precompiled header only when it may
