@@ -1670,6 +1670,15 @@ constexpr unsigned s_fills_between_rebuilds = 64;
 // The coverages the manager keeps at most from one fill to the next.
 constexpr size_t s_coverage_cache_room = 4096;
 bool s_total_notice_printed = false;
+
+// Whether a weak reference is to the group's living element: the element
+// holds its control block, so a reference that shares it is that element and
+// not expired.
+template <typename ELEMENT>
+bool refers_to(const std::weak_ptr<ELEMENT>& reference, const std::shared_ptr<PE2>& element)
+{
+    return !reference.owner_before(element) && !element.owner_before(reference);
+}
 } // namespace
 
 void PE_MANAGER_PE2::annotate_power(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
@@ -1716,10 +1725,7 @@ void PE_MANAGER_PE2::annotate_group_power(PE_GROUP& group, PE2* element)
 void PE_MANAGER_PE2::annotate_group_static_power(PE_GROUP& group)
 {
     ZAN_ASSERT(group.pe != nullptr);
-    // The living element holds its control block: an annotated element that
-    // shares it is that element, and not expired.
-    const std::weak_ptr<const void>& annotated = group.data.annotated_element;
-    if (annotated.owner_before(group.pe) || group.pe.owner_before(annotated))
+    if (!refers_to(group.data.annotated_element, group.pe))
     {
         annotate_group_power(group, group.pe.get());
         return;
@@ -1780,13 +1786,11 @@ void PE_MANAGER_PE2::take_rail_view(PE_GROUP& group, const PE2_STATIC_POWER_LIST
 
 bool PE_MANAGER_PE2::rail_view_current(const PE_GROUP& group)
 {
-    const std::weak_ptr<const void>& annotated = group.data.annotated_element;
-    // A living element that shares the annotated one's control block is
-    // that element. Rails are never taken out of the map, so one put in
-    // since the view was taken shows in its size.
+    // Rails are never taken out of the map, so one put in since the view was
+    // taken shows in its size.
     const PE2_RAIL_VIEW& view = group.data.rail_view;
     return view.source == &group.data.rail_powers && view.rails.size() == group.data.rail_powers.size() &&
-           group.pe != nullptr && !annotated.owner_before(group.pe) && !group.pe.owner_before(annotated);
+           group.pe != nullptr && refers_to(group.data.annotated_element, group.pe);
 }
 
 unsigned PE_MANAGER_PE2::external_rail_number(int voltage_mv, const PDEV_RAIL_INFO& rail_info)
@@ -1980,9 +1984,7 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
             return;
         }
         ++found_shares;
-        // The share's element holds its control block, so one that is the
-        // group's living element's is not expired.
-        const bool same_element = !share.element.owner_before(group.pe) && !group.pe.owner_before(share.element);
+        const bool same_element = refers_to(share.element, group.pe);
         if (share.fill != 0 && same_element && share.instances == group.instances && share.coverage == &hs_coverages &&
             share.coverage_generation == m_coverage_generation)
         {

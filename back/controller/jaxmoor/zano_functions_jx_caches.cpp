@@ -152,7 +152,9 @@ LOGIC_BLOCK read_logic_block(const IMPORT_DATA* data, const std::string& block_n
 // The rates each line of a logic block is grouped by: those of its first
 // register output (or of the busier of its two, when asked), or, when no line
 // names the first output, the line's own. Fails as reading the block key by
-// key would: counts first, then the rates in that order.
+// key would: counts first, then the rates in that order. The busier output's
+// rates are written over the first output's, so a block's first-output rates
+// are to be read before its busier ones.
 const RATE_COLUMNS& chosen_rates(LOGIC_BLOCK& block, bool use_busier_output)
 {
     block.counts.check();
