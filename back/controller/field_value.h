@@ -128,6 +128,9 @@ public:
         m_no_value = true;
     }
     bool has_value() const { return !m_no_value; }
+    // Whether the value is shown as its own text (value_to_string) and has
+    // no validation lists: it has a value, and no user string or lists.
+    bool shows_own_text() const { return !m_no_value && m_decoration == nullptr; }
 
     // The ordinary way to store a text: parses it and, when it is accepted,
     // drops the user string.

@@ -6,6 +6,7 @@
 #include "zan_exception.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 RANGE::RANGE(const std::string& name, bool is_backend, WORKSHEET* containing_worksheet, unsigned rows, unsigned columns)
@@ -113,14 +114,45 @@ void RANGE::set_locked(bool value, unsigned row, unsigned column)
 void RANGE::set(const std::string& text, unsigned row, unsigned column, bool set_flag)
 {
     check_cell(row, column);
+    take_set_flag(row, column, set_flag);
+    if (text != m_cells[index_of(row, column)])
+        store(row, column, text);
+    else
+        keep_text(row, column);
+}
+
+void RANGE::take_set_flag(unsigned row, unsigned column, bool set_flag)
+{
     CELL_FLAGS& flags = m_flags[index_of(row, column)];
     flags[CELL_FLAG_SET] = set_flag ? 1 : 0;
     if (flags[CELL_FLAG_CHANGED] == s_waits_for_field_value)
         flags[CELL_FLAG_CHANGED] = 1;
-    if (text != m_cells[index_of(row, column)])
-        store(row, column, text);
-    else if (m_containing_worksheet->get_model()->echoes_unchanged_cells())
+}
+
+void RANGE::keep_text(unsigned row, unsigned column)
+{
+    if (m_containing_worksheet->get_model()->echoes_unchanged_cells())
         echo(row, column);
+}
+
+bool RANGE::shows_number(double number, size_t index) const
+{
+    if (m_shows_number.empty() || m_shows_number[index] == 0)
+        return false;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    return m_numbers[index] == bits;
+}
+
+void RANGE::remember_number(double number, size_t index)
+{
+    if (m_shows_number.empty())
+    {
+        m_numbers.assign(m_cells.size(), 0);
+        m_shows_number.assign(m_cells.size(), 0);
+    }
+    std::memcpy(&m_numbers[index], &number, sizeof number);
+    m_shows_number[index] = 1;
 }
 
 bool RANGE::resize(unsigned rows, unsigned columns)
@@ -138,6 +170,8 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
 {
     if (rows == m_height && columns == m_width)
         return false;
+    m_numbers.clear();
+    m_shows_number.clear();
     // Only added rows keep every cell where the queued messages read it.
     if (columns != m_width || rows < m_height)
         keep_queued_texts();
@@ -306,6 +340,8 @@ void RANGE::store(unsigned row, unsigned column, const std::string& text)
         !model->is_cell_message_mergeable(m_echo_stamps[index], m_shape_stamp, *this, row, column))
         model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index].str());
     m_cells[index] = text;
+    if (!m_shows_number.empty())
+        m_shows_number[index] = 0;
     note_raised_flag(row, column);
     m_flags[index_of(row, column)][CELL_FLAG_CHANGED] = 1;
     mark_dirty();

@@ -4,6 +4,7 @@
 #include "cell_text.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,29 @@ public:
     // dirty) and echoes the cell's text: a new text always, the same text
     // unless the model says otherwise (MODEL::echoes_unchanged_cells).
     void set(const std::string& text, unsigned row, unsigned column, bool set_flag);
+    // set (without the set flag) for the text of a number that `text()`
+    // makes: while the cell shows the text made of the same number, bit for
+    // bit, the text is not made again. `text` must always make the same text
+    // of the same number.
+    template <typename TEXT>
+    void set_number(double number, unsigned row, unsigned column, const TEXT& text)
+    {
+        check_cell(row, column);
+        take_set_flag(row, column, false);
+        const size_t index = index_of(row, column);
+        if (!shows_number(number, index))
+        {
+            const std::string shown = text();
+            if (shown != m_cells[index])
+            {
+                store(row, column, shown);
+                remember_number(number, index);
+                return;
+            }
+            remember_number(number, index);
+        }
+        keep_text(row, column);
+    }
 
     // Cuts or extends the rows and then the columns at their ends; kept
     // cells keep text, link and flags, new cells are empty. False, and
@@ -122,6 +146,15 @@ private:
     // cell is raised.
     void note_raised_flag(unsigned row, unsigned column);
     void store(unsigned row, unsigned column, const std::string& text);
+    // The first steps of set: the set flag, and the end of a wait for the
+    // field's value.
+    void take_set_flag(unsigned row, unsigned column, bool set_flag);
+    // What set does with the text the cell has: echoes it when the model
+    // echoes unchanged cells.
+    void keep_text(unsigned row, unsigned column);
+    // Whether the cell's text is the one set_number made of the number.
+    bool shows_number(double number, size_t index) const;
+    void remember_number(double number, size_t index);
     // Marks the range dirty; the first mark since the flags were cleared is
     // told to the worksheet, which clears only the ranges it was told of.
     void mark_dirty();
@@ -144,6 +177,12 @@ private:
     // The cells row by row, one block of m_width per row: a large range
     // costs its texts and flags, not a vector per row.
     std::vector<CELL_TEXT> m_cells;
+    // The number whose text set_number last stored in each cell (its bits),
+    // and whether the cell still shows that text; empty until set_number is
+    // first used, as most ranges never show numbers so, and emptied when
+    // the cells move.
+    std::vector<uint64_t> m_numbers;
+    std::vector<uint8_t> m_shows_number;
     unsigned m_height = 0;
     unsigned m_width = 0;
     // Not owned: the page "Hidden" owns its ranges. Empty until a cell of

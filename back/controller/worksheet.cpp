@@ -660,8 +660,17 @@ void WORKSHEET::write_output_row(const OUTPUT_CELLS& cells,
                                  unsigned row,
                                  OUTPUT_PLACES* places)
 {
-    WORKSHEET* holder = get_configuration_worksheet(config_type);
-    const std::vector<int>& ids = holder->get_configuration_ids(config_type);
+    const WORKSHEET* holder = places != nullptr ? places->holder : nullptr;
+    if (holder == nullptr)
+    {
+        holder = get_configuration_worksheet(config_type);
+        if (places != nullptr)
+        {
+            places->holder = holder;
+            places->ids = &holder->get_configuration_ids(config_type);
+        }
+    }
+    const std::vector<int>& ids = places != nullptr ? *places->ids : holder->get_configuration_ids(config_type);
     ZAN_ASSERT_MSG(ids.size() > row, "No configuration found on page \"" + holder->get_name() +
                                          "\" for configuration type \"" + config_type + "\"");
     const auto config_id = static_cast<unsigned>(ids[row]);
@@ -684,6 +693,12 @@ void WORKSHEET::write_output_row(const OUTPUT_CELLS& cells,
         const FIELD_VALUE* value = config.find_field_value_at(place);
         if (value == nullptr)
             value = m_pe_manager->get_field_value(*field, config_type, config_id);
+        // A plain number is printed only when the cell does not show it yet.
+        if (value->get_type() == FIELD_DATA_TYPE::DOUBLE && value->shows_own_text())
+        {
+            range->set_number(value->get_value_double(), row, 0, [value] { return value->value_to_string(); });
+            continue;
+        }
         const std::vector<std::string> choices = value->get_validation_user_strings();
         if (!choices.empty())
             link_dropdown_list(*range, row, choices, /*set_flag=*/false);

@@ -283,10 +283,14 @@ private:
     OUTPUT_CELLS get_output_cells(const GUI_GROUP_DESCRIPTION& group, const std::string& config_type) const;
     // The places of the output cells' fields in a field index, found for the
     // first row written and kept while the rows share that index.
+    // The page that holds the type's configurations and their ids by row
+    // are found once too.
     struct OUTPUT_PLACES
     {
         std::shared_ptr<const ZAN_FIELD_INDEX> index;
         std::vector<size_t> places;
+        const WORKSHEET* holder = nullptr;
+        const std::vector<int>* ids = nullptr;
     };
     // Shows one row of the type's configurations in the output cells; the
     // places, when given, are found or reused.
