@@ -511,7 +511,8 @@ UPDATE_PASS_CACHE* PE_MANAGER_BASE::get_update_pass_cache()
 void PE_MANAGER_BASE::create_power_elements_all(const std::string& config_type, const PE_SCOPE& scope)
 {
     const UPDATE_PASS pass(*this);
-    const unsigned count = static_cast<unsigned>(find_configurations(config_type, s_while_updating).size());
+    const CONFIGURATION_LIST& configurations = find_configurations(config_type, s_while_updating);
+    const unsigned count = static_cast<unsigned>(configurations.size());
     for (unsigned config_id = 0; config_id < count; ++config_id)
         create_power_elements(config_type, config_id, scope);
 }
@@ -669,9 +670,15 @@ bool PE_MANAGER_BASE::run_output_translation(const FIELD_TYPE_ID& field,
                                              const std::string& config_type,
                                              const unsigned& config_id,
                                              const REQUIRED_CONFIGURATIONS& required_configurations,
-                                             TRANSLATION_RULE** memo_rule)
+                                             TRANSLATION_RULE** memo_rule,
+                                             std::unique_ptr<FIELD_VALUE>* memo_before)
 {
-    std::unique_ptr<FIELD_VALUE> before = FIELD_VALUE::create(value.get_type());
+    std::unique_ptr<FIELD_VALUE> own_before;
+    std::unique_ptr<FIELD_VALUE>& before = memo_before != nullptr ? *memo_before : own_before;
+    // A kept copy is taken again only while it holds nothing a fresh one
+    // does not.
+    if (before == nullptr || before->get_type() != value.get_type() || !before->shows_own_text())
+        before = FIELD_VALUE::create(value.get_type());
     before->copy_from(value);
     TRANSLATION_RULE* rule = memo_rule != nullptr ? *memo_rule : nullptr;
     if (rule == nullptr)
@@ -728,11 +735,21 @@ bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
                                               unsigned config_id,
                                               bool tolerate_missing_required,
                                               bool sorted,
-                                              OUTPUT_FIELD_MEMO& memo)
+                                              OUTPUT_FIELD_MEMO& memo,
+                                              ZAN_CONFIGURATION* configuration)
 {
-    ZAN_CONFIGURATION& config = find_configuration(config_type, config_id, "");
-    REQUIRED_CONFIGURATIONS required_configurations;
-    get_required_configurations(required_configurations, config_type, tolerate_missing_required);
+    ZAN_CONFIGURATION& config =
+        configuration != nullptr ? *configuration : find_configuration(config_type, config_id, "");
+    if (!memo.required_taken || memo.required_tolerant != tolerate_missing_required ||
+        memo.required_type != config_type)
+    {
+        memo.required_taken = false;
+        get_required_configurations(memo.required, config_type, tolerate_missing_required);
+        memo.required_taken = true;
+        memo.required_tolerant = tolerate_missing_required;
+        memo.required_type = config_type;
+    }
+    const REQUIRED_CONFIGURATIONS& required_configurations = memo.required;
     const std::shared_ptr<ZAN_FIELD_INDEX>& index = config.get_field_index();
     if (memo.index != index || memo.index_size != index->size() || memo.sorted != sorted ||
         memo.config_type != config_type)
@@ -754,6 +771,8 @@ bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
         memo.config_type = config_type;
         memo.places = std::move(places);
         memo.rules.assign(memo.places.size(), nullptr);
+        memo.before.clear();
+        memo.before.resize(memo.places.size());
     }
     bool changed = false;
     for (size_t at = 0; at < memo.places.size(); ++at)
@@ -763,14 +782,15 @@ bool PE_MANAGER_BASE::translate_configuration(const std::string& config_type,
         FIELD_VALUE* value = config.find_field_value_at(place);
         if (value != nullptr)
             changed |= run_output_translation(index->id_at(place), *value, config, config_type, config_id,
-                                              required_configurations, &memo.rules[at]);
+                                              required_configurations, &memo.rules[at], &memo.before[at]);
     }
     return changed;
 }
 
 bool PE_MANAGER_BASE::translate_configurations(const std::string& config_type, bool sorted)
 {
-    const unsigned count = static_cast<unsigned>(find_configurations(config_type, s_while_updating).size());
+    const CONFIGURATION_LIST& configurations = find_configurations(config_type, s_while_updating);
+    const unsigned count = static_cast<unsigned>(configurations.size());
     // The total power of the pass is forgotten when it ends, also by a
     // failure.
     struct OUTPUT_PASS
@@ -800,7 +820,7 @@ bool PE_MANAGER_BASE::translate_configurations(const std::string& config_type, b
     bool changed = false;
     OUTPUT_FIELD_MEMO memo;
     for (unsigned config_id = 0; config_id < count; ++config_id)
-        changed |= translate_configuration(config_type, config_id, false, sorted, memo);
+        changed |= translate_configuration(config_type, config_id, false, sorted, memo, configurations[config_id].get());
     return changed;
 }
 
@@ -852,8 +872,7 @@ double PE_MANAGER_BASE::get_total_power_filtered(const RAIL_MAP& rail_map)
 
 double PE_MANAGER_BASE::get_config_power(const std::string& config_type, unsigned config_id)
 {
-    const RAIL_MAP rail_map(s_rail_map_room);
-    return settled_config_power(config_type, config_id, rail_map);
+    return settled_config_power(config_type, config_id, m_no_rails);
 }
 
 double PE_MANAGER_BASE::settled_config_power(const std::string& config_type,
@@ -862,7 +881,12 @@ double PE_MANAGER_BASE::settled_config_power(const std::string& config_type,
 {
     if (m_settled_depth == 0 || !rail_map.empty())
         return get_config_power_filtered(config_type, config_id, rail_map);
-    std::vector<double>& powers = m_settled_config_powers[config_type];
+    if (m_last_settled_powers == nullptr || m_last_settled_type != config_type)
+    {
+        m_last_settled_powers = &m_settled_config_powers[config_type];
+        m_last_settled_type = config_type;
+    }
+    std::vector<double>& powers = *m_last_settled_powers;
     if (config_id >= powers.size())
         powers.resize(static_cast<size_t>(config_id) + 1, std::numeric_limits<double>::quiet_NaN());
     // A power that is not a number is summed again each time.
@@ -884,6 +908,7 @@ PE_MANAGER_BASE::SETTLED_ELEMENTS::~SETTLED_ELEMENTS()
     if (--m_manager.m_settled_depth > 0)
         return;
     m_manager.m_settled_config_powers.clear();
+    m_manager.m_last_settled_powers = nullptr;
     m_manager.m_settled_type_powers.clear();
     if (!m_manager.m_in_output_pass)
     {

@@ -446,6 +446,15 @@ private:
         std::string config_type;
         std::vector<size_t> places;
         std::vector<TRANSLATION_RULE*> rules;
+        // Each place's copy of the value before its translation, kept for
+        // the next row while it has no user string or lists.
+        std::vector<std::unique_ptr<FIELD_VALUE>> before;
+        // The required configurations of the type, taken for the first row:
+        // translations change no configuration list.
+        bool required_taken = false;
+        bool required_tolerant = false;
+        std::string required_type;
+        REQUIRED_CONFIGURATIONS required;
     };
     // apply_output_translation of an output field, without the purpose check;
     // the rule may come from a memo (found and kept there when null).
@@ -455,13 +464,16 @@ private:
                                 const std::string& config_type,
                                 const unsigned& config_id,
                                 const REQUIRED_CONFIGURATIONS& required_configurations,
-                                TRANSLATION_RULE** memo_rule = nullptr);
-    // translate_configuration with the memo of the type's fields.
+                                TRANSLATION_RULE** memo_rule = nullptr,
+                                std::unique_ptr<FIELD_VALUE>* memo_before = nullptr);
+    // translate_configuration with the memo of the type's fields, of the
+    // configuration when it is given.
     bool translate_configuration(const std::string& config_type,
                                  unsigned config_id,
                                  bool tolerate_missing_required,
                                  bool sorted,
-                                 OUTPUT_FIELD_MEMO& memo);
+                                 OUTPUT_FIELD_MEMO& memo,
+                                 ZAN_CONFIGURATION* configuration = nullptr);
     // The output field's translation rule in the type's mapping rules.
     TRANSLATION_RULE& get_output_translation_rule(const std::string& config_type, const FIELD_TYPE_ID& field) const;
     // The value text of a field of the main configuration.
@@ -502,5 +514,11 @@ private:
     SETTLED_VALUE_TEST m_settled_value_test;
     // By type, indexed by id; NaN for a power not yet summed.
     std::unordered_map<std::string, std::vector<double>> m_settled_config_powers;
+    // The entry of m_settled_config_powers of the type asked last, as rows
+    // of one type are asked one after another; null when none.
+    std::string m_last_settled_type;
+    std::vector<double>* m_last_settled_powers = nullptr;
     std::unordered_map<std::string, double> m_settled_type_powers;
+    // An empty rail map for the power queries that take one.
+    const RAIL_MAP m_no_rails{s_rail_map_room};
 };
