@@ -39,6 +39,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 #include <boost/algorithm/string/case_conv.hpp>
@@ -1722,7 +1723,9 @@ void PE_MANAGER_PE2::annotate_group_power(PE_GROUP& group, PE2* element)
     }
 }
 
-void PE_MANAGER_PE2::annotate_group_static_power(PE_GROUP& group)
+void PE_MANAGER_PE2::annotate_group_static_power(PE_GROUP& group,
+                                                 PE2_STATIC_POWER_LIST& list,
+                                                 PE_LEAKAGE_GROWTHS& growths)
 {
     ZAN_ASSERT(group.pe != nullptr);
     if (!refers_to(group.data.annotated_element, group.pe))
@@ -1730,7 +1733,12 @@ void PE_MANAGER_PE2::annotate_group_static_power(PE_GROUP& group)
         annotate_group_power(group, group.pe.get());
         return;
     }
-    const PE2_STATIC_POWER_LIST static_powers = group.pe->get_static_power_list(m_evaluation_mode);
+    const PE2& element = *group.pe;
+    if (typeid(element) == typeid(PE2))
+        element.fill_static_power_list(m_evaluation_mode, list, growths);
+    else
+        list = element.get_static_power_list(m_evaluation_mode);
+    const PE2_STATIC_POWER_LIST& static_powers = list;
     // Through the view while it lists the same rails in the same order.
     PE2_RAIL_VIEW& view = group.data.rail_view;
     if (view.source == &group.data.rail_powers && view.static_targets.size() == static_powers.size())
@@ -2103,6 +2111,8 @@ void PE_MANAGER_PE2::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& te
 {
     // Groups of one coverage (most groups share one) share its temperature.
     std::unordered_map<const THERMAL_CALC_ICM::COVERAGE*, double> coverage_temperatures;
+    PE2_STATIC_POWER_LIST static_powers;
+    PE_LEAKAGE_GROWTHS growths;
     for_each_pe_group(*this, [&](PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
         const THERMAL_CALC_ICM::COVERAGE& hs_coverages = heat_source_coverage(group);
@@ -2115,7 +2125,7 @@ void PE_MANAGER_PE2::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& te
                                get_coverage_temperature(group.data.global_hs, hs_coverages, temperatures))
                       .first->second;
         group.pe->set_temperature(temperature);
-        annotate_group_static_power(group);
+        annotate_group_static_power(group, static_powers, growths);
     });
 }
 

@@ -506,7 +506,10 @@ public:
     // dynamic powers, which do not follow the temperature, stay as the last
     // annotation of that same element left them (a group not annotated
     // since its element was made is annotated in full).
-    void annotate_group_static_power(PE_GROUP& group);
+    // An element of this engine's own kind (not of a class derived from it)
+    // fills the list given, sharing the growths of its laws; any other one
+    // answers get_static_power_list.
+    void annotate_group_static_power(PE_GROUP& group, PE2_STATIC_POWER_LIST& list, PE_LEAKAGE_GROWTHS& growths);
     // Takes the group's rail view from its rail powers and element, the
     // static power list (of the element) giving the order of its static
     // targets.

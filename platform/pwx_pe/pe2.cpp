@@ -250,16 +250,25 @@ const std::vector<std::pair<UTN_MICRO_TNODES_ENUM, std::optional<PE_LEAKAGE_TERM
 
 PE2_STATIC_POWER_LIST PE2::get_static_power_list(UTN_MICRO_TNODES_ENUM evaluation_mode) const
 {
-    check_evaluation_mode(evaluation_mode);
     PE2_STATIC_POWER_LIST list;
+    PE_LEAKAGE_GROWTHS growths;
+    fill_static_power_list(evaluation_mode, list, growths);
+    return list;
+}
+
+void PE2::fill_static_power_list(UTN_MICRO_TNODES_ENUM evaluation_mode,
+                                 PE2_STATIC_POWER_LIST& list,
+                                 PE_LEAKAGE_GROWTHS& growths) const
+{
+    check_evaluation_mode(evaluation_mode);
+    list.clear();
     const auto& terms = rail_leakage_terms();
     list.reserve(terms.size());
     for (const auto& [rail, term] : terms)
     {
-        const double watts = term ? term->power_at(m_temperature_c) : 0.0;
+        const double watts = term ? term->power_with_growth(growths.growth(term->b, m_temperature_c)) : 0.0;
         list.emplace_back(rail, static_cast<float>(watts));
     }
-    return list;
 }
 
 PE2_LEAKAGE_MODEL PE2::get_leakage_model(UTN_MICRO_TNODES_ENUM evaluation_mode) const

@@ -119,6 +119,11 @@ public:
     // to its leakage; another mode throws std::runtime_error.
     // (rail, static power) of every rail of the element, 0 at 0 V.
     virtual PE2_STATIC_POWER_LIST get_static_power_list(UTN_MICRO_TNODES_ENUM evaluation_mode) const;
+    // What get_static_power_list of this class gives, into a list the
+    // caller keeps, with the growths of the laws shared through `growths`.
+    void fill_static_power_list(UTN_MICRO_TNODES_ENUM evaluation_mode,
+                                PE2_STATIC_POWER_LIST& list,
+                                PE_LEAKAGE_GROWTHS& growths) const;
     // The leakage terms of the rails above 0 V that have leakage parameters,
     // and the dynamic power: the sum of the dynamic power map.
     virtual PE2_LEAKAGE_MODEL get_leakage_model(UTN_MICRO_TNODES_ENUM evaluation_mode) const;
