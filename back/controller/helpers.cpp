@@ -250,6 +250,36 @@ std::string double_to_string(double value)
     return print_classic(value);
 }
 
+bool double_text_span(double value, double& low, double& high)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude > 1e-300 && magnitude < 1e300))
+        return false;
+    // Six significant digits, as double_to_string keeps them: the digits and
+    // the exponent X of the scientific form d.ddddde±X decide the text, and
+    // the numbers that round to them lie within half a unit of the last
+    // digit (1e-5) of d.ddddd; below 1.00000 the digits are ten times finer.
+    char text[32];
+    const std::to_chars_result result =
+        std::to_chars(std::begin(text), std::end(text), magnitude, std::chars_format::scientific, 5);
+    if (result.ec != std::errc())
+        return false;
+    const char* const mark = std::find(text, result.ptr, 'e');
+    double digits = 0.0;
+    int exponent = 0;
+    const char* const exponent_start = mark != result.ptr && mark[1] == '+' ? mark + 2 : mark + 1;
+    if (mark == result.ptr || std::from_chars(text, mark, digits).ec != std::errc() ||
+        std::from_chars(exponent_start, result.ptr, exponent).ec != std::errc())
+        return false;
+    const double unit = 1e-5;
+    const double scale = std::pow(10.0, exponent);
+    const double below = (digits - (digits == 1.0 ? 0.04 : 0.49) * unit) * scale;
+    const double above = (digits + 0.49 * unit) * scale;
+    low = value < 0.0 ? -above : below;
+    high = value < 0.0 ? -below : above;
+    return true;
+}
+
 // Integers as the classic-locale stream prints them (no grouping): the
 // decimal digits std::to_string gives, without building a stream per value.
 std::string int_to_string(int value)

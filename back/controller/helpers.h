@@ -186,6 +186,11 @@ uint64_t binary_string_to_unsigned(const std::string& text);
 
 // Printers (default stream formatting).
 std::string double_to_string(double value);
+// Numbers around the value that double_to_string prints as it prints the
+// value: every number in [low, high] does (the interval stops a little short
+// of the last ones). False, and nothing set, for zero, for values that are
+// not finite and for magnitudes beyond 1e-300 to 1e300.
+bool double_text_span(double value, double& low, double& high);
 std::string int_to_string(int value);
 std::string long_to_string(int32_t value);
 std::string int64_to_string(int64_t value);

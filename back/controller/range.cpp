@@ -6,7 +6,6 @@
 #include "zan_exception.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 RANGE::RANGE(const std::string& name, bool is_backend, WORKSHEET* containing_worksheet, unsigned rows, unsigned columns)
@@ -137,22 +136,21 @@ void RANGE::keep_text(unsigned row, unsigned column)
 
 bool RANGE::shows_number(double number, size_t index) const
 {
-    if (m_shows_number.empty() || m_shows_number[index] == 0)
+    if (m_number_spans.empty())
         return false;
-    uint64_t bits = 0;
-    std::memcpy(&bits, &number, sizeof bits);
-    return m_numbers[index] == bits;
+    const NUMBER_SPAN& span = m_number_spans[index];
+    return span.low <= number && number <= span.high;
 }
 
-void RANGE::remember_number(double number, size_t index)
+void RANGE::remember_span(const NUMBER_SPAN& span, size_t index)
 {
-    if (m_shows_number.empty())
+    if (m_number_spans.empty())
     {
-        m_numbers.assign(m_cells.size(), 0);
-        m_shows_number.assign(m_cells.size(), 0);
+        if (span.low > span.high)
+            return;
+        m_number_spans.resize(m_cells.size());
     }
-    std::memcpy(&m_numbers[index], &number, sizeof number);
-    m_shows_number[index] = 1;
+    m_number_spans[index] = span;
 }
 
 bool RANGE::resize(unsigned rows, unsigned columns)
@@ -170,8 +168,7 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
 {
     if (rows == m_height && columns == m_width)
         return false;
-    m_numbers.clear();
-    m_shows_number.clear();
+    m_number_spans.clear();
     // Only added rows keep every cell where the queued messages read it.
     if (columns != m_width || rows < m_height)
         keep_queued_texts();
@@ -340,8 +337,8 @@ void RANGE::store(unsigned row, unsigned column, const std::string& text)
         !model->is_cell_message_mergeable(m_echo_stamps[index], m_shape_stamp, *this, row, column))
         model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index].str());
     m_cells[index] = text;
-    if (!m_shows_number.empty())
-        m_shows_number[index] = 0;
+    if (!m_number_spans.empty())
+        m_number_spans[index] = NUMBER_SPAN();
     note_raised_flag(row, column);
     m_flags[index_of(row, column)][CELL_FLAG_CHANGED] = 1;
     mark_dirty();

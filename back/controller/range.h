@@ -4,7 +4,6 @@
 #include "cell_text.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,11 +74,12 @@ public:
     // unless the model says otherwise (MODEL::echoes_unchanged_cells).
     void set(const std::string& text, unsigned row, unsigned column, bool set_flag);
     // set (without the set flag) for the text of a number that `text()`
-    // makes: while the cell shows the text made of the same number, bit for
-    // bit, the text is not made again. `text` must always make the same text
-    // of the same number.
-    template <typename TEXT>
-    void set_number(double number, unsigned row, unsigned column, const TEXT& text)
+    // makes, with the numbers around it that make the same text:
+    // `span(number, low, high)` gives them as [low, high], or false. While
+    // the cell shows the text of a number whose span holds the new number,
+    // the text is not made again.
+    template <typename TEXT, typename SPAN>
+    void set_number(double number, unsigned row, unsigned column, const TEXT& text, const SPAN& span)
     {
         check_cell(row, column);
         take_set_flag(row, column, false);
@@ -87,13 +87,16 @@ public:
         if (!shows_number(number, index))
         {
             const std::string shown = text();
+            NUMBER_SPAN taken;
+            if (!span(number, taken.low, taken.high))
+                taken = NUMBER_SPAN();
             if (shown != m_cells[index])
             {
                 store(row, column, shown);
-                remember_number(number, index);
+                remember_span(taken, index);
                 return;
             }
-            remember_number(number, index);
+            remember_span(taken, index);
         }
         keep_text(row, column);
     }
@@ -152,9 +155,17 @@ private:
     // What set does with the text the cell has: echoes it when the model
     // echoes unchanged cells.
     void keep_text(unsigned row, unsigned column);
-    // Whether the cell's text is the one set_number made of the number.
+    // The numbers a cell's text stands for, as set_number took them; none
+    // (low above high) for a text set otherwise.
+    struct NUMBER_SPAN
+    {
+        double low = 1.0;
+        double high = 0.0;
+    };
+    // Whether the cell's text is the one set_number made of a number whose
+    // span holds this one.
     bool shows_number(double number, size_t index) const;
-    void remember_number(double number, size_t index);
+    void remember_span(const NUMBER_SPAN& span, size_t index);
     // Marks the range dirty; the first mark since the flags were cleared is
     // told to the worksheet, which clears only the ranges it was told of.
     void mark_dirty();
@@ -177,12 +188,9 @@ private:
     // The cells row by row, one block of m_width per row: a large range
     // costs its texts and flags, not a vector per row.
     std::vector<CELL_TEXT> m_cells;
-    // The number whose text set_number last stored in each cell (its bits),
-    // and whether the cell still shows that text; empty until set_number is
-    // first used, as most ranges never show numbers so, and emptied when
-    // the cells move.
-    std::vector<uint64_t> m_numbers;
-    std::vector<uint8_t> m_shows_number;
+    // The span of each cell's text; empty until set_number is first used,
+    // as most ranges never show numbers so, and emptied when the cells move.
+    std::vector<NUMBER_SPAN> m_number_spans;
     unsigned m_height = 0;
     unsigned m_width = 0;
     // Not owned: the page "Hidden" owns its ranges. Empty until a cell of

@@ -4,6 +4,7 @@
 #include "field_type_description.h"
 #include "field_value.h"
 #include "gui_group_description.h"
+#include "helpers.h"
 #include "lock_range_message.h"
 #include "model.h"
 #include "pe_manager_interface.h"
@@ -693,10 +694,13 @@ void WORKSHEET::write_output_row(const OUTPUT_CELLS& cells,
         const FIELD_VALUE* value = config.find_field_value_at(place);
         if (value == nullptr)
             value = m_pe_manager->get_field_value(*field, config_type, config_id);
-        // A plain number is printed only when the cell does not show it yet.
+        // A plain number (its text is HELPERS::double_to_string) is printed
+        // only when the cell does not show its text yet.
         if (value->get_type() == FIELD_DATA_TYPE::DOUBLE && value->shows_own_text())
         {
-            range->set_number(value->get_value_double(), row, 0, [value] { return value->value_to_string(); });
+            range->set_number(
+                value->get_value_double(), row, 0, [value] { return value->value_to_string(); },
+                HELPERS::double_text_span);
             continue;
         }
         const std::vector<std::string> choices = value->get_validation_user_strings();
