@@ -130,4 +130,8 @@ struct PE2_DATA
     // power function, kept here so that a fill finds it without a look-up
     // by element (the manager checks that it is still the element's).
     std::shared_ptr<void> power_share;
+    // The manager's validation round in which the group last passed its
+    // checks (0: none); they read nothing that changes while the round's
+    // base device and sector table stay.
+    uint64_t validated_round = 0;
 };

@@ -1106,12 +1106,36 @@ void PE_MANAGER_PE2::get_validation_report()
 {
     PE_VALIDATION validation;
     validation.base_device = get_main_field_hidden_base_device();
-    for (const auto& type_groups : m_power_elements)
+    // A group that passed in this round passes again; a new base device,
+    // tree or main package starts a new round.
+    std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> tree = MORAVEL_DEVICE_DATA::get_root();
+    PDEV_ZANM_MANAGER::PATH package_path = get_main_package_path();
+    VALIDATION_ROUND& round = m_validation_round;
+    if (round.number == 0 || round.base_device != validation.base_device || round.tree != tree ||
+        round.package_path != package_path)
     {
-        for (const auto& id_groups : type_groups.second)
+        ++round.number;
+        round.base_device = validation.base_device;
+        round.tree = std::move(tree);
+        round.package_path = std::move(package_path);
+    }
+    for (auto& type_groups : m_power_elements)
+    {
+        for (auto& id_groups : type_groups.second)
         {
-            for (const PE_GROUP& group : id_groups.second)
+            for (PE_GROUP& group : id_groups.second)
+            {
+                if (group.data.validated_round == round.number && group.pe != nullptr)
+                {
+                    ++validation.groups;
+                    validation.instances += group.instances;
+                    continue;
+                }
+                const size_t findings = validation.findings.size();
                 validate_pe_group(group, validation);
+                if (validation.findings.size() == findings)
+                    group.data.validated_round = round.number;
+            }
         }
     }
     const bool validation_passed = validation.findings.empty();

@@ -705,6 +705,17 @@ private:
         std::unordered_map<std::string, SECTOR_INFO> sectors;
     };
     SECTOR_CACHE m_sector_cache;
+    // What the checks of get_validation_report read besides the groups: the
+    // base device, the device-data tree and the main package, as they were
+    // in the present validation round.
+    struct VALIDATION_ROUND
+    {
+        uint64_t number = 0;
+        std::string base_device;
+        std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> tree;
+        PDEV_ZANM_MANAGER::PATH package_path;
+    };
+    VALIDATION_ROUND m_validation_round;
     // See external_rail_number: by (voltage, package ball, name), and the
     // table keys by number.
     std::map<std::tuple<int, UTN_MICRO_TNODES_ENUM, std::string>, unsigned> m_external_rail_numbers;
