@@ -887,8 +887,11 @@ double PE_MANAGER_BASE::settled_config_power(const std::string& config_type,
         m_last_settled_type = config_type;
     }
     std::vector<double>& powers = *m_last_settled_powers;
+    // Grown by halves at least, as the rows of a type are asked one after
+    // another.
     if (config_id >= powers.size())
-        powers.resize(static_cast<size_t>(config_id) + 1, std::numeric_limits<double>::quiet_NaN());
+        powers.resize(std::max(static_cast<size_t>(config_id) + 1, powers.size() + powers.size() / 2),
+                      std::numeric_limits<double>::quiet_NaN());
     // A power that is not a number is summed again each time.
     if (!std::isnan(powers[config_id]))
         return powers[config_id];
