@@ -240,10 +240,13 @@ TEST(PeManagerPe2Power, RailCurrentsFollowAnnotatedGroupsThatMoveOrChange)
     const std::vector<CASE> cases = {{{{s_vcc, 0.2F}}, 0.2F, -1.0F},
                                      {{{s_vccio, 0.05F}, {s_vcc, 0.4F}}, 0.4F, 0.05F},
                                      {{{s_vcc, 0.6F}, {s_vccio, 0.07F}}, 0.6F, 0.07F}};
+    // An element of a derived class answers through its own static powers.
+    PE2_STATIC_POWER_LIST list;
+    PE_LEAKAGE_GROWTHS growths;
     for (const CASE& c : cases)
     {
         element.static_powers = c.static_powers;
-        manager.annotate_group_static_power(first);
+        manager.annotate_group_static_power(first, list, growths);
         manager.calculate_per_rail_currents();
         const RAIL_CURRENT_TABLE& table = manager.get_rail_current_table();
         expect_triple(inner_entry(table, vcc, "logic"), current(2.0F, 0.5F), current(2.0F, c.vcc_static));

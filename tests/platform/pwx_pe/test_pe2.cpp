@@ -192,6 +192,26 @@ TEST_F(Pe2, SetVariableChangesOnlyDynamicPower)
     EXPECT_GT(after.dynamic_power, dynamic);
 }
 
+// Elements at one temperature that share the growths of their laws give
+// exactly what each gives alone, also after the temperature changes.
+TEST_F(Pe2, SharedGrowthsGiveTheStaticPowersBitForBit)
+{
+    const auto first = make_element();
+    const auto second = make_element();
+    second->set_rail(s_vcc, 750, false, false, 0.5F, s_vcc);
+    PE_LEAKAGE_GROWTHS growths;
+    PE2_STATIC_POWER_LIST list;
+    for (const double temperature : {25.0, 85.0, 85.0, -40.0})
+    {
+        for (const auto& element : {first, second})
+        {
+            element->set_temperature(temperature);
+            element->fill_static_power_list(s_mode, list, growths);
+            EXPECT_EQ(list, element->get_static_power_list(s_mode)) << temperature;
+        }
+    }
+}
+
 TEST_F(Pe2, LeakageFollowsTheLawWithTheRatioOfTheRail)
 {
     const struct
