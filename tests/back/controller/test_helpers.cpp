@@ -472,6 +472,35 @@ TEST(Helpers, Printers)
     EXPECT_EQ(HELPERS::bool_to_string(false), "false");
 }
 
+// Every number of a value's span prints as the value does, and the span
+// stops short of the numbers that print otherwise, also where the digits get
+// finer below a power of ten.
+TEST(Helpers, ANumbersSpanPrintsAsTheNumber)
+{
+    for (const double value : {0.123456789, 1.0, 0.001, 0.00099999951, 9.999995, 123456.5, -2.5e-7, 4.2e299})
+    {
+        SCOPED_TRACE(value);
+        double low = 0.0;
+        double high = 0.0;
+        ASSERT_TRUE(HELPERS::double_text_span(value, low, high));
+        const std::string text = HELPERS::double_to_string(value);
+        EXPECT_EQ(HELPERS::double_to_string(low), text);
+        EXPECT_EQ(HELPERS::double_to_string(high), text);
+        EXPECT_EQ(HELPERS::double_to_string((low + high) / 2), text);
+        const double width = high - low;
+        EXPECT_NE(HELPERS::double_to_string(high + width / 20), text);
+    }
+    // Below a power of ten the next text is a tenth of the step away.
+    double low = 0.0;
+    double high = 0.0;
+    ASSERT_TRUE(HELPERS::double_text_span(0.001, low, high));
+    EXPECT_EQ(HELPERS::double_to_string(0.001 - 1e-9), "0.000999999");
+    EXPECT_LT(0.001 - 1e-9, low);
+    for (const double value : {0.0, -0.0, std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), 1e-301, 2e300})
+        EXPECT_FALSE(HELPERS::double_text_span(value, low, high)) << value;
+}
+
 TEST(Helpers, NumbersIgnoreTheGlobalLocale)
 {
     const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new COMMA_DECIMAL));

@@ -106,6 +106,57 @@ TEST_F(Range, EverySetEchoesAndOnlyANewTextMarksAChange)
     EXPECT_EQ(range->get(0, 0), "b");
 }
 
+// A number's text is made again only for a number outside the span of the
+// text the cell shows; any other write of the cell, or a new shape, ends the
+// span.
+TEST_F(Range, ANumberWithinTheSpanOfTheShownTextIsNotPrintedAgain)
+{
+    RANGE* range = add("N", 2, 1);
+    int printed = 0;
+    const auto set_number = [&](double number) {
+        range->set_number(
+            number, 0, 0,
+            [&] {
+                ++printed;
+                return std::to_string(static_cast<int>(number));
+            },
+            [](double value, double& low, double& high) {
+                low = static_cast<int>(value);
+                high = low + 0.5;
+                return value > 0.0;
+            });
+    };
+    set_number(3.25);
+    set_number(3.5);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(range->get(0, 0), "3");
+    EXPECT_EQ(m_world.take_messages().back(), (QStringList{"set_cell", "N", "0", "0", "3"}));
+
+    // Outside the span: printed again.
+    set_number(3.75);
+    EXPECT_EQ(printed, 2);
+    set_number(4.0);
+    EXPECT_EQ(printed, 3);
+    EXPECT_EQ(range->get(0, 0), "4");
+
+    // A number without a span is printed each time.
+    set_number(-4.0);
+    set_number(-4.0);
+    EXPECT_EQ(printed, 5);
+
+    for (const std::function<void()>& write :
+         {std::function<void()>([&] { range->set("x", 0, 0, false); }),
+          std::function<void()>([&] { range->resize(3, 1); })})
+    {
+        set_number(4.0);
+        write();
+        const int before = printed;
+        set_number(4.0);
+        EXPECT_EQ(printed, before + 1);
+        EXPECT_EQ(range->get(0, 0), "4");
+    }
+}
+
 TEST_F(Range, ALaterTextOfAQueuedCellReplacesItsMessageUntilTheFrontEndMayReadTheCell)
 {
     struct CASE
