@@ -253,8 +253,7 @@ public:
     // this update translated already, after the thermal solve): after a
     // solve the power of each row changes without an edit to it. With
     // changed rows given, a type among them shows only its rows listed.
-    void update_row_output_ranges(const std::unordered_set<std::string>& translated,
-                                  const CHANGED_ROWS* changed_rows);
+    void update_row_output_ranges(const std::unordered_set<std::string>& translated, const CHANGED_ROWS* changed_rows);
 
     // The page's findings of the design checks, shown by the next
     // update_error_warning_ranges.

@@ -90,7 +90,8 @@ protected:
 
         auto& fresh_manager = dynamic_cast<PE_MANAGER_KZ&>(*fresh.model().get_pe_manager());
         EXPECT_EQ(manager().get_total_power(), fresh_manager.get_total_power());
-        for (const auto& entry : ZAN_ARCHITECTURE::get_architecture(model().get_family())->get_configuration_descriptions())
+        for (const auto& entry :
+             ZAN_ARCHITECTURE::get_architecture(model().get_family())->get_configuration_descriptions())
         {
             const std::string& type = entry.first;
             if (type.find("_row") == std::string::npos)
