@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changed_rows.h"
 #include "field_type_id.h"
 #include "import_data.h"
 #include "message.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -236,9 +238,21 @@ private:
                           const FIELD_VALUE& value);
     // The steps of update from the rebuilt configurations to the design
     // checks; the kept failures of output translations (configuration type
-    // and message) are errors of the page of the type's rows.
+    // and message) are errors of the page of the type's rows. With changed
+    // rows given, the rows of row-expandable groups are translated and shown
+    // again only where listed.
     void run_output_steps(const std::vector<WORKSHEET*>& worksheets,
-                          const std::vector<std::pair<std::string, std::string>>& kept_failures);
+                          const std::vector<std::pair<std::string, std::string>>& kept_failures,
+                          const CHANGED_ROWS* changed_rows);
+    // Every type of a row-expandable group whose outputs the manager says
+    // follow from the row alone, with its rows written since the last update
+    // (none for most), when the rows nobody wrote keep the outputs they
+    // show: the last update settled, nothing asks for every cell, no
+    // configuration was added or removed and only rows of such groups were
+    // written, one by one. Nothing otherwise: every row is shown again. The
+    // rows of types not listed are shown again as well. Takes the manager's
+    // record of changes.
+    std::optional<CHANGED_ROWS> take_changed_rows();
     // Back to the empty model of the constructor after a failed
     // initialisation; the outbox keeps its first messages_kept messages.
     void discard_setup(size_t messages_kept);
@@ -323,6 +337,9 @@ private:
     // See echoes_unchanged_cells; a new model sends everything first.
     bool m_output_steps_running = false;
     bool m_send_all_cells = true;
+    // Whether the last update ended without a failure (see
+    // take_unchanged_row_types).
+    bool m_outputs_settled = false;
     std::unordered_map<FIELD_TYPE_ID, FIELD_TYPE_ID, field_id_hash> m_input_field_to_gui_group_hash;
     std::unordered_map<FIELD_TYPE_ID, std::string, field_id_hash> m_input_field_to_configuration_hash;
     std::unique_ptr<PE_MANAGER_INTERFACE> m_pe_manager;

@@ -94,9 +94,10 @@ void MODEL::update()
             [this](const std::string& config_type, unsigned config_id, const FIELD_TYPE_ID& field,
                    const FIELD_VALUE& value) { return is_settled_value(config_type, config_id, field, value); });
     }
+    const std::optional<CHANGED_ROWS> changed_rows = take_changed_rows();
     try
     {
-        run_output_steps(worksheets, kept_failures);
+        run_output_steps(worksheets, kept_failures, changed_rows ? &*changed_rows : nullptr);
     }
     catch (...)
     {
@@ -111,6 +112,40 @@ void MODEL::update()
     for (WORKSHEET* worksheet : worksheets)
         worksheet->clear_changes();
     m_send_all_cells = false;
+    m_outputs_settled = true;
+}
+
+std::optional<CHANGED_ROWS> MODEL::take_changed_rows()
+{
+    auto* manager = dynamic_cast<PE_MANAGER_BASE*>(m_pe_manager.get());
+    if (manager == nullptr)
+        return std::nullopt;
+    PE_MANAGER_BASE::CONFIGURATION_CHANGES changes = manager->take_configuration_changes();
+    // Set again when this update ends without a failure.
+    const bool settled = std::exchange(m_outputs_settled, false);
+    if (!settled || m_send_all_cells || changes.added_or_removed || !changes.written_types.empty())
+        return std::nullopt;
+    CHANGED_ROWS rows;
+    std::unordered_set<std::string> row_types;
+    for (const auto& entry : ZAN_ARCHITECTURE::get_architecture(m_family)->get_configuration_descriptions())
+    {
+        const auto& master = entry.second->get_master_gui_group();
+        if (!get_worksheet(master.page_name)->get_group_description(master.group_name)->is_row_expandable())
+            continue;
+        row_types.insert(entry.first);
+        if (manager->row_outputs_are_row_local(entry.first))
+            rows[entry.first];
+    }
+    for (auto& [config_type, ids] : changes.written_rows)
+    {
+        // A row of another kind of group may feed any row.
+        if (row_types.count(config_type) == 0)
+            return std::nullopt;
+        const auto listed = rows.find(config_type);
+        if (listed != rows.end())
+            listed->second = std::move(ids);
+    }
+    return rows;
 }
 
 bool MODEL::is_settled_value(const std::string& config_type,
@@ -130,7 +165,8 @@ bool MODEL::is_settled_value(const std::string& config_type,
 }
 
 void MODEL::run_output_steps(const std::vector<WORKSHEET*>& worksheets,
-                             const PE_MANAGER_BASE::TRANSLATION_FAILURES& kept_failures)
+                             const PE_MANAGER_BASE::TRANSLATION_FAILURES& kept_failures,
+                             const CHANGED_ROWS* changed_rows)
 {
     for (WORKSHEET* worksheet : worksheets)
         worksheet->apply_configuration_updates();
@@ -144,6 +180,17 @@ void MODEL::run_output_steps(const std::vector<WORKSHEET*>& worksheets,
     for (WORKSHEET* worksheet : worksheets)
         worksheet->update_supply_output_ranges();
     std::unordered_set<std::string> translated;
+    if (changed_rows != nullptr)
+    {
+        // The rows nobody wrote keep their outputs; the written ones are
+        // translated again after the recalculation.
+        for (const auto& [config_type, ids] : *changed_rows)
+        {
+            translated.insert(config_type);
+            for (const unsigned config_id : ids)
+                m_pe_manager->translate_configuration(config_type, config_id, false, false);
+        }
+    }
     update_output_fields(translated);
     // The thermal solve of the recalculation above gives every element a new
     // temperature, which changes the power of rows nobody edited; the rows
@@ -154,7 +201,7 @@ void MODEL::run_output_steps(const std::vector<WORKSHEET*>& worksheets,
     {
         const auto start = std::chrono::steady_clock::now();
         for (WORKSHEET* worksheet : worksheets)
-            worksheet->update_row_output_ranges(translated);
+            worksheet->update_row_output_ranges(translated, changed_rows);
         manager->add_row_translation_time(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }

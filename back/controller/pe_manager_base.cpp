@@ -154,6 +154,7 @@ void PE_MANAGER_BASE::add_configuration_per_supply(const std::string& config_typ
 {
     std::unique_ptr<ZAN_CONFIGURATION> config = create_configuration(config_type);
     m_configurations_per_supply[config_type][supply] = std::move(config);
+    m_configuration_changes.added_or_removed = true;
 }
 
 unsigned PE_MANAGER_BASE::add_configuration(const std::string& config_type, bool translate)
@@ -161,6 +162,7 @@ unsigned PE_MANAGER_BASE::add_configuration(const std::string& config_type, bool
     std::unique_ptr<ZAN_CONFIGURATION> config = create_configuration(config_type);
     CONFIGURATION_LIST& configurations = m_configurations[config_type];
     configurations.push_back(std::move(config));
+    m_configuration_changes.added_or_removed = true;
     const unsigned config_id = static_cast<unsigned>(configurations.size() - 1);
     create_power_elements(config_type, config_id, PE_SCOPE_CONFIGURATION);
     annotate_power(config_type, config_id, PE_SCOPE_CONFIGURATION);
@@ -181,6 +183,7 @@ void PE_MANAGER_BASE::set_outputs_to_zero(double* first, double* second, double*
 void PE_MANAGER_BASE::delete_configurations(const std::string& config_type)
 {
     m_configurations[config_type].clear();
+    m_configuration_changes.added_or_removed = true;
 }
 
 PE_MANAGER_BASE::CONFIGURATION_LIST& PE_MANAGER_BASE::find_configurations(const std::string& config_type,
@@ -280,6 +283,7 @@ void PE_MANAGER_BASE::update_field_value(const std::string& config_type,
                                          const std::string& user_string)
 {
     ZAN_CONFIGURATION& config = find_configuration(config_type, config_id, s_while_updating);
+    m_configuration_changes.written_rows[config_type].insert(config_id);
     // Rows are written in order: the row before most often holds the same
     // user string.
     const FIELD_VALUE* alike = nullptr;
@@ -303,6 +307,7 @@ void PE_MANAGER_BASE::update_field_value_per_supply(const std::string& config_ty
 {
     write_field(find_configuration_per_supply(config_type, supply), field, value, user_string,
                 s_error_updating + config_type);
+    m_configuration_changes.written_types.insert(config_type);
 }
 
 void PE_MANAGER_BASE::update_field_value_all(const std::string& config_type,
@@ -313,6 +318,7 @@ void PE_MANAGER_BASE::update_field_value_all(const std::string& config_type,
     CONFIGURATION_LIST& configurations =
         find_configurations(config_type, " while updating value for field \"" + field_id_to_string(field) + "\"");
     const std::string context = s_error_updating + config_type;
+    m_configuration_changes.written_types.insert(config_type);
     // Each configuration shares the user string of the one before.
     const FIELD_VALUE* written = nullptr;
     const auto write = [&](ZAN_CONFIGURATION& config) {
@@ -613,6 +619,11 @@ bool PE_MANAGER_BASE::is_auto_compute_tj()
 
 void PE_MANAGER_BASE::rebuild_leakage_power_elements()
 {
+}
+
+bool PE_MANAGER_BASE::row_outputs_are_row_local(const std::string&) const
+{
+    return false;
 }
 
 bool PE_MANAGER_BASE::may_have_elements_in_scope(const std::string&, PE_SCOPE)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changed_rows.h"
 #include "pdl_pe_count.h"
 #include "pe_manager_interface.h"
 #include "thermal_result.h"
@@ -15,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class TRANSLATION_RULE;
@@ -139,6 +142,25 @@ public:
     };
     const PHASE_TIMES& get_phase_times() const { return m_phase_times; }
     void add_row_translation_time(double seconds) { m_phase_times.row_translation += seconds; }
+    // What was written to the configurations since the last take: the rows
+    // written one by one (update_field_value), the types written as a whole
+    // (update_field_value_all, update_field_value_per_supply), and whether a
+    // configuration was added or removed. The model reads it to tell which
+    // rows an update leaves as they were.
+    struct CONFIGURATION_CHANGES
+    {
+        CHANGED_ROWS written_rows;
+        std::unordered_set<std::string> written_types;
+        bool added_or_removed = false;
+    };
+    CONFIGURATION_CHANGES take_configuration_changes() { return std::exchange(m_configuration_changes, {}); }
+    // Whether the outputs of a row of the type follow only from its own
+    // configuration (which holds copies of the device fields) and its own
+    // elements: then neither a recalculation of the single-row types nor a
+    // thermal solve changes them, and a row that nobody wrote keeps the
+    // outputs it shows. False here: the elements of other managers take the
+    // solved temperatures.
+    virtual bool row_outputs_are_row_local(const std::string& config_type) const;
     // While one lives the elements stay as they are (the output steps of an
     // update, after the recalculation): the power of a configuration, of a
     // type and the total are summed once at the rail voltages of the
@@ -398,6 +420,8 @@ protected:
     // 1: not solved (at construction, or skipped in manual mode); 0: solved
     // by the last calculation; 2: a solve was requested.
     int m_thermal_state;
+    // See take_configuration_changes.
+    CONFIGURATION_CHANGES m_configuration_changes;
     // Set when clear_thermal_results() drops a valid result, until taken.
     bool m_thermal_results_cleared = false;
     // The configuration types of recalculations that failed since the last

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changed_rows.h"
 #include "field_type_id.h"
 #include "import_data.h"
 #include "zan_configuration_description.h"
@@ -250,8 +251,9 @@ public:
     // row groups that hold their types' rows show every row, translating
     // the types not in `translated` (those that update_output_ranges of
     // this update translated already, after the thermal solve): after a
-    // solve the power of each row changes without an edit to it.
-    void update_row_output_ranges(const std::unordered_set<std::string>& translated);
+    // solve the power of each row changes without an edit to it. With
+    // changed rows given, a type among them shows only its rows listed.
+    void update_row_output_ranges(const std::unordered_set<std::string>& translated, const CHANGED_ROWS* changed_rows);
 
     // The page's findings of the design checks, shown by the next
     // update_error_warning_ranges.

@@ -568,7 +568,8 @@ void WORKSHEET::update_global_row_output_ranges()
     m_imported = false;
 }
 
-void WORKSHEET::update_row_output_ranges(const std::unordered_set<std::string>& translated)
+void WORKSHEET::update_row_output_ranges(const std::unordered_set<std::string>& translated,
+                                         const CHANGED_ROWS* changed_rows)
 {
     for (const auto& entry : m_gui_group_descriptions)
     {
@@ -580,6 +581,20 @@ void WORKSHEET::update_row_output_ranges(const std::unordered_set<std::string>& 
             const GUI_GROUP_DESCRIPTION& master = get_master_group(config_type, holder);
             if (holder != this || &master != entry.second.get())
                 continue;
+            if (changed_rows != nullptr && changed_rows->count(config_type) != 0)
+            {
+                const std::set<unsigned>& listed = changed_rows->at(config_type);
+                if (listed.empty())
+                    continue;
+                const OUTPUT_CELLS cells = get_output_cells(*entry.second, config_type);
+                const std::vector<int>& ids = get_configuration_ids(config_type);
+                for (unsigned row = 0; row < ids.size(); ++row)
+                {
+                    if (listed.count(static_cast<unsigned>(ids[row])) != 0)
+                        write_output_row(cells, config_type, row);
+                }
+                continue;
+            }
             if (translated.count(config_type) == 0)
                 m_pe_manager->translate_configurations(config_type, /*sorted=*/false);
             update_group_outputs(entry.first, config_type);

@@ -35,10 +35,13 @@ void THERMAL_CALC_POWER_FUNCTION::clear()
     m_additions.clear();
 }
 
-THERMAL_CALC_POWER_FUNCTION::HEAT_SOURCE& THERMAL_CALC_POWER_FUNCTION::source_of(const PE_HS_ID& id)
+std::size_t THERMAL_CALC_POWER_FUNCTION::source_of(const PE_HS_ID& id)
 {
     if (id.global_hs.empty())
         throw std::invalid_argument("the heat source " + id.to_string() + " has no global name (its die)");
+    // Each id is at one place of the list.
+    if (m_last_source < m_sources.size() && m_sources[m_last_source].id == id)
+        return m_last_source;
     const auto [at, added] = m_index.emplace(id, m_sources.size());
     if (added)
     {
@@ -46,7 +49,8 @@ THERMAL_CALC_POWER_FUNCTION::HEAT_SOURCE& THERMAL_CALC_POWER_FUNCTION::source_of
         m_sources.back().id = id;
         m_additions.emplace_back();
     }
-    return m_sources[at->second];
+    m_last_source = at->second;
+    return at->second;
 }
 
 std::size_t THERMAL_CALC_POWER_FUNCTION::index_of(const PE_HS_ID& id, const char* what) const
@@ -73,9 +77,9 @@ void THERMAL_CALC_POWER_FUNCTION::add_dynamic_power(const PE_HS_ID& id, double w
     if (!std::isfinite(watts) || watts < 0.0)
         throw std::invalid_argument("the dynamic power of " + id.to_string() +
                                     " must be a finite number of watts, not negative");
-    HEAT_SOURCE& source = source_of(id);
-    source.dynamic_w += watts;
-    ++m_additions[m_index.at(id)].dynamic;
+    const std::size_t index = source_of(id);
+    m_sources[index].dynamic_w += watts;
+    ++m_additions[index].dynamic;
 }
 
 void THERMAL_CALC_POWER_FUNCTION::remove_dynamic_power(const PE_HS_ID& id, double watts)
@@ -103,8 +107,9 @@ void THERMAL_CALC_POWER_FUNCTION::add_leakage_function(const PE_HS_ID& id,
     term.a = a;
     term.b = b;
     term.c = c;
-    HEAT_SOURCE& source = source_of(id);
-    std::vector<std::size_t>& counts = m_additions[m_index.at(id)].leakage;
+    const std::size_t index = source_of(id);
+    HEAT_SOURCE& source = m_sources[index];
+    std::vector<std::size_t>& counts = m_additions[index].leakage;
     const std::size_t at = merge_term(source.leakage, term);
     if (at == counts.size())
         counts.push_back(0);

@@ -93,7 +93,9 @@ private:
         std::vector<std::size_t> leakage;
     };
 
-    HEAT_SOURCE& source_of(const PE_HS_ID& id);
+    // The index of the source, added (empty) when there is none; an id
+    // without a global name fails.
+    std::size_t source_of(const PE_HS_ID& id);
     // The index of the source; throws when there is none.
     std::size_t index_of(const PE_HS_ID& id, const char* what) const;
     // Removes the source when nothing is left in it.
@@ -105,6 +107,9 @@ private:
     const THERMAL_CALC_ICM& m_icm;
     std::vector<HEAT_SOURCE> m_sources;
     std::unordered_map<PE_HS_ID, std::size_t> m_index;
+    // The source last looked up by source_of: the elements of one group
+    // come one after the other at the same source, found without hashing.
+    std::size_t m_last_source = 0;
     std::vector<ADDITIONS> m_additions;
     bool m_apply_margin = false;
     THERMAL_CALC_MOS m_mos;

@@ -41,6 +41,7 @@ set(_wtr_suite_costs
   "BothFamilies/BundledEntryRanges.*=28"
   "GrvZanInstanceDeathTest.*=25"
   "BundledTalvex10Full.*=25"
+  "BundledTalvex10Edits.*=24"
   "BundledTalvex10Thermal.*=23"
   "BundledTalvex10PageChecks.*=23"
   "GrvColumnTable.*=20"

@@ -35,17 +35,29 @@ constexpr auto* text_at = &GLOBAL_VALIDATION_CHECK_KZ::text_at;
 // Die -> channel locations used more than once, both in ascending order.
 using DUPLICATE_LOCATIONS = std::map<std::string, std::set<int64_t>>;
 
-// Marks locations first .. first + count - 1 of the die as used and notes
-// those that were used already.
+// Die -> whether each channel location (from 0) is used; the die is looked
+// up once for a row's channels.
+using USED_LOCATIONS = std::map<std::string, std::vector<bool>>;
+
+// Marks locations first .. first + count - 1 of the die (within the die's
+// range, which the caller checked) as used and notes those that were used
+// already.
 void mark_locations(const std::string& die,
                     int64_t first,
                     int64_t count,
-                    std::set<std::pair<std::string, int64_t>>& used,
+                    USED_LOCATIONS& used,
                     DUPLICATE_LOCATIONS& duplicates)
 {
+    std::vector<bool>& marks = used[die];
+    if (marks.size() < static_cast<size_t>(first + count))
+        marks.resize(static_cast<size_t>(first + count), false);
     for (int64_t location = first; location < first + count; ++location)
-        if (!used.emplace(die, location).second)
+    {
+        std::vector<bool>::reference mark = marks[static_cast<size_t>(location)];
+        if (mark)
             duplicates[die].insert(location);
+        mark = true;
+    }
 }
 
 void report_duplicates(GLOBAL_VALIDATION_CHECK_KZ& check, const DUPLICATE_LOCATIONS& duplicates, const char* kind)
@@ -176,8 +188,8 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcv
     const FIELD_VALUE& tx_mode = *parameters[11];
     const FIELD_VALUE& duplex_mode = *parameters[12];
 
-    std::set<std::pair<std::string, int64_t>> rx_used;
-    std::set<std::pair<std::string, int64_t>> tx_used;
+    USED_LOCATIONS rx_used;
+    USED_LOCATIONS tx_used;
     DUPLICATE_LOCATIONS rx_duplicates;
     DUPLICATE_LOCATIONS tx_duplicates;
     for (std::size_t row = 0; row < xcvr_dies.size(); ++row)

@@ -169,6 +169,12 @@ public:
     unsigned get_high_speed_tile_usage(const ZAN_CONFIGURATION&) override { return 0; }
     void export_power_summary(int, std::ostream&) override {}
 
+    // The solved temperatures go to the leakage tree alone: a row whose
+    // type makes elements, each of one row (whose rules read that row
+    // alone), shows their power and figures of its own fields. A type
+    // without elements of its own (such as the rows of the thermal report)
+    // reads the design's results.
+    bool row_outputs_are_row_local(const std::string& config_type) const override;
     // The base manager's calculation, not the Jaxmoor one: the leakage tree
     // is rebuilt, and with the junction temperature computed the thermal
     // model is solved and its temperatures applied.

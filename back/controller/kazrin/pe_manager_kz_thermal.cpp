@@ -5,6 +5,7 @@
 
 #include "kazrin/pe_manager_kz.h"
 
+#include "configuration_mapping_rules.h"
 #include "field_value.h"
 #include "moravel_device_data.h"
 #include "zan_architecture.h"
@@ -14,6 +15,7 @@
 #include "pwx_pe_jx/pe_jx_leakage.h"
 #include "pwx_thermal_calc/thermal_calc_icm.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -241,6 +243,16 @@ int PE_MANAGER_KZ::get_pin_count()
         MORAVEL_DEVICE_DATA::get_value(root.get(), path, MORAVEL_DEVICE_DATA::FIND_THROW);
     ZAN_ASSERT(pin_count_value_from_mdev != nullptr);
     return pin_count_value_from_mdev->get_value_int();
+}
+
+bool PE_MANAGER_KZ::row_outputs_are_row_local(const std::string& config_type) const
+{
+    if (get_architecture().get_mapping_rules().count(config_type) == 0)
+        return false;
+    const auto& mappings = get_architecture().get_configuration_mapping_rules(config_type)->get_pe_mappings();
+    return !mappings.empty() && std::all_of(mappings.begin(), mappings.end(), [](const auto& entry) {
+        return entry.second.scope == PE_SCOPE_CONFIGURATION;
+    });
 }
 
 void PE_MANAGER_KZ::create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)

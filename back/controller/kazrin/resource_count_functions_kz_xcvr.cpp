@@ -155,7 +155,8 @@ unsigned RESOURCE_COUNT_FUNCTIONS_KZ::count_mode_banks(RULE_PARAMETER_LIST& tran
     rows.starting_channel_field = parameter_text(translation_parameters, 4);
     rows.op_mode_field = parameter_text(translation_parameters, 5);
     XCVR_BANK_TABLE_KZ::read_row_filters(translation_parameters, 6, rows);
-    return kz_checked_count(static_cast<int64_t>(XCVR_BANK_TABLE_KZ::build(*pe_manager, rows).bank_count()),
+    XCVR_BANK_TABLE_KZ unkept;
+    return kz_checked_count(static_cast<int64_t>(XCVR_BANK_TABLE_KZ::kept(*pe_manager, rows, unkept).bank_count()),
                             "count_mode_banks");
 }
 

@@ -13,10 +13,12 @@
 #include "zan_exception.h"
 
 #include <algorithm>
+#include <any>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -118,6 +120,39 @@ std::vector<EHIP_INFO> survey_ehips(PE_MANAGER_INTERFACE* pe_manager,
         });
     }
     return ehips;
+}
+
+// The survey of survey_ehips: every element of the blocks asks for it, and
+// within the manager's update pass the rows do not change, so that it is
+// read once per pass for each set of names the rules give (outside a pass,
+// read afresh into `unkept`).
+const std::vector<EHIP_INFO>& kept_survey(PE_MANAGER_INTERFACE* pe_manager,
+                                          const NAMED_RULE_PARAMETERS& named,
+                                          const std::vector<std::string>& setting_keys,
+                                          std::vector<EHIP_INFO>& unkept)
+{
+    ZAN_ASSERT(pe_manager != nullptr);
+    UPDATE_PASS_CACHE* cache = pe_manager->get_update_pass_cache();
+    if (cache == nullptr)
+    {
+        unkept = survey_ehips(pe_manager, named, setting_keys);
+        return unkept;
+    }
+    std::string key;
+    for (const char* name : {"xcvr_row_configuration", "field_category", "die_id_field", "starting_ch_field",
+                             "channel_count_field", "ehip_field", "fec_field", "digital_frequency_field"})
+        key += named_text(named, name) + '\n';
+    for (const std::string& setting : setting_keys)
+        key += named_text(named, setting) + '\n';
+    typedef std::map<std::string, std::vector<EHIP_INFO>> SURVEYS;
+    std::any& kept = (*cache)["kz_ehip_surveys"];
+    if (!kept.has_value())
+        kept = std::make_shared<SURVEYS>();
+    SURVEYS& surveys = *std::any_cast<std::shared_ptr<SURVEYS>&>(kept);
+    auto found = surveys.find(key);
+    if (found == surveys.end())
+        found = surveys.emplace(key, survey_ehips(pe_manager, named, setting_keys)).first;
+    return found->second;
 }
 
 // One row of a power-mode table: the setting keys it covers and the result
@@ -256,8 +291,9 @@ EHIP_INFO TRANSLATION_FUNCTIONS_KZ::get_ehip_info_for_pe(int pe_index,
                                                          PE_MANAGER_INTERFACE* pe_manager,
                                                          const NAMED_RULE_PARAMETERS& named_translation_parameters)
 {
-    const std::vector<EHIP_INFO> ehip_global_ids =
-        survey_ehips(pe_manager, named_translation_parameters, s_ehip_setting_keys);
+    std::vector<EHIP_INFO> unkept;
+    const std::vector<EHIP_INFO>& ehip_global_ids =
+        kept_survey(pe_manager, named_translation_parameters, s_ehip_setting_keys, unkept);
     ZAN_ASSERT_MSG(pe_index >= 0 && static_cast<std::size_t>(pe_index) < ehip_global_ids.size(),
                    "pe_index < ehip_global_ids.size()");
     return ehip_global_ids[static_cast<std::size_t>(pe_index)];
@@ -267,8 +303,9 @@ EHIP_INFO TRANSLATION_FUNCTIONS_KZ::get_ptp_ehip_info_for_pe(int pe_index,
                                                              PE_MANAGER_INTERFACE* pe_manager,
                                                              const NAMED_RULE_PARAMETERS& named_translation_parameters)
 {
-    const std::vector<EHIP_INFO> ehip_global_ids =
-        survey_ehips(pe_manager, named_translation_parameters, s_ptp_setting_keys);
+    std::vector<EHIP_INFO> unkept;
+    const std::vector<EHIP_INFO>& ehip_global_ids =
+        kept_survey(pe_manager, named_translation_parameters, s_ptp_setting_keys, unkept);
     // Two time-stamping elements per block.
     const int ehip_id = pe_index / 2;
     ZAN_ASSERT_MSG(pe_index >= 0 && static_cast<std::size_t>(ehip_id) < ehip_global_ids.size(),

@@ -581,7 +581,8 @@ void TRANSLATION_FUNCTIONS_KZ::get_cgb_master_hs_clk_properties(RULE_PARAMETER_L
     rows.op_mode_field = text(parameters, 9);
     rows.die_by_user_string = true;
     XCVR_BANK_TABLE_KZ::read_row_filters(parameters, 9, rows);
-    const XCVR_BANK_TABLE_KZ table = XCVR_BANK_TABLE_KZ::build(*pe_manager, rows);
+    XCVR_BANK_TABLE_KZ unkept;
+    const XCVR_BANK_TABLE_KZ& table = XCVR_BANK_TABLE_KZ::kept(*pe_manager, rows, unkept);
 
     // The bank of the element's number, counting dies in key order and banks
     // ascending within a die.

@@ -7,7 +7,9 @@
 #include "pe_manager_interface.h"
 #include "zan_exception.h"
 
+#include <any>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace
@@ -21,7 +23,47 @@ std::vector<FIELD_VALUE*> row_values(PE_MANAGER_INTERFACE& pe_manager,
         pe_manager.get_field_values(FIELD_TYPE_ID(rows.category, name), rows.config_type, values);
     return values;
 }
+
+// The rows and filters as one text, one line each.
+std::string rows_key(const XCVR_BANK_TABLE_KZ::ROWS& rows)
+{
+    std::string key;
+    for (const std::string* text : {&rows.config_type, &rows.category, &rows.channel_count_field, &rows.die_id_field,
+                                    &rows.starting_channel_field, &rows.op_mode_field, &rows.velot_type_field,
+                                    &rows.voltage_field, &rows.datarate_field})
+        key += *text + '\n';
+    for (const std::set<std::string>* texts : {&rows.op_modes, &rows.velot_types})
+    {
+        for (const std::string& text : *texts)
+            key += text + '\t';
+        key += '\n';
+    }
+    key += rows.die_by_user_string ? "1" : "0";
+    return key;
+}
 } // namespace
+
+const XCVR_BANK_TABLE_KZ& XCVR_BANK_TABLE_KZ::kept(PE_MANAGER_INTERFACE& pe_manager,
+                                                   const ROWS& rows,
+                                                   XCVR_BANK_TABLE_KZ& unkept)
+{
+    UPDATE_PASS_CACHE* cache = pe_manager.get_update_pass_cache();
+    if (cache == nullptr)
+    {
+        unkept = build(pe_manager, rows);
+        return unkept;
+    }
+    typedef std::map<std::string, XCVR_BANK_TABLE_KZ> TABLES;
+    std::any& kept = (*cache)["kz_xcvr_bank_tables"];
+    if (!kept.has_value())
+        kept = std::make_shared<TABLES>();
+    TABLES& tables = *std::any_cast<std::shared_ptr<TABLES>&>(kept);
+    const std::string key = rows_key(rows);
+    auto found = tables.find(key);
+    if (found == tables.end())
+        found = tables.emplace(key, build(pe_manager, rows)).first;
+    return found->second;
+}
 
 void XCVR_BANK_TABLE_KZ::read_row_filters(const RULE_PARAMETER_LIST& parameters, std::size_t first, ROWS& rows)
 {

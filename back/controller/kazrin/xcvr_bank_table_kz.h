@@ -59,6 +59,12 @@ public:
     // lists must be as long as the channel-count list; a selected row with a
     // negative starting channel fails.
     static XCVR_BANK_TABLE_KZ build(PE_MANAGER_INTERFACE& pe_manager, const ROWS& rows);
+    // build, kept for the rest of the manager's update pass (in which the
+    // rows do not change) for the same rows and filters: the elements of a
+    // rule each read the table. Outside a pass, built into `unkept`.
+    static const XCVR_BANK_TABLE_KZ& kept(PE_MANAGER_INTERFACE& pe_manager,
+                                          const ROWS& rows,
+                                          XCVR_BANK_TABLE_KZ& unkept);
 
     const DIES& dies() const { return m_dies; }
     // The number of (die, bank) pairs.

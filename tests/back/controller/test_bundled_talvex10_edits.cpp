@@ -4,6 +4,7 @@
 // each page's power), so that an edit that updates only what it changed
 // leaves no stale figure behind.
 
+#include "field_type_description.h"
 #include "gui_group_description.h"
 #include "range.h"
 #include "talvex10_design_test.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,37 @@ class BundledTalvex10Edits : public TALVEX10_DESIGN_TEST
 {
 protected:
     BundledTalvex10Edits() : TALVEX10_DESIGN_TEST(data_dir() + s_sample) {}
+
+    // Saves the design, opens it in a second model and compares the total,
+    // the power of every type of rows and every cell with it.
+    void expect_as_opened_afresh()
+    {
+        const std::string saved = (m_work.path() / "edited.wtr").string();
+        push({"button_push", "export_zan", QString::fromStdString(saved)});
+        const std::vector<QString> kinds = pull_all();
+        ASSERT_NE(std::find(kinds.begin(), kinds.end(), "data_exported"), kinds.end());
+        FRESH_MODEL fresh(saved);
+
+        auto& fresh_manager = dynamic_cast<PE_MANAGER_KZ&>(*fresh.model().get_pe_manager());
+        EXPECT_EQ(manager().get_total_power(), fresh_manager.get_total_power());
+        for (const auto& entry :
+             ZAN_ARCHITECTURE::get_architecture(model().get_family())->get_configuration_descriptions())
+        {
+            const std::string& type = entry.first;
+            if (type.find("_row") == std::string::npos)
+                continue;
+            EXPECT_EQ(manager().get_config_type_power(type), fresh_manager.get_config_type_power(type)) << type;
+        }
+
+        const auto expected = group_cells(fresh.model());
+        const auto found = group_cells(model());
+        for (const auto& [range, texts] : expected)
+        {
+            const auto shown = found.find(range);
+            ASSERT_NE(shown, found.end()) << range;
+            EXPECT_EQ(shown->second, texts) << range;
+        }
+    }
 };
 
 // Edits of single rows on the Logic, RAM and DSP pages and of the ambient,
@@ -100,31 +133,79 @@ TEST_F(BundledTalvex10Edits, EveryEditShowsWhatTheDesignOpenedAfreshShows)
         {"LOGICUSERINPUT_TOGGLE_RATE", 0, "5%"},
         {"DSPBlocks", 0, "200"},
     };
-    const std::string saved = (m_work.path() / "edited.wtr").string();
     for (const EDIT& step : edits)
     {
         const std::string label = std::string(step.range) + "[" + std::to_string(step.row) + "] = " + step.text;
         SCOPED_TRACE(label);
         edit(step.range, step.row, step.text);
         ASSERT_EQ(take_displays(), std::vector<std::string>());
+        expect_as_opened_afresh();
+    }
+}
 
-        push({"button_push", "export_zan", QString::fromStdString(saved)});
-        const std::vector<QString> kinds = pull_all();
-        ASSERT_NE(std::find(kinds.begin(), kinds.end(), "data_exported"), kinds.end());
-        FRESH_MODEL fresh(saved);
-
-        auto& fresh_manager = dynamic_cast<PE_MANAGER_KZ&>(*fresh.model().get_pe_manager());
-        EXPECT_EQ(manager().get_total_power(), fresh_manager.get_total_power());
-        for (const char* type : {"logic_row_configuration", "ram_row_configuration", "dsp_row_configuration"})
-            EXPECT_EQ(manager().get_config_type_power(type), fresh_manager.get_config_type_power(type)) << type;
-
-        const auto expected = group_cells(fresh.model());
-        const auto found = group_cells(model());
-        for (const auto& [range, texts] : expected)
+// Random edits of the input cells of every page's rows, each taking the
+// text of another row of its column (so that it is one the column holds):
+// the rows nobody edited are left as they were, and must still show what a
+// full recalculation of the design shows. A figure left stale stays so
+// until its row is edited, so that the design is compared every third
+// edit. The generator's seed is fixed, so that a failure comes back.
+TEST_F(BundledTalvex10Edits, RandomRowEditsShowWhatTheDesignOpenedAfreshShows)
+{
+    edit("Main_TjMode", "Computed");
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    // Every input column of a page's rows, with the rows that hold a text.
+    struct COLUMN
+    {
+        std::string page;
+        std::string range;
+        std::vector<unsigned> rows;
+    };
+    std::vector<COLUMN> columns;
+    const ZAN_ARCHITECTURE* architecture = ZAN_ARCHITECTURE::get_architecture(model().get_family());
+    for (const WORKSHEET* sheet : model().get_worksheets())
+    {
+        for (const auto& group : sheet->get_gui_group_descriptions())
         {
-            const auto shown = found.find(range);
-            ASSERT_NE(shown, found.end()) << range;
-            EXPECT_EQ(shown->second, texts) << range;
+            if (!group.second->is_row_expandable())
+                continue;
+            for (const FIELD_TYPE_ID& field : group.second->get_fields())
+            {
+                const FIELD_TYPE_DESCRIPTION& description = *architecture->get_field_type_description(field);
+                // Names of the user's own (such as a row's module) are no
+                // figures of the estimate.
+                if (description.get_purpose() != FIELD_PURPOSE_INPUT ||
+                    (description.get_data_type() == FIELD_DATA_TYPE::STRING && !description.is_dropdown()))
+                    continue;
+                COLUMN column{sheet->get_name(), group.second->get_range_name(field), {}};
+                const RANGE* range = sheet->get_range(column.range);
+                for (unsigned row = 0; row < range->get_height(); ++row)
+                {
+                    if (!range->get(row, 0).empty())
+                        column.rows.push_back(row);
+                }
+                if (column.rows.size() > 1)
+                    columns.push_back(std::move(column));
+            }
+        }
+    }
+    ASSERT_FALSE(columns.empty());
+
+    std::mt19937 random(20261216);
+    const auto pick = [&random](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+    std::string edits;
+    for (int step = 0; step < 6; ++step)
+    {
+        const COLUMN& column = columns[pick(columns.size())];
+        const unsigned row = column.rows[pick(column.rows.size())];
+        const unsigned donor = column.rows[pick(column.rows.size())];
+        const std::string value = text(column.page, column.range, static_cast<int>(donor));
+        edits += column.range + "[" + std::to_string(row) + "] = " + value + "; ";
+        edit(QString::fromStdString(column.range), static_cast<int>(row), QString::fromStdString(value));
+        take_displays();
+        if (step % 3 == 2)
+        {
+            SCOPED_TRACE(edits);
+            expect_as_opened_afresh();
         }
     }
 }

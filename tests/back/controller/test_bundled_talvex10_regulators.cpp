@@ -5,6 +5,7 @@
 
 #include "read_file.h"
 #include "talvex10_design_test.h"
+#include "zan_configuration.h"
 
 #include <algorithm>
 #include <fstream>
