@@ -2,10 +2,13 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <ios>
+#include <iterator>
 
 namespace
 {
@@ -31,18 +34,20 @@ bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
     // A gzip member ends with the size of its text, modulo 2^32, in four
     // bytes, least significant first. A file that cannot seek (a pipe) has
     // no size and is read from where it is.
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const std::streamoff file_size = file.is_open() ? std::max<std::streamoff>(file.tellg(), 0) : 0;
-    unsigned char trailer[4] = {};
-    if (file_size >= 4 && file.seekg(file_size - 4))
-        file.read(reinterpret_cast<char*>(trailer), sizeof(trailer));
-    file.close();
-    m_file = gzopen(path, "rb");
+    const int fd = ::open(path, O_RDONLY);
+    m_file = fd < 0 ? nullptr : gzdopen(fd, "rb");
     if (m_file == nullptr)
     {
+        if (fd >= 0)
+            ::close(fd);
         m_failure = NOT_OPENED;
         return false;
     }
+    const off_t file_size = std::max<off_t>(::lseek(fd, 0, SEEK_END), 0);
+    unsigned char trailer[4] = {};
+    if (file_size < 4 || ::pread(fd, trailer, sizeof(trailer), file_size - 4) != static_cast<ssize_t>(sizeof(trailer)))
+        std::fill(std::begin(trailer), std::end(trailer), 0);
+    ::lseek(fd, 0, SEEK_SET);
     gzbuffer(m_file, s_input_chunk_size);
     const auto plain_size = static_cast<std::size_t>(file_size);
     const std::size_t size = gzdirect(m_file) == 0 ? std::size_t(trailer[0]) | std::size_t(trailer[1]) << 8 |
