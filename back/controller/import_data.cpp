@@ -26,11 +26,6 @@ const std::string IMPORT_DATA::s_import_key_rail_voltages = "RAIL_VOLTAGES";
 
 namespace
 {
-// Key with which the file stream undoes enciphered files.
-const unsigned char s_file_key[32] = {0x5b, 0x0e, 0xa3, 0x71, 0xc4, 0x29, 0x8f, 0xd2, 0x36, 0x6a, 0xe1,
-                                      0x17, 0x9c, 0x40, 0xbb, 0x05, 0x72, 0xfd, 0x2e, 0x88, 0x13, 0xc9,
-                                      0x64, 0xa7, 0x3f, 0xd8, 0x51, 0x0b, 0xe6, 0x9a, 0x27, 0x7c};
-
 const std::string s_header_block_name = "HEADER";
 
 // Blocks of exactly one line, named by the line's first key.
@@ -208,7 +203,7 @@ MTL_ZIF_STREAMBUF::FAILURE read_text(IMPORT_DATA_STORE::TEXT& text,
                                      const std::string& file_name,
                                      std::size_t max_text_size)
 {
-    MTL_ZIFSTREAM stream(file_name.c_str(), 1, s_file_key, sizeof(s_file_key), max_text_size);
+    MTL_ZIFSTREAM stream(file_name.c_str(), max_text_size);
     // The stream refuses a text past its limit at opening or while it is read.
     check_text_size(stream.failure(), file_name, max_text_size);
     ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
@@ -784,26 +779,6 @@ bool IMPORT_DATA::key_exists_in_data(const std::string& block_name, const std::s
            m_store.find_value(block, 0, key, nullptr);
 }
 
-bool IMPORT_DATA::visit_key_values(const std::string& block_name,
-                                   const std::vector<std::string>& keys,
-                                   const std::function<void(const std::vector<const std::string*>&)>& visit) const
-{
-    std::vector<const std::string*> values(keys.size());
-    std::vector<std::string> texts(keys.size());
-    return visit_key_views(block_name, keys, [&values, &texts, &visit](const KEY_VIEWS& views) {
-        for (std::size_t k = 0; k < views.size(); ++k)
-        {
-            values[k] = nullptr;
-            if (views[k])
-            {
-                texts[k].assign(*views[k]);
-                values[k] = &texts[k];
-            }
-        }
-        visit(values);
-    });
-}
-
 bool IMPORT_DATA::visit_key_views(const std::string& block_name,
                                   const std::vector<std::string>& keys,
                                   const std::function<void(const KEY_VIEWS&)>& visit) const
@@ -843,23 +818,6 @@ bool IMPORT_DATA::visit_key_views(const std::string& block_name,
     return true;
 }
 
-bool IMPORT_DATA::visit_line_pairs(const std::string& block_name,
-                                   const std::function<void(const LINE_PAIRS&)>& visit) const
-{
-    LINE_PAIRS pairs;
-    std::vector<std::string> values;
-    return visit_line_views(block_name, [&pairs, &values, &visit](const LINE_VIEWS& views) {
-        values.resize(views.size());
-        pairs.clear();
-        for (std::size_t at = 0; at < views.size(); ++at)
-        {
-            values[at].assign(views[at].second);
-            pairs.emplace_back(views[at].first, &values[at]);
-        }
-        visit(pairs);
-    });
-}
-
 bool IMPORT_DATA::visit_line_views(const std::string& block_name,
                                    const std::function<void(const LINE_VIEWS&)>& visit) const
 {
@@ -867,21 +825,12 @@ bool IMPORT_DATA::visit_line_views(const std::string& block_name,
     if (block == IMPORT_DATA_STORE::s_none)
         return false;
     LINE_VIEWS pairs;
-    const IMPORT_DATA_STORE::HASH_LINES* const hashes = m_store.hashes(block);
     for (std::size_t index = 0; index < m_store.line_count(block); ++index)
     {
         pairs.clear();
-        if (hashes != nullptr)
-        {
-            for (const auto& key_value : *(*hashes)[index])
-                pairs.emplace_back(&key_value.first, key_value.second);
-        }
-        else
-        {
-            m_store.visit_line(block, index, [this, &pairs](std::string_view key, std::string_view value) {
-                pairs.emplace_back(&m_store.name_string(key), value);
-            });
-        }
+        m_store.visit_line(block, index, [this, &pairs](std::string_view key, std::string_view value) {
+            pairs.emplace_back(&m_store.name_string(key), value);
+        });
         visit(pairs);
     }
     return true;

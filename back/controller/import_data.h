@@ -88,50 +88,23 @@ public:
     std::string get_value_for_key(const std::string& block_name, const std::string& key, int line_index) const;
     // Whether the block's first line holds the key.
     bool key_exists_in_data(const std::string& block_name, const std::string& key) const;
-    // Calls visit once per line of the block, in order, with the values of the
-    // keys in that line (null where the line lacks a key), without making the
-    // block's lines into hash maps; false when there is no such block. The
-    // values live until the next call of visit.
-    bool visit_key_values(const std::string& block_name,
-                          const std::vector<std::string>& keys,
-                          const std::function<void(const std::vector<const std::string*>&)>& visit) const;
     // The values of some keys in one line, in the order of the keys; empty
     // where the line lacks a key.
     typedef std::vector<std::optional<std::string_view>> KEY_VIEWS;
-    // As visit_key_values, with the values read in place: they stay valid
-    // until the tables change, so a caller may keep them across lines.
+    // Calls visit once per line of the block, in order, with the values of the
+    // keys in that line, without making the block's lines into hash maps;
+    // false when there is no such block. The values are read in place: they
+    // stay valid until the tables change, so a caller may keep them across
+    // lines.
     bool visit_key_views(const std::string& block_name,
                          const std::vector<std::string>& keys,
                          const std::function<void(const KEY_VIEWS&)>& visit) const;
-    // A block and the keys whose values visit_blocks_key_views gives for
-    // its lines.
-    struct BLOCK_KEYS
-    {
-        std::string block_name;
-        std::vector<std::string> keys;
-    };
-    // Calls visit(block, values) for each line of the blocks, block being
-    // the index in blocks and values the KEY_VIEWS of that block's keys, as
-    // visit_key_views gives them; an absent block has no lines. Each block's
-    // lines come in order; no order across blocks is promised.
-    template <typename VISIT>
-    void visit_blocks_key_views(const std::vector<BLOCK_KEYS>& blocks, VISIT&& visit) const
-    {
-        for (std::size_t index = 0; index < blocks.size(); ++index)
-            visit_key_views(blocks[index].block_name, blocks[index].keys,
-                            [&visit, index](const KEY_VIEWS& values) { visit(index, values); });
-    }
-    // One line as its (key, value) pairs, in no particular order.
-    typedef std::vector<std::pair<const std::string*, const std::string*>> LINE_PAIRS;
-    // Calls visit once per line of the block, in order, with all pairs of that
-    // line ("BLOCK" included where the line holds it), without making the
-    // block's lines into hash maps; false when there is no such block. The
-    // pairs live until the next call of visit.
-    bool visit_line_pairs(const std::string& block_name, const std::function<void(const LINE_PAIRS&)>& visit) const;
-    // One line as its (key, value) pairs with the values read in place.
+    // One line as its (key, value) pairs, in no particular order, with the
+    // values read in place.
     typedef std::vector<std::pair<const std::string*, std::string_view>> LINE_VIEWS;
-    // As visit_line_pairs, with the values read in place: they stay valid
-    // until the tables change, so a caller may keep them across lines.
+    // Calls visit once per line of the block, in order, with all pairs of that
+    // line ("BLOCK" included where the line holds it); false when there is no
+    // such block. The values stay valid as those of visit_key_views do.
     bool visit_line_views(const std::string& block_name, const std::function<void(const LINE_VIEWS&)>& visit) const;
     // A number that changes with every change of the tables and that no other
     // content of any IMPORT_DATA of this process has had, so that results

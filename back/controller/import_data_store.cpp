@@ -8,19 +8,13 @@
 const std::string IMPORT_DATA_STORE::s_block_key = "BLOCK";
 const std::string IMPORT_DATA_STORE::s_regulator_key = "DOVRIANT_REGULATOR";
 
-IMPORT_DATA_STORE::OWNED_LINES::OWNED_LINES(const OWNED_LINES& other)
+// Made whole first, so that the lines copied so far are deleted should a copy
+// fail.
+IMPORT_DATA_STORE::OWNED_LINES::OWNED_LINES(const OWNED_LINES& other) : OWNED_LINES()
 {
     lines.reserve(other.lines.size());
-    try
-    {
-        for (const ETL_HASH<std::string>* line : other.lines)
-            lines.push_back(new ETL_HASH<std::string>(*line));
-    }
-    catch (...)
-    {
-        this->~OWNED_LINES();
-        throw;
-    }
+    for (const ETL_HASH<std::string>* line : other.lines)
+        lines.push_back(new ETL_HASH<std::string>(*line));
 }
 
 IMPORT_DATA_STORE::OWNED_LINES::~OWNED_LINES()
@@ -80,7 +74,7 @@ uint32_t IMPORT_DATA_STORE::claim_key(std::string_view key, std::size_t key_hash
     if (id == s_many_names)
     {
         m_keys.reserve(names_room(text, key, id, ',', 2), name_of);
-        probe = m_keys.find(key, [](uint32_t, std::string_view) { return false; });
+        probe = m_keys.find(key, key_hash, [](uint32_t, std::string_view) { return false; });
     }
     m_keys.add(probe, name_of);
     return id;
@@ -102,8 +96,9 @@ std::string_view IMPORT_DATA_STORE::block_name(uint32_t block) const
 
 uint32_t IMPORT_DATA_STORE::find_block(std::string_view name) const
 {
-    const uint32_t found = IMPORT_NAME_INDEX::entry(
-        m_blocks.find(name, [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; }));
+    const uint32_t found = IMPORT_NAME_INDEX::entry(m_blocks.find(
+        name, IMPORT_NAME_INDEX::hash(name),
+        [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; }));
     return found == IMPORT_NAME_INDEX::s_free ? s_none : found;
 }
 
@@ -130,7 +125,7 @@ uint32_t IMPORT_DATA_STORE::block(std::string_view name, std::size_t name_hash)
     if (block == s_many_names && in_text)
     {
         m_blocks.reserve(names_room(text_view(), name, block, '\n', 1), name_of);
-        probe = m_blocks.find(name, [](uint32_t, std::string_view) { return false; });
+        probe = m_blocks.find(name, name_hash, [](uint32_t, std::string_view) { return false; });
     }
     m_blocks.add(probe, name_of);
     return block;
@@ -163,12 +158,9 @@ IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::hash_lines(uint32_t block) con
         return *made;
     OWNED_LINES hashes;
     hashes.lines.reserve(line_count(block));
+    // The room is taken first: the lines are filed as they are made.
     for (std::size_t index = 0; index < line_count(block); ++index)
-    {
-        std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, m_lines[m_block_begin[block] + index]));
-        hashes.lines.push_back(hash.get());
-        hash.release();
-    }
+        hashes.lines.push_back(make_hash(block, m_lines[m_block_begin[block] + index]));
     return m_hashes.emplace(block, std::move(hashes)).first->second.lines;
 }
 
@@ -228,14 +220,6 @@ bool IMPORT_DATA_STORE::find_value(uint32_t block,
                                    std::string_view key,
                                    std::string* found_value) const
 {
-    if (const HASH_LINES* lines = hashes(block))
-    {
-        const ETL_HASH<std::string>& line = *(*lines)[index];
-        const auto found = line.find(std::string(key));
-        if (found != line.end() && found_value != nullptr)
-            *found_value = found->second;
-        return found != line.end();
-    }
     bool found = false;
     visit_line(block, index, [&](std::string_view at, std::string_view value) {
         if (!found && at == key)

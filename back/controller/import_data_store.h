@@ -57,18 +57,20 @@ public:
     };
 
     static std::size_t hash(std::string_view name) { return std::hash<std::string_view>()(name); }
-    // The slot that holds the entry whose name is name (equal(entry, name)),
-    // or the free slot where it belongs; no slot while the index has none.
-    template <typename EQUAL>
-    PROBE find(std::string_view name, EQUAL&& equal) const
-    {
-        return find_hashed(hash(name), name, equal);
-    }
-    // As find, with the name's hash given.
+    // The slot that holds the entry whose name (of that hash) is name
+    // (equal(entry, name)), or the free slot where it belongs; no slot while
+    // the index has none.
     template <typename EQUAL>
     PROBE find(std::string_view name, std::size_t name_hash, EQUAL&& equal) const
     {
-        return find_hashed(name_hash, name, equal);
+        if (m_slots.empty())
+            return PROBE{nullptr, name_hash};
+        std::size_t slot = home(name_hash);
+        const uint32_t wanted = tag(name_hash);
+        while (m_slots[slot] != 0 &&
+               (m_slots[slot] >> s_entry_bits != wanted || !equal((m_slots[slot] & s_entry_mask) - 1, name)))
+            slot = slot + 1 == m_slots.size() ? 0 : slot + 1;
+        return PROBE{const_cast<uint32_t*>(&m_slots[slot]), name_hash};
     }
     // Reads the first slot that a find of each of these hashes reads. In a
     // large index a find mostly waits for its slot to come from memory; these
@@ -97,7 +99,7 @@ public:
         if (probe.slot == nullptr || (m_count + 1) * 4 > m_slots.size() * 3)
         {
             rebuild(std::max<std::size_t>(16, 2 * m_slots.size()), name_of);
-            probe = find_hashed(probe.hash, std::string_view(), [](uint32_t, std::string_view) { return false; });
+            probe = find(std::string_view(), probe.hash, [](uint32_t, std::string_view) { return false; });
         }
         *probe.slot = (tag(probe.hash) << s_entry_bits) | (static_cast<uint32_t>(m_count) + 1);
         ++m_count;
@@ -126,7 +128,7 @@ private:
         {
             const std::string_view name = name_of(held);
             const std::size_t hash = std::hash<std::string_view>()(name);
-            *find_hashed(hash, name, [](uint32_t, std::string_view) { return false; }).slot =
+            *find(name, hash, [](uint32_t, std::string_view) { return false; }).slot =
                 (tag(hash) << s_entry_bits) | (held + 1);
         }
     }
@@ -135,19 +137,6 @@ private:
     std::size_t home(std::size_t hash) const
     {
         return static_cast<std::size_t>((uint64_t(uint32_t(hash)) * m_slots.size()) >> 32);
-    }
-
-    template <typename EQUAL>
-    PROBE find_hashed(std::size_t hash, std::string_view name, EQUAL&& equal) const
-    {
-        if (m_slots.empty())
-            return PROBE{nullptr, hash};
-        std::size_t slot = home(hash);
-        const uint32_t wanted = tag(hash);
-        while (m_slots[slot] != 0 &&
-               (m_slots[slot] >> s_entry_bits != wanted || !equal((m_slots[slot] & s_entry_mask) - 1, name)))
-            slot = slot + 1 == m_slots.size() ? 0 : slot + 1;
-        return PROBE{const_cast<uint32_t*>(&m_slots[slot]), hash};
     }
 
     std::vector<uint32_t> m_slots;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 
@@ -372,20 +374,19 @@ void collect_lutram_clock_values_kz(const IMPORT_DATA& data,
                                     std::vector<int64_t>& clock_values)
 {
     for (const std::string& block_name : block_names)
-        data.visit_key_values(block_name, s_lutram_clock_pin_keys,
-                              [&clock_values](const std::vector<const std::string*>& values) {
-                                  bool at_least_one_valid_lutram_clock_specified = false;
-                                  int64_t largest = 0;
-                                  for (const std::string* value : values)
-                                  {
-                                      if (value == nullptr)
-                                          continue;
-                                      at_least_one_valid_lutram_clock_specified = true;
-                                      largest = std::max(largest, parse_long64(*value));
-                                  }
-                                  ZAN_ASSERT(at_least_one_valid_lutram_clock_specified);
-                                  clock_values.push_back(largest);
-                              });
+        data.visit_key_views(block_name, s_lutram_clock_pin_keys, [&clock_values](const IMPORT_DATA::KEY_VIEWS& values) {
+            bool at_least_one_valid_lutram_clock_specified = false;
+            int64_t largest = 0;
+            for (const std::optional<std::string_view>& value : values)
+            {
+                if (!value)
+                    continue;
+                at_least_one_valid_lutram_clock_specified = true;
+                largest = std::max(largest, parse_long64(*value));
+            }
+            ZAN_ASSERT(at_least_one_valid_lutram_clock_specified);
+            clock_values.push_back(largest);
+        });
 }
 
 bool xcvr_tx_rx_modes_match(const std::string& tx,

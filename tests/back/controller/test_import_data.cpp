@@ -824,24 +824,12 @@ TEST(ImportData, LineEndsOfEveryKindAcrossTheReadersPieces)
     }
 }
 
-// The walk over a block's lines with values read in place hands out the same
-// pairs as the walk that copies them, for quoted and encoded values too, both
-// before and after the lines are made into hash maps; the values stay valid
-// across lines.
-TEST(ImportData, LineViewsEqualTheCopiedLinePairs)
+// The walk over a block's lines with values read in place hands out each
+// line's pairs, for quoted and encoded values too, both before and after the
+// lines are made into hash maps; the values stay valid across lines.
+TEST(ImportData, LineViewsGiveEachLinesPairs)
 {
     typedef std::map<std::string, std::string> PAIRS;
-    const auto copied = [](const IMPORT_DATA& data, const std::string& block_name) {
-        std::vector<PAIRS> lines;
-        const bool found = data.visit_line_pairs(block_name, [&lines](const IMPORT_DATA::LINE_PAIRS& line) {
-            PAIRS pairs;
-            for (const auto& pair : line)
-                EXPECT_TRUE(pairs.emplace(*pair.first, *pair.second).second);
-            lines.push_back(pairs);
-        });
-        EXPECT_EQ(found, !lines.empty());
-        return lines;
-    };
     const auto viewed = [](const IMPORT_DATA& data, const std::string& block_name) {
         std::vector<std::vector<std::pair<std::string, std::string_view>>> kept;
         const bool found = data.visit_line_views(block_name, [&kept](const IMPORT_DATA::LINE_VIEWS& line) {
@@ -875,7 +863,6 @@ TEST(ImportData, LineViewsEqualTheCopiedLinePairs)
 
     IMPORT_DATA data(path);
     EXPECT_EQ(viewed(data, "B"), expected);
-    EXPECT_EQ(copied(data, "B"), expected);
     EXPECT_EQ(viewed(data, "C"), (std::vector<PAIRS>{{{"BLOCK", "C"}, {"k", "v"}}}));
     EXPECT_FALSE(data.visit_line_views("D", [](const IMPORT_DATA::LINE_VIEWS&) { ADD_FAILURE(); }));
 
@@ -884,7 +871,6 @@ TEST(ImportData, LineViewsEqualTheCopiedLinePairs)
     std::vector<PAIRS> changed = expected;
     changed[2]["q"] = "changed";
     EXPECT_EQ(viewed(data, "B"), changed);
-    EXPECT_EQ(copied(data, "B"), changed);
 }
 
 // Values of every length around what a pair holds packed, values repeated
@@ -1053,17 +1039,17 @@ TEST(ImportData, LinesRepeatingTheKeysOfTheLineBeforeAndLinesThatDoNot)
     }
 }
 
-// The walk over several blocks gives each block's lines in order, with the
+// The walks over several blocks give each block's lines in order, with the
 // values of that block's keys: lines that repeat the keys of
 // the line before and lines that do not, a key a line lacks, an empty value,
 // "BLOCK", a key asked for twice, a block without lines, an absent block, a
-// block named twice; the same after a copy and through the hash maps, and
-// the same as the walk over one block. The values stay valid after the walk.
-TEST(ImportData, BlocksWalkedTogetherGiveTheValuesOfTheirKeys)
+// block named twice; the same after a copy and through the hash maps. The
+// values stay valid after the walks.
+TEST(ImportData, BlocksWalkedGiveTheValuesOfTheirKeys)
 {
     typedef std::vector<std::optional<std::string>> VALUES;
     typedef std::vector<std::pair<std::size_t, VALUES>> WALK;
-    const std::vector<IMPORT_DATA::BLOCK_KEYS> blocks = {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> blocks = {
         {"A", {"y", "missing", "x", "BLOCK", "x"}},
         {"B", {"q", "p"}},
         {"VCCIO", {"x"}},
@@ -1072,9 +1058,14 @@ TEST(ImportData, BlocksWalkedTogetherGiveTheValuesOfTheirKeys)
     };
     const auto walk = [&blocks](const IMPORT_DATA& data) {
         std::vector<std::pair<std::size_t, std::vector<std::optional<std::string_view>>>> kept;
-        data.visit_blocks_key_views(blocks, [&kept](std::size_t block, const IMPORT_DATA::KEY_VIEWS& views) {
-            kept.emplace_back(block, std::vector<std::optional<std::string_view>>(views.begin(), views.end()));
-        });
+        for (std::size_t block = 0; block < blocks.size(); ++block)
+        {
+            const bool found = data.visit_key_views(
+                blocks[block].first, blocks[block].second, [&kept, block](const IMPORT_DATA::KEY_VIEWS& views) {
+                    kept.emplace_back(block, std::vector<std::optional<std::string_view>>(views.begin(), views.end()));
+                });
+            EXPECT_EQ(found, data.block_exists(blocks[block].first)) << blocks[block].first;
+        }
         WALK lines;
         for (const auto& [block, views] : kept)
         {
@@ -1082,25 +1073,6 @@ TEST(ImportData, BlocksWalkedTogetherGiveTheValuesOfTheirKeys)
             for (const auto& view : views)
                 values.push_back(view ? std::optional<std::string>(*view) : std::nullopt);
             lines.emplace_back(block, values);
-        }
-        // No order across blocks is promised: block after block.
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const auto& one, const auto& other) { return one.first < other.first; });
-        return lines;
-    };
-    // Each block by itself, through visit_key_views.
-    const auto walk_alone = [&blocks](const IMPORT_DATA& data) {
-        WALK lines;
-        for (std::size_t block = 0; block < blocks.size(); ++block)
-        {
-            const bool found = data.visit_key_views(
-                blocks[block].block_name, blocks[block].keys, [&](const IMPORT_DATA::KEY_VIEWS& views) {
-                    VALUES values;
-                    for (const auto& view : views)
-                        values.push_back(view ? std::optional<std::string>(*view) : std::nullopt);
-                    lines.emplace_back(block, values);
-                });
-            EXPECT_EQ(found, data.block_exists(blocks[block].block_name)) << blocks[block].block_name;
         }
         return lines;
     };
@@ -1133,7 +1105,6 @@ TEST(ImportData, BlocksWalkedTogetherGiveTheValuesOfTheirKeys)
     ASSERT_TRUE(data.block_exists("VCCIO"));
     EXPECT_EQ(data.get_num_lines_for_block("VCCIO"), 0u);
     EXPECT_EQ(walk(data), expected);
-    EXPECT_EQ(walk_alone(data), expected);
     const IMPORT_DATA copy(data);
     EXPECT_EQ(walk(copy), expected);
 
@@ -1143,24 +1114,21 @@ TEST(ImportData, BlocksWalkedTogetherGiveTheValuesOfTheirKeys)
     changed[5] = a_line("11", "added");
     changed[15] = y_line("added");
     EXPECT_EQ(walk(data), changed);
-    EXPECT_EQ(walk_alone(data), changed);
 
     // Nothing to walk.
-    data.visit_blocks_key_views({}, [](std::size_t, const IMPORT_DATA::KEY_VIEWS&) { ADD_FAILURE(); });
-    data.visit_blocks_key_views({{"absent", {"x"}}, {"VCCIO", {}}},
-                                [](std::size_t, const IMPORT_DATA::KEY_VIEWS&) { ADD_FAILURE(); });
+    EXPECT_FALSE(data.visit_key_views("absent", {"x"}, [](const IMPORT_DATA::KEY_VIEWS&) { ADD_FAILURE(); }));
+    EXPECT_TRUE(data.visit_key_views("VCCIO", {}, [](const IMPORT_DATA::KEY_VIEWS&) { ADD_FAILURE(); }));
 }
 
 // Blocks whose lines lie among each other's over a large file, some holding
 // lines of a shape and some not, unevenly over the file (a block of lines
 // that each turn their key order, another that only begins near the end,
-// one line of a block far from its others): walked together, each block
-// gives its lines in order with their values, as walked alone; also with a
-// block held as hash maps.
-TEST(ImportData, BlocksWalkedTogetherOverALargeFileKeepEachBlocksOrder)
+// one line of a block far from its others): each block gives its lines in
+// order with their values; also with a block held as hash maps.
+TEST(ImportData, BlocksWalkedOverALargeFileKeepEachBlocksOrder)
 {
     const int lines = 30000;
-    const std::vector<IMPORT_DATA::BLOCK_KEYS> blocks = {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> blocks = {
         {"A", {"x", "y"}}, {"B", {"r", "p", "q"}}, {"C", {"v", "u"}}, {"D", {"d"}}};
     std::string text = "ZAN_IMPORT_VERSION,2\nBLOCK,D,d,first\n";
     for (int line = 0; line < lines; ++line)
@@ -1179,16 +1147,9 @@ TEST(ImportData, BlocksWalkedTogetherOverALargeFileKeepEachBlocksOrder)
     typedef std::vector<std::vector<std::optional<std::string>>> LINES;
     const auto walk = [&blocks](const IMPORT_DATA& data) {
         std::vector<LINES> by_block(blocks.size());
-        data.visit_blocks_key_views(blocks, [&](std::size_t block, const IMPORT_DATA::KEY_VIEWS& views) {
-            by_block.at(block).emplace_back(views.begin(), views.end());
-        });
-        return by_block;
-    };
-    const auto walk_alone = [&blocks](const IMPORT_DATA& data) {
-        std::vector<LINES> by_block(blocks.size());
         for (std::size_t block = 0; block < blocks.size(); ++block)
         {
-            EXPECT_TRUE(data.visit_key_views(blocks[block].block_name, blocks[block].keys,
+            EXPECT_TRUE(data.visit_key_views(blocks[block].first, blocks[block].second,
                                              [&](const IMPORT_DATA::KEY_VIEWS& views) {
                                                  by_block[block].emplace_back(views.begin(), views.end());
                                              }));
@@ -1198,7 +1159,7 @@ TEST(ImportData, BlocksWalkedTogetherOverALargeFileKeepEachBlocksOrder)
 
     const TEMP_DIR dir;
     IMPORT_DATA data(dir.write("blocks.wtr", text));
-    const std::vector<LINES> alone = walk_alone(data);
+    const std::vector<LINES> alone = walk(data);
     ASSERT_EQ(alone[0].size(), static_cast<std::size_t>(lines));
     ASSERT_EQ(alone[1].size(), static_cast<std::size_t>(lines / 3));
     ASSERT_EQ(alone[2].size(), static_cast<std::size_t>(lines / 8));
@@ -1206,10 +1167,8 @@ TEST(ImportData, BlocksWalkedTogetherOverALargeFileKeepEachBlocksOrder)
     EXPECT_EQ(alone[2].back(), (std::vector<std::optional<std::string>>{"v" + std::to_string(lines - 2),
                                                                         "u" + std::to_string(lines - 2)}));
     EXPECT_EQ(alone[3], (LINES{{"first"}, {"last"}}));
-    EXPECT_EQ(walk(data), alone);
 
     data.get_data_for_block("B");
-    EXPECT_EQ(walk_alone(data), alone);
     EXPECT_EQ(walk(data), alone);
 }
 
