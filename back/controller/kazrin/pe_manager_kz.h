@@ -613,6 +613,10 @@ public:
     BANK_SUPPLY_VOLTAGES get_allocated_bank_voltages(const std::string& rail, int voltage_mv);
 
 private:
+    // The leakage count of the node type summed over the blocks' counts (kept
+    // for the build while a leakage build runs).
+    int64_t pattern_dependent_leakage_total(int pdl_node_type, const std::vector<PDL_PE_COUNT>& counts);
+
     // What one leakage-tree build reads many times over and what does not
     // change while it builds: the die inventory, the powered dies, the pin
     // allocations per rail and voltage and the element counts of the other
@@ -639,6 +643,11 @@ private:
         std::unordered_map<UTN_MICRO_TNODES_ENUM, unsigned> instances_by_type;
         // The "disable_pdl_leakage" switch, read once per build.
         int pdl_leakage_disabled = -1;
+        // The pattern-dependent leakage count of each node type summed over
+        // the block counts that `pdl_counts` points to: every rail of the
+        // build asks for the same sums.
+        const std::vector<PDL_PE_COUNT>* pdl_counts = nullptr;
+        std::map<int, int64_t> pdl_totals;
     };
     LEAKAGE_BUILD_CACHE m_leakage_build_cache;
 

@@ -19,6 +19,8 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <unordered_set>
 
 namespace
@@ -272,6 +274,39 @@ void PE_MANAGER_KZ::set_top_level_leakage_attributes(const std::string& config_t
     top_level_pe->set_vid_voltage(m_vid_voltage);
 }
 
+int64_t PE_MANAGER_KZ::pattern_dependent_leakage_total(int pdl_node_type, const std::vector<PDL_PE_COUNT>& counts)
+{
+    // Within a build every rail asks for the same sums over the same counts.
+    LEAKAGE_BUILD_CACHE& cache = m_leakage_build_cache;
+    if (cache.active && cache.pdl_counts != &counts)
+    {
+        cache.pdl_counts = &counts;
+        cache.pdl_totals.clear();
+    }
+    if (cache.active)
+    {
+        const auto kept = cache.pdl_totals.find(pdl_node_type);
+        if (kept != cache.pdl_totals.end())
+            return kept->second;
+    }
+    // Many blocks share their type, utilization and instances: each distinct
+    // count is rounded once and taken as often as it occurs. Summed wide:
+    // many large counts must not wrap.
+    std::map<std::tuple<int, int, int>, int64_t> occurrences;
+    for (const PDL_PE_COUNT& entry : counts)
+        ++occurrences[{entry.pe_type, entry.utilization_factor, entry.instances}];
+    int64_t total = 0;
+    for (const auto& [key, times] : occurrences)
+    {
+        PDL_PE_COUNT entry;
+        std::tie(entry.pe_type, entry.utilization_factor, entry.instances) = key;
+        total += times * get_pdl_leakage_count(pdl_node_type, entry);
+    }
+    if (cache.active)
+        cache.pdl_totals.emplace(pdl_node_type, total);
+    return total;
+}
+
 void PE_MANAGER_KZ::create_pattern_dependent_leakage_pes(const std::string& config_type,
                                                          int config_id,
                                                          ZAN_CONFIGURATION* main_config,
@@ -295,10 +330,7 @@ void PE_MANAGER_KZ::create_pattern_dependent_leakage_pes(const std::string& conf
         if (!node->data_exists(1, power_supply_enum))
             continue;
 
-        // Summed wide: many large counts must not wrap.
-        int64_t total = 0;
-        for (const PDL_PE_COUNT& entry : counts)
-            total += get_pdl_leakage_count(pdl_type, entry);
+        const int64_t total = pattern_dependent_leakage_total(pdl_type, counts);
         ZAN_ASSERT_MSG(total >= 0 && total <= std::numeric_limits<unsigned>::max(),
                        "Pattern-dependent leakage count out of range: " + std::to_string(total));
         const auto count = static_cast<unsigned>(total);

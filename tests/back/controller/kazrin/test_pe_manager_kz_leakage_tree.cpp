@@ -431,6 +431,7 @@ TEST_F(PeManagerKzLeakageTree, PatternDependentElementsCountTheBlocks)
         manager.m_real_makers = true;
         manager.select();
         manager.add_group("ram_block", 10);
+        manager.add_group("ram_block", 10);
         manager.PE_MANAGER_KZ::set_top_level_leakage_attributes(s_leakage, 0, manager.main());
         std::vector<PDL_PE_COUNT> counts;
         manager.get_pdl_pe_counts(s_leakage, {5997, 5998, 3991, 3990}, counts);
@@ -451,9 +452,10 @@ TEST_F(PeManagerKzLeakageTree, PatternDependentElementsCountTheBlocks)
         if (disabled)
             EXPECT_EQ(found, (CALLS{"vccl pdl_leakage_0 0", "vccp pdl_leakage_0 0", "vccp pdl_leakage_1 0"}));
         else
-            // Ten RAM blocks: 10 x 23.431 and 10 x 42.12, rounded.
-            EXPECT_EQ(found, (CALLS{"vccl pdl_leakage_0 234", "vccl pdl_leakage_0_aux 1", "vccp pdl_leakage_0 234",
-                                    "vccp pdl_leakage_0_aux 1", "vccp pdl_leakage_1 421", "vccp pdl_leakage_1_aux 1"}));
+            // Two groups of ten RAM blocks, each rounded on its own: 10 x 23.431
+            // and 10 x 42.12, twice.
+            EXPECT_EQ(found, (CALLS{"vccl pdl_leakage_0 468", "vccl pdl_leakage_0_aux 1", "vccp pdl_leakage_0 468",
+                                    "vccp pdl_leakage_0_aux 1", "vccp pdl_leakage_1 842", "vccp pdl_leakage_1_aux 1"}));
     }
 }
 
