@@ -517,8 +517,7 @@ UPDATE_PASS_CACHE* PE_MANAGER_BASE::get_update_pass_cache()
 void PE_MANAGER_BASE::create_power_elements_all(const std::string& config_type, const PE_SCOPE& scope)
 {
     const UPDATE_PASS pass(*this);
-    const CONFIGURATION_LIST& configurations = find_configurations(config_type, s_while_updating);
-    const unsigned count = static_cast<unsigned>(configurations.size());
+    const unsigned count = static_cast<unsigned>(find_configurations(config_type, s_while_updating).size());
     for (unsigned config_id = 0; config_id < count; ++config_id)
         create_power_elements(config_type, config_id, scope);
 }
@@ -898,11 +897,10 @@ double PE_MANAGER_BASE::settled_config_power(const std::string& config_type,
         m_last_settled_type = config_type;
     }
     std::vector<double>& powers = *m_last_settled_powers;
-    // Grown by halves at least, as the rows of a type are asked one after
-    // another.
+    // The vector's own growth keeps asking the rows one after another
+    // linear.
     if (config_id >= powers.size())
-        powers.resize(std::max(static_cast<size_t>(config_id) + 1, powers.size() + powers.size() / 2),
-                      std::numeric_limits<double>::quiet_NaN());
+        powers.resize(static_cast<size_t>(config_id) + 1, std::numeric_limits<double>::quiet_NaN());
     // A power that is not a number is summed again each time.
     if (!std::isnan(powers[config_id]))
         return powers[config_id];
