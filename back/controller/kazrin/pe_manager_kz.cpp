@@ -348,6 +348,7 @@ PE_JX_LEAKAGE* PE_MANAGER_KZ::create_leakage_pe(const std::string& config_type,
     new_pe->set_type(PE_BASE::utn_get_micro_tnode_enum_from_string(type_name));
     new_pe->set_count(1);
     new_pe->set_temperature(temperature);
+    forget_kept_type(config_type);
     PE_GROUPS& groups = m_power_elements[config_type][static_cast<uint32_t>(config_id)];
     groups.push_back(PE_GROUP(std::move(element), 1, ""));
     if (parent != nullptr)
@@ -503,30 +504,35 @@ constexpr UTN_MICRO_TNODES_ENUM s_lab_alm_type = 3991;
 constexpr UTN_MICRO_TNODES_ENUM s_mlab_block_type = 5997;
 constexpr UTN_MICRO_TNODES_ENUM s_ram_block_type = 5998;
 
-// Calls visit(config_type, group) for every group of the manager in a fixed
-// order: configuration types by name, ids ascending, groups in their order,
-// so that sums do not depend on the order of the hash maps.
+// Calls visit(config_type, groups_by_id) for every configuration type of
+// the manager, by name, so that sums do not depend on the order of the hash
+// maps.
 template <typename GROUPS_BY_TYPE, typename VISIT>
-void for_each_group_in_order(GROUPS_BY_TYPE& groups_by_type, VISIT visit)
+void for_each_type_in_order(GROUPS_BY_TYPE& groups_by_type, VISIT visit)
 {
     std::vector<typename GROUPS_BY_TYPE::value_type*> types;
     for (auto& type : groups_by_type)
         types.push_back(&type);
     std::sort(types.begin(), types.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (auto* type : types)
+        visit(type->first, type->second);
+}
+
+// Calls visit(group) for every group of one type's ids: ids ascending,
+// groups in their order.
+template <typename GROUPS_BY_ID, typename VISIT>
+void for_each_group_of_type_in_order(GROUPS_BY_ID& groups_by_id, VISIT visit)
+{
     // The ids' entries themselves are sorted, so that no id is looked up
     // again.
-    typedef typename std::remove_reference_t<decltype(types.front()->second)>::value_type ID_GROUPS;
+    typedef std::remove_reference_t<decltype(*groups_by_id.begin())> ID_GROUPS;
     std::vector<ID_GROUPS*> ids;
-    for (auto* type : types)
-    {
-        ids.clear();
-        for (auto& id_groups : type->second)
-            ids.push_back(&id_groups);
-        std::sort(ids.begin(), ids.end(), [](const ID_GROUPS* a, const ID_GROUPS* b) { return a->first < b->first; });
-        for (ID_GROUPS* id_groups : ids)
-            for (auto& group : id_groups->second)
-                visit(type->first, group);
-    }
+    for (auto& id_groups : groups_by_id)
+        ids.push_back(&id_groups);
+    std::sort(ids.begin(), ids.end(), [](const ID_GROUPS* a, const ID_GROUPS* b) { return a->first < b->first; });
+    for (ID_GROUPS* id_groups : ids)
+        for (auto& group : id_groups->second)
+            visit(group);
 }
 } // namespace kz_rails
 } // namespace
@@ -546,78 +552,120 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
     PER_RAIL_CURRENTS after_vid_table;
     // What a (rail, voltage) pair of the configuration type being visited
     // needs, found at its first group: the rail's name, whether it is a VID
-    // rail and the two table entries its currents add to.
+    // rail and the two table entries its currents add to, and the pair's own
+    // sum of the plain currents.
     struct RAIL_SLOT
     {
         std::string rail_name;
         bool is_vid_rail = false;
         DOUBLE_TRIPLE* plain = nullptr;
         DOUBLE_TRIPLE* after_vid = nullptr;
+        DOUBLE_TRIPLE sum;
     };
+    // The table entry of a (rail, voltage) pair of the type: its external
+    // rail and voltage.
+    const auto key_of = [&](const std::string& rail_name, int voltage_mv) {
+        if (!mapping_loaded)
+        {
+            load_external_rail_mapping();
+            mapping_loaded = true;
+        }
+        return EXTERNAL_RAIL_KEY{std::to_string(voltage_mv), get_external_rail_name(rail_name, voltage_mv),
+                                 UTN_MICRO_TNODES_INVALID};
+    };
+    // Without VID rails a type's currents stay as they are while its
+    // elements do, and each table takes the type's plain sums.
+    const bool keeps_types = m_vid_rails.empty();
+    const std::string& leakage_type = get_thermal_calculations_config_type();
     // A type has few (rail, voltage) pairs: looked up in a short list.
     std::vector<std::pair<std::pair<UTN_MICRO_TNODES_ENUM, int>, RAIL_SLOT>> slots;
-    const std::string* slots_type = nullptr;
-    kz_rails::for_each_group_in_order(m_power_elements, [&](const std::string& config_type, const PE_GROUP& group) {
-        ZAN_ASSERT(group.pe != nullptr);
-        // The groups of a type come one after the other.
-        if (slots_type != &config_type)
+    kz_rails::for_each_type_in_order(m_power_elements, [&](const std::string& config_type,
+                                                           const PE_GROUPS_BY_ID& groups_by_id) {
+        const auto kept = keeps_types ? m_kept_rail_currents.find(config_type) : m_kept_rail_currents.end();
+        if (kept != m_kept_rail_currents.end())
         {
-            slots.clear();
-            slots_type = &config_type;
+            // The kept sums are the table entries when no two pairs of the
+            // type share one; otherwise the type is summed again below.
+            std::vector<std::pair<EXTERNAL_RAIL_KEY, const DOUBLE_TRIPLE*>> entries;
+            for (const auto& [rail_voltage, sum] : kept->second)
+                entries.emplace_back(key_of(utn_get_debug_string(rail_voltage.first), rail_voltage.second), &sum);
+            bool distinct = true;
+            for (size_t i = 0; i < entries.size() && distinct; ++i)
+                for (size_t j = 0; j < i && distinct; ++j)
+                    distinct = !(entries[i].first == entries[j].first);
+            if (distinct)
+            {
+                for (const auto& [key, sum] : entries)
+                {
+                    plain_table[key][config_type] = *sum;
+                    after_vid_table[key][config_type] = *sum;
+                }
+                return;
+            }
+            m_kept_rail_currents.erase(kept);
         }
-        // The supplies in rail order, so that equal keys add up in a fixed
-        // order.
-        for (const auto& [rail, voltage_mv] : group.pe->get_power_supplies_by_rail())
-        {
-            if (voltage_mv == 0)
-                continue;
-            if (!mapping_loaded)
+
+        slots.clear();
+        bool keep = keeps_types && config_type != leakage_type;
+        kz_rails::for_each_group_of_type_in_order(groups_by_id, [&](const PE_GROUP& group) {
+            ZAN_ASSERT(group.pe != nullptr);
+            // A leakage element follows the junction temperature.
+            if (group.pe->get_power_category() == PE_POWER_CATEGORY_LEAKAGE)
+                keep = false;
+            // The supplies in rail order, so that equal keys add up in a
+            // fixed order.
+            for (const auto& [rail, voltage_mv] : group.pe->get_power_supplies_by_rail())
             {
-                load_external_rail_mapping();
-                mapping_loaded = true;
-            }
-            const std::pair<UTN_MICRO_TNODES_ENUM, int> rail_voltage(rail, voltage_mv);
-            auto found = std::find_if(slots.begin(), slots.end(),
-                                      [&rail_voltage](const auto& entry) { return entry.first == rail_voltage; });
-            const bool added = found == slots.end();
-            if (added)
-            {
-                slots.emplace_back(rail_voltage, RAIL_SLOT());
-                found = std::prev(slots.end());
-            }
-            RAIL_SLOT& slot = found->second;
-            if (added)
-            {
-                slot.rail_name = utn_get_debug_string(rail);
-                const EXTERNAL_RAIL_KEY key{std::to_string(voltage_mv),
-                                            get_external_rail_name(slot.rail_name, voltage_mv),
-                                            UTN_MICRO_TNODES_INVALID};
-                slot.is_vid_rail = std::find(m_vid_rails.begin(), m_vid_rails.end(), rail) != m_vid_rails.end();
-                slot.plain = &plain_table[key][config_type];
-                // After the savings a VID rail runs at the calculated
-                // voltage: its currents are filed under that voltage, so that
-                // a rail row's current at its voltage is the power it
-                // carries.
-                EXTERNAL_RAIL_KEY after_vid_key = key;
+                if (voltage_mv == 0)
+                    continue;
+                const std::pair<UTN_MICRO_TNODES_ENUM, int> rail_voltage(rail, voltage_mv);
+                auto found = std::find_if(slots.begin(), slots.end(),
+                                          [&rail_voltage](const auto& entry) { return entry.first == rail_voltage; });
+                if (found == slots.end())
+                {
+                    RAIL_SLOT slot;
+                    slot.rail_name = utn_get_debug_string(rail);
+                    const EXTERNAL_RAIL_KEY key = key_of(slot.rail_name, voltage_mv);
+                    slot.is_vid_rail = std::find(m_vid_rails.begin(), m_vid_rails.end(), rail) != m_vid_rails.end();
+                    slot.plain = &plain_table[key][config_type];
+                    // After the savings a VID rail runs at the calculated
+                    // voltage: its currents are filed under that voltage, so
+                    // that a rail row's current at its voltage is the power
+                    // it carries.
+                    EXTERNAL_RAIL_KEY after_vid_key = key;
+                    if (slot.is_vid_rail)
+                        after_vid_key.voltage_mv =
+                            std::to_string(m_vid_calculator.get_max_calculated_vid_voltage_in_mv());
+                    slot.after_vid = &after_vid_table[after_vid_key][config_type];
+                    slots.emplace_back(rail_voltage, std::move(slot));
+                    found = std::prev(slots.end());
+                }
+                RAIL_SLOT& slot = found->second;
+
+                DOUBLE_TRIPLE plain;
+                calculate_rail_current(group, group.instances, rail, slot.rail_name, voltage_mv, plain,
+                                       slot.is_vid_rail, false);
+                *slot.plain += plain;
+                slot.sum += plain;
+
+                DOUBLE_TRIPLE after_vid = plain;
                 if (slot.is_vid_rail)
-                    after_vid_key.voltage_mv = std::to_string(m_vid_calculator.get_max_calculated_vid_voltage_in_mv());
-                slot.after_vid = &after_vid_table[after_vid_key][config_type];
+                {
+                    after_vid = DOUBLE_TRIPLE();
+                    calculate_rail_current(group, group.instances, rail, slot.rail_name,
+                                           m_vid_calculator.get_max_calculated_vid_voltage_in_mv(), after_vid, true,
+                                           true);
+                }
+                *slot.after_vid += after_vid;
             }
-
-            DOUBLE_TRIPLE plain;
-            calculate_rail_current(group, group.instances, rail, slot.rail_name, voltage_mv, plain, slot.is_vid_rail,
-                                   false);
-            *slot.plain += plain;
-
-            DOUBLE_TRIPLE after_vid = plain;
-            if (slot.is_vid_rail)
-            {
-                after_vid = DOUBLE_TRIPLE();
-                calculate_rail_current(group, group.instances, rail, slot.rail_name,
-                                       m_vid_calculator.get_max_calculated_vid_voltage_in_mv(), after_vid, true, true);
-            }
-            *slot.after_vid += after_vid;
-        }
+        });
+        if (!keep)
+            return;
+        std::vector<std::pair<std::pair<UTN_MICRO_TNODES_ENUM, int>, DOUBLE_TRIPLE>>& sums =
+            m_kept_rail_currents[config_type];
+        sums.clear();
+        for (const auto& [rail_voltage, slot] : slots)
+            sums.emplace_back(rail_voltage, slot.sum);
     });
     m_per_rail_currents.swap(plain_table);
     m_per_rail_currents_after_vid.swap(after_vid_table);
@@ -848,12 +896,18 @@ double PE_MANAGER_KZ::get_calculated_leakage_power()
 double PE_MANAGER_KZ::get_leakage_power_filtered(const RAIL_MAP& rail_map)
 {
     double leakage = 0.0;
-    // Each element once: the group's instance count is not applied.
-    kz_rails::for_each_group_in_order(m_power_elements, [&](const std::string&, const PE_GROUP& group) {
-        ZAN_ASSERT(group.pe != nullptr);
-        if (group.pe->get_power_category() == PE_POWER_CATEGORY_LEAKAGE)
-            leakage += group.pe->calculate_total_power(rail_map);
-    });
+    // Each element once: the group's instance count is not applied. A type
+    // with something kept of its elements has no leakage element.
+    kz_rails::for_each_type_in_order(
+        m_power_elements, [&](const std::string& config_type, const PE_GROUPS_BY_ID& groups_by_id) {
+            if (m_kept_dynamic_powers.count(config_type) != 0 || m_kept_rail_currents.count(config_type) != 0)
+                return;
+            kz_rails::for_each_group_of_type_in_order(groups_by_id, [&](const PE_GROUP& group) {
+                ZAN_ASSERT(group.pe != nullptr);
+                if (group.pe->get_power_category() == PE_POWER_CATEGORY_LEAKAGE)
+                    leakage += group.pe->calculate_total_power(rail_map);
+            });
+        });
     if (m_top_level_leakage_pe != nullptr)
     {
         const auto* top_level = dynamic_cast<const PE_KZ_LEAKAGE*>(m_top_level_leakage_pe);

@@ -94,6 +94,13 @@ public:
     // The elements of the configuration's rules; a configuration type that
     // the architecture gives no rules stands for no elements.
     void create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
+    // As the generation's own, and each forgets what is kept of the type's
+    // elements (forget_kept_type).
+    void annotate_power(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope) override;
+    void remove_configurations(const std::string& config_type) override;
+    void remove_power_elements(const std::string& config_type, unsigned config_id) override;
+    void remove_power_elements_all(const std::string& config_type) override;
+    void remove_power_elements_in_scope(const std::string& config_type, const PE_SCOPE& scope) override;
     // The developer lines of the output-field export: the MOS savings and
     // the VID voltage, each behind its own switch and the developer switch.
     void dump(std::ostream& stream) override;
@@ -612,6 +619,12 @@ public:
     // starting voltage (allocate_pins_to_banks; the messages aside).
     BANK_SUPPLY_VOLTAGES get_allocated_bank_voltages(const std::string& rail, int voltage_mv);
 
+    // Forgets what is kept of the type's elements (its rail currents, its
+    // dynamic powers for the thermal solver, its use of transceiver dies):
+    // called whenever its groups are created, annotated or removed, and by
+    // a derived manager that changes the store itself.
+    void forget_kept_type(const std::string& config_type);
+
 private:
     // The leakage count of the node type summed over the blocks' counts (kept
     // for the build while a leakage build runs).
@@ -655,6 +668,52 @@ private:
     CONTINUOUS_RAIL_MAP_BY_PART m_continuous_rail_mapping;
     PER_RAIL_CURRENTS m_per_rail_currents;
     PER_RAIL_CURRENTS m_per_rail_currents_after_vid;
+    // Per configuration type whose elements have not changed since its
+    // currents were last summed (no VID rails, no leakage element), the
+    // plain currents of each of its (rail, voltage) pairs, in the order the
+    // pairs were first met: an edit changes the elements of a few types and
+    // the other types are not walked again.
+    std::unordered_map<std::string, std::vector<std::pair<std::pair<UTN_MICRO_TNODES_ENUM, int>, DOUBLE_TRIPLE>>>
+        m_kept_rail_currents;
+    // What the elements of one configuration type add to the transceiver
+    // dies in use (collect_used_xcvr_dies), kept while the type's elements
+    // stay as they are, for the die names and die voltages it was found
+    // with.
+    struct XCVR_DIE_USE
+    {
+        XCVR_DIE_RAIL_VOLTAGES dies;
+        GLOBAL_HEAT_SOURCE_SET heat_sources;
+        XCVR_INSTANCE_TALLY instances;
+        XCVR_RAIL_VOLTAGE_SETS used_voltages;
+    };
+    std::unordered_map<std::string, XCVR_DIE_USE> m_kept_xcvr_die_uses;
+    // The dynamic powers that one configuration type gives the thermal
+    // solver at the elements' own voltages, kept while its elements stay as
+    // they are: the powers above 0 W in the store's order, in runs of one
+    // heat source (with the element types that name the first element of
+    // the run in a failure).
+    struct DYNAMIC_POWER_RUN
+    {
+        PE_HS_ID heat_source;
+        UTN_MICRO_TNODES_ENUM top_level_type;
+        UTN_MICRO_TNODES_ENUM type;
+        // One past the run's last power in watts.
+        size_t end;
+    };
+    struct KEPT_DYNAMIC_POWERS
+    {
+        std::vector<DYNAMIC_POWER_RUN> runs;
+        std::vector<double> watts;
+    };
+    std::unordered_map<std::string, KEPT_DYNAMIC_POWERS> m_kept_dynamic_powers;
+    // Adds the type's dynamic powers to the thermal solver's power function,
+    // each group's in the store's order, from what is kept when the type's
+    // elements have not changed.
+    void add_kept_dynamic_powers(const std::string& config_type,
+                                 const PE_GROUPS_BY_ID& groups_by_id,
+                                 const RAIL_MAP& rail_map);
+    XCVR_DIE_NAMES m_kept_xcvr_die_names;
+    std::vector<int> m_kept_xcvr_die_voltages;
     PE_VID_CALCULATOR m_vid_calculator;
     double m_vid_power_savings;
     double m_total_power_before_vid;

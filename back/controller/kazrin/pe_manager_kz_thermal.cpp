@@ -32,27 +32,37 @@ PE_HS_ID heat_source_of(const PE& element)
 }
 
 // A heat source that the solver cannot place.
-void require_global_heat_source(const PE& element)
+void require_global_heat_source(const PE_GLOBAL_HEAT_SOURCE& heat_source,
+                                UTN_MICRO_TNODES_ENUM top_level_type,
+                                UTN_MICRO_TNODES_ENUM type)
 {
-    if (element.get_global_heat_source() == PE_GLOBAL_HEAT_SOURCE_INVALID)
+    if (heat_source == PE_GLOBAL_HEAT_SOURCE_INVALID)
         throw ZAN_EXCEPTION("GLOBAL_HEAT_SOURCE not set for PE " +
-                                PE_BASE::utn_get_micro_tnode_enum_string(element.get_top_level_type()) + ":" +
-                                PE_BASE::utn_get_micro_tnode_enum_string(element.get_type()),
+                                PE_BASE::utn_get_micro_tnode_enum_string(top_level_type) + ":" +
+                                PE_BASE::utn_get_micro_tnode_enum_string(type),
                             __FILE__, __LINE__);
 }
 
 // A die that the package's thermal model does not name: its power would heat
 // a die of its own, apart from the package's dice, so the name is a fault of
 // the element's heat-source rule. Without a model nothing is placed.
-void require_die_of_model(const PE& element, const THERMAL_CALC_ICM& model)
+void require_die_of_model(const PE_GLOBAL_HEAT_SOURCE& heat_source,
+                          UTN_MICRO_TNODES_ENUM top_level_type,
+                          UTN_MICRO_TNODES_ENUM type,
+                          const THERMAL_CALC_ICM& model)
 {
-    require_global_heat_source(element);
-    if (model.is_loaded() && !model.has_die(element.get_global_heat_source()))
-        throw ZAN_EXCEPTION("Global heat source '" + element.get_global_heat_source().str() + "' of PE " +
-                                PE_BASE::utn_get_micro_tnode_enum_string(element.get_top_level_type()) + ":" +
-                                PE_BASE::utn_get_micro_tnode_enum_string(element.get_type()) +
+    require_global_heat_source(heat_source, top_level_type, type);
+    if (model.is_loaded() && !model.has_die(heat_source))
+        throw ZAN_EXCEPTION("Global heat source '" + heat_source.str() + "' of PE " +
+                                PE_BASE::utn_get_micro_tnode_enum_string(top_level_type) + ":" +
+                                PE_BASE::utn_get_micro_tnode_enum_string(type) +
                                 " is not a die of the thermal model '" + model.get_id() + "'",
                             __FILE__, __LINE__);
+}
+
+void require_die_of_model(const PE& element, const THERMAL_CALC_ICM& model)
+{
+    require_die_of_model(element.get_global_heat_source(), element.get_top_level_type(), element.get_type(), model);
 }
 } // namespace kz_thermal
 } // namespace
@@ -128,9 +138,17 @@ void PE_MANAGER_KZ::fill_thermal_calc_power_function(const RAIL_MAP& rail_map, b
     const std::string& leakage_type = get_thermal_calculations_config_type();
     PE_RAIL_FACTORS sigma_factors;
     std::vector<PE_STATIC_POWER_FUNCTION> functions;
+    // At the elements' own voltages a type's dynamic powers stay as they are
+    // while its elements do.
+    const bool keeps_powers = rail_map.empty();
     for (const auto& [config_type, groups_by_id] : m_power_elements)
     {
         const bool leakage = config_type == leakage_type;
+        if (!leakage && keeps_powers)
+        {
+            add_kept_dynamic_powers(config_type, groups_by_id, rail_map);
+            continue;
+        }
         for (const auto& id_groups : groups_by_id)
         {
             for (const PE_GROUP& group : id_groups.second)
@@ -179,6 +197,57 @@ void PE_MANAGER_KZ::fill_thermal_calc_power_function(const RAIL_MAP& rail_map, b
     mos.set_savings_multiplier(savings_multiplier);
     for (const auto& [rail, sigma] : sigma_factors)
         mos.set_rail_sigma_factor(rail, sigma);
+}
+
+void PE_MANAGER_KZ::add_kept_dynamic_powers(const std::string& config_type,
+                                            const PE_GROUPS_BY_ID& groups_by_id,
+                                            const RAIL_MAP& rail_map)
+{
+    using namespace kz_thermal;
+    auto kept = m_kept_dynamic_powers.find(config_type);
+    KEPT_DYNAMIC_POWERS fresh;
+    const KEPT_DYNAMIC_POWERS* powers = &fresh;
+    if (kept != m_kept_dynamic_powers.end())
+    {
+        powers = &kept->second;
+    }
+    else
+    {
+        // The groups in the store's order, as the solver is to be given
+        // them; a type with a leakage element, whose power follows the
+        // junction temperature, is read again each time.
+        bool keep = true;
+        for (const auto& id_groups : groups_by_id)
+        {
+            for (const PE_GROUP& group : id_groups.second)
+            {
+                ZAN_ASSERT(group.pe != nullptr);
+                const PE& element = *group.pe;
+                if (element.get_power_category() == PE_POWER_CATEGORY_LEAKAGE)
+                    keep = false;
+                const double power = element.calculate_total_power(rail_map) * group.instances;
+                if (power <= 0.0)
+                    continue;
+                const PE_HS_ID heat_source = heat_source_of(element);
+                if (fresh.runs.empty() || !(fresh.runs.back().heat_source == heat_source))
+                    fresh.runs.push_back({heat_source, element.get_top_level_type(), element.get_type(), 0});
+                fresh.watts.push_back(power);
+                fresh.runs.back().end = fresh.watts.size();
+            }
+        }
+        if (keep)
+            powers = &m_kept_dynamic_powers.emplace(config_type, std::move(fresh)).first->second;
+    }
+
+    THERMAL_CALC_POWER_FUNCTION& power_function = m_thermal_calc.get_power_function();
+    const THERMAL_CALC_ICM& model = m_thermal_calc.get_icm();
+    size_t next = 0;
+    for (const DYNAMIC_POWER_RUN& run : powers->runs)
+    {
+        require_die_of_model(run.heat_source.global_hs, run.top_level_type, run.type, model);
+        for (; next < run.end; ++next)
+            power_function.add_dynamic_power(run.heat_source, powers->watts[next]);
+    }
 }
 
 void PE_MANAGER_KZ::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures)
@@ -255,8 +324,46 @@ bool PE_MANAGER_KZ::row_outputs_are_row_local(const std::string& config_type) co
     });
 }
 
+void PE_MANAGER_KZ::forget_kept_type(const std::string& config_type)
+{
+    m_kept_rail_currents.erase(config_type);
+    m_kept_xcvr_die_uses.erase(config_type);
+    m_kept_dynamic_powers.erase(config_type);
+}
+
+void PE_MANAGER_KZ::annotate_power(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
+{
+    forget_kept_type(config_type);
+    PE_MANAGER_JX::annotate_power(config_type, config_id, scope);
+}
+
+void PE_MANAGER_KZ::remove_configurations(const std::string& config_type)
+{
+    forget_kept_type(config_type);
+    PE_MANAGER_JX::remove_configurations(config_type);
+}
+
+void PE_MANAGER_KZ::remove_power_elements(const std::string& config_type, unsigned config_id)
+{
+    forget_kept_type(config_type);
+    PE_MANAGER_JX::remove_power_elements(config_type, config_id);
+}
+
+void PE_MANAGER_KZ::remove_power_elements_all(const std::string& config_type)
+{
+    forget_kept_type(config_type);
+    PE_MANAGER_JX::remove_power_elements_all(config_type);
+}
+
+void PE_MANAGER_KZ::remove_power_elements_in_scope(const std::string& config_type, const PE_SCOPE& scope)
+{
+    forget_kept_type(config_type);
+    PE_MANAGER_JX::remove_power_elements_in_scope(config_type, scope);
+}
+
 void PE_MANAGER_KZ::create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
 {
+    forget_kept_type(config_type);
     if (get_architecture().get_mapping_rules().count(config_type) == 0)
         return;
     PE_MANAGER_JX::create_power_elements(config_type, config_id, scope);

@@ -349,6 +349,15 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
                                       "vccert_pll_voltages_vl3.size() == 1");
     }
 
+    // The kept uses hold for the same dies at the same voltages.
+    const std::vector<int> die_voltages = {vcceht_vl2, has_vl3 ? 1 : 0, vcceht_vl3, vccert_pll_vl3};
+    if (xcvr_die_names != m_kept_xcvr_die_names || die_voltages != m_kept_xcvr_die_voltages)
+    {
+        m_kept_xcvr_die_uses.clear();
+        m_kept_xcvr_die_names = xcvr_die_names;
+        m_kept_xcvr_die_voltages = die_voltages;
+    }
+
     // Names are interned: each heat source is looked up among the dies once.
     // Neighbouring groups mostly share their heat source: the last answer is
     // kept at hand.
@@ -368,18 +377,17 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
         last_on_die = known->second;
         return last_on_die;
     };
-    // Configuration types by name, ids ascending, groups in order: when
+    // What the groups of one type add, ids ascending, groups in order: when
     // groups on one die draw different voltages, the last one visited wins
-    // the same way every time. Only the configurations with an element on a
-    // transceiver die are ordered.
-    std::map<std::string, std::map<uint32_t, const PE_GROUPS*>> ordered;
-    for (const auto& [config_type, groups_by_id] : m_power_elements)
+    // the same way every time.
+    const auto collect_type = [&](const PE_GROUPS_BY_ID& groups_by_id, XCVR_DIE_USE& use) {
+        // Only the configurations with an element on a transceiver die are
+        // ordered.
+        std::map<uint32_t, const PE_GROUPS*> ordered;
         for (const auto& [config_id, groups] : groups_by_id)
             if (std::any_of(groups.begin(), groups.end(), on_xcvr_die))
-                ordered[config_type][config_id] = &groups;
-
-    for (const auto& type_groups : ordered)
-        for (const auto& id_groups : type_groups.second)
+                ordered[config_id] = &groups;
+        for (const auto& id_groups : ordered)
             for (const PE_GROUP& group : *id_groups.second)
             {
                 if (!on_xcvr_die(group))
@@ -400,15 +408,15 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
                 if (voltage == 0)
                     continue;
 
-                count_xcvr_pe_instances(element, group.instances, instance_tally);
-                std::map<std::string, int>& die = powered_xcvr_dies[HELPERS::to_lower(hs.str())];
+                count_xcvr_pe_instances(element, group.instances, use.instances);
+                std::map<std::string, int>& die = use.dies[HELPERS::to_lower(hs.str())];
                 if (vl2_user)
                 {
                     die[s_rail_vccer] = voltage;
                     die[s_rail_vccet] = voltage;
                     die[s_rail_vcceht] = vcceht_vl2;
-                    heat_sources.insert(hs);
-                    std::map<std::string, std::set<int>>& used = used_voltages[s_xcvr_die_vl2];
+                    use.heat_sources.insert(hs);
+                    std::map<std::string, std::set<int>>& used = use.used_voltages[s_xcvr_die_vl2];
                     used[s_rail_vccer].insert(voltage);
                     used[s_rail_vccet].insert(voltage);
                     used[s_rail_vcceht].insert(vcceht_vl2);
@@ -418,12 +426,62 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
                     die[s_rail_vccert] = voltage;
                     die[s_rail_vccert_pll] = vccert_pll_vl3;
                     die[s_rail_vcceht] = vcceht_vl3;
-                    std::map<std::string, std::set<int>>& used = used_voltages[s_xcvr_die_vl3];
+                    std::map<std::string, std::set<int>>& used = use.used_voltages[s_xcvr_die_vl3];
                     used[s_rail_vccert].insert(voltage);
                     used[s_rail_vccert_pll].insert(vccert_pll_vl3);
                     used[s_rail_vcceht].insert(vcceht_vl3);
                 }
             }
+    };
+
+    // Configuration types by name. A type's voltages overwrite those of the
+    // types before it die by die and rail by rail, as its groups would one
+    // after another; the rest only adds up.
+    std::vector<const PE_GROUPS_BY_TYPE::value_type*> types;
+    for (const auto& type : m_power_elements)
+        types.push_back(&type);
+    std::sort(types.begin(), types.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    // The leakage tree is built anew with each recalculation: its type is not
+    // kept.
+    const std::string& leakage_type = get_thermal_calculations_config_type();
+    for (const auto* type : types)
+    {
+        XCVR_DIE_USE fresh;
+        XCVR_DIE_USE* use = &fresh;
+        if (type->first != leakage_type)
+        {
+            const auto [kept, added] = m_kept_xcvr_die_uses.try_emplace(type->first);
+            use = &kept->second;
+            if (added)
+            {
+                try
+                {
+                    collect_type(type->second, *use);
+                }
+                catch (...)
+                {
+                    m_kept_xcvr_die_uses.erase(kept);
+                    throw;
+                }
+            }
+        }
+        else
+        {
+            collect_type(type->second, fresh);
+        }
+        for (const auto& [die, rails] : use->dies)
+        {
+            std::map<std::string, int>& powered = powered_xcvr_dies[die];
+            for (const auto& [rail, voltage] : rails)
+                powered[rail] = voltage;
+        }
+        heat_sources.insert(use->heat_sources.begin(), use->heat_sources.end());
+        for (const auto& [node_type, instances] : use->instances)
+            instance_tally[node_type] += instances;
+        for (const auto& [die_type, rails] : use->used_voltages)
+            for (const auto& [rail, voltages] : rails)
+                used_voltages[die_type][rail].insert(voltages.begin(), voltages.end());
+    }
 }
 
 void PE_MANAGER_KZ::count_xcvr_pe_instances(const PE& element, unsigned instances, XCVR_INSTANCE_TALLY& instance_tally)

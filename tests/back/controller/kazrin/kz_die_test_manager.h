@@ -71,6 +71,7 @@ public:
         for (const auto& supply : supplies)
             element->add_power_supply(node_type(supply.first.c_str()), supply.second);
         m_power_elements[config_type][config_id].push_back(PE_GROUP(std::move(element), instances, ""));
+        forget_kept_type(config_type);
     }
 
     // The powered dies and heat-source texts of one request.

@@ -132,6 +132,7 @@ public:
         auto element = std::make_unique<PE>(static_cast<int>(next_instance_number()), node_type(type_name.c_str()),
                                             nullptr, nullptr);
         m_power_elements[config_type][0].push_back(PE_GROUP(std::move(element), instances, ""));
+        forget_kept_type(config_type);
     }
 
     // I/O pins on the supply at the voltage.
@@ -141,6 +142,7 @@ public:
                                             nullptr, nullptr);
         element->add_power_supply(node_type(supply.c_str()), voltage_mv);
         m_power_elements["io_row_configuration"][0].push_back(PE_GROUP(std::move(element), pins, ""));
+        forget_kept_type("io_row_configuration");
     }
 
     // The elements below the top-level element, in creation order.

@@ -74,6 +74,7 @@ public:
         auto element = std::make_unique<PE>(static_cast<int>(next_instance_number()), node_type(type_name.c_str()),
                                             nullptr, nullptr);
         m_power_elements["block_rows"][0].push_back(PE_GROUP(std::move(element), instances, ""));
+        forget_kept_type("block_rows");
     }
 
     void set_vid(const std::vector<UTN_MICRO_TNODES_ENUM>& rails) { m_vid_rails = rails; }

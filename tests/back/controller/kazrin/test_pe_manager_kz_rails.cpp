@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -90,6 +91,7 @@ public:
         element->annotate_power();
         PE& added = *element;
         m_power_elements[config_type][config_id].push_back(PE_GROUP(std::move(element), instances, ""));
+        forget_kept_type(config_type);
         return added;
     }
 };
@@ -288,6 +290,38 @@ TEST_F(PeManagerKzRails, SuppliesAddUpPerExternalRailAndVoltage)
     m_manager.calculate_per_rail_currents();
     EXPECT_TRUE(m_manager.get_per_rail_current_table().empty());
     EXPECT_TRUE(m_manager.get_per_rail_current_table_after_vid().empty());
+}
+
+// A type's currents are kept between calculations until the manager
+// changes its groups; a type with a leakage element is summed each time, as
+// its element follows the junction temperature.
+TEST_F(PeManagerKzRails, KeptCurrentsFollowTheStoreChanges)
+{
+    const std::vector<std::pair<std::string, std::function<void(PE_MANAGER_KZ&)>>> changes = {
+        {"one id", [](PE_MANAGER_KZ& manager) { manager.remove_power_elements("logic", 0); }},
+        {"every id", [](PE_MANAGER_KZ& manager) { manager.remove_power_elements_all("logic"); }},
+        {"configurations", [](PE_MANAGER_KZ& manager) { manager.remove_configurations("logic"); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        SCOPED_TRACE(name);
+        m_manager.power_elements().clear();
+        m_manager.add_element("logic", 2, {{"vccl", 850}});
+        m_manager.add_element("ram", 3, {{"vccl", 850}});
+        PE& leakage = m_manager.add_element("leakage", 1, {{"vccl", 850}}, true);
+        m_manager.calculate_per_rail_currents();
+        const CURRENTS ram = query(m_manager, "vccl", 850, {"ram"});
+        ASSERT_GT(query(m_manager, "vccl", 850, {"logic"}).standby, 0.0);
+
+        change(m_manager);
+        leakage.set_temperature(100.0);
+        leakage.annotate_power();
+        m_manager.calculate_per_rail_currents();
+        EXPECT_EQ(query(m_manager, "vccl", 850, {"logic"}).total, 0.0);
+        EXPECT_EQ(query(m_manager, "vccl", 850, {"ram"}).total, ram.total);
+        EXPECT_DOUBLE_EQ(query(m_manager, "vccl", 850, {"leakage"}).leakage,
+                         power_of(leakage, "vccl", true).static_power / 0.85);
+    }
 }
 
 TEST_F(PeManagerKzRails, QueriesSumTheListedTypesOrLeaveTheOutputs)

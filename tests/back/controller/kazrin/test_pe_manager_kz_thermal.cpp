@@ -124,6 +124,7 @@ public:
         element->annotate_power();
         PE& added = *element;
         m_power_elements[config_type][0].push_back(PE_GROUP(std::move(element), instances, ""));
+        forget_kept_type(config_type);
         return added;
     }
 
