@@ -1,5 +1,119 @@
 #include "ksb_mtl/mtl_zifstream.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <ios>
+
+namespace
+{
+// Size of the chunks read from the file.
+constexpr unsigned s_input_chunk_size = 64 * 1024;
+} // namespace
+
+MTL_ZIF_STREAMBUF::~MTL_ZIF_STREAMBUF()
+{
+    close();
+}
+
+bool MTL_ZIF_STREAMBUF::open(const char* path, std::size_t max_text_size)
+{
+    close();
+    m_failure = NO_FAILURE;
+    m_text_size = 0;
+    m_text_size_hint = 0;
+    m_max_text_size = max_text_size;
+    if (path == nullptr)
+        path = "";
+
+    // A gzip member ends with the size of its text, modulo 2^32, in four
+    // bytes, least significant first. A file that cannot seek (a pipe) has
+    // no size and is read from where it is.
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff file_size = file.is_open() ? std::max<std::streamoff>(file.tellg(), 0) : 0;
+    unsigned char trailer[4] = {};
+    if (file_size >= 4 && file.seekg(file_size - 4))
+        file.read(reinterpret_cast<char*>(trailer), sizeof(trailer));
+    file.close();
+    m_file = gzopen(path, "rb");
+    if (m_file == nullptr)
+    {
+        m_failure = NOT_OPENED;
+        return false;
+    }
+    gzbuffer(m_file, s_input_chunk_size);
+    const auto plain_size = static_cast<std::size_t>(file_size);
+    const std::size_t size = gzdirect(m_file) == 0 ? std::size_t(trailer[0]) | std::size_t(trailer[1]) << 8 |
+                                                         std::size_t(trailer[2]) << 16 | std::size_t(trailer[3]) << 24
+                                                   : plain_size;
+    // No deflate stream inflates by more than 1032 to 1, so a trailer that
+    // tells more is not believed.
+    m_text_size_hint = std::min({size, max_text_size, plain_size * 1032});
+    if (m_chunk == nullptr)
+        m_chunk.reset(new char[s_chunk_size]);
+    setg(m_chunk.get(), m_chunk.get(), m_chunk.get() + produce(m_chunk.get(), false));
+    return m_failure == NO_FAILURE;
+}
+
+void MTL_ZIF_STREAMBUF::close()
+{
+    if (m_file != nullptr)
+        gzclose(m_file);
+    m_file = nullptr;
+    setg(nullptr, nullptr, nullptr);
+}
+
+MTL_ZIF_STREAMBUF::int_type MTL_ZIF_STREAMBUF::underflow()
+{
+    if (gptr() == egptr() && m_file != nullptr)
+    {
+        const std::size_t size = produce(m_chunk.get(), true);
+        setg(m_chunk.get(), m_chunk.get(), m_chunk.get() + size);
+    }
+    return gptr() == egptr() ? traits_type::eof() : traits_type::to_int_type(*gptr());
+}
+
+std::string_view MTL_ZIF_STREAMBUF::take_text()
+{
+    if (underflow() == traits_type::eof())
+        return std::string_view();
+    const std::string_view text(gptr(), static_cast<std::size_t>(egptr() - gptr()));
+    setg(eback(), egptr(), egptr());
+    return text;
+}
+
+std::size_t MTL_ZIF_STREAMBUF::read_text(char* out)
+{
+    if (gptr() == egptr())
+        return produce(out, true);
+    const std::string_view rest = take_text();
+    std::memcpy(out, rest.data(), rest.size());
+    return rest.size();
+}
+
+std::size_t MTL_ZIF_STREAMBUF::produce(char* out, bool throw_failure)
+{
+    if (m_file == nullptr)
+        return 0;
+    const int got = gzread(m_file, out, static_cast<unsigned>(s_chunk_size));
+    // A gzip text cut short reads as far as it goes: the error tells.
+    int error = Z_OK;
+    gzerror(m_file, &error);
+    const auto size = static_cast<std::size_t>(std::max(got, 0));
+    if (error == Z_OK && size <= m_max_text_size - m_text_size)
+    {
+        m_text_size += size;
+        return size;
+    }
+    m_failure = error == Z_OK ? TOO_LARGE : error == Z_ERRNO ? READ_FAILED : DAMAGED_GZIP;
+    close();
+    if (throw_failure)
+        throw std::ios_base::failure("The data file could not be read to its end");
+    return 0;
+}
+
 MTL_ZIFSTREAM::MTL_ZIFSTREAM(const char* path, int mode, const unsigned char* key, std::size_t key_length)
     : MTL_ZIFSTREAM(path, mode, key, key_length, s_max_text_size)
 {

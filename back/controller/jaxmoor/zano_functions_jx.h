@@ -292,13 +292,9 @@ void build_lutram_cache(const IMPORT_DATA* data);
 // Jaxmoor ones.
 void build_import_caches(const IMPORT_DATA* data);
 // Appends every "lutram" line's "COUNT" and "we#SP" to the record of its
-// clock toggle rate.
+// clock toggle rate: the largest of its four clock toggle rates and 0. A line
+// lacking one of them fails with "tr_iters[i] != line_hash.end()".
 void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos);
-// Per line of the named blocks: the largest of its four clock toggle rates
-// and 0. A line lacking one fails with "tr_iters[i] != line_hash.end()".
-void collect_lutram_clock_toggle_rates(const IMPORT_DATA* data,
-                                       const std::vector<std::string>& block_names,
-                                       std::vector<int64_t>& rates);
 // Fills the ALM and register lines of the records already there (lines of
 // other clocks are ignored) and each ALM line's share of the registers.
 void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos);

@@ -24,7 +24,7 @@ const std::string s_clock_rate_key = "clock_rate";
 // enable.
 const std::vector<std::string> s_lutram_keys = {"clkmx[0]#toggle_rate", "clkmx[1]#toggle_rate", "lsima#toggle_rate",
                                                 "lsimd#toggle_rate",    JX_KEYS::count_key,     "we#SP"};
-const std::vector<std::string> s_lutram_clock_keys(s_lutram_keys.begin(), s_lutram_keys.begin() + 4);
+constexpr std::size_t s_lutram_clock_count = 4;
 // A LUTRAM logic cell line's clock rate, toggle rate and count.
 const std::vector<std::string> s_lutram_alm_keys = {s_clock_rate_key, "toggle_rate", JX_KEYS::count_key};
 
@@ -186,7 +186,7 @@ const RATE_COLUMNS& chosen_rates(LOGIC_BLOCK& block, bool use_busier_output)
 int64_t lutram_clock_toggle_rate(const IMPORT_DATA::KEY_VIEWS& values)
 {
     int64_t largest = 0;
-    for (std::size_t key = 0; key < s_lutram_clock_keys.size(); ++key)
+    for (std::size_t key = 0; key < s_lutram_clock_count; ++key)
     {
         ZAN_ASSERT_MSG(values[key].has_value(), "tr_iters[i] != line_hash.end()");
         largest = std::max(largest, parse_long64(*values[key]));
@@ -373,8 +373,8 @@ void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
     LONG_COLUMN write_enables;
     data->visit_key_views(s_lutram_block, s_lutram_keys, [&](const IMPORT_DATA::KEY_VIEWS& values) {
         keys.push_back(lutram_clock_toggle_rate(values));
-        counts.add(values[s_lutram_clock_keys.size()]);
-        write_enables.add(values[s_lutram_clock_keys.size() + 1]);
+        counts.add(values[s_lutram_clock_count]);
+        write_enables.add(values[s_lutram_clock_count + 1]);
     });
     counts.check();
     write_enables.check();
@@ -384,17 +384,6 @@ void collect_lutram_lines(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
         info.lutram_counts.push_back(counts.values[i]);
         info.lutram_we_percentages.push_back(write_enables.values[i]);
     }
-}
-
-void collect_lutram_clock_toggle_rates(const IMPORT_DATA* data,
-                                       const std::vector<std::string>& block_names,
-                                       std::vector<int64_t>& rates)
-{
-    ZAN_ASSERT(data != nullptr);
-    for (const std::string& block_name : block_names)
-        data->visit_key_views(block_name, s_lutram_clock_keys, [&rates](const IMPORT_DATA::KEY_VIEWS& values) {
-            rates.push_back(lutram_clock_toggle_rate(values));
-        });
 }
 
 void collect_lutram_alm_and_ff_info(const IMPORT_DATA* data, LUTRAM_IMPORT_INFOS& infos)
@@ -417,48 +406,38 @@ void derive_lutram_info(const IMPORT_DATA*, LUTRAM_IMPORT_INFOS& infos)
         info.lutram_alm_count_per_lutram.assign(lutram_lines, 0);
         info.lutram_depth_ff_count_per_lutram.assign(lutram_lines, 0);
 
-        // Smallest LUTRAM line with smallest ALM line; lines of equal counts
-        // keep their file order.
+        // Smallest LUTRAM line with smallest ALM line, as many pairs as the
+        // fewer lines make; lines of equal counts keep their file order.
         const std::vector<std::size_t> lutram_order = HELPERS::sorted_indices(info.lutram_counts);
         const std::vector<std::size_t> alm_order = HELPERS::sorted_indices(info.alm_counts);
-        int64_t spill_over_alm_count = 0;
-        double spill_over_ratio = 0.0;
+        const std::size_t pairs = std::min(lutram_lines, alm_lines);
+        const std::size_t lutram_surplus = lutram_lines - pairs;
+        const std::size_t alm_surplus = alm_lines - pairs;
 
-        if (lutram_lines > alm_lines)
+        // The smallest ALM lines left over spill over into the first pair.
+        int64_t spill_over_alm_count = 0;
+        double weighted_ratio = 0.0;
+        for (std::size_t j = 0; j < alm_surplus; ++j)
         {
-            // The smallest LUTRAM lines get no logic cells of their own: the
-            // first pair's logic cells serve them too, so its count is theirs
-            // together with its own.
-            const std::size_t surplus = lutram_lines - alm_lines;
-            int64_t first_count = 0;
-            for (std::size_t j = 0; j <= surplus && alm_lines > 0; ++j)
-                first_count = add_counts(first_count, info.lutram_counts[lutram_order[j]]);
-            for (std::size_t j = 0; j < alm_lines; ++j)
-            {
-                const std::size_t lutram_index = lutram_order[surplus + j];
-                const int64_t count = j == 0 ? first_count : info.lutram_counts[lutram_index];
-                assign_alms_to_lutram(lutram_index, alm_order[j], count, spill_over_alm_count, spill_over_ratio, info);
-            }
+            const std::size_t alm_index = alm_order[j];
+            spill_over_alm_count = add_counts(spill_over_alm_count, info.alm_counts[alm_index]);
+            weighted_ratio += static_cast<double>(info.alm_counts[alm_index]) * info.alm_tr_percentages[alm_index];
         }
-        else
+        double spill_over_ratio =
+            spill_over_alm_count == 0 ? 0.0 : weighted_ratio / static_cast<double>(spill_over_alm_count);
+
+        // The smallest LUTRAM lines left over get no logic cells of their
+        // own: the first pair's logic cells serve them too, so its count is
+        // theirs together with its own.
+        int64_t first_count = 0;
+        for (std::size_t j = 0; j <= lutram_surplus && pairs > 0; ++j)
+            first_count = add_counts(first_count, info.lutram_counts[lutram_order[j]]);
+        for (std::size_t j = 0; j < pairs; ++j)
         {
-            // The smallest ALM lines spill over into the first pair.
-            const std::size_t surplus = alm_lines - lutram_lines;
-            double weighted_ratio = 0.0;
-            for (std::size_t j = 0; j < surplus; ++j)
-            {
-                const std::size_t alm_index = alm_order[j];
-                spill_over_alm_count = add_counts(spill_over_alm_count, info.alm_counts[alm_index]);
-                weighted_ratio += static_cast<double>(info.alm_counts[alm_index]) * info.alm_tr_percentages[alm_index];
-            }
-            if (spill_over_alm_count != 0)
-                spill_over_ratio = weighted_ratio / static_cast<double>(spill_over_alm_count);
-            for (std::size_t j = 0; j < lutram_lines; ++j)
-            {
-                const std::size_t lutram_index = lutram_order[j];
-                assign_alms_to_lutram(lutram_index, alm_order[surplus + j], info.lutram_counts[lutram_index],
-                                      spill_over_alm_count, spill_over_ratio, info);
-            }
+            const std::size_t lutram_index = lutram_order[lutram_surplus + j];
+            const int64_t count = j == 0 ? first_count : info.lutram_counts[lutram_index];
+            assign_alms_to_lutram(lutram_index, alm_order[alm_surplus + j], count, spill_over_alm_count,
+                                  spill_over_ratio, info);
         }
     }
 }

@@ -502,10 +502,7 @@ TEST_F(JxImportCaches, LutramLinesGoToTheirClock)
     fastest_on_lsimd["lsimd#toggle_rate"] = "400";
     add_block_lines(data, "lutram", {lutram_line("2", "200", "25"), fastest_on_lsimd, lutram_line("5", "200", "75")});
 
-    std::vector<int64_t> rates = {7};
-    collect_lutram_clock_toggle_rates(&data, {"lutram"}, rates);
-    EXPECT_EQ(rates, (std::vector<int64_t>{7, 200, 400, 200}));
-
+    // A line goes to the largest of its four clock toggle rates.
     LUTRAM_IMPORT_INFOS infos;
     collect_lutram_lines(&data, infos);
     ASSERT_EQ(infos.size(), 2u);
@@ -516,9 +513,10 @@ TEST_F(JxImportCaches, LutramLinesGoToTheirClock)
     // Negative rates count as no clock.
     IMPORT_DATA slow;
     add_block_lines(slow, "lutram", {lutram_line("1", "-5", "0")});
-    rates.clear();
-    collect_lutram_clock_toggle_rates(&slow, {"lutram"}, rates);
-    EXPECT_EQ(rates, (std::vector<int64_t>{0}));
+    LUTRAM_IMPORT_INFOS slow_infos;
+    collect_lutram_lines(&slow, slow_infos);
+    ASSERT_EQ(slow_infos.size(), 1u);
+    EXPECT_EQ(slow_infos.begin()->first, 0);
 }
 
 TEST_F(JxImportCaches, LutramLineNeedsAllFourClocks)
