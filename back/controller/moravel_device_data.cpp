@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <functional>
 #include <new>
-#include <unordered_map>
 #include <utility>
 
 namespace MORAVEL_DEVICE_DATA
