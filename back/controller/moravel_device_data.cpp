@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <functional>
 #include <new>
-#include <unordered_map>
 #include <utility>
 
 namespace MORAVEL_DEVICE_DATA
@@ -55,7 +54,8 @@ void search(const MORAVEL_DEVICE_DATA_NODE& node,
         search(*child, elements, first + 1, callback);
 }
 
-void search(const MORAVEL_DEVICE_DATA_NODE* start, const std::vector<std::string>& elements,
+void search(const MORAVEL_DEVICE_DATA_NODE* start,
+            const std::vector<std::string>& elements,
             const SEARCH_CALLBACK& callback)
 {
     ZAN_ASSERT_MSG(!elements.empty(), "Cannot use an empty string as the path to search through device database");
@@ -104,7 +104,6 @@ std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> load(ZAN_FAMILY family)
         const bool dovriant_data_loaded = root->merge(power_modules);
         ZAN_ASSERT(dovriant_data_loaded == true);
         root->resolve_links(root.get());
-        check_tree_size(root.get());
     }
     catch (const std::bad_alloc&)
     {
@@ -113,51 +112,6 @@ std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> load(ZAN_FAMILY family)
 
     s_mddb_root = root;
     return s_mddb_root;
-}
-
-void check_tree_size(const MORAVEL_DEVICE_DATA_NODE* root)
-{
-    // Per node the size and the height of the tree below it, each node
-    // measured once, children before parents. Links never make the tree
-    // cyclic, so the walk ends.
-    struct MEASURE
-    {
-        uint64_t size;
-        unsigned int height;
-    };
-    std::unordered_map<const MORAVEL_DEVICE_DATA_NODE*, MEASURE> measured;
-    std::vector<std::pair<const MORAVEL_DEVICE_DATA_NODE*, bool>> pending{{root, false}};
-    while (!pending.empty())
-    {
-        const auto [node, children_done] = pending.back();
-        pending.pop_back();
-        if (measured.count(node) != 0)
-            continue;
-        if (!children_done)
-        {
-            pending.emplace_back(node, true);
-            for (const auto& child : node->get_children())
-            {
-                if (measured.count(child.get()) == 0)
-                    pending.emplace_back(child.get(), false);
-            }
-            continue;
-        }
-        MEASURE measure{1, 1};
-        for (const auto& child : node->get_children())
-        {
-            const MEASURE& below = measured.at(child.get());
-            measure.size = std::min(measure.size + below.size, s_max_tree_nodes + 1);
-            measure.height = std::max(measure.height, below.height + 1);
-        }
-        ZAN_ASSERT_MSG(measure.size <= s_max_tree_nodes, "The device data has more than " +
-                                                             std::to_string(s_max_tree_nodes) +
-                                                             " nodes once its LINKs are resolved");
-        ZAN_ASSERT_MSG(measure.height <= s_max_tree_depth, "The device data nests deeper than " +
-                                                               std::to_string(s_max_tree_depth) +
-                                                               " levels once its LINKs are resolved");
-        measured.emplace(node, measure);
-    }
 }
 
 std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> get_root()

@@ -39,9 +39,6 @@ constexpr uint64_t s_max_linked_children = 2000000;
 // replaces the previous one only when all of that succeeded. The family does
 // not change what is loaded.
 std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> load(ZAN_FAMILY family);
-// Fails when the tree below root, as the readers walk it, has more than
-// s_max_tree_nodes nodes or is deeper than s_max_tree_depth levels.
-void check_tree_size(const MORAVEL_DEVICE_DATA_NODE* root);
 // The tree of the last load; none fails with "s_mddb_root != nullptr".
 std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> get_root();
 

@@ -121,7 +121,7 @@ bool MORAVEL_DEVICE_DATA_NODE::resolve_links(const MORAVEL_DEVICE_DATA_NODE* roo
                     pending.push_back(child->get());
             }
         }
-        check_acyclic(resolution);
+        check_linked_tree(resolution);
     }
     catch (...)
     {
@@ -170,47 +170,78 @@ void MORAVEL_DEVICE_DATA_NODE::throw_link_leads_back(const std::string& path_tex
                         __FILE__, __LINE__);
 }
 
-void MORAVEL_DEVICE_DATA_NODE::check_acyclic(const LINK_RESOLUTION& resolution)
+void MORAVEL_DEVICE_DATA_NODE::check_linked_tree(const LINK_RESOLUTION& resolution)
 {
-    // One walk over every node and child reference: a child that is still
-    // on the walk's path closes a cycle, which only adopted children can
-    // have made; the cycle names the first linking node on it.
-    enum STATE
+    // One walk over every node and child reference. A child that is still on
+    // the walk's path closes a cycle, which only adopted children can have
+    // made; the cycle names the first linking node on it. A node's size and
+    // height as the readers walk it (a node reached on two paths counts
+    // twice) are known when the walk leaves it; the first node over a limit
+    // fails, once the walk has found no cycle.
+    struct MEASURE
     {
-        ON_PATH,
-        DONE,
+        bool done;
+        unsigned int height;
+        uint64_t size;
     };
-    std::unordered_map<const MORAVEL_DEVICE_DATA_NODE*, STATE> states;
-    std::vector<std::pair<const MORAVEL_DEVICE_DATA_NODE*, std::size_t>> path{{this, 0}};
-    states.emplace(this, ON_PATH);
+    struct STEP
+    {
+        const MORAVEL_DEVICE_DATA_NODE* node;
+        std::size_t next_child;
+        MEASURE below;
+    };
+    const auto add = [](MEASURE& sum, const MEASURE& child) {
+        sum.size = std::min(sum.size + child.size, MORAVEL_DEVICE_DATA::s_max_tree_nodes + 1);
+        sum.height = std::max(sum.height, child.height);
+    };
+    std::string limit_failure;
+    std::unordered_map<const MORAVEL_DEVICE_DATA_NODE*, MEASURE> measures;
+    measures.reserve(resolution.visited.size());
+    std::vector<STEP> path{{this, 0, {false, 0, 0}}};
+    measures.emplace(this, MEASURE{false, 0, 0});
     while (!path.empty())
     {
-        auto& [node, next_child] = path.back();
-        if (next_child == node->m_children.size())
+        STEP& step = path.back();
+        if (step.next_child == step.node->m_children.size())
         {
-            states[node] = DONE;
+            const MEASURE measure{true, step.below.height + 1, step.below.size + 1};
+            if (limit_failure.empty() && measure.size > MORAVEL_DEVICE_DATA::s_max_tree_nodes)
+                limit_failure = "The device data has more than " +
+                                std::to_string(MORAVEL_DEVICE_DATA::s_max_tree_nodes) +
+                                " nodes once its LINKs are resolved";
+            if (limit_failure.empty() && measure.height > MORAVEL_DEVICE_DATA::s_max_tree_depth)
+                limit_failure = "The device data nests deeper than " +
+                                std::to_string(MORAVEL_DEVICE_DATA::s_max_tree_depth) +
+                                " levels once its LINKs are resolved";
+            measures[step.node] = measure;
             path.pop_back();
+            if (!path.empty())
+                add(path.back().below, measure);
             continue;
         }
-        const MORAVEL_DEVICE_DATA_NODE* child = node->m_children[next_child++].get();
-        const auto state = states.emplace(child, ON_PATH);
-        if (state.second)
+        const MORAVEL_DEVICE_DATA_NODE* child = step.node->m_children[step.next_child++].get();
+        const auto reached = measures.emplace(child, MEASURE{false, 0, 0});
+        if (reached.second)
         {
-            path.emplace_back(child, 0);
+            path.push_back(STEP{child, 0, {false, 0, 0}});
             continue;
         }
-        if (state.first->second == DONE)
+        if (reached.first->second.done)
+        {
+            add(step.below, reached.first->second);
             continue;
+        }
         auto on_cycle =
-            std::find_if(path.begin(), path.end(), [child](const auto& step) { return step.first == child; });
+            std::find_if(path.begin(), path.end(), [child](const STEP& on_path) { return on_path.node == child; });
         for (; on_cycle != path.end(); ++on_cycle)
         {
-            const auto linking = resolution.linking_nodes.find(on_cycle->first);
+            const auto linking = resolution.linking_nodes.find(on_cycle->node);
             if (linking != resolution.linking_nodes.end())
                 linking->first->throw_link_leads_back(linking->second);
         }
         throw ZAN_EXCEPTION("A data node without LINKs is its own descendant", __FILE__, __LINE__);
     }
+    ZAN_ASSERT_MSG(limit_failure.empty(), limit_failure);
 }
 
 void MORAVEL_DEVICE_DATA_NODE::release_cycles(const LINK_RESOLUTION& resolution)

@@ -51,7 +51,8 @@ public:
     bool merge(const std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>& other);
     // Adopts the children of every LINK target (found from root) in this
     // subtree; true when any link was resolved. A link that would make the
-    // tree cyclic is refused.
+    // tree cyclic is refused, and so is a resolved tree over the size limits
+    // of MORAVEL_DEVICE_DATA.
     bool resolve_links(const MORAVEL_DEVICE_DATA_NODE* root);
     // Whether the node passes every filter of a list read.
     bool passes_filters(const std::vector<MDEV_DATA_FILTER*>& filters) const;
@@ -87,8 +88,10 @@ private:
     void resolve_own_links(const MORAVEL_DEVICE_DATA_NODE* root, LINK_RESOLUTION& resolution);
     [[noreturn]] void throw_link_leads_back(const std::string& path_text) const;
     // Fails when a node of the resolved tree is its own descendant, naming
-    // the LINK that made it so; the nodes are then released.
-    void check_acyclic(const LINK_RESOLUTION& resolution);
+    // the LINK that made it so, or when the tree as the readers walk it has
+    // more than MORAVEL_DEVICE_DATA::s_max_tree_nodes nodes or is deeper than
+    // s_max_tree_depth levels.
+    void check_linked_tree(const LINK_RESOLUTION& resolution);
     static void release_cycles(const LINK_RESOLUTION& resolution);
 
     std::string m_tag;
