@@ -707,11 +707,12 @@ private:
     };
     std::unordered_map<std::string, KEPT_DYNAMIC_POWERS> m_kept_dynamic_powers;
     // Adds the type's dynamic powers to the thermal solver's power function,
-    // each group's in the store's order, from what is kept when the type's
-    // elements have not changed.
-    void add_kept_dynamic_powers(const std::string& config_type,
-                                 const PE_GROUPS_BY_ID& groups_by_id,
-                                 const RAIL_MAP& rail_map);
+    // each group's in the store's order, from what is kept when the rail map
+    // is empty (the elements' own voltages) and the type's elements have not
+    // changed.
+    void add_dynamic_powers(const std::string& config_type,
+                            const PE_GROUPS_BY_ID& groups_by_id,
+                            const RAIL_MAP& rail_map);
     XCVR_DIE_NAMES m_kept_xcvr_die_names;
     std::vector<int> m_kept_xcvr_die_voltages;
     PE_VID_CALCULATOR m_vid_calculator;

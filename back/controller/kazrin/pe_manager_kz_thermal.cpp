@@ -138,15 +138,11 @@ void PE_MANAGER_KZ::fill_thermal_calc_power_function(const RAIL_MAP& rail_map, b
     const std::string& leakage_type = get_thermal_calculations_config_type();
     PE_RAIL_FACTORS sigma_factors;
     std::vector<PE_STATIC_POWER_FUNCTION> functions;
-    // At the elements' own voltages a type's dynamic powers stay as they are
-    // while its elements do.
-    const bool keeps_powers = rail_map.empty();
     for (const auto& [config_type, groups_by_id] : m_power_elements)
     {
-        const bool leakage = config_type == leakage_type;
-        if (!leakage && keeps_powers)
+        if (config_type != leakage_type)
         {
-            add_kept_dynamic_powers(config_type, groups_by_id, rail_map);
+            add_dynamic_powers(config_type, groups_by_id, rail_map);
             continue;
         }
         for (const auto& id_groups : groups_by_id)
@@ -155,15 +151,6 @@ void PE_MANAGER_KZ::fill_thermal_calc_power_function(const RAIL_MAP& rail_map, b
             {
                 ZAN_ASSERT(group.pe != nullptr);
                 const PE& element = *group.pe;
-                if (!leakage)
-                {
-                    const double power = element.calculate_total_power(rail_map) * group.instances;
-                    if (power <= 0.0)
-                        continue;
-                    require_die_of_model(element, model);
-                    power_function.add_dynamic_power(heat_source_of(element), power);
-                    continue;
-                }
                 // Each leakage element once, whatever its group's count.
                 functions.clear();
                 element.get_leakage_power_functions(functions, rail_map);
@@ -199,12 +186,14 @@ void PE_MANAGER_KZ::fill_thermal_calc_power_function(const RAIL_MAP& rail_map, b
         mos.set_rail_sigma_factor(rail, sigma);
 }
 
-void PE_MANAGER_KZ::add_kept_dynamic_powers(const std::string& config_type,
-                                            const PE_GROUPS_BY_ID& groups_by_id,
-                                            const RAIL_MAP& rail_map)
+void PE_MANAGER_KZ::add_dynamic_powers(const std::string& config_type,
+                                       const PE_GROUPS_BY_ID& groups_by_id,
+                                       const RAIL_MAP& rail_map)
 {
     using namespace kz_thermal;
-    auto kept = m_kept_dynamic_powers.find(config_type);
+    // At the elements' own voltages a type's dynamic powers stay as they are
+    // while its elements do.
+    const auto kept = rail_map.empty() ? m_kept_dynamic_powers.find(config_type) : m_kept_dynamic_powers.end();
     KEPT_DYNAMIC_POWERS fresh;
     const KEPT_DYNAMIC_POWERS* powers = &fresh;
     if (kept != m_kept_dynamic_powers.end())
@@ -216,7 +205,7 @@ void PE_MANAGER_KZ::add_kept_dynamic_powers(const std::string& config_type,
         // The groups in the store's order, as the solver is to be given
         // them; a type with a leakage element, whose power follows the
         // junction temperature, is read again each time.
-        bool keep = true;
+        bool keep = rail_map.empty();
         for (const auto& id_groups : groups_by_id)
         {
             for (const PE_GROUP& group : id_groups.second)
