@@ -63,7 +63,7 @@ void search(const MORAVEL_DEVICE_DATA_NODE* start,
 }
 
 // The tree of one data file, read with its records of the settings; the
-// loader and its document go when the tree is built.
+// loader, and its document when it needs one, go when the tree is built.
 template <typename LOADER>
 std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> load_tree(INI_SETTINGS& settings, ZAN_FAMILY family)
 {
@@ -71,8 +71,7 @@ std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> load_tree(INI_SETTINGS& settings, ZAN_
     try
     {
         loader.set_overrides(settings);
-        loader.load(family);
-        return loader.get_tree();
+        return loader.read_tree(family);
     }
     catch (const std::bad_alloc&)
     {

@@ -10,6 +10,8 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <unordered_set>
 
 namespace
 {
@@ -71,21 +73,68 @@ const uint64_t* TAGGED_DOM_PARSER::find_node_location(const xercesc::DOMNode* no
     return parser->second->find_location(node);
 }
 
+const uint64_t* TAGGED_DOM_PARSER::find_location(const xercesc::DOMNode* node) const
+{
+    const auto sorted_end = m_lines.begin() + static_cast<std::ptrdiff_t>(m_sorted_lines);
+    const auto by_node = [](const NODE_LINE& entry, const xercesc::DOMNode* key) {
+        return std::less<const xercesc::DOMNode*>()(entry.first, key);
+    };
+    auto line = std::lower_bound(m_lines.begin(), sorted_end, node, by_node);
+    if (line != sorted_end && line->first == node)
+        return &line->second;
+    line = std::find_if(sorted_end, m_lines.end(), [node](const NODE_LINE& entry) { return entry.first == node; });
+    return line == m_lines.end() ? nullptr : &line->second;
+}
+
 void TAGGED_DOM_PARSER::forget_node_locations(const xercesc::DOMNode* subtree)
 {
+    std::unordered_set<const xercesc::DOMNode*> released;
     std::vector<const xercesc::DOMNode*> pending{subtree};
     while (!pending.empty())
     {
         const xercesc::DOMNode* node = pending.back();
         pending.pop_back();
-        m_lines.erase(node);
+        released.insert(node);
         for (const xercesc::DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
             pending.push_back(child);
     }
+    // Removal keeps the order of what stays, and with it the sorted part.
+    const auto sorted_end = m_lines.begin() + static_cast<std::ptrdiff_t>(m_sorted_lines);
+    const auto is_released = [&released](const NODE_LINE& entry) { return released.count(entry.first) != 0; };
+    m_sorted_lines -= static_cast<size_t>(std::count_if(m_lines.begin(), sorted_end, is_released));
+    m_lines.erase(std::remove_if(m_lines.begin(), m_lines.end(), is_released), m_lines.end());
+}
+
+void TAGGED_DOM_PARSER::parse_elements(const xercesc::InputSource& source, XML_ELEMENT_SINK& sink)
+{
+    m_sink = &sink;
+    try
+    {
+        parse(source);
+    }
+    catch (...)
+    {
+        m_sink = nullptr;
+        throw;
+    }
+    m_sink = nullptr;
+}
+
+void TAGGED_DOM_PARSER::sort_new_lines()
+{
+    const auto sorted_end = m_lines.begin() + static_cast<std::ptrdiff_t>(m_sorted_lines);
+    const auto by_node = [](const NODE_LINE& left, const NODE_LINE& right) {
+        return std::less<const xercesc::DOMNode*>()(left.first, right.first);
+    };
+    std::sort(sorted_end, m_lines.end(), by_node);
+    std::inplace_merge(m_lines.begin(), sorted_end, m_lines.end(), by_node);
+    m_sorted_lines = m_lines.size();
 }
 
 void TAGGED_DOM_PARSER::startDocument()
 {
+    // The lines of a parse that failed are sorted in with the others.
+    sort_new_lines();
     m_depth = 0;
     m_height = 0;
     m_elements = 0;
@@ -116,15 +165,23 @@ void TAGGED_DOM_PARSER::startElement(const xercesc::XMLElementDecl& element_decl
     count_nodes(1 + attribute_count, s_element_memory + attribute_count * s_attribute_memory, characters);
     // Whitespace before a child element only lays out the content.
     m_whitespace.clear();
-    // The base class ends an empty element itself, through endElement.
     ++m_depth;
     m_height = std::max(m_height, m_depth);
+    if (m_sink != nullptr)
+    {
+        m_sink->start_element(element_declaration.getFullName(), getScanner()->getLocator()->getLineNumber(),
+                              attributes, attribute_count);
+        if (is_empty)
+            endElement(element_declaration, url_id, is_root, element_prefix);
+        return;
+    }
+    // The base class ends an empty element itself, through endElement.
     xercesc::XercesDOMParser::startElement(element_declaration, url_id, element_prefix, attributes, attribute_count,
                                            is_empty, is_root);
 
     // The reader stands at the end of the start tag.
     const xercesc::DOMNode* element = getCurrentNode();
-    m_lines[element] = getScanner()->getLocator()->getLineNumber();
+    m_lines.emplace_back(element, getScanner()->getLocator()->getLineNumber());
     if (is_root)
     {
         const xercesc::DOMDocument* document = element->getOwnerDocument();
@@ -140,6 +197,11 @@ void TAGGED_DOM_PARSER::endElement(const xercesc::XMLElementDecl& element_declar
 {
     if (m_depth > 0)
         --m_depth;
+    if (m_sink != nullptr)
+    {
+        m_sink->end_element();
+        return;
+    }
     // Whitespace that is all of an element's content is its text; after a
     // child element it only lays out the content.
     if (getCurrentNode() == fCurrentParent)
@@ -150,6 +212,12 @@ void TAGGED_DOM_PARSER::endElement(const xercesc::XMLElementDecl& element_declar
 
 void TAGGED_DOM_PARSER::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdata_section)
 {
+    if (m_sink != nullptr)
+    {
+        // The characters count; no node is made.
+        count_nodes(0, 0, length);
+        return;
+    }
     // Whitespace right after a tag is held until the next event says what
     // it is; whitespace that continues a text joins the text at once.
     const xercesc::DOMNode* current = getCurrentNode();
@@ -171,15 +239,22 @@ void TAGGED_DOM_PARSER::docCharacters(const XMLCh* const chars, const XMLSize_t 
 
 void TAGGED_DOM_PARSER::docComment(const XMLCh* const comment)
 {
-    count_nodes(1, s_other_node_memory, xercesc::XMLString::stringLen(comment) + 7);
+    // Only the characters count when no node is made.
+    const bool makes_node = m_sink == nullptr;
+    count_nodes(makes_node ? 1 : 0, makes_node ? s_other_node_memory : 0, xercesc::XMLString::stringLen(comment) + 7);
+    if (!makes_node)
+        return;
     flush_whitespace();
     xercesc::XercesDOMParser::docComment(comment);
 }
 
 void TAGGED_DOM_PARSER::docPI(const XMLCh* const target, const XMLCh* const data)
 {
-    count_nodes(1, s_other_node_memory,
+    const bool makes_node = m_sink == nullptr;
+    count_nodes(makes_node ? 1 : 0, makes_node ? s_other_node_memory : 0,
                 xercesc::XMLString::stringLen(target) + xercesc::XMLString::stringLen(data) + 5);
+    if (!makes_node)
+        return;
     flush_whitespace();
     xercesc::XercesDOMParser::docPI(target, data);
 }
@@ -187,6 +262,7 @@ void TAGGED_DOM_PARSER::docPI(const XMLCh* const target, const XMLCh* const data
 void TAGGED_DOM_PARSER::endDocument()
 {
     m_whitespace.clear();
+    sort_new_lines();
     xercesc::XercesDOMParser::endDocument();
 }
 

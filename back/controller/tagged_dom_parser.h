@@ -6,7 +6,23 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+// Receives the elements of a parse in document order.
+class XML_ELEMENT_SINK
+{
+public:
+    virtual ~XML_ELEMENT_SINK() = default;
+    // A start tag: the element's name, its line (as the document's
+    // elements store it) and its attributes, valid during the call.
+    virtual void start_element(const XMLCh* name,
+                               uint64_t line,
+                               const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes,
+                               XMLSize_t attribute_count) = 0;
+    // The end of the element started last and not yet ended.
+    virtual void end_element() = 0;
+};
 
 // DOM parser whose elements know the line of the data file they came from.
 // The parser keeps the line of every element it creates in a table of its
@@ -27,6 +43,11 @@
 // text node: the data files are element trees, no reader looks at that
 // whitespace, and those nodes would be about a third of a document's nodes.
 // Whitespace that is an element's whole text, or part of a text, stays.
+//
+// A parse may instead hand its elements to a sink and build no document: a
+// reader that turns the whole file into a tree of its own is spared the
+// document, which costs several times the reading of the text. The same
+// limits hold, and the same failures are reported.
 class TAGGED_DOM_PARSER : public xercesc::XercesDOMParser
 {
 public:
@@ -56,6 +77,11 @@ public:
     TAGGED_DOM_PARSER& operator=(const TAGGED_DOM_PARSER&) = delete;
     ~TAGGED_DOM_PARSER() override;
 
+    // Parses the source with its elements handed to the sink; the document
+    // made stays empty, and text, comments and processing instructions are
+    // read and dropped.
+    void parse_elements(const xercesc::InputSource& source, XML_ELEMENT_SINK& sink);
+
     // The name by which messages of the next parse call the document.
     void set_source_name(const std::string& name) { m_source_name = name; }
     // How messages name the document: "The XML document <name>".
@@ -71,11 +97,7 @@ public:
     static const uint64_t* find_node_location(const xercesc::DOMNode* node);
     // The same for a node of a document that this parser made, found
     // without asking the node for its document.
-    const uint64_t* find_location(const xercesc::DOMNode* node) const
-    {
-        const auto line = m_lines.find(node);
-        return line == m_lines.end() ? nullptr : &line->second;
-    }
+    const uint64_t* find_location(const xercesc::DOMNode* node) const;
     // Drops the lines of a subtree that is about to be released, so that a
     // node made later at the same address does not inherit one.
     void forget_node_locations(const xercesc::DOMNode* subtree);
@@ -111,6 +133,8 @@ private:
     void count_nodes(uint64_t nodes, uint64_t memory, uint64_t characters);
 
     xercesc::SecurityManager m_security_manager;
+    // The sink of the parse in progress, or null when it builds a document.
+    XML_ELEMENT_SINK* m_sink = nullptr;
     std::string m_source_name;
     unsigned int m_depth = 0;
     unsigned int m_height = 0;
@@ -126,8 +150,17 @@ private:
     // or when it is all of an element's content, and it is dropped when a
     // tag follows in element content.
     std::u16string m_whitespace;
-    // Line of every element created by a parse.
-    std::unordered_map<const xercesc::DOMNode*, uint64_t> m_lines;
+    // Sorts the lines of the last parse into those of the earlier ones.
+    void sort_new_lines();
+
+    // Line of every element created by a parse: a plain array, a few bytes
+    // an element, where a hash map would allocate a node per element. The
+    // first m_sorted_lines entries are sorted by node; a parse appends its
+    // elements in the order it makes them and sorts them in when it ends.
+    // Only a parse that failed leaves an unsorted tail, searched in full.
+    typedef std::pair<const xercesc::DOMNode*, uint64_t> NODE_LINE;
+    std::vector<NODE_LINE> m_lines;
+    size_t m_sorted_lines = 0;
     // Documents whose elements have lines, each registered with its parser
     // so that the static lookups find the table.
     std::vector<const xercesc::DOMDocument*> m_documents;

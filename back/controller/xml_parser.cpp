@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
 #include <new>
 
 namespace
@@ -59,13 +60,20 @@ bool is_valid_override_record(const OVERRIDE_RECORD& record)
     throw ZAN_EXCEPTION(xml_to_string(message), source_path, static_cast<uint64_t>(line));
 }
 
-// Parses one input source with the parser, turning every complaint of the XML
-// library into ZAN_EXCEPTION with the library's message.
-xercesc::DOMElement* parse_input_source(TAGGED_DOM_PARSER& parser, const xercesc::InputSource& source)
+// Parses one input source with the parser, into a document or into the sink
+// when there is one, turning every complaint of the XML library into
+// ZAN_EXCEPTION with the library's message. The root element of the document
+// made, which is null when the elements went to a sink.
+xercesc::DOMElement* parse_input_source(TAGGED_DOM_PARSER& parser,
+                                        const xercesc::InputSource& source,
+                                        XML_ELEMENT_SINK* sink = nullptr)
 {
     try
     {
-        parser.parse(source);
+        if (sink != nullptr)
+            parser.parse_elements(source, *sink);
+        else
+            parser.parse(source);
     }
     catch (const xercesc::SAXParseException& failure)
     {
@@ -90,6 +98,28 @@ xercesc::DOMElement* parse_input_source(TAGGED_DOM_PARSER& parser, const xercesc
     xercesc::DOMDocument* doc = parser.getDocument();
     ZAN_ASSERT(doc != nullptr);
     return doc->getDocumentElement();
+}
+
+// The attribute of that name among the attributes, or null. The readers name
+// attributes in plain ASCII, compared here in place: converting the name for
+// the library's own lookup would cost more than the lookup.
+const xercesc::DOMNode* find_attribute_node(const xercesc::DOMNamedNodeMap* attributes, const std::string& name)
+{
+    if (attributes == nullptr)
+        return nullptr;
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char unit) {
+        return unit != 0 && static_cast<unsigned char>(unit) < 0x80;
+    });
+    if (!ascii)
+        return attributes->getNamedItem(string_to_xml(name).c_str());
+    const XMLSize_t count = attributes->getLength();
+    for (XMLSize_t at = 0; at < count; ++at)
+    {
+        const xercesc::DOMNode* attribute = attributes->item(at);
+        if (xml_equals_ascii(attribute->getNodeName(), name.c_str()))
+            return attribute;
+    }
+    return nullptr;
 }
 
 bool is_document_root(const xercesc::DOMNode* node)
@@ -217,6 +247,32 @@ void XML_PARSER::parse_file(const std::string& file_name,
                             int key_length)
 {
     m_root = nullptr;
+    m_root = read_file(file_name, key, key_length, nullptr);
+    ZAN_ASSERT_MSG(m_root != nullptr, "Failed to load: " + m_file_name);
+    print_debug_message(1, "Loaded data file %s", m_file_name.c_str());
+    apply_overrides_keeping_document(document_name, id_attribute);
+}
+
+void XML_PARSER::read_file_elements(const std::string& file_name,
+                                    const unsigned char* key,
+                                    int key_length,
+                                    XML_ELEMENT_SINK& sink)
+{
+    m_root = nullptr;
+    read_file(file_name, key, key_length, &sink);
+    print_debug_message(1, "Loaded data file %s", m_file_name.c_str());
+}
+
+bool XML_PARSER::has_override_records(const std::string& document_name) const
+{
+    return m_override_records.count(document_name) != 0;
+}
+
+xercesc::DOMElement* XML_PARSER::read_file(const std::string& file_name,
+                                           const unsigned char* key,
+                                           int key_length,
+                                           XML_ELEMENT_SINK* sink)
+{
     const FIO_PATH path = resolve_path(file_name);
     m_file_name = path.fullpath();
     ZAN_ASSERT_MSG(FIO_FILE_SYSTEM::exists(path), "Unable to locate file: " + m_file_name);
@@ -227,7 +283,8 @@ void XML_PARSER::parse_file(const std::string& file_name,
     m_parser->set_source_name(m_file_name);
     try
     {
-        m_root = parse_document(stream);
+        const ISTREAM_INPUT_SOURCE source(&stream);
+        return parse_input_source(*m_parser, source, sink);
     }
     catch (const ZAN_EXCEPTION&)
     {
@@ -237,9 +294,6 @@ void XML_PARSER::parse_file(const std::string& file_name,
         ZAN_ASSERT_MSG(!stream.bad(), "Unable to read file: " + m_file_name);
         throw;
     }
-    ZAN_ASSERT_MSG(m_root != nullptr, "Failed to load: " + m_file_name);
-    print_debug_message(1, "Loaded data file %s", m_file_name.c_str());
-    apply_overrides_keeping_document(document_name, id_attribute);
 }
 
 FIO_PATH XML_PARSER::resolve_path(const std::string& file_name)
@@ -249,7 +303,7 @@ FIO_PATH XML_PARSER::resolve_path(const std::string& file_name)
 
 const XMLCh* XML_PARSER::get_attribute(const xercesc::DOMElement* element, const std::string& attribute_name) const
 {
-    const xercesc::DOMAttr* attribute = element->getAttributeNode(string_to_xml(attribute_name).c_str());
+    const xercesc::DOMNode* attribute = find_attribute_node(element->getAttributes(), attribute_name);
     ZAN_ASSERT_MSG(attribute != nullptr, "Attribute " + attribute_name + " not found in node " +
                                              get_node_name(element) + get_location_text(element));
     return xml_attribute_value(attribute);
@@ -264,10 +318,7 @@ bool XML_PARSER::find_attribute(const xercesc::DOMNode* node,
                                 const std::string& attribute_name,
                                 std::string& value) const
 {
-    const xercesc::DOMNamedNodeMap* attributes = node->getAttributes();
-    if (attributes == nullptr)
-        return false;
-    const xercesc::DOMNode* attribute = attributes->getNamedItem(string_to_xml(attribute_name).c_str());
+    const xercesc::DOMNode* attribute = find_attribute_node(node->getAttributes(), attribute_name);
     if (attribute == nullptr)
         return false;
     value = xml_to_string(xml_attribute_value(attribute));
@@ -282,7 +333,12 @@ std::string XML_PARSER::get_node_name(const xercesc::DOMNode* node)
 std::string XML_PARSER::get_location_text(const xercesc::DOMNode* element) const
 {
     const uint64_t* line = TAGGED_DOM_PARSER::find_node_location(element);
-    return " in " + m_file_name + ":" + std::to_string(line != nullptr ? *line : 0);
+    return get_location_text(line != nullptr ? *line : 0);
+}
+
+std::string XML_PARSER::get_location_text(uint64_t line) const
+{
+    return " in " + m_file_name + ":" + std::to_string(line);
 }
 
 void XML_PARSER::read_child_element(const xercesc::DOMElement* child,

@@ -22,6 +22,7 @@ XERCES_CPP_NAMESPACE_END
 
 class INI_SETTINGS;
 class TAGGED_DOM_PARSER;
+class XML_ELEMENT_SINK;
 
 // One developer patch of a data file's DOM, read from the settings file.
 struct OVERRIDE_RECORD
@@ -101,6 +102,8 @@ public:
     // " in " + file + ":" + line of the element; an element inserted by an
     // override record has no line and shows 0.
     std::string get_location_text(const xercesc::DOMNode* element) const;
+    // The same for an element read at that line of the file opened last.
+    std::string get_location_text(uint64_t line) const;
     // The element children of an element, in document order.
     static XML_CHILD_ELEMENTS child_elements(const xercesc::DOMElement* parent) { return XML_CHILD_ELEMENTS(parent); }
 
@@ -140,6 +143,14 @@ protected:
     typedef xercesc::DOMNode* (XML_PARSER::*OVERRIDE_OPERATION)(xercesc::DOMNode* target, const std::string& data);
 
     xercesc::DOMElement* parse_document(std::istream& stream);
+    // Finds, opens and reads a file as parse_file does, with its elements
+    // handed to the sink: no document is made, and none is kept.
+    void read_file_elements(const std::string& file_name,
+                            const unsigned char* key,
+                            int key_length,
+                            XML_ELEMENT_SINK& sink);
+    // Whether the settings file holds override records for the document.
+    bool has_override_records(const std::string& document_name) const;
     xercesc::DOMElement* parse_buffer(const std::string& text, const char* buffer_id);
 
     void apply_overrides(const std::string& document_name, const std::string& id_attribute);
@@ -167,6 +178,12 @@ private:
     void apply_override_record(const OVERRIDE_RECORD& record, const std::string& id_attribute);
     // Appends the data to the target's parent, as a replacement of the target.
     xercesc::DOMNode* import_replacement(xercesc::DOMNode* target, const std::string& data);
+    // Finds, opens and parses a file into a document, or into the sink when
+    // there is one; the document's root element, null for a sink.
+    xercesc::DOMElement* read_file(const std::string& file_name,
+                                   const unsigned char* key,
+                                   int key_length,
+                                   XML_ELEMENT_SINK* sink);
     // Applies the records of a document; a failure is reported and dropped.
     void apply_overrides_keeping_document(const std::string& document_name, const std::string& id_attribute);
 };

@@ -9,7 +9,14 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/util/XMLString.hpp>
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -64,6 +71,18 @@ void XML_PARSER_DB::parse_file_by_value(const std::string& file_name,
     parse_file(file_name, document_name, s_value_attribute, key, key_length);
 }
 
+XML_PARSER_DB::NODE_ATTRIBUTE XML_PARSER_DB::find_node_attribute(const XMLCh* name)
+{
+    static const std::basic_string<XMLCh>* const s_names[NODE_ATTRIBUTE_COUNT] = {
+        &s_value_name, &s_data_type_name, &s_user_string_name, &s_link_name};
+    for (int index = 0; index < NODE_ATTRIBUTE_COUNT; ++index)
+    {
+        if (xercesc::XMLString::equals(name, s_names[index]->c_str()))
+            return static_cast<NODE_ATTRIBUTE>(index);
+    }
+    return NODE_ATTRIBUTE_COUNT;
+}
+
 std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::get_tree() const
 {
     ZAN_ASSERT(m_root != nullptr);
@@ -90,53 +109,157 @@ std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::build_node(const xerces
             data_node->add_child(std::move(child_node));
     }
 
-    // Elements inserted by an override record have no line; they show 0.
-    const uint64_t* line = m_parser->find_location(element);
-    data_node->set_line(line != nullptr ? *line : 0);
-    data_node->set_tag(get_node_name(element));
-
     // The attributes read, found in one pass over the element's attributes.
-    const XMLCh* value_text = nullptr;
-    const XMLCh* data_type = nullptr;
-    const XMLCh* user_string = nullptr;
-    const XMLCh* link = nullptr;
-    const std::pair<const XMLCh*, const XMLCh**> wanted[] = {{s_value_name.c_str(), &value_text},
-                                                             {s_data_type_name.c_str(), &data_type},
-                                                             {s_user_string_name.c_str(), &user_string},
-                                                             {s_link_name.c_str(), &link}};
+    NODE_ATTRIBUTES found = {};
     const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
     const XMLSize_t attribute_count = attributes != nullptr ? attributes->getLength() : 0;
     for (XMLSize_t at = 0; at < attribute_count; ++at)
     {
         const xercesc::DOMNode* attribute = attributes->item(at);
-        for (const auto& name : wanted)
-        {
-            if (xercesc::XMLString::equals(attribute->getNodeName(), name.first))
-                *name.second = xml_attribute_value(attribute);
-        }
+        const NODE_ATTRIBUTE index = find_node_attribute(attribute->getNodeName());
+        if (index != NODE_ATTRIBUTE_COUNT)
+            found[index] = xml_attribute_value(attribute);
     }
+    // Elements inserted by an override record have no line; they show 0.
+    const uint64_t* line = m_parser->find_location(element);
+    fill_node(*data_node, element->getNodeName(), line != nullptr ? *line : 0, found, tag_values);
+    return data_node;
+}
 
-    if (value_text == nullptr && user_string == nullptr)
+void XML_PARSER_DB::fill_node(MORAVEL_DEVICE_DATA_NODE& node,
+                              const XMLCh* tag,
+                              uint64_t line,
+                              const NODE_ATTRIBUTES& attributes,
+                              TAG_VALUES& tag_values) const
+{
+    node.set_line(line);
+    node.set_tag(xml_to_string(tag));
+    const XMLCh* const value = attributes[VALUE];
+    const XMLCh* const data_type = attributes[DATA_TYPE];
+    const XMLCh* const user_string = attributes[USER_STRING];
+    if (value == nullptr && user_string == nullptr)
     {
         // Most elements without a VALUE are containers of a few tags, each
         // of which shares one value.
-        std::shared_ptr<const FIELD_VALUE>& shared = tag_values[element->getNodeName()];
+        std::shared_ptr<const FIELD_VALUE>& shared = tag_values[tag];
         if (shared == nullptr)
-            shared = make_value("string", data_node->get_tag(), nullptr);
-        data_node->set_value(shared);
+            shared = make_value("string", node.get_tag(), nullptr);
+        node.set_value(shared);
     }
-    else if (value_text != nullptr)
+    else if (value != nullptr)
     {
-        // A missing DATA_TYPE fails with the text that names it.
-        data_node->set_value(make_value(data_type != nullptr ? xml_to_string(data_type)
-                                                             : get_attribute_text(element, s_data_type_attribute),
-                                        xml_to_string(value_text), user_string));
+        if (data_type == nullptr)
+            throw ZAN_EXCEPTION("Attribute " + s_data_type_attribute + " not found in node " + node.get_tag() +
+                                    get_location_text(line),
+                                __FILE__, __LINE__);
+        node.set_value(make_value(xml_to_string(data_type), xml_to_string(value), user_string));
     }
     else
     {
-        data_node->set_value(make_value("string", data_node->get_tag(), user_string));
+        node.set_value(make_value("string", node.get_tag(), user_string));
     }
-    if (link != nullptr)
-        data_node->add_link(xml_to_string(link));
-    return data_node;
+    if (attributes[LINK] != nullptr)
+        node.add_link(xml_to_string(attributes[LINK]));
+}
+
+// Builds the tree while the file is read. Each node is given its value when
+// its element ends, after its children, as the walk over a document gives it;
+// the first value that fails is reported once the whole file is read, so
+// that a file that is not well-formed fails as such, as it does when read
+// into a document first.
+class XML_PARSER_DB::TREE_BUILDER : public XML_ELEMENT_SINK
+{
+public:
+    explicit TREE_BUILDER(const XML_PARSER_DB& reader) : m_reader(reader) {}
+
+    void start_element(const XMLCh* name,
+                       uint64_t line,
+                       const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes,
+                       XMLSize_t attribute_count) override
+    {
+        // The attribute texts live only during the call: they are copied,
+        // into the strings of the element's depth, which keep their room.
+        if (m_depth == m_open.size())
+            m_open.emplace_back();
+        OPEN_ELEMENT& open = m_open[m_depth++];
+        open.node = std::make_shared<MORAVEL_DEVICE_DATA_NODE>();
+        open.name = name;
+        open.line = line;
+        std::fill(std::begin(open.present), std::end(open.present), false);
+        for (XMLSize_t at = 0; at < attribute_count; ++at)
+        {
+            const xercesc::XMLAttr* attribute = attributes.elementAt(at);
+            const NODE_ATTRIBUTE index = find_node_attribute(attribute->getQName());
+            if (index == NODE_ATTRIBUTE_COUNT)
+                continue;
+            open.texts[index] = attribute->getValue();
+            open.present[index] = true;
+        }
+    }
+
+    void end_element() override
+    {
+        OPEN_ELEMENT& open = m_open[--m_depth];
+        if (m_failure == nullptr)
+        {
+            NODE_ATTRIBUTES found = {};
+            for (int index = 0; index < NODE_ATTRIBUTE_COUNT; ++index)
+                found[index] = open.present[index] ? open.texts[index].c_str() : nullptr;
+            try
+            {
+                m_reader.fill_node(*open.node, open.name, open.line, found, m_tag_values);
+            }
+            catch (const ZAN_EXCEPTION&)
+            {
+                m_failure = std::current_exception();
+            }
+        }
+        if (m_depth == 0)
+            m_root = std::move(open.node);
+        else
+            m_open[m_depth - 1].node->add_child(std::move(open.node));
+    }
+
+    // The tree read, or the first failure of a value.
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> take_tree()
+    {
+        if (m_failure != nullptr)
+            std::rethrow_exception(m_failure);
+        ZAN_ASSERT_MSG(m_root != nullptr, "Failed to load: " + m_reader.get_file_name());
+        return std::move(m_root);
+    }
+
+private:
+    struct OPEN_ELEMENT
+    {
+        std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> node;
+        const XMLCh* name = nullptr;
+        uint64_t line = 0;
+        // Copies of the attributes present, by their index.
+        bool present[NODE_ATTRIBUTE_COUNT] = {};
+        std::u16string texts[NODE_ATTRIBUTE_COUNT];
+    };
+
+    const XML_PARSER_DB& m_reader;
+    std::vector<OPEN_ELEMENT> m_open;
+    size_t m_depth = 0;
+    TAG_VALUES m_tag_values;
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> m_root;
+    std::exception_ptr m_failure;
+};
+
+std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::read_tree_by_value(const std::string& file_name,
+                                                                            const std::string& document_name,
+                                                                            const unsigned char* key,
+                                                                            int key_length)
+{
+    // Override records change the document by paths into it.
+    if (has_override_records(document_name))
+    {
+        parse_file_by_value(file_name, document_name, key, key_length);
+        return get_tree();
+    }
+    TREE_BUILDER builder(*this);
+    read_file_elements(file_name, key, key_length, builder);
+    return builder.take_tree();
 }

@@ -2,6 +2,7 @@
 
 #include "xml_parser.h"
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -27,6 +28,16 @@ public:
                                      const unsigned char* key,
                                      int key_length);
 
+    // The device-data tree of a file found and read as parse_file_by_value
+    // finds and reads it, with the same failures. Without override records
+    // for the document, the tree is built while the file is read and no
+    // document is made; with them, it is built from the document once the
+    // records are applied.
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> read_tree_by_value(const std::string& file_name,
+                                                                 const std::string& document_name,
+                                                                 const unsigned char* key,
+                                                                 int key_length);
+
     // The device-data tree of the document; no document fails with
     // "m_root != nullptr".
     std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> get_tree() const;
@@ -38,5 +49,29 @@ private:
     // tag: the document keeps one copy of each element name, found here by
     // its address.
     typedef std::unordered_map<const XMLCh*, std::shared_ptr<const FIELD_VALUE>> TAG_VALUES;
+    // The attributes of an element that its node reads, by their index;
+    // null when absent.
+    enum NODE_ATTRIBUTE
+    {
+        VALUE,
+        DATA_TYPE,
+        USER_STRING,
+        LINK,
+        NODE_ATTRIBUTE_COUNT
+    };
+    typedef const XMLCh* NODE_ATTRIBUTES[NODE_ATTRIBUTE_COUNT];
+    class TREE_BUILDER;
+
+    // The index of the attribute of that name; NODE_ATTRIBUTE_COUNT for an
+    // attribute that the tree does not read.
+    static NODE_ATTRIBUTE find_node_attribute(const XMLCh* name);
+
     std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> build_node(const xercesc::DOMNode* node, TAG_VALUES& tag_values) const;
+    // Gives the node of an element, once its children are in place, its
+    // line, tag, value and link.
+    void fill_node(MORAVEL_DEVICE_DATA_NODE& node,
+                   const XMLCh* tag,
+                   uint64_t line,
+                   const NODE_ATTRIBUTES& attributes,
+                   TAG_VALUES& tag_values) const;
 };

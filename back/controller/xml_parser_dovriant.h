@@ -17,4 +17,6 @@ public:
     // Loads "dovriant.wtrdb"; the family does not change what is loaded.
     virtual void load(ZAN_FAMILY family);
     virtual void load_file(const std::string& file_name);
+    // The device-data tree of the file that load reads (see read_tree_by_value).
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> read_tree(ZAN_FAMILY family);
 };

@@ -26,3 +26,8 @@ void XML_PARSER_MDDB::load_file(const std::string& file_name)
 {
     parse_file_by_value(file_name, s_document_name, s_device_database_key, s_key_length);
 }
+
+std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_MDDB::read_tree(ZAN_FAMILY /*family*/)
+{
+    return read_tree_by_value(s_file_name, s_document_name, s_device_database_key, s_key_length);
+}

@@ -413,6 +413,63 @@ TEST_F(DeviceData, ElementsAddedByOverrideRecordsLoadWithLineZero)
               (std::vector<std::string>{"FAMILY"}));
 }
 
+// The node and its descendants, one line each: tag, line, value with its
+// type and user string, and links.
+std::string outline(const MORAVEL_DEVICE_DATA_NODE& node, const std::string& indent = "")
+{
+    std::string text = indent + node.get_tag() + ":" + std::to_string(node.get_line());
+    if (const FIELD_VALUE* value = node.get_value())
+        text += std::string(" ") + FIELD_VALUE::get_data_type_name(value->get_type()) + " " +
+                value->value_to_string() + " '" + value->get_user_string() + "'";
+    for (const std::string& link : node.get_links())
+        text += " -> " + link;
+    text += "\n";
+    for (const auto& child : node.get_children())
+        text += outline(*child, indent + "  ");
+    return text;
+}
+
+// The device database read into a tree as it is read, without a document,
+// and the same read into a document first: the same tree, or the same
+// failure (a value that fails is reported only once the file is known to be
+// well-formed).
+TEST_F(DeviceData, TreeReadWithoutADocumentIsTheTreeOfTheDocument)
+{
+    const std::string texts[] = {
+        s_devices,
+        "<?xml version=\"1.0\"?>\n<!-- note -->\n<ROOT>text<A/><?pi data?>\n<B VALUE=\" x &amp; y \" "
+        "DATA_TYPE=\"string\" LINK=\"ROOT|A\"><![CDATA[c]]></B></ROOT>",
+        "<ROOT><RAIL VALUE=\"VCC\"/><RAIL VALUE=\"1\" DATA_TYPE=\"float\"/></ROOT>",
+        "<ROOT><RAIL VALUE=\"VCC\"/><BROKEN></ROOT>",
+    };
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text);
+        m_work.write("devices.wtrdb", text);
+        std::string streamed;
+        std::string from_document;
+        try
+        {
+            streamed = outline(*XML_PARSER_MDDB().read_tree(ZAN_FAMILY::KAZRIN));
+        }
+        catch (const std::exception& failure)
+        {
+            streamed = std::string("failure: ") + failure.what();
+        }
+        try
+        {
+            XML_PARSER_MDDB parser;
+            parser.load(ZAN_FAMILY::KAZRIN);
+            from_document = outline(*parser.get_tree());
+        }
+        catch (const std::exception& failure)
+        {
+            from_document = std::string("failure: ") + failure.what();
+        }
+        EXPECT_EQ(streamed, from_document);
+    }
+}
+
 // Elements nested depth deep below ROOT, each with the same tag.
 std::string nested(int depth, const std::string& tag)
 {
