@@ -919,7 +919,12 @@ PE_MANAGER_BASE::SETTLED_ELEMENTS::~SETTLED_ELEMENTS()
 {
     if (--m_manager.m_settled_depth > 0)
         return;
-    m_manager.m_settled_config_powers.clear();
+    // The powers are forgotten but their vectors kept, so that the next
+    // settled pass does not grow and free a vector as long as the rows
+    // again (a large block that makes the allocator sweep its small free
+    // blocks on every edit).
+    for (auto& type_powers : m_manager.m_settled_config_powers)
+        std::fill(type_powers.second.begin(), type_powers.second.end(), std::numeric_limits<double>::quiet_NaN());
     m_manager.m_last_settled_powers = nullptr;
     m_manager.m_settled_type_powers.clear();
     if (!m_manager.m_in_output_pass)
