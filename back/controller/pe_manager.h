@@ -3,6 +3,7 @@
 #include "pe_manager_base.h"
 #include "pe_manager_detail.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -150,17 +151,35 @@ public:
         PE_GROUPS_BY_ID* type_groups = find_type_groups(config_type);
         if (type_groups == nullptr)
             return;
+        std::vector<char> removed;
         for (auto& id_groups : *type_groups)
         {
-            // Built aside, so that a group without element, which fails the
-            // scope lookup, leaves the list as it was.
-            PE_GROUPS kept;
-            for (const PE_GROUP& group : id_groups.second)
+            PE_GROUPS& groups = id_groups.second;
+            // Every scope is found before the list changes, so that a group
+            // without element, which fails the scope lookup, leaves the list
+            // as it was.
+            removed.assign(groups.size(), 0);
+            bool any_removed = false;
+            for (size_t at = 0; at < groups.size(); ++at)
             {
-                if (get_pe_scope(config_type, group) != scope)
-                    kept.push_back(group);
+                removed[at] = get_pe_scope(config_type, groups[at]) == scope ? 1 : 0;
+                any_removed = any_removed || removed[at] != 0;
             }
-            id_groups.second.swap(kept);
+            if (!any_removed)
+                continue;
+            // The kept groups move up in place: the list keeps its memory
+            // for the groups made again next, instead of freeing a large
+            // block and growing a new one on every rebuild.
+            size_t kept = 0;
+            for (size_t at = 0; at < groups.size(); ++at)
+            {
+                if (removed[at] != 0)
+                    continue;
+                if (kept != at)
+                    groups[kept] = std::move(groups[at]);
+                ++kept;
+            }
+            groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(kept), groups.end());
         }
     }
     // Sums over the ids of the type in the store; 0 when it has none.

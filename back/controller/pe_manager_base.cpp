@@ -630,6 +630,10 @@ bool PE_MANAGER_BASE::may_have_elements_in_scope(const std::string&, PE_SCOPE)
     return true;
 }
 
+void PE_MANAGER_BASE::sum_config_powers(const std::string&, std::vector<double>&)
+{
+}
+
 void PE_MANAGER_BASE::get_pdl_pe_counts(const std::string&, const PE_TYPE_FILTER&, std::vector<PDL_PE_COUNT>&)
 {
 }
@@ -896,7 +900,15 @@ double PE_MANAGER_BASE::settled_config_power(const std::string& config_type,
         m_last_settled_powers = &m_settled_config_powers[config_type];
         m_last_settled_type = config_type;
     }
-    std::vector<double>& powers = *m_last_settled_powers;
+    std::vector<double>& powers = m_last_settled_powers->powers;
+    // The first power not yet summed has those of every id summed in one
+    // walk over the type's groups, instead of a look-up of each row's.
+    if ((config_id >= powers.size() || std::isnan(powers[config_id])) &&
+        m_last_settled_powers->summed_generation != m_settled_generation)
+    {
+        m_last_settled_powers->summed_generation = m_settled_generation;
+        sum_config_powers(config_type, powers);
+    }
     // The vector's own growth keeps asking the rows one after another
     // linear.
     if (config_id >= powers.size())
@@ -919,7 +931,13 @@ PE_MANAGER_BASE::SETTLED_ELEMENTS::~SETTLED_ELEMENTS()
 {
     if (--m_manager.m_settled_depth > 0)
         return;
-    m_manager.m_settled_config_powers.clear();
+    // The powers are forgotten but their vectors kept, so that the next
+    // settled pass does not grow and free a vector as long as the rows
+    // again (a large block that makes the allocator sweep its small free
+    // blocks on every edit).
+    for (auto& type_powers : m_manager.m_settled_config_powers)
+        std::fill(type_powers.second.powers.begin(), type_powers.second.powers.end(),
+                  std::numeric_limits<double>::quiet_NaN());
     m_manager.m_last_settled_powers = nullptr;
     m_manager.m_settled_type_powers.clear();
     if (!m_manager.m_in_output_pass)

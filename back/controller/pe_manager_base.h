@@ -266,6 +266,11 @@ public:
     // rebuild of that scope passes the type over (its removal, creation and
     // annotation would find and make nothing). True here.
     virtual bool may_have_elements_in_scope(const std::string& config_type, PE_SCOPE scope);
+    // Sets, for the ids of the type that one walk over its element groups
+    // can sum, powers[id] to get_config_power_filtered(config_type, id) with
+    // no rail map (growing the vector as needed), and leaves the other
+    // entries alone. Leaves it alone here.
+    virtual void sum_config_powers(const std::string& config_type, std::vector<double>& powers);
     // Appends, for the leakage tree, one record per element group of every
     // configuration type but the excluded one whose element type is in the
     // set. Does nothing here.
@@ -536,12 +541,19 @@ private:
     // See KEPT_TRANSLATION_FAILURES; none while failures fail the update.
     TRANSLATION_FAILURES* m_kept_translation_failures = nullptr;
     SETTLED_VALUE_TEST m_settled_value_test;
-    // By type, indexed by id; NaN for a power not yet summed.
-    std::unordered_map<std::string, std::vector<double>> m_settled_config_powers;
+    // By type: indexed by id, NaN for a power not yet summed; and the
+    // settled generation in which the type's powers were all summed in one
+    // walk (sum_config_powers; 0: not yet).
+    struct SETTLED_TYPE_POWERS
+    {
+        std::vector<double> powers;
+        uint64_t summed_generation = 0;
+    };
+    std::unordered_map<std::string, SETTLED_TYPE_POWERS> m_settled_config_powers;
     // The entry of m_settled_config_powers of the type asked last, as rows
     // of one type are asked one after another; null when none.
     std::string m_last_settled_type;
-    std::vector<double>* m_last_settled_powers = nullptr;
+    SETTLED_TYPE_POWERS* m_last_settled_powers = nullptr;
     std::unordered_map<std::string, double> m_settled_type_powers;
     // An empty rail map for the power queries that take one.
     const RAIL_MAP m_no_rails{s_rail_map_room};

@@ -2388,6 +2388,28 @@ double PE_MANAGER_PE2::get_config_power_filtered(const std::string& config_type,
     return sum;
 }
 
+void PE_MANAGER_PE2::sum_config_powers(const std::string& config_type, std::vector<double>& powers)
+{
+    const PE_GROUPS_BY_ID* type_groups = find_type_groups(config_type);
+    if (type_groups == nullptr)
+        return;
+    for (const auto& [config_id, groups] : *type_groups)
+    {
+        // Each id's sum as get_config_power_filtered takes it.
+        double sum = 0.0;
+        for (const PE_GROUP& group : groups)
+        {
+            const float count = static_cast<float>(group.instances);
+            for_each_rail_power(group, [&](const RAIL_POWER& rail_power) {
+                sum += (rail_power.static_power + rail_power.dynamic_power) * count;
+            });
+        }
+        if (config_id >= powers.size())
+            powers.resize(static_cast<size_t>(config_id) + 1, std::numeric_limits<double>::quiet_NaN());
+        powers[config_id] = sum;
+    }
+}
+
 double PE_MANAGER_PE2::get_dynamic_power_by_hier_categories(const std::string& config_type,
                                                             unsigned config_id,
                                                             const std::unordered_set<std::string>& category_names)

@@ -189,6 +189,8 @@ public:
     // Static and dynamic power of the configuration; the rail map is not
     // read.
     double get_config_power_filtered(const std::string& config_type, unsigned config_id, const RAIL_MAP&) override;
+    // get_config_power_filtered of every id in the type's store, in one walk.
+    void sum_config_powers(const std::string& config_type, std::vector<double>& powers) override;
     // Each group's leakage terms and dynamic power on the cells it covers,
     // and the MOS input from the currents of the last update; the rail map
     // is not read.
