@@ -2277,6 +2277,16 @@ double group_dynamic_power(const PE_MANAGER_PE2::PE_GROUP& group)
     return sum;
 }
 
+// Adds instances × (static + dynamic power) of each rail to the sum, each
+// product in single precision, in the rails' order.
+void add_group_total_power(const PE_MANAGER_PE2::PE_GROUP& group, double& sum)
+{
+    const float count = static_cast<float>(group.instances);
+    for_each_rail_power(group, [&](const RAIL_POWER& rail_power) {
+        sum += (rail_power.static_power + rail_power.dynamic_power) * count;
+    });
+}
+
 typedef std::unordered_set<PE_HIER_CATEGORY_ENUM> CATEGORY_SET;
 
 CATEGORY_SET to_categories(const std::unordered_set<std::string>& names)
@@ -2379,12 +2389,7 @@ double PE_MANAGER_PE2::get_config_dynamic_power_filtered(const std::string& conf
 double PE_MANAGER_PE2::get_config_power_filtered(const std::string& config_type, unsigned config_id, const RAIL_MAP&)
 {
     double sum = 0.0;
-    for_each_pe_group(*this, config_type, config_id, [&sum](PE_GROUP& group) {
-        const float count = static_cast<float>(group.instances);
-        for_each_rail_power(group, [&](const RAIL_POWER& rail_power) {
-            sum += (rail_power.static_power + rail_power.dynamic_power) * count;
-        });
-    });
+    for_each_pe_group(*this, config_type, config_id, [&sum](PE_GROUP& group) { add_group_total_power(group, sum); });
     return sum;
 }
 
@@ -2398,12 +2403,7 @@ void PE_MANAGER_PE2::sum_config_powers(const std::string& config_type, std::vect
         // Each id's sum as get_config_power_filtered takes it.
         double sum = 0.0;
         for (const PE_GROUP& group : groups)
-        {
-            const float count = static_cast<float>(group.instances);
-            for_each_rail_power(group, [&](const RAIL_POWER& rail_power) {
-                sum += (rail_power.static_power + rail_power.dynamic_power) * count;
-            });
-        }
+            add_group_total_power(group, sum);
         if (config_id >= powers.size())
             powers.resize(static_cast<size_t>(config_id) + 1, std::numeric_limits<double>::quiet_NaN());
         powers[config_id] = sum;
