@@ -131,6 +131,8 @@ private:
     // were written in; refuses the document once the memory is more than
     // the free memory and three times the characters.
     void count_nodes(uint64_t nodes, uint64_t memory, uint64_t characters);
+    // Sorts the lines of the last parse into those of the earlier ones.
+    void sort_new_lines();
 
     xercesc::SecurityManager m_security_manager;
     // The sink of the parse in progress, or null when it builds a document.
@@ -150,8 +152,6 @@ private:
     // or when it is all of an element's content, and it is dropped when a
     // tag follows in element content.
     std::u16string m_whitespace;
-    // Sorts the lines of the last parse into those of the earlier ones.
-    void sort_new_lines();
 
     // Line of every element created by a parse: a plain array, a few bytes
     // an element, where a hash map would allocate a node per element. The

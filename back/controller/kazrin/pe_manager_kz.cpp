@@ -1,5 +1,7 @@
 #include "kazrin/pe_manager_kz.h"
 
+#include "kazrin/pe_manager_kz_order.h"
+
 #include "field_value.h"
 #include "helpers.h"
 #include "hrx_utn/utn_micro_tnodes.h"
@@ -504,36 +506,6 @@ constexpr UTN_MICRO_TNODES_ENUM s_lab_alm_type = 3991;
 constexpr UTN_MICRO_TNODES_ENUM s_mlab_block_type = 5997;
 constexpr UTN_MICRO_TNODES_ENUM s_ram_block_type = 5998;
 
-// Calls visit(config_type, groups_by_id) for every configuration type of
-// the manager, by name, so that sums do not depend on the order of the hash
-// maps.
-template <typename GROUPS_BY_TYPE, typename VISIT>
-void for_each_type_in_order(GROUPS_BY_TYPE& groups_by_type, VISIT visit)
-{
-    std::vector<typename GROUPS_BY_TYPE::value_type*> types;
-    for (auto& type : groups_by_type)
-        types.push_back(&type);
-    std::sort(types.begin(), types.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    for (auto* type : types)
-        visit(type->first, type->second);
-}
-
-// Calls visit(group) for every group of one type's ids: ids ascending,
-// groups in their order.
-template <typename GROUPS_BY_ID, typename VISIT>
-void for_each_group_of_type_in_order(GROUPS_BY_ID& groups_by_id, VISIT visit)
-{
-    // The ids' entries themselves are sorted, so that no id is looked up
-    // again.
-    typedef std::remove_reference_t<decltype(*groups_by_id.begin())> ID_GROUPS;
-    std::vector<ID_GROUPS*> ids;
-    for (auto& id_groups : groups_by_id)
-        ids.push_back(&id_groups);
-    std::sort(ids.begin(), ids.end(), [](const ID_GROUPS* a, const ID_GROUPS* b) { return a->first < b->first; });
-    for (ID_GROUPS* id_groups : ids)
-        for (auto& group : id_groups->second)
-            visit(group);
-}
 } // namespace kz_rails
 } // namespace
 
@@ -579,7 +551,7 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
     const std::string& leakage_type = get_thermal_calculations_config_type();
     // A type has few (rail, voltage) pairs: looked up in a short list.
     std::vector<std::pair<std::pair<UTN_MICRO_TNODES_ENUM, int>, RAIL_SLOT>> slots;
-    kz_rails::for_each_type_in_order(m_power_elements, [&](const std::string& config_type,
+    kz_order::for_each_type_in_order(m_power_elements, [&](const std::string& config_type,
                                                            const PE_GROUPS_BY_ID& groups_by_id) {
         const auto kept = keeps_types ? m_kept_rail_currents.find(config_type) : m_kept_rail_currents.end();
         if (kept != m_kept_rail_currents.end())
@@ -607,7 +579,7 @@ void PE_MANAGER_KZ::calculate_per_rail_currents()
 
         slots.clear();
         bool keep = keeps_types && config_type != leakage_type;
-        kz_rails::for_each_group_of_type_in_order(groups_by_id, [&](const PE_GROUP& group) {
+        kz_order::for_each_group_of_type_in_order(groups_by_id, [&](const PE_GROUP& group) {
             ZAN_ASSERT(group.pe != nullptr);
             // A leakage element follows the junction temperature.
             if (group.pe->get_power_category() == PE_POWER_CATEGORY_LEAKAGE)
@@ -898,11 +870,11 @@ double PE_MANAGER_KZ::get_leakage_power_filtered(const RAIL_MAP& rail_map)
     double leakage = 0.0;
     // Each element once: the group's instance count is not applied. A type
     // with something kept of its elements has no leakage element.
-    kz_rails::for_each_type_in_order(
+    kz_order::for_each_type_in_order(
         m_power_elements, [&](const std::string& config_type, const PE_GROUPS_BY_ID& groups_by_id) {
             if (m_kept_dynamic_powers.count(config_type) != 0 || m_kept_rail_currents.count(config_type) != 0)
                 return;
-            kz_rails::for_each_group_of_type_in_order(groups_by_id, [&](const PE_GROUP& group) {
+            kz_order::for_each_group_of_type_in_order(groups_by_id, [&](const PE_GROUP& group) {
                 ZAN_ASSERT(group.pe != nullptr);
                 if (group.pe->get_power_category() == PE_POWER_CATEGORY_LEAKAGE)
                     leakage += group.pe->calculate_total_power(rail_map);

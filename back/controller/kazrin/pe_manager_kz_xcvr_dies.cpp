@@ -4,6 +4,8 @@
 
 #include "kazrin/pe_manager_kz.h"
 
+#include "kazrin/pe_manager_kz_order.h"
+
 #include "field_value.h"
 #include "helpers.h"
 #include "moravel_device_data.h"
@@ -437,26 +439,22 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
     // Configuration types by name. A type's voltages overwrite those of the
     // types before it die by die and rail by rail, as its groups would one
     // after another; the rest only adds up.
-    std::vector<const PE_GROUPS_BY_TYPE::value_type*> types;
-    for (const auto& type : m_power_elements)
-        types.push_back(&type);
-    std::sort(types.begin(), types.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
     // The leakage tree is built anew with each recalculation: its type is not
     // kept.
     const std::string& leakage_type = get_thermal_calculations_config_type();
-    for (const auto* type : types)
-    {
+    kz_order::for_each_type_in_order(m_power_elements, [&](const std::string& config_type,
+                                                           const PE_GROUPS_BY_ID& groups_by_id) {
         XCVR_DIE_USE fresh;
         XCVR_DIE_USE* use = &fresh;
-        if (type->first != leakage_type)
+        if (config_type != leakage_type)
         {
-            const auto [kept, added] = m_kept_xcvr_die_uses.try_emplace(type->first);
+            const auto [kept, added] = m_kept_xcvr_die_uses.try_emplace(config_type);
             use = &kept->second;
             if (added)
             {
                 try
                 {
-                    collect_type(type->second, *use);
+                    collect_type(groups_by_id, *use);
                 }
                 catch (...)
                 {
@@ -467,7 +465,7 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
         }
         else
         {
-            collect_type(type->second, fresh);
+            collect_type(groups_by_id, fresh);
         }
         for (const auto& [die, rails] : use->dies)
         {
@@ -481,7 +479,7 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
         for (const auto& [die_type, rails] : use->used_voltages)
             for (const auto& [rail, voltages] : rails)
                 used_voltages[die_type][rail].insert(voltages.begin(), voltages.end());
-    }
+    });
 }
 
 void PE_MANAGER_KZ::count_xcvr_pe_instances(const PE& element, unsigned instances, XCVR_INSTANCE_TALLY& instance_tally)
