@@ -101,6 +101,31 @@ struct PE2_COVERAGE_MEMO
     uint64_t generation = 0;
 };
 
+// The manager's counts that a group's instances are part of while the group
+// is in the store: the instances of its existing-instance key and of its
+// element type. A copy is part of none, a group assigned a copy keeps its
+// own, and a moved group takes its source's.
+struct PE2_STORE_COUNTS
+{
+    PE2_STORE_COUNTS() = default;
+    PE2_STORE_COUNTS(const PE2_STORE_COUNTS&) {}
+    PE2_STORE_COUNTS& operator=(const PE2_STORE_COUNTS&) { return *this; }
+    PE2_STORE_COUNTS(PE2_STORE_COUNTS&& other) noexcept
+        : existing(std::exchange(other.existing, nullptr)), of_type(std::exchange(other.of_type, nullptr))
+    {
+    }
+    PE2_STORE_COUNTS& operator=(PE2_STORE_COUNTS&& other) noexcept
+    {
+        existing = std::exchange(other.existing, nullptr);
+        of_type = std::exchange(other.of_type, nullptr);
+        return *this;
+    }
+    ~PE2_STORE_COUNTS() = default;
+
+    int* existing = nullptr;
+    unsigned* of_type = nullptr;
+};
+
 // What the second-generation manager keeps with each group of elements.
 struct PE2_DATA
 {
@@ -134,4 +159,6 @@ struct PE2_DATA
     // checks (0: none); they read nothing that changes while the round's
     // base device and sector table stay.
     uint64_t validated_round = 0;
+    // The counts the group is part of (see PE2_STORE_COUNTS).
+    PE2_STORE_COUNTS store_counts;
 };
