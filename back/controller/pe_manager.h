@@ -42,15 +42,17 @@ public:
     {
         std::shared_ptr<PE_TYPE> pe;
         uint32_t instances;
+        // Before the path, so that the data that the walks over every group
+        // read starts in the group's first cache line.
+        PE_DATA data;
         // The element's full instance name, a "|"-separated path; empty
         // when its type has no instance names.
         std::string instance_path;
-        PE_DATA data;
 
         // Takes ownership of a new element (should the sharing record not
         // be allocated, the element is deleted and the failure passes on).
         PE_GROUP(std::unique_ptr<PE_TYPE> element, uint32_t instance_count, const std::string& path)
-            : pe(std::move(element)), instances(instance_count), instance_path(path), data()
+            : pe(std::move(element)), instances(instance_count), data(), instance_path(path)
         {
         }
     };

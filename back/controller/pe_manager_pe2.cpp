@@ -1441,8 +1441,6 @@ const THERMAL_CALC_ICM::COVERAGE& PE_MANAGER_PE2::heat_source_coverage(const PE_
     const WTR_BOX& die_box = pe_group.data.die_bounding_box;
     const WTR_BOX& pe_box = pe_group.data.pe_bounding_box;
     const bool placed = die_box.is_valid() && pe_box.is_valid();
-    if (!placed)
-        ZAN_ASSERT(pe_group.instance_path.empty());
     const THERMAL_CALC_ICM& icm = m_thermal_calc.get_icm();
     if (m_coverage_cache_model != icm.get_id())
     {
@@ -1455,6 +1453,10 @@ const THERMAL_CALC_ICM::COVERAGE& PE_MANAGER_PE2::heat_source_coverage(const PE_
     PE2_COVERAGE_MEMO& memo = pe_group.data.coverage_memo;
     if (memo.coverage != nullptr && memo.generation == m_coverage_generation && memo.key == key)
         return *static_cast<const THERMAL_CALC_ICM::COVERAGE*>(memo.coverage);
+    // Checked when the group's coverage is found, not on each reading of the
+    // memo, which the group's key guards.
+    if (!placed)
+        ZAN_ASSERT(pe_group.instance_path.empty());
     const auto remember = [&memo, &key, this](const THERMAL_CALC_ICM::COVERAGE& found) -> decltype(found) {
         memo.key = key;
         memo.coverage = &found;
