@@ -101,14 +101,43 @@ struct PE2_COVERAGE_MEMO
     uint64_t generation = 0;
 };
 
+// The manager's counts that a group's instances are part of while the group
+// is in the store: the instances of its existing-instance key and of its
+// element type. A copy is part of none, a group assigned a copy keeps its
+// own, and a moved group takes its source's.
+struct PE2_STORE_COUNTS
+{
+    PE2_STORE_COUNTS() = default;
+    PE2_STORE_COUNTS(const PE2_STORE_COUNTS&) {}
+    PE2_STORE_COUNTS& operator=(const PE2_STORE_COUNTS&) { return *this; }
+    PE2_STORE_COUNTS(PE2_STORE_COUNTS&& other) noexcept
+        : existing(std::exchange(other.existing, nullptr)), of_type(std::exchange(other.of_type, nullptr))
+    {
+    }
+    PE2_STORE_COUNTS& operator=(PE2_STORE_COUNTS&& other) noexcept
+    {
+        existing = std::exchange(other.existing, nullptr);
+        of_type = std::exchange(other.of_type, nullptr);
+        return *this;
+    }
+    ~PE2_STORE_COUNTS() = default;
+
+    int* existing = nullptr;
+    unsigned* of_type = nullptr;
+};
+
 // What the second-generation manager keeps with each group of elements.
 struct PE2_DATA
 {
+    // The fields that the walks over every group read come first, in the
+    // order they are read, so that they share few cache lines.
     // Per rail, the power of one instance, as the last annotation left it.
     std::unordered_map<UTN_MICRO_TNODES_ENUM, RAIL_POWER> rail_powers;
     // The element of the group that the last annotation read; none (or an
     // element gone) until the group is annotated.
     std::weak_ptr<const void> annotated_element;
+    // The rails of the annotated element (see PE2_RAIL_VIEW).
+    PE2_RAIL_VIEW rail_view;
     // The die type of the element.
     UTN_MICRO_TNODES_ENUM die_type = UTN_MICRO_TNODES_INVALID;
     // The die the element sits on; empty until a name is set ("u0" is the
@@ -118,20 +147,20 @@ struct PE2_DATA
     // package, in micrometres; the missing box until set.
     WTR_BOX pe_bounding_box;
     WTR_BOX die_bounding_box;
-    // Per rail, the package ball and external rail it reaches.
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, PDEV_RAIL_INFO> map_to_pkg_ball;
-    // The element's power-category path, from the top category down.
-    std::vector<PE_HIER_CATEGORY_ENUM> hier_categories;
-    // The rails of the annotated element (see PE2_RAIL_VIEW).
-    PE2_RAIL_VIEW rail_view;
     // The group's coverage, as the manager last found it.
     mutable PE2_COVERAGE_MEMO coverage_memo;
     // The manager's record of what the group's element added to the thermal
     // power function, kept here so that a fill finds it without a look-up
     // by element (the manager checks that it is still the element's).
     std::shared_ptr<void> power_share;
+    // The element's power-category path, from the top category down.
+    std::vector<PE_HIER_CATEGORY_ENUM> hier_categories;
+    // Per rail, the package ball and external rail it reaches.
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, PDEV_RAIL_INFO> map_to_pkg_ball;
     // The manager's validation round in which the group last passed its
     // checks (0: none); they read nothing that changes while the round's
     // base device and sector table stay.
     uint64_t validated_round = 0;
+    // The counts the group is part of (see PE2_STORE_COUNTS).
+    PE2_STORE_COUNTS store_counts;
 };

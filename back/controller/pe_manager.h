@@ -42,15 +42,17 @@ public:
     {
         std::shared_ptr<PE_TYPE> pe;
         uint32_t instances;
+        // Before the path, so that the data that the walks over every group
+        // read starts in the group's first cache line.
+        PE_DATA data;
         // The element's full instance name, a "|"-separated path; empty
         // when its type has no instance names.
         std::string instance_path;
-        PE_DATA data;
 
         // Takes ownership of a new element (should the sharing record not
         // be allocated, the element is deleted and the failure passes on).
         PE_GROUP(std::unique_ptr<PE_TYPE> element, uint32_t instance_count, const std::string& path)
-            : pe(std::move(element)), instances(instance_count), instance_path(path), data()
+            : pe(std::move(element)), instances(instance_count), data(), instance_path(path)
         {
         }
     };
@@ -67,7 +69,10 @@ public:
     void remove_configurations(const std::string& config_type) override
     {
         delete_configurations(config_type);
-        m_power_elements[config_type].clear();
+        PE_GROUPS_BY_ID& type_groups = m_power_elements[config_type];
+        for (auto& id_groups : type_groups)
+            forget_groups(config_type, id_groups.second);
+        type_groups.clear();
     }
     // Empties the configuration's group list; the id stays in the store.
     void remove_power_elements(const std::string& config_type, unsigned config_id) override
@@ -76,8 +81,10 @@ public:
         if (type_groups == nullptr)
             return;
         const auto id_groups = type_groups->find(config_id);
-        if (id_groups != type_groups->end())
-            id_groups->second.clear();
+        if (id_groups == type_groups->end())
+            return;
+        forget_groups(config_type, id_groups->second);
+        id_groups->second.clear();
     }
     // Empties the group list of every id of the type; the ids stay.
     void remove_power_elements_all(const std::string& config_type) override
@@ -86,7 +93,10 @@ public:
         if (type_groups == nullptr)
             return;
         for (auto& id_groups : *type_groups)
+        {
+            forget_groups(config_type, id_groups.second);
             id_groups.second.clear();
+        }
     }
     unsigned get_pe_count(const std::string& config_type, const PE_TYPE_FILTER& pe_type_filter) override
     {
@@ -174,7 +184,10 @@ public:
             for (size_t at = 0; at < groups.size(); ++at)
             {
                 if (removed[at] != 0)
+                {
+                    forget_group(config_type, groups[at]);
                     continue;
+                }
                 if (kept != at)
                     groups[kept] = std::move(groups[at]);
                 ++kept;
@@ -212,6 +225,21 @@ public:
     const PE_GROUPS_BY_TYPE& get_power_elements() const { return m_power_elements; }
 
 protected:
+    // Called with each group that the store is about to let go (its list
+    // emptied, its scope removed, its type's configurations deleted), so that
+    // a generation can keep figures that sum over every group as sums that
+    // change with the groups.
+    virtual void forget_group(const std::string& config_type, PE_GROUP& group)
+    {
+        static_cast<void>(config_type);
+        static_cast<void>(group);
+    }
+    void forget_groups(const std::string& config_type, PE_GROUPS& groups)
+    {
+        for (PE_GROUP& group : groups)
+            forget_group(config_type, group);
+    }
+
     // The scope of the group's element type in the configuration type's
     // mapping rules (get_element_scope).
     PE_SCOPE get_pe_scope(const std::string& config_type, const PE_GROUP& group) const

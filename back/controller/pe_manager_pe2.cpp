@@ -39,6 +39,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -679,7 +680,7 @@ void PE_MANAGER_PE2::create_pe_group(const PE_TYPE_ID& pe_type,
         new_pe_group.data.hier_categories.push_back(
             m_pdev_manager.get_molecule_category(*new_pe_group.pe, pe_type.die_type, revision).hier_category);
         check_new_pe(new_pe_group.pe.get());
-        m_power_elements[config_type][config_id].push_back(std::move(new_pe_group));
+        store_group(config_type, config_id, std::move(new_pe_group));
     }
 }
 
@@ -700,46 +701,59 @@ PE_MANAGER_PE2::PE_GROUP PE_MANAGER_PE2::create_pe2(UTN_MICRO_TNODES_ENUM molecu
     return group;
 }
 
-PE_MANAGER_PE2::EXISTING_INSTANCES PE_MANAGER_PE2::collect_existing_instances() const
+PE_MANAGER_PE2::EXISTING_INSTANCE_KEY PE_MANAGER_PE2::existing_instance_key(const PE_GROUP& group)
 {
-    EXISTING_INSTANCES existing;
-    // Groups in a row of one type, heat source and no instance path (the
-    // many groups of one row) add to the count of the first without looking
-    // it up again.
-    const PE2* last_pe = nullptr;
-    PE_GLOBAL_HEAT_SOURCE last_hs;
-    UTN_MICRO_TNODES_ENUM last_die = UTN_MICRO_TNODES_INVALID;
-    int* last_count = nullptr;
-    for (const auto& type_groups : m_power_elements)
+    const PE2* pe = group.pe.get();
+    ZAN_ASSERT(pe != nullptr);
+    ZAN_ASSERT(group.instance_path.empty() || group.instances == 1);
+    PE_TYPE_ID pe_type(pe->get_top_level_type(), pe->get_type());
+    pe_type.die_type = group.data.die_type;
+    return {pe_type, group.data.global_hs.str() + "/" + group.instance_path};
+}
+
+// A group moves, never copies, when its list grows: a copy would not be
+// part of the counts that its source leaves.
+static_assert(std::is_nothrow_move_constructible<PE_MANAGER_PE2::PE_GROUP>::value, "groups must move");
+
+void PE_MANAGER_PE2::store_group(const std::string& config_type, unsigned config_id, PE_GROUP&& group)
+{
+    m_unvalidated_ids[config_type].insert(config_id);
+    PE2_STORE_COUNTS counts;
+    counts.existing = &m_existing_instances[existing_instance_key(group)];
+    counts.of_type = &m_pe_counts[config_type][group.pe->get_type()];
+    PE_GROUPS& groups = m_power_elements[config_type][config_id];
+    groups.push_back(std::move(group));
+    PE_GROUP& stored = groups.back();
+    *counts.existing += static_cast<int>(stored.instances);
+    *counts.of_type += stored.instances;
+    stored.data.store_counts = std::move(counts);
+}
+
+void PE_MANAGER_PE2::forget_group(const std::string&, PE_GROUP& group)
+{
+    // The counts of the map entries stay, at 0 when no group is left: the
+    // groups point at them.
+    PE2_STORE_COUNTS& counts = group.data.store_counts;
+    if (counts.existing != nullptr)
+        *counts.existing -= static_cast<int>(group.instances);
+    if (counts.of_type != nullptr)
+        *counts.of_type -= group.instances;
+    counts = PE2_STORE_COUNTS();
+}
+
+unsigned PE_MANAGER_PE2::get_pe_count(const std::string& config_type, const PE_TYPE_FILTER& pe_type_filter)
+{
+    unsigned count = 0;
+    const auto type_counts = m_pe_counts.find(config_type);
+    if (type_counts == m_pe_counts.end())
+        return count;
+    for (const UTN_MICRO_TNODES_ENUM pe_type : pe_type_filter)
     {
-        for (const auto& id_groups : type_groups.second)
-        {
-            for (const PE_GROUP& pe_group : id_groups.second)
-            {
-                const PE2* pe = pe_group.pe.get();
-                ZAN_ASSERT(pe != nullptr);
-                ZAN_ASSERT(pe_group.instance_path.empty() || pe_group.instances == 1);
-                const bool like_last = last_count != nullptr && pe_group.instance_path.empty() &&
-                                       pe_group.data.global_hs == last_hs && pe_group.data.die_type == last_die &&
-                                       pe->get_top_level_type() == last_pe->get_top_level_type() &&
-                                       pe->get_type() == last_pe->get_type();
-                if (!like_last)
-                {
-                    PE_TYPE_ID pe_type(pe->get_top_level_type(), pe->get_type());
-                    pe_type.die_type = pe_group.data.die_type;
-                    int& count = existing[{pe_type, pe_group.data.global_hs.str() + "/" + pe_group.instance_path}];
-                    last_count = pe_group.instance_path.empty() ? &count : nullptr;
-                    last_pe = pe;
-                    last_hs = pe_group.data.global_hs;
-                    last_die = pe_group.data.die_type;
-                    count += static_cast<int>(pe_group.instances);
-                    continue;
-                }
-                *last_count += static_cast<int>(pe_group.instances);
-            }
-        }
+        const auto found = type_counts->second.find(pe_type);
+        if (found != type_counts->second.end())
+            count += found->second;
     }
-    return existing;
+    return count;
 }
 
 int PE_MANAGER_PE2::count_existing_instances(const EXISTING_INSTANCES& existing,
@@ -795,7 +809,7 @@ void PE_MANAGER_PE2::create_device_hierarchy(const std::string& config_type, uns
     walk.revision = get_main_device_revision();
     walk.temperature_grade = get_main_field_temp_grade();
     walk.package_path = get_main_package_path();
-    walk.existing = collect_existing_instances();
+    walk.existing = m_existing_instances;
 
     const MORAVEL_DEVICE_DATA_NODE* root = MORAVEL_DEVICE_DATA::get_root().get();
     const MORAVEL_DEVICE_DATA_NODE* device_dd = MORAVEL_DEVICE_DATA::find_node(
@@ -1004,7 +1018,7 @@ void PE_MANAGER_PE2::create_molecule_pe_group(HIERARCHY_WALK& walk, int count, c
     pe_group.data.hier_categories.push_back(
         m_pdev_manager.get_molecule_category(*pe, walk.die, walk.revision).hier_category);
     trace() << "    group of " << pe_group.instances << (name.empty() ? std::string() : " " + name) << "\n";
-    m_power_elements[walk.config_type][walk.config_id].push_back(std::move(pe_group));
+    store_group(walk.config_type, walk.config_id, std::move(pe_group));
 }
 
 void PE_MANAGER_PE2::get_die_bank_ids(DIE_BANK_IDS& result)
@@ -1111,34 +1125,61 @@ void PE_MANAGER_PE2::get_validation_report()
     std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> tree = MORAVEL_DEVICE_DATA::get_root();
     PDEV_ZANM_MANAGER::PATH package_path = get_main_package_path();
     VALIDATION_ROUND& round = m_validation_round;
-    if (round.number == 0 || round.base_device != validation.base_device || round.tree != tree ||
-        round.package_path != package_path)
+    const bool new_round = round.number == 0 || round.base_device != validation.base_device || round.tree != tree ||
+                           round.package_path != package_path;
+    if (new_round)
     {
         ++round.number;
         round.base_device = validation.base_device;
         round.tree = std::move(tree);
         round.package_path = std::move(package_path);
     }
-    for (auto& type_groups : m_power_elements)
-    {
-        for (auto& id_groups : type_groups.second)
+    const auto check = [&](PE_GROUP& group) {
+        if (group.data.validated_round == round.number && group.pe != nullptr)
         {
-            for (PE_GROUP& group : id_groups.second)
+            ++validation.groups;
+            validation.instances += group.instances;
+            return;
+        }
+        const size_t findings = validation.findings.size();
+        validate_pe_group(group, validation);
+        if (validation.findings.size() == findings)
+            group.data.validated_round = round.number;
+    };
+    // Within a round only the groups stored since the last report that
+    // passed can be unchecked, so only their configurations are visited.
+    if (!new_round)
+    {
+        for (const auto& [config_type, ids] : m_unvalidated_ids)
+        {
+            PE_GROUPS_BY_ID* type_groups = find_type_groups(config_type);
+            if (type_groups == nullptr)
+                continue;
+            for (const uint32_t config_id : ids)
             {
-                if (group.data.validated_round == round.number && group.pe != nullptr)
-                {
-                    ++validation.groups;
-                    validation.instances += group.instances;
+                const auto id_groups = type_groups->find(config_id);
+                if (id_groups == type_groups->end())
                     continue;
-                }
-                const size_t findings = validation.findings.size();
-                validate_pe_group(group, validation);
-                if (validation.findings.size() == findings)
-                    group.data.validated_round = round.number;
+                for (PE_GROUP& group : id_groups->second)
+                    check(group);
             }
         }
     }
+    // A new round checks every group; so does a report with findings, so that
+    // they are listed in the store's order whichever groups are new.
+    if (new_round || !validation.findings.empty())
+    {
+        validation.groups = 0;
+        validation.instances = 0;
+        validation.findings.clear();
+        for (auto& type_groups : m_power_elements)
+            for (auto& id_groups : type_groups.second)
+                for (PE_GROUP& group : id_groups.second)
+                    check(group);
+    }
     const bool validation_passed = validation.findings.empty();
+    if (validation_passed)
+        m_unvalidated_ids.clear();
     if (!validation_passed)
     {
         std::ostringstream findings;
@@ -1400,8 +1441,6 @@ const THERMAL_CALC_ICM::COVERAGE& PE_MANAGER_PE2::heat_source_coverage(const PE_
     const WTR_BOX& die_box = pe_group.data.die_bounding_box;
     const WTR_BOX& pe_box = pe_group.data.pe_bounding_box;
     const bool placed = die_box.is_valid() && pe_box.is_valid();
-    if (!placed)
-        ZAN_ASSERT(pe_group.instance_path.empty());
     const THERMAL_CALC_ICM& icm = m_thermal_calc.get_icm();
     if (m_coverage_cache_model != icm.get_id())
     {
@@ -1414,6 +1453,10 @@ const THERMAL_CALC_ICM::COVERAGE& PE_MANAGER_PE2::heat_source_coverage(const PE_
     PE2_COVERAGE_MEMO& memo = pe_group.data.coverage_memo;
     if (memo.coverage != nullptr && memo.generation == m_coverage_generation && memo.key == key)
         return *static_cast<const THERMAL_CALC_ICM::COVERAGE*>(memo.coverage);
+    // Checked when the group's coverage is found, not on each reading of the
+    // memo, which the group's key guards.
+    if (!placed)
+        ZAN_ASSERT(pe_group.instance_path.empty());
     const auto remember = [&memo, &key, this](const THERMAL_CALC_ICM::COVERAGE& found) -> decltype(found) {
         memo.key = key;
         memo.coverage = &found;

@@ -131,6 +131,9 @@ public:
                                                        const std::string& rail_name,
                                                        int voltage_mv) override;
     double get_max_ambient_temperature() override { return 0.0; }
+    // The instances of the type's groups whose element type is in the
+    // filter, from the counts kept as groups come and go.
+    unsigned get_pe_count(const std::string& config_type, const PE_TYPE_FILTER& pe_type_filter) override;
     unsigned get_pe_count_with_attribute(const std::string& config_type,
                                          const PE_TYPE_FILTER& pe_type_filter,
                                          const std::string& attribute,
@@ -378,8 +381,14 @@ public:
         size_t operator()(const EXISTING_INSTANCE_KEY& key) const;
     };
     typedef std::unordered_map<EXISTING_INSTANCE_KEY, int, EXISTING_INSTANCE_HASH> EXISTING_INSTANCES;
-    // The instances of every group that exists now.
-    EXISTING_INSTANCES collect_existing_instances() const;
+    // The key under which the group's instances count.
+    static EXISTING_INSTANCE_KEY existing_instance_key(const PE_GROUP& group);
+    // Adds a finished group to the configuration's list: its instances count
+    // as existing, and its configuration is checked by the next validation
+    // report. A group is finished when its element, heat source, boxes and
+    // instance path are set: nothing changes them in the store.
+    void store_group(const std::string& config_type, unsigned config_id, PE_GROUP&& group);
+    void forget_group(const std::string& config_type, PE_GROUP& group) override;
     // The instances of the type at prefix + name; 0 when there are none.
     static int count_existing_instances(const EXISTING_INSTANCES& existing,
                                         const PE_TYPE_ID& pe_type,
@@ -718,6 +727,15 @@ private:
         PDEV_ZANM_MANAGER::PATH package_path;
     };
     VALIDATION_ROUND m_validation_round;
+    // By configuration type, the ids whose groups were stored since the last
+    // validation report that passed.
+    std::unordered_map<std::string, std::unordered_set<uint32_t>> m_unvalidated_ids;
+    // The instances of every group in the store (see store_group and
+    // forget_group).
+    EXISTING_INSTANCES m_existing_instances;
+    // By configuration type and element type, the instances of the groups
+    // in the store (see get_pe_count).
+    std::unordered_map<std::string, std::unordered_map<UTN_MICRO_TNODES_ENUM, unsigned>> m_pe_counts;
     // See external_rail_number: by (voltage, package ball, name), and the
     // table keys by number.
     std::map<std::tuple<int, UTN_MICRO_TNODES_ENUM, std::string>, unsigned> m_external_rail_numbers;

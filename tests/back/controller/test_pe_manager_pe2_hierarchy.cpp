@@ -215,10 +215,7 @@ public:
     {
         m_configurations[config_type].push_back(std::move(configuration));
     }
-    void add_group(const std::string& config_type, PE_GROUP group)
-    {
-        m_power_elements[config_type][0].push_back(std::move(group));
-    }
+    void add_group(const std::string& config_type, PE_GROUP group) { store_group(config_type, 0, std::move(group)); }
     PE_GROUPS& groups(const std::string& config_type) { return m_power_elements[config_type][0]; }
 
     void set_power_element_rails(PE_GROUP&,
@@ -370,8 +367,8 @@ TEST_F(PeManagerPe2Hierarchy, BoxesBecomeNamedGroupsAfterTheUnnamedOne)
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.label);
-        m_manager->groups(s_row).clear();
-        m_manager->groups(s_main).clear();
+        m_manager->remove_power_elements(s_row, 0);
+        m_manager->remove_power_elements(s_main, 0);
         for (const auto& [name, instances] : c.existing)
             add_existing_io_lane(name, instances);
         walk();
@@ -425,15 +422,15 @@ TEST_F(PeManagerPe2Hierarchy, FaultyDeviceDataFailsAndMissingDiceCanBeSkipped)
 {
     load(io_lane_entry(1, {"a", "b"}));
     expect_failure([&] { walk(); }, "boxes.size() <= total_pe_count");
-    m_manager->groups(s_main).clear();
+    m_manager->remove_power_elements(s_main, 0);
 
     load(io_lane_entry(2, {"a", "a"}));
     expect_failure([&] { walk(); }, "result.second");
-    m_manager->groups(s_main).clear();
+    m_manager->remove_power_elements(s_main, 0);
 
     load(std::string());
     EXPECT_NE(failure_message([&] { walk(); }), "");
-    m_manager->groups(s_main).clear();
+    m_manager->remove_power_elements(s_main, 0);
     m_settings.switch_on("pe2_manager_ignore_missing_dice");
     walk();
     EXPECT_EQ(groups_of(s_main), std::vector<GROUP_SEEN>({s_core_logic}));
@@ -479,7 +476,7 @@ TEST_F(PeManagerPe2Hierarchy, ConfigurationsMakeTheGroupsTheirRulesCount)
     EXPECT_EQ(groups_of(s_row), std::vector<GROUP_SEEN>({{"WV5E:wv_periphery:wv_io_lane", "u0", "", 3}}));
     EXPECT_EQ(m_manager->rails, std::vector<std::string>({"WV5E u0 EXTENDED"}));
 
-    m_manager->groups(s_row).clear();
+    m_manager->remove_power_elements(s_row, 0);
     description(s_io_lane).instance_names = {"x", "y"};
     m_manager->create_power_elements(s_row, 0, PE_SCOPE_CONFIGURATION);
     EXPECT_EQ(groups_of(s_row).size(), 3U);
@@ -487,13 +484,13 @@ TEST_F(PeManagerPe2Hierarchy, ConfigurationsMakeTheGroupsTheirRulesCount)
         EXPECT_EQ(group.instances, 1U);
 
     // Out of scope: nothing.
-    m_manager->groups(s_row).clear();
+    m_manager->remove_power_elements(s_row, 0);
     m_manager->create_power_elements(s_row, 0, PE_SCOPE_GLOBAL);
     EXPECT_TRUE(groups_of(s_row).empty());
 
     // A type without a count rule: skipped while abstract, a failure once
     // it is not.
-    m_manager->groups(s_row).clear();
+    m_manager->remove_power_elements(s_row, 0);
     rules(s_row).set_scope(s_logic, PE_SCOPE_CONFIGURATION);
     description(s_logic).abstract = true;
     m_manager->create_power_elements(s_row, 0, PE_SCOPE_CONFIGURATION);

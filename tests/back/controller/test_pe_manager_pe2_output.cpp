@@ -122,9 +122,8 @@ public:
         if (voltage_mv != 0)
             element->set_rail_voltage(node("vccio"), voltage_mv);
         element->set_attribute(node("power_mode"), node(power_mode));
-        auto& groups = m_power_elements[config_type][0];
-        groups.emplace_back(std::move(element), instances, std::string());
-        return groups.back();
+        store_group(config_type, 0, PE_GROUP(std::move(element), instances, std::string()));
+        return m_power_elements[config_type][0].back();
     }
 };
 

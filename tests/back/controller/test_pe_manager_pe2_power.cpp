@@ -66,10 +66,10 @@ public:
                         uint32_t instances,
                         const std::vector<PE_HIER_CATEGORY_ENUM>& categories = {})
     {
-        auto& groups = m_power_elements[config_type][config_id];
-        groups.emplace_back(std::make_unique<SCRIPTED_PE2>(), instances, std::string());
-        groups.back().data.hier_categories = categories;
-        return groups.back();
+        store_group(config_type, config_id, PE_GROUP(std::make_unique<SCRIPTED_PE2>(), instances, std::string()));
+        PE_GROUP& group = m_power_elements[config_type][config_id].back();
+        group.data.hier_categories = categories;
+        return group;
     }
     static SCRIPTED_PE2& element(PE_GROUP& group) { return static_cast<SCRIPTED_PE2&>(*group.pe); }
     PE_GROUP& group_at(const std::string& config_type, unsigned config_id, size_t index)
@@ -431,6 +431,16 @@ TEST(PeManagerPe2Power, CountsByFilterAttributeAndSupply)
     PE_COUNTS_PER_VOLTAGE counts = {{900, 10}};
     manager.get_pe_count_per_supply("logic", filter, "vcc", counts);
     EXPECT_EQ(counts, (PE_COUNTS_PER_VOLTAGE{{900, 13}, {800, 2}}));
+
+    // The count follows the groups as they are added and removed.
+    manager.add_group("logic", 1, 4);
+    EXPECT_EQ(manager.get_pe_count("logic", filter), 9U);
+    manager.remove_power_elements("logic", 1);
+    EXPECT_EQ(manager.get_pe_count("logic", filter), 3U);
+    manager.remove_power_elements_all("logic");
+    EXPECT_EQ(manager.get_pe_count("logic", filter), 0U);
+    manager.add_group("logic", 0, 6);
+    EXPECT_EQ(manager.get_pe_count("logic", filter), 6U);
 }
 
 TEST(PeManagerPe2Power, FixedAndUnsupportedAnswers)
