@@ -1151,19 +1151,8 @@ void PE_MANAGER_PE2::get_validation_report()
     if (!new_round)
     {
         for (const auto& [config_type, ids] : m_unvalidated_ids)
-        {
-            PE_GROUPS_BY_ID* type_groups = find_type_groups(config_type);
-            if (type_groups == nullptr)
-                continue;
             for (const uint32_t config_id : ids)
-            {
-                const auto id_groups = type_groups->find(config_id);
-                if (id_groups == type_groups->end())
-                    continue;
-                for (PE_GROUP& group : id_groups->second)
-                    check(group);
-            }
-        }
+                for_each_pe_group(*this, config_type, config_id, check);
     }
     // A new round checks every group; so does a report with findings, so that
     // they are listed in the store's order whichever groups are new.
@@ -1172,10 +1161,7 @@ void PE_MANAGER_PE2::get_validation_report()
         validation.groups = 0;
         validation.instances = 0;
         validation.findings.clear();
-        for (auto& type_groups : m_power_elements)
-            for (auto& id_groups : type_groups.second)
-                for (PE_GROUP& group : id_groups.second)
-                    check(group);
+        for_each_pe_group(*this, check);
     }
     const bool validation_passed = validation.findings.empty();
     if (validation_passed)
