@@ -1,8 +1,10 @@
 // The program "wattrel": the standalone estimator. It reads its own layout
 // option, hands the rest of the command line to the front end and runs the
-// main window the front end creates.
+// main window the front end creates. The host layouts run the front end made
+// for the host design tool instead, in the stand-in host's frame window.
 
 #include "ksb_mtl/mtl_zifstream.h"
+#include "sys_mui/mui_host.h"
 #include "zanm_cmdline_standalone.h"
 
 #include <QApplication>
@@ -46,6 +48,9 @@ const char* const s_usage = "Usage: wattrel [options] [design file]\n"
                             "\n"
                             "Options:\n"
                             "  --layout tabbed|navigation  the tabbed window (default) or the navigation window\n"
+                            "  --layout host|host-navigation\n"
+                            "                              the window made for the host design tool, in the\n"
+                            "                              stand-in host's frame (see the README)\n"
                             "  --family <name>             the family when the design file names none\n"
                             "  -v, --version               the program's version\n"
                             "  -h, --help                  this text\n"
@@ -149,6 +154,39 @@ std::optional<std::string> input_problem(const std::string& input)
     }
     return "the input file \"" + input + "\" is neither a design file (.wtr) nor an export of the host tool (.mwtr)";
 }
+
+// Runs the front end made for the host design tool as the stand-in host
+// does: its library loaded, its window created as the host's main window,
+// the arguments parsed with its option table and the design files handed
+// to the window.
+int run_host_window(const std::vector<char*>& arguments, bool navigation, bool test_command)
+{
+    const MUI_TOOL_NAMES names =
+        navigation ? MUI_TOOL_NAMES{"power_zanm_create_main_window_new_exported",
+                                    "power_zanm_cmdline_processing_complete_new", "zanm_get_options"}
+                   : MUI_TOOL_NAMES{"power_zanm_create_main_window_exported", "power_zanm_cmdline_processing_complete",
+                                    "zanm_get_options"};
+    std::string error;
+    const std::optional<MUI_TOOL_ENTRY_POINTS> tool = mui_load_tool(WTR_HOST_TOOL_LIBRARY, names, error);
+    if (!tool)
+    {
+        std::cerr << "wattrel: " << error << "\n";
+        return s_exit_bad_input;
+    }
+    // Past the program's name; the list ends with a null.
+    const std::vector<std::string> host_arguments(arguments.begin() + 1, arguments.end() - 1);
+    MUI_HOST_WINDOW host(*tool, true);
+    if (!host.start(nullptr, host_arguments))
+    {
+        std::cerr << "wattrel: the host layouts take a design file and the options --family, --zan_*\n";
+        return s_exit_bad_command_line;
+    }
+    // A batch run hides the window and ends the event loop with its exit
+    // code; otherwise a window that is not shown could make no estimate.
+    if (!host.frame().isVisible() && !test_command)
+        return s_exit_bad_input;
+    return QApplication::exec();
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,13 +199,15 @@ int main(int argc, char** argv)
     }
     if (arguments.m_layout_missing)
     {
-        std::cerr << "wattrel: --layout needs a value: tabbed or navigation\n";
+        std::cerr << "wattrel: --layout needs a value: tabbed, navigation, host or host-navigation\n";
         return s_exit_bad_command_line;
     }
-    const bool navigation = arguments.m_layout == "navigation";
-    if (!navigation && arguments.m_layout != "tabbed")
+    const bool navigation = arguments.m_layout == "navigation" || arguments.m_layout == "host-navigation";
+    const bool host = arguments.m_layout == "host" || arguments.m_layout == "host-navigation";
+    if (!navigation && !host && arguments.m_layout != "tabbed")
     {
-        std::cerr << "wattrel: unknown layout \"" << arguments.m_layout << "\": use tabbed or navigation\n";
+        std::cerr << "wattrel: unknown layout \"" << arguments.m_layout
+                  << "\": use tabbed, navigation, host or host-navigation\n";
         return s_exit_bad_command_line;
     }
     // Only the import reads a design or export; the other commands read scripts.
@@ -189,6 +229,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Wattrel"));
     QApplication::setApplicationName(QStringLiteral("Wattrel"));
     QApplication::setApplicationVersion(QStringLiteral(WTR_VERSION));
+    if (host)
+        return run_host_window(arguments.m_arguments, navigation, arguments.m_test_command);
 
     if (!ZANM_CMDLINE_STANDALONE::instance().process(application))
         return s_exit_bad_command_line;

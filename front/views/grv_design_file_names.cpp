@@ -1,6 +1,8 @@
 #include "grv_design_file_names.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QLatin1String>
 
 #include <cstring>
@@ -40,4 +42,36 @@ QString grv_recent_file_path(const QString& file)
     const QFileInfo info(file);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+namespace
+{
+// Whether the existing folder is the other existing folder or lies below it,
+// compared as canonical paths; false when either does not exist.
+bool folder_is_within(const QString& folder, const QString& outer)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString canonical_outer = QFileInfo(outer).canonicalFilePath();
+    if (canonical.isEmpty() || canonical_outer.isEmpty())
+        return false;
+    return canonical == canonical_outer || canonical.startsWith(canonical_outer + QLatin1Char('/'));
+}
+} // namespace
+
+bool grv_is_inside_folder(const QString& file, const QString& folder)
+{
+    // A file about to be written may not exist yet: its folder decides.
+    return !file.isEmpty() && !folder.isEmpty() && folder_is_within(QFileInfo(file).absolutePath(), folder);
+}
+
+QString grv_save_proposal(const QString& current, const QString& data_folder, const QString& last_saved_folder)
+{
+    if (!grv_is_inside_folder(current, data_folder))
+        return current;
+    QString folder = last_saved_folder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || folder_is_within(folder, data_folder))
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QFileInfo(current).fileName());
 }

@@ -17,3 +17,13 @@ QString grv_design_name_for_import(const QString& file);
 // it exists, else its absolute path, so that the entry still names the file
 // when the program starts from another folder.
 QString grv_recent_file_path(const QString& file);
+
+// Whether the file lies inside the folder (compared as canonical paths, so
+// that links and "..", and a folder given by a link, do not hide it).
+bool grv_is_inside_folder(const QString& file, const QString& folder);
+
+// The name a save proposes for a design last read from or saved as
+// `current`: the file itself, unless it lies in the program's data folder
+// (the bundled samples, which a save must never overwrite); then its name in
+// the folder the user last saved in, else in the user's documents folder.
+QString grv_save_proposal(const QString& current, const QString& data_folder, const QString& last_saved_folder);

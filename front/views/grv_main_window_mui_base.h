@@ -5,6 +5,7 @@
 #include "grv_controller.h"
 #include "grv_debug.h"
 #include "grv_file_manager.h"
+#include "grv_window_fit.h"
 #include "import_data.h"
 #include "zanm_cmdline.h"
 
@@ -322,6 +323,10 @@ bool GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::open_family_and_design(const FAMILY_AND_D
     if (family == ZAN_FAMILY::INVALID)
         return false;
     this->finalize_ui_post_family_selection(family);
+    // The host's main window keeps no dock layout of its own: the docks
+    // start as the standalone windows' do.
+    if (this->is_main_window())
+        grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock());
     this->populate_view_menu_actions(*host_menu(HOST_VIEW));
     if (!file.isEmpty())
         open_file(file);
@@ -476,6 +481,9 @@ void GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::maybe_make_window_visible()
 {
     if (!this->is_main_window())
         return;
+    // The first showing: the form's own size may be larger than the screen.
+    if (this->isHidden())
+        this->resize(grv_first_start_size(*this));
     this->show();
     QCoreApplication::processEvents();
 }

@@ -2,6 +2,7 @@
 
 #include "grv_design_file_names.h"
 #include "grv_open_link.h"
+#include "grv_window_fit.h"
 
 #include "grv_main_window.h"
 #include "grv_main_window_new.h"
@@ -28,18 +29,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeySequence>
-#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScreen>
-#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -57,43 +53,6 @@ const char* const s_last_read_key = "LastReadPathname";
 const char* const s_last_write_key = "LastWritePathname";
 const char* const s_splitters_group = "Splitters";
 const int s_window_state_version = 1;
-// First start, before any saved geometry: large enough for a page table and
-// the power summary side by side, and never larger than most of the screen.
-const QSize s_first_start_size(1400, 880);
-const double s_first_start_screen_share = 0.9;
-// First width of the docks on the right, so that the power summary shows its
-// figures in full.
-const int s_first_start_dock_width = 380;
-// First heights: the power summary takes most of the right column, so that its
-// per-resource figures can be read without a drag; the warnings list at the
-// bottom shows a few lines and leaves the rest to the page.
-const double s_first_start_summary_height_share = 0.6;
-const int s_first_start_bottom_dock_height = 140;
-
-// The width a dock needs to show its scrolled contents without cutting them
-// on the right: the widest contents' minimum with its scroll area's frame
-// and vertical scroll bar, the margins around it and the dock's title bar,
-// which stands at the side when the title is vertical.
-int width_for_contents(const QDockWidget& dock)
-{
-    const QWidget* const contents = dock.widget();
-    if (contents == nullptr)
-        return 0;
-    int widest = 0;
-    for (const QScrollArea* area : contents->findChildren<QScrollArea*>())
-        if (area->widget() != nullptr)
-            widest = std::max(widest, area->widget()->minimumSizeHint().width() + 2 * area->frameWidth() +
-                                          area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area));
-    if (widest == 0)
-        return 0;
-    const QMargins margins = contents->layout() != nullptr ? contents->layout()->contentsMargins() : QMargins();
-    const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
-                          ? dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock)
-                          : 0;
-    return widest + margins.left() + margins.right() + title +
-           2 * dock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &dock);
-}
-
 // The translation context of a window's texts: its form's.
 const char* translation_context(const Ui::GRV_MAIN_WINDOW_STANDALONE*)
 {
@@ -246,12 +205,7 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::load_window_settings()
 {
     QSettings settings;
     if (!this->restoreGeometry(settings.value(s_window_geometry_key).toByteArray()))
-    {
-        QSize size = s_first_start_size;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            size = size.boundedTo(screen->availableSize() * s_first_start_screen_share);
-        this->resize(size);
-    }
+        this->resize(grv_first_start_size(*this));
     if (!this->restoreState(settings.value(s_window_state_key).toByteArray(), s_window_state_version))
         size_first_start_docks();
     m_recent_files = settings.value(s_recent_files_key).toStringList();
@@ -267,43 +221,7 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::load_window_settings()
 template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::size_first_start_docks()
 {
-    // The column of docks beside the pages that holds the power summary:
-    // on the right in the tabbed layout, on the left in the navigation one.
-    const Qt::DockWidgetArea side = this->dockWidgetArea(this->power_summary_dock());
-    if (side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea)
-    {
-        // One column, one width: the widest any of its docks needs.
-        QList<QDockWidget*> side_docks;
-        int column_width = s_first_start_dock_width;
-        for (QDockWidget* dock : this->template findChildren<QDockWidget*>())
-            if (this->dockWidgetArea(dock) == side)
-            {
-                side_docks.append(dock);
-                column_width = std::max(column_width, width_for_contents(*dock));
-            }
-        QList<int> widths;
-        for (int i = 0; i < side_docks.size(); ++i)
-            widths.append(column_width);
-        this->resizeDocks(side_docks, widths, Qt::Horizontal);
-
-        const int summary_height = static_cast<int>(this->height() * s_first_start_summary_height_share);
-        QList<QDockWidget*> column{this->power_summary_dock()};
-        QList<int> heights{summary_height};
-        // Tabified docks share one place in the column; the first of each
-        // place stands for it.
-        for (QDockWidget* dock : side_docks)
-            if (!dock->isFloating() && !dock->isHidden() &&
-                std::none_of(column.begin(), column.end(), [this, dock](QDockWidget* placed) {
-                    return placed == dock || this->tabifiedDockWidgets(placed).contains(dock);
-                }))
-            {
-                column.append(dock);
-                heights.append(this->height() - summary_height);
-            }
-        this->resizeDocks(column, heights, Qt::Vertical);
-    }
-    if (this->dockWidgetArea(this->warnings_dock()) == Qt::BottomDockWidgetArea)
-        this->resizeDocks({this->warnings_dock()}, {s_first_start_bottom_dock_height}, Qt::Vertical);
+    grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock());
 }
 
 template <typename WINDOW, typename FORM>
@@ -409,6 +327,7 @@ template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::saved_design(const QString& file)
 {
     set_most_recent_path(QFileInfo(file).canonicalPath());
+    m_last_write_path = QFileInfo(file).canonicalPath();
     set_current_file(file);
 }
 
@@ -480,7 +399,9 @@ bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save()
 {
     if (refuse_save_without_model())
         return false;
-    if (!m_force_save_as && !m_current_file.isEmpty())
+    // A design read from the program's data folder (a bundled sample) is
+    // never written over in place: Save asks for a name elsewhere.
+    if (!m_force_save_as && !m_current_file.isEmpty() && !grv_is_inside_folder(m_current_file, data_folder()))
         return this->write_design(m_current_file);
     return save_as();
 }
@@ -492,9 +413,19 @@ bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save_as()
         return false;
     // After an import the current file is the export: the proposal is a
     // design file beside it, never the export itself.
-    const QString proposed = m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file;
+    // A file of the data folder is proposed under its name in the folder last
+    // saved in, or in the documents folder.
+    const QString proposed =
+        grv_save_proposal(m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file,
+                          data_folder(), m_last_write_path);
     const QString file = grv_with_design_extension(get_file_to_save_as(proposed));
     return !file.isEmpty() && this->write_design(file);
+}
+
+template <typename WINDOW, typename FORM>
+QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::data_folder()
+{
+    return QString::fromStdString(gen_get_common_misc_fullpath());
 }
 
 template <typename WINDOW, typename FORM>

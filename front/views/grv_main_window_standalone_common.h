@@ -83,8 +83,9 @@ protected:
     // True when the design may be dropped: unmodified, a batch run, saved on
     // the user's Yes, or the user's No.
     bool is_ok_to_continue();
-    // Saves to the current file, or asks for one; false when nothing was
-    // written.
+    // Saves to the current file, or asks for one when there is none, after
+    // an import, or when the current file lies in the data folder; false
+    // when nothing was written.
     bool save();
     // Asks for a file and saves to it; false when nothing was written.
     bool save_as();
@@ -93,6 +94,8 @@ protected:
     void process_splitters(QSettings& settings, const std::function<void(QSplitter&, const QString&)>& function);
     void update_recent_file_actions();
     static QString stripped_name(const QString& path);
+    // The program's data folder, which holds the bundled samples.
+    static QString data_folder();
     // Runs the About box modally.
     void show_about_box();
 

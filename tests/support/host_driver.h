@@ -2,17 +2,14 @@
 
 #include "comp_mexe/mexe_cmdline.h"
 #include "sys_mui/mui_frame_wnd.h"
+#include "sys_mui/mui_host.h"
 
 #include <QStringList>
 
 // Drives the front end inside the host design tool as the host does.
 
-// Parses the arguments with the option table as the host's framework does:
-// it hands the table to the command-line object, then for each "--name"
-// finds the record of that long name and calls its setter with the record's
-// number and the value text (the next argument; null for a switch). False at
-// an argument that is not an option of the table or a value option without
-// its value; the options before it are set.
+// Parses the arguments with the option table as the host's framework does
+// (mexe_parse_options), after handing the table to the command-line object.
 bool host_parse_options(MEXE_CMDLINE& cmdline, const MEXE_OPTION_DEFINITION* table, const QStringList& arguments);
 
 // The window layouts the host can create.
@@ -23,16 +20,14 @@ enum class HOST_LAYOUT
 };
 
 // A window the host creates through the library's factory of the layout and
-// owns, for a main-window frame or a child frame. Deleted with the driver.
+// owns, for a main-window frame or a child frame, as the stand-in host does
+// (MUI_HOST_WINDOW). Deleted with the driver.
 class HOST_WINDOW
 {
 public:
     explicit HOST_WINDOW(bool is_main, HOST_LAYOUT layout = HOST_LAYOUT::TABBED);
-    ~HOST_WINDOW();
-    HOST_WINDOW(const HOST_WINDOW&) = delete;
-    HOST_WINDOW& operator=(const HOST_WINDOW&) = delete;
 
-    MUI_FRAME_WND& frame() const { return *m_window; }
+    MUI_FRAME_WND& frame() const { return m_host.frame(); }
 
     // The host's start-up after the window exists: parses the arguments with
     // the library's option table, hands each design file to open_file (none,
@@ -41,12 +36,10 @@ public:
     // happens then.
     bool start(const QStringList& arguments, const QStringList& design_files = {});
     // The processing-complete export of the layout alone.
-    void complete() const;
+    void complete() const { m_host.complete(); }
 
 private:
-    HOST_LAYOUT m_layout;
-    MUI_FRAME_INFO m_info;
-    MUI_FRAME_WND* m_window = nullptr;
+    MUI_HOST_WINDOW m_host;
 };
 
 // Empties the command-line holder of the front end inside the host for the

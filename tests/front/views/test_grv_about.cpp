@@ -7,12 +7,16 @@
 #include "recording_translator.h"
 #include "scripted_back_end.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -189,6 +193,32 @@ TEST(GrvAbout, RunsModallyUntilClosed)
     EXPECT_EQ(about.exec(), QDialog::Rejected);
     EXPECT_TRUE(seen->seen);
     EXPECT_EQ(seen->title, "About");
+}
+
+// The box closes by its Close button and by Escape, without the window
+// manager's title bar.
+TEST(GrvAbout, ClosesByItsButtonAndByEscape)
+{
+    const std::vector<std::function<void(QWidget*)>> closers = {
+        [](QWidget* dialog) {
+            QAbstractButton* const close = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+            ASSERT_NE(close, nullptr);
+            EXPECT_TRUE(close->isVisible());
+            close->click();
+        },
+        [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }};
+    for (const auto& closer : closers)
+    {
+        GRV_ABOUT about;
+        bool closed_by_it = false;
+        const auto seen = answer_next_modal([&](QWidget* dialog) {
+            closer(dialog);
+            closed_by_it = !dialog->isVisible();
+        });
+        EXPECT_EQ(about.exec(), QDialog::Rejected);
+        EXPECT_TRUE(seen->seen);
+        EXPECT_TRUE(closed_by_it);
+    }
 }
 
 #include "test_grv_about.moc"

@@ -5,6 +5,7 @@
 #include "temp_dir.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -71,4 +72,48 @@ TEST(GrvDesignFileNames, RecentFilesAreCanonicalAbsolutePaths)
     EXPECT_EQ(dotted, canonical);
     EXPECT_TRUE(QDir::isAbsolutePath(missing)) << missing.toStdString();
     EXPECT_TRUE(missing.endsWith(QStringLiteral("/gone.wtr"))) << missing.toStdString();
+}
+
+TEST(GrvDesignFileNames, AFileOfTheDataFolderIsProposedElsewhere)
+{
+    const TEMP_DIR folder;
+    for (const char* sub : {"data/samples", "designs", "link_target"})
+        std::filesystem::create_directories(folder.path() / sub);
+    folder.write("data/samples/sample.wtr", "ZAN_IMPORT_VERSION,4.2\n");
+    std::filesystem::create_directory_symlink(folder.path() / "data", folder.path() / "data_link");
+    const auto at = [&folder](const char* relative) {
+        return QString::fromStdString((folder.path() / relative).string());
+    };
+    const QString data = at("data");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents_sample = QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath("sample.wtr");
+    const struct
+    {
+        QString m_current;
+        QString m_last_saved;
+        QString m_proposed;
+    } cases[] = {
+        // A design of the user's stays where it is.
+        {at("designs/mine.wtr"), at("link_target"), at("designs/mine.wtr")},
+        {at("designs/new.wtr"), QString(), at("designs/new.wtr")},
+        // A bundled sample goes to the folder last saved in...
+        {at("data/samples/sample.wtr"), at("designs"), at("designs/sample.wtr")},
+        // ... also when reached through a link or "..", or not yet written.
+        {at("data_link/samples/sample.wtr"), at("designs"), at("designs/sample.wtr")},
+        {at("designs/../data/samples/sample.wtr"), at("designs"), at("designs/sample.wtr")},
+        {at("data/samples/other.wtr"), at("designs"), at("designs/other.wtr")},
+        // ... else, or when that folder is the data folder or gone, to the
+        // documents folder.
+        {at("data/samples/sample.wtr"), QString(), documents_sample},
+        {at("data/samples/sample.wtr"), at("data/samples"), documents_sample},
+        {at("data/samples/sample.wtr"), at("gone"), documents_sample},
+        {QString(), at("designs"), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(grv_save_proposal(c.m_current, data, c.m_last_saved), c.m_proposed) << c.m_current.toStdString();
+    EXPECT_TRUE(grv_is_inside_folder(at("data/samples/sample.wtr"), data));
+    EXPECT_FALSE(grv_is_inside_folder(at("designs/mine.wtr"), data));
+    // A sibling whose name starts with the folder's is not inside it.
+    std::filesystem::create_directory(folder.path() / "data2");
+    EXPECT_FALSE(grv_is_inside_folder(at("data2/x.wtr"), data));
 }

@@ -176,6 +176,43 @@ TEST(GrvMainWindowStandalone, ADesignOfTheCommandLineOpensAndSavesInPlace)
     EXPECT_EQ(again.m_current_file, world.design);
 }
 
+// A bundled sample opened where it is installed is never written over: Save
+// asks for a name, in a folder outside the data folder, and a cancelled
+// dialog leaves the sample as it was.
+TEST(GrvMainWindowStandalone, ABundledSampleIsNeverSavedInPlace)
+{
+    const SCOPED_CMDLINE cmdline{{}};
+    const SCOPED_SETTINGS settings;
+    const std::string data = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+    const SCOPED_ENV common{"WTR_COMMON_DIR", data};
+    const QString sample = QString::fromStdString(data + "/samples/talvex10_sample.wtr");
+    const auto written = std::filesystem::last_write_time(sample.toStdString());
+    test_cmdline().set_positional_arguments({sample});
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    window.setWindowModified(true);
+
+    QString folder;
+    QString name;
+    const auto dialog = answer_next_modal([&](QWidget* widget) {
+        auto* const file_dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(file_dialog, nullptr);
+        folder = file_dialog->directory().absolutePath();
+        const auto* const edit = file_dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        name = edit->text();
+    });
+    EXPECT_FALSE(window.save());
+    EXPECT_TRUE(dialog->seen);
+    EXPECT_EQ(dialog->title, "Save WTR File");
+    EXPECT_EQ(name, "talvex10_sample.wtr");
+    const QString canonical_data = QString::fromStdString(std::filesystem::canonical(data).string());
+    EXPECT_FALSE(folder.startsWith(canonical_data)) << folder.toStdString();
+    EXPECT_EQ(std::filesystem::last_write_time(sample.toStdString()), written);
+    run_deferred_deletes();
+}
+
 TEST(GrvMainWindowStandalone, ExitOnAModifiedDesignFollowsTheAnswer)
 {
     struct CASE
