@@ -598,6 +598,10 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::install_power_summary(QWidget* summary)
     delete this->m_power_summary;
     this->m_power_summary = summary;
     this->m_dock_power_summary_layout->addWidget(summary);
+    // Rows as high as their text needs, so that the whole summary and the
+    // total below it fit the dock on a small screen.
+    for (QTableWidget* table : summary->findChildren<QTableWidget*>())
+        table->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->minimumSectionSize());
 }
 
 template <typename BASE, typename FORM>

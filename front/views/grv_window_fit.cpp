@@ -6,7 +6,10 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
+#include <QScrollBar>
+#include <QToolBar>
 
 #include <algorithm>
 
@@ -24,6 +27,8 @@ const int s_first_start_dock_width = 380;
 // bottom shows a few lines and leaves the rest to the page.
 const double s_first_start_summary_height_share = 0.6;
 const int s_first_start_bottom_dock_height = 140;
+// Set on a scroll bar that scrolls to its end whenever its range changes.
+const char* const s_keeps_end_property = "wtr_keeps_end";
 
 // The width a dock needs to show its scrolled contents without cutting them
 // on the right: the widest contents' minimum with its scroll area's frame
@@ -48,6 +53,59 @@ int width_for_contents(const QDockWidget& dock)
     return widest + margins.left() + margins.right() + title +
            2 * dock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &dock);
 }
+
+// The height a dock with its title at the side needs to show the title
+// whole beside its buttons; 0 for a title on top.
+int height_for_title(const QDockWidget& dock)
+{
+    if ((dock.features() & QDockWidget::DockWidgetVerticalTitleBar) == 0)
+        return 0;
+    const int button = dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock);
+    const int margin = dock.style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, &dock);
+    return dock.fontMetrics().horizontalAdvance(dock.windowTitle()) + 2 * button + 4 * margin;
+}
+
+// The height a dock needs to show its contents whole: its scroll area's
+// contents (or its own contents' size) with the frames, margins and title.
+int height_for_contents(const QDockWidget& dock)
+{
+    const QWidget* const contents = dock.widget();
+    if (contents == nullptr)
+        return 0;
+    int needed = contents->sizeHint().height();
+    for (const QScrollArea* area : contents->findChildren<QScrollArea*>())
+        if (area->widget() != nullptr && area->isVisibleTo(&dock))
+            needed = std::max(needed, area->widget()->sizeHint().height() + 2 * area->frameWidth() +
+                                          (contents->layout() != nullptr ? contents->layout()->contentsMargins().top() +
+                                                                               contents->layout()->contentsMargins().bottom()
+                                                                         : 0));
+    const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
+                          ? 0
+                          : dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock);
+    return std::max(needed + title + 2 * dock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &dock),
+                    height_for_title(dock));
+}
+
+// The dock that holds the widget; null when none does.
+QDockWidget* dock_of(const QWidget& widget)
+{
+    for (QWidget* parent = widget.parentWidget(); parent != nullptr; parent = parent->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(parent))
+            return dock;
+    return nullptr;
+}
+
+// The height a dock needs to show the last line of its form, which holds the
+// widget, with the line's label above it.
+int height_for_last_line(const QDockWidget& dock, const QWidget& widget)
+{
+    const int line = widget.sizeHint().height();
+    const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
+                          ? 0
+                          : dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock);
+    return 2 * line + 3 * dock.style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, &dock) + title +
+           4 * dock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &dock);
+}
 } // namespace
 
 QSize grv_first_start_size(const QWidget& window)
@@ -62,9 +120,48 @@ QSize grv_first_start_size(const QWidget& window)
 
 void grv_size_first_start_docks(QMainWindow& window, QDockWidget& power_summary, QDockWidget& warnings)
 {
+    // The dock that shows the junction temperature the estimate uses stays in
+    // sight beside every page: in front of the docks it shares a place with,
+    // or, when the layout keeps it hidden, beside the warnings list.
+    // (The Main page shows it too.)
+    QWidget* junction_temperature = nullptr;
+    QDockWidget* thermal = nullptr;
+    for (QWidget* widget : window.findChildren<QWidget*>(QStringLiteral("m_junction_temperature")))
+        if (thermal == nullptr && (thermal = dock_of(*widget)) != nullptr)
+            junction_temperature = widget;
+    if (thermal != nullptr && thermal->isHidden() && window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
+    {
+        window.splitDockWidget(&warnings, thermal, Qt::Horizontal);
+        thermal->show();
+    }
+    if (thermal != nullptr)
+    {
+        thermal->raise();
+        // Its scroll area keeps its end, the temperature used, in sight
+        // whenever its contents change their height.
+        for (QWidget* parent = junction_temperature->parentWidget(); parent != nullptr && parent != thermal;
+             parent = parent->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(parent))
+            {
+                QScrollBar* const bar = area->verticalScrollBar();
+                if (!bar->property(s_keeps_end_property).toBool())
+                {
+                    bar->setProperty(s_keeps_end_property, true);
+                    QObject::connect(bar, &QScrollBar::rangeChanged, bar,
+                                     [bar](int, int maximum) { bar->setValue(maximum); });
+                }
+                bar->setValue(bar->maximum());
+                break;
+            }
+    }
+
     const Qt::DockWidgetArea side = window.dockWidgetArea(&power_summary);
     if (side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea)
     {
+        // The column reaches down to the status bar: the warnings list spans
+        // the pages only, and the figures of the column get its height.
+        window.setCorner(side == Qt::RightDockWidgetArea ? Qt::BottomRightCorner : Qt::BottomLeftCorner, side);
+
         // One column, one width: the widest any of its docks needs.
         QList<QDockWidget*> side_docks;
         int column_width = s_first_start_dock_width;
@@ -79,22 +176,53 @@ void grv_size_first_start_docks(QMainWindow& window, QDockWidget& power_summary,
             widths.append(column_width);
         window.resizeDocks(side_docks, widths, Qt::Horizontal);
 
-        const int summary_height = static_cast<int>(window.height() * s_first_start_summary_height_share);
-        QList<QDockWidget*> column{&power_summary};
-        QList<int> heights{summary_height};
         // Tabified docks share one place in the column; the first of each
         // place stands for it.
+        QList<QDockWidget*> column{&power_summary};
         for (QDockWidget* dock : side_docks)
             if (!dock->isFloating() && !dock->isHidden() &&
                 std::none_of(column.begin(), column.end(), [&window, dock](QDockWidget* placed) {
                     return placed == dock || window.tabifiedDockWidgets(placed).contains(dock);
                 }))
-            {
                 column.append(dock);
-                heights.append(window.height() - summary_height);
-            }
+        // The power summary gets what its contents need, as far as the places
+        // below it keep what they must show: the junction temperature's place
+        // its last line (scrolled to it below), any other its contents. The
+        // places below share the rest.
+        // From below the menu and tool bars down to the status bar, by their
+        // size hints: the window need not be laid out yet.
+        int column_height = window.height();
+        if (window.menuWidget() != nullptr && !window.menuWidget()->isHidden())
+            column_height -= window.menuWidget()->sizeHint().height();
+        for (QToolBar* bar : window.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!bar->isHidden() && window.toolBarArea(bar) == Qt::TopToolBarArea)
+                column_height -= bar->sizeHint().height();
+        const QStatusBar* const status = window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+        if (status != nullptr && !status->isHidden())
+            column_height -= status->sizeHint().height();
+        const int tab_bar = 2 * window.fontMetrics().height();
+        QList<int> least;
+        int others = 0;
+        for (int i = 1; i < column.size(); ++i)
+        {
+            const bool shows_thermal = thermal != nullptr && (column[i] == thermal ||
+                                                              window.tabifiedDockWidgets(column[i]).contains(thermal));
+            int needed = shows_thermal ? height_for_last_line(*thermal, *junction_temperature)
+                                       : height_for_contents(*column[i]);
+            if (!window.tabifiedDockWidgets(column[i]).isEmpty())
+                needed += tab_bar;
+            least.append(needed);
+            others += needed;
+        }
+        const int summary_least = static_cast<int>(column_height * s_first_start_summary_height_share);
+        QList<int> heights;
+        heights.append(std::min(height_for_contents(power_summary), std::max(summary_least, column_height - others)));
+        const int spare = std::max(0, column_height - heights[0] - others);
+        for (int i = 1; i < column.size(); ++i)
+            heights.append(least[i - 1] + spare / (column.size() - 1));
         window.resizeDocks(column, heights, Qt::Vertical);
     }
     if (window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
-        window.resizeDocks({&warnings}, {s_first_start_bottom_dock_height}, Qt::Vertical);
+        window.resizeDocks({&warnings}, {std::max(s_first_start_bottom_dock_height, height_for_title(warnings))},
+                           Qt::Vertical);
 }
