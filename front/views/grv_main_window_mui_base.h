@@ -456,6 +456,7 @@ void GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::opened_design(const QString& file, IMPORT
     Q_UNUSED(format);
     MUI_FRAME_WND::open_file(file);
     this->resize_table_cells();
+    grv_fit_row_tables(*this);
 }
 
 template <typename WINDOW>

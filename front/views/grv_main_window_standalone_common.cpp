@@ -319,8 +319,11 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::opened_design(const QStrin
     set_current_file(file);
     this->resize_table_cells();
     // Once the estimate of the opened design has shown its figures, the
-    // columns fit them too.
-    QTimer::singleShot(0, this, [this] { this->resize_table_cells(); });
+    // columns fit them too, and the row tables show their first rows.
+    QTimer::singleShot(0, this, [this] {
+        this->resize_table_cells();
+        grv_fit_row_tables(*this);
+    });
 }
 
 template <typename WINDOW, typename FORM>

@@ -8,7 +8,11 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
+#include <QHeaderView>
+#include <QTimer>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
 #include <QToolBar>
 
 #include <algorithm>
@@ -106,7 +110,80 @@ int height_for_last_line(const QDockWidget& dock, const QWidget& widget)
     return 2 * line + 3 * dock.style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, &dock) + title +
            4 * dock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &dock);
 }
+
+// The rows a row table shows at least, when it has them.
+const int s_least_rows_shown = 1;
+
+// The row table a splitter pane shows, when it is one or holds one.
+const QTableView* row_table_of(const QWidget& pane)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(&pane))
+        return table;
+    const QList<QTableView*> tables = pane.findChildren<QTableView*>();
+    return tables.size() == 1 ? tables.front() : nullptr;
+}
+
+// The height a row table needs for its titles, its first rows and its
+// horizontal scroll bar; 0 for a table without rows.
+int height_for_first_rows(const QTableView& table)
+{
+    if (table.model() == nullptr || table.model()->rowCount() == 0)
+        return 0;
+    const int rows = std::min(table.model()->rowCount(), s_least_rows_shown);
+    int height = 2 * table.frameWidth() +
+                 table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
+    if (!table.horizontalHeader()->isHidden())
+        height += table.horizontalHeader()->sizeHint().height();
+    for (int row = 0; row < rows; ++row)
+        height += std::max(table.rowHeight(row), table.verticalHeader()->defaultSectionSize());
+    return height;
+}
 } // namespace
+
+void grv_fit_row_tables(QWidget& window)
+{
+    for (QSplitter* splitter : window.findChildren<QSplitter*>())
+    {
+        if (splitter->orientation() != Qt::Vertical)
+            continue;
+        QList<int> sizes = splitter->sizes();
+        // What each pane must keep: a row table's first rows, any other pane
+        // its minimum.
+        QList<int> needed;
+        QList<bool> is_table;
+        bool short_table = false;
+        for (int i = 0; i < splitter->count(); ++i)
+        {
+            const QWidget& pane = *splitter->widget(i);
+            const QTableView* const table = row_table_of(pane);
+            const int rows = table != nullptr ? height_for_first_rows(*table) : 0;
+            is_table.append(rows > 0);
+            needed.append(pane.isHidden() ? 0 : (rows > 0 ? rows : pane.minimumSizeHint().height()));
+            short_table = short_table || (rows > 0 && !pane.isHidden() && sizes[i] < rows);
+        }
+        if (!short_table)
+            continue;
+        for (int i = 0; i < sizes.size(); ++i)
+        {
+            if (!is_table[i] || sizes[i] >= needed[i])
+                continue;
+            // Taken from the panes below first, then from those above.
+            QList<int> donors;
+            for (int j = i + 1; j < sizes.size(); ++j)
+                donors.append(j);
+            for (int j = i - 1; j >= 0; --j)
+                donors.append(j);
+            for (const int j : donors)
+            {
+                const int spare = std::max(0, sizes[j] - needed[j]);
+                const int taken = std::min(spare, needed[i] - sizes[i]);
+                sizes[j] -= taken;
+                sizes[i] += taken;
+            }
+        }
+        splitter->setSizes(sizes);
+    }
+}
 
 QSize grv_first_start_size(const QWidget& window)
 {
@@ -223,6 +300,22 @@ void grv_size_first_start_docks(QMainWindow& window, QDockWidget& power_summary,
         window.resizeDocks(column, heights, Qt::Vertical);
     }
     if (window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
-        window.resizeDocks({&warnings}, {std::max(s_first_start_bottom_dock_height, height_for_title(warnings))},
-                           Qt::Vertical);
+    {
+        // A strip of a few lines has no room for the title at its side: the
+        // title goes on top, where it reads whole.
+        if (height_for_title(warnings) > s_first_start_bottom_dock_height)
+            warnings.setFeatures(warnings.features() & ~QDockWidget::DockWidgetVerticalTitleBar);
+        window.resizeDocks({&warnings}, {s_first_start_bottom_dock_height}, Qt::Vertical);
+    }
+    // Once laid out: a dock beside the warnings list as wide as its contents
+    // need, and the row tables of the pages, at their new size, with rows.
+    QTimer::singleShot(0, &window, [&window, &warnings, thermal] {
+        if (thermal != nullptr && window.dockWidgetArea(thermal) == Qt::BottomDockWidgetArea &&
+            window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
+            window.resizeDocks({&warnings, thermal},
+                               {std::max(1, warnings.width() + thermal->width() - width_for_contents(*thermal)),
+                                width_for_contents(*thermal)},
+                               Qt::Horizontal);
+        grv_fit_row_tables(window);
+    });
 }

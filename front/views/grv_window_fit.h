@@ -22,3 +22,10 @@ QSize grv_first_start_size(const QWidget& window);
 // that column's height; the warnings list at the bottom a strip of a few
 // lines.
 void grv_size_first_start_docks(QMainWindow& window, QDockWidget& power_summary, QDockWidget& warnings);
+
+// Gives the row tables in the window's splitters room to show their column
+// titles and first row with the scroll bar below them: the
+// other panes of a splitter give way, down to their own minimum sizes (a
+// pane with a row table down to what it needs itself). Panes that already
+// have that room keep their sizes.
+void grv_fit_row_tables(QWidget& window);
