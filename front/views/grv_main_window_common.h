@@ -169,7 +169,8 @@ protected:
     // messages model behind the warnings list, the tables' selection and
     // edit triggers; returns the messages model.
     GRV_ERROR_WARNING_MODEL* prepare_warnings_and_tables();
-    // Splitter panes cannot be collapsed to nothing.
+    // Splitter panes cannot be collapsed to nothing; a page that comes to
+    // the front gives its row tables room for their first rows.
     void make_splitters_rigid();
     // Shortcuts, recent files, saved settings and an untitled design; the
     // Main page current.

@@ -3,6 +3,7 @@
 // The definitions of the template, included by the files that instantiate it
 // over the base window of each front end.
 #include "grv_main_window_common.h"
+#include "grv_window_fit.h"
 
 #include "front_component.h"
 #include "grv_action_manager.h"
@@ -529,6 +530,12 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::make_splitters_rigid()
 {
     for (QSplitter* splitter : this->template findChildren<QSplitter*>())
         splitter->setChildrenCollapsible(false);
+    // A page is laid out at its size when it comes to the front: then its
+    // row tables get room for their first rows.
+    QObject::connect(this->m_tab_container, &QTabWidget::currentChanged, this, [this](int index) {
+        if (QWidget* page = this->m_tab_container->widget(index))
+            QTimer::singleShot(0, page, [page] { grv_fit_row_tables(*page); });
+    });
 }
 
 template <typename BASE, typename FORM>

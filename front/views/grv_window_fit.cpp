@@ -30,7 +30,7 @@ const int s_first_start_dock_width = 380;
 // per-resource figures can be read without a drag; the warnings list at the
 // bottom shows a few lines and leaves the rest to the page.
 const double s_first_start_summary_height_share = 0.6;
-const int s_first_start_bottom_dock_height = 140;
+const int s_first_start_bottom_dock_height = 120;
 // Set on a scroll bar that scrolls to its end whenever its range changes.
 const char* const s_keeps_end_property = "wtr_keeps_end";
 
@@ -114,13 +114,10 @@ int height_for_last_line(const QDockWidget& dock, const QWidget& widget)
 // The rows a row table shows at least, when it has them.
 const int s_least_rows_shown = 1;
 
-// The row table a splitter pane shows, when it is one or holds one.
+// The row table a splitter pane is; null for any other pane.
 const QTableView* row_table_of(const QWidget& pane)
 {
-    if (const auto* table = qobject_cast<const QTableView*>(&pane))
-        return table;
-    const QList<QTableView*> tables = pane.findChildren<QTableView*>();
-    return tables.size() == 1 ? tables.front() : nullptr;
+    return qobject_cast<const QTableView*>(&pane);
 }
 
 // The height a row table needs for its titles, its first rows and its
@@ -133,7 +130,7 @@ int height_for_first_rows(const QTableView& table)
     int height = 2 * table.frameWidth() +
                  table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
     if (!table.horizontalHeader()->isHidden())
-        height += table.horizontalHeader()->sizeHint().height();
+        height += std::max(table.horizontalHeader()->sizeHint().height(), table.horizontalHeader()->height());
     for (int row = 0; row < rows; ++row)
         height += std::max(table.rowHeight(row), table.verticalHeader()->defaultSectionSize());
     return height;
@@ -167,12 +164,18 @@ void grv_fit_row_tables(QWidget& window)
         {
             if (!is_table[i] || sizes[i] >= needed[i])
                 continue;
-            // Taken from the panes below first, then from those above.
+            // Taken from the other row tables first, then from the other
+            // panes; from those below before those above.
             QList<int> donors;
-            for (int j = i + 1; j < sizes.size(); ++j)
-                donors.append(j);
-            for (int j = i - 1; j >= 0; --j)
-                donors.append(j);
+            for (const bool tables : {true, false})
+            {
+                for (int j = i + 1; j < sizes.size(); ++j)
+                    if (is_table[j] == tables)
+                        donors.append(j);
+                for (int j = i - 1; j >= 0; --j)
+                    if (is_table[j] == tables)
+                        donors.append(j);
+            }
             for (const int j : donors)
             {
                 const int spare = std::max(0, sizes[j] - needed[j]);
