@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <cstring>
@@ -456,7 +457,12 @@ void GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::opened_design(const QString& file, IMPORT
     Q_UNUSED(format);
     MUI_FRAME_WND::open_file(file);
     this->resize_table_cells();
-    grv_fit_row_tables(*this);
+    // Once the estimate of the opened design has shown its figures, the
+    // columns fit them too, and the row tables show their first rows.
+    QTimer::singleShot(0, this, [this] {
+        this->resize_table_cells();
+        grv_fit_row_tables(*this);
+    });
 }
 
 template <typename WINDOW>

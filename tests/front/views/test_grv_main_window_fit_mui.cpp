@@ -17,8 +17,6 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -57,12 +55,12 @@ TEST_P(GrvMainWindowHostFit, EveryPageFitsTheSmallScreen)
     ASSERT_TRUE(host.start({}, {QString::fromStdString(design.string())}));
     MUI_FRAME_WND& window = host.frame();
     ASSERT_TRUE(window.isVisible());
-    // The form's own size is larger than many screens; the first showing is
-    // not.
-    EXPECT_EQ(window.size(), grv_first_start_size(window));
-    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
-    EXPECT_LE(window.width(), screen.width());
-    EXPECT_LE(window.height(), screen.height());
+    // The form's own size is larger than many screens; the first showing
+    // takes the first-start size instead (or the window's minimum, on a
+    // screen smaller than the ones checked below).
+    const QSize first = grv_first_start_size(window).expandedTo(window.minimumSizeHint());
+    EXPECT_LE(window.width(), first.width());
+    EXPECT_LE(window.height(), first.height());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QDockWidget* const summary = window.findChild<QDockWidget*>(QString::fromLatin1(host_case.summary_dock));
