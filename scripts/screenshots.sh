@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Grabs every page of each bundled sample, as the window shows it at
-# 1600 x 1000 and at 1366 x 768, into the folder given on the command line
-# (PNG files named <sample>_<layout>_<size>_<page index>_<page>.png; the
-# Serenta and the full Talvex 10 samples also in the navigation layout).
-# The grabs come from the window test that checks the pages for cut texts
-# and covering editors (test_front, GrvMainWindowStandaloneFit), whose
-# findings are printed too.
+# Grabs every page of the bundled samples in every layout of the window (the
+# tabbed and navigation windows, the navigation one also with the pages'
+# details hidden, and both windows made for the host design tool, as the
+# stand-in host opens them), as each shows them at 1600 x 1000 and at
+# 1366 x 768, into the folder given on the command line (PNG files named
+# <sample>_<layout>_<size>_<page index>_<page>.png). The grabs come from the
+# window-fit tests (test_front, GrvMainWindowStandaloneFit; test_front_mi,
+# GrvMainWindowHostFit), which check each page for cut texts, covering
+# editors, the total power and the junction temperature out of sight, row
+# tables without a row shown and columns cut off; their findings are printed
+# too.
 #
 #   scripts/screenshots.sh <folder> [--xvfb]
 #
@@ -35,21 +39,23 @@ if [ ! -f "$build_dir/build.ninja" ]; then
   echo "configuring $build_dir (the first build of the front end's tests takes a while)" >&2
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWTR_WERROR=ON -DWTR_BUILD_TESTS=ON > /dev/null
 fi
-cmake --build "$build_dir" --target test_front > /dev/null
+cmake --build "$build_dir" --target test_front test_front_mi > /dev/null
 
-program=$(find "$build_dir" -type f -name test_front -perm -u+x | head -n 1)
-if [ -z "$program" ]; then
-  echo "test_front not found below $build_dir" >&2
-  exit 1
-fi
 mkdir -p "$folder"
 export WTR_SCREENSHOT_DIR="$folder" WTR_SCREENSHOT_SIZES="1600x1000,1366x768"
-filter='--gtest_filter=*GrvMainWindowStandaloneFit*'
 status=0
-if [ "$use_xvfb" = 1 ]; then
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1200x24" "$program" "$filter" || status=$?
-else
-  QT_QPA_PLATFORM=offscreen "$program" "$filter" || status=$?
-fi
+for test in test_front:GrvMainWindowStandaloneFit test_front_mi:GrvMainWindowHostFit; do
+  program=$(find "$build_dir" -type f -name "${test%%:*}" -perm -u+x | head -n 1)
+  if [ -z "$program" ]; then
+    echo "${test%%:*} not found below $build_dir" >&2
+    exit 1
+  fi
+  filter="--gtest_filter=*${test#*:}*"
+  if [ "$use_xvfb" = 1 ]; then
+    QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1200x24" "$program" "$filter" || status=$?
+  else
+    QT_QPA_PLATFORM=offscreen "$program" "$filter" || status=$?
+  fi
+done
 echo "$(find "$folder" -name '*.png' | wc -l) screenshots in $folder"
 exit "$status"
