@@ -161,11 +161,11 @@ std::optional<std::string> input_problem(const std::string& input)
 // to the window.
 int run_host_window(const std::vector<char*>& arguments, bool navigation, bool test_command)
 {
-    const MUI_TOOL_NAMES names =
-        navigation ? MUI_TOOL_NAMES{"power_zanm_create_main_window_new_exported",
-                                    "power_zanm_cmdline_processing_complete_new", "zanm_get_options"}
-                   : MUI_TOOL_NAMES{"power_zanm_create_main_window_exported", "power_zanm_cmdline_processing_complete",
-                                    "zanm_get_options"};
+    const MUI_TOOL_NAMES names = navigation
+                                     ? MUI_TOOL_NAMES{"power_zanm_create_main_window_new_exported",
+                                                      "power_zanm_cmdline_processing_complete_new", "zanm_get_options"}
+                                     : MUI_TOOL_NAMES{"power_zanm_create_main_window_exported",
+                                                      "power_zanm_cmdline_processing_complete", "zanm_get_options"};
     std::string error;
     const std::optional<MUI_TOOL_ENTRY_POINTS> tool = mui_load_tool(WTR_HOST_TOOL_LIBRARY, names, error);
     if (!tool)

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QLatin1String>
+#include <QStandardPaths>
 
 #include <cstring>
 

@@ -419,8 +419,8 @@ bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save_as()
     // A file of the data folder is proposed under its name in the folder last
     // saved in, or in the documents folder.
     const QString proposed =
-        grv_save_proposal(m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file,
-                          data_folder(), m_last_write_path);
+        grv_save_proposal(m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file, data_folder(),
+                          m_last_write_path);
     const QString file = grv_with_design_extension(get_file_to_save_as(proposed));
     return !file.isEmpty() && this->write_design(file);
 }

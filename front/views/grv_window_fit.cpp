@@ -2,17 +2,17 @@
 
 #include <QDockWidget>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStatusBar>
-#include <QStyle>
-#include <QHeaderView>
-#include <QTimer>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -79,10 +79,11 @@ int height_for_contents(const QDockWidget& dock)
     int needed = contents->sizeHint().height();
     for (const QScrollArea* area : contents->findChildren<QScrollArea*>())
         if (area->widget() != nullptr && area->isVisibleTo(&dock))
-            needed = std::max(needed, area->widget()->sizeHint().height() + 2 * area->frameWidth() +
-                                          (contents->layout() != nullptr ? contents->layout()->contentsMargins().top() +
-                                                                               contents->layout()->contentsMargins().bottom()
-                                                                         : 0));
+            needed =
+                std::max(needed, area->widget()->sizeHint().height() + 2 * area->frameWidth() +
+                                     (contents->layout() != nullptr ? contents->layout()->contentsMargins().top() +
+                                                                          contents->layout()->contentsMargins().bottom()
+                                                                    : 0));
     const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
                           ? 0
                           : dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock);
@@ -127,8 +128,7 @@ int height_for_first_rows(const QTableView& table)
     if (table.model() == nullptr || table.model()->rowCount() == 0)
         return 0;
     const int rows = std::min(table.model()->rowCount(), s_least_rows_shown);
-    int height = 2 * table.frameWidth() +
-                 table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
+    int height = 2 * table.frameWidth() + table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table);
     if (!table.horizontalHeader()->isHidden())
         height += std::max(table.horizontalHeader()->sizeHint().height(), table.horizontalHeader()->height());
     for (int row = 0; row < rows; ++row)
@@ -285,10 +285,10 @@ void grv_size_first_start_docks(QMainWindow& window, QDockWidget& power_summary,
         int others = 0;
         for (int i = 1; i < column.size(); ++i)
         {
-            const bool shows_thermal = thermal != nullptr && (column[i] == thermal ||
-                                                              window.tabifiedDockWidgets(column[i]).contains(thermal));
-            int needed = shows_thermal ? height_for_last_line(*thermal, *junction_temperature)
-                                       : height_for_contents(*column[i]);
+            const bool shows_thermal =
+                thermal != nullptr && (column[i] == thermal || window.tabifiedDockWidgets(column[i]).contains(thermal));
+            int needed =
+                shows_thermal ? height_for_last_line(*thermal, *junction_temperature) : height_for_contents(*column[i]);
             if (!window.tabifiedDockWidgets(column[i]).isEmpty())
                 needed += tab_bar;
             least.append(needed);

@@ -18,7 +18,8 @@ bool mexe_parse_options(const MEXE_OPTION_DEFINITION* table,
         }
         const char* const name = argument.c_str() + 2;
         const MEXE_OPTION_DEFINITION* record = table;
-        while (!mexe_is_end_of_table(*record) && (record->long_name == nullptr || std::strcmp(record->long_name, name) != 0))
+        while (!mexe_is_end_of_table(*record) &&
+               (record->long_name == nullptr || std::strcmp(record->long_name, name) != 0))
             ++record;
         if (mexe_is_end_of_table(*record))
             return false;

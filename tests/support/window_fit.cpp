@@ -218,7 +218,6 @@ QStringList overlapping_editors(QTableView& table)
     return problems;
 }
 
-
 QStringList summary_out_of_sight(const QWidget& window)
 {
     QStringList problems;
@@ -226,16 +225,16 @@ QStringList summary_out_of_sight(const QWidget& window)
     {
         bool whole = false;
         for (const QWidget* widget : window.findChildren<QWidget*>(QLatin1String(name)))
-            whole = whole || (widget->isVisible() && QRegion(widget->rect()).subtracted(widget->visibleRegion()).isEmpty());
+            whole =
+                whole || (widget->isVisible() && QRegion(widget->rect()).subtracted(widget->visibleRegion()).isEmpty());
         // Or a cell of a summary table bound to the range of that name.
         for (const QObject* object : window.findChildren<QObject*>(QLatin1String(name)))
             if (const auto* item = dynamic_cast<const QTableWidgetItem*>(object))
             {
                 const QTableWidget* const table = item->tableWidget();
-                whole = whole || (table != nullptr && table->isVisible() &&
-                                  QRegion(table->visualItemRect(item))
-                                      .subtracted(table->viewport()->visibleRegion())
-                                      .isEmpty());
+                whole = whole ||
+                        (table != nullptr && table->isVisible() &&
+                         QRegion(table->visualItemRect(item)).subtracted(table->viewport()->visibleRegion()).isEmpty());
             }
         if (!whole)
             problems << QStringLiteral("%1 is not in sight").arg(QLatin1String(name));

@@ -7,12 +7,12 @@
 
 #include "grv_window_fit.h"
 
+#include "current_dir.h"
 #include "host_driver.h"
 #include "host_state.h"
 #include "scoped_env.h"
 #include "scoped_ini_settings.h"
 #include "temp_dir.h"
-#include "current_dir.h"
 #include "window_fit.h"
 
 #include <QCoreApplication>
@@ -67,9 +67,9 @@ TEST_P(GrvMainWindowHostFit, EveryPageFitsTheSmallScreen)
     QDockWidget* const warnings = window.findChild<QDockWidget*>(QString::fromLatin1(host_case.warnings_dock));
     ASSERT_NE(summary, nullptr);
     ASSERT_NE(warnings, nullptr);
-    const QString name = QString::fromLatin1(host_case.sample).section('.', 0, 0) +
-                         (host_case.layout == HOST_LAYOUT::TABBED ? QStringLiteral("_host")
-                                                                  : QStringLiteral("_host_navigation"));
+    const QString name =
+        QString::fromLatin1(host_case.sample).section('.', 0, 0) +
+        (host_case.layout == HOST_LAYOUT::TABBED ? QStringLiteral("_host") : QStringLiteral("_host_navigation"));
     window_fit::check_every_page(
         window, [&] { grv_size_first_start_docks(window, *summary, *warnings); }, name, nullptr);
     window.close();
@@ -82,8 +82,9 @@ INSTANTIATE_TEST_SUITE_P(BundledSamples,
                                          HOST_CASE{HOST_LAYOUT::NAVIGATION, "serenta_sample.wtr",
                                                    "m_dock_power_summary_new", "m_dock_warnings_and_errors_new"}),
                          [](const testing::TestParamInfo<HOST_CASE>& param) {
-                             std::string name = (param.param.layout == HOST_LAYOUT::TABBED ? "host_" : "host_navigation_") +
-                                                std::string(param.param.sample);
+                             std::string name =
+                                 (param.param.layout == HOST_LAYOUT::TABBED ? "host_" : "host_navigation_") +
+                                 std::string(param.param.sample);
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

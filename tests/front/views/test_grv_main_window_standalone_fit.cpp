@@ -139,13 +139,12 @@ TEST_P(GrvMainWindowStandaloneFit, EveryPageFitsTheSmallScreen)
         check_samples<FIT_TABBED>(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BundledSamples,
-    GrvMainWindowStandaloneFit,
-    testing::Values(LAYOUT_CASE{false,
-                                {"talvex10_full.wtr", "talvex10_sample.wtr", "talvex10_export_sample.mwtr",
-                                 "talvex10_export_kz.mwtr"}},
-                    LAYOUT_CASE{false, {"serenta_sample.wtr"}},
-                    LAYOUT_CASE{true, {"serenta_sample.wtr"}},
-                    LAYOUT_CASE{true, {"talvex10_full.wtr"}}),
-    case_name);
+INSTANTIATE_TEST_SUITE_P(BundledSamples,
+                         GrvMainWindowStandaloneFit,
+                         testing::Values(LAYOUT_CASE{false,
+                                                     {"talvex10_full.wtr", "talvex10_sample.wtr",
+                                                      "talvex10_export_sample.mwtr", "talvex10_export_kz.mwtr"}},
+                                         LAYOUT_CASE{false, {"serenta_sample.wtr"}},
+                                         LAYOUT_CASE{true, {"serenta_sample.wtr"}},
+                                         LAYOUT_CASE{true, {"talvex10_full.wtr"}}),
+                         case_name);
