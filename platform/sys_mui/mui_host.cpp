@@ -67,7 +67,7 @@ MUI_HOST_WINDOW::MUI_HOST_WINDOW(const MUI_TOOL_ENTRY_POINTS& tool, bool is_main
 
 MUI_HOST_WINDOW::~MUI_HOST_WINDOW()
 {
-    delete m_window;
+    delete m_window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -3,6 +3,8 @@
 #include "comp_mexe/mexe_cmdline.h"
 #include "sys_mui/mui_frame_wnd.h"
 
+#include <QPointer>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +43,8 @@ std::optional<MUI_TOOL_ENTRY_POINTS> mui_load_tool(const std::string& file_name,
                                                    std::string& error);
 
 // A tool window that the host creates through the tool's factory, for its
-// main-window frame or a child frame, and owns: deleted with this object.
+// main-window frame or a child frame, and owns: deleted with this object,
+// unless it deleted itself before.
 class MUI_HOST_WINDOW
 {
 public:
@@ -67,5 +70,7 @@ private:
     MUI_FRAME_INFO m_info;
     // The table handed to the command-line object, which keeps its address.
     const MEXE_OPTION_DEFINITION* m_table = nullptr;
-    MUI_FRAME_WND* m_window = nullptr;
+    // Null once the window deleted itself (a batch run closes and deletes
+    // its window).
+    QPointer<MUI_FRAME_WND> m_window;
 };
