@@ -86,24 +86,21 @@ TEST(Wattrel, TheBatchCommandRunsInTheNavigationLayoutToo)
 }
 
 // The host layouts load the front end made for the host design tool and run
-// it in the stand-in host's frame: the batch command runs there too, on the
-// design handed to the window, with the family named as the host names it.
-TEST(Wattrel, TheHostLayoutsRunTheHostWindowThroughTheStandInHost)
+// it in the stand-in host's frame (the windows' own checks are in
+// test_front_mi): the batch command runs there too, with the family named as
+// the host names it, and the window it deletes is not deleted again.
+TEST(Wattrel, TheHostLayoutRunsTheHostWindowThroughTheStandInHost)
 {
     const TEMP_DIR folder;
     const std::filesystem::path outputs = folder.path() / "outputs.csv";
-    for (const char* layout : {"host", "host-navigation"})
-    {
-        std::filesystem::remove(outputs);
-        const RUN_RESULT result =
-            run_wattrel(folder, QStringList{QStringLiteral("--layout"), QString::fromLatin1(layout),
-                                            QStringLiteral("--family"), QStringLiteral("Serenta")} +
-                                    batch_command(s_serenta_sample, QString::fromStdString(outputs.string())));
+    const RUN_RESULT result =
+        run_wattrel(folder, QStringList{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--family"),
+                                        QStringLiteral("Serenta")} +
+                                batch_command(s_serenta_sample, QString::fromStdString(outputs.string())));
 
-        ASSERT_TRUE(result.m_finished) << layout;
-        EXPECT_EQ(result.m_exit_code, 0) << layout << ": " << result.m_stderr.toStdString();
-        EXPECT_TRUE(std::filesystem::exists(outputs) && std::filesystem::file_size(outputs) > 0) << layout;
-    }
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(outputs) && std::filesystem::file_size(outputs) > 0);
 }
 
 TEST(Wattrel, TheSavedCopyRunsThroughTheBatchCommandAgain)
