@@ -327,7 +327,8 @@ bool GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::open_family_and_design(const FAMILY_AND_D
     // The host's main window keeps no dock layout of its own: the docks
     // start as the standalone windows' do.
     if (this->is_main_window())
-        grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock());
+        grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock(),
+                                   this->dock_beside_warnings());
     this->populate_view_menu_actions(*host_menu(HOST_VIEW));
     if (!file.isEmpty())
         open_file(file);

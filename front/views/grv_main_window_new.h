@@ -56,6 +56,9 @@ protected:
     // The docks of the power summary and of the warnings list.
     QDockWidget* power_summary_dock() const { return this->m_dock_power_summary_new; }
     QDockWidget* warnings_dock() const { return this->m_dock_warnings_and_errors_new; }
+    // The dock that stands beside the warnings list: the thermal dock, whose
+    // junction temperature stays in sight beside every page.
+    QDockWidget* dock_beside_warnings() const { return this->m_dock_thermal_analysis_new; }
 
     // Sets or clears the flag of a message type on the page's list row;
     // nothing for a page without a row.

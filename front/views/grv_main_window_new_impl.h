@@ -125,7 +125,10 @@ bool GRV_MAIN_WINDOW_NEW<BASE>::finalize_ui_post_family_selection(ZAN_FAMILY fam
     resize_table_cells();
     this->central_widget()->setEnabled(true);
     this->m_dock_device_selection_new->hide();
-    this->m_dock_thermal_analysis_new->hide();
+    // Shown where the first start put it, beside the warnings list; a dock
+    // layout saved before that keeps it hidden.
+    this->m_dock_thermal_analysis_new->setVisible(this->dockWidgetArea(this->m_dock_thermal_analysis_new) ==
+                                                  Qt::BottomDockWidgetArea);
     this->m_dock_input_panel->setEnabled(true);
     this->m_input_panel_tree->show();
 

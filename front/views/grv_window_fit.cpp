@@ -198,21 +198,24 @@ QSize grv_first_start_size(const QWidget& window)
     return s_first_start_size.boundedTo(screen->availableSize() * s_first_start_screen_share);
 }
 
-void grv_size_first_start_docks(QMainWindow& window, QDockWidget& power_summary, QDockWidget& warnings)
+void grv_size_first_start_docks(QMainWindow& window,
+                                QDockWidget& power_summary,
+                                QDockWidget& warnings,
+                                QDockWidget* beside_warnings)
 {
     // The dock that shows the junction temperature the estimate uses stays in
     // sight beside every page: in front of the docks it shares a place with,
-    // or, when the layout keeps it hidden, beside the warnings list.
+    // or beside the warnings list.
     // (The Main page shows it too.)
     QWidget* junction_temperature = nullptr;
     QDockWidget* thermal = nullptr;
     for (QWidget* widget : window.findChildren<QWidget*>(QStringLiteral("m_junction_temperature")))
         if (thermal == nullptr && (thermal = dock_of(*widget)) != nullptr)
             junction_temperature = widget;
-    if (thermal != nullptr && thermal->isHidden() && window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
+    if (beside_warnings != nullptr && window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
     {
-        window.splitDockWidget(&warnings, thermal, Qt::Horizontal);
-        thermal->show();
+        window.splitDockWidget(&warnings, beside_warnings, Qt::Horizontal);
+        beside_warnings->show();
     }
     if (thermal != nullptr)
     {

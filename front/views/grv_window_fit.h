@@ -20,8 +20,13 @@ QSize grv_first_start_size(const QWidget& window);
 // left in the navigation one) one width, the widest that any of its docks
 // needs to show its contents uncut; the power summary the larger share of
 // that column's height; the warnings list at the bottom a strip of a few
-// lines.
-void grv_size_first_start_docks(QMainWindow& window, QDockWidget& power_summary, QDockWidget& warnings);
+// lines. The layout's dock that shows the junction temperature used comes
+// to the front of the docks it shares a place with; `beside_warnings`, when
+// given, goes beside the warnings list instead and is shown there.
+void grv_size_first_start_docks(QMainWindow& window,
+                                QDockWidget& power_summary,
+                                QDockWidget& warnings,
+                                QDockWidget* beside_warnings = nullptr);
 
 // Gives the row tables in the window's splitters room to show their column
 // titles and first row with the scroll bar below them: the

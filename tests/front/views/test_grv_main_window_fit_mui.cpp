@@ -67,11 +67,14 @@ TEST_P(GrvMainWindowHostFit, EveryPageFitsTheSmallScreen)
     QDockWidget* const warnings = window.findChild<QDockWidget*>(QString::fromLatin1(host_case.warnings_dock));
     ASSERT_NE(summary, nullptr);
     ASSERT_NE(warnings, nullptr);
+    QDockWidget* const beside = host_case.layout == HOST_LAYOUT::NAVIGATION
+                                    ? window.findChild<QDockWidget*>(QStringLiteral("m_dock_thermal_analysis_new"))
+                                    : nullptr;
     const QString name =
         QString::fromLatin1(host_case.sample).section('.', 0, 0) +
         (host_case.layout == HOST_LAYOUT::TABBED ? QStringLiteral("_host") : QStringLiteral("_host_navigation"));
     window_fit::check_every_page(
-        window, [&] { grv_size_first_start_docks(window, *summary, *warnings); }, name, nullptr);
+        window, [&] { grv_size_first_start_docks(window, *summary, *warnings, beside); }, name, nullptr);
     window.close();
 }
 

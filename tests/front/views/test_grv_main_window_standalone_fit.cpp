@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QEvent>
 #include <QString>
 
@@ -99,6 +100,14 @@ void check_samples(const LAYOUT_CASE& layout)
         window.initialize_ui();
         ASSERT_TRUE(window.model_is_loaded());
         window.show();
+        // As the start-up left it: the dock with the junction temperature
+        // used is shown in either layout.
+        bool thermal_dock_shown = false;
+        for (const QWidget* widget : window.template findChildren<QWidget*>(QStringLiteral("m_junction_temperature")))
+            for (const QWidget* parent = widget; parent != nullptr; parent = parent->parentWidget())
+                if (qobject_cast<const QDockWidget*>(parent) != nullptr)
+                    thermal_dock_shown = thermal_dock_shown || parent->isVisible();
+        EXPECT_TRUE(thermal_dock_shown);
         for (const char* sample : layout.samples)
         {
             if (sample != layout.samples.front())
