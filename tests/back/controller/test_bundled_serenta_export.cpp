@@ -718,6 +718,9 @@ TEST_F(SerentaExport, AHostileLineCostsOneRowOrRefusesTheFileByItsLimit)
 // sanitizer reserves far more address space than it uses, so not under it).
 TEST_F(SerentaExport, AnExportThatDoesNotFitInMemoryIsRefusedAndTheDesignStays)
 {
+    // The child runs this test alone from its start, so that the memory it
+    // holds does not depend on the tests that ran before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string text = read_file(s_export.toStdString());
     const std::size_t first_logic_line = text.find("BLOCK,CW_LA_LAB");
     const std::string line = text.substr(first_logic_line, text.find('\n', first_logic_line) + 1 - first_logic_line);

@@ -564,9 +564,11 @@ TEST(ImportData, DesignLimitsRefuseTheLineThatGoesPast)
     }
 
     // The lines of a file read before count with those of the next.
+    limits.max_name_length = IMPORT_DATA::s_max_design_name_length;
     IMPORT_DATA data;
     data.load_data(dir.write("first.wtr", version + "BLOCK,b,k,1\nBLOCK,b,k,2\n"), limits);
-    const std::string second = dir.write("second.wtr", version + "BLOCK,c,k,1\nBLOCK,b,k,3\nBLOCK,b,k,4\n");
+    const std::string second =
+        dir.write("second.wtr", "ZANTHEM_FILE_FORMAT_VERSION,1\nBLOCK,c,k,1\nBLOCK,b,k,3\nBLOCK,b,k,4\n");
     expect_failure([&] { data.load_data(second, limits); },
                    "File " + second +
                        " is too large to import: its block \"b\" has more than 3 lines (line 4 is "
