@@ -292,10 +292,14 @@ TEST(Wattrel, RefusedDeviceDataFailsTheRunWithItsOwnReasonOnly)
     for (const auto& entry : std::filesystem::directory_iterator(WTR_SOURCE_DATA_DIR "/wtr"))
         if (entry.path().filename() != "devices.wtrdb")
             std::filesystem::create_symlink(entry.path(), data / "wtr" / entry.path().filename());
-    std::string nested;
+    std::string opening;
+    std::string closing;
     for (int level = 0; level < 1001; ++level)
-        nested.insert(nested.size() / 2, "<D></D>");
-    folder.write("data/wtr/devices.wtrdb", "<ROOT>" + nested + "</ROOT>");
+    {
+        opening += "<D>";
+        closing += "</D>";
+    }
+    folder.write("data/wtr/devices.wtrdb", "<ROOT>" + opening + closing + "</ROOT>");
     const SCOPED_ENV common("WTR_COMMON_DIR", data.string());
 
     const RUN_RESULT result =
