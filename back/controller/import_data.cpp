@@ -256,8 +256,12 @@ static_assert(IMPORT_DATA::s_max_names < IMPORT_NAME_INDEX::s_capacity, "the nam
 
 struct IMPORT_DATA::READ_STATE
 {
-    explicit READ_STATE(const std::string& name) : file_name(name) {}
+    READ_STATE(const std::string& name, const READ_LIMITS& read_limits) : file_name(name), limits(read_limits) {}
     const std::string& file_name;
+    const READ_LIMITS& limits;
+    // Per block number, the lines filed in the block (those of earlier reads
+    // too), counted as they are filed.
+    std::vector<std::size_t> block_line_counts;
     // Per key number known before the line being read, the last line
     // (counted from 1 in this read) that held the key, to find a key
     // repeated on a line; keys first seen on the line are numbered from
@@ -296,6 +300,7 @@ struct IMPORT_DATA::READ_STATE
     {
         std::string_view name;
         uint32_t begin;
+        int line_number;
     };
     static constexpr std::size_t s_batch = 1024;
     std::vector<BLOCK_LINE> block_lines;
@@ -321,8 +326,24 @@ IMPORT_DATA::IMPORT_DATA(const IMPORT_DATA& other) = default;
 IMPORT_DATA& IMPORT_DATA::operator=(const IMPORT_DATA& other) = default;
 IMPORT_DATA::~IMPORT_DATA() = default;
 
+IMPORT_DATA::READ_LIMITS IMPORT_DATA::design_limits()
+{
+    READ_LIMITS limits;
+    limits.max_block_lines = s_max_design_block_lines;
+    limits.max_name_length = s_max_design_name_length;
+    return limits;
+}
+
 void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_size)
 {
+    READ_LIMITS limits;
+    limits.max_text_size = max_text_size;
+    load_data(file_name, limits);
+}
+
+void IMPORT_DATA::load_data(const std::string& file_name, const READ_LIMITS& limits)
+{
+    const std::size_t max_text_size = limits.max_text_size;
     // Also when the read fails half-way: what was filed so far stays.
     m_revision = next_revision();
     // The text of a file read before ends with a line end, so that its last
@@ -337,7 +358,7 @@ void IMPORT_DATA::load_data(const std::string& file_name, std::size_t max_text_s
     int line_number = 0;
     try
     {
-        READ_STATE state(file_name);
+        READ_STATE state(file_name, limits);
         line_number = load_lines(state, file_name, begin, failure == MTL_ZIF_STREAMBUF::NO_FAILURE);
     }
     catch (...)
@@ -412,7 +433,7 @@ void IMPORT_DATA::file_block_lines(READ_STATE& state)
     // is made before the rest of the line is read.
     if (state.line_block == READ_STATE::s_waiting)
     {
-        state.block_lines.push_back(READ_STATE::BLOCK_LINE{state.line_block_name, IMPORT_DATA_STORE::s_none});
+        state.block_lines.push_back(READ_STATE::BLOCK_LINE{state.line_block_name, IMPORT_DATA_STORE::s_none, 0});
         state.line_block = IMPORT_DATA_STORE::s_none;
     }
     state.block_hashes.clear();
@@ -427,10 +448,25 @@ void IMPORT_DATA::file_block_lines(READ_STATE& state)
         if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.block_name(state.last_block) != lines[at].name)
             state.last_block = m_store.block(lines[at].name, state.block_hashes[at]);
         if (lines[at].begin != IMPORT_DATA_STORE::s_none)
-            m_store.add_line(state.last_block, IMPORT_DATA_STORE::LINE{lines[at].begin});
+            add_block_line(state, state.last_block, lines[at].begin, lines[at].line_number);
     }
     lines.clear();
     lines.swap(state.block_lines);
+}
+
+void IMPORT_DATA::add_block_line(READ_STATE& state, uint32_t block, uint32_t begin, int line_number)
+{
+    std::vector<std::size_t>& counts = state.block_line_counts;
+    // A block first met here holds the lines of earlier reads only, which
+    // are filed: the store counts them.
+    for (auto known = static_cast<uint32_t>(counts.size()); known <= block; ++known)
+        counts.push_back(m_store.line_count(known));
+    ZAN_ASSERT_MSG(counts[block] < state.limits.max_block_lines,
+                   too_large_prefix(state.file_name) + "its block \"" + std::string(m_store.block_name(block)) +
+                       "\" has more than " + std::to_string(state.limits.max_block_lines) + " lines (line " +
+                       std::to_string(line_number) + " is one too many). Aborting import.");
+    ++counts[block];
+    m_store.add_line(block, IMPORT_DATA_STORE::LINE{begin});
 }
 
 std::size_t IMPORT_DATA::names_read(READ_STATE& state, std::size_t limit)
@@ -518,11 +554,21 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         key_line = state.line;
     };
 
+    // A key, a block name or a value past the limit is refused before it is
+    // used.
+    const auto check_length = [&](std::string_view field) {
+        ZAN_ASSERT_MSG(field.size() <= state.limits.max_name_length,
+                       too_large_prefix(state.file_name) + "line " + std::to_string(line_number) +
+                           " holds a key, block name or value of more than " +
+                           std::to_string(state.limits.max_name_length) + " bytes. Aborting import.");
+        return field;
+    };
+
     // Field 1 is the first key and field 2 the first value; a line without a
     // comma has the whole line as both.
     IMPORT_FIELDS fields(line);
-    const std::string_view first_key = fields.next();
-    const std::string_view first_value = fields.more() ? fields.next() : first_key;
+    const std::string_view first_key = check_length(fields.next());
+    const std::string_view first_value = fields.more() ? check_length(fields.next()) : first_key;
     // The line's block, s_waiting while a block line waits to be filed.
     uint32_t& block = state.line_block;
     block = IMPORT_DATA_STORE::s_none;
@@ -584,10 +630,10 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     std::size_t position = 1;
     while (fields.more())
     {
-        const std::string_view key = fields.next();
+        const std::string_view key = check_length(fields.next());
         if (!fields.more())
             break;
-        const std::string_view raw_value = fields.next();
+        const std::string_view raw_value = check_length(fields.next());
         // The keys before an empty one are claimed first: their failures
         // come first.
         if (key.empty())
@@ -618,13 +664,13 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     if (block == READ_STATE::s_waiting)
     {
         block = IMPORT_DATA_STORE::s_none;
-        state.block_lines.push_back(READ_STATE::BLOCK_LINE{state.line_block_name, begin});
+        state.block_lines.push_back(READ_STATE::BLOCK_LINE{state.line_block_name, begin, line_number});
         if (state.block_lines.size() == READ_STATE::s_batch)
             file_block_lines(state);
     }
     else if (block != IMPORT_DATA_STORE::s_none && (block_line || pair_count > 0))
     {
-        m_store.add_line(block, IMPORT_DATA_STORE::LINE{begin});
+        add_block_line(state, block, begin, line_number);
     }
     block = IMPORT_DATA_STORE::s_none;
 }

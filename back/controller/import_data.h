@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,26 @@ public:
     static constexpr std::size_t s_max_names = 2000000;
     // The largest text (after inflating) of a file that is read.
     static constexpr std::size_t s_max_text_size = std::size_t(256) * 1024 * 1024;
+    // The most lines one block may hold, and the most bytes a key, a block
+    // name or a value may have as the file holds it, in a file opened as a
+    // design: each line becomes a row of a page, or a few, and each row
+    // costs some kilobytes and the names it holds many times over, so these
+    // bound what opening a file may cost. A real design stays far below.
+    static constexpr std::size_t s_max_design_block_lines = 20000;
+    static constexpr std::size_t s_max_design_name_length = 65536;
+
+    // What a read refuses: a text larger than max_text_size bytes, a block
+    // of more than max_block_lines lines, and a key, block name or value of
+    // more than max_name_length bytes; each while the file is read, naming
+    // the limit and the line.
+    struct READ_LIMITS
+    {
+        std::size_t max_text_size = s_max_text_size;
+        std::size_t max_block_lines = std::numeric_limits<std::size_t>::max();
+        std::size_t max_name_length = std::numeric_limits<std::size_t>::max();
+    };
+    // The limits of a file opened as a design.
+    static READ_LIMITS design_limits();
 
     // Empty tables, to be filled and saved.
     IMPORT_DATA();
@@ -63,6 +84,8 @@ public:
     // Reads a file into the tables, adding to what they hold; a text larger
     // than max_text_size bytes is refused as too large.
     void load_data(const std::string& file_name, std::size_t max_text_size = s_max_text_size);
+    // The same within the limits; the lines read before a refusal are kept.
+    void load_data(const std::string& file_name, const READ_LIMITS& limits);
     // Writes the tables as a design file; an existing file of that name is
     // replaced only when the whole file has been written.
     void export_zan(const std::string& file_name) const;
@@ -143,6 +166,9 @@ private:
     // Records the keys of the line that wait in the state, in order,
     // refusing a key that the line holds already.
     void claim_line_keys(READ_STATE& state, std::string_view line, int line_number);
+    // Files a line of the file in the block, refusing one past the block's
+    // line limit.
+    void add_block_line(READ_STATE& state, uint32_t block, uint32_t begin, int line_number);
 
     IMPORT_DATA_STORE m_store;
     ETL_HASH<std::string> m_header_data;

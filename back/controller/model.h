@@ -258,6 +258,10 @@ private:
     void discard_setup(size_t messages_kept);
     // Refuses the work of an initialised model in one that is not.
     void require_initialized() const;
+    // After a failed import: resets every page and imports the entries that
+    // were open before (as a save writes them) again; should that fail, the
+    // pages are left at their defaults.
+    void restore_design(IMPORT_DATA& previous);
 
     std::unordered_map<std::string, std::unique_ptr<WORKSHEET>> m_worksheets;
     // One queued message in two words: a message of its own, or a

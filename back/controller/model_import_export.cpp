@@ -17,6 +17,7 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -97,51 +98,73 @@ std::string MODEL::get_save_version(const std::string& debug_family_name)
 
 bool MODEL::import_file(const std::string& file_name)
 {
-    ZAN_ASSERT(m_pe_manager != nullptr);
-    IMPORT_DATA data(file_name);
-    const IMPORT_DATA::IMPORT_FORMAT format = data.get_import_format();
-    const std::string version = data.get_import_version();
-    check_import_compatibility(data, version, format);
-
-    // The entries open now, kept as a save would write them, so that a
-    // failure of the import does not lose them.
-    IMPORT_DATA previous;
-    export_design(*this, previous);
+    require_initialized();
+    // A failed allocation refuses the file as any other that cannot be read:
+    // the design open before is back by then (or, should that fail too, the
+    // pages are at their defaults).
     try
     {
-        reset();
-        IMPORT_WARNINGS_BY_PAGE warnings;
-        m_pe_manager->prepare_import_data(data, warnings);
-        import_worksheets(*this, data, version, format, warnings);
-    }
-    catch (...)
-    {
-        const std::exception_ptr failure = std::current_exception();
-        // The failed file's warnings are dropped with its rows.
-        std::vector<std::string> dropped;
-        for (WORKSHEET* worksheet : get_worksheets())
-            worksheet->take_import_warnings(dropped);
-        try
+        // The entries open now, kept as a save would write them, so that a
+        // failure of the import does not lose them.
+        IMPORT_DATA previous;
+        std::exception_ptr failure;
         {
-            reset();
-            import_worksheets(*this, previous, previous.get_import_version(), IMPORT_DATA::ZAN_FORMAT, {});
-        }
-        catch (...)
-        {
-            // The import's own failure is the one to report; the pages are
-            // left at their defaults where that is still possible.
+            IMPORT_DATA data;
+            data.load_data(file_name, IMPORT_DATA::design_limits());
+            const IMPORT_DATA::IMPORT_FORMAT format = data.get_import_format();
+            const std::string version = data.get_import_version();
+            check_import_compatibility(data, version, format);
+            export_design(*this, previous);
             try
             {
                 reset();
+                IMPORT_WARNINGS_BY_PAGE warnings;
+                m_pe_manager->prepare_import_data(data, warnings);
+                import_worksheets(*this, data, version, format, warnings);
+                push_message(std::make_unique<DATA_IMPORTED_MESSAGE>(file_name, static_cast<int32_t>(format)));
+                return true;
             }
             catch (...)
             {
+                failure = std::current_exception();
             }
         }
+        // The failed file's tables are gone now: a file refused for the
+        // memory it takes leaves room to read the design back.
+        restore_design(previous);
         std::rethrow_exception(failure);
     }
-    push_message(std::make_unique<DATA_IMPORTED_MESSAGE>(file_name, static_cast<int32_t>(format)));
-    return true;
+    catch (const std::bad_alloc&)
+    {
+        throw ZAN_EXCEPTION("File " + file_name +
+                                " is too large to import: it does not fit in memory. Aborting import.",
+                            __FILE__, __LINE__);
+    }
+}
+
+void MODEL::restore_design(IMPORT_DATA& previous)
+{
+    // The failed file's warnings are dropped with its rows.
+    std::vector<std::string> dropped;
+    for (WORKSHEET* worksheet : get_worksheets())
+        worksheet->take_import_warnings(dropped);
+    try
+    {
+        reset();
+        import_worksheets(*this, previous, previous.get_import_version(), IMPORT_DATA::ZAN_FORMAT, {});
+    }
+    catch (...)
+    {
+        // The import's own failure is the one to report; the pages are left
+        // at their defaults where that is still possible.
+        try
+        {
+            reset();
+        }
+        catch (...)
+        {
+        }
+    }
 }
 
 void MODEL::check_import_compatibility(const IMPORT_DATA& data,
@@ -204,7 +227,7 @@ void MODEL::check_import_compatibility(const IMPORT_DATA& data,
 
 void MODEL::save_file(const std::string& file_name)
 {
-    ZAN_ASSERT(m_pe_manager != nullptr);
+    require_initialized();
     IMPORT_DATA data;
     export_design(*this, data);
     data.export_zan(file_name);
@@ -215,7 +238,7 @@ void MODEL::save_file(const std::string& file_name)
 
 void MODEL::export_output_fields(const std::string& file_name)
 {
-    ZAN_ASSERT(m_pe_manager != nullptr);
+    require_initialized();
     write_output_file(file_name, [this](std::ostream& stream) {
         for (WORKSHEET* worksheet : get_worksheets())
             worksheet->dump(stream);

@@ -29,6 +29,16 @@ namespace
 const std::string s_record_separator = "&&";
 const std::string s_field_separator = "$$";
 const std::string s_delete_operation = "DELETE";
+// The most bytes of a record's path or failure that the log shows.
+constexpr std::size_t s_logged_text_length = 200;
+
+// The text as the log shows it: a long text is cut, saying how long it is.
+std::string logged_text(const std::string& text)
+{
+    if (text.size() <= s_logged_text_length)
+        return text;
+    return text.substr(0, s_logged_text_length) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 // A text in the XML library's form, released with the janitor.
 XMLCh* to_xml_text(const std::string& text)
@@ -439,14 +449,15 @@ void XML_PARSER::apply_overrides(const std::string& document_name, const std::st
         catch (const ZAN_EXCEPTION& failure)
         {
             // The failing record and every later one of the document are left
-            // out; say which, so that the developer can mend the records.
+            // out; say which, so that the developer can mend the records: the
+            // failing one with its path and failure (both cut when long), the
+            // later ones counted in one line.
             print_debug_message(0, "Override record %zu of %s (%s at \"%s\") was not applied: %s", i + 1,
-                                document_name.c_str(), records[i].operation.c_str(), records[i].path.c_str(),
-                                failure.what());
-            for (size_t skipped = i + 1; skipped < records.size(); ++skipped)
-                print_debug_message(0, "Override record %zu of %s (%s at \"%s\") was skipped after an earlier failure",
-                                    skipped + 1, document_name.c_str(), records[skipped].operation.c_str(),
-                                    records[skipped].path.c_str());
+                                document_name.c_str(), logged_text(records[i].operation).c_str(),
+                                logged_text(records[i].path).c_str(), logged_text(failure.what()).c_str());
+            if (i + 1 < records.size())
+                print_debug_message(0, "Override records %zu to %zu of %s were skipped after that failure", i + 2,
+                                    records.size(), document_name.c_str());
             throw;
         }
     }

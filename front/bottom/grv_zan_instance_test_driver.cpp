@@ -290,6 +290,10 @@ bool GRV_ZAN_INSTANCE_TEST_DRIVER::test_import(const ZANM_CMDLINE& cmdline)
     const QString output = cmdline.get_option(ZANM_CMDLINE::ZAN_OUTPUT);
     const QString save = cmdline.get_option(ZANM_CMDLINE::ZAN_SAVE);
     grv_write_report_line(QStringLiteral("i | import | %1 --> %2 | %3").arg(input, output, save));
+    // A model that came up with errors (its device data refused, say) is
+    // empty, and its failure is reported already: the run fails with it.
+    if (m_instance.get_error_count() != 0)
+        return false;
     if (!input.isEmpty() && !m_instance.import_file(input))
         return false;
     if (!output.isEmpty() && !m_instance.export_output_fields(output))

@@ -2,9 +2,11 @@
 // and every file below every folder named, in name order, is handed to the
 // harness once. A finding shows as a crash, a sanitizer report or an
 // exception that leaves the harness, and so does an input that takes more
-// than s_seconds_per_input or makes the program hold more than
-// s_megabytes memory: a reader that blows up on a saved input fails CI
-// instead of only slowing it.
+// than s_seconds_per_input of processor time or makes the program hold more
+// than s_megabytes memory: a reader that blows up on a saved input fails CI
+// instead of only slowing it. Processor time, not wall time, is counted, so
+// that a busy machine does not fail an input that is merely slow to get its
+// turn.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,15 +19,13 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
 
 namespace
 {
-constexpr unsigned int s_seconds_per_input = 20;
-constexpr unsigned int s_megabytes = 2048;
-
 #if defined(__SANITIZE_ADDRESS__)
 #define WTR_REPLAY_ASAN 1
 #elif defined(__has_feature)
@@ -33,6 +33,15 @@ constexpr unsigned int s_megabytes = 2048;
 #define WTR_REPLAY_ASAN 1
 #endif
 #endif
+
+// The sanitizers make the readers several times slower; the largest saved
+// finding takes about 65 s of processor time under them.
+#if defined(WTR_REPLAY_ASAN)
+constexpr unsigned int s_seconds_per_input = 150;
+#else
+constexpr unsigned int s_seconds_per_input = 20;
+#endif
+constexpr unsigned int s_megabytes = 2048;
 
 // The input being replayed, for the message of the time limit.
 char s_current_input[4096];
@@ -46,6 +55,15 @@ void time_limit_reached(int)
     ignored = write(STDERR_FILENO, after, sizeof after - 1);
     (void)ignored;
     _exit(3);
+}
+
+// Starts (or, with 0, stops) the count of the processor time that the
+// process spends, user and system, after which time_limit_reached runs.
+void set_time_limit(unsigned int seconds)
+{
+    itimerval timer{};
+    timer.it_value.tv_sec = seconds;
+    setitimer(ITIMER_PROF, &timer, nullptr);
 }
 
 void set_memory_limit()
@@ -95,16 +113,16 @@ int main(int argc, char** argv)
     }
     std::sort(inputs.begin(), inputs.end());
     set_memory_limit();
-    signal(SIGALRM, time_limit_reached);
+    signal(SIGPROF, time_limit_reached);
     for (const auto& input : inputs)
     {
         std::ifstream file(input, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         std::fprintf(stderr, "Replaying %s (%zu bytes)\n", input.string().c_str(), bytes.size());
         std::snprintf(s_current_input, sizeof s_current_input, "%s", input.string().c_str());
-        alarm(s_seconds_per_input);
+        set_time_limit(s_seconds_per_input);
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        alarm(0);
+        set_time_limit(0);
     }
     std::fprintf(stderr, "Replayed %zu inputs\n", inputs.size());
     return 0;

@@ -4,6 +4,7 @@
 #include "bundled_entry_cases.h"
 #include "output_fields_file.h"
 #include "read_file.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 #include "wattrel_run.h"
 
@@ -295,6 +296,42 @@ TEST(Wattrel, BadBatchInputsAreNamedForWhatTheyAre)
         EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("No family given"))) << result.m_stderr.toStdString();
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr")) << c.m_name;
     }
+}
+
+// Device data that is refused fails the batch run with its own reason only:
+// the empty model is not asked to import the design.
+TEST(Wattrel, RefusedDeviceDataFailsTheRunWithItsOwnReasonOnly)
+{
+    const TEMP_DIR folder;
+    // The bundled data, but device data nested too deep.
+    const std::filesystem::path data = folder.path() / "data";
+    std::filesystem::create_directories(data / "wtr");
+    for (const auto& entry : std::filesystem::directory_iterator(WTR_SOURCE_DATA_DIR))
+        if (entry.path().filename() != "wtr")
+            std::filesystem::create_directory_symlink(entry.path(), data / entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(WTR_SOURCE_DATA_DIR "/wtr"))
+        if (entry.path().filename() != "devices.wtrdb")
+            std::filesystem::create_symlink(entry.path(), data / "wtr" / entry.path().filename());
+    std::string opening;
+    std::string closing;
+    for (int level = 0; level < 1001; ++level)
+    {
+        opening += "<D>";
+        closing += "</D>";
+    }
+    folder.write("data/wtr/devices.wtrdb", "<ROOT>" + opening + closing + "</ROOT>");
+    const SCOPED_ENV common("WTR_COMMON_DIR", data.string());
+
+    const RUN_RESULT result =
+        run_wattrel(folder, batch_command(s_serenta_sample, QString::fromStdString((folder.path() / "o.csv").string()),
+                                          QString::fromStdString((folder.path() / "c.wtr").string())));
+
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 1);
+    EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("deeper than 1000 levels"))) << result.m_stderr.toStdString();
+    EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("m_pe_manager"))) << result.m_stderr.toStdString();
+    EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("not initialized"))) << result.m_stderr.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr"));
 }
 
 // A design file that names no family, or one the program does not

@@ -10,6 +10,7 @@
 #include "import_function_support.h"
 #include "zan_exception.h"
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ const std::string s_ungrouped_rail_group = "0";
 const std::string s_ungrouped_rails_warning =
     "Some supply rails do not have a regulator group in the imported file and are currently assigned to group 0, "
     "please go to the Report page and verify the regulator group table!";
+
+// The regulator number of a line's text, read as std::stoi reads a number
+// (blanks, a sign, then digits; what follows is ignored), but without its
+// failures: a text that begins with no number reads 0, which no line may
+// carry, and a number beyond the range of long long reads as its bound, so
+// that both get the refusal of a number out of range.
+long long read_regulator_number(const std::string& text)
+{
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
 
 // The value of a line with its regulator number.
 typedef std::function<std::string(const IMPORT_LINE&, int)> REGULATOR_LINE_VALUE;
@@ -58,15 +69,15 @@ void import_regulator_rows(const char* function_name,
             ++line_number;
             const std::string* number_text = find_line_value(*line, module_block);
             ZAN_ASSERT(number_text != nullptr);
-            const int number = standard_stoi(*number_text);
+            const long long number = read_regulator_number(*number_text);
             ZAN_ASSERT_MSG(number > previous && number <= s_max_regulator_number,
                            "Line " + std::to_string(line_number) + " of the block \"" + module_block +
-                               "\" of the import file has the regulator number " + std::to_string(number) +
+                               "\" of the import file has the regulator number " + *number_text +
                                "; regulator numbers must rise from line to line and stay between 1 and " +
                                std::to_string(s_max_regulator_number) + ".");
             rows.resize(static_cast<std::size_t>(number - 1), gap_value);
-            rows.push_back(line_value(*line, number));
-            previous = number;
+            rows.push_back(line_value(*line, static_cast<int>(number)));
+            previous = static_cast<int>(number);
         }
         values.insert(values.end(), rows.begin(), rows.end());
     });
@@ -147,17 +158,16 @@ void ZANO_IMPORT_FUNCTIONS_JX::report_import_regulator_group_version_6(IMPORT_DA
     if (!import_data->key_exists_in_header(s_power_tree_key) ||
         import_data->get_header_data(s_power_tree_key) != s_custom_power_tree)
         return;
+    // A file without its grouping line (the last line of an export, the
+    // first that a cut file loses), or with one that holds no rail pair,
+    // groups no rail: every rail takes group 0 with the warning.
     const IMPORT_LINES* block_data = find_import_block(import_data, &s_regulator_grouping_block);
-    ZAN_ASSERT(block_data != nullptr);
-    // A line without any rail pair after its first value groups nothing.
-    ZAN_ASSERT_MSG(!block_data->empty() && !block_data->front()->empty(),
-                   "The block \"" + s_regulator_grouping_block +
-                       "\" of the import file holds no regulator group of any supply rail.");
-    const IMPORT_LINE& grouping = *block_data->front();
+    const IMPORT_LINE* grouping = block_data == nullptr || block_data->empty() ? nullptr : block_data->front();
     bool any_ungrouped = false;
     for (const auto& parameter : translation_parameters)
     {
-        const std::string* group = find_line_value(grouping, parameter->value_to_string());
+        const std::string* group =
+            grouping == nullptr ? nullptr : find_line_value(*grouping, parameter->value_to_string());
         any_ungrouped = any_ungrouped || group == nullptr;
         values.push_back(group == nullptr ? s_ungrouped_rail_group : *group);
     }

@@ -136,14 +136,12 @@ const std::vector<std::string>& regble_clock_frequency_keys()
     return s_keys;
 }
 
-bool is_lutram_line(const IMPORT_LINE& line)
-{
-    const std::string* value = find_line_value(line, s_lutram_key);
-    return value != nullptr && *value == s_lutram_value;
-}
-
-// Runs the LUTRAM rule on the LUTRAM lines of the block; other lines add
-// nothing but keep their place in the line numbers.
+// Runs the LUTRAM rule on the LUTRAM lines of the block; lines of another
+// LUT RAM mode add nothing but keep their place in the line numbers. A line
+// without the mode key may be a LUTRAM line: it gets an empty value and its
+// message, as it does from the page's other rules (the entity and the clock
+// keep it, the half ALMs give it an empty value), so that all rules of the
+// page give one value per row.
 template <typename LINE_RULE>
 void import_lutram_lines(IMPORT_DATA* import_data,
                          IMPORT_DATA::IMPORT_FORMAT import_format,
@@ -155,7 +153,8 @@ void import_lutram_lines(IMPORT_DATA* import_data,
 {
     for_each_block_line(import_data, import_format, target, block_type, messages, values,
                         [&](const IMPORT_LINE& line, unsigned line_number, const IMPORT_OUTPUT& output) {
-                            if (is_lutram_line(line))
+                            const std::string* mode = output.value_or_missing(line, s_lutram_key);
+                            if (mode != nullptr && *mode == s_lutram_value)
                                 line_rule(line, line_number, output);
                         });
 }

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -638,4 +643,112 @@ TEST_F(SerentaExport, APellin10DesignGivesTheListedNoticesOnly)
     }
 }
 
+// Hostile lines in an export: a line a rule cannot use costs its row and a
+// row notice, a missing grouping line its groups and a notice; a number out
+// of an integer's range, a page of too many lines and a name too long refuse
+// the file with the limit and the line, and the design open before stays.
+TEST_F(SerentaExport, AHostileLineCostsOneRowOrRefusesTheFileByItsLimit)
+{
+    const std::string sample = read_file(s_export.toStdString());
+    const std::string logic_line = sample.substr(sample.find("BLOCK,CW_LA_LAB"));
+    const auto with_line = [&](const std::string& line, std::size_t copies) {
+        std::string text = sample;
+        const std::size_t at = text.find("BLOCK,CW_LA_LAB");
+        std::string lines;
+        for (std::size_t copy = 0; copy < copies; ++copy)
+            lines += line;
+        return text.insert(at, lines);
+    };
+    const std::string first_logic_line = logic_line.substr(0, logic_line.find('\n') + 1);
+    std::string long_name = first_logic_line;
+    long_name.replace(long_name.find("top|packet_parser"), 17, "top|" + std::string(65533, 'a'));
+    std::string no_lutram_key = sample;
+    no_lutram_key.erase(no_lutram_key.find("SECMUX_LUTRAM,NONE,ENTITY,top|dsp_ctrl"), 19);
+    std::string no_grouping = sample;
+    no_grouping.erase(no_grouping.find("REGULATOR_GROUPING"));
+    std::string big_regulator = sample;
+    big_regulator.replace(big_regulator.find("DOVRIANT_REGULATOR,3,"), 21, "DOVRIANT_REGULATOR,4294967297,");
+
+    struct CASE
+    {
+        const char* what;
+        std::string text;
+        bool opens;
+        std::string notice;
+    };
+    const std::vector<CASE> cases = {
+        // The third logic line, without its LUTRAM key, becomes the first
+        // LUTRAM row, empty; the LUTRAM lines follow it.
+        {"a logic line without its LUTRAM key", no_lutram_key, true,
+         "Row 1: Error importing a valid value. Field \"Data Width\" will be set to default value."},
+        {"no grouping line", no_grouping, true,
+         "Some supply rails do not have a regulator group in the imported file and are currently assigned to group "
+         "0, please go to the Report page and verify the regulator group table!"},
+        {"a regulator number beyond an integer", big_regulator, false,
+         "Line 3 of the block \"DOVRIANT_REGULATOR\" of the import file has the regulator number 4294967297; "
+         "regulator numbers must rise from line to line and stay between 1 and 1000."},
+        {"a page of too many lines", with_line(first_logic_line, 20000), false,
+         "is too large to import: its block \"CW_LA_LAB\" has more than 20000 lines (line 20017 is one too many). "
+         "Aborting import."},
+        {"an entity name too long", with_line(long_name, 1), false,
+         "is too large to import: line 17 holds a key, block name or value of more than 65536 bytes. Aborting "
+         "import."},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(open(s_export));
+        take_displays();
+        EXPECT_EQ(open(QString::fromStdString(m_work.write("hostile.mwtr", c.text))), c.opens);
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        EXPECT_NE(displays.front().find(c.notice), std::string::npos) << displays.front();
+        // The rows of the lines that the rules can use are there; a refused
+        // file leaves the design open before as it was.
+        EXPECT_EQ(cell("LOGICUSERINPUT_MODULE", 0), "top|packet_parser");
+        EXPECT_EQ(cell("LUTRAMUSERINPUT_NUM_HALF_ALM", c.what == cases.front().what ? 2 : 1), "800");
+    }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// An export that does not fit in the memory left is refused as too large,
+// and the design open before stays: a failed allocation leaves the import as
+// a refusal, never as a standard-library failure. Run in a child process
+// whose address space is held to little more than it has (the address
+// sanitizer reserves far more address space than it uses, so not under it).
+TEST_F(SerentaExport, AnExportThatDoesNotFitInMemoryIsRefusedAndTheDesignStays)
+{
+    // The child runs this test alone from its start, so that the memory it
+    // holds does not depend on the tests that ran before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string text = read_file(s_export.toStdString());
+    const std::size_t first_logic_line = text.find("BLOCK,CW_LA_LAB");
+    const std::string line = text.substr(first_logic_line, text.find('\n', first_logic_line) + 1 - first_logic_line);
+    std::string lines;
+    for (int copy = 0; copy < 19000; ++copy)
+        lines += line;
+    text.insert(first_logic_line, lines);
+    const QString file = QString::fromStdString(m_work.write("large.mwtr", text));
+    ASSERT_TRUE(open(s_export));
+    take_displays();
+    const auto open_with_little_memory = [&] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t held = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        const rlimit limit{held + (rlim_t(48) << 20), held + (rlim_t(48) << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        const bool opened = open(file);
+        const std::vector<std::string> displays = take_displays();
+        const bool refused = !opened && displays.size() == 1 &&
+                             displays.front().find("is too large to import: it does not fit in memory. "
+                                                   "Aborting import.") != std::string::npos;
+        const bool kept =
+            cell("LOGICUSERINPUT_MODULE", 0) == "top|packet_parser" && cell("LOGICUSERINPUT_MODULE", 3) == "";
+        if (!refused)
+            std::fprintf(stderr, "%s\n", ::testing::PrintToString(displays).c_str());
+        std::_Exit(refused && kept ? 0 : 1);
+    };
+    EXPECT_EXIT(open_with_little_memory(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 } // namespace

@@ -503,6 +503,82 @@ TEST(ImportData, OversizedFilesAreRefusedAsTooLarge)
                        std::to_string(IMPORT_DATA::s_max_names) + " different keys and block names. Aborting import.");
 }
 
+// A file opened as a design may hold so many lines in one block, and names
+// and values so long; the read refuses the line that goes past either,
+// naming the limit and the line, with the lines of one-line blocks, of
+// batched blocks and of a second file counted alike.
+TEST(ImportData, DesignLimitsRefuseTheLineThatGoesPast)
+{
+    const TEMP_DIR dir;
+    IMPORT_DATA::READ_LIMITS limits;
+    limits.max_block_lines = 3;
+    limits.max_name_length = 20;
+    const std::string version = "ZAN_IMPORT_VERSION,2\n";
+    struct CASE
+    {
+        const char* what;
+        std::string text;
+        std::string message; // after "File <path> is too large to import: "; empty: read whole
+    };
+    const std::vector<CASE> cases = {
+        {"three lines", version + "BLOCK,b,k,1\nBLOCK,b,k,2\nBLOCK,b,k,3\n", ""},
+        {"a fourth line", version + "BLOCK,b,k,1\nBLOCK,b,k,2\nBLOCK,b,k,3\nBLOCK,b,k,4\n",
+         "its block \"b\" has more than 3 lines (line 5 is one too many). Aborting import."},
+        // Lines of other blocks between them, so that each is looked up.
+        {"interleaved blocks",
+         version + "BLOCK,a,k,1\nBLOCK,b,k,1\nBLOCK,a,k,2\nBLOCK,b,k,2\n\nBLOCK,a,k,3\nBLOCK,a,k,4\n",
+         "its block \"a\" has more than 3 lines (line 8 is one too many). Aborting import."},
+        {"regulator lines",
+         version + "DOVRIANT_REGULATOR,1\nDOVRIANT_REGULATOR,2\nDOVRIANT_REGULATOR,3\nDOVRIANT_REGULATOR,4\n",
+         "its block \"DOVRIANT_REGULATOR\" has more than 3 lines (line 5 is one too many). Aborting import."},
+        {"names of twenty bytes",
+         version +
+             "BLOCK,12345678901234567890,12345678901234567890,12345678901234567890\nHEADER_1,12345678901234567890\n",
+         ""},
+        {"a long value", version + "BLOCK,b,k,123456789012345678901\n",
+         "line 2 holds a key, block name or value of more than 20 bytes. Aborting import."},
+        {"a long key", version + "BLOCK,b,k,1,123456789012345678901,1\n",
+         "line 2 holds a key, block name or value of more than 20 bytes. Aborting import."},
+        {"a long block name", version + "\nBLOCK,123456789012345678901,k,1\n",
+         "line 3 holds a key, block name or value of more than 20 bytes. Aborting import."},
+        {"a long header value", version + "HEADER_1,123456789012345678901\n",
+         "line 2 holds a key, block name or value of more than 20 bytes. Aborting import."},
+        // The length counts the bytes of the file, before a value's tokens
+        // are turned into their characters.
+        {"a long encoded value", version + "BLOCK,b,k,12345<_VESSIK_COMMA_>\n",
+         "line 2 holds a key, block name or value of more than 20 bytes. Aborting import."},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.write("limits.wtr", c.text);
+        IMPORT_DATA data;
+        if (c.message.empty())
+        {
+            EXPECT_NO_THROW(data.load_data(path, limits));
+            continue;
+        }
+        expect_failure([&] { data.load_data(path, limits); }, "File " + path + " is too large to import: " + c.message);
+        // Without limits the same file reads whole.
+        EXPECT_NO_THROW(IMPORT_DATA{path});
+    }
+
+    // The lines of a file read before count with those of the next.
+    limits.max_name_length = IMPORT_DATA::s_max_design_name_length;
+    IMPORT_DATA data;
+    data.load_data(dir.write("first.wtr", version + "BLOCK,b,k,1\nBLOCK,b,k,2\n"), limits);
+    const std::string second =
+        dir.write("second.wtr", "ZANTHEM_FILE_FORMAT_VERSION,1\nBLOCK,c,k,1\nBLOCK,b,k,3\nBLOCK,b,k,4\n");
+    expect_failure([&] { data.load_data(second, limits); },
+                   "File " + second +
+                       " is too large to import: its block \"b\" has more than 3 lines (line 4 is "
+                       "one too many). Aborting import.");
+
+    // The limits of a design file lie far above any bundled design.
+    EXPECT_EQ(IMPORT_DATA::design_limits().max_block_lines, IMPORT_DATA::s_max_design_block_lines);
+    EXPECT_EQ(IMPORT_DATA::design_limits().max_name_length, IMPORT_DATA::s_max_design_name_length);
+}
+
 // Reads keep their memory, once done with, for the next reads; giving it
 // back frees only what no tables hold. Tables read before and after (kept
 // meanwhile, and read from the kept memory) hold their own lines, whatever

@@ -1,5 +1,6 @@
 #include "xml_parser.h"
 
+#include "captured_debug_lines.h"
 #include "dom_outline.h"
 #include "ini_settings.h"
 #include "repeated_text.h"
@@ -150,6 +151,27 @@ TEST(XmlOverrideRecords, FailuresWhileApplying)
         parser.parse_override_records({c.record});
         expect_failure([&] { parser.apply_overrides("DEVICE", "VALUE"); }, c.message);
     }
+}
+
+// A refused record is logged once with its path and failure cut short; the
+// records skipped after it are counted in one line, so that a settings file
+// of many long records does not flood the log.
+TEST(XmlOverrideRecords, ARefusalLogsOneRecordAndCountsTheSkippedOnes)
+{
+    const std::string long_path = "ROOT|" + repeated_text("NOPE|", 20000);
+    std::string records;
+    for (int record = 0; record < 100; ++record)
+        records += (record == 0 ? "" : "&&") + std::string("DEVICE$$DELETE$$") + long_path + "%";
+    OVERRIDE_TEST_PARSER parser;
+    parser.parse_text(s_document, "DEVICE", "VALUE");
+    parser.parse_override_records({records});
+    const std::string log = captured_debug_lines(
+        0, [&] { expect_failure([&] { parser.apply_overrides("DEVICE", "VALUE"); }, "Path hop '%' is not valid."); });
+    EXPECT_LT(log.size(), 1000u) << log;
+    EXPECT_NE(log.find("Override record 1 of DEVICE (DELETE at \"ROOT|NOPE|"), std::string::npos) << log;
+    EXPECT_NE(log.find("... (100006 bytes)\") was not applied: Path hop '%' is not valid."), std::string::npos) << log;
+    EXPECT_NE(log.find("Override records 2 to 100 of DEVICE were skipped after that failure"), std::string::npos)
+        << log;
 }
 
 TEST(XmlOverrideRecords, FragmentsCountTheirNodesWithTheDocument)

@@ -105,12 +105,12 @@ TEST(JxPowerModuleImport, RegulatorNumbersMustRiseWithinTheBound)
         {{"-4"}, refused(1, "-4")},
         {{"1", "1001"}, refused(2, "1001")},
         {{"2147483647"}, refused(1, "2147483647")},
-        {{"1", "x2"},
-         jx("dovriant_import_version_6") + " failed on block \"DOVRIANT_REGULATOR\" at row 2: invalid "
-                                           "stoi argument"},
-        {{"99999999999"},
-         jx("dovriant_import_version_6") +
-             " failed on block \"DOVRIANT_REGULATOR\" at row 2: stoi argument out of range"},
+        // Numbers beyond an integer's range and texts that are no number get
+        // the same refusal, naming the text as the file holds it.
+        {{"99999999999"}, refused(1, "99999999999")},
+        {{"1", "4294967297"}, refused(2, "4294967297")},
+        {{"-99999999999999999999999"}, refused(1, "-99999999999999999999999")},
+        {{"1", "x2"}, refused(2, "x2")},
     };
     for (const CASE& c : cases)
     {
@@ -167,14 +167,19 @@ TEST(JxRegulatorGroupImport, Version6GroupsOnlyACustomPowerTree)
     EXPECT_EQ(result.messages, TEXTS{s_warning});
 }
 
-TEST(JxRegulatorGroupImport, Version6CustomTreeNeedsAGroupingLine)
+TEST(JxRegulatorGroupImport, Version6CustomTreeWithoutGroupingLineGroupsNoRail)
 {
-    const std::vector<PARAMETER_TEXT> rails = {p_string("VCC")};
+    // A file cut before its grouping line, or one whose grouping line holds
+    // no pair, leaves every rail in group 0 with the one warning.
+    const std::vector<PARAMETER_TEXT> rails = {p_string("VCC"), p_string("VCCIO")};
     WRITTEN_EXPORT_FILE missing({"POWER_TREE_DESIGN,CUSTOM"});
-    expect_failure([&] { rail_groups(missing, rails); }, "block_data != nullptr");
     WRITTEN_EXPORT_FILE empty({"POWER_TREE_DESIGN,CUSTOM", "REGULATOR_GROUPING,x"});
-    expect_failure([&] { rail_groups(empty, rails); },
-                   "The block \"REGULATOR_GROUPING\" of the import file holds no regulator group of any supply rail.");
+    for (WRITTEN_EXPORT_FILE* file : {&missing, &empty})
+    {
+        const IMPORT_RESULT result = rail_groups(*file, rails);
+        EXPECT_EQ(result.values, (TEXTS{"0", "0"}));
+        EXPECT_EQ(result.messages, TEXTS{s_warning});
+    }
 }
 
 TEST(JxOlderFileImport, ModuleGroupIdTakesTheKeyOrThePosition)

@@ -148,7 +148,7 @@ IMPORT_LINE_TEXT lutram(const std::vector<IMPORT_LINE_TEXT::value_type>& entries
 TEST(WvImportLutram, OnlyLutramLinesMakeRows)
 {
     const std::vector<IMPORT_LINE_TEXT> lines = {
-        {{output_key(0, "clk_freq"), "100"}},
+        {{"SECMUX_LUTRAM", "NONE"}, {output_key(0, "clk_freq"), "100"}},
         lutram({{output_key(0, "clk_freq"), "100"},
                 {output_key(19, "clk_freq"), "100"},
                 {output_key(20, "clk_freq"), "1"}}),
@@ -160,6 +160,31 @@ TEST(WvImportLutram, OnlyLutramLinesMakeRows)
     EXPECT_EQ(width.messages, TEXTS{row_error(4)});
     EXPECT_EQ(run("lutram_get_output_data_toggle_rate", "LOGIC", lines).messages, (TEXTS{row_error(2), row_error(4)}));
     EXPECT_EQ(run("lutram_write_enable_percentage_from_ramclk", "LOGIC", lines).values, (TEXTS{"", ""}));
+}
+
+// A logic line without the LUTRAM key may be one: it costs one empty row and
+// its message, as in the rules of the page's other fields (the entity, the
+// half ALMs and the clock), so that every field of the page has one value per
+// row.
+TEST(WvImportLutram, ALineWithoutTheLutramKeyIsAnEmptyRow)
+{
+    const std::vector<IMPORT_LINE_TEXT> lines = {
+        lutram({{output_key(0, "TR"), "10"},
+                {output_key(0, "clk_freq"), "100"},
+                {"RAM_CLK#TR", "50"},
+                {"CE_LA_LCB_CLKGEN_LABCLK%0$LABCLK#TR", "100"}}),
+        {{output_key(0, "TR"), "10"}, {output_key(0, "clk_freq"), "100"}},
+        {{"SECMUX_LUTRAM", "NONE"}},
+    };
+    for (const char* rule : {"lutram_width_from_used_regble_count", "lutram_get_output_data_toggle_rate",
+                             "lutram_write_enable_percentage_from_ramclk"})
+    {
+        SCOPED_TRACE(rule);
+        const IMPORT_RESULT result = run(rule, "LOGIC", lines);
+        ASSERT_EQ(result.values.size(), 2u);
+        EXPECT_EQ(result.values[1], "");
+        EXPECT_EQ(result.messages.back(), missing(2, "LOGIC", "SECMUX_LUTRAM"));
+    }
 }
 
 TEST(WvImportLutram, OutputToggleRateOverItsOutputs)
