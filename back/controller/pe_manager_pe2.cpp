@@ -2164,20 +2164,30 @@ void PE_MANAGER_PE2::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& te
 {
     // Groups of one coverage (most groups share one) share its temperature.
     std::unordered_map<const THERMAL_CALC_ICM::COVERAGE*, double> coverage_temperatures;
+    set_group_temperatures([&](PE_GROUP& group) {
+        const THERMAL_CALC_ICM::COVERAGE& hs_coverages = heat_source_coverage(group);
+        const auto known = coverage_temperatures.find(&hs_coverages);
+        return known != coverage_temperatures.end()
+                   ? known->second
+                   : coverage_temperatures
+                         .emplace(&hs_coverages,
+                                  get_coverage_temperature(group.data.global_hs, hs_coverages, temperatures))
+                         .first->second;
+    });
+}
+
+void PE_MANAGER_PE2::apply_unsolved_temperature(double temperature)
+{
+    set_group_temperatures([temperature](PE_GROUP&) { return temperature; });
+}
+
+void PE_MANAGER_PE2::set_group_temperatures(const std::function<double(PE_GROUP&)>& temperature_of)
+{
     PE2_STATIC_POWER_LIST static_powers;
     PE_LEAKAGE_GROWTHS growths;
     for_each_pe_group(*this, [&](PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
-        const THERMAL_CALC_ICM::COVERAGE& hs_coverages = heat_source_coverage(group);
-        const auto known = coverage_temperatures.find(&hs_coverages);
-        const double temperature =
-            known != coverage_temperatures.end()
-                ? known->second
-                : coverage_temperatures
-                      .emplace(&hs_coverages,
-                               get_coverage_temperature(group.data.global_hs, hs_coverages, temperatures))
-                      .first->second;
-        group.pe->set_temperature(temperature);
+        group.pe->set_temperature(temperature_of(group));
         annotate_group_static_power(group, static_powers, growths);
     });
 }
