@@ -1356,7 +1356,8 @@ TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature
 // however it got there: edited in the window after a solve (whose element
 // temperatures the failed solve must not keep) or opened afresh from the
 // saved copy and written out as the batch run writes it. Both stand at the
-// entered junction temperature.
+// entered junction temperature, which a warning beside the error states
+// together with the inputs that found no solution.
 TEST_F(BundledSerentaModel, AFailedSolveGivesTheSameFiguresInTheWindowAndFromTheSavedCopy)
 {
     ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
@@ -1365,6 +1366,10 @@ TEST_F(BundledSerentaModel, AFailedSolveGivesTheSameFiguresInTheWindowAndFromThe
     EXPECT_EQ(cell("Thermal_Errors"),
               "Errors (1):\n\nERROR: Could not find a valid solution for the specified thermal model input "
               "parameters.\n");
+    EXPECT_EQ(cell("Thermal_Warnings"),
+              "Warnings (1):\n\nThe thermal model has no solution at Thermal Calculation \"Find TJ from TA and Psi "
+              "CA\", Ambient Temperature TA (°C) 25, Psi CA (°C/W) 50. The power figures are those of every "
+              "element at the entered Junction Temperature (°C) of 85.\n");
     EXPECT_EQ(cell("Main_JunctionTemp"), "");
     const char* const ranges[] = {"Main_TotalPower", "Main_StaticPower", "LogicTotalPower"};
     std::map<std::string, std::string> edited;
