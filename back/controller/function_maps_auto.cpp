@@ -230,6 +230,8 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings},
     {"TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings},
+    {"TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings",
+     &TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings},
     {"TRANSLATION_FUNCTIONS_KZ::report_per_rail_currents_for_config_types",
      &TRANSLATION_FUNCTIONS_KZ::report_per_rail_currents_for_config_types},
     {"TRANSLATION_FUNCTIONS_KZ::set_ehip_powermode_ac_mac", &TRANSLATION_FUNCTIONS_KZ::set_ehip_powermode_ac_mac},

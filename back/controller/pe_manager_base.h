@@ -220,6 +220,8 @@ public:
     bool is_vccer_rail(const std::string* rail_name) override;
     // get_total_power().
     double get_total_power_before_vid_savings() override;
+    // None here: the total takes nothing off the rails' leakage.
+    double get_statistical_leakage_savings() override { return 0.0; }
     // Whether get_icm_id() names a thermal model; a failure of that lookup
     // answers false (and the first one of the process writes a debug line).
     bool has_thermal_model() override;

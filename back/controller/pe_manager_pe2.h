@@ -175,6 +175,9 @@ public:
     double get_dynamic_power_by_hier_category(std::unordered_set<std::string> category_names,
                                               std::unordered_set<std::string> config_types) override;
     double get_vid_power_savings() override { return 0.0; }
+    // The MOS savings of the device's power data at the rail currents of the
+    // last update, which the leakage and total power take off.
+    double get_statistical_leakage_savings() override;
     void prepare_import_data(IMPORT_DATA&, IMPORT_WARNINGS_BY_PAGE&) override {}
     void get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES&,
                                           std::vector<std::string>&,
