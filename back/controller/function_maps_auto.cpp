@@ -316,6 +316,8 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
      &TRANSLATION_FUNCTIONS_JX::jx_xcvr_tx_pll_freq_in_mhz_to_datarate_in_bps},
     {"TRANSLATION_FUNCTIONS_JX::jx_xcvr_voltage_vccer_vccet_convert_vccer_vccet_field",
      &TRANSLATION_FUNCTIONS_JX::jx_xcvr_voltage_vccer_vccet_convert_vccer_vccet_field},
+    {"TRANSLATION_FUNCTIONS_WV::main_get_statistical_leakage_savings",
+     &TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings},
     {"TRANSLATION_FUNCTIONS_WV::main_get_total_vid_power_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_vid_power_savings},
     {"TRANSLATION_FUNCTIONS_WV::calculate_per_rail_currents_after_vid_for_config_types",

@@ -10,7 +10,7 @@
 // instead (scripts/update-golden.sh).
 //
 // The runs start together (a batch run waits five seconds before it ends),
-// a few at a time, once for the whole suite.
+// a few at a time, once for the suite, whose two checks read the same runs.
 
 #include "file_test_name.h"
 #include "output_fields_file.h"
@@ -284,15 +284,11 @@ TEST_P(GoldenOutputs, TheBatchOutputsMatchTheExpectedFiles)
     expect_same_lines(expected, copy_written, "saved copy's outputs");
 }
 
-class ConsistentOutputs : public ::testing::TestWithParam<SAMPLE>
-{
-};
-
 // The rails of the report add up to the total power, but for the named
 // savings that the total takes off the rails (VID savings are already in
 // the rails, which are filed after VID); each rail's power is its current
 // at its voltage.
-TEST_P(ConsistentOutputs, TheRailsAddUpToTheTotalAndCarryTheirCurrentAtTheirVoltage)
+TEST_P(GoldenOutputs, TheRailsAddUpToTheTotalAndCarryTheirCurrentAtTheirVoltage)
 {
     const SAMPLE_RUN& run = run_of(GetParam());
     const auto cells = read_output_fields(outputs_of(run));
@@ -319,9 +315,7 @@ TEST_P(ConsistentOutputs, TheRailsAddUpToTheTotalAndCarryTheirCurrentAtTheirVolt
     }
     ASSERT_GT(rails, 0.0);
     const double savings = number("0", "Main_StatisticalLeakageSavings");
-    // Second-generation rails sum single-precision currents: they agree
-    // with the total to a few parts in ten thousand.
-    EXPECT_NEAR(rails + savings, total, 5e-4 * total) << "rails " << rails << " savings " << savings;
+    EXPECT_NEAR(rails + savings, total, 1e-4 * total) << "rails " << rails << " savings " << savings;
 }
 
 // A test name from the sample's file name.
@@ -332,5 +326,4 @@ std::string sample_name(const ::testing::TestParamInfo<SAMPLE>& sample)
 }
 
 INSTANTIATE_TEST_SUITE_P(BundledSamples, GoldenOutputs, ::testing::ValuesIn(s_samples), sample_name);
-INSTANTIATE_TEST_SUITE_P(BundledSamples, ConsistentOutputs, ::testing::ValuesIn(s_samples), sample_name);
 } // namespace
