@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Renews the expected output fields of the bundled samples: builds the
-# program and its launcher tests (test build) and runs the golden-output tests
-# with WTR_UPDATE_GOLDEN=1, which write the batch command's output fields of
-# every sample into tests/launcher/golden/ instead of comparing. Read the diff
-# (git diff tests/launcher/golden) before committing it: every changed figure
-# is a changed estimate.
+# Renews the expected output fields and import warnings of the bundled
+# sample runs: builds the program and its launcher tests (test build) and
+# runs the golden-output tests with WTR_UPDATE_GOLDEN=1, which write the
+# batch command's output fields (<run>.csv) and import warnings
+# (<run>.warnings.txt) of every run into tests/launcher/golden/ instead of
+# comparing. Read the diff (git diff tests/launcher/golden) before committing
+# it: every changed figure is a changed estimate.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -8,6 +8,7 @@
 #include "helpers.h"
 #include "mdev_data_branch_path.h"
 #include "model.h"
+#include "pe_manager_base.h"
 #include "pe_manager_interface.h"
 #include "rule_function_support.h"
 #include "zan_architecture.h"
@@ -171,11 +172,47 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS::block_count_
     return findings;
 }
 
+namespace
+{
+// The thermal inputs that the calculation mode solves with, as the Thermal
+// page names them: 'Thermal Calculation "Find TJ from TA and Psi CA",
+// Ambient Temperature TA (°C) 25, Psi CA (°C/W) 50'.
+std::string thermal_inputs_named(const ZAN_ARCHITECTURE& architecture, PE_MANAGER_INTERFACE& pe_manager)
+{
+    const ZAN_CONFIGURATION* mode_config = pe_manager.get_configuration(PE_MANAGER_BASE::s_thermal_mode_config_type, 0);
+    const ZAN_CONFIGURATION* inputs = pe_manager.get_configuration(PE_MANAGER_BASE::s_thermal_inputs_config_type, 0);
+    ZAN_ASSERT(mode_config != nullptr && inputs != nullptr);
+    const FIELD_TYPE_ID& mode_field = PE_MANAGER_BASE::s_field_calculation_mode;
+    const FIELD_VALUE& mode = *mode_config->get_field_value(mode_field);
+    const FIELD_TYPE_DESCRIPTION* mode_description = architecture.get_field_type_description_checked(mode_field);
+    std::string text =
+        mode_description->get_display_name() + " \"" + mode_description->get_user_string_for_value(mode) + "\"";
+    // Each mode solves for one of the three and takes the other two.
+    std::vector<const FIELD_TYPE_ID*> fields;
+    switch (mode.get_value_unsigned_int())
+    {
+    case 1:
+        fields = {&PE_MANAGER_BASE::s_field_thermal_ta, &PE_MANAGER_BASE::s_field_thermal_tjmax};
+        break;
+    case 2:
+        fields = {&PE_MANAGER_BASE::s_field_thermal_ta, &PE_MANAGER_BASE::s_field_thermal_psica};
+        break;
+    default:
+        fields = {&PE_MANAGER_BASE::s_field_thermal_tjmax, &PE_MANAGER_BASE::s_field_thermal_psica};
+        break;
+    }
+    for (const FIELD_TYPE_ID* field : fields)
+        text += ", " + architecture.get_field_type_description_checked(*field)->get_display_name() + " " +
+                inputs->get_field_value(*field)->value_to_string();
+    return text;
+}
+} // namespace
+
 std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS::check_thermal_solver_convergence(
     RULE_PARAMETER_LIST& parameters,
     MDEV_DATA_PATH_LIST&,
     NAMED_RULE_PARAMETERS&,
-    MODEL*,
+    MODEL* model,
     PE_MANAGER_INTERFACE* pe_manager)
 {
     ZAN_ASSERT_MSG(parameters.size() == 5, "ERROR: Function expects 5 parameters.");
@@ -197,19 +234,45 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS::check_therma
             "and leakage power estimates.",
             page, s_warning)};
     }
+    // Each error comes with a warning that names the inputs it was solved
+    // with (when the design holds the thermal inputs) and, without a nominal
+    // solution, the temperature at which the power figures stand instead.
+    const ZAN_ARCHITECTURE* architecture =
+        model != nullptr && pe_manager->get_configuration_count(PE_MANAGER_BASE::s_thermal_mode_config_type) == 1 &&
+                pe_manager->get_configuration_count(PE_MANAGER_BASE::s_thermal_inputs_config_type) == 1
+            ? ZAN_ARCHITECTURE::get_architecture(model->get_family())
+            : nullptr;
+    std::vector<GLOBAL_VALIDATION_MESSAGE> findings;
     if (!pe_manager->is_thermal_solution_valid(THERMAL_LEVEL::NOM))
     {
-        return {GLOBAL_VALIDATION_MESSAGE(
-            "ERROR: Could not find a valid solution for the specified thermal model input parameters.", page, s_error)};
+        findings.emplace_back(
+            "ERROR: Could not find a valid solution for the specified thermal model input parameters.", page, s_error);
+        if (architecture != nullptr)
+        {
+            const FIELD_TYPE_ID& entered = PE_MANAGER_BASE::s_field_input_temperature;
+            findings.emplace_back("The thermal model has no solution at " +
+                                      thermal_inputs_named(*architecture, *pe_manager) +
+                                      ". The power figures are those of every element at the entered " +
+                                      architecture->get_field_type_description_checked(entered)->get_display_name() +
+                                      " of " + config->get_field_value(entered)->value_to_string() + ".",
+                                  page, s_warning);
+        }
     }
-    if (!pe_manager->is_thermal_solution_valid(THERMAL_LEVEL::MIN) ||
-        !pe_manager->is_thermal_solution_valid(THERMAL_LEVEL::MAX))
+    else if (!pe_manager->is_thermal_solution_valid(THERMAL_LEVEL::MIN) ||
+             !pe_manager->is_thermal_solution_valid(THERMAL_LEVEL::MAX))
     {
-        return {GLOBAL_VALIDATION_MESSAGE("ERROR: Could not calculate parameter variation with core temperature. Try "
-                                          "adjusting the thermal model input parameters.",
-                                          page, s_error)};
+        findings.emplace_back("ERROR: Could not calculate parameter variation with core temperature. Try adjusting "
+                              "the thermal model input parameters.",
+                              page, s_error);
+        if (architecture != nullptr)
+        {
+            findings.emplace_back("The thermal model has no solution 5 °C below or above the computed junction "
+                                  "temperature at " +
+                                      thermal_inputs_named(*architecture, *pe_manager) + ".",
+                                  page, s_warning);
+        }
     }
-    return {};
+    return findings;
 }
 
 std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS::clock_utilization_factor_warnings(

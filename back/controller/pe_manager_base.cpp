@@ -587,9 +587,20 @@ void PE_MANAGER_BASE::calculate_power_and_temperature(const RAIL_MAP& rail_map, 
     const THERMAL_RESULT& nominal = get_thermal_result_set(THERMAL_LEVEL::NOM);
     if (nominal.thermal_solution_valid)
         apply_heat_source_temperatures(nominal.temperatures_per_hs);
+    else
+    {
+        // Without a solution the figures stand at the entered junction
+        // temperature, whatever an earlier solve left in the elements, so
+        // that a design gives the same figures however it got here.
+        apply_unsolved_temperature(get_main_input_temperature());
+    }
     const INI_SETTINGS& settings = INI_SETTINGS::get();
     if (settings.ini_is_on(INI_SETTINGS::s_dump_detailed_thermal_info) && settings.ini_is_on("get_developer_rights"))
         write_detailed_thermal_info();
+}
+
+void PE_MANAGER_BASE::apply_unsolved_temperature(double)
+{
 }
 
 void PE_MANAGER_BASE::clear_thermal_results()

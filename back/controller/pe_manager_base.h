@@ -220,6 +220,8 @@ public:
     bool is_vccer_rail(const std::string* rail_name) override;
     // get_total_power().
     double get_total_power_before_vid_savings() override;
+    // None here: the total takes nothing off the rails' leakage.
+    double get_statistical_leakage_savings() override { return 0.0; }
     // Whether get_icm_id() names a thermal model; a failure of that lookup
     // answers false (and the first one of the process writes a debug line).
     bool has_thermal_model() override;
@@ -260,6 +262,11 @@ public:
     virtual void fill_thermal_calc_power_function(const RAIL_MAP& rail_map, bool apply_margin) = 0;
     // Gives every element the solved temperature of its heat source.
     virtual void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures) = 0;
+    // Gives every element the temperature at which the figures stand when
+    // the nominal solve found no solution. Does nothing here: a manager
+    // whose temperature-dependent elements are rebuilt at the entered
+    // temperature before every solve has them there already.
+    virtual void apply_unsolved_temperature(double temperature);
     // Does nothing here.
     virtual void rebuild_leakage_power_elements();
     // Whether the type can hold elements of the scope: when it cannot, the

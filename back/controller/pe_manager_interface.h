@@ -275,6 +275,10 @@ public:
     virtual double get_config_type_power(const std::string& config_type) = 0;
     // Power saved by voltage scaling.
     virtual double get_vid_power_savings() = 0;
+    // Leakage that the total leaves out because the rails do not all leak
+    // their most at once (the statistical maximum of the sum is below the
+    // sum of the rails' maxima): what the rails carry above the total.
+    virtual double get_statistical_leakage_savings() = 0;
     // Called by create_pe_manager right after construction.
     virtual void initialize() = 0;
     // Prepares a file before the pages import it; may add warnings per page.

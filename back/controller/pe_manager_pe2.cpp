@@ -2164,20 +2164,30 @@ void PE_MANAGER_PE2::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& te
 {
     // Groups of one coverage (most groups share one) share its temperature.
     std::unordered_map<const THERMAL_CALC_ICM::COVERAGE*, double> coverage_temperatures;
+    set_group_temperatures([&](PE_GROUP& group) {
+        const THERMAL_CALC_ICM::COVERAGE& hs_coverages = heat_source_coverage(group);
+        const auto known = coverage_temperatures.find(&hs_coverages);
+        return known != coverage_temperatures.end()
+                   ? known->second
+                   : coverage_temperatures
+                         .emplace(&hs_coverages,
+                                  get_coverage_temperature(group.data.global_hs, hs_coverages, temperatures))
+                         .first->second;
+    });
+}
+
+void PE_MANAGER_PE2::apply_unsolved_temperature(double temperature)
+{
+    set_group_temperatures([temperature](PE_GROUP&) { return temperature; });
+}
+
+void PE_MANAGER_PE2::set_group_temperatures(const std::function<double(PE_GROUP&)>& temperature_of)
+{
     PE2_STATIC_POWER_LIST static_powers;
     PE_LEAKAGE_GROWTHS growths;
     for_each_pe_group(*this, [&](PE_GROUP& group) {
         ZAN_ASSERT(group.pe != nullptr);
-        const THERMAL_CALC_ICM::COVERAGE& hs_coverages = heat_source_coverage(group);
-        const auto known = coverage_temperatures.find(&hs_coverages);
-        const double temperature =
-            known != coverage_temperatures.end()
-                ? known->second
-                : coverage_temperatures
-                      .emplace(&hs_coverages,
-                               get_coverage_temperature(group.data.global_hs, hs_coverages, temperatures))
-                      .first->second;
-        group.pe->set_temperature(temperature);
+        group.pe->set_temperature(temperature_of(group));
         annotate_group_static_power(group, static_powers, growths);
     });
 }
@@ -2242,13 +2252,16 @@ double PE_MANAGER_PE2::sum_calculated_leakage_power()
     else
         for_each_pe_group(*this, [&](PE_GROUP& group) { total_static_power += get_group_power(group).first; });
     print_mos_notice_once(s_leakage_notice_printed);
-    const bool engineering_sample = is_engineering_sample();
-    const std::string power_model = get_power_model();
-    total_static_power -=
-        m_pdev_manager.get_mos_power_savings(get_device_znum(), power_model, engineering_sample, m_rail_currents);
+    total_static_power -= get_statistical_leakage_savings();
     ZAN_ASSERT(total_static_power >= 0.0);
     trace() << "TOTAL: " << total_static_power << " W\n";
     return total_static_power;
+}
+
+double PE_MANAGER_PE2::get_statistical_leakage_savings()
+{
+    return m_pdev_manager.get_mos_power_savings(get_device_znum(), get_power_model(), is_engineering_sample(),
+                                                m_rail_currents);
 }
 
 double PE_MANAGER_PE2::get_total_power_before_vid_savings()
@@ -2269,10 +2282,7 @@ double PE_MANAGER_PE2::get_total_power_before_vid_savings()
         });
     }
     print_mos_notice_once(s_total_notice_printed);
-    const bool engineering_sample = is_engineering_sample();
-    const std::string power_model = get_power_model();
-    total_power -=
-        m_pdev_manager.get_mos_power_savings(get_device_znum(), power_model, engineering_sample, m_rail_currents);
+    total_power -= get_statistical_leakage_savings();
     ZAN_ASSERT(total_power >= 0.0);
     trace() << "TOTAL: " << total_power << " W\n";
     return total_power;
@@ -2594,10 +2604,7 @@ void PE_MANAGER_PE2::dump(std::ostream& out)
     const INI_SETTINGS& settings = INI_SETTINGS::get();
     if (!settings.ini_is_on(INI_SETTINGS::s_dump_mos_savings) || !settings.ini_is_on("get_developer_rights"))
         return;
-    out << "0,MOS_SAVINGS,"
-        << m_pdev_manager.get_mos_power_savings(get_device_znum(), get_power_model(), is_engineering_sample(),
-                                                m_rail_currents)
-        << "\n";
+    out << "0,MOS_SAVINGS," << get_statistical_leakage_savings() << "\n";
 }
 
 namespace

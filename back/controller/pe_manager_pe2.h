@@ -175,6 +175,9 @@ public:
     double get_dynamic_power_by_hier_category(std::unordered_set<std::string> category_names,
                                               std::unordered_set<std::string> config_types) override;
     double get_vid_power_savings() override { return 0.0; }
+    // The MOS savings of the device's power data at the rail currents of the
+    // last update, which the leakage and total power take off.
+    double get_statistical_leakage_savings() override;
     void prepare_import_data(IMPORT_DATA&, IMPORT_WARNINGS_BY_PAGE&) override {}
     void get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES&,
                                           std::vector<std::string>&,
@@ -201,6 +204,9 @@ public:
     // Sets each element's temperature to the coverage-weighted mean of its
     // cells' temperatures and annotates its group again.
     void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures) override;
+    // Sets every element's temperature to the one given and annotates its
+    // group again.
+    void apply_unsolved_temperature(double temperature) override;
     double get_leakage_power_filtered(const RAIL_MAP&) override { return 0.0; }
     double get_total_power_at_junction_temperature() override { return 0.0; }
     std::string get_core_rail_name() override { return std::string(); }
@@ -573,6 +579,9 @@ public:
     // The share listed under the group's element (a new empty one when
     // none is), through the group's own record while that is still it.
     POWER_FUNCTION_SHARE& find_power_function_share(PE_GROUP& group);
+    // Gives every group's element the temperature that the function gives
+    // for the group and annotates the group's static power again.
+    void set_group_temperatures(const std::function<double(PE_GROUP&)>& temperature_of);
     // No shares listed any more.
     void forget_power_function_shares();
     // The share-weighted sum of the covered cells' temperatures; a cell

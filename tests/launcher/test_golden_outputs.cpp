@@ -1,14 +1,26 @@
-// Every bundled sample through the batch command: the output fields it
-// writes are compared with the expected files checked in beside this test,
-// numbers within a relative 1e-6 and texts exactly, so that a changed figure
-// shows in review as a diff of those files. With WTR_UPDATE_GOLDEN=1 the test
-// writes the expected files instead (scripts/update-golden.sh).
+// Every run of the bundled samples through the batch command (each sample,
+// and the older designs also as Serenta designs): the output fields it
+// writes and the import warnings it reports are compared with the expected
+// files checked in beside this test, numbers within a relative 1e-6 and
+// texts exactly, so that a changed figure shows in review as a diff of those
+// files; the saved copy, run again, must give the same output fields. The
+// same outputs are checked for consistency: the rails add up to the total
+// but for the named savings, and each rail's power is its current at its
+// voltage. With WTR_UPDATE_GOLDEN=1 the test writes the expected files
+// instead (scripts/update-golden.sh).
+//
+// The runs start together (a batch run waits five seconds before it ends),
+// a few at a time, once for the suite, whose two checks read the same runs.
 
 #include "file_test_name.h"
+#include "output_fields_file.h"
+#include "read_file.h"
 #include "temp_dir.h"
 #include "wattrel_run.h"
 
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +29,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,18 +40,130 @@ namespace
 struct SAMPLE
 {
     const char* m_file;
+    const char* m_family; // null: the file's own
     const char* m_expected;
 };
 
 // The compressed export gives what the plain one gives.
 const SAMPLE s_samples[] = {
-    {"serenta_sample.wtr", "serenta_sample.csv"},
-    {"talvex10_sample.wtr", "talvex10_sample.csv"},
-    {"talvex10_full.wtr", "talvex10_full.csv"},
-    {"talvex10_export_kz.mwtr", "talvex10_export_kz.csv"},
-    {"talvex10_export_kz.mwtr.gz", "talvex10_export_kz.csv"},
-    {"serenta_export_wv.mwtr", "serenta_export_wv.csv"},
+    {"serenta_sample.wtr", nullptr, "serenta_sample"},
+    {"talvex10_sample.wtr", nullptr, "talvex10_sample"},
+    {"talvex10_full.wtr", nullptr, "talvex10_full"},
+    {"talvex10_export_sample.mwtr", nullptr, "talvex10_export_sample"},
+    {"talvex10_export_kz.mwtr", nullptr, "talvex10_export_kz"},
+    {"talvex10_export_kz.mwtr.gz", nullptr, "talvex10_export_kz"},
+    {"talvex10_export_v7.mwtr", nullptr, "talvex10_export_v7"},
+    {"talvex10_export_v9.mwtr", nullptr, "talvex10_export_v9"},
+    {"serenta_export_wv.mwtr", nullptr, "serenta_export_wv"},
+    {"talvex10_for_serenta.wtr", nullptr, "talvex10_for_serenta"},
+    {"talvex10_for_serenta.wtr", "Serenta", "talvex10_for_serenta_as_serenta"},
+    {"pellin10_for_serenta.wtr", "Serenta", "pellin10_for_serenta_as_serenta"},
 };
+
+// What one run of a sample gave, and the run of its saved copy.
+struct SAMPLE_RUN
+{
+    std::unique_ptr<TEMP_DIR> m_folder = std::make_unique<TEMP_DIR>();
+    RUN_RESULT m_result;
+    RUN_RESULT m_copy_result;
+};
+
+std::filesystem::path outputs_of(const SAMPLE_RUN& run)
+{
+    return run.m_folder->path() / "outputs.csv";
+}
+
+std::filesystem::path copy_outputs_of(const SAMPLE_RUN& run)
+{
+    return run.m_folder->path() / "copy_outputs.csv";
+}
+
+QStringList family_arguments(const SAMPLE& sample)
+{
+    return sample.m_family == nullptr ? QStringList()
+                                      : QStringList{QStringLiteral("--family"), QString::fromUtf8(sample.m_family)};
+}
+
+// Runs the commands, at most a few at a time, and gives what each gave.
+std::vector<RUN_RESULT> run_together(const std::vector<std::pair<const TEMP_DIR*, QStringList>>& commands)
+{
+    const size_t at_once = 4;
+    std::vector<std::unique_ptr<QProcess>> processes(commands.size());
+    std::vector<RUN_RESULT> results(commands.size());
+    size_t next_to_finish = 0;
+    for (size_t i = 0; i < commands.size(); ++i)
+    {
+        if (i >= at_once)
+        {
+            results[next_to_finish] = finish_wattrel(*processes[next_to_finish]);
+            ++next_to_finish;
+        }
+        processes[i] = std::make_unique<QProcess>();
+        start_wattrel(*processes[i], *commands[i].first, commands[i].second);
+    }
+    for (; next_to_finish < commands.size(); ++next_to_finish)
+        results[next_to_finish] = finish_wattrel(*processes[next_to_finish]);
+    return results;
+}
+
+// Every sample run and then every saved copy run, once for the suites.
+const std::vector<SAMPLE_RUN>& sample_runs()
+{
+    static const std::vector<SAMPLE_RUN> runs = [] {
+        std::vector<SAMPLE_RUN> all(std::size(s_samples));
+        std::vector<std::pair<const TEMP_DIR*, QStringList>> commands;
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            const TEMP_DIR& folder = *all[i].m_folder;
+            commands.emplace_back(&folder, family_arguments(s_samples[i]) << batch_command(
+                                               QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/") + s_samples[i].m_file,
+                                               QString::fromStdString(outputs_of(all[i]).string()),
+                                               QString::fromStdString((folder.path() / "copy.wtr").string())));
+        }
+        std::vector<RUN_RESULT> results = run_together(commands);
+        commands.clear();
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            all[i].m_result = std::move(results[i]);
+            const TEMP_DIR& folder = *all[i].m_folder;
+            commands.emplace_back(&folder, family_arguments(s_samples[i]) << batch_command(
+                                               QString::fromStdString((folder.path() / "copy.wtr").string()),
+                                               QString::fromStdString(copy_outputs_of(all[i]).string())));
+        }
+        results = run_together(commands);
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i].m_copy_result = std::move(results[i]);
+        return all;
+    }();
+    return runs;
+}
+
+const SAMPLE_RUN& run_of(const SAMPLE& sample)
+{
+    // The test's parameter is a copy of the table's entry: found by its
+    // texts, which no two entries share.
+    const auto same = [&sample](const SAMPLE& entry) {
+        return entry.m_file == sample.m_file && entry.m_family == sample.m_family &&
+               entry.m_expected == sample.m_expected;
+    };
+    const SAMPLE* entry = std::find_if(std::begin(s_samples), std::end(s_samples), same);
+    return sample_runs()[static_cast<size_t>(entry - s_samples)];
+}
+
+// The import warnings a run reported: its standard error without the
+// platform's own notices.
+std::string import_warnings(const RUN_RESULT& result)
+{
+    std::istringstream lines(result.m_stderr.toStdString());
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("QStandardPaths:", 0) == 0 || line.rfind("This plugin does not support", 0) == 0)
+            continue;
+        kept += line + "\n";
+    }
+    return kept;
+}
 
 // One line of the output fields: "row,range,text" (commas inside the text
 // are written as a replacement, so the text is everything after the second).
@@ -89,39 +216,22 @@ bool same_text(const std::string& expected, const std::string& actual)
     return expected == actual;
 }
 
-class GoldenOutputs : public ::testing::TestWithParam<SAMPLE>
+// The page-error state a run ends with: 3 with errors listed on a page,
+// else 0.
+int expected_exit_code(const std::vector<OUTPUT_LINE>& written)
 {
-};
-
-TEST_P(GoldenOutputs, TheBatchOutputsMatchTheExpectedFile)
-{
-    const SAMPLE& sample = GetParam();
-    const TEMP_DIR folder;
-    const std::filesystem::path outputs = folder.path() / "outputs.csv";
-    const std::filesystem::path expected_file = std::filesystem::path(WTR_GOLDEN_DIR) / sample.m_expected;
-    const RUN_RESULT result =
-        run_wattrel(folder, batch_command(QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/") + sample.m_file,
-                                          QString::fromStdString(outputs.string())));
-    ASSERT_TRUE(result.m_finished);
-    // A sample whose estimate lists errors on a page ends with code 3, one
-    // without with 0.
-    const std::vector<OUTPUT_LINE> written = read_outputs(outputs);
     const bool page_errors = std::any_of(written.begin(), written.end(), [](const OUTPUT_LINE& line) {
         return has_suffix(line.m_range, "_Errors") && !line.m_text.empty() && line.m_text.rfind("Errors (0)", 0) != 0;
     });
-    ASSERT_EQ(result.m_exit_code, page_errors ? 3 : 0) << result.m_stderr.toStdString();
+    return page_errors ? 3 : 0;
+}
 
-    const char* update = std::getenv("WTR_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1")
-    {
-        std::filesystem::copy_file(outputs, expected_file, std::filesystem::copy_options::overwrite_existing);
-        return;
-    }
-
-    const std::vector<OUTPUT_LINE> expected = read_outputs(expected_file);
-    const std::vector<OUTPUT_LINE>& actual = written;
-    ASSERT_FALSE(expected.empty()) << expected_file << " is missing or empty (scripts/update-golden.sh writes it)";
-    EXPECT_EQ(actual.size(), expected.size());
+// Compares written lines with expected ones; reports at most 20.
+void expect_same_lines(const std::vector<OUTPUT_LINE>& expected,
+                       const std::vector<OUTPUT_LINE>& actual,
+                       const std::string& what)
+{
+    EXPECT_EQ(actual.size(), expected.size()) << what;
     int differences = 0;
     for (size_t line = 0; line < std::min(actual.size(), expected.size()) && differences < 20; ++line)
     {
@@ -130,15 +240,89 @@ TEST_P(GoldenOutputs, TheBatchOutputsMatchTheExpectedFile)
         const bool same = got.m_row == want.m_row && got.m_range == want.m_range && same_text(want.m_text, got.m_text);
         if (!same)
             ++differences;
-        EXPECT_TRUE(same) << "line " << line + 1 << ": expected " << want.m_row << "," << want.m_range << ","
+        EXPECT_TRUE(same) << what << " line " << line + 1 << ": expected " << want.m_row << "," << want.m_range << ","
                           << want.m_text << " got " << got.m_row << "," << got.m_range << "," << got.m_text;
     }
+}
+
+class GoldenOutputs : public ::testing::TestWithParam<SAMPLE>
+{
+};
+
+TEST_P(GoldenOutputs, TheBatchOutputsMatchTheExpectedFiles)
+{
+    const SAMPLE& sample = GetParam();
+    const SAMPLE_RUN& run = run_of(sample);
+    const std::filesystem::path golden(WTR_GOLDEN_DIR);
+    const std::filesystem::path expected_file = golden / (std::string(sample.m_expected) + ".csv");
+    const std::filesystem::path warnings_file = golden / (std::string(sample.m_expected) + ".warnings.txt");
+    ASSERT_TRUE(run.m_result.m_finished);
+    const std::vector<OUTPUT_LINE> written = read_outputs(outputs_of(run));
+    ASSERT_FALSE(written.empty()) << run.m_result.m_stderr.toStdString();
+    EXPECT_EQ(run.m_result.m_exit_code, expected_exit_code(written)) << run.m_result.m_stderr.toStdString();
+    const std::string warnings = import_warnings(run.m_result);
+
+    const char* update = std::getenv("WTR_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1")
+    {
+        std::filesystem::copy_file(outputs_of(run), expected_file, std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(warnings_file, std::ios::binary) << warnings;
+        return;
+    }
+
+    const std::vector<OUTPUT_LINE> expected = read_outputs(expected_file);
+    ASSERT_FALSE(expected.empty()) << expected_file << " is missing or empty (scripts/update-golden.sh writes it)";
+    expect_same_lines(expected, written, "outputs");
+    EXPECT_EQ(warnings, read_file(warnings_file.string())) << warnings_file;
+
+    // The saved copy gives the same figures; it was read without warnings
+    // of its own beyond those the design still carries.
+    ASSERT_TRUE(run.m_copy_result.m_finished);
+    const std::vector<OUTPUT_LINE> copy_written = read_outputs(copy_outputs_of(run));
+    EXPECT_EQ(run.m_copy_result.m_exit_code, expected_exit_code(copy_written))
+        << run.m_copy_result.m_stderr.toStdString();
+    expect_same_lines(expected, copy_written, "saved copy's outputs");
+}
+
+// The rails of the report add up to the total power, but for the named
+// savings that the total takes off the rails (VID savings are already in
+// the rails, which are filed after VID); each rail's power is its current
+// at its voltage.
+TEST_P(GoldenOutputs, TheRailsAddUpToTheTotalAndCarryTheirCurrentAtTheirVoltage)
+{
+    const SAMPLE_RUN& run = run_of(GetParam());
+    const auto cells = read_output_fields(outputs_of(run));
+    ASSERT_FALSE(cells.empty());
+    const auto number = [&](const std::string& row, const std::string& range) {
+        const auto found = cells.find({row, range});
+        double value = 0.0;
+        return found != cells.end() && as_number(found->second, value) ? value : 0.0;
+    };
+    const double total = number("0", "Main_TotalPower");
+    ASSERT_GT(total, 0.0);
+    double rails = 0.0;
+    for (const auto& [key, text] : cells)
+    {
+        if (key.second != "ReportRailPower")
+            continue;
+        const double power = number(key.first, "ReportRailPower");
+        rails += power;
+        const auto voltage = cells.find({key.first, "ReportRailSupplyVoltage"});
+        if (voltage == cells.end())
+            continue;
+        const double volts = number(key.first, "ReportRailSupplyVoltage") / 1000.0;
+        EXPECT_NEAR(power, number(key.first, "ReportRailCurrent") * volts, 1e-4 * std::max(1.0, power)) << key.first;
+    }
+    ASSERT_GT(rails, 0.0);
+    const double savings = number("0", "Main_StatisticalLeakageSavings");
+    EXPECT_NEAR(rails + savings, total, 1e-4 * total) << "rails " << rails << " savings " << savings;
 }
 
 // A test name from the sample's file name.
 std::string sample_name(const ::testing::TestParamInfo<SAMPLE>& sample)
 {
-    return file_test_name(sample.param.m_file);
+    return file_test_name(std::string(sample.param.m_file) + (sample.param.m_family != nullptr ? "_as_" : "") +
+                          (sample.param.m_family != nullptr ? sample.param.m_family : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(BundledSamples, GoldenOutputs, ::testing::ValuesIn(s_samples), sample_name);

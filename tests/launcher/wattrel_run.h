@@ -18,18 +18,22 @@ struct RUN_RESULT
     QString m_stdout;
 };
 
-// Runs the program offscreen with its settings in the folder, never the
-// user's; gives up after two minutes.
-inline RUN_RESULT run_wattrel(const TEMP_DIR& folder, const QStringList& arguments)
+// Starts the program offscreen with its settings in the folder, never the
+// user's; finish_wattrel waits for it.
+inline void start_wattrel(QProcess& process, const TEMP_DIR& folder, const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder.path() / "config").string()));
     environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path().string()));
     environment.remove(QStringLiteral("WTR_DEBUG_LEVEL"));
-    QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(WTR_LAUNCHER), arguments);
+}
+
+// Waits for a started program; gives up after two minutes.
+inline RUN_RESULT finish_wattrel(QProcess& process)
+{
     RUN_RESULT result;
     result.m_finished = process.waitForFinished(120000);
     if (!result.m_finished)
@@ -41,6 +45,15 @@ inline RUN_RESULT run_wattrel(const TEMP_DIR& folder, const QStringList& argumen
     result.m_stderr = QString::fromLocal8Bit(process.readAllStandardError());
     result.m_stdout = QString::fromLocal8Bit(process.readAllStandardOutput());
     return result;
+}
+
+// Runs the program offscreen with its settings in the folder, never the
+// user's; gives up after two minutes.
+inline RUN_RESULT run_wattrel(const TEMP_DIR& folder, const QStringList& arguments)
+{
+    QProcess process;
+    start_wattrel(process, folder, arguments);
+    return finish_wattrel(process);
 }
 
 // The batch command: imports the input, writes the output fields and, given

@@ -154,6 +154,9 @@ public:
                                               std::unordered_set<std::string> config_types) override;
     // The savings of the last VID calculation (0.0 before one).
     double get_vid_power_savings() override { return m_vid_power_savings; }
+    // The MOS savings that get_calculated_leakage_power takes off (0.0
+    // without a top-level leakage element).
+    double get_statistical_leakage_savings() override;
     // Warns, on the RAM and DSP worksheets, about the "M10K block" and "DSP
     // block" lines of the file, then empties and rebuilds the LUTRAM cache and
     // the logic clock tables of the import rules from the file.

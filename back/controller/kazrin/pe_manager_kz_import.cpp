@@ -82,6 +82,11 @@ double PE_MANAGER_KZ::get_mos_savings()
     return top_leakage_pe->calculate_statistical_max_of_sum_savings();
 }
 
+double PE_MANAGER_KZ::get_statistical_leakage_savings()
+{
+    return m_top_level_leakage_pe == nullptr ? 0.0 : get_mos_savings();
+}
+
 int PE_MANAGER_KZ::get_max_calculated_vid_voltage_in_mv() const
 {
     return m_vid_calculator.get_max_calculated_vid_voltage_in_mv();

@@ -356,3 +356,26 @@ void TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings(RULE_PARAM
     const double before = pe_manager->get_total_power_before_vid_savings();
     result.set_value_double(before - pe_manager->get_vid_power_savings());
 }
+
+void TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings(RULE_PARAMETER_LIST&,
+                                                                    MDEV_DATA_PATH_LIST&,
+                                                                    NAMED_RULE_PARAMETERS&,
+                                                                    ZAN_CONFIGURATION*,
+                                                                    PE_MANAGER_INTERFACE* pe_manager,
+                                                                    const std::string*,
+                                                                    const unsigned*,
+                                                                    const REQUIRED_CONFIGURATIONS*,
+                                                                    const PE_TYPE_ID*,
+                                                                    const std::string*,
+                                                                    int,
+                                                                    const std::string*,
+                                                                    const std::string*,
+                                                                    const unsigned*,
+                                                                    const std::string*,
+                                                                    FIELD_VALUE& result)
+{
+    ZAN_ASSERT(pe_manager != nullptr);
+    // Like the VID savings, a negative contribution: the rails' power and
+    // this row add up to the total.
+    result.set_value_double(-pe_manager->get_statistical_leakage_savings());
+}

@@ -379,17 +379,13 @@ TEST_P(BundledSampleConsistency, TheReportRailsShowTheirPowerAndAddUpToTheTotal)
     }
     // Each rail carries its own worst-case leakage, while the device's static
     // power takes off the statistical savings of summing those worst cases
-    // (rails do not all leak their worst at once): the rails add up to the
-    // total plus those savings, which both managers take off (the
-    // second-generation one from the package table's savings of the part).
-    double mos_savings = 0.0;
-    if (auto* kazrin = dynamic_cast<PE_MANAGER_KZ*>(model().get_pe_manager()))
-        mos_savings = kazrin->get_mos_savings();
-    else if (auto* pe2 = dynamic_cast<PE_MANAGER_PE2*>(model().get_pe_manager()))
-        mos_savings = PDEV_ZANM_MANAGER(pe2->get_debug_family_name())
-                          .get_mos_power_savings(pe2->get_device_znum(), pe2->get_power_model(),
-                                                 pe2->is_engineering_sample(), pe2->get_rail_current_table());
-    const double total = number("Report", "Main_TotalPower") + mos_savings;
+    // (rails do not all leak their worst at once): the Report names those
+    // savings in a row of their own, so that the rails and that row add up
+    // to the total.
+    const bool names_savings = has_range("Report", "Main_StatisticalLeakageSavings");
+    check("named savings", names_savings, "the Report names the statistical leakage savings");
+    const double savings = names_savings ? number("Report", "Main_StatisticalLeakageSavings") : 0.0;
+    const double total = number("Report", "Main_TotalPower") - savings;
     check("rails add up to the total", near(rails, total, 1e-4), "rails " + figures(rails, total));
 }
 

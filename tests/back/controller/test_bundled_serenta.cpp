@@ -1352,6 +1352,46 @@ TEST_F(BundledSerentaModel, ThermalRunawayIsAnErrorAndShowsNoJunctionTemperature
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
+// A design whose thermal model has no solution gives the same figures
+// however it got there: edited in the window after a solve (whose element
+// temperatures the failed solve must not keep) or opened afresh from the
+// saved copy and written out as the batch run writes it. Both stand at the
+// entered junction temperature, which a warning beside the error states
+// together with the inputs that found no solution.
+TEST_F(BundledSerentaModel, AFailedSolveGivesTheSameFiguresInTheWindowAndFromTheSavedCopy)
+{
+    ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
+    const QString solved_static = cell("Main_StaticPower");
+    edit("ThermalPsiCAInput", 0, "50");
+    EXPECT_EQ(cell("Thermal_Errors"),
+              "Errors (1):\n\nERROR: Could not find a valid solution for the specified thermal model input "
+              "parameters.\n");
+    EXPECT_EQ(cell("Thermal_Warnings"),
+              "Warnings (1):\n\nThe thermal model has no solution at Thermal Calculation \"Find TJ from TA and Psi "
+              "CA\", Ambient Temperature TA (°C) 25, Psi CA (°C/W) 50. The power figures are those of every "
+              "element at the entered Junction Temperature (°C) of 85.\n");
+    EXPECT_EQ(cell("Main_JunctionTemp"), "");
+    const char* const ranges[] = {"Main_TotalPower", "Main_StaticPower", "LogicTotalPower"};
+    std::map<std::string, std::string> edited;
+    for (const char* range : ranges)
+        edited[range] = cell(range).toStdString();
+    EXPECT_NE(edited["Main_StaticPower"], solved_static.toStdString());
+
+    const auto outputs = [&](const char* name) {
+        const std::filesystem::path file = m_work.path() / name;
+        push({"button_push", "export_output_fields", QString::fromStdString(file.string())});
+        pull_all();
+        return read_output_fields(file);
+    };
+    ASSERT_TRUE(save_reset_and_open("unsolved.wtr", "LOGICUSERINPUT_NUM_HALF_ALM"));
+    const auto reopened = outputs("reopened.csv");
+    EXPECT_EQ(reopened.at({"0", "Main_JunctionTemp"}), "");
+    for (const char* range : ranges)
+        EXPECT_EQ(reopened.at({"0", range}), edited[range]) << range;
+
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
 // The groups of a manager, for adding one by hand.
 class GROUPS_OF_WV : public PE_MANAGER_WV
 {

@@ -96,6 +96,7 @@ const REGISTERED_NAME s_kazrin_names[] = {
     {"kz_xcvr_vccert_powermode_ac", false},
     {"main_get_total_power_after_vid_savings", true},
     {"main_get_total_power_before_vid_savings", true},
+    {"main_get_statistical_leakage_savings", true},
     {"main_get_total_vid_power_savings", true},
     {"report_per_rail_currents_for_config_types", true},
     {"set_ehip_powermode_ac_mac", false},
@@ -155,9 +156,9 @@ TEST(KazrinTranslationRegistry, NamesAndWavenholtAliases)
     std::size_t registered_kazrin = 0;
     for (const auto& entry : translation_functions)
         registered_kazrin += entry.first.rfind(s_kz, 0) == 0 ? 1 : 0;
-    EXPECT_EQ(kazrin, 85u);
-    EXPECT_EQ(registered_kazrin, 85u);
-    EXPECT_EQ(aliases, 14u);
+    EXPECT_EQ(kazrin, 86u);
+    EXPECT_EQ(registered_kazrin, 86u);
+    EXPECT_EQ(aliases, 15u);
 }
 
 TEST(KazrinTranslationConventions, CountMessages)
