@@ -13,6 +13,7 @@
 
 #include "ksb_cfg_ini/cfg_ini.h"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <fstream>
@@ -113,6 +114,32 @@ bool MODEL::import_file(const std::string& file_name)
         IMPORT_WARNINGS_BY_PAGE warnings;
         m_pe_manager->prepare_import_data(data, warnings);
         import_worksheets(*this, data, version, format, warnings);
+        // A save writes only its version line and block lines: other lines
+        // are damage (text of another kind, or bytes that are no text).
+        const std::vector<WORKSHEET*> worksheets = get_worksheets();
+        // Findings of the design as a whole, and those of pages without an
+        // error list, go to the Main page (else the first with a list).
+        auto listing = std::find_if(worksheets.begin(), worksheets.end(), [](const WORKSHEET* worksheet) {
+            return worksheet->get_name() == "Main" && worksheet->has_error_list();
+        });
+        if (listing == worksheets.end())
+            listing = std::find_if(worksheets.begin(), worksheets.end(),
+                                   [](const WORKSHEET* worksheet) { return worksheet->has_error_list(); });
+        if (listing != worksheets.end())
+        {
+            const std::size_t foreign_lines = data.get_foreign_header_count();
+            if (format == IMPORT_DATA::ZAN_FORMAT && foreign_lines != 0)
+            {
+                (*listing)->add_import_finding("The design file is damaged: " + std::to_string(foreign_lines) +
+                                               " of its lines are neither its version line nor lines of a block, "
+                                               "and were not read.");
+            }
+            for (WORKSHEET* worksheet : worksheets)
+            {
+                if (!worksheet->has_error_list())
+                    worksheet->move_import_findings_to(**listing);
+            }
+        }
     }
     catch (...)
     {
