@@ -278,8 +278,10 @@ TEST(Wattrel, BadBatchInputsAreNamedForWhatTheyAre)
 }
 
 // A design file that names no family, or one the program does not
-// estimate, fails the batch run with one line that names the file and the
-// family; the real family of a copy with another family is not guessed.
+// estimate, fails the batch run with one line on standard error that names
+// the file and the family; the real family of a copy with another family is
+// not guessed. A file damaged before its family line is named damaged, with
+// the reader's reason, not sent to name a family.
 TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
 {
     struct CASE
@@ -292,6 +294,7 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
         {"nameless.wtr", "ZAN_IMPORT_VERSION,3\nBLOCK,logic_row_group,LOGICUSERINPUT_MODULE,top\n", "names no family"},
         {"foreign.wtr", "ZAN_IMPORT_VERSION,3\nBLOCK,family_definition,Family,Vorlax 9,Device,V9X001\n",
          "names the family \"Vorlax 9\", which this program does not estimate"},
+        {"binary.wtr", "ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\x8a\n", "is damaged"},
     };
     for (const CASE& c : cases)
     {
@@ -303,8 +306,10 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
                                               QString::fromStdString((folder.path() / "c.wtr").string())));
         ASSERT_TRUE(result.m_finished) << c.m_name;
         EXPECT_EQ(result.m_exit_code, 1) << c.m_name;
-        const QStringList errors = result.m_stdout.split(QLatin1Char('\n')).filter(QRegularExpression("^E \\| "));
-        ASSERT_EQ(errors.size(), 1) << result.m_stdout.toStdString();
+        const QStringList errors = result.m_stderr.split(QLatin1Char('\n')).filter(QRegularExpression("^E \\| "));
+        ASSERT_EQ(errors.size(), 1) << result.m_stderr.toStdString();
+        EXPECT_FALSE(errors.first().contains(QStringLiteral("--family")) && std::string(c.m_message) == "is damaged")
+            << errors.first().toStdString();
         EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_name))) << errors.first().toStdString();
         EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_message))) << errors.first().toStdString();
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr")) << c.m_name;
