@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLatin1String>
+#include <QMessageLogContext>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -149,6 +151,15 @@ std::optional<std::string> input_problem(const std::string& input)
     }
     return "the input file \"" + input + "\" is neither a design file (.wtr) nor an export of the host tool (.mwtr)";
 }
+// Qt's messages of a batch run, written as Qt writes them, less the one the
+// offscreen platform gives for every window it cannot size to its hints:
+// that is no word of this program, and nothing a user can act on.
+void batch_message_handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    std::cerr << qFormatLogMessage(type, context, message).toLocal8Bit().constData() << std::endl;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,6 +194,8 @@ int main(int argc, char** argv)
     // a debug level of their own.
     if (arguments.m_test_command && qEnvironmentVariableIsEmpty("WTR_DEBUG_LEVEL"))
         qputenv("WTR_DEBUG_LEVEL", "0");
+    if (arguments.m_test_command)
+        qInstallMessageHandler(batch_message_handler);
 
     int application_argc = static_cast<int>(arguments.m_arguments.size()) - 1;
     QApplication application(application_argc, arguments.m_arguments.data());

@@ -23,7 +23,7 @@ const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 const QString s_export = QString::fromStdString(s_data_dir + "/samples/serenta_export_wv.mwtr");
 const QString s_older = QString::fromStdString(s_data_dir + "/samples/talvex10_for_serenta.wtr");
 const QString s_pellin = QString::fromStdString(s_data_dir + "/samples/pellin10_for_serenta.wtr");
-const std::string s_entered_tj_notice = "Auto-computing junction temperature for Talvex 10 devices requires additional "
+const std::string s_entered_tj_notice = "Auto-computing junction temperature for Serenta devices requires additional "
                                         "parameters compared to previous families. Junction temperature will be set "
                                         "to user entered mode.";
 

@@ -24,7 +24,7 @@ const std::string s_zan = "ZAN_IMPORT_FUNCTIONS_WV::";
 const std::string s_line_value = "IMPORT_FUNCTIONS::set_to_field_value_of_import_file";
 
 const std::string s_warning =
-    "Auto-computing junction temperature for Talvex 10 devices requires additional parameters compared to previous "
+    "Auto-computing junction temperature for Serenta devices requires additional parameters compared to previous "
     "families. Junction temperature will be set to user entered mode. Please review Thermal page for detailed "
     "thermal analysis requirements.";
 
