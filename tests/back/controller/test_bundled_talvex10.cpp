@@ -971,8 +971,8 @@ TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
         io_power += cell("IOBlockPower", row).toDouble();
     }
     EXPECT_GE(cell("IOTotalPower").toDouble(), io_power * 0.999);
-    // The savings are stored negated, so no savings show as -0.
-    EXPECT_EQ(cell("Main_VIDPowerSavings"), "-0");
+    // The savings are stored negated; no savings show as 0, never as -0.
+    EXPECT_EQ(cell("Main_VIDPowerSavings"), "0");
 }
 
 // A general-purpose row typed in on a free row of the sample with pins of one
@@ -1671,6 +1671,34 @@ TEST_F(BundledTalvex10, RamRowsShowTheBlockWidthAndTheBlockRoutingRate)
 // RAM type it depends on, and the estimate stays as it was; a row of another
 // kind takes it, and turning that row into a 20 Kb block row brings its width
 // back to the default instead of stopping the estimate.
+// A memory-stack channel is one of the stack's channels 0 to 7: other text
+// typed into the field is refused at the cell, naming the field, and the
+// row keeps its channel.
+TEST_F(BundledTalvex10, AMemoryStackChannelRefusesTextThatIsNoChannel)
+{
+    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_full.wtr")});
+    pull_all();
+    ASSERT_EQ(take_displays(), std::vector<std::string>());
+    const QString channel = cell("HBMChannel", 0);
+    ASSERT_FALSE(channel.isEmpty());
+    for (const char* text : {"x", "8", "-1", "1.5"})
+    {
+        SCOPED_TRACE(text);
+        edit("HBMChannel", 0, text);
+        const std::vector<std::string> displays = take_displays();
+        ASSERT_EQ(displays.size(), 1u);
+        EXPECT_EQ(displays[0].rfind(std::string("display_message | Input field \"Channel\" has an invalid value of \"") +
+                                        text + "\"",
+                                    0),
+                  0u)
+            << displays[0];
+        EXPECT_EQ(cell("HBMChannel", 0), channel);
+    }
+    edit("HBMChannel", 0, "7");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(cell("HBMChannel", 0), "7");
+}
+
 TEST_F(BundledTalvex10, ATwentyKbBlockRowRefusesAWidthWiderThanOneBlock)
 {
     push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
@@ -1694,7 +1722,7 @@ TEST_F(BundledTalvex10, ATwentyKbBlockRowRefusesAWidthWiderThanOneBlock)
                   0u)
             << shown;
         EXPECT_NE(shown.find("RAM Type is one of {20 Kb block}"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("(1&lt;=Data Width&lt;=40)"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("(1<=Data Width<=40)"), std::string::npos) << shown;
         EXPECT_EQ(cell("RAMWidth", row), "40");
         EXPECT_EQ(cell("Main_TotalPower"), total);
     }
