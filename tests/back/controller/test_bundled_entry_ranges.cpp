@@ -152,7 +152,9 @@ TEST_P(BundledEntryRanges, AnEntryOutsideItsRangeIsRefusedAtTheCellWithTheFields
 // A design holding the entries opens with each field at its default and one
 // import warning per entry, on the field's page, naming its row and field;
 // a number below or above its range and a text are treated alike, and none
-// reaches the engine.
+// reaches the engine. The page's error list (which a batch run writes to its
+// outputs and which makes it end with code 3) names the page, the row, the
+// field, the value read and the value used.
 TEST_P(BundledEntryRanges, ADesignHoldingAnEntryOutsideItsRangeOpensWithTheFieldDefaultedAndAWarning)
 {
     const std::string sample = read_file(sample_file());
@@ -176,7 +178,13 @@ TEST_P(BundledEntryRanges, ADesignHoldingAnEntryOutsideItsRangeOpensWithTheField
             const std::string text = entry_text(*entry);
             SCOPED_TRACE(std::string(entry->m_range) + " = " + text);
             EXPECT_TRUE(warns_of(warnings, *entry, text)) << warnings;
-            EXPECT_NE(model.cell(entry->m_page, entry->m_range, entry->m_row), text);
+            const std::string used = model.cell(entry->m_page, entry->m_range, entry->m_row);
+            EXPECT_NE(used, text);
+            const std::string errors = model.cell(entry->m_page, std::string(entry->m_page) + "_Errors");
+            const std::string listed = std::string(entry->m_page) + " page, row " + std::to_string(entry->m_row + 1) +
+                                       ", \"" + entry->m_field_name + "\": the file holds \"" + text +
+                                       "\", which is not a valid value; \"" + used + "\" is used.";
+            EXPECT_NE(errors.find(listed), std::string::npos) << listed << "\n" << errors;
         }
     }
 }

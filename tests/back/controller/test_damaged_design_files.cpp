@@ -209,7 +209,9 @@ TEST_P(DamagedDesignFiles, AFileCutInsideALineListsWhatItLost)
         {
             const std::string block = block_of(lines[lost]);
             if (always.count(block) != 0 && block_lines[block] == 1 && lost != line)
+            {
                 EXPECT_NE(errors.find(block), std::string::npos) << where << ": " << block << "\n" << errors;
+            }
         }
         EXPECT_NE(model.shown().find("the design file"), std::string::npos) << where << "\n" << model.shown();
     }
@@ -222,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(BundledSamples,
                                            SAMPLE{"talvex10_full.wtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
                                            SAMPLE{"talvex10_for_serenta.wtr", "Serenta", ZAN_FAMILY::WAVENHOLT},
                                            SAMPLE{"pellin10_for_serenta.wtr", "Serenta", ZAN_FAMILY::WAVENHOLT}),
-                         [](const ::testing::TestParamInfo<SAMPLE>& info) {
-                             std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<SAMPLE>& sample) {
+                             std::string name = sample.param.file;
                              return name.substr(0, name.find('.'));
                          });
 

@@ -279,10 +279,14 @@ TEST(GrvController, DesignFileDamagedBeforeItsFamilyLineHasItsProblemNamed)
             GRV_CONTROLLER::get_design_file_family(QString::fromStdString(dir.write(c.name, c.content)));
         EXPECT_EQ(found.family, c.family) << c.name;
         if (*c.problem == '\0')
+        {
             EXPECT_TRUE(found.problem.isEmpty()) << c.name << ": " << found.problem.toStdString();
+        }
         else
-            EXPECT_TRUE(found.problem.contains(QString::fromUtf8(c.problem))) << c.name << ": "
-                                                                              << found.problem.toStdString();
+        {
+            EXPECT_TRUE(found.problem.contains(QString::fromUtf8(c.problem)))
+                << c.name << ": " << found.problem.toStdString();
+        }
     }
 }
 
