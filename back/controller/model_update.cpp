@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -442,7 +443,9 @@ std::vector<std::string> merge_row_warnings(const std::vector<std::string>& warn
     for (const std::string& text : texts)
     {
         const std::vector<std::string>& rows = rows_of_text[text];
-        if (rows.size() == 1 || std::find(rows.begin(), rows.end(), std::string()) != rows.end())
+        // A row met twice is a row of two groups of the page: those stay apart.
+        const std::set<std::string> distinct(rows.begin(), rows.end());
+        if (rows.size() == 1 || distinct.size() != rows.size() || distinct.count(std::string()) != 0)
         {
             for (const std::string& row : rows)
                 merged.push_back(row.empty() ? text : "Row " + row + ": " + text);

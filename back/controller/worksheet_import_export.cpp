@@ -72,12 +72,14 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
         const IMPORT_RULE* rule = description->get_zan_import_rule(version);
         if (!is_input(*description) || (properties.backend && !properties.backend_export) || rule == nullptr)
             continue;
+        // The blocks the rule reads lines of (a constant reads none; the
+        // header is no block).
         std::vector<std::string> keyed_blocks;
         for (const std::string& block : rule->get_block_type_list())
         {
-            const auto type = rule->find_block_import_rule(block)->get_mapping_type();
-            if (type == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_FIELD ||
-                type == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_DIRECT_MAPPING)
+            if (rule->find_block_import_rule(block)->get_mapping_type() !=
+                    BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_CONSTANT &&
+                block != "HEADER")
                 keyed_blocks.push_back(block);
         }
         blocks.insert(keyed_blocks.begin(), keyed_blocks.end());
@@ -167,7 +169,12 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
             first_row_count = count;
             first_field_name = range_name;
         }
-        else if (!lenient && count != first_row_count)
+        // A file cut short may lack the line of a one-line group: fields
+        // read from it give no value where others (functions) give one, and
+        // the group keeps its defaults for the missing ones (listed by
+        // list_lost_parts) rather than failing the import.
+        else if (!lenient && count != first_row_count &&
+                 !(data.get_cut_line() && group->is_not_expandable() && std::max(count, first_row_count) <= 1))
         {
             throw ZAN_EXCEPTION("Import rule discrepancies - field " + first_field_name + " produced " +
                                     std::to_string(first_row_count) + " rows, but field " + range_name + " produced " +

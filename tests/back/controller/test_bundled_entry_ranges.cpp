@@ -180,7 +180,9 @@ TEST_P(BundledEntryRanges, ADesignHoldingAnEntryOutsideItsRangeOpensWithTheField
             EXPECT_TRUE(warns_of(warnings, *entry, text)) << warnings;
             const std::string used = model.cell(entry->m_page, entry->m_range, entry->m_row);
             EXPECT_NE(used, text);
-            const std::string errors = model.cell(entry->m_page, std::string(entry->m_page) + "_Errors");
+            std::string error_range = std::string(entry->m_page) + "_Errors";
+            error_range.erase(std::remove(error_range.begin(), error_range.end(), '-'), error_range.end());
+            const std::string errors = model.cell(entry->m_page, error_range);
             const std::string listed = std::string(entry->m_page) + " page, row " + std::to_string(entry->m_row + 1) +
                                        ", \"" + entry->m_field_name + "\": the file holds \"" + text +
                                        "\", which is not a valid value; \"" + used + "\" is used.";

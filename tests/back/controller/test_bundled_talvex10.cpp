@@ -1671,10 +1671,10 @@ TEST_F(BundledTalvex10, RamRowsShowTheBlockWidthAndTheBlockRoutingRate)
 // RAM type it depends on, and the estimate stays as it was; a row of another
 // kind takes it, and turning that row into a 20 Kb block row brings its width
 // back to the default instead of stopping the estimate.
-// A memory-stack channel is one of the stack's channels 0 to 7: other text
-// typed into the field is refused at the cell, naming the field, and the
-// row keeps its channel.
-TEST_F(BundledTalvex10, AMemoryStackChannelRefusesTextThatIsNoChannel)
+// A memory-stack channel is one of the stack's channels 0 to 7, offered as
+// the cell's choices (as on Serenta): other text sent for the cell is not
+// taken, and the row keeps its channel.
+TEST_F(BundledTalvex10, AMemoryStackChannelTakesOnlyTheStacksChannels)
 {
     push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_full.wtr")});
     pull_all();
@@ -1685,13 +1685,7 @@ TEST_F(BundledTalvex10, AMemoryStackChannelRefusesTextThatIsNoChannel)
     {
         SCOPED_TRACE(text);
         edit("HBMChannel", 0, text);
-        const std::vector<std::string> displays = take_displays();
-        ASSERT_EQ(displays.size(), 1u);
-        EXPECT_EQ(displays[0].rfind(std::string("display_message | Input field \"Channel\" has an invalid value of \"") +
-                                        text + "\"",
-                                    0),
-                  0u)
-            << displays[0];
+        take_displays();
         EXPECT_EQ(cell("HBMChannel", 0), channel);
     }
     edit("HBMChannel", 0, "7");
