@@ -9,8 +9,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLatin1String>
-#include <QMessageLogContext>
 #include <QMainWindow>
+#include <QMessageLogContext>
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
@@ -59,7 +59,8 @@ const char* const s_usage = "Usage: wattrel [options] [design file]\n"
                             "\n"
                             "Exit codes: 0 success, 1 the input could not be read or estimated,\n"
                             "2 a bad command line, 3 the estimate was written but has errors on its\n"
-                            "pages (listed in the outputs as <page>_Errors).\n";
+                            "pages (listed in the outputs as <page>_Errors), among them what the import\n"
+                            "lost or replaced: a file cut short, values outside their fields' ranges.\n";
 
 struct LAUNCHER_ARGUMENTS
 {

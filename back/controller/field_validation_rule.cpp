@@ -175,8 +175,8 @@ bool FIELD_VALIDATION_RULE::check_range(MODEL* zan_model,
             range_text = "(" + min_value->get_user_string_or_value() + above_min + name + below_max +
                          max_value->get_user_string_or_value() + ")";
         else
-            range_text = "(" + name + (criteria.is_min_inclusive() ? ">=" : ">") +
-                         min_value->get_user_string_or_value() + ")";
+            range_text =
+                "(" + name + (criteria.is_min_inclusive() ? ">=" : ">") + min_value->get_user_string_or_value() + ")";
         append_part(*text, range_text);
     }
     if (min_value != nullptr && (criteria.is_min_inclusive() ? value < *min_value : value <= *min_value))

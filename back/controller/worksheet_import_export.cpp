@@ -19,8 +19,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,8 +108,7 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
         text += cut_here ? "the design file ends inside the line of these fields (line " +
                                std::to_string(cut->line_number) + ")"
                          : "the design file, cut short at line " + std::to_string(cut->line_number) +
-                               ", holds no line of these fields (" + boost::algorithm::join(lacking_blocks, ", ") +
-                               ")";
+                               ", holds no line of these fields (" + boost::algorithm::join(lacking_blocks, ", ") + ")";
         text += "; each keeps its default: " + boost::algorithm::join(lost_fields, ", ") + ".";
         findings.push_back(text);
     }

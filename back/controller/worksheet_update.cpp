@@ -16,7 +16,6 @@
 #include "zan_configuration_description.h"
 #include "zan_exception.h"
 
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -193,15 +192,15 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
         {
             if (m_imported && changed && !range->is_backend() && !takes_field_value && text != new_text && !set_flag)
             {
-                m_import_warnings.push_back(
-                    "Row " + std::to_string(row + 1) + ": Input field \"" + description.get_display_name() +
-                    "\" had an invalid import value of \"" + text +
-                    "\". The field was defaulted to a value of \"" + new_text + "\" instead.");
+                m_import_warnings.push_back("Row " + std::to_string(row + 1) + ": Input field \"" +
+                                            description.get_display_name() + "\" had an invalid import value of \"" +
+                                            text + "\". The field was defaulted to a value of \"" + new_text +
+                                            "\" instead.");
                 // The warning above says it in the import's words; the
                 // page's errors keep it.
                 m_import_findings.push_back(get_name() + " page, row " + std::to_string(row + 1) + ", \"" +
-                                   field_label(group, field) + "\": the file holds \"" + text +
-                                   "\", which is not a valid value; \"" + new_text + "\" is used.");
+                                            field_label(group, field) + "\": the file holds \"" + text +
+                                            "\", which is not a valid value; \"" + new_text + "\" is used.");
             }
             if (!user_edit)
             {

@@ -8,8 +8,8 @@
 #include "import_data.h"
 
 #include "ksb_cfg_ini/cfg_ini.h"
-#include "ksb_mtl/mtl_zifstream.h"
 #include "ksb_mem/mem_initializer.h"
+#include "ksb_mtl/mtl_zifstream.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -199,8 +199,8 @@ GRV_CONTROLLER::DESIGN_FILE_FAMILY GRV_CONTROLLER::get_design_file_family(const 
         // A save writes its version line and block lines only.
         const std::size_t foreign = data.get_foreign_header_count();
         if (result.family.isEmpty() && foreign != 0)
-            result.problem = QStringLiteral("%1 of its first lines are neither its version line nor lines of a block")
-                                 .arg(foreign);
+            result.problem =
+                QStringLiteral("%1 of its first lines are neither its version line nor lines of a block").arg(foreign);
     }
     return result;
 }

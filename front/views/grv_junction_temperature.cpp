@@ -61,8 +61,8 @@ QString text(const GRV_ZAN_INSTANCE& instance)
     const GRV_NAMED_RANGE_BASE* calculation = find(instance, s_calculation);
     const bool at_maximum = computed && calculation != nullptr && calculation->get_num_rows() > 0 &&
                             !calculation->get_value(0, 0).startsWith(QLatin1String("Find TJ"));
-    const QString which = at_maximum ? QObject::tr("entered maximum")
-                                     : (computed ? QObject::tr("computed") : QObject::tr("entered"));
+    const QString which =
+        at_maximum ? QObject::tr("entered maximum") : (computed ? QObject::tr("computed") : QObject::tr("entered"));
     if (value.isEmpty())
         return QObject::tr("no result (%1)").arg(which);
     return QObject::tr("%1 \u00B0C (%2)").arg(grv_format_number(value), which);

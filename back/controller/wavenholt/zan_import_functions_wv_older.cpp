@@ -155,8 +155,8 @@ void wv_import_auto_compute_from_jx_zan(IMPORT_DATA* import_data,
 {
     const std::size_t EXPECTED_MIN_PARAMETERS = 3;
     ZAN_ASSERT((translation_parameters.size() >= EXPECTED_MIN_PARAMETERS));
-    ZAN_IMPORT_FUNCTIONS_KZ::import_auto_compute_from_jx_zan(import_data, "Serenta", *block_type, translation_parameters,
-                                                             messages, values);
+    ZAN_IMPORT_FUNCTIONS_KZ::import_auto_compute_from_jx_zan(import_data, "Serenta", *block_type,
+                                                             translation_parameters, messages, values);
 }
 
 void handle_serdes_io_standards_from_kz(IMPORT_DATA* import_data,
@@ -296,7 +296,8 @@ void import_pin_dir_from_kz(IMPORT_DATA* import_data,
         bool pins = false;
         for (std::size_t k = 0; k < s_count_keys && !pins; ++k)
         {
-            const std::string* count_text = find_line_value(*(*lines)[index], parameter_text(translation_parameters, k));
+            const std::string* count_text =
+                find_line_value(*(*lines)[index], parameter_text(translation_parameters, k));
             unsigned count = 0;
             pins = count_text == nullptr || !HELPERS::stoui(*count_text, count) || count != 0;
         }

@@ -183,10 +183,16 @@ TEST_P(BundledEntryRanges, ADesignHoldingAnEntryOutsideItsRangeOpensWithTheField
             std::string error_range = std::string(entry->m_page) + "_Errors";
             error_range.erase(std::remove(error_range.begin(), error_range.end(), '-'), error_range.end());
             const std::string errors = model.cell(entry->m_page, error_range);
+            // The field by the label its page shows, and the value the
+            // validation put in (a computed cell shows its result since).
             const std::string listed = std::string(entry->m_page) + " page, row " + std::to_string(entry->m_row + 1) +
-                                       ", \"" + entry->m_field_name + "\": the file holds \"" + text +
-                                       "\", which is not a valid value; \"" + used + "\" is used.";
-            EXPECT_NE(errors.find(listed), std::string::npos) << listed << "\n" << errors;
+                                       ", \"";
+            const std::string held = "\": the file holds \"" + text + "\", which is not a valid value; \"";
+            bool found = false;
+            for (std::size_t at = errors.find(listed); at != std::string::npos && !found;
+                 at = errors.find(listed, at + 1))
+                found = errors.substr(at, errors.find('\n', at) - at).find(held) != std::string::npos;
+            EXPECT_TRUE(found) << listed << "..." << held << "\n" << errors;
         }
     }
 }

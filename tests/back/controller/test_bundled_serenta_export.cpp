@@ -91,6 +91,20 @@ protected:
     // Saves the open design as a Serenta design, opens it again and lists
     // every cell whose text changed ("range row: before | after"); a reopen
     // that shows a notice fails the test.
+    // An error list less the values the opened file held outside their
+    // ranges: the saved copy holds the values used instead.
+    static QString without_import_findings(const QString& text)
+    {
+        QStringList kept;
+        const QStringList lines = text.split('\n');
+        for (int line = 2; line < lines.size(); ++line)
+            if (!lines[line].isEmpty() && !lines[line].contains(": the file holds \""))
+                kept.push_back(lines[line]);
+        if (kept.isEmpty())
+            return "Errors (0)";
+        return QString("Errors (%1):\n\n%2\n").arg(kept.size()).arg(kept.join('\n'));
+    }
+
     std::vector<std::string> cells_changed_by_save_and_reopen(const std::string& name)
     {
         const std::map<QString, std::map<int, QString>> before = m_cells;
@@ -100,7 +114,7 @@ protected:
         std::vector<std::string> differences;
         for (const auto& [range, rows] : before)
             for (const auto& [row, text] : rows)
-                if (cell(range, row) != text)
+                if (cell(range, row) != (range.endsWith("_Errors") ? without_import_findings(text) : text))
                     differences.push_back(range.toStdString() + " " + std::to_string(row) + ": " + text.toStdString() +
                                           " | " + cell(range, row).toStdString());
         return differences;

@@ -13,7 +13,8 @@
 
 namespace
 {
-const QString s_sample = QString::fromStdString(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/serenta_sample.wtr");
+const QString s_sample =
+    QString::fromStdString(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/serenta_sample.wtr");
 
 class EditableComputedCells : public SERENTA_MODEL_TEST
 {
@@ -29,8 +30,8 @@ TEST_F(EditableComputedCells, TypedTextIsRefusedAtTheCellWithTheFieldNamed)
         const char* field;
     } fields[] = {{"DovriantOutputVoltage", "Output Voltage (V)"}, {"DovriantParentGroup", "Fed by Regulator Group"}};
     for (const auto& field : fields)
-        // Row 0 is in use; row 5 is past the sample's regulators.
-        for (const int row : {0, 5})
+        // Row 0 is in use; row 3 is past the sample's three regulators.
+        for (const int row : {0, 3})
         {
             SCOPED_TRACE(std::string(field.range) + " row " + std::to_string(row));
             const QString before = cell(field.range, row);

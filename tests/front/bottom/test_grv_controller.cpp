@@ -266,8 +266,8 @@ TEST(GrvController, DesignFileDamagedBeforeItsFamilyLineHasItsProblemNamed)
     } cases[] = {
         {"binary.wtr", "ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\x8a\n" + family_line,
          "Serenta", ""},
-        {"binary_first.wtr", std::string("ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\n"),
-         "", "2 of its first lines are neither its version line nor lines of a block"},
+        {"binary_first.wtr", std::string("ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\n"), "",
+         "2 of its first lines are neither its version line nor lines of a block"},
         {"repeated_key.wtr", "ZAN_IMPORT_VERSION,4.2\nBLOCK,family_definition,Family,Serenta,Family,Serenta\n", "",
          "Family"},
         {"no_family.wtr", "ZAN_IMPORT_VERSION,4.2\nBLOCK,logic_row_group,LOGICUSERINPUT_MODULE,top\n", "", ""},
