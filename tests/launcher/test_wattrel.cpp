@@ -144,7 +144,8 @@ TEST(Wattrel, TheBatchCommandOnTheSerentaExportGivesAPlausibleEstimate)
 // The README's run command with "--family Serenta": the older Talvex 10
 // design runs through the batch command as a Serenta design, its saved copy
 // is a Serenta design, and the notice of its computed junction temperature
-// reaches standard error.
+// reaches standard error; the values Serenta lacks are replaced and listed
+// on the pages' error lists, so the run ends with 3.
 TEST(Wattrel, AnOlderTalvex10DesignRunsAsASerentaDesignWithTheFamilyOption)
 {
     const TEMP_DIR folder;
@@ -155,8 +156,8 @@ TEST(Wattrel, AnOlderTalvex10DesignRunsAsASerentaDesignWithTheFamilyOption)
                                 QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_for_serenta.wtr"),
                                 QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
     ASSERT_TRUE(result.m_finished);
-    ASSERT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
-    EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("Auto-computing junction temperature")))
+    ASSERT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
+    EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("Auto-computing junction temperature for Serenta devices")))
         << result.m_stderr.toStdString();
     const auto values = read_output_fields(outputs);
     const auto total = values.find({"0", "Main_TotalPower"});
@@ -391,8 +392,9 @@ void expect_page_errors(const std::map<std::pair<std::string, std::string>, std:
 
 // Entries outside their fields' ranges, below, above and as text, are not
 // taken: each gives one import warning naming the page, the row and the
-// field, the run ends with 0 as for any warning, and the saved copy holds the
-// fields' defaults.
+// field, the outputs' error list of its page names the page, the row, the
+// field, the value read and the value used, so the run ends with 3, and the
+// saved copy holds the fields' defaults.
 TEST(Wattrel, TheBatchOutputOfADesignWithEntriesOutOfRangeWarnsAndKeepsTheDefaults)
 {
     const TEMP_DIR folder;
@@ -408,7 +410,12 @@ TEST(Wattrel, TheBatchOutputOfADesignWithEntriesOutOfRangeWarnsAndKeepsTheDefaul
         folder, batch_command(input, QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
 
     ASSERT_TRUE(result.m_finished);
-    EXPECT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+    EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
+    expect_page_errors(read_output_fields(outputs),
+                       {{"Logic_Errors", "Logic page, row 2, \"Toggle %\": the file holds \"-50%\", which is not a "
+                                         "valid value; \"12.5%\" is used."},
+                        {"DSP_Errors", "DSP page, row 2, \"Toggle %\": the file holds \"abc\""},
+                        {"Clock_Errors", "Clock page, row 1, \"Clock Freq (MHz)\": the file holds \"99999\""}});
     const std::string errors = result.m_stderr.toStdString();
     for (const char* expected :
          {"Import Warnings on Logic worksheet.",

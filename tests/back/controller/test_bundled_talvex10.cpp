@@ -3061,9 +3061,9 @@ TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
         for (const std::string& display : take_displays())
             report += display;
         const bool older_version = c.first == files[1];
-        EXPECT_EQ(report.find("Row 1" + warning) != std::string::npos, older_version) << report;
+        // Rows that give one warning share it.
+        EXPECT_EQ(report.find("Rows 1 and 3" + warning) != std::string::npos, older_version) << report;
         EXPECT_EQ(report.find("Row 2" + warning), std::string::npos) << report;
-        EXPECT_EQ(report.find("Row 3" + warning) != std::string::npos, older_version) << report;
         for (std::size_t row = 0; row < modules.size(); ++row)
         {
             const int at = static_cast<int>(row);

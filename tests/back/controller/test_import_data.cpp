@@ -156,7 +156,7 @@ TEST(ImportData, ReaderFailures)
         {version + "BLOCK,B,k,1,,\n", s_spreadsheet_message},
         {version + "BLOCK,B,k,1,,\"\"\n", s_spreadsheet_message},
         {version + ",x\n", s_spreadsheet_message},
-        {version + "\nTitle\r\rTitle",
+        {version + "\nTitle\r\rTitle\n",
          "Error reading line 5 of import file. There can only be one line with key Title"},
         {version + "ZAN_IMPORT_VERSION,3\n",
          "Error reading line 2 of import file. There can only be one line with key ZAN_IMPORT_VERSION"},
