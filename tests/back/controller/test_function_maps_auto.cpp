@@ -99,14 +99,14 @@ TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
     EXPECT_EQ(sorted_names(global_validation_functions), sorted(listed.registries.at("global_validation_functions")));
 
     EXPECT_EQ(translation_functions.size(), 229u);
-    EXPECT_EQ(import_functions.size(), 240u);
+    EXPECT_EQ(import_functions.size(), 241u);
     EXPECT_EQ(resource_count_functions.size(), 69u);
     // The validation registry holds one check of our own beside the family
     // checks: check_xcvr_channels_within_die, for transceiver rows that run
     // past the last channel of their die.
     EXPECT_EQ(global_validation_functions.size(), 42u);
 
-    // 580 names reach 555 functions: 25 functions have two names each.
+    // 581 names reach 556 functions: 25 functions have two names each.
     ASSERT_EQ(listed.two_names.size(), 25u);
     for (const auto& names : listed.two_names)
     {
@@ -119,7 +119,7 @@ TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
     EXPECT_EQ(count_distinct_functions(translation_functions) + count_distinct_functions(import_functions) +
                   count_distinct_functions(resource_count_functions) +
                   count_distinct_functions(global_validation_functions),
-              555u);
+              556u);
 }
 
 TEST(FunctionMaps, LookupsFindTheWholeNameOfTheirOwnKind)
