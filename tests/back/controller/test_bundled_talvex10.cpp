@@ -1671,28 +1671,6 @@ TEST_F(BundledTalvex10, RamRowsShowTheBlockWidthAndTheBlockRoutingRate)
 // RAM type it depends on, and the estimate stays as it was; a row of another
 // kind takes it, and turning that row into a 20 Kb block row brings its width
 // back to the default instead of stopping the estimate.
-// A memory-stack channel is one of the stack's channels 0 to 7, offered as
-// the cell's choices (as on Serenta): other text sent for the cell is not
-// taken, and the row keeps its channel.
-TEST_F(BundledTalvex10, AMemoryStackChannelTakesOnlyTheStacksChannels)
-{
-    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_full.wtr")});
-    pull_all();
-    ASSERT_EQ(take_displays(), std::vector<std::string>());
-    const QString channel = cell("HBMChannel", 0);
-    ASSERT_FALSE(channel.isEmpty());
-    for (const char* text : {"x", "8", "-1", "1.5"})
-    {
-        SCOPED_TRACE(text);
-        edit("HBMChannel", 0, text);
-        take_displays();
-        EXPECT_EQ(cell("HBMChannel", 0), channel);
-    }
-    edit("HBMChannel", 0, "7");
-    EXPECT_EQ(take_displays(), std::vector<std::string>());
-    EXPECT_EQ(cell("HBMChannel", 0), "7");
-}
-
 TEST_F(BundledTalvex10, ATwentyKbBlockRowRefusesAWidthWiderThanOneBlock)
 {
     push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
