@@ -308,6 +308,8 @@ struct IMPORT_DATA::READ_STATE
     // The keys of a header line, which are checked and dropped.
     std::unordered_set<std::string_view> header_keys;
     bool version_seen = false;
+    // The file read is a design file of our own (its version line says so).
+    bool own_file = false;
 };
 
 IMPORT_DATA::IMPORT_DATA() = default;
@@ -402,7 +404,7 @@ int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std
             const std::string_view line = text.substr(at, stop - at);
             // Nor is the last line of a design file of our own that has no
             // line end: the file was cut inside it.
-            if (stop == end && state.version_seen && key_exists_in_header(s_zan_version_string))
+            if (stop == end && state.own_file)
             {
                 note_cut_line(state, line, line_number);
                 return line_number;
@@ -416,6 +418,7 @@ int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std
                 ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
                                "File " + file_name + " is not a valid import file. Aborting import.");
                 state.version_seen = true;
+                state.own_file = first_key == s_zan_version_string;
             }
             load_data_line(state, line, line_number);
             ZAN_ASSERT_MSG(names_read(state, s_max_names - m_header_data.size()) + m_header_data.size() <= s_max_names,
