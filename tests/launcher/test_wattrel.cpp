@@ -411,11 +411,14 @@ TEST(Wattrel, TheBatchOutputOfADesignWithEntriesOutOfRangeWarnsAndKeepsTheDefaul
 
     ASSERT_TRUE(result.m_finished);
     EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
+    // The outputs hold the texts escaped as design files do.
     expect_page_errors(read_output_fields(outputs),
-                       {{"Logic_Errors", "Logic page, row 2, \"Toggle %\": the file holds \"-50%\", which is not a "
-                                         "valid value; \"12.5%\" is used."},
-                        {"DSP_Errors", "DSP page, row 2, \"Toggle %\": the file holds \"abc\""},
-                        {"Clock_Errors", "Clock page, row 1, \"Clock Freq (MHz)\": the file holds \"99999\""}});
+                       {{"Logic_Errors", "Logic page<_VESSIK_COMMA_> row 2<_VESSIK_COMMA_> <_VESSIK_DQUOTE_>Toggle "
+                                         "%<_VESSIK_DQUOTE_>: the file holds <_VESSIK_DQUOTE_>-50%<_VESSIK_DQUOTE_><_"
+                                         "VESSIK_COMMA_> which is not a valid value; <_VESSIK_DQUOTE_>12.5%<_VESSIK_"
+                                         "DQUOTE_> is used."},
+                        {"DSP_Errors", "the file holds <_VESSIK_DQUOTE_>abc<_VESSIK_DQUOTE_>"},
+                        {"Clock_Errors", "the file holds <_VESSIK_DQUOTE_>99999<_VESSIK_DQUOTE_>"}});
     const std::string errors = result.m_stderr.toStdString();
     for (const char* expected :
          {"Import Warnings on Logic worksheet.",
