@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLatin1String>
 #include <QMainWindow>
+#include <QMessageLogContext>
 #include <QPointer>
 #include <QString>
 #include <QtGlobal>
@@ -62,7 +64,8 @@ const char* const s_usage = "Usage: wattrel [options] [design file]\n"
                             "\n"
                             "Exit codes: 0 success, 1 the input could not be read or estimated,\n"
                             "2 a bad command line, 3 the estimate was written but has errors on its\n"
-                            "pages (listed in the outputs as <page>_Errors).\n";
+                            "pages (listed in the outputs as <page>_Errors), among them what the import\n"
+                            "lost or replaced: a file cut short, values outside their fields' ranges.\n";
 
 struct LAUNCHER_ARGUMENTS
 {
@@ -187,6 +190,16 @@ int run_host_window(const std::vector<char*>& arguments, bool navigation, bool t
         return s_exit_bad_input;
     return QApplication::exec();
 }
+
+// Qt's messages of a batch run, written as Qt writes them, less the one the
+// offscreen platform gives for every window it cannot size to its hints:
+// that is no word of this program, and nothing a user can act on.
+void batch_message_handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    std::cerr << qFormatLogMessage(type, context, message).toLocal8Bit().constData() << std::endl;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -223,6 +236,8 @@ int main(int argc, char** argv)
     // a debug level of their own.
     if (arguments.m_test_command && qEnvironmentVariableIsEmpty("WTR_DEBUG_LEVEL"))
         qputenv("WTR_DEBUG_LEVEL", "0");
+    if (arguments.m_test_command)
+        qInstallMessageHandler(batch_message_handler);
 
     int application_argc = static_cast<int>(arguments.m_arguments.size()) - 1;
     QApplication application(application_argc, arguments.m_arguments.data());

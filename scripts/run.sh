@@ -58,9 +58,7 @@ fi
 status=0
 QT_QPA_PLATFORM=offscreen "$wattrel" "${family_option[@]}" --zan_test_command import \
   --zan_input "$design" --zan_output "$outputs" --zan_save "$copy" 2> "$scratch/stderr" || status=$?
-# The offscreen platform cannot size windows to their hints and says so for
-# every window; that line is no problem of the run. Everything else is shown.
-grep -v -x "This plugin does not support propagateSizeHints()" "$scratch/stderr" >&2 || true
+cat "$scratch/stderr" >&2
 # Code 3: the outputs were written, but the estimate has errors on its pages;
 # they are shown below and the script ends with the same code.
 if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
@@ -119,6 +117,10 @@ messages=$(awk -F, '$2 ~ /_(Errors|Warnings)$/ {
 if [ -n "$messages" ]; then
   echo "Messages of the estimate:"
   echo "$messages" | sed 's/^/  /'
+elif grep -q "Import Warnings" "$scratch/stderr"; then
+  # The import's warnings (values it replaced, notices of an older design)
+  # went to standard error above; the pages themselves list nothing.
+  echo "Messages of the estimate: none on the pages; the import's warnings are above"
 else
   echo "Messages of the estimate: none"
 fi

@@ -17,7 +17,9 @@ FIELD_VALUE_DOUBLE::~FIELD_VALUE_DOUBLE() = default;
 
 std::string FIELD_VALUE_DOUBLE::value_to_string() const
 {
-    return HELPERS::double_to_string(m_value);
+    // A zero shows as 0 whatever its sign: a figure stored negated (the VID
+    // savings) or a sum that cancels is no negative value.
+    return HELPERS::double_to_string(m_value == 0.0 ? 0.0 : m_value);
 }
 
 std::unique_ptr<FIELD_VALUE> FIELD_VALUE_DOUBLE::clone() const

@@ -421,6 +421,7 @@ const IMPORT_FUNCTION_MAP import_functions = build_function_map<IMPORT_FUNCTION>
     {"IMPORT_FUNCTIONS::map_field_value_to_another_value", &IMPORT_FUNCTIONS::map_field_value_to_another_value},
     {"IMPORT_FUNCTIONS::report_import_regulator_group", &IMPORT_FUNCTIONS::report_import_regulator_group},
     {"IMPORT_FUNCTIONS::set_to_field_value_of_import_file", &IMPORT_FUNCTIONS::set_to_field_value_of_import_file},
+    {"IMPORT_FUNCTIONS::fraction_of_percent_in_import_file", &IMPORT_FUNCTIONS::fraction_of_percent_in_import_file},
     {"IMPORT_FUNCTIONS::set_value", &IMPORT_FUNCTIONS::set_value},
     {"IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr", &IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr},
     {"IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr_if_field_in_set",

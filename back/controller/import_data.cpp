@@ -313,6 +313,8 @@ struct IMPORT_DATA::READ_STATE
     // The keys of a header line, which are checked and dropped.
     std::unordered_set<std::string_view> header_keys;
     bool version_seen = false;
+    // The file read is a design file of our own (its version line says so).
+    bool own_file = false;
 };
 
 IMPORT_DATA::IMPORT_DATA() = default;
@@ -353,13 +355,39 @@ void IMPORT_DATA::load_data(const std::string& file_name, const READ_LIMITS& lim
     const std::size_t begin = m_store.text().size();
     const MTL_ZIF_STREAMBUF::FAILURE failure = read_text(m_store.text(), file_name, max_text_size);
 
+    const int line_number = load_text_lines(file_name, begin, failure == MTL_ZIF_STREAMBUF::NO_FAILURE, limits);
+    if (failure == MTL_ZIF_STREAMBUF::NO_FAILURE)
+        return;
+    check_text_size(failure, file_name, max_text_size);
+    throw ZAN_EXCEPTION("File " + file_name + " could not be read to its end (line " + std::to_string(line_number) +
+                            "). Aborting import.",
+                        __FILE__, __LINE__);
+}
+
+void IMPORT_DATA::load_text(std::string_view text, const std::string& name)
+{
+    m_revision = next_revision();
+    if (!m_store.text().empty() && m_store.text().back() != '\n')
+        m_store.text().push_back('\n');
+    const std::size_t begin = m_store.text().size();
+    ZAN_ASSERT_MSG(text.size() <= s_max_text_size - std::min(begin, s_max_text_size),
+                   "File " + name + " is too large. Aborting import.");
+    m_store.text().insert(m_store.text().end(), text.begin(), text.end());
+    load_text_lines(name, begin, /*complete=*/true, READ_LIMITS{});
+}
+
+int IMPORT_DATA::load_text_lines(const std::string& file_name,
+                                 std::size_t begin,
+                                 bool complete,
+                                 const READ_LIMITS& limits)
+{
     // What the read keeps from line to line is gone before the lines are
     // filed, which takes memory of its own.
     int line_number = 0;
     try
     {
         READ_STATE state(file_name, limits);
-        line_number = load_lines(state, file_name, begin, failure == MTL_ZIF_STREAMBUF::NO_FAILURE);
+        line_number = load_lines(state, file_name, begin, complete);
     }
     catch (...)
     {
@@ -367,12 +395,7 @@ void IMPORT_DATA::load_data(const std::string& file_name, const READ_LIMITS& lim
         throw;
     }
     m_store.file_lines();
-    if (failure == MTL_ZIF_STREAMBUF::NO_FAILURE)
-        return;
-    check_text_size(failure, file_name, max_text_size);
-    throw ZAN_EXCEPTION("File " + file_name + " could not be read to its end (line " + std::to_string(line_number) +
-                            "). Aborting import.",
-                        __FILE__, __LINE__);
+    return line_number;
 }
 
 int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete)
@@ -403,6 +426,13 @@ int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std
                 return line_number;
             }
             const std::string_view line = text.substr(at, stop - at);
+            // Nor is the last line of a design file of our own that has no
+            // line end: the file was cut inside it.
+            if (stop == end && state.own_file)
+            {
+                note_cut_line(state, line, line_number);
+                return line_number;
+            }
             at = stop + (stop + 1 < end && text[stop] == '\r' && text[stop + 1] == '\n' ? 2 : 1);
             if (line.empty())
                 continue;
@@ -412,6 +442,7 @@ int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std
                 ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
                                "File " + file_name + " is not a valid import file. Aborting import.");
                 state.version_seen = true;
+                state.own_file = first_key == s_zan_version_string;
             }
             load_data_line(state, line, line_number);
             ZAN_ASSERT_MSG(names_read(state, s_max_names - m_header_data.size()) + m_header_data.size() <= s_max_names,
@@ -425,6 +456,27 @@ int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std
     }
     file_block_lines(state);
     return line_number + 1;
+}
+
+void IMPORT_DATA::note_cut_line(READ_STATE& state, std::string_view line, int line_number)
+{
+    file_block_lines(state);
+    IMPORT_FIELDS fields(line);
+    const std::string_view first_key = fields.next();
+    CUT_LINE cut;
+    cut.line_number = line_number;
+    if (first_key == IMPORT_DATA_STORE::s_block_key)
+        cut.block = fields.more() ? fields.next() : std::string_view();
+    else if (first_key == IMPORT_DATA_STORE::s_regulator_key || is_one_line_block(first_key))
+        cut.block = first_key;
+    const uint32_t block = cut.block.empty() ? IMPORT_DATA_STORE::s_none : m_store.find_block(cut.block);
+    cut.row = (block == IMPORT_DATA_STORE::s_none ? 0 : m_store.line_count(block)) + 1;
+    m_cut_line = std::move(cut);
+}
+
+std::size_t IMPORT_DATA::get_foreign_header_count() const
+{
+    return m_header_data.size() - (key_exists_in_header(s_zan_version_string) ? 1 : 0);
 }
 
 void IMPORT_DATA::file_block_lines(READ_STATE& state)

@@ -86,6 +86,9 @@ public:
     void load_data(const std::string& file_name, std::size_t max_text_size = s_max_text_size);
     // The same within the limits; the lines read before a refusal are kept.
     void load_data(const std::string& file_name, const READ_LIMITS& limits);
+    // Reads the lines of a text as load_data reads those of a file; name
+    // stands for the file in the messages.
+    void load_text(std::string_view text, const std::string& name);
     // Writes the tables as a design file; an existing file of that name is
     // replaced only when the whole file has been written.
     void export_zan(const std::string& file_name) const;
@@ -142,6 +145,22 @@ public:
     // The version text of the format that get_import_format reports.
     const std::string& get_import_version() const;
 
+    // A design file of our own (format 2) is written with a line end after
+    // every line: a last line without one is the place where the file was
+    // cut. That line is not filed, as its last value may be cut too.
+    struct CUT_LINE
+    {
+        int line_number = 0;
+        // The block the line begins ("" for a header line) and its row in
+        // that block, counted from 1.
+        std::string block;
+        std::size_t row = 0;
+    };
+    const std::optional<CUT_LINE>& get_cut_line() const { return m_cut_line; }
+    // The header keys other than the version key; a design file of our own
+    // holds none, so any of them is a line that no save wrote.
+    std::size_t get_foreign_header_count() const;
+
     // Appends an error text; returns the number of errors.
     unsigned int add_error(const std::string& text);
     unsigned int get_num_of_errors() const;
@@ -151,6 +170,9 @@ private:
     static uint64_t next_revision();
     // What a read keeps from one line to the next (see import_data.cpp).
     struct READ_STATE;
+    // load_lines with a state of its own, filing the lines read also when
+    // it fails.
+    int load_text_lines(const std::string& file_name, std::size_t begin, bool complete, const READ_LIMITS& limits);
     // Files the lines of the text of a file, from begin on; complete: the
     // text ends there, else only lines with their line end are filed.
     // Returns the number of the first line not filed.
@@ -169,10 +191,13 @@ private:
     // Files a line of the file in the block, refusing one past the block's
     // line limit.
     void add_block_line(READ_STATE& state, uint32_t block, uint32_t begin, int line_number);
+    // Records the unfiled last line of a design file of our own.
+    void note_cut_line(READ_STATE& state, std::string_view line, int line_number);
 
     IMPORT_DATA_STORE m_store;
     ETL_HASH<std::string> m_header_data;
     std::vector<std::string> m_errors;
+    std::optional<CUT_LINE> m_cut_line;
     // See get_revision; a copy holds the same content under the same number.
     mutable uint64_t m_revision = next_revision();
 };

@@ -7,6 +7,8 @@
 #include "import_function_support.h"
 #include "zan_exception.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -144,6 +146,31 @@ void IMPORT_FUNCTIONS::set_to_field_value_of_import_file(IMPORT_DATA* import_dat
     const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     import_key_values(import_data, output, parameter_text(translation_parameters, 0),
                       [](const std::string& value) { return value; });
+}
+
+void IMPORT_FUNCTIONS::fraction_of_percent_in_import_file(IMPORT_DATA* import_data,
+                                                          IMPORT_DATA::IMPORT_FORMAT import_format,
+                                                          const FIELD_TYPE_DESCRIPTION* target,
+                                                          const FIELD_TYPE_ID*,
+                                                          NAMED_RULE_PARAMETERS&,
+                                                          const std::string* block_type,
+                                                          RULE_PARAMETER_LIST& translation_parameters,
+                                                          std::vector<std::string>* messages,
+                                                          std::vector<std::string>& values)
+{
+    ZAN_ASSERT(translation_parameters.size() == 1);
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
+    import_key_values(import_data, output, parameter_text(translation_parameters, 0), [](const std::string& value) {
+        if (value.empty() || value.back() != '%')
+            return value;
+        const std::string number = value.substr(0, value.size() - 1);
+        char* end = nullptr;
+        const double percent = std::strtod(number.c_str(), &end);
+        // A text that is no percentage is judged by the field as it came.
+        if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(percent))
+            return value;
+        return HELPERS::double_to_string(percent / 100.0);
+    });
 }
 
 void IMPORT_FUNCTIONS::import_module_and_comment(IMPORT_DATA* import_data,

@@ -26,6 +26,11 @@ IMPORT_FUNCTION_SIGNATURE map_double_values;
 IMPORT_FUNCTION_SIGNATURE map_field_value_to_another_value;
 IMPORT_FUNCTION_SIGNATURE report_import_regulator_group;
 IMPORT_FUNCTION_SIGNATURE set_to_field_value_of_import_file;
+// The value of the key (parameter 0) of each line as a fraction where the
+// file gives a percentage ("37%" gives 0.37), for a field that holds a
+// fraction read from a family that holds a percentage; other text passes
+// as it is.
+IMPORT_FUNCTION_SIGNATURE fraction_of_percent_in_import_file;
 IMPORT_FUNCTION_SIGNATURE set_value;
 IMPORT_FUNCTION_SIGNATURE clk_freq_from_clk_and_tr;
 IMPORT_FUNCTION_SIGNATURE clk_freq_from_clk_and_tr_if_field_in_set;

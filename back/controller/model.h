@@ -262,6 +262,10 @@ private:
     // were open before (as a save writes them) again; should that fail, the
     // pages are left at their defaults.
     void restore_design(IMPORT_DATA& previous);
+    // Lists on the pages' error lists what the import of a whole design
+    // found: lines of the file that no save writes, and the findings of
+    // pages without an error list of their own.
+    void list_design_findings(const IMPORT_DATA& data, IMPORT_DATA::IMPORT_FORMAT format);
 
     std::unordered_map<std::string, std::unique_ptr<WORKSHEET>> m_worksheets;
     // One queued message in two words: a message of its own, or a

@@ -13,6 +13,7 @@
 
 #include "ksb_cfg_ini/cfg_ini.h"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <fstream>
@@ -121,6 +122,7 @@ bool MODEL::import_file(const std::string& file_name)
                 IMPORT_WARNINGS_BY_PAGE warnings;
                 m_pe_manager->prepare_import_data(data, warnings);
                 import_worksheets(*this, data, version, format, warnings);
+                list_design_findings(data, format);
                 push_message(std::make_unique<DATA_IMPORTED_MESSAGE>(file_name, static_cast<int32_t>(format)));
                 return true;
             }
@@ -139,6 +141,35 @@ bool MODEL::import_file(const std::string& file_name)
         throw ZAN_EXCEPTION("File " + file_name +
                                 " is too large to import: it does not fit in memory. Aborting import.",
                             __FILE__, __LINE__);
+    }
+}
+
+void MODEL::list_design_findings(const IMPORT_DATA& data, IMPORT_DATA::IMPORT_FORMAT format)
+{
+    // A save writes only its version line and block lines: other lines
+    // are damage (text of another kind, or bytes that are no text).
+    const std::vector<WORKSHEET*> worksheets = get_worksheets();
+    // Findings of the design as a whole, and those of pages without an
+    // error list, go to the Main page (else the first with a list).
+    auto listing = std::find_if(worksheets.begin(), worksheets.end(), [](const WORKSHEET* worksheet) {
+        return worksheet->get_name() == "Main" && worksheet->has_error_list();
+    });
+    if (listing == worksheets.end())
+        listing = std::find_if(worksheets.begin(), worksheets.end(),
+                               [](const WORKSHEET* worksheet) { return worksheet->has_error_list(); });
+    if (listing == worksheets.end())
+        return;
+    const std::size_t foreign_lines = data.get_foreign_header_count();
+    if (format == IMPORT_DATA::ZAN_FORMAT && foreign_lines != 0)
+    {
+        (*listing)->add_import_finding("The design file is damaged: " + std::to_string(foreign_lines) +
+                                       " of its lines are neither its version line nor lines of a block, "
+                                       "and were not read.");
+    }
+    for (WORKSHEET* worksheet : worksheets)
+    {
+        if (!worksheet->has_error_list())
+            worksheet->move_import_findings_to(**listing);
     }
 }
 

@@ -20,7 +20,10 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -413,6 +416,50 @@ void MODEL::run_global_validation()
     }
 }
 
+namespace
+{
+// One warning for the rows that give the same one: "Row 3: text" and
+// "Row 5: text" become "Rows 3 and 5: text", so that a value replaced in
+// many rows (a conversion to another family) is listed once.
+std::vector<std::string> merge_row_warnings(const std::vector<std::string>& warnings)
+{
+    static const std::regex s_row("^Row ([0-9]+): (.*)$");
+    std::vector<std::string> texts;
+    std::map<std::string, std::vector<std::string>> rows_of_text;
+    for (const std::string& warning : warnings)
+    {
+        std::smatch match;
+        const bool per_row = std::regex_match(warning, match, s_row);
+        const std::string text = per_row ? match[2].str() : warning;
+        auto found = rows_of_text.find(text);
+        if (found == rows_of_text.end())
+        {
+            texts.push_back(text);
+            found = rows_of_text.emplace(text, std::vector<std::string>()).first;
+        }
+        found->second.push_back(per_row ? match[1].str() : std::string());
+    }
+    std::vector<std::string> merged;
+    for (const std::string& text : texts)
+    {
+        const std::vector<std::string>& rows = rows_of_text[text];
+        // A row met twice is a row of two groups of the page: those stay apart.
+        const std::set<std::string> distinct(rows.begin(), rows.end());
+        if (rows.size() == 1 || distinct.size() != rows.size() || distinct.count(std::string()) != 0)
+        {
+            for (const std::string& row : rows)
+                merged.push_back(row.empty() ? text : "Row " + row + ": " + text);
+            continue;
+        }
+        std::string list = rows.front();
+        for (std::size_t at = 1; at < rows.size(); ++at)
+            list += (at + 1 == rows.size() ? " and " : ", ") + rows[at];
+        merged.push_back("Rows " + list + ": " + text);
+    }
+    return merged;
+}
+} // namespace
+
 void MODEL::report_import_warnings()
 {
     std::vector<std::string> pages;
@@ -427,6 +474,7 @@ void MODEL::report_import_warnings()
         get_worksheet(page)->take_import_warnings(warnings);
         if (warnings.empty())
             continue;
+        warnings = merge_row_warnings(warnings);
         std::sort(warnings.begin(), warnings.end());
         text += "Import Warnings on " + page + " worksheet.\n" + std::string(48, '-') + "\n\n";
         for (size_t number = 1; number <= warnings.size(); ++number)

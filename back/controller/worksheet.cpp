@@ -125,6 +125,7 @@ void WORKSHEET::reset_ranges()
     // that the reset replaces.
     m_rebuild_config_types.clear();
     m_changed_configurations.clear();
+    m_import_findings.clear();
 
     // The ranges of every group.
     m_error_range_name.clear();

@@ -271,6 +271,24 @@ public:
     // Hands the page's import warnings to the caller (its vector is
     // replaced) and empties the page's list.
     void take_import_warnings(std::vector<std::string>& warnings);
+    // What the import of a design lost or replaced (a row the file ends
+    // inside, a block it lacks, a value outside its field's range): listed
+    // first among the page's errors at every update until the pages are
+    // reset or another design is opened, so that neither the window nor a
+    // batch run takes the design for whole. It is an import warning too.
+    void add_import_finding(const std::string& text)
+    {
+        m_import_findings.push_back(text);
+        m_import_warnings.push_back(text);
+    }
+    // A page without an error list hands its import findings to one with.
+    bool has_error_list() const { return has_range(m_error_range_name); }
+    void move_import_findings_to(WORKSHEET& other)
+    {
+        other.m_import_findings.insert(other.m_import_findings.end(), m_import_findings.begin(),
+                                       m_import_findings.end());
+        m_import_findings.clear();
+    }
 
     bool is_dirty() const { return m_dirty; }
     void set_dirty(bool dirty) { m_dirty = dirty; }
@@ -355,6 +373,14 @@ private:
                       const std::string& version,
                       IMPORT_DATA::IMPORT_FORMAT format,
                       bool lenient);
+    // After a group of a design file of our own is imported: when the file
+    // ends inside a line, lists as import findings the row it ends inside
+    // and, for a group of one line, the fields whose lines the file lacks,
+    // each with the default it keeps.
+    void list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIPTION& group, const std::string& version);
+    // The field's label on the page: the group's header text, else the
+    // field's display name.
+    std::string field_label(const GUI_GROUP_DESCRIPTION& group, const FIELD_TYPE_ID& field) const;
     // Writes the values of one field into the rows of its range.
     void store_imported_values(const FIELD_TYPE_DESCRIPTION& description,
                                RANGE& range,
@@ -379,6 +405,7 @@ private:
     std::vector<std::string> m_errors;
     std::vector<std::string> m_warnings;
     std::vector<std::string> m_import_warnings;
+    std::vector<std::string> m_import_findings;
     bool m_dirty = false;
     std::unordered_set<std::string> m_groups_to_grow;
     bool m_imported = false;

@@ -1,5 +1,6 @@
 #include "worksheet.h"
 
+#include "block_import_rule.h"
 #include "field_type_description.h"
 #include "field_value.h"
 #include "gui_group_description.h"
@@ -9,6 +10,7 @@
 #include "zan_architecture.h"
 #include "zan_exception.h"
 
+#include <boost/algorithm/string/join.hpp>
 #include <boost/algorithm/string/replace.hpp>
 
 #include <algorithm>
@@ -16,7 +18,9 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,10 +40,86 @@ void WORKSHEET::import_data(IMPORT_DATA& data,
     m_import_warnings.insert(m_import_warnings.end(), warnings.begin(), warnings.end());
     const bool lenient = format == IMPORT_DATA::ZAN_FORMAT && is_supported_version(version);
     for (const auto& entry : m_gui_group_descriptions)
+    {
         import_group(data, entry.first, version, format, lenient);
+        if (format == IMPORT_DATA::ZAN_FORMAT)
+            list_lost_parts(data, *entry.second, version);
+    }
     // The imported rows have not settled yet.
     m_settled_rows.clear();
     m_imported = true;
+}
+
+void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIPTION& group, const std::string& version)
+{
+    // The blocks the group's saved fields are read from by key, and of a
+    // group of one line the fields whose blocks a file cut short lacks: a
+    // save writes that line whatever the design holds. (A file that ends
+    // with a whole line cannot be told from a shorter design: the format
+    // has no end line.)
+    const std::optional<IMPORT_DATA::CUT_LINE>& cut = data.get_cut_line();
+    if (!cut)
+        return;
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    const bool one_line = group.get_expand_type() == GUI_GROUP_EXPAND_TYPE_NONE;
+    std::set<std::string> blocks;
+    std::set<std::string> lacking_blocks;
+    std::vector<std::string> lost_fields;
+    for (const FIELD_TYPE_ID& field : group.get_fields())
+    {
+        const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+        const FIELD_PROPERTIES& properties = group.get_field_properties(field, "import properties");
+        const IMPORT_RULE* rule = description->get_zan_import_rule(version);
+        if (!is_input(*description) || (properties.backend && !properties.backend_export) || rule == nullptr)
+            continue;
+        // The blocks the rule reads lines of (a constant reads none; the
+        // header is no block).
+        std::vector<std::string> keyed_blocks;
+        for (const std::string& block : rule->get_block_type_list())
+        {
+            if (rule->find_block_import_rule(block)->get_mapping_type() !=
+                    BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_CONSTANT &&
+                block != "HEADER")
+                keyed_blocks.push_back(block);
+        }
+        blocks.insert(keyed_blocks.begin(), keyed_blocks.end());
+        const bool lacking = !keyed_blocks.empty() &&
+                             std::none_of(keyed_blocks.begin(), keyed_blocks.end(),
+                                          [&data](const std::string& block) { return data.block_exists(block); });
+        if (one_line && lacking)
+        {
+            lacking_blocks.insert(keyed_blocks.begin(), keyed_blocks.end());
+            lost_fields.push_back("\"" + field_label(group, field) + "\" (\"" +
+                                  get_range(properties.range_name)->get(0, 0) + "\")");
+        }
+    }
+
+    const bool cut_here = blocks.count(cut->block) != 0;
+    std::vector<std::string> findings;
+    if (cut_here && !one_line)
+    {
+        findings.push_back(get_name() + " page, row " + std::to_string(cut->row) +
+                           ": not read, the design file ends inside it (line " + std::to_string(cut->line_number) +
+                           ").");
+    }
+    if (!lost_fields.empty())
+    {
+        std::string text = get_name() + " page: ";
+        text += cut_here ? "the design file ends inside the line of these fields (line " +
+                               std::to_string(cut->line_number) + ")"
+                         : "the design file, cut short at line " + std::to_string(cut->line_number) +
+                               ", holds no line of these fields (" + boost::algorithm::join(lacking_blocks, ", ") + ")";
+        text += "; each keeps its default: " + boost::algorithm::join(lost_fields, ", ") + ".";
+        findings.push_back(text);
+    }
+    for (const std::string& finding : findings)
+        add_import_finding(finding);
+}
+
+std::string WORKSHEET::field_label(const GUI_GROUP_DESCRIPTION& group, const FIELD_TYPE_ID& field) const
+{
+    const std::string& user_name = group.get_user_name(field);
+    return user_name.empty() ? get_architecture()->get_field_type_description(field)->get_display_name() : user_name;
 }
 
 bool WORKSHEET::is_supported_version(const std::string& version) const
@@ -88,7 +168,12 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
             first_row_count = count;
             first_field_name = range_name;
         }
-        else if (!lenient && count != first_row_count)
+        // A file cut short may lack the line of a one-line group: fields
+        // read from it give no value where others (functions) give one, and
+        // the group keeps its defaults for the missing ones (listed by
+        // list_lost_parts) rather than failing the import.
+        else if (!lenient && count != first_row_count &&
+                 !(data.get_cut_line() && group->is_not_expandable() && std::max(count, first_row_count) <= 1))
         {
             throw ZAN_EXCEPTION("Import rule discrepancies - field " + first_field_name + " produced " +
                                     std::to_string(first_row_count) + " rows, but field " + range_name + " produced " +

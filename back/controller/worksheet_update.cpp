@@ -16,8 +16,6 @@
 #include "zan_configuration_description.h"
 #include "zan_exception.h"
 
-#include <boost/algorithm/string/replace.hpp>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -41,14 +39,6 @@ void check_input_purpose(const FIELD_TYPE_DESCRIPTION& description)
     ZAN_ASSERT_MSG(purpose == FIELD_PURPOSE_INPUT || purpose == FIELD_PURPOSE_INPUT_OUTPUT,
                    "purpose == FIELD_TYPE_DESCRIPTION::FIELD_PURPOSE_INPUT || purpose == "
                    "FIELD_TYPE_DESCRIPTION::FIELD_PURPOSE_INPUT_OUTPUT");
-}
-
-// "<" and ">" as the import warnings show them.
-std::string escape_angle_brackets(const std::string& text)
-{
-    std::string escaped = boost::algorithm::replace_all_copy(text, "<", "&lt;");
-    boost::algorithm::replace_all(escaped, ">", "&gt;");
-    return escaped;
 }
 
 // Whether a computed cell that the user may overwrite shows its rule's text
@@ -202,10 +192,15 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
         {
             if (m_imported && changed && !range->is_backend() && !takes_field_value && text != new_text && !set_flag)
             {
-                m_import_warnings.push_back(
-                    "Row " + std::to_string(row + 1) + ": Input field \"" + description.get_display_name() +
-                    "\" had an invalid import value of \"" + escape_angle_brackets(text) +
-                    "\". The field was defaulted to a value of \"" + escape_angle_brackets(new_text) + "\" instead.");
+                m_import_warnings.push_back("Row " + std::to_string(row + 1) + ": Input field \"" +
+                                            description.get_display_name() + "\" had an invalid import value of \"" +
+                                            text + "\". The field was defaulted to a value of \"" + new_text +
+                                            "\" instead.");
+                // The warning above says it in the import's words; the
+                // page's errors keep it.
+                m_import_findings.push_back(get_name() + " page, row " + std::to_string(row + 1) + ", \"" +
+                                            field_label(group, field) + "\": the file holds \"" + text +
+                                            "\", which is not a valid value; \"" + new_text + "\" is used.");
             }
             if (!user_edit)
             {
@@ -607,7 +602,10 @@ void WORKSHEET::update_error_warning_ranges()
     if (has_range(m_warning_range_name))
         get_range(m_warning_range_name)->set(findings_text("Warnings", m_warnings), 0, 0, /*set_flag=*/false);
     if (has_range(m_error_range_name))
+    {
+        m_errors.insert(m_errors.begin(), m_import_findings.begin(), m_import_findings.end());
         get_range(m_error_range_name)->set(findings_text("Errors", m_errors), 0, 0, /*set_flag=*/false);
+    }
     m_errors.clear();
     m_warnings.clear();
 }

@@ -22,6 +22,9 @@ public:
         int source = 2;
         // The family text found in the file; empty for source 2.
         QString family;
+        // Why a file that starts as a design or an export is damaged (the
+        // reader's reason), when the lines up to its family line are.
+        QString problem;
     };
 
     GRV_CONTROLLER() = delete;
@@ -64,8 +67,10 @@ public:
     // The display name of a family given by its code or display name in any
     // case; empty when the text names no family.
     static QString normalize_family_name(const QString& text);
-    // Reads the header of a design or import file. Never fails: anything that
-    // cannot be read gives source 2 and an empty family.
+    // Reads the lines of a design or import file up to its family line (not
+    // the whole file). Never fails: anything that cannot be read gives
+    // source 2 and an empty family, with the reason as the problem when the
+    // file starts as a design or an export.
     static DESIGN_FILE_FAMILY get_design_file_family(const QString& file);
 
     // The power summary form of the family's main window: 0 for every family

@@ -20,6 +20,12 @@ void grv_write_report_line(const QString& line)
     grv_write_utf8(std::cout, line) << std::endl;
 }
 
+void grv_write_failure_line(const QString& line)
+{
+    ++s_error_lines;
+    grv_write_utf8(std::cerr, line) << std::endl;
+}
+
 int grv_report_error_count()
 {
     return s_error_lines.load();

@@ -15,6 +15,7 @@ const QString s_mode = QStringLiteral("Main_TjMode");
 const QString s_entered = QStringLiteral("Main_User_Tj");
 const QString s_report = QStringLiteral("Main_JunctionTemp");
 const QString s_thermal = QStringLiteral("ThermalJunctionTemp");
+const QString s_calculation = QStringLiteral("ThermalCalcMode");
 
 const GRV_NAMED_RANGE_BASE* find(const GRV_ZAN_INSTANCE& instance, const QString& name)
 {
@@ -54,7 +55,14 @@ QString text(const GRV_ZAN_INSTANCE& instance)
     else if (const GRV_NAMED_RANGE_BASE* entered = find(instance, s_entered))
         value = entered->get_value(0, 0);
     value = value.trimmed();
-    const QString which = computed ? QObject::tr("computed") : QObject::tr("entered");
+    // The Thermal page's modes that solve for the case-to-ambient resistance
+    // or the ambient temperature hold the junction at the entered maximum:
+    // that temperature is no result of a solve.
+    const GRV_NAMED_RANGE_BASE* calculation = find(instance, s_calculation);
+    const bool at_maximum = computed && calculation != nullptr && calculation->get_num_rows() > 0 &&
+                            !calculation->get_value(0, 0).startsWith(QLatin1String("Find TJ"));
+    const QString which =
+        at_maximum ? QObject::tr("entered maximum") : (computed ? QObject::tr("computed") : QObject::tr("entered"));
     if (value.isEmpty())
         return QObject::tr("no result (%1)").arg(which);
     return QObject::tr("%1 \u00B0C (%2)").arg(grv_format_number(value), which);
@@ -65,7 +73,7 @@ void show_in(const GRV_ZAN_INSTANCE& instance, QLineEdit& edit)
     edit.setReadOnly(true);
     QLineEdit* const target = &edit;
     const auto refresh = [&instance, target] { target->setText(text(instance)); };
-    for (const QString& name : {s_mode, s_entered, s_report, s_thermal})
+    for (const QString& name : {s_mode, s_entered, s_report, s_thermal, s_calculation})
         if (const GRV_NAMED_RANGE_BASE* range = find(instance, name))
         {
             QObject::connect(range, &GRV_NAMED_RANGE_BASE::data_changed, &edit, refresh);

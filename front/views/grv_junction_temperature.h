@@ -12,7 +12,9 @@ class QWidget;
 // is the report's "Main_JunctionTemp" where the family has it and otherwise
 // the nominal (middle) row of the Thermal page's "ThermalJunctionTemp";
 // otherwise the entered "Main_User_Tj". The text names which of the two it
-// is, for example "57.5 °C (computed)".
+// is, for example "57.5 °C (computed)". A Thermal page mode
+// ("ThermalCalcMode") that solves for something else than the junction
+// temperature holds it at the entered maximum: "100 °C (entered maximum)".
 namespace grv_junction_temperature
 {
 // The text for the instance's current values: empty when the instance has

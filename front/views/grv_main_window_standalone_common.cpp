@@ -179,7 +179,9 @@ GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::determine_family_and_design(ZAN
         // it names no family or one that this program does not estimate.
         const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(input);
         QString problem;
-        if (found.family.isEmpty())
+        if (!found.problem.isEmpty())
+            problem = tr_window("The input file \"%1\" is damaged: %2").arg(input, found.problem);
+        else if (found.family.isEmpty())
             problem = tr_window("The input file \"%1\" names no family: name one with --family").arg(input);
         else
         {
@@ -191,7 +193,7 @@ GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::determine_family_and_design(ZAN
         }
         if (!problem.isEmpty())
         {
-            grv_write_report_line(
+            grv_write_failure_line(
                 QStringLiteral("E | %1 | %2").arg(cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND), problem));
             GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(1);
             return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());

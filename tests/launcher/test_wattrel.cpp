@@ -163,7 +163,8 @@ TEST(Wattrel, TheBatchCommandOnTheSerentaExportGivesAPlausibleEstimate)
 // The README's run command with "--family Serenta": the older Talvex 10
 // design runs through the batch command as a Serenta design, its saved copy
 // is a Serenta design, and the notice of its computed junction temperature
-// reaches standard error.
+// reaches standard error; the values Serenta lacks are replaced and listed
+// on the pages' error lists, so the run ends with 3.
 TEST(Wattrel, AnOlderTalvex10DesignRunsAsASerentaDesignWithTheFamilyOption)
 {
     const TEMP_DIR folder;
@@ -174,8 +175,8 @@ TEST(Wattrel, AnOlderTalvex10DesignRunsAsASerentaDesignWithTheFamilyOption)
                                 QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_for_serenta.wtr"),
                                 QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
     ASSERT_TRUE(result.m_finished);
-    ASSERT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
-    EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("Auto-computing junction temperature")))
+    ASSERT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
+    EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("Auto-computing junction temperature for Serenta devices")))
         << result.m_stderr.toStdString();
     const auto values = read_output_fields(outputs);
     const auto total = values.find({"0", "Main_TotalPower"});
@@ -335,8 +336,10 @@ TEST(Wattrel, RefusedDeviceDataFailsTheRunWithItsOwnReasonOnly)
 }
 
 // A design file that names no family, or one the program does not
-// estimate, fails the batch run with one line that names the file and the
-// family; the real family of a copy with another family is not guessed.
+// estimate, fails the batch run with one line on standard error that names
+// the file and the family; the real family of a copy with another family is
+// not guessed. A file damaged before its family line is named damaged, with
+// the reader's reason, not sent to name a family.
 TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
 {
     struct CASE
@@ -349,6 +352,7 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
         {"nameless.wtr", "ZAN_IMPORT_VERSION,3\nBLOCK,logic_row_group,LOGICUSERINPUT_MODULE,top\n", "names no family"},
         {"foreign.wtr", "ZAN_IMPORT_VERSION,3\nBLOCK,family_definition,Family,Vorlax 9,Device,V9X001\n",
          "names the family \"Vorlax 9\", which this program does not estimate"},
+        {"binary.wtr", "ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\x8a\n", "is damaged"},
     };
     for (const CASE& c : cases)
     {
@@ -360,8 +364,10 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
                                               QString::fromStdString((folder.path() / "c.wtr").string())));
         ASSERT_TRUE(result.m_finished) << c.m_name;
         EXPECT_EQ(result.m_exit_code, 1) << c.m_name;
-        const QStringList errors = result.m_stdout.split(QLatin1Char('\n')).filter(QRegularExpression("^E \\| "));
-        ASSERT_EQ(errors.size(), 1) << result.m_stdout.toStdString();
+        const QStringList errors = result.m_stderr.split(QLatin1Char('\n')).filter(QRegularExpression("^E \\| "));
+        ASSERT_EQ(errors.size(), 1) << result.m_stderr.toStdString();
+        EXPECT_FALSE(errors.first().contains(QStringLiteral("--family")) && std::string(c.m_message) == "is damaged")
+            << errors.first().toStdString();
         EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_name))) << errors.first().toStdString();
         EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_message))) << errors.first().toStdString();
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr")) << c.m_name;
@@ -443,8 +449,9 @@ void expect_page_errors(const std::map<std::pair<std::string, std::string>, std:
 
 // Entries outside their fields' ranges, below, above and as text, are not
 // taken: each gives one import warning naming the page, the row and the
-// field, the run ends with 0 as for any warning, and the saved copy holds the
-// fields' defaults.
+// field, the outputs' error list of its page names the page, the row, the
+// field, the value read and the value used, so the run ends with 3, and the
+// saved copy holds the fields' defaults.
 TEST(Wattrel, TheBatchOutputOfADesignWithEntriesOutOfRangeWarnsAndKeepsTheDefaults)
 {
     const TEMP_DIR folder;
@@ -460,7 +467,15 @@ TEST(Wattrel, TheBatchOutputOfADesignWithEntriesOutOfRangeWarnsAndKeepsTheDefaul
         folder, batch_command(input, QString::fromStdString(outputs.string()), QString::fromStdString(copy.string())));
 
     ASSERT_TRUE(result.m_finished);
-    EXPECT_EQ(result.m_exit_code, 0) << result.m_stderr.toStdString();
+    EXPECT_EQ(result.m_exit_code, 3) << result.m_stderr.toStdString();
+    // The outputs hold the texts escaped as design files do.
+    expect_page_errors(read_output_fields(outputs),
+                       {{"Logic_Errors", "Logic page<_VESSIK_COMMA_> row 2<_VESSIK_COMMA_> <_VESSIK_DQUOTE_>Toggle "
+                                         "%<_VESSIK_DQUOTE_>: the file holds <_VESSIK_DQUOTE_>-50%<_VESSIK_DQUOTE_><_"
+                                         "VESSIK_COMMA_> which is not a valid value; <_VESSIK_DQUOTE_>12.5%<_VESSIK_"
+                                         "DQUOTE_> is used."},
+                        {"DSP_Errors", "the file holds <_VESSIK_DQUOTE_>abc<_VESSIK_DQUOTE_>"},
+                        {"Clock_Errors", "the file holds <_VESSIK_DQUOTE_>99999<_VESSIK_DQUOTE_>"}});
     const std::string errors = result.m_stderr.toStdString();
     for (const char* expected :
          {"Import Warnings on Logic worksheet.",

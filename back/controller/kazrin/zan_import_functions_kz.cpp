@@ -238,10 +238,11 @@ void ZAN_IMPORT_FUNCTIONS_KZ::kz_import_auto_compute_from_jx_zan(IMPORT_DATA* im
                                                                  std::vector<std::string>& values)
 {
     ZAN_ASSERT_MSG(translation_parameters.size() >= 3, "ERROR: Function expects at least 3 parameters.");
-    import_auto_compute_from_jx_zan(import_data, *block_type, translation_parameters, messages, values);
+    import_auto_compute_from_jx_zan(import_data, "Talvex 10", *block_type, translation_parameters, messages, values);
 }
 
 void ZAN_IMPORT_FUNCTIONS_KZ::import_auto_compute_from_jx_zan(const IMPORT_DATA* import_data,
+                                                              const std::string& family_name,
                                                               const std::string& block_type,
                                                               const RULE_PARAMETER_LIST& translation_parameters,
                                                               std::vector<std::string>* messages,
@@ -258,9 +259,10 @@ void ZAN_IMPORT_FUNCTIONS_KZ::import_auto_compute_from_jx_zan(const IMPORT_DATA*
         if (mode == nullptr)
             return;
         if (HELPERS::to_upper(*mode) == auto_compute)
-            messages->push_back("Auto-computing junction temperature for Talvex 10 devices requires additional "
-                                "parameters compared to previous families. Junction temperature will be set to user "
-                                "entered mode. Please review Thermal page for detailed thermal analysis requirements.");
+            messages->push_back("Auto-computing junction temperature for " + family_name +
+                                " devices requires additional parameters compared to previous families. Junction "
+                                "temperature will be set to user entered mode. Please review Thermal page for "
+                                "detailed thermal analysis requirements.");
         result = value_to_set;
     });
     values.push_back(result);

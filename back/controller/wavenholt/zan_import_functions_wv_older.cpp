@@ -155,8 +155,8 @@ void wv_import_auto_compute_from_jx_zan(IMPORT_DATA* import_data,
 {
     const std::size_t EXPECTED_MIN_PARAMETERS = 3;
     ZAN_ASSERT((translation_parameters.size() >= EXPECTED_MIN_PARAMETERS));
-    ZAN_IMPORT_FUNCTIONS_KZ::import_auto_compute_from_jx_zan(import_data, *block_type, translation_parameters, messages,
-                                                             values);
+    ZAN_IMPORT_FUNCTIONS_KZ::import_auto_compute_from_jx_zan(import_data, "Serenta", *block_type,
+                                                             translation_parameters, messages, values);
 }
 
 void handle_serdes_io_standards_from_kz(IMPORT_DATA* import_data,
@@ -286,6 +286,29 @@ void import_pin_dir_from_kz(IMPORT_DATA* import_data,
     import_pin_rows(
         import_data, import_format, target, block_type, translation_parameters, 6, messages, values,
         [&](std::size_t k, const std::string&) { return parameter_text(translation_parameters, s_count_keys + k); });
+    // A line without pins of any direction makes no row: what it holds (the
+    // channels of a SERDES row) is not carried over, and the notice says so.
+    const IMPORT_LINES* lines = find_import_block(import_data, block_type);
+    if (lines == nullptr || messages == nullptr)
+        return;
+    for (std::size_t index = 0; index < lines->size(); ++index)
+    {
+        bool pins = false;
+        for (std::size_t k = 0; k < s_count_keys && !pins; ++k)
+        {
+            const std::string* count_text =
+                find_line_value(*(*lines)[index], parameter_text(translation_parameters, k));
+            unsigned count = 0;
+            pins = count_text == nullptr || !HELPERS::stoui(*count_text, count) || count != 0;
+        }
+        if (pins)
+            continue;
+        const std::string* module = find_line_value(*(*lines)[index], "IOUSERINPUT_MODULE");
+        messages->push_back("I/O row " + std::to_string(index + 1) + " of the file (\"" +
+                            (module != nullptr ? *module : std::string()) +
+                            "\") has no input, output or bidirectional pins: it makes no I/O row, and what it holds "
+                            "(such as SERDES channels) is not carried over.");
+    }
 }
 
 void import_partially_used_dsp_counts(IMPORT_DATA* import_data,

@@ -152,7 +152,9 @@ TEST_P(BundledEntryRanges, AnEntryOutsideItsRangeIsRefusedAtTheCellWithTheFields
 // A design holding the entries opens with each field at its default and one
 // import warning per entry, on the field's page, naming its row and field;
 // a number below or above its range and a text are treated alike, and none
-// reaches the engine.
+// reaches the engine. The page's error list (which a batch run writes to its
+// outputs and which makes it end with code 3) names the page, the row, the
+// field, the value read and the value used.
 TEST_P(BundledEntryRanges, ADesignHoldingAnEntryOutsideItsRangeOpensWithTheFieldDefaultedAndAWarning)
 {
     const std::string sample = read_file(sample_file());
@@ -176,7 +178,21 @@ TEST_P(BundledEntryRanges, ADesignHoldingAnEntryOutsideItsRangeOpensWithTheField
             const std::string text = entry_text(*entry);
             SCOPED_TRACE(std::string(entry->m_range) + " = " + text);
             EXPECT_TRUE(warns_of(warnings, *entry, text)) << warnings;
-            EXPECT_NE(model.cell(entry->m_page, entry->m_range, entry->m_row), text);
+            const std::string used = model.cell(entry->m_page, entry->m_range, entry->m_row);
+            EXPECT_NE(used, text);
+            std::string error_range = std::string(entry->m_page) + "_Errors";
+            error_range.erase(std::remove(error_range.begin(), error_range.end(), '-'), error_range.end());
+            const std::string errors = model.cell(entry->m_page, error_range);
+            // The field by the label its page shows, and the value the
+            // validation put in (a computed cell shows its result since).
+            const std::string listed = std::string(entry->m_page) + " page, row " + std::to_string(entry->m_row + 1) +
+                                       ", \"";
+            const std::string held = "\": the file holds \"" + text + "\", which is not a valid value; \"";
+            bool found = false;
+            for (std::size_t at = errors.find(listed); at != std::string::npos && !found;
+                 at = errors.find(listed, at + 1))
+                found = errors.substr(at, errors.find('\n', at) - at).find(held) != std::string::npos;
+            EXPECT_TRUE(found) << listed << "..." << held << "\n" << errors;
         }
     }
 }

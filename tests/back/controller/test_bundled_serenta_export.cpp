@@ -28,7 +28,7 @@ const std::string s_data_dir = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
 const QString s_export = QString::fromStdString(s_data_dir + "/samples/serenta_export_wv.mwtr");
 const QString s_older = QString::fromStdString(s_data_dir + "/samples/talvex10_for_serenta.wtr");
 const QString s_pellin = QString::fromStdString(s_data_dir + "/samples/pellin10_for_serenta.wtr");
-const std::string s_entered_tj_notice = "Auto-computing junction temperature for Talvex 10 devices requires additional "
+const std::string s_entered_tj_notice = "Auto-computing junction temperature for Serenta devices requires additional "
                                         "parameters compared to previous families. Junction temperature will be set "
                                         "to user entered mode.";
 
@@ -96,6 +96,20 @@ protected:
     // Saves the open design as a Serenta design, opens it again and lists
     // every cell whose text changed ("range row: before | after"); a reopen
     // that shows a notice fails the test.
+    // An error list less the values the opened file held outside their
+    // ranges: the saved copy holds the values used instead.
+    static QString without_import_findings(const QString& text)
+    {
+        QStringList kept;
+        const QStringList lines = text.split('\n');
+        for (int line = 2; line < lines.size(); ++line)
+            if (!lines[line].isEmpty() && !lines[line].contains(": the file holds \""))
+                kept.push_back(lines[line]);
+        if (kept.isEmpty())
+            return "Errors (0)";
+        return QString("Errors (%1):\n\n%2\n").arg(kept.size()).arg(kept.join('\n'));
+    }
+
     std::vector<std::string> cells_changed_by_save_and_reopen(const std::string& name)
     {
         const std::map<QString, std::map<int, QString>> before = m_cells;
@@ -105,7 +119,7 @@ protected:
         std::vector<std::string> differences;
         for (const auto& [range, rows] : before)
             for (const auto& [row, text] : rows)
-                if (cell(range, row) != text)
+                if (cell(range, row) != (range.endsWith("_Errors") ? without_import_findings(text) : text))
                     differences.push_back(range.toStdString() + " " + std::to_string(row) + ": " + text.toStdString() +
                                           " | " + cell(range, row).toStdString());
         return differences;

@@ -971,8 +971,8 @@ TEST_F(BundledTalvex10, TheSampleDesignsPowerTotalsComeFromTheManager)
         io_power += cell("IOBlockPower", row).toDouble();
     }
     EXPECT_GE(cell("IOTotalPower").toDouble(), io_power * 0.999);
-    // The savings are stored negated, so no savings show as -0.
-    EXPECT_EQ(cell("Main_VIDPowerSavings"), "-0");
+    // The savings are stored negated; no savings show as 0, never as -0.
+    EXPECT_EQ(cell("Main_VIDPowerSavings"), "0");
 }
 
 // A general-purpose row typed in on a free row of the sample with pins of one
@@ -1694,7 +1694,7 @@ TEST_F(BundledTalvex10, ATwentyKbBlockRowRefusesAWidthWiderThanOneBlock)
                   0u)
             << shown;
         EXPECT_NE(shown.find("RAM Type is one of {20 Kb block}"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("(1&lt;=Data Width&lt;=40)"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("(1<=Data Width<=40)"), std::string::npos) << shown;
         EXPECT_EQ(cell("RAMWidth", row), "40");
         EXPECT_EQ(cell("Main_TotalPower"), total);
     }
@@ -3039,9 +3039,9 @@ TEST_F(BundledTalvex10, KazrinExportPcieHardIpsFillTheUmtRows)
         for (const std::string& display : take_displays())
             report += display;
         const bool older_version = c.first == files[1];
-        EXPECT_EQ(report.find("Row 1" + warning) != std::string::npos, older_version) << report;
+        // Rows that give one warning share it.
+        EXPECT_EQ(report.find("Rows 1 and 3" + warning) != std::string::npos, older_version) << report;
         EXPECT_EQ(report.find("Row 2" + warning), std::string::npos) << report;
-        EXPECT_EQ(report.find("Row 3" + warning) != std::string::npos, older_version) << report;
         for (std::size_t row = 0; row < modules.size(); ++row)
         {
             const int at = static_cast<int>(row);

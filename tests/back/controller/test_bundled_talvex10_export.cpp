@@ -170,7 +170,7 @@ TEST_F(BundledTalvex10Export, ImportNoticesStandOnThePageOfTheirField)
         {"older layout",
          {"ZANTHEM_FILE_FORMAT_VERSION,15", "ZANTHEM_FILE_FORMAT_VERSION,12"},
          "XCVR",
-         {"Row 1" + pld_notice, "Row 3" + pld_notice}},
+         {"Rows 1 and 3" + pld_notice}},
         {"engineering sample",
          {"DEVICE,T10M016\n", "DEVICE,T10M016ES\n"},
          "Main",
@@ -579,7 +579,10 @@ TEST_F(BundledTalvex10Export, AnUnknownIoStandardLeavesARowWithFlags)
     edit("IOUSERINPUT_IO_STANDARD", 1, "SSTL-12");
     EXPECT_EQ(text("IO", "IOUSERINPUT_IO_STANDARD", 1), "LVDS");
     EXPECT_EQ(text("IO", "IOIsDifferential", 1), "true");
-    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (0)");
+    // The page lists the standard the file held outside the field's values
+    // (until another design is opened), and nothing else.
+    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (1):\n\nIO page, row 5, \"I/O Standard\": the file holds \"SSTL-12\", "
+                                       "which is not a valid value; \"1.2 V\" is used.\n");
     EXPECT_GT(number("IO", "IOTotalPower"), 0.0);
 }
 

@@ -156,7 +156,7 @@ TEST(ImportData, ReaderFailures)
         {version + "BLOCK,B,k,1,,\n", s_spreadsheet_message},
         {version + "BLOCK,B,k,1,,\"\"\n", s_spreadsheet_message},
         {version + ",x\n", s_spreadsheet_message},
-        {version + "\nTitle\r\rTitle",
+        {version + "\nTitle\r\rTitle\n",
          "Error reading line 5 of import file. There can only be one line with key Title"},
         {version + "ZAN_IMPORT_VERSION,3\n",
          "Error reading line 2 of import file. There can only be one line with key ZAN_IMPORT_VERSION"},
@@ -201,10 +201,16 @@ TEST(ImportData, ReaderFailures)
 TEST(ImportData, LastLineWithoutALineEndBeforeASecondFile)
 {
     const TEMP_DIR dir;
+    // The design file's last line has no line end: the file was cut there,
+    // and the line is not read but named.
     IMPORT_DATA data(dir.write("first.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,B,k,\"v\"\nDOVRIANT_REGULATOR"));
+    ASSERT_TRUE(data.get_cut_line());
+    EXPECT_EQ(data.get_cut_line()->line_number, 3);
+    EXPECT_EQ(data.get_cut_line()->block, "DOVRIANT_REGULATOR");
+    EXPECT_EQ(data.get_cut_line()->row, 1u);
+    EXPECT_FALSE(data.block_exists("DOVRIANT_REGULATOR"));
     data.load_data(dir.write("second.wtr.gz",
                              gzip("ZANTHEM_FILE_FORMAT_VERSION,1\nBLOCK,B,k,w,DOVRIANT_REGULATOR,x\nBLOCK,C,k,z")));
-    EXPECT_EQ(data.get_value_for_key("DOVRIANT_REGULATOR", "DOVRIANT_REGULATOR", 0), "DOVRIANT_REGULATOR");
     EXPECT_EQ(block_lines(data, "B"), (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "v"}},
                                                          {{"BLOCK", "B"}, {"k", "w"}, {"DOVRIANT_REGULATOR", "x"}}}));
     EXPECT_EQ(data.get_value_for_key("C", "k", 0), "z");
@@ -1329,7 +1335,9 @@ TEST(ImportData, FieldsOfALineAcrossTheEndOfAChunk)
         const std::size_t filler_size = start - text.size() - (line.size() + 1) - filler_head.size() - 1;
         text += filler_head + std::string(filler_size, 'f') + "\n" + line + "\n";
         ASSERT_EQ(text.size(), start);
-        text += line + "\r\n" + line;
+        // A design file's last line ends too: one without a line end is
+        // where the file was cut, and is not read.
+        text += line + "\r\n" + line + "\n";
         const IMPORT_DATA data(dir.write("chunk.wtr", text));
         EXPECT_EQ(block_lines(data, "b"), (std::vector<LINE>(3, expected)));
         EXPECT_EQ(data.get_value_for_key("f", "k", 0), std::string(filler_size, 'f'));

@@ -248,6 +248,48 @@ TEST(GrvController, DesignFileFamilyFromTheHeaderOfReadableImportFiles)
     }
 }
 
+// A file that starts as a design or an export but is damaged before its
+// family line has the damage named, with the reader's reason: naming a
+// family would not help. A readable file without a family line has no
+// problem (naming a family helps there), and damage after the family line
+// is left to the import: only the lines up to the family line are read.
+TEST(GrvController, DesignFileDamagedBeforeItsFamilyLineHasItsProblemNamed)
+{
+    const TEMP_DIR dir;
+    const std::string family_line = "BLOCK,family_definition,Family,Serenta,Device,S5M050\n";
+    const struct
+    {
+        const char* name;
+        std::string content;
+        const char* family;
+        const char* problem;
+    } cases[] = {
+        {"binary.wtr", "ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\x8a\n" + family_line,
+         "Serenta", ""},
+        {"binary_first.wtr", std::string("ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\n"), "",
+         "2 of its first lines are neither its version line nor lines of a block"},
+        {"repeated_key.wtr", "ZAN_IMPORT_VERSION,4.2\nBLOCK,family_definition,Family,Serenta,Family,Serenta\n", "",
+         "Family"},
+        {"no_family.wtr", "ZAN_IMPORT_VERSION,4.2\nBLOCK,logic_row_group,LOGICUSERINPUT_MODULE,top\n", "", ""},
+        {"binary_after.wtr", "ZAN_IMPORT_VERSION,4.2\n" + family_line + "BLOCK,B,,x\n\x01\x02,,\n", "Serenta", ""},
+    };
+    for (const auto& c : cases)
+    {
+        const GRV_CONTROLLER::DESIGN_FILE_FAMILY found =
+            GRV_CONTROLLER::get_design_file_family(QString::fromStdString(dir.write(c.name, c.content)));
+        EXPECT_EQ(found.family, c.family) << c.name;
+        if (*c.problem == '\0')
+        {
+            EXPECT_TRUE(found.problem.isEmpty()) << c.name << ": " << found.problem.toStdString();
+        }
+        else
+        {
+            EXPECT_TRUE(found.problem.contains(QString::fromUtf8(c.problem)))
+                << c.name << ": " << found.problem.toStdString();
+        }
+    }
+}
+
 TEST(GrvController, DesignFileFamilyOfWhatIsNoReadableFileIsUnknown)
 {
     const TEMP_DIR dir;

@@ -24,7 +24,7 @@ const std::string s_zan = "ZAN_IMPORT_FUNCTIONS_WV::";
 const std::string s_line_value = "IMPORT_FUNCTIONS::set_to_field_value_of_import_file";
 
 const std::string s_warning =
-    "Auto-computing junction temperature for Talvex 10 devices requires additional parameters compared to previous "
+    "Auto-computing junction temperature for Serenta devices requires additional parameters compared to previous "
     "families. Junction temperature will be set to user entered mode. Please review Thermal page for detailed "
     "thermal analysis requirements.";
 
@@ -147,7 +147,12 @@ TEST(WvIoMultiRow, TheThreeRulesMakeTheSameRows)
         IMPORT_CALL(s_zan + "import_pin_dir_from_kz", {"IN", "OUT", "BIDIR", "Input", "Output", "Bidir"})
             .run(*data, "IO");
     EXPECT_EQ(directions.values, (TEXTS{"Input", "Bidir", "Output", "Bidir", "Bidir"}));
-    EXPECT_EQ(directions.messages, io_messages());
+    // The direction rule also names the line that makes no row for want of
+    // pins (line 5; line 3 has a count it cannot read, named above).
+    TEXTS direction_messages = io_messages();
+    direction_messages.push_back("I/O row 5 of the file (\"\") has no input, output or bidirectional pins: it makes no "
+                                 "I/O row, and what it holds (such as SERDES channels) is not carried over.");
+    EXPECT_EQ(directions.messages, direction_messages);
 
     struct CASE
     {
