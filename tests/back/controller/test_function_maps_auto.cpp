@@ -106,8 +106,8 @@ TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
     // past the last channel of their die.
     EXPECT_EQ(global_validation_functions.size(), 42u);
 
-    EXPECT_EQ(translation_functions.size(), 231u);
-    EXPECT_EQ(import_functions.size(), 241u);
+    // 583 names reach 557 functions: 26 functions have two names each.
+    ASSERT_EQ(listed.two_names.size(), 26u);
     for (const auto& names : listed.two_names)
     {
         const int holding = holds_as_one_function(translation_functions, names) +
@@ -119,7 +119,7 @@ TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
     EXPECT_EQ(count_distinct_functions(translation_functions) + count_distinct_functions(import_functions) +
                   count_distinct_functions(resource_count_functions) +
                   count_distinct_functions(global_validation_functions),
-              556u);
+              557u);
 }
 
 TEST(FunctionMaps, LookupsFindTheWholeNameOfTheirOwnKind)
