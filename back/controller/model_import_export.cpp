@@ -136,6 +136,8 @@ bool MODEL::import_file(const std::string& file_name)
             }
             catch (...)
             {
+                // The pages stay as the failed reset left them; its failure
+                // is dropped so that the import's failure is the one thrown.
             }
         }
         std::rethrow_exception(failure);

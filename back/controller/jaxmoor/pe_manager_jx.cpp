@@ -7,7 +7,6 @@
 #include "ini_settings.h"
 #include "mdev_data_branch_path_cfg_based.h"
 #include "moravel_device_data.h"
-#include "not_implemented_yet.h"
 #include "pdev_zanm_manager.h"
 #include "zan_configuration.h"
 #include "zan_exception.h"
@@ -36,9 +35,6 @@
 #include <new>
 #include <stdexcept>
 #include <unordered_set>
-
-// Operations whose Jaxmoor bodies are still to be written.
-#define PE_MANAGER_JX_NOT_IMPLEMENTED_YET(NAME) throw_not_implemented_yet("PE_MANAGER_JX::" NAME, __FILE__, __LINE__)
 
 namespace
 {
@@ -594,7 +590,7 @@ void PE_MANAGER_JX::get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES&,
 
 void PE_MANAGER_JX::export_power_summary(int, std::ostream&)
 {
-    PE_MANAGER_JX_NOT_IMPLEMENTED_YET("export_power_summary");
+    // The Jaxmoor manager has no power summary: nothing is written.
 }
 
 double PE_MANAGER_JX::get_leakage_power_filtered(const RAIL_MAP&)

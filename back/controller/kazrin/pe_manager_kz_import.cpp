@@ -7,6 +7,7 @@
 #include "kazrin/zano_functions_kz.h"
 
 #include "debug_message.h"
+#include "helpers.h"
 #include "ini_settings.h"
 #include "lutram_import_info.h"
 #include "zan_exception.h"
@@ -106,7 +107,7 @@ void PE_MANAGER_KZ::dump_vid_voltage(std::ostream& stream)
     if (!dump_is_on(INI_SETTINGS::s_dump_vid_voltage))
         return;
     const int millivolts = has_vid_rails() ? get_max_calculated_vid_voltage_in_mv() : s_default_vid_voltage_mv;
-    const double volts = millivolts / 1000.0;
+    const double volts = HELPERS::volts_from_millivolts(millivolts);
     stream << "0,VID_VOLTAGE_MV," << millivolts << "\n";
     stream << "0,VID_VOLTAGE," << volts << "\n";
 }
