@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,12 +107,14 @@ public:
     // line ("BLOCK" included where the line holds it); false when there is no
     // such block. The values stay valid as those of visit_key_views do.
     bool visit_line_views(const std::string& block_name, const std::function<void(const LINE_VIEWS&)>& visit) const;
-    // A number that changes with every change of the tables and that no other
-    // content of any IMPORT_DATA of this process has had, so that results
-    // computed from the tables may be kept under it. Lines made into hash maps
-    // may be changed through them at any time, so while any block holds such
-    // lines every call gives a new number.
-    uint64_t get_revision() const;
+    // Lists of (value, count) pairs that the pre-import step works out once
+    // from the blocks (the clock walks of export files) for the rules that
+    // read them, by name. Adding a line or a header entry drops them; lines
+    // changed in place through their hash maps are the caller's to redo.
+    typedef std::vector<std::pair<std::string, unsigned>> PREPARED_PAIRS;
+    void set_prepared_pairs(const std::string& name, PREPARED_PAIRS pairs);
+    // Null when nothing was prepared under the name.
+    const PREPARED_PAIRS* get_prepared_pairs(const std::string& name) const;
 
     // Format 2 when the header holds its version key, else format 1 when it
     // holds the host tool's; a header with neither is refused.
@@ -124,8 +127,6 @@ public:
     unsigned int get_num_of_errors() const;
 
 private:
-    // A number never given out before in this process.
-    static uint64_t next_revision();
     // What a read keeps from one line to the next (see import_data.cpp).
     struct READ_STATE;
     // Files the lines of the text of a file, from begin on; complete: the
@@ -147,6 +148,5 @@ private:
     IMPORT_DATA_STORE m_store;
     ETL_HASH<std::string> m_header_data;
     std::vector<std::string> m_errors;
-    // See get_revision; a copy holds the same content under the same number.
-    mutable uint64_t m_revision = next_revision();
+    std::map<std::string, PREPARED_PAIRS> m_prepared_pairs;
 };

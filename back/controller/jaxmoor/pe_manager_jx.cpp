@@ -515,6 +515,7 @@ void PE_MANAGER_JX::prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PA
     // The import rules read these caches while the rows are imported, so
     // they are rebuilt from every file, whatever was reported.
     ZANO_IMPORT_FUNCTIONS_JX::build_import_caches(&data);
+    ZANO_IMPORT_FUNCTIONS_JX::prepare_clock_walks(data);
 }
 
 void PE_MANAGER_JX::get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES& dies, std::vector<std::string>& names)

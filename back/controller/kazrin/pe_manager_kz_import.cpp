@@ -4,6 +4,7 @@
 
 #include "kazrin/pe_manager_kz.h"
 
+#include "jaxmoor/zano_functions_jx.h"
 #include "kazrin/zano_functions_kz.h"
 
 #include "debug_message.h"
@@ -74,6 +75,7 @@ void PE_MANAGER_KZ::prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PA
     // registers off the register counts.
     ZANO_IMPORT_FUNCTIONS_KZ::build_lutram_cache_kz(data);
     ZANO_IMPORT_FUNCTIONS_KZ::build_logic_clock_cache_kz(data);
+    ZANO_IMPORT_FUNCTIONS_JX::prepare_clock_walks(data);
 }
 
 double PE_MANAGER_KZ::get_mos_savings()
