@@ -149,6 +149,15 @@ std::optional<std::string> input_problem(const std::string& input)
     }
     return "the input file \"" + input + "\" is neither a design file (.wtr) nor an export of the host tool (.mwtr)";
 }
+// Releases the window as it releases itself, by a deferred deletion, which
+// Qt carries out once however often it is asked; a window that is gone
+// already is left alone.
+void release_window(const QPointer<QMainWindow>& window)
+{
+    if (!window.isNull())
+        window->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -201,10 +210,10 @@ int main(int argc, char** argv)
     if (!window.isNull() && !window->isVisible())
     {
         // It closed itself during its start-up: no estimate could be made.
-        delete window.data();
+        release_window(window);
         return 1;
     }
     const int exit_code = QApplication::exec();
-    delete window.data();
+    release_window(window);
     return exit_code;
 }
