@@ -16,9 +16,6 @@
 #include <memory>
 #include <unordered_set>
 
-const std::string IMPORT_DATA::s_comma_replacement = "<_VESSIK_COMMA_>";
-const std::string IMPORT_DATA::s_newline_replacement = "<_VESSIK_NEWLINE_>";
-const std::string IMPORT_DATA::s_double_quote_replacement = "<_VESSIK_DQUOTE_>";
 const std::string IMPORT_DATA::s_zan_version_string = "ZAN_IMPORT_VERSION";
 const std::string IMPORT_DATA::s_zano_version_string = "ZANTHEM_FILE_FORMAT_VERSION";
 const std::string IMPORT_DATA::s_import_key_rail_voltages = "RAIL_VOLTAGES";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "etl_hash.h"
+#include "front_end_terms.h"
 #include "import_data_store.h"
 
 #include <cstddef>
@@ -30,19 +31,12 @@
 // is refused as too large. get_data_for_block makes a block's lines into
 // hash maps the first time it is asked for that block, which costs far more
 // memory per line.
-class IMPORT_DATA
+//
+// The formats, the separator and the tokens of the values are the front
+// ends' too (DESIGN_FILE_TERMS).
+class IMPORT_DATA : public DESIGN_FILE_TERMS
 {
 public:
-    enum IMPORT_FORMAT
-    {
-        ZANO_FORMAT = 1, // export file of the host design tool
-        ZAN_FORMAT = 2,  // our own saved design
-    };
-
-    static constexpr char s_delimiter = ',';
-    static const std::string s_comma_replacement;
-    static const std::string s_newline_replacement;
-    static const std::string s_double_quote_replacement;
     static const std::string s_zan_version_string;
     static const std::string s_zano_version_string;
     static const std::string s_import_key_rail_voltages;

@@ -5,7 +5,7 @@
 #include "grv_back_end.h"
 #include "grv_debug.h"
 
-#include "import_data.h"
+#include "front_end_terms.h"
 
 #include "ksb_cfg_ini/cfg_ini.h"
 #include "ksb_mem/mem_initializer.h"
@@ -134,18 +134,16 @@ GRV_CONTROLLER::DESIGN_FILE_FAMILY GRV_CONTROLLER::get_design_file_family(const 
         return result;
     try
     {
-        const IMPORT_DATA data(QFile::encodeName(file).toStdString());
-        switch (data.get_import_format())
+        const DESIGN_FILE_FAMILY_NAME read = read_design_file_family(QFile::encodeName(file).toStdString());
+        switch (read.format)
         {
-        case IMPORT_DATA::ZANO_FORMAT:
+        case DESIGN_FILE_TERMS::ZANO_FORMAT:
             result.source = 1;
-            result.family = QString::fromStdString(data.get_header_data("FAMILY"));
+            result.family = QString::fromStdString(read.family);
             break;
-        case IMPORT_DATA::ZAN_FORMAT:
+        case DESIGN_FILE_TERMS::ZAN_FORMAT:
             result.source = 0;
-            result.family = QString::fromStdString(data.get_value_for_key("family_definition", "Family", 0));
-            break;
-        default:
+            result.family = QString::fromStdString(read.family);
             break;
         }
     }

@@ -237,8 +237,7 @@ unsigned RESOURCE_COUNT_FUNCTIONS_KZ::xcvr_count_fec(RULE_PARAMETER_LIST& transl
     for (std::size_t index = 6; index < translation_parameters.size(); ++index)
         fec_modes.insert(parameter_text(translation_parameters, index));
 
-    const std::vector<std::vector<FIELD_VALUE*>> columns =
-        columns_of(pe_manager, translation_parameters, {3, 2, 5, 4});
+    const std::vector<std::vector<FIELD_VALUE*>> columns = columns_of(pe_manager, translation_parameters, {3, 2, 5, 4});
     const std::vector<FIELD_VALUE*>& xcvr_ch_count = columns[0];
     const std::vector<FIELD_VALUE*>& xcvr_fec_mode = columns[1];
     const std::vector<FIELD_VALUE*>& xcvr_digital_freq = columns[2];
@@ -269,8 +268,7 @@ unsigned RESOURCE_COUNT_FUNCTIONS_KZ::xcvr_count_pcie_hips(RULE_PARAMETER_LIST& 
     for (std::size_t index = 7; index < translation_parameters.size(); ++index)
         hip_modes.insert(parameter_text(translation_parameters, index));
 
-    const std::vector<std::vector<FIELD_VALUE*>> columns =
-        columns_of(pe_manager, translation_parameters, {5, 4, 6, 2});
+    const std::vector<std::vector<FIELD_VALUE*>> columns = columns_of(pe_manager, translation_parameters, {5, 4, 6, 2});
     const std::vector<FIELD_VALUE*>& xcvr_ch_count = columns[0];
     const std::vector<FIELD_VALUE*>& xcvr_pcs_hip_mode = columns[1];
     const std::vector<FIELD_VALUE*>& xcvr_die_id = columns[2];

@@ -10,12 +10,8 @@ namespace
 {
 // Texts on both sides of the in-place capacity of 15 bytes, with a zero byte
 // inside one of them.
-const std::vector<std::string> s_texts = {"",
-                                          "a",
-                                          std::string("a\0b", 3),
-                                          "fifteen bytes!!",
-                                          "sixteen bytes!!!",
-                                          std::string(1000, 'x')};
+const std::vector<std::string> s_texts = {
+    "", "a", std::string("a\0b", 3), "fifteen bytes!!", "sixteen bytes!!!", std::string(1000, 'x')};
 
 TEST(CellText, KeepsEveryTextThroughCopiesMovesAndReassignment)
 {
