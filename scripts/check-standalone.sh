@@ -7,10 +7,11 @@
 #
 # Usage: scripts/check-standalone.sh <build folder> [base]
 # The build folder must have been configured and built (the generated
-# headers of the forms must exist). Checked are the source files that
-# differ from the commit base, and those that include a header that differs
-# from it; base defaults to the newest tag, else the fork point from the
-# branch main, else every file is checked. Base "all" checks every file.
+# headers of the forms must exist). Checked are the source files and the
+# headers that differ from the commit base, a header alone as the first
+# include of an empty file, with the flags of a source of its folder; base
+# defaults to the newest tag, else the fork point from the branch main, else
+# every file is checked. Base "all" checks every source file.
 # WTR_JOBS sets how many compilers run at once (default: one a processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,20 +27,19 @@ if [ -z "$base" ]; then
          git merge-base HEAD origin/main 2>/dev/null || echo all)
 fi
 
-# The files to check, as absolute paths.
+# The files to check, as absolute paths: sources, and headers by their
+# folder.
 declare -A wanted=()
+declare -A headers=()
 if [ "$base" = all ]; then
   while IFS= read -r file; do wanted["$PWD/$file"]=1; done < <(git ls-files '*.cpp')
 else
-  mapfile -t changed < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp' '*.h')
-  for file in "${changed[@]}"; do
+  while IFS= read -r file; do
     case $file in
       *.cpp) wanted["$PWD/$file"]=1 ;;
-      *.h)
-        while IFS= read -r user; do wanted["$PWD/$user"]=1; done < <(
-          git grep -l -F "$(basename "$file")\"" -- '*.cpp' || true) ;;
+      *.h) headers["$PWD/${file%/*}"]+=" $PWD/$file" ;;
     esac
-  done
+  done < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp' '*.h')
 fi
 
 # One command line per file to check: the compile command of the file, or of
@@ -47,12 +47,20 @@ fi
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
 add_file() { # command, source file
-  [ -n "${wanted[$2]:-}" ] || return 0
-  unset "wanted[$2]"
+  local folder header
+  folder=${2%/*}
+  [ -n "${wanted[$2]:-}${headers[$folder]:-}" ] || return 0
   local command=$1
   command=${command#ccache }
   command=$(sed -E 's/ -o [^ ]+//; s/ -MD//; s/ -MT [^ ]+//; s/ -MF [^ ]+//; s/ -c [^ ]+$//' <<< "$command")
-  printf '%s -fsyntax-only %q\n' "$command" "$2" >> "$list"
+  if [ -n "${wanted[$2]:-}" ]; then
+    unset "wanted[$2]"
+    printf '%s -fsyntax-only %q\n' "$command" "$2" >> "$list"
+  fi
+  for header in ${headers[$folder]:-}; do
+    printf '%s -fsyntax-only -x c++ -include %q /dev/null\n' "$command" "$header" >> "$list"
+  done
+  unset "headers[$folder]"
 }
 command=
 while IFS= read -r line; do
