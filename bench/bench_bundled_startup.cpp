@@ -4,12 +4,12 @@
 // draining of the messages that the start-up queues.
 
 #include "controller.h"
+#include "xml_library.h"
 
 #include <benchmark/benchmark.h>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <QStringList>
 #include <QVariant>
@@ -107,7 +107,7 @@ void drain_start_up_messages(benchmark::State& state)
 // A bare DOM parse of the three files, without building anything from them.
 void bare_dom_parse(benchmark::State& state)
 {
-    xercesc::XMLPlatformUtils::Initialize();
+    start_xml_library();
     {
         xercesc::XercesDOMParser parser;
         parser.setDoNamespaces(false);
@@ -123,7 +123,6 @@ void bare_dom_parse(benchmark::State& state)
             }
         }
     }
-    xercesc::XMLPlatformUtils::Terminate();
 }
 } // namespace
 

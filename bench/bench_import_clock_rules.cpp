@@ -1,6 +1,7 @@
 // The version-7 clock import rules of one page (default values, fanout,
-// frequency and the enables) over an export file of 10^4 and 10^5 clock-cell
-// lines, beside reading the same file.
+// frequency and the enables, after the page's pre-import step) over an
+// export file of 10^4 and 10^5 clock-cell lines, beside reading the same
+// file.
 #include "import_data.h"
 #include "jaxmoor/zano_functions_jx.h"
 #include "jaxmoor/zano_import_functions_jx.h"
@@ -69,11 +70,13 @@ void bm_clock_page_rules(benchmark::State& state)
     lutram_import_infos.clear();
     for (auto _ : state)
     {
-        // Each run is one import of a file read anew: the rules may share
-        // work within one import, not from one import to the next.
+        // Each run is one import of a file read anew: the pre-import step
+        // walks the clock cells once for the rules, and nothing is shared
+        // from one import to the next.
         state.PauseTiming();
         IMPORT_DATA data(file.path());
         state.ResumeTiming();
+        ZANO_IMPORT_FUNCTIONS_JX::prepare_clock_walks(data);
         for (IMPORT_FUNCTION rule : rules)
         {
             std::vector<std::string> values;

@@ -4,13 +4,13 @@
 // released with the parser. The two run in turns (see PAIRED_RUNS).
 #include "moravel_device_data.h"
 #include "support/paired_runs.h"
+#include "xml_library.h"
 #include "zan_family.h"
 
 #include <benchmark/benchmark.h>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 
 #include <unistd.h>
 
@@ -85,7 +85,7 @@ void bm_device_data_load(benchmark::State& state)
     const std::string path = (folder / "devices.wtrdb").string();
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    xercesc::XMLPlatformUtils::Initialize();
+    start_xml_library();
     PAIRED_RUNS runs;
     for (auto _ : state)
         runs.run(
@@ -96,7 +96,6 @@ void bm_device_data_load(benchmark::State& state)
                 benchmark::DoNotOptimize(parser.getDocument()->getDocumentElement());
             });
     runs.report(state, "load", "bare_parse");
-    xercesc::XMLPlatformUtils::Terminate();
     std::filesystem::current_path(previous);
 }
 } // namespace

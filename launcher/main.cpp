@@ -200,6 +200,16 @@ void batch_message_handler(QtMsgType type, const QMessageLogContext& context, co
         return;
     std::cerr << qFormatLogMessage(type, context, message).toLocal8Bit().constData() << std::endl;
 }
+
+// Releases the window as it releases itself, by a deferred deletion, which
+// Qt carries out once however often it is asked; a window that is gone
+// already is left alone.
+void release_window(const QPointer<QMainWindow>& window)
+{
+    if (!window.isNull())
+        window->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -258,10 +268,10 @@ int main(int argc, char** argv)
     if (!window.isNull() && !window->isVisible())
     {
         // It closed itself during its start-up: no estimate could be made.
-        delete window.data();
+        release_window(window);
         return 1;
     }
     const int exit_code = QApplication::exec();
-    delete window.data();
+    release_window(window);
     return exit_code;
 }

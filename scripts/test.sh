@@ -89,6 +89,12 @@ cmake -S . -B "$build_dir" -G Ninja \
 begin_phase build
 cmake --build "$build_dir" -j "$jobs"
 
+# The unity build compiles sources in groups, where one file's includes can
+# stand in for another's: the files changed since the last release (or since
+# the branch left main) are compiled once more each on its own, syntax only.
+begin_phase standalone
+scripts/check-standalone.sh "$build_dir"
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -11,13 +11,9 @@
 class CELL_TEXT
 {
 public:
-    CELL_TEXT() noexcept { set_inline_size(0); }
+    CELL_TEXT() noexcept { m_text.in_place.size = 0; }
     CELL_TEXT(const CELL_TEXT& other) : CELL_TEXT() { assign(other.data(), other.size()); }
-    CELL_TEXT(CELL_TEXT&& other) noexcept
-    {
-        std::memcpy(m_bytes, other.m_bytes, sizeof(m_bytes));
-        other.set_inline_size(0);
-    }
+    CELL_TEXT(CELL_TEXT&& other) noexcept : m_text(other.m_text) { other.m_text.in_place.size = 0; }
     CELL_TEXT& operator=(const CELL_TEXT& other)
     {
         if (this != &other)
@@ -29,8 +25,8 @@ public:
         if (this != &other)
         {
             release();
-            std::memcpy(m_bytes, other.m_bytes, sizeof(m_bytes));
-            other.set_inline_size(0);
+            m_text = other.m_text;
+            other.m_text.in_place.size = 0;
         }
         return *this;
     }
@@ -42,14 +38,7 @@ public:
     ~CELL_TEXT() { release(); }
 
     std::string str() const { return std::string(data(), size()); }
-    size_t size() const
-    {
-        if (!is_on_heap())
-            return m_bytes[s_mark_byte];
-        uint32_t size = 0;
-        std::memcpy(&size, m_bytes + sizeof(char*), sizeof(size));
-        return size;
-    }
+    size_t size() const { return is_on_heap() ? m_text.on_heap.size : m_text.in_place.size; }
     bool operator==(const std::string& text) const
     {
         return size() == text.size() && std::memcmp(data(), text.data(), text.size()) == 0;
@@ -58,47 +47,58 @@ public:
 
 private:
     static constexpr size_t s_inline_capacity = 15;
-    static constexpr size_t s_mark_byte = 15;
-    // The last byte: the size of a text in place, or this mark.
+    // The first byte of a cell that holds its text in a block.
     static constexpr unsigned char s_on_heap = 0xFF;
 
-    bool is_on_heap() const { return m_bytes[s_mark_byte] == s_on_heap; }
-    void set_inline_size(size_t size) { m_bytes[s_mark_byte] = static_cast<unsigned char>(size); }
-    char* heap_block() const
+    // Both forms begin with the same byte, which may therefore be read
+    // whichever form the cell holds: the size of a text in place, or
+    // s_on_heap.
+    struct IN_PLACE
     {
-        char* block = nullptr;
-        std::memcpy(&block, m_bytes, sizeof(block));
-        return block;
-    }
-    const char* data() const { return is_on_heap() ? heap_block() : reinterpret_cast<const char*>(m_bytes); }
+        unsigned char size;
+        char bytes[s_inline_capacity];
+    };
+    struct ON_HEAP
+    {
+        unsigned char mark;
+        uint32_t size;
+        // Made with new[] by assign, released with delete[] by release.
+        char* block;
+    };
+    union TEXT
+    {
+        IN_PLACE in_place;
+        ON_HEAP on_heap;
+    };
+    static_assert(sizeof(TEXT) == 16, "a cell's text takes two words");
+
+    bool is_on_heap() const { return m_text.in_place.size == s_on_heap; }
+    const char* data() const { return is_on_heap() ? m_text.on_heap.block : m_text.in_place.bytes; }
     void release() noexcept
     {
         if (is_on_heap())
-            delete[] heap_block();
-        set_inline_size(0);
+            delete[] m_text.on_heap.block;
+        m_text.in_place.size = 0;
     }
     void assign(const char* text, size_t size)
     {
         if (size <= s_inline_capacity)
         {
             // The text may be this cell's own block.
-            unsigned char kept[s_inline_capacity];
+            char kept[s_inline_capacity];
             std::memcpy(kept, text, size);
             release();
-            std::memcpy(m_bytes, kept, size);
-            set_inline_size(size);
+            std::memcpy(m_text.in_place.bytes, kept, size);
+            m_text.in_place.size = static_cast<unsigned char>(size);
             return;
         }
         char* block = new char[size];
         std::memcpy(block, text, size);
         release();
-        std::memcpy(m_bytes, &block, sizeof(block));
-        const uint32_t stored = static_cast<uint32_t>(size);
-        std::memcpy(m_bytes + sizeof(char*), &stored, sizeof(stored));
-        m_bytes[s_mark_byte] = s_on_heap;
+        m_text.on_heap = ON_HEAP{s_on_heap, static_cast<uint32_t>(size), block};
     }
 
-    unsigned char m_bytes[16];
+    TEXT m_text;
 };
 
 inline bool operator==(const std::string& text, const CELL_TEXT& cell)

@@ -83,7 +83,6 @@ public:
     const std::string& get_display_name() const { return m_display_name; }
     const std::string& get_user_tip() const { return m_user_tip; }
     const FIELD_VALUE* get_default_value() const { return m_default_value; }
-    bool has_validation_rules() const { return !m_validation_rules.empty(); }
 
     // Allowed-value paths, two or more fixed values, or dependent-dropdown
     // rules.

@@ -1,7 +1,7 @@
 #include "helpers.h"
 
 #include "field_value.h"
-#include "xml_library_scope.h"
+#include "xml_library.h"
 
 #include "ksb_gen/gen_numbers.h"
 #include "ksb_mem/mem_strings.h"
@@ -10,6 +10,7 @@
 #include <boost/algorithm/string/join.hpp>
 #include <boost/crc.hpp>
 #include <xercesc/util/Base64.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -532,11 +533,10 @@ void base64_decode(const std::string& text, BYTE_BUFFER& decoded, size_t& decode
 {
     decoded.reset();
     decoded_length = 0;
-    const XML_LIBRARY_SCOPE library;
+    start_xml_library();
     xercesc::MemoryManager* const memory = xercesc::XMLPlatformUtils::fgMemoryManager;
     const auto release = [memory](XMLByte* bytes) { memory->deallocate(bytes); };
     XMLSize_t length = 0;
-    // Released before the library scope ends, as it is declared after it.
     const std::unique_ptr<XMLByte, decltype(release)> bytes(
         xercesc::Base64::decode(reinterpret_cast<const XMLByte*>(text.c_str()), &length, memory,
                                 xercesc::Base64::Conf_RFC2045),

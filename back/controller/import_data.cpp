@@ -10,16 +10,12 @@
 #include <boost/container/vector.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <ios>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <unordered_set>
 
-const std::string IMPORT_DATA::s_comma_replacement = "<_VESSIK_COMMA_>";
-const std::string IMPORT_DATA::s_newline_replacement = "<_VESSIK_NEWLINE_>";
-const std::string IMPORT_DATA::s_double_quote_replacement = "<_VESSIK_DQUOTE_>";
 const std::string IMPORT_DATA::s_zan_version_string = "ZAN_IMPORT_VERSION";
 const std::string IMPORT_DATA::s_zano_version_string = "ZANTHEM_FILE_FORMAT_VERSION";
 const std::string IMPORT_DATA::s_import_key_rail_voltages = "RAIL_VOLTAGES";
@@ -347,7 +343,7 @@ void IMPORT_DATA::load_data(const std::string& file_name, const READ_LIMITS& lim
 {
     const std::size_t max_text_size = limits.max_text_size;
     // Also when the read fails half-way: what was filed so far stays.
-    m_revision = next_revision();
+    m_prepared_pairs.clear();
     // The text of a file read before ends with a line end, so that its last
     // key stays one.
     if (!m_store.text().empty() && m_store.text().back() != '\n')
@@ -366,7 +362,6 @@ void IMPORT_DATA::load_data(const std::string& file_name, const READ_LIMITS& lim
 
 void IMPORT_DATA::load_text(std::string_view text, const std::string& name)
 {
-    m_revision = next_revision();
     if (!m_store.text().empty() && m_store.text().back() != '\n')
         m_store.text().push_back('\n');
     const std::size_t begin = m_store.text().size();
@@ -803,27 +798,25 @@ void IMPORT_DATA::add_header_data(const std::string& key, const std::string& val
 {
     ZAN_ASSERT(m_header_data.find(key) == m_header_data.end());
     m_header_data.emplace(key, value);
-    m_revision = next_revision();
+    m_prepared_pairs.clear();
 }
 
-uint64_t IMPORT_DATA::next_revision()
+void IMPORT_DATA::set_prepared_pairs(const std::string& name, PREPARED_PAIRS pairs)
 {
-    static std::atomic<uint64_t> s_last_revision{0};
-    return ++s_last_revision;
+    m_prepared_pairs[name] = std::move(pairs);
 }
 
-uint64_t IMPORT_DATA::get_revision() const
+const IMPORT_DATA::PREPARED_PAIRS* IMPORT_DATA::get_prepared_pairs(const std::string& name) const
 {
-    if (m_store.holds_hash_lines())
-        m_revision = next_revision();
-    return m_revision;
+    const auto prepared = m_prepared_pairs.find(name);
+    return prepared == m_prepared_pairs.end() ? nullptr : &prepared->second;
 }
 
 void IMPORT_DATA::add_block_data_line(const std::string& block_name, ETL_HASH<std::string>* line_data)
 {
     ZAN_ASSERT(line_data != nullptr);
     std::unique_ptr<ETL_HASH<std::string>> line(line_data);
-    m_revision = next_revision();
+    m_prepared_pairs.clear();
     m_store.hash_lines(m_store.block(block_name)).push_back(line.get());
     line.release();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "etl_hash.h"
+#include "front_end_terms.h"
 #include "import_data_store.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,19 +32,12 @@
 // is refused as too large. get_data_for_block makes a block's lines into
 // hash maps the first time it is asked for that block, which costs far more
 // memory per line.
-class IMPORT_DATA
+//
+// The formats, the separator and the tokens of the values are the front
+// ends' too (DESIGN_FILE_TERMS).
+class IMPORT_DATA : public DESIGN_FILE_TERMS
 {
 public:
-    enum IMPORT_FORMAT
-    {
-        ZANO_FORMAT = 1, // export file of the host design tool
-        ZAN_FORMAT = 2,  // our own saved design
-    };
-
-    static constexpr char s_delimiter = ',';
-    static const std::string s_comma_replacement;
-    static const std::string s_newline_replacement;
-    static const std::string s_double_quote_replacement;
     static const std::string s_zan_version_string;
     static const std::string s_zano_version_string;
     static const std::string s_import_key_rail_voltages;
@@ -132,12 +127,14 @@ public:
     // line ("BLOCK" included where the line holds it); false when there is no
     // such block. The values stay valid as those of visit_key_views do.
     bool visit_line_views(const std::string& block_name, const std::function<void(const LINE_VIEWS&)>& visit) const;
-    // A number that changes with every change of the tables and that no other
-    // content of any IMPORT_DATA of this process has had, so that results
-    // computed from the tables may be kept under it. Lines made into hash maps
-    // may be changed through them at any time, so while any block holds such
-    // lines every call gives a new number.
-    uint64_t get_revision() const;
+    // Lists of (value, count) pairs that the pre-import step works out once
+    // from the blocks (the clock walks of export files) for the rules that
+    // read them, by name. Adding a line or a header entry drops them; lines
+    // changed in place through their hash maps are the caller's to redo.
+    typedef std::vector<std::pair<std::string, unsigned>> PREPARED_PAIRS;
+    void set_prepared_pairs(const std::string& name, PREPARED_PAIRS pairs);
+    // Null when nothing was prepared under the name.
+    const PREPARED_PAIRS* get_prepared_pairs(const std::string& name) const;
 
     // Format 2 when the header holds its version key, else format 1 when it
     // holds the host tool's; a header with neither is refused.
@@ -166,8 +163,6 @@ public:
     unsigned int get_num_of_errors() const;
 
 private:
-    // A number never given out before in this process.
-    static uint64_t next_revision();
     // What a read keeps from one line to the next (see import_data.cpp).
     struct READ_STATE;
     // load_lines with a state of its own, filing the lines read also when
@@ -198,6 +193,5 @@ private:
     ETL_HASH<std::string> m_header_data;
     std::vector<std::string> m_errors;
     std::optional<CUT_LINE> m_cut_line;
-    // See get_revision; a copy holds the same content under the same number.
-    mutable uint64_t m_revision = next_revision();
+    std::map<std::string, PREPARED_PAIRS> m_prepared_pairs;
 };

@@ -15,11 +15,13 @@
 #include <fstream>
 
 #define WTR_INI_SETTINGS_DEFINE_CONSTANT(name) const std::string INI_SETTINGS::s_##name = #name;
+#define WTR_INI_SETTINGS_DEFINE_FRONT_END(name)
 #define WTR_INI_SETTINGS_DEFINE_NO_CONSTANT(name)
 #define WTR_INI_SETTINGS_DEFINE(name, storage, constant) WTR_INI_SETTINGS_DEFINE_##constant(name)
 WTR_INI_SETTINGS_KEYS(WTR_INI_SETTINGS_DEFINE)
 #undef WTR_INI_SETTINGS_DEFINE
 #undef WTR_INI_SETTINGS_DEFINE_NO_CONSTANT
+#undef WTR_INI_SETTINGS_DEFINE_FRONT_END
 #undef WTR_INI_SETTINGS_DEFINE_CONSTANT
 
 const std::string INI_SETTINGS::s_on_value_uppercase = "ON";
@@ -57,9 +59,15 @@ INI_SETTINGS::INI_SETTINGS()
         const char* name;
         STORAGE storage;
     };
-#define WTR_INI_SETTINGS_REGISTER(name, storage, constant) KEY{#name, storage},
+#define WTR_INI_SETTINGS_NAME_CONSTANT(name) #name
+#define WTR_INI_SETTINGS_NAME_FRONT_END(name) FRONT_END_INI_KEYS::s_##name.c_str()
+#define WTR_INI_SETTINGS_NAME_NO_CONSTANT(name) #name
+#define WTR_INI_SETTINGS_REGISTER(name, storage, constant) KEY{WTR_INI_SETTINGS_NAME_##constant(name), storage},
     const KEY keys[] = {WTR_INI_SETTINGS_KEYS(WTR_INI_SETTINGS_REGISTER)};
 #undef WTR_INI_SETTINGS_REGISTER
+#undef WTR_INI_SETTINGS_NAME_NO_CONSTANT
+#undef WTR_INI_SETTINGS_NAME_FRONT_END
+#undef WTR_INI_SETTINGS_NAME_CONSTANT
     for (const KEY& key : keys)
         m_settings[key.name].m_encrypted = key.storage == SCRAMBLED;
 }

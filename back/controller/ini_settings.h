@@ -1,5 +1,6 @@
 #pragma once
 
+#include "front_end_terms.h"
 #include "ini_setting_entry.h"
 
 #include <string>
@@ -9,9 +10,11 @@
 // The registered keys of the settings file, in registration order, as
 // KEY(name, storage, constant): storage is SCRAMBLED for a key whose values
 // the file keeps scrambled, else PLAIN; constant is CONSTANT when
-// INI_SETTINGS::s_<name> holds the key's text, NO_CONSTANT when its readers
-// spell the key out. The constants and the registration are both made from
-// this one list, so no key can have one without the other.
+// INI_SETTINGS::s_<name> holds the key's text, FRONT_END when the front
+// ends' FRONT_END_INI_KEYS::s_<name> holds it (INI_SETTINGS inherits it, and
+// the key is registered by that text), NO_CONSTANT when its readers spell
+// the key out. The constants and the registration are both made from this
+// one list, so no key can have one without the other.
 #define WTR_INI_SETTINGS_KEYS(KEY)                                \
     KEY(get_developer_rights, PLAIN, NO_CONSTANT)                 \
     KEY(dont_catch_exceptions, PLAIN, CONSTANT)                   \
@@ -24,9 +27,9 @@
     KEY(dump_detailed_thermal_info, PLAIN, CONSTANT)              \
     KEY(ppt_high_speed_lab_tiles, PLAIN, CONSTANT)                \
     KEY(dump_returned_messages, PLAIN, CONSTANT)                  \
-    KEY(suppress_message_boxes, PLAIN, CONSTANT)                  \
+    KEY(suppress_message_boxes, PLAIN, FRONT_END)                 \
     KEY(close_zan_after_test, PLAIN, CONSTANT)                    \
-    KEY(trace_actions_and_messages, PLAIN, CONSTANT)              \
+    KEY(trace_actions_and_messages, PLAIN, FRONT_END)             \
     KEY(dump_mos_savings, PLAIN, CONSTANT)                        \
     KEY(dump_vid_voltage, PLAIN, CONSTANT)                        \
     KEY(show_negative_offchip_power, PLAIN, CONSTANT)             \
@@ -55,16 +58,18 @@
 // or as all its values (get_settings_vector). The values of
 // "override_xml_data" are stored scrambled in the file, each with a CRC-32 of
 // its text, and are unscrambled and verified while the file is read.
-class INI_SETTINGS
+class INI_SETTINGS : public FRONT_END_INI_KEYS
 {
 public:
     // The text of each registered key, as s_<key>.
 #define WTR_INI_SETTINGS_DECLARE_CONSTANT(name) static const std::string s_##name;
+#define WTR_INI_SETTINGS_DECLARE_FRONT_END(name)
 #define WTR_INI_SETTINGS_DECLARE_NO_CONSTANT(name)
 #define WTR_INI_SETTINGS_DECLARE(name, storage, constant) WTR_INI_SETTINGS_DECLARE_##constant(name)
     WTR_INI_SETTINGS_KEYS(WTR_INI_SETTINGS_DECLARE)
 #undef WTR_INI_SETTINGS_DECLARE
 #undef WTR_INI_SETTINGS_DECLARE_NO_CONSTANT
+#undef WTR_INI_SETTINGS_DECLARE_FRONT_END
 #undef WTR_INI_SETTINGS_DECLARE_CONSTANT
 
     // A switch is on when its value, upper-cased, equals this text.

@@ -79,8 +79,6 @@ public:
 
     // The rows waiting for regeneration, in the order noted.
     const std::vector<uint32_t>& get_changed_ip_rows() const { return m_changed_ip_rows; }
-    const IP_TYPE_TABLE& get_ip_types() const { return m_ip_types; }
-    const IP_WORKSHEET_IMPL& get_impl() const { return *m_impl; }
 
     // The change tag of an IP row with the module it held before: every
     // entry that the row builders read, as stored.

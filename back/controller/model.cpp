@@ -16,7 +16,6 @@
 #include "set_cell_message.h"
 #include "worksheet.h"
 #include "worksheet_factory.h"
-#include "xml_library_scope.h"
 #include "xml_parser_zan.h"
 #include "zan_architecture.h"
 #include "zan_exception.h"
@@ -65,8 +64,6 @@ bool MODEL::initialize(ZAN_FAMILY family, bool validate)
     try
     {
         m_family = family;
-        // One initialisation of the XML library for all the files read below.
-        const XML_LIBRARY_SCOPE xml_library;
         INI_SETTINGS::get().parse_ini(".");
         m_pe_manager = create_pe_manager(family);
         MORAVEL_DEVICE_DATA::load(family);

@@ -328,9 +328,7 @@ PDEV_PKG_BALL_POWERS PDEV_ZANM_MANAGER::fill_mos_rail_powers(const std::string& 
             ZAN_ASSERT(conv_successful);
             ZAN_ASSERT(voltage_mv > 0);
 
-            // In volts: an integer division by 1000 would make every
-            // voltage below 1 V draw nothing.
-            const double watts = voltage_mv / 1000.0 * static_current;
+            const double watts = HELPERS::volts_from_millivolts(voltage_mv) * static_current;
             const auto [known, inserted] = pkg_ball_powers.emplace(pkg_ball_utn_enum, watts);
             if (inserted)
                 continue;

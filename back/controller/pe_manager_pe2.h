@@ -630,11 +630,6 @@ public:
     // there is discarded.
     static std::ostream& trace();
 
-protected:
-    PDEV_ZANM_MANAGER& get_pdev_manager() { return m_pdev_manager; }
-    PE_MICRO_TNODES& get_utnodes() { return *m_utnodes; }
-    UTN_MICRO_TNODES_ENUM get_evaluation_mode() const { return m_evaluation_mode; }
-
 private:
     // The leakage of every group less the savings of the margin of supply,
     // summed now (get_calculated_leakage_power keeps it while the elements

@@ -15,12 +15,10 @@
 
 namespace
 {
-// The parser that holds the lines of each live document. There is one thread.
-std::unordered_map<const xercesc::DOMDocument*, const TAGGED_DOM_PARSER*>& document_parsers()
-{
-    static std::unordered_map<const xercesc::DOMDocument*, const TAGGED_DOM_PARSER*> s_parsers;
-    return s_parsers;
-}
+// The key of the user data by which a document parsed by a TAGGED_DOM_PARSER
+// names that parser, which holds the lines of its elements. The parser owns
+// its documents, so the data needs no handler.
+const XMLCh s_parser_key[] = u"wtr-tagged-dom-parser";
 
 bool is_whitespace(const XMLCh* chars, XMLSize_t length)
 {
@@ -43,12 +41,7 @@ TAGGED_DOM_PARSER::TAGGED_DOM_PARSER()
     setSecurityManager(&m_security_manager);
 }
 
-TAGGED_DOM_PARSER::~TAGGED_DOM_PARSER()
-{
-    auto& parsers = document_parsers();
-    for (const xercesc::DOMDocument* document : m_documents)
-        parsers.erase(document);
-}
+TAGGED_DOM_PARSER::~TAGGED_DOM_PARSER() = default;
 
 std::string TAGGED_DOM_PARSER::get_source_text() const
 {
@@ -64,13 +57,11 @@ uint64_t TAGGED_DOM_PARSER::get_node_location(const xercesc::DOMNode* node)
 
 const uint64_t* TAGGED_DOM_PARSER::find_node_location(const xercesc::DOMNode* node)
 {
-    if (node == nullptr)
+    const xercesc::DOMDocument* document = node == nullptr ? nullptr : node->getOwnerDocument();
+    if (document == nullptr)
         return nullptr;
-    const auto& parsers = document_parsers();
-    const auto parser = parsers.find(node->getOwnerDocument());
-    if (parser == parsers.end())
-        return nullptr;
-    return parser->second->find_location(node);
+    const auto* parser = static_cast<const TAGGED_DOM_PARSER*>(document->getUserData(s_parser_key));
+    return parser == nullptr ? nullptr : parser->find_location(node);
 }
 
 const uint64_t* TAGGED_DOM_PARSER::find_location(const xercesc::DOMNode* node) const
@@ -180,14 +171,10 @@ void TAGGED_DOM_PARSER::startElement(const xercesc::XMLElementDecl& element_decl
                                            is_empty, is_root);
 
     // The reader stands at the end of the start tag.
-    const xercesc::DOMNode* element = getCurrentNode();
+    xercesc::DOMNode* element = getCurrentNode();
     m_lines.emplace_back(element, getScanner()->getLocator()->getLineNumber());
     if (is_root)
-    {
-        const xercesc::DOMDocument* document = element->getOwnerDocument();
-        m_documents.push_back(document);
-        document_parsers()[document] = this;
-    }
+        element->getOwnerDocument()->setUserData(s_parser_key, this, nullptr);
 }
 
 void TAGGED_DOM_PARSER::endElement(const xercesc::XMLElementDecl& element_declaration,

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,7 +26,8 @@ public:
 // DOM parser whose elements know the line of the data file they came from.
 // The parser keeps the line of every element it creates in a table of its
 // own, released with the parser; copies made by importing or cloning have
-// none.
+// none. Each document it makes names the parser in its DOM user data, so
+// that the static lookups find the table from any of its nodes.
 //
 // The parser keeps every document it parsed until it is deleted itself, so an
 // element of an earlier document stays valid while later texts are parsed.
@@ -161,7 +161,4 @@ private:
     typedef std::pair<const xercesc::DOMNode*, uint64_t> NODE_LINE;
     std::vector<NODE_LINE> m_lines;
     size_t m_sorted_lines = 0;
-    // Documents whose elements have lines, each registered with its parser
-    // so that the static lookups find the table.
-    std::vector<const xercesc::DOMDocument*> m_documents;
 };

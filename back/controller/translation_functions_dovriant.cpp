@@ -12,6 +12,7 @@
 #include "dovriant_regulators.h"
 #include "field_data_type.h"
 #include "field_value.h"
+#include "helpers.h"
 #include "moravel_device_data.h"
 #include "rule_function_support.h"
 #include "zan_configuration.h"
@@ -382,7 +383,7 @@ void TRANSLATION_FUNCTIONS::dovriant_update_output_voltage(RULE_PARAMETER_LIST& 
     else if (is_regulator_row_active(p, row.configuration, row.config_id, required_configurations, false))
     {
         for (const ZAN_CONFIGURATION* rail : get_group_rails(p, required_configurations, row.group))
-            voltage = std::max(voltage, row_field(*rail, p, 0, 9).get_value_int() / 1000.0);
+            voltage = std::max(voltage, HELPERS::volts_from_millivolts(row_field(*rail, p, 0, 9).get_value_int()));
     }
     set_double_or_text(result, voltage, default_voltage, text_of(p, 10));
 }

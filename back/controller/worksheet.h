@@ -158,8 +158,8 @@ public:
                        unsigned row,
                        bool set_flag);
     // One row of a row or row_related group back to its reset values, with
-    // its configurations; the rebuilding of those configurations fails with
-    // "... is not implemented yet" until it is written.
+    // the configurations that its configuration-affecting fields feed
+    // rebuilt from the reset texts.
     void reset_row(const std::string& group_id, unsigned row);
     // The first row, from the first row given on, of a row or row_related
     // group whose input cells all hold their reset values; -1 when none does.

@@ -7,6 +7,7 @@
 #include "ksb_fio/fio_file_system.h"
 #include "ksb_mtl/mtl_zifstream.h"
 #include "tagged_dom_parser.h"
+#include "xml_library.h"
 #include "xml_parser_error_handler.h"
 #include "zan_exception.h"
 
@@ -207,35 +208,12 @@ unsigned int xml_text_to_unsigned(const std::string& text)
 
 XML_PARSER::XML_PARSER() : m_root(nullptr)
 {
-    // The library is initialised once for the process and stays so until its
-    // end: a loader's own initialisation and termination then only count, and
-    // the library's tables are not built again for every file read.
-    static const struct LIBRARY
-    {
-        LIBRARY() { xercesc::XMLPlatformUtils::Initialize(); }
-        ~LIBRARY() { xercesc::XMLPlatformUtils::Terminate(); }
-        LIBRARY(const LIBRARY&) = delete;
-        LIBRARY& operator=(const LIBRARY&) = delete;
-    } s_library;
-    xercesc::XMLPlatformUtils::Initialize();
-    try
-    {
-        m_parser.reset(new TAGGED_DOM_PARSER());
-    }
-    catch (...)
-    {
-        xercesc::XMLPlatformUtils::Terminate();
-        throw;
-    }
+    start_xml_library();
+    m_parser.reset(new TAGGED_DOM_PARSER());
     m_parser->setErrorHandler(&XML_PARSER_ERROR_HANDLER::instance());
 }
 
-XML_PARSER::~XML_PARSER()
-{
-    // Every document goes with the parser, before the library is released.
-    m_parser.reset();
-    xercesc::XMLPlatformUtils::Terminate();
-}
+XML_PARSER::~XML_PARSER() = default;
 
 void XML_PARSER::parse_stream(std::istream& stream,
                               const std::string& document_name,

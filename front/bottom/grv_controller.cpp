@@ -5,11 +5,10 @@
 #include "grv_back_end.h"
 #include "grv_debug.h"
 
-#include "import_data.h"
+#include "front_end_terms.h"
 
 #include "ksb_cfg_ini/cfg_ini.h"
 #include "ksb_mem/mem_initializer.h"
-#include "ksb_mtl/mtl_zifstream.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,42 +128,6 @@ QString GRV_CONTROLLER::normalize_family_name(const QString& text)
     return QString();
 }
 
-namespace
-{
-// The lines of a design or export file up to the one that names the family:
-// the version line and the header lines of an export, the version line and
-// the family line of a design file of our own (its first block line). The
-// rest of the file is left to the import. A read that fails leaves by the
-// exception.
-std::string read_family_lines(const QString& file)
-{
-    const std::string name = QFile::encodeName(file).toStdString();
-    MTL_ZIFSTREAM stream(name.c_str(), IMPORT_DATA::s_max_text_size);
-    if (stream.failure() == MTL_ZIF_STREAMBUF::DAMAGED_GZIP)
-        throw std::runtime_error("it is a damaged gzip file");
-    if (!stream.is_open() || stream.fail())
-        throw std::runtime_error("it cannot be opened");
-    std::string text;
-    std::string line;
-    bool own = false;
-    while (std::getline(stream, line))
-    {
-        text += line;
-        text += '\n';
-        const std::string_view view(line);
-        if (view.rfind(IMPORT_DATA::s_zan_version_string + ",", 0) == 0)
-            own = true;
-        if (view.rfind("BLOCK,", 0) == 0 && (!own || view.rfind("BLOCK,family_definition,", 0) == 0))
-            break;
-    }
-    if (stream.failure() == MTL_ZIF_STREAMBUF::DAMAGED_GZIP)
-        throw std::runtime_error("it is a damaged gzip file");
-    if (stream.is_too_large())
-        throw std::runtime_error("it is too large");
-    return text;
-}
-} // namespace
-
 GRV_CONTROLLER::DESIGN_FILE_FAMILY GRV_CONTROLLER::get_design_file_family(const QString& file)
 {
     DESIGN_FILE_FAMILY result;
@@ -172,35 +135,20 @@ GRV_CONTROLLER::DESIGN_FILE_FAMILY GRV_CONTROLLER::get_design_file_family(const 
     // a device could wait for ever on a name typed into a dialog.
     if (!QFileInfo(file).isFile())
         return result;
-    IMPORT_DATA data;
-    try
+    const DESIGN_FILE_FAMILY_NAME read = read_design_file_family(QFile::encodeName(file).toStdString());
+    result.problem = QString::fromStdString(read.problem);
+    switch (read.format)
     {
-        data.load_text(read_family_lines(file), file.toStdString());
-    }
-    catch (const std::exception& error)
-    {
-        // A file that starts as a design or an export but cannot be read is
-        // damaged; the reader says why.
-        if (data.key_exists_in_header(IMPORT_DATA::s_zan_version_string) ||
-            data.key_exists_in_header(IMPORT_DATA::s_zano_version_string))
-            result.problem = QString::fromUtf8(error.what());
-        return result;
-    }
-    if (data.key_exists_in_header(IMPORT_DATA::s_zano_version_string) &&
-        !data.key_exists_in_header(IMPORT_DATA::s_zan_version_string))
-    {
+    case DESIGN_FILE_TERMS::ZANO_FORMAT:
         result.source = 1;
-        result.family = QString::fromStdString(data.get_header_data("FAMILY"));
-    }
-    else if (data.key_exists_in_header(IMPORT_DATA::s_zan_version_string))
-    {
+        result.family = QString::fromStdString(read.family);
+        break;
+    case DESIGN_FILE_TERMS::ZAN_FORMAT:
         result.source = 0;
-        result.family = QString::fromStdString(data.get_value_for_key("family_definition", "Family", 0));
-        // A save writes its version line and block lines only.
-        const std::size_t foreign = data.get_foreign_header_count();
-        if (result.family.isEmpty() && foreign != 0)
-            result.problem =
-                QStringLiteral("%1 of its first lines are neither its version line nor lines of a block").arg(foreign);
+        result.family = QString::fromStdString(read.family);
+        break;
+    default:
+        break;
     }
     return result;
 }

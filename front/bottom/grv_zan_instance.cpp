@@ -14,7 +14,7 @@
 #include "grv_supply_table_report.h"
 #include "grv_thermal_table.h"
 
-#include "ini_settings.h"
+#include "front_end_terms.h"
 
 #include "ksb_cfg_ini/cfg_ini.h"
 #include "ksb_mem/mem_initializer.h"
@@ -85,7 +85,7 @@ GRV_ZAN_INSTANCE::GRV_ZAN_INSTANCE(int model_id, QWidget* root)
     : m_model_id(model_id), m_lua(root), m_debug_find_range(cfg_is_on("zanm_debug_find_range", VESSIK_FALSE) != 0)
 {
     GRV_ASSERT(m_lua);
-    qRegisterMetaType<IMPORT_DATA::IMPORT_FORMAT>("IMPORT_DATA::IMPORT_FORMAT");
+    qRegisterMetaType<DESIGN_FILE_TERMS::IMPORT_FORMAT>("DESIGN_FILE_TERMS::IMPORT_FORMAT");
 }
 
 GRV_ZAN_INSTANCE::~GRV_ZAN_INSTANCE()
@@ -371,7 +371,7 @@ void GRV_ZAN_INSTANCE::handle_data_imported(const QStringList& msg)
 {
     require_arguments(msg, 3);
     const int format = to_int_argument(msg[2]);
-    emit data_imported(msg[1], static_cast<IMPORT_DATA::IMPORT_FORMAT>(format));
+    emit data_imported(msg[1], static_cast<DESIGN_FILE_TERMS::IMPORT_FORMAT>(format));
 }
 
 void GRV_ZAN_INSTANCE::handle_data_exported(const QStringList& msg)
@@ -432,14 +432,14 @@ void GRV_ZAN_INSTANCE::create_backend_range(const QString& name, int rows, int c
 bool GRV_ZAN_INSTANCE::open_trace_stream()
 {
     return open_stream(m_trace_file, m_trace_stream, m_trace_state,
-                       ini_key(INI_SETTINGS::s_trace_actions_and_messages));
+                       ini_key(FRONT_END_INI_KEYS::s_trace_actions_and_messages));
 }
 
 bool GRV_ZAN_INSTANCE::write_to_streams(const QString& text)
 {
     bool taken = false;
     if (open_stream(m_redirect_file, m_redirect_stream, m_redirect_state,
-                    ini_key(INI_SETTINGS::s_suppress_message_boxes)))
+                    ini_key(FRONT_END_INI_KEYS::s_suppress_message_boxes)))
     {
         m_redirect_stream << text << Qt::endl;
         taken = true;

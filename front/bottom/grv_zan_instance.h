@@ -2,7 +2,7 @@
 
 #include "grv_named_range_base.h"
 
-#include "import_data.h"
+#include "front_end_terms.h"
 #include "zan_family.h"
 
 #include <QFile>
@@ -133,7 +133,7 @@ signals:
     // A cell edit has been pushed and its answers applied.
     void user_changed_zan();
     // The back end has imported a file.
-    void data_imported(QString filename, IMPORT_DATA::IMPORT_FORMAT format);
+    void data_imported(QString filename, DESIGN_FILE_TERMS::IMPORT_FORMAT format);
     // The back end has written a file.
     void data_exported(QString filename);
 
@@ -218,4 +218,4 @@ private:
     int m_error_count = 0;
 };
 
-Q_DECLARE_METATYPE(IMPORT_DATA::IMPORT_FORMAT)
+Q_DECLARE_METATYPE(DESIGN_FILE_TERMS::IMPORT_FORMAT)

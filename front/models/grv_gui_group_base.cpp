@@ -5,7 +5,7 @@
 #include "grv_format.h"
 #include "grv_json_keys.h"
 
-#include "import_data.h"
+#include "front_end_terms.h"
 
 #include "ksb_cfg_ini/cfg_ini.h"
 #include "ksb_mem/mem_initializer.h"
@@ -47,7 +47,7 @@ void GRV_GUI_GROUP_BASE::dump_row(QTextStream& stream,
                                   const QString& name) const
 {
     dump_cell(stream, QString::number(row), name, get_dump_value(range, row),
-              QString(QLatin1Char(IMPORT_DATA::s_delimiter)));
+              QString(QLatin1Char(DESIGN_FILE_TERMS::s_delimiter)));
 }
 
 QString GRV_GUI_GROUP_BASE::get_dump_value(const GRV_NAMED_RANGE_BASE* range, int row)
@@ -56,9 +56,9 @@ QString GRV_GUI_GROUP_BASE::get_dump_value(const GRV_NAMED_RANGE_BASE* range, in
     QString value = range->get_value(row, 0);
     if (range->get_purpose() == GRV_NAMED_RANGE_BASE::GUI_PURPOSE::OUTPUT)
         value = grv_format_number(value);
-    value.replace(QLatin1Char('\n'), QString::fromStdString(IMPORT_DATA::s_newline_replacement));
-    value.replace(QLatin1Char(','), QString::fromStdString(IMPORT_DATA::s_comma_replacement));
-    value.replace(QLatin1Char('"'), QString::fromStdString(IMPORT_DATA::s_double_quote_replacement));
+    value.replace(QLatin1Char('\n'), QString::fromStdString(DESIGN_FILE_TERMS::s_newline_replacement));
+    value.replace(QLatin1Char(','), QString::fromStdString(DESIGN_FILE_TERMS::s_comma_replacement));
+    value.replace(QLatin1Char('"'), QString::fromStdString(DESIGN_FILE_TERMS::s_double_quote_replacement));
     return value;
 }
 

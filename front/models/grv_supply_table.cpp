@@ -5,7 +5,7 @@
 #include "grv_combo_delegate.h"
 #include "grv_json_keys.h"
 
-#include "import_data.h"
+#include "front_end_terms.h"
 
 #include "ksb_mem/mem_initializer.h"
 #include "wsb_vfcq/vfcq_grid_table_view.h"
@@ -138,7 +138,7 @@ void GRV_SUPPLY_TABLE::dump_row(QTextStream& stream,
 {
     const QString rail = index(row, 0).data(Qt::DisplayRole).toString() + QLatin1Char('_') +
                          index(row, 1).data(Qt::DisplayRole).toString();
-    dump_cell(stream, rail, name, get_dump_value(range, row), QString(QLatin1Char(IMPORT_DATA::s_delimiter)));
+    dump_cell(stream, rail, name, get_dump_value(range, row), QString(QLatin1Char(DESIGN_FILE_TERMS::s_delimiter)));
 }
 
 void GRV_SUPPLY_TABLE::pull_update(int row, int col, const QVector<int>& roles)

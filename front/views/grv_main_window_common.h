@@ -4,7 +4,7 @@
 #include "grv_family_selector.h"
 #include "grv_zan_instance.h"
 
-#include "import_data.h"
+#include "front_end_terms.h"
 #include "zan_family.h"
 
 #include <QIcon>
@@ -112,7 +112,7 @@ protected:
         Q_UNUSED(milliseconds);
     }
     // The back end has read a design or import file.
-    virtual void opened_design(const QString& file, IMPORT_DATA::IMPORT_FORMAT format) = 0;
+    virtual void opened_design(const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format) = 0;
     // The back end has written the design file.
     virtual void saved_design(const QString& file) = 0;
     virtual void edit_undo() {}

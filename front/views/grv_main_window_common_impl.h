@@ -702,8 +702,8 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
     }
 
     QObject::connect(m_zan.get(), &GRV_ZAN_INSTANCE::data_imported, this,
-                     [this](const QString& file, IMPORT_DATA::IMPORT_FORMAT format) {
-                         if (format == IMPORT_DATA::ZANO_FORMAT)
+                     [this](const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format) {
+                         if (format == DESIGN_FILE_TERMS::ZANO_FORMAT)
                              force_save_as();
                          opened_design(file, format);
                      });

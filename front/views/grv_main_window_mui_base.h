@@ -1,12 +1,12 @@
 #pragma once
 
+#include "front_end_terms.h"
 #include "grv_action_manager.h"
 #include "grv_assert.h"
 #include "grv_controller.h"
 #include "grv_debug.h"
 #include "grv_file_manager.h"
 #include "grv_window_fit.h"
-#include "import_data.h"
 #include "zanm_cmdline.h"
 
 #include "db_prjset/acf_manager.h"
@@ -116,7 +116,7 @@ protected:
 
     void enable_save_menu() override;
     void force_save_as() override;
-    void opened_design(const QString& file, IMPORT_DATA::IMPORT_FORMAT format) override;
+    void opened_design(const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format) override;
     void saved_design(const QString& file) override;
 
     // The host menu at the position of the menu record; null when missing.
@@ -453,7 +453,7 @@ void GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::on_open_action()
 }
 
 template <typename WINDOW>
-void GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::opened_design(const QString& file, IMPORT_DATA::IMPORT_FORMAT format)
+void GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::opened_design(const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format)
 {
     Q_UNUSED(format);
     MUI_FRAME_WND::open_file(file);

@@ -315,7 +315,7 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::set_status_bar_text(const 
 
 template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::opened_design(const QString& file,
-                                                                    IMPORT_DATA::IMPORT_FORMAT format)
+                                                                    DESIGN_FILE_TERMS::IMPORT_FORMAT format)
 {
     Q_UNUSED(format);
     set_most_recent_path(QFileInfo(file).canonicalPath());

@@ -3,7 +3,7 @@
 #include "grv_action_manager.h"
 #include "grv_file_manager.h"
 
-#include "import_data.h"
+#include "front_end_terms.h"
 #include "zan_family.h"
 
 #include <QString>
@@ -73,7 +73,7 @@ protected:
     void set_most_recent_path(const QString& path) override;
     void force_save_as() override;
     void set_status_bar_text(const QString& text, int milliseconds) override;
-    void opened_design(const QString& file, IMPORT_DATA::IMPORT_FORMAT format) override;
+    void opened_design(const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format) override;
     void saved_design(const QString& file) override;
     void closeEvent(QCloseEvent* event) override;
 

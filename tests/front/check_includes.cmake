@@ -1,12 +1,12 @@
 cmake_minimum_required(VERSION 3.16)
 # Checks the front end's layering by its include lines:
 # - the front end reaches the back end only through the controller's exported
-#   interface and the few back-end names that it may use besides (the reader
-#   of a design file's header with its format constants, and the keys of two
-#   settings);
+#   interface and the few back-end names that it may use besides
+#   (front_end_terms.h: the design files' formats and tokens, the family a
+#   design file names, and the keys of two settings);
 # - the group models do not include the views.
 # Run as: cmake -DSOURCE_DIR=<project> -P check_includes.cmake
-set(_allowed_back_headers controller.h zan_family.h import_data.h ini_settings.h)
+set(_allowed_back_headers controller.h zan_family.h front_end_terms.h)
 
 file(GLOB_RECURSE _back_headers RELATIVE ${SOURCE_DIR}/back ${SOURCE_DIR}/back/*.h)
 set(_back_names)

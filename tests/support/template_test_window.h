@@ -1,8 +1,8 @@
 #pragma once
 
+#include "front_end_terms.h"
 #include "grv_action_manager.h"
 #include "grv_file_manager.h"
-#include "import_data.h"
 #include "scripted_back_end.h"
 #include "zan_family.h"
 
@@ -63,7 +63,7 @@ protected:
     {
         m_log.push_back("status " + text.toStdString() + " " + std::to_string(milliseconds));
     }
-    void opened_design(const QString& file, IMPORT_DATA::IMPORT_FORMAT format) override
+    void opened_design(const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format) override
     {
         m_log.push_back("opened_design " + file.toStdString() + " " + std::to_string(format));
     }

@@ -85,6 +85,8 @@ JSON_WRITER::~JSON_WRITER()
     }
     catch (...)
     {
+        // A failed flush or a failed report is dropped: nothing may leave a
+        // destructor, and the stream's own state already tells the caller.
     }
 }
 

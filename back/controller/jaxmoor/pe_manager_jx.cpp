@@ -7,7 +7,6 @@
 #include "ini_settings.h"
 #include "mdev_data_branch_path_cfg_based.h"
 #include "moravel_device_data.h"
-#include "not_implemented_yet.h"
 #include "pdev_zanm_manager.h"
 #include "zan_configuration.h"
 #include "zan_exception.h"
@@ -36,9 +35,6 @@
 #include <new>
 #include <stdexcept>
 #include <unordered_set>
-
-// Operations whose Jaxmoor bodies are still to be written.
-#define PE_MANAGER_JX_NOT_IMPLEMENTED_YET(NAME) throw_not_implemented_yet("PE_MANAGER_JX::" NAME, __FILE__, __LINE__)
 
 namespace
 {
@@ -519,6 +515,7 @@ void PE_MANAGER_JX::prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PA
     // The import rules read these caches while the rows are imported, so
     // they are rebuilt from every file, whatever was reported.
     ZANO_IMPORT_FUNCTIONS_JX::build_import_caches(&data);
+    ZANO_IMPORT_FUNCTIONS_JX::prepare_clock_walks(data);
 }
 
 void PE_MANAGER_JX::get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES& dies, std::vector<std::string>& names)
@@ -594,7 +591,7 @@ void PE_MANAGER_JX::get_xcvr_die_global_heat_sources(XCVR_DIE_RAIL_VOLTAGES&,
 
 void PE_MANAGER_JX::export_power_summary(int, std::ostream&)
 {
-    PE_MANAGER_JX_NOT_IMPLEMENTED_YET("export_power_summary");
+    // The Jaxmoor manager has no power summary: nothing is written.
 }
 
 double PE_MANAGER_JX::get_leakage_power_filtered(const RAIL_MAP&)

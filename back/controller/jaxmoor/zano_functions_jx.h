@@ -323,6 +323,11 @@ constexpr uint64_t s_max_clock_rows = 100000;
 // Fails, naming the count, when the pairs' counts add up to more than
 // s_max_clock_rows rows.
 void check_clock_row_count(const std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs);
+// The pre-import step of the clock page: walks the clock-cell blocks once for
+// the toggle rates and the fanouts of every clock output and keeps each list
+// that every line completes in the data, where the page's rules read it; a
+// list left out is walked by each rule that asks, with that rule's failure.
+void prepare_clock_walks(IMPORT_DATA& data);
 // The utilisation factor of every clock row of the clock-cell blocks, one text
 // per unit of each clock pin's "COUNT": the pin's own energy per toggle and
 // unit of fanout plus its share of the LAB and LUTRAM clock energy of the

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <iomanip>
 #include <map>
@@ -34,73 +35,43 @@ namespace
 const std::string s_key_family = "FAMILY";
 const std::string s_key_device = "DEVICE";
 
-// The clock outputs of the clock-cell blocks with the value of the key of
-// the same prefix and the other suffix, and the line's count.
-//
-// The clock rules of one page walk the same blocks for the same partners, so
-// the last walk of each partner suffix is kept under the file's revision and
-// handed to the next rule that asks while the file is unchanged. The list
-// stays where it is, but its content may be walked anew by the next call.
-const std::vector<PAIRED_ATTRIBUTE_VALUE>& clock_pairs(const IMPORT_DATA* data, const std::string& other_suffix)
-{
-    struct WALK
-    {
-        uint64_t revision = 0;
-        std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
-    };
-    static std::map<std::string, WALK> s_last_walks;
-    // Every rule of the page asks for the toggle rates and most for the
-    // fanouts too: both are collected in one walk.
-    static const std::vector<std::string> s_walked_together = {"toggle_rate", "fanout"};
+// Every rule of the clock page asks for the toggle rates and most for the
+// fanouts too: the pre-import step walks both in one go.
+const std::vector<std::string> s_walked_together = {"toggle_rate", "fanout"};
 
-    ZAN_ASSERT(data != nullptr);
-    const uint64_t revision = data->get_revision();
-    WALK& walk = s_last_walks[other_suffix];
-    if (walk.revision != revision)
+// The clock outputs of the clock-cell blocks with the value of the key of
+// the same prefix and the other suffix, and the line's count: the list that
+// the pre-import step prepared for the import, else one walked now.
+class CLOCK_PAIRS
+{
+public:
+    CLOCK_PAIRS(const IMPORT_DATA* data, const std::string& other_suffix)
     {
-        // A failing walk leaves no result behind.
-        walk = WALK();
-        if (std::find(s_walked_together.begin(), s_walked_together.end(), other_suffix) != s_walked_together.end())
-        {
-            try
-            {
-                std::vector<std::vector<PAIRED_ATTRIBUTE_VALUE>> lists;
-                std::vector<bool> complete;
-                collect_paired_attribute_values_together("fanout", s_walked_together, data,
-                                                         JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, lists,
-                                                         complete);
-                for (std::size_t s = 0; s < s_walked_together.size(); ++s)
-                {
-                    if (!complete[s])
-                        continue;
-                    WALK& done = s_last_walks[s_walked_together[s]];
-                    done.pairs = std::move(lists[s]);
-                    done.revision = revision;
-                }
-            }
-            catch (...)
-            {
-                // The walk of the one suffix below fails as it fails alone.
-            }
-        }
+        ZAN_ASSERT(data != nullptr);
+        m_prepared = data->get_prepared_pairs(other_suffix);
+        if (m_prepared == nullptr)
+            collect_paired_attribute_values("fanout", other_suffix, data,
+                                            JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, m_walked,
+                                            std::string());
     }
-    if (walk.revision != revision)
-    {
-        std::vector<PAIRED_ATTRIBUTE_VALUE> pairs;
-        collect_paired_attribute_values("fanout", other_suffix, data,
-                                        JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, pairs, std::string());
-        walk.pairs = std::move(pairs);
-        walk.revision = revision;
-    }
-    return walk.pairs;
-}
+
+    const std::vector<PAIRED_ATTRIBUTE_VALUE>& get() const { return m_prepared != nullptr ? *m_prepared : m_walked; }
+    std::size_t size() const { return get().size(); }
+    const PAIRED_ATTRIBUTE_VALUE& operator[](std::size_t index) const { return get()[index]; }
+    std::vector<PAIRED_ATTRIBUTE_VALUE>::const_iterator begin() const { return get().begin(); }
+    std::vector<PAIRED_ATTRIBUTE_VALUE>::const_iterator end() const { return get().end(); }
+
+private:
+    const std::vector<PAIRED_ATTRIBUTE_VALUE>* m_prepared = nullptr;
+    std::vector<PAIRED_ATTRIBUTE_VALUE> m_walked;
+};
 
 // The clock pairs of the toggle rates, refused when together they would make
 // more rows than one page may hold.
-const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggle_pairs_within_row_bound(const IMPORT_DATA* data)
+CLOCK_PAIRS toggle_pairs_within_row_bound(const IMPORT_DATA* data)
 {
-    const std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs = clock_pairs(data, "toggle_rate");
-    check_clock_row_count(pairs);
+    CLOCK_PAIRS pairs(data, "toggle_rate");
+    check_clock_row_count(pairs.get());
     return pairs;
 }
 
@@ -156,6 +127,27 @@ std::string find_base_device(const std::string& family, const std::string& devic
 }
 } // namespace
 
+void prepare_clock_walks(IMPORT_DATA& data)
+{
+    std::vector<std::vector<PAIRED_ATTRIBUTE_VALUE>> lists;
+    std::vector<bool> complete;
+    try
+    {
+        collect_paired_attribute_values_together("fanout", s_walked_together, &data,
+                                                 JX_LOGIC_ZANO_IMPORT_CONSTANTS::clock_cell_block_names, lists,
+                                                 complete);
+    }
+    catch (const std::exception&)
+    {
+        // Nothing is prepared: each rule walks the blocks itself and fails
+        // there, with the report of that rule.
+        return;
+    }
+    for (std::size_t s = 0; s < s_walked_together.size(); ++s)
+        if (complete[s])
+            data.set_prepared_pairs(s_walked_together[s], std::move(lists[s]));
+}
+
 void check_clock_row_count(const std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs)
 {
     uint64_t rows = 0;
@@ -178,8 +170,8 @@ void default_values_for_clocks_v7(IMPORT_DATA* import_data,
                                   std::vector<std::string>& values)
 {
     run_import_rule("default_values_for_clocks_v7", block_type, values, [&] {
-        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
-        append_per_clock_row(toggles, values, [](std::size_t) { return std::string(); });
+        const CLOCK_PAIRS toggles = toggle_pairs_within_row_bound(import_data);
+        append_per_clock_row(toggles.get(), values, [](std::size_t) { return std::string(); });
     });
 }
 
@@ -196,7 +188,7 @@ void jx_populate_with_row_number_clock_ver7(IMPORT_DATA* import_data,
                                             std::vector<std::string>& values)
 {
     run_import_rule("jx_populate_with_row_number_clock_ver7", block_type, values, [&] {
-        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
+        const CLOCK_PAIRS toggles = toggle_pairs_within_row_bound(import_data);
         for (const PAIRED_ATTRIBUTE_VALUE& pair : toggles)
             for (unsigned i = 0; i < pair.second; ++i)
                 values.push_back(HELPERS::unsigned_to_string(static_cast<unsigned>(values.size() + 1)));
@@ -214,8 +206,8 @@ void jx_clock_fanout_import(IMPORT_DATA* import_data,
                             std::vector<std::string>& values)
 {
     run_import_rule("jx_clock_fanout_import", block_type, values, [&] {
-        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
-        const std::vector<PAIRED_ATTRIBUTE_VALUE>& fanouts = clock_pairs(import_data, "fanout");
+        const CLOCK_PAIRS toggles = toggle_pairs_within_row_bound(import_data);
+        const CLOCK_PAIRS fanouts(import_data, "fanout");
         const std::size_t count = toggles.size();
         ZAN_ASSERT(count == fanouts.size());
         // Every row is checked before any is appended, so a failure leaves the
@@ -263,12 +255,12 @@ void jx_clock_frequency_import(IMPORT_DATA* import_data,
                                std::vector<std::string>& values)
 {
     run_import_rule("jx_clock_frequency_import", block_type, values, [&] {
-        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
+        const CLOCK_PAIRS toggles = toggle_pairs_within_row_bound(import_data);
         std::vector<std::string> frequencies;
         frequencies.reserve(toggles.size());
         for (const PAIRED_ATTRIBUTE_VALUE& pair : toggles)
             frequencies.push_back(format_fixed(parse_double(pair.first) / 2e6));
-        append_per_clock_row(toggles, values, [&](std::size_t i) { return frequencies[i]; });
+        append_per_clock_row(toggles.get(), values, [&](std::size_t i) { return frequencies[i]; });
     });
 }
 
@@ -283,8 +275,8 @@ void jx_clock_global_enable_import(IMPORT_DATA* import_data,
                                    std::vector<std::string>& values)
 {
     run_import_rule("jx_clock_global_enable_import", block_type, values, [&] {
-        const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
-        append_per_clock_row(toggles, values, [](std::size_t) { return std::string("1.0"); });
+        const CLOCK_PAIRS toggles = toggle_pairs_within_row_bound(import_data);
+        append_per_clock_row(toggles.get(), values, [](std::size_t) { return std::string("1.0"); });
     });
 }
 
@@ -321,9 +313,9 @@ void import_clock_utilization_factors(const IMPORT_DATA* import_data,
                                       std::vector<std::string>* messages,
                                       std::vector<std::string>& values)
 {
-    const std::vector<PAIRED_ATTRIBUTE_VALUE>& toggles = toggle_pairs_within_row_bound(import_data);
-    const std::vector<PAIRED_ATTRIBUTE_VALUE>& fanouts = clock_pairs(import_data, "fanout");
-    const std::vector<PAIRED_ATTRIBUTE_VALUE>& powers = clock_pairs(import_data, "power");
+    const CLOCK_PAIRS toggles = toggle_pairs_within_row_bound(import_data);
+    const CLOCK_PAIRS fanouts(import_data, "fanout");
+    const CLOCK_PAIRS powers(import_data, "power");
     const int count = static_cast<int>(powers.size());
     ZAN_ASSERT(count == static_cast<int>(fanouts.size()));
     ZAN_ASSERT(count == static_cast<int>(toggles.size()));
@@ -391,7 +383,7 @@ void import_clock_utilization_factors(const IMPORT_DATA* import_data,
     {
         messages->push_back("Device being imported could not be determined. This is needed to determine clock "
                             "utilization factors. Therefore, the factors have not been imported properly.");
-        append_per_clock_row(toggles, values, [](std::size_t) { return std::string(); });
+        append_per_clock_row(toggles.get(), values, [](std::size_t) { return std::string(); });
         return;
     }
 
@@ -420,7 +412,7 @@ void import_clock_utilization_factors(const IMPORT_DATA* import_data,
         else
             texts.push_back(std::to_string(utilization_factor_bin(thresholds, energy)));
     }
-    append_per_clock_row(toggles, values, [&](std::size_t i) { return texts[i]; });
+    append_per_clock_row(toggles.get(), values, [&](std::size_t i) { return texts[i]; });
 }
 
 void jx_version6_avg_fanout_import(IMPORT_DATA* import_data,

@@ -673,14 +673,14 @@ void PE_MANAGER_KZ::calculate_rail_current(const PE_GROUP& group,
             dynamic_power += pe.get_routing_power(true);
     }
 
-    const double voltage_v = voltage_mv / 1000.0;
+    const double voltage_v = HELPERS::volts_from_millivolts(voltage_mv);
     ZAN_ASSERT_MSG(voltage_v > 0.0, "static_current_voltage_v > 0.0");
     double static_current_voltage_v = voltage_v;
     double dynamic_current_voltage_v = voltage_v;
     if (is_vid_rail && !at_given_voltage)
     {
-        static_current_voltage_v = m_vid_calculator.get_min_vid_voltage_in_mv() / 1000.0;
-        dynamic_current_voltage_v = m_vid_calculator.get_max_vid_voltage_in_mv() / 1000.0;
+        static_current_voltage_v = HELPERS::volts_from_millivolts(m_vid_calculator.get_min_vid_voltage_in_mv());
+        dynamic_current_voltage_v = HELPERS::volts_from_millivolts(m_vid_calculator.get_max_vid_voltage_in_mv());
     }
     ZAN_ASSERT(static_current_voltage_v > 0.0);
     ZAN_ASSERT(dynamic_current_voltage_v > 0.0);

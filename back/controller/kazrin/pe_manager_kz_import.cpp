@@ -4,9 +4,11 @@
 
 #include "kazrin/pe_manager_kz.h"
 
+#include "jaxmoor/zano_functions_jx.h"
 #include "kazrin/zano_functions_kz.h"
 
 #include "debug_message.h"
+#include "helpers.h"
 #include "ini_settings.h"
 #include "lutram_import_info.h"
 #include "zan_exception.h"
@@ -73,6 +75,7 @@ void PE_MANAGER_KZ::prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PA
     // registers off the register counts.
     ZANO_IMPORT_FUNCTIONS_KZ::build_lutram_cache_kz(data);
     ZANO_IMPORT_FUNCTIONS_KZ::build_logic_clock_cache_kz(data);
+    ZANO_IMPORT_FUNCTIONS_JX::prepare_clock_walks(data);
 }
 
 double PE_MANAGER_KZ::get_mos_savings()
@@ -111,7 +114,7 @@ void PE_MANAGER_KZ::dump_vid_voltage(std::ostream& stream)
     if (!dump_is_on(INI_SETTINGS::s_dump_vid_voltage))
         return;
     const int millivolts = has_vid_rails() ? get_max_calculated_vid_voltage_in_mv() : s_default_vid_voltage_mv;
-    const double volts = millivolts / 1000.0;
+    const double volts = HELPERS::volts_from_millivolts(millivolts);
     stream << "0,VID_VOLTAGE_MV," << millivolts << "\n";
     stream << "0,VID_VOLTAGE," << volts << "\n";
 }

@@ -16,6 +16,7 @@
 #include "zan_exception.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,35 +28,38 @@
 
 namespace
 {
-std::vector<FIELD_VALUE*> rows_of(PE_MANAGER_INTERFACE& pe_manager,
-                                  const std::string& config_type,
-                                  const std::string& category,
-                                  const std::string& field)
+// The field columns that the given parameters name, in that order, over the
+// configuration type of parameter 0 and the field category of parameter 1;
+// every column holds one value per row.
+std::vector<std::vector<FIELD_VALUE*>> columns_of(PE_MANAGER_INTERFACE* pe_manager,
+                                                  const RULE_PARAMETER_LIST& parameters,
+                                                  std::initializer_list<std::size_t> field_parameters)
 {
-    std::vector<FIELD_VALUE*> values;
-    pe_manager.get_field_values(FIELD_TYPE_ID(category, field), config_type, values);
-    return values;
+    ZAN_ASSERT_MSG(pe_manager != nullptr, "pe_manager");
+    const std::string& config_type = parameter_text(parameters, 0);
+    const std::string& category = parameter_text(parameters, 1);
+    std::vector<std::vector<FIELD_VALUE*>> columns;
+    columns.reserve(field_parameters.size());
+    for (const std::size_t index : field_parameters)
+    {
+        pe_manager->get_field_values(FIELD_TYPE_ID(category, parameter_text(parameters, index)), config_type,
+                                     columns.emplace_back());
+        ZAN_ASSERT(columns.back().size() == columns.front().size());
+    }
+    return columns;
 }
 
 // The distinct Ethernet blocks that the rows whose setting is one of
 // parameters 6 onward use, over the configuration type of parameter 0.
 std::size_t used_ehip_slots(const RULE_PARAMETER_LIST& parameters, PE_MANAGER_INTERFACE* pe_manager)
 {
-    ZAN_ASSERT_MSG(pe_manager != nullptr, "pe_manager");
+    const std::vector<std::vector<FIELD_VALUE*>> columns = columns_of(pe_manager, parameters, {2, 3, 4, 5});
     const std::string& config_type = parameter_text(parameters, 0);
-    const std::string& category = parameter_text(parameters, 1);
-    const std::vector<FIELD_VALUE*> die_names =
-        rows_of(*pe_manager, config_type, category, parameter_text(parameters, 2));
-    const std::vector<FIELD_VALUE*> starting_channels =
-        rows_of(*pe_manager, config_type, category, parameter_text(parameters, 3));
-    const std::vector<FIELD_VALUE*> channel_counts =
-        rows_of(*pe_manager, config_type, category, parameter_text(parameters, 4));
-    const std::vector<FIELD_VALUE*> ehip_settings =
-        rows_of(*pe_manager, config_type, category, parameter_text(parameters, 5));
+    const std::vector<FIELD_VALUE*>& die_names = columns[0];
+    const std::vector<FIELD_VALUE*>& starting_channels = columns[1];
+    const std::vector<FIELD_VALUE*>& channel_counts = columns[2];
+    const std::vector<FIELD_VALUE*>& ehip_settings = columns[3];
     const std::size_t num_rows = die_names.size();
-    ZAN_ASSERT(starting_channels.size() == num_rows);
-    ZAN_ASSERT(channel_counts.size() == num_rows);
-    ZAN_ASSERT(ehip_settings.size() == num_rows);
 
     std::set<std::string> settings;
     for (std::size_t index = 6; index < parameters.size(); ++index)
@@ -229,24 +233,15 @@ unsigned RESOURCE_COUNT_FUNCTIONS_KZ::xcvr_count_fec(RULE_PARAMETER_LIST& transl
                                                      PE_MANAGER_INTERFACE* pe_manager)
 {
     ZAN_ASSERT_MSG(translation_parameters.size() >= 6, "ERROR: Function expects at least 6 parameters");
-    ZAN_ASSERT_MSG(pe_manager != nullptr, "pe_manager");
-    const std::string& config_type = parameter_text(translation_parameters, 0);
-    const std::string& category = parameter_text(translation_parameters, 1);
     std::set<std::string> fec_modes;
     for (std::size_t index = 6; index < translation_parameters.size(); ++index)
         fec_modes.insert(parameter_text(translation_parameters, index));
 
-    const std::vector<FIELD_VALUE*> xcvr_ch_count =
-        rows_of(*pe_manager, config_type, category, parameter_text(translation_parameters, 3));
-    const std::vector<FIELD_VALUE*> xcvr_fec_mode =
-        rows_of(*pe_manager, config_type, category, parameter_text(translation_parameters, 2));
-    const std::vector<FIELD_VALUE*> xcvr_digital_freq =
-        rows_of(*pe_manager, config_type, category, parameter_text(translation_parameters, 5));
-    const std::vector<FIELD_VALUE*> velot_id =
-        rows_of(*pe_manager, config_type, category, parameter_text(translation_parameters, 4));
-    ZAN_ASSERT(xcvr_ch_count.size() == xcvr_fec_mode.size());
-    ZAN_ASSERT(xcvr_ch_count.size() == xcvr_digital_freq.size());
-    ZAN_ASSERT(xcvr_ch_count.size() == velot_id.size());
+    const std::vector<std::vector<FIELD_VALUE*>> columns = columns_of(pe_manager, translation_parameters, {3, 2, 5, 4});
+    const std::vector<FIELD_VALUE*>& xcvr_ch_count = columns[0];
+    const std::vector<FIELD_VALUE*>& xcvr_fec_mode = columns[1];
+    const std::vector<FIELD_VALUE*>& xcvr_digital_freq = columns[2];
+    const std::vector<FIELD_VALUE*>& velot_id = columns[3];
 
     TRANSLATION_FUNCTIONS_KZ::FEC_TALLY tally;
     TRANSLATION_FUNCTIONS_KZ::tally_fec_modes_per_die(xcvr_ch_count, xcvr_fec_mode, xcvr_digital_freq, velot_id,
@@ -268,25 +263,16 @@ unsigned RESOURCE_COUNT_FUNCTIONS_KZ::xcvr_count_pcie_hips(RULE_PARAMETER_LIST& 
                                                            PE_MANAGER_INTERFACE* pe_manager)
 {
     ZAN_ASSERT_MSG(translation_parameters.size() >= 7, "ERROR: Function expects at least 7 parameters");
-    ZAN_ASSERT_MSG(pe_manager != nullptr, "pe_manager");
-    const std::string& config_type = parameter_text(translation_parameters, 0);
-    const std::string& category = parameter_text(translation_parameters, 1);
     const std::string& filter_value = parameter_text(translation_parameters, 3);
     std::set<std::string> hip_modes;
     for (std::size_t index = 7; index < translation_parameters.size(); ++index)
         hip_modes.insert(parameter_text(translation_parameters, index));
 
-    const std::vector<FIELD_VALUE*> xcvr_ch_count =
-        rows_of(*pe_manager, config_type, category, parameter_text(translation_parameters, 5));
-    const std::vector<FIELD_VALUE*> xcvr_pcs_hip_mode =
-        rows_of(*pe_manager, config_type, category, parameter_text(translation_parameters, 4));
-    const std::vector<FIELD_VALUE*> xcvr_die_id =
-        rows_of(*pe_manager, config_type, category, parameter_text(translation_parameters, 6));
-    const std::vector<FIELD_VALUE*> filter =
-        rows_of(*pe_manager, config_type, category, parameter_text(translation_parameters, 2));
-    ZAN_ASSERT(xcvr_ch_count.size() == xcvr_pcs_hip_mode.size());
-    ZAN_ASSERT(xcvr_ch_count.size() == xcvr_die_id.size());
-    ZAN_ASSERT(xcvr_ch_count.size() == filter.size());
+    const std::vector<std::vector<FIELD_VALUE*>> columns = columns_of(pe_manager, translation_parameters, {5, 4, 6, 2});
+    const std::vector<FIELD_VALUE*>& xcvr_ch_count = columns[0];
+    const std::vector<FIELD_VALUE*>& xcvr_pcs_hip_mode = columns[1];
+    const std::vector<FIELD_VALUE*>& xcvr_die_id = columns[2];
+    const std::vector<FIELD_VALUE*>& filter = columns[3];
 
     std::vector<FIELD_VALUE*> counts;
     std::vector<FIELD_VALUE*> modes;

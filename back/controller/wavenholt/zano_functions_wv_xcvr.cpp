@@ -67,7 +67,7 @@ std::string vccert_voltage_text(const IMPORT_DATA* import_data, const NAMED_RULE
     if (!get_rail_voltage_from_import_data(import_data, named_text(named_parameters, "vccer_rail_name"), millivolts))
         return std::string();
     char text[64];
-    std::snprintf(text, sizeof(text), "%f", gen_atoi(millivolts.c_str()) / 1000.0);
+    std::snprintf(text, sizeof(text), "%f", HELPERS::volts_from_millivolts(gen_atoi(millivolts.c_str())));
     return text;
 }
 

@@ -3,6 +3,7 @@
 // input voltage and input current, the part suggested for it, and the checks
 // of the rails' regulator groups on the Report and Dovriant pages.
 
+#include "field_value.h"
 #include "read_file.h"
 #include "talvex10_design_test.h"
 #include "zan_configuration.h"

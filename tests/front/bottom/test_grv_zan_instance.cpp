@@ -142,7 +142,7 @@ TEST(GrvZanInstance, EveryActionIsAppliedToItsRange)
     QSignalSpy locked(range, &GRV_NAMED_RANGE_BASE::lock_changed);
     QStringList events;
     QObject::connect(world.instance.get(), &GRV_ZAN_INSTANCE::data_imported,
-                     [&events](const QString& file, IMPORT_DATA::IMPORT_FORMAT format) {
+                     [&events](const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format) {
                          events << QString("imported %1 %2").arg(file).arg(format);
                      });
     QObject::connect(world.instance.get(), &GRV_ZAN_INSTANCE::data_exported,

@@ -656,8 +656,8 @@ TEST(GrvMainWindowPrepare, TheInstancesAnswersReachTheWindow)
     EXPECT_FALSE(window.isWindowModified());
     emit window.m_zan->user_changed_zan();
     EXPECT_TRUE(window.isWindowModified());
-    emit window.m_zan->data_imported("a.mwtr", IMPORT_DATA::ZANO_FORMAT);
-    emit window.m_zan->data_imported("b.wtr", IMPORT_DATA::ZAN_FORMAT);
+    emit window.m_zan->data_imported("a.mwtr", DESIGN_FILE_TERMS::ZANO_FORMAT);
+    emit window.m_zan->data_imported("b.wtr", DESIGN_FILE_TERMS::ZAN_FORMAT);
     emit window.m_zan->data_exported("c.wtr");
     EXPECT_THAT(window.m_log, ElementsAre("enable_save_menu", "force_save_as", "opened_design a.mwtr 1",
                                           "opened_design b.wtr 2", "saved_design c.wtr"));

@@ -61,10 +61,10 @@ TEST_F(JxClockImport, OneRowPerUnitOfCount)
     EXPECT_EQ(run_rule("jx_clock_local_enable_import", data).values, TEXTS(3, "1.0"));
 }
 
-// The rules of a page share one walk of the blocks while the file is
-// unchanged; any change, also one made through the lines as hash maps, and
-// another file give their own rows.
-TEST_F(JxClockImport, SharedWalkFollowsEveryChangeOfTheFile)
+// Without the pre-import step every rule walks the blocks itself, so any
+// change, also one made through the lines as hash maps, and another file
+// give their own rows.
+TEST_F(JxClockImport, UnpreparedRulesFollowEveryChangeOfTheFile)
 {
     IMPORT_DATA data;
     add_block_lines(data, "clock", {clock_line("1", "10", "200000000")});
@@ -83,6 +83,31 @@ TEST_F(JxClockImport, SharedWalkFollowsEveryChangeOfTheFile)
     EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"400.000000", "200.000000"}));
     (*lines->front())["a#toggle_rate"] = "1000000000";
     EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"500.000000", "200.000000"}));
+}
+
+// The pre-import step walks the clock cells once and the page's rules read
+// that walk, until a line added to the file drops it.
+TEST_F(JxClockImport, PreparedWalkServesThePageUntilALineIsAdded)
+{
+    IMPORT_DATA data;
+    add_block_lines(data, "clock", {clock_line("1", "10", "200000000")});
+    prepare_clock_walks(data);
+    ASSERT_NE(data.get_prepared_pairs("toggle_rate"), nullptr);
+    ASSERT_NE(data.get_prepared_pairs("fanout"), nullptr);
+
+    // A change in place is not seen: the rules read the prepared lists.
+    const IMPORT_LINES* lines = data.get_data_for_block("clock");
+    ASSERT_NE(lines, nullptr);
+    (*lines->front())["a#toggle_rate"] = "800000000";
+    (*lines->front())["a#fanout"] = "70";
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, TEXTS(1, "100.000000"));
+    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, TEXTS(1, "10"));
+
+    add_block_lines(data, "clock", {clock_line("1", "7", "400000000")});
+    EXPECT_EQ(data.get_prepared_pairs("toggle_rate"), nullptr);
+    EXPECT_EQ(data.get_prepared_pairs("fanout"), nullptr);
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"400.000000", "200.000000"}));
+    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, (TEXTS{"70", "7"}));
 }
 
 TEST_F(JxClockImport, RowsFollowBlockListFileAndKeyOrder)
@@ -125,12 +150,25 @@ TEST_F(JxClockImport, MissingPartnersStopEveryVersion7Rule)
     IMPORT_DATA count_then_toggle;
     add_block_lines(count_then_toggle, "clock",
                     {{{"a#fanout", "3"}, {"a#toggle_rate", "1"}}, {{"COUNT", "1"}, {"a#fanout", "3"}}});
-    for (const std::string& rule : s_version7_rules)
+    for (const bool prepared : {false, true})
     {
-        expect_failure([&] { run_rule(rule, no_toggle); }, "match_iter != ordered_line_hash.end()");
-        expect_failure([&] { run_rule(rule, no_count); }, "count_iter != line_hash.end()");
-        expect_failure([&] { run_rule(rule, toggle_then_count); }, "match_iter != ordered_line_hash.end()");
-        expect_failure([&] { run_rule(rule, count_then_toggle); }, "count_iter != line_hash.end()");
+        SCOPED_TRACE(prepared ? "after the pre-import step" : "without the pre-import step");
+        if (prepared)
+        {
+            // The step itself fails on nothing: it leaves these walks to the
+            // rules.
+            for (IMPORT_DATA* data : {&no_toggle, &no_count, &toggle_then_count, &count_then_toggle})
+                prepare_clock_walks(*data);
+            EXPECT_EQ(no_toggle.get_prepared_pairs("toggle_rate"), nullptr);
+            EXPECT_EQ(no_count.get_prepared_pairs("fanout"), nullptr);
+        }
+        for (const std::string& rule : s_version7_rules)
+        {
+            expect_failure([&] { run_rule(rule, no_toggle); }, "match_iter != ordered_line_hash.end()");
+            expect_failure([&] { run_rule(rule, no_count); }, "count_iter != line_hash.end()");
+            expect_failure([&] { run_rule(rule, toggle_then_count); }, "match_iter != ordered_line_hash.end()");
+            expect_failure([&] { run_rule(rule, count_then_toggle); }, "count_iter != line_hash.end()");
+        }
     }
     IMPORT_DATA text_fanout;
     add_block_lines(text_fanout, "clock", {clock_line("1", "many", "1")});
@@ -314,6 +352,7 @@ protected:
         m_root = MORAVEL_DEVICE_DATA::load(ZAN_FAMILY::KAZRIN);
         build_lutram_cache(&m_data);
         build_logic_clock_cache(&m_data);
+        prepare_clock_walks(m_data);
     }
     ~JxClockBundledSample() override
     {
