@@ -164,20 +164,40 @@ void check_written_name(const std::string& file_name, const char* kind, std::str
                        "hold a comma, a line break or a double quote).");
 }
 
+// Refuses a value whose written form a read within the limit would refuse
+// as too long, so that the saved file opens again. Only a value that its
+// tokens could make that long is encoded to be measured.
+void check_written_value(const std::string& file_name, std::string_view key, std::string_view value, std::size_t limit)
+{
+    const std::size_t longest_token = IMPORT_DATA::s_newline_replacement.size();
+    if (value.size() <= limit / longest_token)
+        return;
+    std::string written;
+    append_encoded(written, value);
+    ZAN_ASSERT_MSG(written.size() <= limit, "Failed to save " + file_name + ": the value of \"" + std::string(key) +
+                                                "\" holds more than " + std::to_string(limit) +
+                                                " bytes as written, more than a design file can hold.");
+}
+
 void check_written_names(const std::string& file_name,
                          const ETL_HASH<std::string>& header,
-                         const IMPORT_DATA_STORE& store)
+                         const IMPORT_DATA_STORE& store,
+                         std::size_t max_value_length)
 {
     for (const auto& entry : header)
+    {
         check_written_name(file_name, "key", entry.first, /*may_be_empty=*/false);
+        check_written_value(file_name, entry.first, entry.second, max_value_length);
+    }
     // Compact lines are checked in place, so that saving does not build the
     // hash maps of every block.
     for (uint32_t block = 0; block < store.block_count(); ++block)
     {
         check_written_name(file_name, "block name", store.block_name(block), /*may_be_empty=*/true);
         for (std::size_t index = 0; index < store.line_count(block); ++index)
-            store.visit_line(block, index, [&file_name](std::string_view key, std::string_view) {
+            store.visit_line(block, index, [&](std::string_view key, std::string_view value) {
                 check_written_name(file_name, "key", key, /*may_be_empty=*/false);
+                check_written_value(file_name, key, value, max_value_length);
             });
     }
 }
@@ -724,7 +744,12 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
 
 void IMPORT_DATA::export_zan(const std::string& file_name) const
 {
-    check_written_names(file_name, m_header_data, m_store);
+    export_zan(file_name, READ_LIMITS{});
+}
+
+void IMPORT_DATA::export_zan(const std::string& file_name, const READ_LIMITS& limits) const
+{
+    check_written_names(file_name, m_header_data, m_store, limits.max_name_length);
     QSaveFile file(QString::fromStdString(file_name));
     ZAN_ASSERT_MSG(file.open(QIODevice::WriteOnly | QIODevice::Text),
                    "Failed to save " + file_name +

@@ -87,6 +87,9 @@ public:
     // Writes the tables as a design file; an existing file of that name is
     // replaced only when the whole file has been written.
     void export_zan(const std::string& file_name) const;
+    // The same, refusing before it writes a value that a read within the
+    // limits would refuse.
+    void export_zan(const std::string& file_name, const READ_LIMITS& limits) const;
 
     // Adds a header entry; a key already present is refused.
     void add_header_data(const std::string& key, const std::string& value);

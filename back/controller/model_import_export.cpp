@@ -261,7 +261,8 @@ void MODEL::save_file(const std::string& file_name)
     require_initialized();
     IMPORT_DATA data;
     export_design(*this, data);
-    data.export_zan(file_name);
+    // A design is saved only as a file that it can be opened from again.
+    data.export_zan(file_name, IMPORT_DATA::design_limits());
     if (INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_dump_output_fields_on_export))
         export_output_fields("output_dump.out");
     push_message(std::make_unique<DATA_EXPORTED_MESSAGE>(file_name));

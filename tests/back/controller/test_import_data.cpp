@@ -361,6 +361,28 @@ TEST(ImportData, WriterRefusesKeysAndBlockNamesThatWouldNotReadBack)
         EXPECT_EQ(read_file(path), "ZAN_IMPORT_VERSION,1\n");
     }
 
+    // Within the limits of a design, a value that the read would refuse as
+    // too long is refused at the save, so that a saved design opens again;
+    // one at the limit is written and reads back.
+    const std::size_t limit = IMPORT_DATA::s_max_design_name_length;
+    for (const std::string& value : {std::string(limit + 1, 'x'), std::string(limit / 2, ',')})
+    {
+        IMPORT_DATA data;
+        data.add_header_data(IMPORT_DATA::s_zan_version_string, "2.13");
+        data.add_block_data_line("b", new LINE{{"comment", value}});
+        expect_failure([&] { data.export_zan(path, IMPORT_DATA::design_limits()); },
+                       "Failed to save " + path + ": the value of \"comment\" holds more than " +
+                           std::to_string(limit) + " bytes as written, more than a design file can hold.");
+        EXPECT_EQ(read_file(path), "ZAN_IMPORT_VERSION,1\n");
+    }
+    IMPORT_DATA at_limit;
+    at_limit.add_header_data(IMPORT_DATA::s_zan_version_string, "2.13");
+    at_limit.add_block_data_line("b", new LINE{{"comment", std::string(limit, 'x')}});
+    at_limit.export_zan(path, IMPORT_DATA::design_limits());
+    IMPORT_DATA read;
+    read.load_data(path, IMPORT_DATA::design_limits());
+    EXPECT_EQ(read.get_value_for_key("b", "comment", 0).size(), limit);
+
     // An empty block name reads back.
     IMPORT_DATA data;
     data.add_header_data(IMPORT_DATA::s_zan_version_string, "2.13");
