@@ -37,6 +37,22 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libdbus-1.so\n"
            "leak:libfontconfig.so\n";
 }
+
+// The count of those suppressed leaks is no message of the program: a batch
+// run's standard error holds the program's own messages only.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
+// The host layouts load the host-integrated front end beside the standalone
+// one that the program links; both carry the shared front-end code, whose
+// globals the dynamic linker binds to one definition. The address checker
+// would count each such global twice.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_odr_violation=0";
+}
 #endif
 
 namespace

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <cstdlib>
 #include <stdlib.h>
 
 namespace
@@ -35,6 +36,8 @@ long serenta_model()
         const long model = CONTROLLER::create_model_instance();
         push(model, {"initialize_controller", "1", "Serenta"});
         INI_SETTINGS::get().add_setting(INI_SETTINGS::s_dont_catch_exceptions, "ON");
+        // The model goes with the run, so that what it holds is no leak.
+        std::atexit([] { CONTROLLER::destroy_model_instance(serenta_model()); });
         return model;
     }();
     return s_model;
