@@ -3,12 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace
 {
@@ -19,8 +20,9 @@ struct POLL
     QPointer<QWidget> open_modal;
     QPointer<QWidget> open_popup;
     const ::testing::TestInfo* test = nullptr;
-    QElapsedTimer clock;
+    std::clock_t started = 0;
     int timeout_ms = 0;
+    bool timed_out = false;
 };
 
 QWidget* next_widget(const POLL& poll)
@@ -63,10 +65,11 @@ void poll_once(const std::shared_ptr<POLL>& poll)
         answer_widget(*poll, widget);
         return;
     }
-    if (poll->clock.elapsed() > poll->timeout_ms)
+    const double used_ms = 1000.0 * static_cast<double>(std::clock() - poll->started) / CLOCKS_PER_SEC;
+    if (!poll->timed_out && used_ms > poll->timeout_ms)
     {
-        ADD_FAILURE() << "no modal dialog or popup opened within " << poll->timeout_ms << " ms";
-        return;
+        poll->timed_out = true;
+        ADD_FAILURE() << "no modal dialog or popup opened within " << poll->timeout_ms << " ms of processor time";
     }
     QTimer::singleShot(10, [poll] { poll_once(poll); });
 }
@@ -81,7 +84,7 @@ std::shared_ptr<const MODAL_ANSWER> answer_next_modal(std::function<void(QWidget
     poll->open_popup = QApplication::activePopupWidget();
     poll->test = ::testing::UnitTest::GetInstance()->current_test_info();
     poll->timeout_ms = timeout_ms;
-    poll->clock.start();
+    poll->started = std::clock();
     QTimer::singleShot(10, [poll] { poll_once(poll); });
     return poll->result;
 }

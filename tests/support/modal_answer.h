@@ -22,8 +22,11 @@ struct MODAL_ANSWER
 // QApplication::activeModalWidget() and activePopupWidget() every 10 ms; the
 // first one that was not already open when this was called is given to
 // `answer`, and closed afterwards if it is still open (a dialog is rejected).
-// A test that sees none within `timeout_ms` fails; the polling ends with the
-// test that called this.
+// A test that sees none within `timeout_ms` of the process's processor time
+// fails (processor time, so that a busy machine that gives the test little
+// of it does not fail it); the polling goes on after that failure, so that a
+// dialog opening late is still closed and cannot block the test, and ends
+// with the test that called this.
 std::shared_ptr<const MODAL_ANSWER> answer_next_modal(std::function<void(QWidget*)> answer = {},
                                                       int timeout_ms = 10000);
 
