@@ -149,6 +149,28 @@ TEST_P(BundledEntryRanges, AnEntryOutsideItsRangeIsRefusedAtTheCellWithTheFields
     }
 }
 
+// A memory-stack row's channel is one of the stack's eight, offered as a
+// list: a text that is none of them is not taken, the cell keeps a channel.
+TEST(BundledHbmChannel, TheChannelTakesOnlyAChannelOfTheStack)
+{
+    TEMP_DIR work;
+    CURRENT_DIR inside{work.path()};
+    SCOPED_ENV common{"WTR_COMMON_DIR", s_data_dir};
+    BUNDLED_ENTRY_MODEL model(s_talvex10);
+    model.import(s_data_dir + "/samples/" + s_talvex10.m_sample);
+    const ENTRY_CASE channel{&s_talvex10, "HBM", "hbm_row_group", "HBMChannel", 0, "Channel", "-1", "8"};
+
+    model.edit(channel, "7");
+    EXPECT_EQ(model.cell("HBM", "HBMChannel"), "7");
+    for (const std::string text : {"-1", "8", "1.5", s_text_entry})
+    {
+        SCOPED_TRACE(text);
+        model.edit(channel, text);
+        const std::string kept = model.cell("HBM", "HBMChannel");
+        EXPECT_TRUE(kept.size() == 1 && kept[0] >= '0' && kept[0] <= '7') << kept;
+    }
+}
+
 // A design holding the entries opens with each field at its default and one
 // import warning per entry, on the field's page, naming its row and field;
 // a number below or above its range and a text are treated alike, and none

@@ -99,13 +99,24 @@ protected:
             EXPECT_EQ(manager().get_config_type_power(type), fresh_manager.get_config_type_power(type)) << type;
         }
 
+        // An edit near the end of a row group grows it by five free rows,
+        // and an opened design has its own free rows after its last entry:
+        // the two may differ in the number of trailing free rows only, each
+        // holding what a free row of the opened design holds.
         const auto expected = group_cells(fresh.model());
         const auto found = group_cells(model());
         for (const auto& [range, texts] : expected)
         {
             const auto shown = found.find(range);
             ASSERT_NE(shown, found.end()) << range;
-            EXPECT_EQ(shown->second, texts) << range;
+            std::vector<std::string> compared = shown->second;
+            if (compared.size() > texts.size() && !texts.empty())
+            {
+                for (size_t row = texts.size(); row < compared.size(); ++row)
+                    EXPECT_EQ(compared[row], texts.back()) << range << " free row " << row;
+                compared.resize(texts.size());
+            }
+            EXPECT_EQ(compared, texts) << range;
         }
     }
 };
