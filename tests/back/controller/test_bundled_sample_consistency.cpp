@@ -606,7 +606,9 @@ TEST_P(BundledSampleConsistency, PageTotalsHoldTheirRowsAndNameTheRest)
         return !text.empty() && std::strtod(text.c_str(), nullptr) > 0.0;
     };
     if (used("LogicLUTLogicUtilization"))
+    {
         EXPECT_GT(number("Logic", "LogicTotalPower"), 0.0);
+    }
     if (used("LogicLUTRAMUtilization"))
     {
         const bool talvex = GetParam().m_zan_family == ZAN_FAMILY::KAZRIN;
