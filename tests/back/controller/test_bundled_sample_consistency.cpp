@@ -70,11 +70,9 @@ const SAMPLE s_samples[] = {
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
      // The device has no memory stack, and no element of the family counts
-     // routing or miscellaneous power; the I/O rows are unregistered
-     // general-purpose pins, so the I/O page's digital part (registers,
-     // lanes and tiles) draws nothing.
+     // routing or miscellaneous power.
      {"Main_HBMDynamicPower", "HBMTotalPower", "HBMRowPower", "Main_RoutingDynamicPower",
-      "Main_MiscellaneousDynamicPower", "IODigitalPower"},
+      "Main_MiscellaneousDynamicPower"},
      // The second-generation manager gives no routing and no off-chip power
      // (it answers both queries with 0), so the I/O rows' routing and the
      // I/O summary's off-chip part stay 0.
