@@ -70,11 +70,9 @@ const SAMPLE s_samples[] = {
      "Serenta",
      ZAN_FAMILY::WAVENHOLT,
      // The device has no memory stack, and no element of the family counts
-     // routing or miscellaneous power; the I/O rows are unregistered
-     // general-purpose pins, so the I/O page's digital part (registers,
-     // lanes and tiles) draws nothing.
+     // routing or miscellaneous power.
      {"Main_HBMDynamicPower", "HBMTotalPower", "HBMRowPower", "Main_RoutingDynamicPower",
-      "Main_MiscellaneousDynamicPower", "IODigitalPower"},
+      "Main_MiscellaneousDynamicPower"},
      // The second-generation manager gives no routing and no off-chip power
      // (it answers both queries with 0), so the I/O rows' routing and the
      // I/O summary's off-chip part stay 0.
@@ -230,6 +228,21 @@ protected:
             }
         }
         return false;
+    }
+
+    // The label a page shows for the range.
+    std::string label(const std::string& page, const std::string& range)
+    {
+        for (const auto& [name, group] : model().get_worksheet(page)->get_gui_group_descriptions())
+        {
+            for (const FIELD_TYPE_ID& field : group->get_fields())
+            {
+                if (group->get_range_name(field) == range)
+                    return group->get_user_name(field);
+            }
+        }
+        ADD_FAILURE() << "no range " << range << " on page " << page;
+        return {};
     }
 
     // The number a cell shows; blank and text count as a failure.
@@ -510,6 +523,103 @@ TEST_P(BundledSampleConsistency, EachPagesRailsCarryItsPower)
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// A page's total holds its rows' power; where it holds more (elements of
+// the page that belong to no row), its label names what, and the rest is the
+// power of those elements. The Main page's I/O dynamic power holds the I/O
+// page's analog and digital parts and the IO-IP page's dynamic power, and its
+// label says so.
+TEST_P(BundledSampleConsistency, PageTotalsHoldTheirRowsAndNameTheRest)
+{
+    const struct
+    {
+        ZAN_FAMILY family;
+        const char* page;
+        const char* total;
+        std::vector<std::string> rows;
+        std::vector<std::string> beside_rows; // configuration types
+        const char* label;                    // the total's label names them
+    } pages[] = {
+        {ZAN_FAMILY::WAVENHOLT,
+         "IO",
+         "IOTotalPower",
+         {"IORowPower"},
+         {"io_summary"},
+         "Total Power, Rows and Banks (W)"},
+        {ZAN_FAMILY::WAVENHOLT, "Logic", "LogicTotalPower", {"LogicRowPower", "LUTRAMRowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::WAVENHOLT, "RAM", "RAMTotalPower", {"RAMRowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::WAVENHOLT, "DSP", "DSPTotalPower", {"DSPRowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::WAVENHOLT, "Clock", "ClockTotalPower", {"ClockRowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::WAVENHOLT, "PLL", "PLLTotalPower", {"PLLRowPower"}, {}, "Total Power (W)"},
+    };
+    PE_MANAGER_INTERFACE& manager = *model().get_pe_manager();
+    int checked = 0;
+    for (const auto& page : pages)
+    {
+        if (page.family != GetParam().m_zan_family || !has_range(page.page, page.total))
+            continue;
+        SCOPED_TRACE(page.total);
+        double sum = 0.0;
+        for (const std::string& rows : page.rows)
+        {
+            if (!has_range(page.page, rows))
+                continue;
+            const RANGE& range = *model().get_worksheet(page.page)->get_range(rows);
+            for (unsigned row = 0; row < range.get_height(); ++row)
+            {
+                if (!range.get(row, 0).empty())
+                    sum += number(page.page, rows, static_cast<int>(row));
+            }
+        }
+        for (const std::string& config_type : page.beside_rows)
+            sum += manager.get_config_type_power(config_type);
+        const double total = number(page.page, page.total);
+        EXPECT_TRUE(near(sum, total, 1e-5)) << figures(sum, total);
+        EXPECT_EQ(label(page.page, page.total), page.label);
+        ++checked;
+    }
+    if (GetParam().m_zan_family == ZAN_FAMILY::WAVENHOLT)
+    {
+        EXPECT_GT(checked, 0);
+        const double io_ip = manager.get_dynamic_power_by_hier_category({"io", "periphery"}, {"ip_row_configuration"});
+        const double io = number("IO", "IOAnalogPower") + number("IO", "IODigitalPower");
+        EXPECT_NEAR(number("Report", "Main_IODynamicPower"), io + io_ip, 1e-6 + 1e-5 * (io + io_ip));
+        EXPECT_EQ(label("Report", "Main_IODynamicPower"), "I/O Dynamic Power, with IO-IP (W)");
+    }
+    // The Thermal page's power is the solver's, with the leakage margin
+    // when it is applied: its label says so, as it may lie above the total.
+    if (has_range("Thermal", "ThermalTotalPower"))
+    {
+        EXPECT_EQ(label("Thermal", "ThermalTotalPower"), "Total Thermal Power, with Applied Margin (W)");
+    }
+    // The Logic page's use draws power: its logic column on the Logic page,
+    // its memory column in the memory rows that use the logic blocks, which
+    // are RAM rows on Talvex 10 (an export's MLAB lines) and LUTRAM rows of the
+    // Logic page on Serenta.
+    const auto used = [&](const char* range) {
+        if (!has_range("Logic", range))
+            return false;
+        const std::string text = model().get_worksheet("Logic")->get_range(range)->get(0, 0);
+        return !text.empty() && std::strtod(text.c_str(), nullptr) > 0.0;
+    };
+    if (used("LogicLUTLogicUtilization"))
+    {
+        EXPECT_GT(number("Logic", "LogicTotalPower"), 0.0);
+    }
+    if (used("LogicLUTRAMUtilization"))
+    {
+        const bool talvex = GetParam().m_zan_family == ZAN_FAMILY::KAZRIN;
+        EXPECT_GT(talvex ? number("RAM", "RAMTotalPower") : number("Logic", "LUTRAMRowPower"), 0.0);
+    }
+    // The Report's computed regulator group is that of the rail's device
+    // rail group, one per rail name: a design that splits a rail's voltages
+    // or a device group between regulators assigns other groups, so its label
+    // says which group it shows.
+    if (has_range("Report", "ReportRailRegulatorGroup"))
+    {
+        EXPECT_EQ(label("Report", "ReportRailRegulatorGroup"), "Regulator Group by Device Rail Group");
+    }
 }
 
 // The junction temperature: a user adds the total thermal power times the

@@ -1411,14 +1411,11 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
 {
     ASSERT_TRUE(open(QString::fromStdString(s_data_dir + "/samples/serenta_sample.wtr")));
     // The categories with dynamic power, as the report shows them.
-    const std::map<std::string, double> dynamic = {{"Logic", number(cell("Main_LogicDynamicPower"))},
-                                                   {"Memory", number(cell("Main_RAMDynamicPower"))},
-                                                   {"DSP", number(cell("Main_DSPDynamicPower"))},
-                                                   {"Clock Network", number(cell("Main_ClockDynamicPower"))},
-                                                   {"PLL", number(cell("Main_PLLDynamicPower"))},
-                                                   {"I/O", number(cell("Main_IODynamicPower"))},
-                                                   {"Transceiver", number(cell("Main_XCVRDynamicPower"))},
-                                                   {"Processor", number(cell("Main_HPSDynamicPower"))}};
+    const std::map<std::string, double> dynamic = {
+        {"Logic", number(cell("Main_LogicDynamicPower"))},  {"Memory", number(cell("Main_RAMDynamicPower"))},
+        {"DSP", number(cell("Main_DSPDynamicPower"))},      {"Clock Network", number(cell("Main_ClockDynamicPower"))},
+        {"PLL", number(cell("Main_PLLDynamicPower"))},      {"Transceiver", number(cell("Main_XCVRDynamicPower"))},
+        {"Processor", number(cell("Main_HPSDynamicPower"))}};
     const std::string exported = (m_work.path() / "outputs.txt").string();
     const std::filesystem::path summary = m_work.path() / "power_hierarchy.csv";
     for (const char* level : {"0", "1", "-1"})
@@ -1432,7 +1429,9 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
         EXPECT_EQ(line, "Category,Dynamic Power(W)");
         // The logic, RAM, DSP, clock, PLL, I/O, transceiver and processor
         // rows have dynamic power, and their categories have no children: the outline of
-        // categories with children is empty.
+        // categories with children is empty. The I/O rows' pins ("I/O") and
+        // registers ("Periphery") are listed apart and make up the report's
+        // I/O dynamic power with the IO-IP page's block ("I/O").
         if (std::string(level) == "-1")
         {
             EXPECT_FALSE(std::getline(lines, line)) << line;
@@ -1445,7 +1444,12 @@ TEST_F(BundledSerentaModel, ExportingTheSampleWritesItsPowerSummary)
             ASSERT_NE(comma, std::string::npos) << line;
             written[line.substr(0, comma)] = std::stod(line.substr(comma + 1));
         }
-        ASSERT_EQ(written.size(), dynamic.size()) << level;
+        ASSERT_EQ(written.size(), dynamic.size() + 2) << level;
+        ASSERT_EQ(written.count("I/O"), 1U);
+        ASSERT_EQ(written.count("Periphery"), 1U);
+        EXPECT_GT(written.at("Periphery"), 0.0);
+        const double io = number(cell("Main_IODynamicPower"));
+        EXPECT_NEAR(written.at("I/O") + written.at("Periphery"), io, 2e-6);
         for (const auto& [category, watts] : dynamic)
         {
             ASSERT_EQ(written.count(category), 1U) << category;

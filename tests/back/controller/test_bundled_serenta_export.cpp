@@ -289,12 +289,13 @@ TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
         QString tile;
         QString protocol;
         QString starting_channel;
+        double gbps; // a Y-tile row's rate by its protocol; a Velot row shows its lane rate
     };
     const std::vector<XCVR_ROW> xcvr_rows = {
-        {"Y-Tile", "PCIe Gen5 x8", "0"}, {"Y-Tile", "PIPE", "8"},     {"Y-Tile", "CXL x8", "0"},
-        {"Y-Tile", "PIPE", "8"},         {"Y-Tile", "Disabled", "0"}, {"Velot2e", "Disabled", "8"},
-        {"Velot2e", "Disabled", "9"},    {"Velot3", "Disabled", "2"}, {"Velot3", "Disabled", "3"},
-        {"Y-Tile", "Disabled", "0"},
+        {"Y-Tile", "PCIe Gen5 x8", "0", 32}, {"Y-Tile", "PIPE", "8", 16},    {"Y-Tile", "CXL x8", "0", 32},
+        {"Y-Tile", "PIPE", "8", 16},         {"Y-Tile", "Disabled", "0", 0}, {"Velot2e", "Disabled", "8", 0},
+        {"Velot2e", "Disabled", "9", 0},     {"Velot3", "Disabled", "2", 0}, {"Velot3", "Disabled", "3", 0},
+        {"Y-Tile", "Disabled", "0", 0},
     };
     for (int row = 0; row < static_cast<int>(xcvr_rows.size()); ++row)
     {
@@ -302,6 +303,17 @@ TEST_F(SerentaExport, EveryPageGetsTheRowsOfItsLinesWithThePageImportRules)
         EXPECT_EQ(cell("XCVRTileType", row), xcvr_rows[row].tile);
         EXPECT_EQ(cell("XCVRTvkProtocol", row), xcvr_rows[row].protocol);
         EXPECT_EQ(cell("XCVRStartingChannel", row), xcvr_rows[row].starting_channel);
+        // A Velot row, which draws power, shows the rate it runs at.
+        if (xcvr_rows[row].tile == "Y-Tile")
+        {
+            EXPECT_EQ(number("XCVRDataRateGbps", row), xcvr_rows[row].gbps);
+        }
+        else
+        {
+            EXPECT_GT(number("XCVRRowPower", row), 0.0);
+            EXPECT_GT(number("XCVRDataRateGbps", row), 0.0);
+            EXPECT_NEAR(number("XCVRDataRateGbps", row), number("XCVRDataRate", row) / 1000, 1e-9);
+        }
     }
     EXPECT_EQ(cell("XCVRModulationMode", 7), "PAM4");
     EXPECT_EQ(cell("XCVRModulationMode", 8), "NRZ");

@@ -404,6 +404,9 @@ TEST_F(BundledTalvex10PageChecks, EachCrossRowCheckFiresOnTheSampleMadeToBreakIt
 
 TEST_F(BundledTalvex10PageChecks, AnActiveConverterRowNeedsAPartWithItsDie)
 {
+    // The page's power: a row refused for its die places no converter, so
+    // the estimate holds no power of a die the part lacks.
+    const auto adc_power = [this] { return std::stod(cell("ADC", "ADCTotalPower")); };
     // The sample's part, T10M027, has no converter die: its converter rows
     // have no port, and a row given one is an error that names the part.
     EXPECT_EQ(cell("ADC", "ADC_Errors"), "Errors (0)");
@@ -411,12 +414,14 @@ TEST_F(BundledTalvex10PageChecks, AnActiveConverterRowNeedsAPartWithItsDie)
     EXPECT_EQ(cell("ADC", "ADC_Errors"),
               "Errors (1):\n\nError: Row 3 uses converter die DRX_1, which part T10M027 does "
               "not have (it has no converter dies).\n");
+    EXPECT_EQ(adc_power(), 0.0);
     edit("ADCPortId", 2, "-1");
     EXPECT_EQ(cell("ADC", "ADC_Errors"), "Errors (0)");
 
     // T10X040 holds both dies; back on T10M027 every active row is refused.
     on_converter_part();
     EXPECT_EQ(cell("ADC", "ADC_Errors"), "Errors (0)");
+    EXPECT_GT(adc_power(), 0.0);
     edit("Device", 0, "T10M027");
     const std::string errors = cell("ADC", "ADC_Errors");
     EXPECT_EQ(errors.substr(0, errors.find(':')), "Errors (3)");
@@ -424,6 +429,7 @@ TEST_F(BundledTalvex10PageChecks, AnActiveConverterRowNeedsAPartWithItsDie)
          {"Row 1 uses converter die DRX_0", "Row 2 uses converter die DRX_0", "Row 3 uses converter die DRX_1"})
         EXPECT_NE(errors.find("Error: " + row_and_die + ", which part T10M027 does not have"), std::string::npos)
             << errors;
+    EXPECT_EQ(adc_power(), 0.0);
 }
 
 TEST_F(BundledTalvex10PageChecks, BoundaryValuesOfTheCrossRowChecksPass)

@@ -689,7 +689,8 @@ TEST(GrvMainWindowStandalone, TheSerentaSampleShowsEachRowGroupWithItsRows)
 // parts. Picked, a SERDES row of the I/O page places one register pair per
 // channel, where revision A places whole lanes of them and powers the spare
 // ones down, which still leak a little: the I/O summary's digital part
-// (shown to a milliwatt, held in full) is smaller.
+// (shown to a milliwatt, held in full) is smaller. The sample's registered
+// host bus draws a digital part of its own before.
 TEST(GrvMainWindowStandalone, TheRevisionBPartIsOfferedAndCountsItsOwnRegisterPairs)
 {
     BUNDLED_WORLD world("serenta_sample.wtr", "serenta_sample.wtr");
@@ -705,12 +706,13 @@ TEST(GrvMainWindowStandalone, TheRevisionBPartIsOfferedAndCountsItsOwnRegisterPa
     const GRV_NAMED_RANGE_BASE* held = window.m_zan->find_range("IODigitalPower", __func__, __LINE__);
     ASSERT_NE(held, nullptr);
     const auto digital = [&] { return held->get_value(0).toDouble(); };
-    EXPECT_EQ(digital(), 0.0);
+    const double registered = digital();
+    EXPECT_GT(registered, 0.0);
 
     ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("IOUSERINPUT_APPLICATION"), 0, 0, QStringLiteral("SERDES")));
     ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("IOSerdesChannels"), 0, 0, QStringLiteral("4")));
     const double revision_a = digital();
-    EXPECT_GT(revision_a, 0.0);
+    EXPECT_GT(revision_a, registered);
     EXPECT_GT(shown->text().toDouble(), 0.0) << shown->text().toStdString();
 
     ASSERT_TRUE(window.m_zan->push_set_cell(QStringLiteral("Device"), 0, 0, QStringLiteral("S5M050B")));
