@@ -20,5 +20,5 @@ if [ -z "$program" ]; then
   echo "test_launcher not found below $build_dir" >&2
   exit 1
 fi
-QT_QPA_PLATFORM=offscreen WTR_UPDATE_GOLDEN=1 "$program" --gtest_filter='BundledSamples/GoldenOutputs.*'
+QT_QPA_PLATFORM=offscreen WTR_UPDATE_GOLDEN=1 "$program" --gtest_filter='BundledSamples/GoldenOutputs.*:GoldenOutputsOfTheFailedRun.*'
 git status --short tests/launcher/golden

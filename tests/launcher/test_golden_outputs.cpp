@@ -329,6 +329,40 @@ TEST_P(GoldenOutputs, TheRailsAddUpToTheTotalAndCarryTheirCurrentAtTheirVoltage)
     EXPECT_NEAR(rails + savings, total, 1e-4 * total) << "rails " << rails << " savings " << savings;
 }
 
+// The one run of the samples that makes no estimate: the Pellin 10 design
+// in its own family, which this program does not estimate. It ends with 1,
+// writes neither outputs nor a copy, and its standard error says why; the
+// expected text (the samples' folder written as "<samples>/") is checked in
+// beside the other runs' warnings.
+TEST(GoldenOutputsOfTheFailedRun, APellin10DesignInItsOwnFamilyEndsWithOneAndSaysWhy)
+{
+    const TEMP_DIR folder;
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
+    const QString samples = QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/");
+    const RUN_RESULT result = run_wattrel(folder, batch_command(samples + "pellin10_for_serenta.wtr",
+                                                                QString::fromStdString(outputs.string()),
+                                                                QString::fromStdString(copy.string())));
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 1);
+    EXPECT_FALSE(std::filesystem::exists(outputs));
+    EXPECT_FALSE(std::filesystem::exists(copy));
+
+    std::string warnings = import_warnings(result);
+    const std::string folder_text = samples.toStdString();
+    for (size_t at = warnings.find(folder_text); at != std::string::npos; at = warnings.find(folder_text, at))
+        warnings.replace(at, folder_text.size(), "<samples>/");
+    const std::filesystem::path warnings_file =
+        std::filesystem::path(WTR_GOLDEN_DIR) / "pellin10_for_serenta.warnings.txt";
+    const char* update = std::getenv("WTR_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1")
+    {
+        std::ofstream(warnings_file, std::ios::binary) << warnings;
+        return;
+    }
+    EXPECT_EQ(warnings, read_file(warnings_file.string())) << warnings_file;
+}
+
 // A test name from the sample's file name.
 std::string sample_name(const ::testing::TestParamInfo<SAMPLE>& sample)
 {
