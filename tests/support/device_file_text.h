@@ -6,7 +6,7 @@
 // shape the data files have: one family of devices, each with rails that
 // carry values of several types, every element on a line of its own,
 // indented, and every element but the containers with a VALUE and a
-// DATA_TYPE (about fifty characters an element).
+// DATA_TYPE (about sixty characters an element).
 inline std::string device_file_text(long elements)
 {
     std::string text = "<ROOT>\n  <ZAN_DATA>\n    <FAMILIES>\n      <FAMILY VALUE=\"Talvex 10\" DATA_TYPE=\"string\">\n"
