@@ -1,7 +1,9 @@
 // Reading design files of 10,000, 100,000 and 1,000,000 lines, plain and
 // gzip, with IMPORT_DATA as a design is opened: one read into fresh tables.
 // Beside each read, in turns, runs its floor: the same stream inflates the
-// file and its lines are counted (as "zcat | wc -l" would). Reported: the
+// file and its lines are counted (as "zcat | wc -l" would); beside the read
+// of a plain design of 100,000 lines of the bundled design's lines, the file
+// is read in blocks and its lines counted (as "wc -l" does). Reported: the
 // medians of both, the median ratio with its spread, and the peak of the
 // memory allocated by one read beside the size of the file's text. The
 // allocator runs as the program's does, untuned.
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -54,6 +58,24 @@ std::string distinct_key_pair(long i)
     return ",k" + std::to_string(i) + ",v";
 }
 
+// A block line of the bundled full design, taken in turn, with the line's
+// number added to its last value (a module path on most lines), so that
+// the lines have the lengths and keys of a real design: about 300 bytes.
+std::string sample_line(long i)
+{
+    static const std::vector<std::string> s_lines = [] {
+        std::vector<std::string> lines;
+        std::ifstream sample(WTR_SOURCE_DATA_DIR "/samples/talvex10_full.wtr", std::ios::binary);
+        for (std::string line; std::getline(sample, line);)
+            if (line.rfind("BLOCK,", 0) == 0)
+                lines.push_back(line);
+        if (lines.empty())
+            std::abort();
+        return lines;
+    }();
+    return s_lines[static_cast<std::size_t>(i) % s_lines.size()] + "_" + std::to_string(i) + "\n";
+}
+
 // What a generated file is made of: its text after the version line is
 // start, then the pieces made for 0 to n - 1, then end.
 struct FILE_KIND
@@ -65,6 +87,7 @@ struct FILE_KIND
 };
 
 const FILE_KIND s_design_lines{"design", design_line, "", ""};
+const FILE_KIND s_sample_lines{"sample", sample_line, "", ""};
 const FILE_KIND s_short_lines{"short", short_line, "", ""};
 const FILE_KIND s_distinct_blocks{"blocks", distinct_block_line, "", ""};
 const FILE_KIND s_distinct_keys{"keys", distinct_key_pair, "BLOCK,b", "\n"};
@@ -137,6 +160,20 @@ void floor_read(const DESIGN_FILE& file)
     benchmark::DoNotOptimize(lines);
 }
 
+// The floor of a plain file as "wc -l" has it: the file read in blocks
+// with read(2) and its line feeds counted.
+void line_count_floor(const DESIGN_FILE& file)
+{
+    const int descriptor = open(file.path.c_str(), O_RDONLY);
+    static char s_block[128 * 1024];
+    std::size_t lines = 0;
+    for (ssize_t got = read(descriptor, s_block, sizeof(s_block)); got > 0;
+         got = read(descriptor, s_block, sizeof(s_block)))
+        lines += static_cast<std::size_t>(std::count(s_block, s_block + got, '\n'));
+    close(descriptor);
+    benchmark::DoNotOptimize(lines);
+}
+
 void bm_read(benchmark::State& state, bool gzip, const FILE_KIND& kind)
 {
     const DESIGN_FILE& file = design_file(state.range(0), gzip, kind);
@@ -163,6 +200,27 @@ void sizes(benchmark::internal::Benchmark* bench)
 
 BENCHMARK_CAPTURE(bm_read, plain, false, s_design_lines)->Apply(sizes);
 BENCHMARK_CAPTURE(bm_read, gzip, true, s_design_lines)->Apply(sizes);
+
+// A plain design of the bundled design's lines beside a plain line count of
+// the same file, as "wc -l" makes it.
+void bm_read_sample_plain(benchmark::State& state)
+{
+    const DESIGN_FILE& file = design_file(state.range(0), false, s_sample_lines);
+    reset_peak();
+    const std::size_t before = s_allocated;
+    import_read(file);
+    const std::size_t peak = s_peak.load() - before;
+
+    PAIRED_RUNS runs;
+    for (auto _ : state)
+        runs.run(
+            state, [&file] { import_read(file); }, [&file] { line_count_floor(file); });
+    runs.report(state, "read", "wc_l");
+    state.counters["text_MB"] = static_cast<double>(file.text_size) / 1e6;
+    state.counters["peak_alloc_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(file.text_size);
+}
+BENCHMARK(bm_read_sample_plain)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 // The memory goals: many short lines of one block and key, many blocks of
 // one short line each, and one line of many distinct keys.
 void memory_sizes(benchmark::internal::Benchmark* bench)

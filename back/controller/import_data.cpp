@@ -210,62 +210,6 @@ void check_text_size(MTL_ZIF_STREAMBUF::FAILURE failure, const std::string& file
                                                                 " bytes. Aborting import.");
 }
 
-// Reads the whole text of the file after what text holds, straight into it
-// with room taken at once for as much as the stream expects; the stream and
-// its buffers are gone on return. A text that ends early (damaged or too
-// large) is read up to there and its failure returned, so that the lines
-// before are filed and their failures come first.
-MTL_ZIF_STREAMBUF::FAILURE read_text(IMPORT_DATA_STORE::TEXT& text,
-                                     const std::string& file_name,
-                                     std::size_t max_text_size)
-{
-    MTL_ZIFSTREAM stream(file_name.c_str(), max_text_size);
-    // The stream refuses a text past its limit at opening or while it is read.
-    check_text_size(stream.failure(), file_name, max_text_size);
-    ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
-
-    auto* const buffer = static_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf());
-    constexpr std::size_t chunk = MTL_ZIF_STREAMBUF::s_chunk_size;
-    std::size_t end = text.size();
-    try
-    {
-        text.resize(end + buffer->text_size_hint(), boost::container::default_init);
-        for (;;)
-        {
-            // Whole chunks are read in place; the last one, or one past the
-            // room taken, is copied.
-            std::size_t size = 0;
-            if (text.size() - end >= chunk)
-            {
-                size = buffer->read_text(text.data() + end);
-            }
-            else
-            {
-                const std::string_view piece = buffer->take_text();
-                size = piece.size();
-                if (text.size() - end < size)
-                    text.resize(end + std::max(end, chunk), boost::container::default_init);
-                std::copy(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(end));
-            }
-            if (size == 0)
-                break;
-            ZAN_ASSERT(size <= UINT32_MAX - end);
-            end += size;
-        }
-    }
-    catch (const std::ios_base::failure&)
-    {
-    }
-    catch (...)
-    {
-        text.resize(end);
-        throw;
-    }
-    text.resize(end);
-    if (text.capacity() - end > end / 8)
-        text.shrink_to_fit();
-    return stream.failure();
-}
 } // namespace
 
 static_assert(IMPORT_DATA::s_max_names < IMPORT_NAME_INDEX::s_capacity, "the name indexes hold every name");
@@ -275,6 +219,10 @@ struct IMPORT_DATA::READ_STATE
     READ_STATE(const std::string& name, const READ_LIMITS& read_limits) : file_name(name), limits(read_limits) {}
     const std::string& file_name;
     const READ_LIMITS& limits;
+    // Where the lines not filed yet begin in the text, and the number of
+    // the line filed last.
+    std::size_t scanned = 0;
+    int line_number = 0;
     // Per block number, the lines filed in the block (those of earlier reads
     // too), counted as they are filed.
     std::vector<std::size_t> block_line_counts;
@@ -366,18 +314,101 @@ void IMPORT_DATA::load_data(const std::string& file_name, const READ_LIMITS& lim
     m_prepared_pairs.clear();
     // The text of a file read before ends with a line end, so that its last
     // key stays one.
-    if (!m_store.text().empty() && m_store.text().back() != '\n')
-        m_store.text().push_back('\n');
-    const std::size_t begin = m_store.text().size();
-    const MTL_ZIF_STREAMBUF::FAILURE failure = read_text(m_store.text(), file_name, max_text_size);
+    IMPORT_DATA_STORE::TEXT& text = m_store.text();
+    if (!text.empty() && text.back() != '\n')
+        text.push_back('\n');
 
-    const int line_number = load_text_lines(file_name, begin, failure == MTL_ZIF_STREAMBUF::NO_FAILURE, limits);
-    if (failure == MTL_ZIF_STREAMBUF::NO_FAILURE)
+    MTL_ZIFSTREAM stream(file_name.c_str(), max_text_size);
+    // The stream refuses a text past its limit at opening or while it is read.
+    check_text_size(stream.failure(), file_name, max_text_size);
+    ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
+    int line_number = 0;
+    // What the read keeps from line to line is gone before the lines are
+    // filed, which takes memory of its own.
+    try
+    {
+        READ_STATE state(file_name, limits);
+        line_number = read_lines(state, *static_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf()));
+    }
+    catch (...)
+    {
+        m_store.file_lines();
+        throw;
+    }
+    m_store.file_lines();
+    // Room taken for a text that turned out much shorter is given back.
+    if (text.capacity() - text.size() > text.size() / 8)
+        text.shrink_to_fit();
+    if (stream.failure() == MTL_ZIF_STREAMBUF::NO_FAILURE)
         return;
-    check_text_size(failure, file_name, max_text_size);
+    check_text_size(stream.failure(), file_name, max_text_size);
     throw ZAN_EXCEPTION("File " + file_name + " could not be read to its end (line " + std::to_string(line_number) +
                             "). Aborting import.",
                         __FILE__, __LINE__);
+}
+
+int IMPORT_DATA::read_lines(READ_STATE& state, MTL_ZIF_STREAMBUF& buffer)
+{
+    // The text is read chunk by chunk straight into the store's text, with
+    // room taken at once for as much as the stream expects (a plain file's
+    // size), and the whole lines of each chunk are filed while the chunk is
+    // at hand: the text is read once and never copied whole. The lines not
+    // whole yet wait for the next chunk.
+    IMPORT_DATA_STORE::TEXT& text = m_store.text();
+    std::size_t end = text.size();
+    state.scanned = end;
+    constexpr std::size_t chunk = MTL_ZIF_STREAMBUF::s_chunk_size;
+    try
+    {
+        text.resize(end + buffer.text_size_hint(), boost::container::default_init);
+        for (;;)
+        {
+            // Whole chunks are read in place; the last one, or one past the
+            // room taken, is copied.
+            std::size_t size = 0;
+            if (text.size() - end >= chunk)
+            {
+                size = buffer.read_text(text.data() + end);
+            }
+            else
+            {
+                const std::string_view piece = buffer.take_text();
+                size = piece.size();
+                if (text.size() - end < size)
+                {
+                    // The text moves: nothing of the state may point into
+                    // it. The lines that wait are filed, and the keys of the
+                    // lines before are looked up again.
+                    file_block_lines(state);
+                    state.recent_keys.clear();
+                    text.resize(end + std::max(end, chunk), boost::container::default_init);
+                }
+                std::copy(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(end));
+            }
+            if (size == 0)
+                break;
+            ZAN_ASSERT(size <= UINT32_MAX - end);
+            // The lines that the chunk ends are filed, up to its last line
+            // feed: a return after it may end its line with a line feed of
+            // the next chunk.
+            const std::size_t last_feed = std::string_view(text.data() + end, size).rfind('\n');
+            end += size;
+            if (last_feed != std::string_view::npos)
+                load_lines(state, end - size + last_feed + 1, /*complete=*/true);
+        }
+    }
+    catch (const std::ios_base::failure&)
+    {
+    }
+    catch (...)
+    {
+        text.resize(end);
+        throw;
+    }
+    text.resize(end);
+    const int line_number = load_lines(state, end, buffer.failure() == MTL_ZIF_STREAMBUF::NO_FAILURE);
+    file_block_lines(state);
+    return line_number;
 }
 
 void IMPORT_DATA::load_text(std::string_view text, const std::string& name)
@@ -388,21 +419,13 @@ void IMPORT_DATA::load_text(std::string_view text, const std::string& name)
     ZAN_ASSERT_MSG(text.size() <= s_max_text_size - std::min(begin, s_max_text_size),
                    "File " + name + " is too large. Aborting import.");
     m_store.text().insert(m_store.text().end(), text.begin(), text.end());
-    load_text_lines(name, begin, /*complete=*/true, READ_LIMITS{});
-}
-
-int IMPORT_DATA::load_text_lines(const std::string& file_name,
-                                 std::size_t begin,
-                                 bool complete,
-                                 const READ_LIMITS& limits)
-{
-    // What the read keeps from line to line is gone before the lines are
-    // filed, which takes memory of its own.
-    int line_number = 0;
+    const READ_LIMITS limits;
     try
     {
-        READ_STATE state(file_name, limits);
-        line_number = load_lines(state, file_name, begin, complete);
+        READ_STATE state(name, limits);
+        state.scanned = begin;
+        load_lines(state, m_store.text().size(), /*complete=*/true);
+        file_block_lines(state);
     }
     catch (...)
     {
@@ -410,23 +433,23 @@ int IMPORT_DATA::load_text_lines(const std::string& file_name,
         throw;
     }
     m_store.file_lines();
-    return line_number;
 }
 
-int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete)
+int IMPORT_DATA::load_lines(READ_STATE& state, std::size_t end, bool complete)
 {
-    const std::string_view text(m_store.text().data(), m_store.text().size());
-    const std::size_t end = text.size();
+    const std::string_view text(m_store.text().data(), end);
+    const std::string& file_name = state.file_name;
     const auto find_from = [&text](char c, std::size_t from) { return std::min(text.find(c, from), text.size()); };
     // The next line feed and the next return, each looked for again only
     // once the lines are past it, so that the text is scanned once.
+    const std::size_t begin = state.scanned;
     std::size_t next_feed = find_from('\n', begin);
     std::size_t next_return = find_from('\r', begin);
-    int line_number = 0;
+    int& line_number = state.line_number;
     // The lines read before a failure are filed.
     try
     {
-        for (std::size_t at = begin; at < end;)
+        for (std::size_t& at = state.scanned; at < end;)
         {
             ++line_number;
             if (next_feed < at)
@@ -469,7 +492,6 @@ int IMPORT_DATA::load_lines(READ_STATE& state, const std::string& file_name, std
         file_block_lines(state);
         throw;
     }
-    file_block_lines(state);
     return line_number + 1;
 }
 

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+class MTL_ZIF_STREAMBUF;
+
 // A design file of our own (format 2) or an export file of the host design
 // tool (format 1), read into a header (key to value) and named blocks of lines
 // (each line key to value), or filled by the model and written out.
@@ -24,8 +26,8 @@
 // blocks named by their first key, and regulator lines. Inside values the
 // escape tokens below stand for a comma, a line feed and a double quote.
 //
-// The whole text of a file is read into one buffer and its lines are filed
-// in place (IMPORT_DATA_STORE): a line, a block and a distinct key take a few
+// The whole text of a file is read into one buffer, chunk by chunk, and its
+// lines are filed in place as they come (IMPORT_DATA_STORE): a line, a block and a distinct key take a few
 // numbers each, so that a file of many short lines, of many small blocks or
 // of many keys costs less than three times its text. A file whose text exceeds s_max_text_size (256 MiB), or that
 // holds more than s_max_names different keys, block names and header keys,
@@ -168,13 +170,16 @@ public:
 private:
     // What a read keeps from one line to the next (see import_data.cpp).
     struct READ_STATE;
-    // load_lines with a state of its own, filing the lines read also when
-    // it fails.
-    int load_text_lines(const std::string& file_name, std::size_t begin, bool complete, const READ_LIMITS& limits);
-    // Files the lines of the text of a file, from begin on; complete: the
+    // Reads the text of a file through the stream after what the store's
+    // text holds, filing its lines as they come (see READ_STATE); returns
+    // the number of the first line not filed.
+    int read_lines(READ_STATE& state, MTL_ZIF_STREAMBUF& buffer);
+    // Files the lines of the text from the state's place up to end, which
+    // follows a line end unless it is the end of the text; complete: the
     // text ends there, else only lines with their line end are filed.
-    // Returns the number of the first line not filed.
-    int load_lines(READ_STATE& state, const std::string& file_name, std::size_t begin, bool complete);
+    // Returns the number of the first line not filed. The block lines that
+    // wait stay waiting, unless it fails or finds the text cut short.
+    int load_lines(READ_STATE& state, std::size_t end, bool complete);
     // Files one non-empty line of a file, read in place in the text.
     void load_data_line(READ_STATE& state, std::string_view line, int line_number);
     // Files the block lines that wait in the state (see READ_STATE).

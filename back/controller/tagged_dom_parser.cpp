@@ -153,7 +153,11 @@ void TAGGED_DOM_PARSER::startElement(const xercesc::XMLElementDecl& element_decl
         characters += xercesc::XMLString::stringLen(attribute->getQName()) +
                       xercesc::XMLString::stringLen(attribute->getValue()) + 4;
     }
-    count_nodes(1 + attribute_count, s_element_memory + attribute_count * s_attribute_memory, characters);
+    // A sink keeps what it says an element costs; a document keeps a node
+    // for the element and each attribute.
+    const uint64_t memory =
+        m_sink != nullptr ? m_sink->element_memory() : s_element_memory + attribute_count * s_attribute_memory;
+    count_nodes(1 + attribute_count, memory, characters);
     // Whitespace before a child element only lays out the content.
     m_whitespace.clear();
     ++m_depth;
@@ -269,12 +273,12 @@ void TAGGED_DOM_PARSER::count_nodes(uint64_t nodes, uint64_t memory, uint64_t ch
     m_nodes += nodes;
     m_node_memory += memory;
     m_characters += characters;
-    if (m_node_memory > s_free_node_memory && m_node_memory / 3 > m_characters)
+    if (m_node_memory > s_free_node_memory && m_node_memory / s_text_memory_factor > m_characters)
         throw ZAN_EXCEPTION(source_text(m_source_name) + " has too many nodes for its size: the " +
                                 std::to_string(m_characters) + " characters of XML read so far make " +
                                 std::to_string(m_nodes) +
-                                " elements, attributes and texts, which would take more than three times as much "
-                                "memory as the text",
+                                " elements, attributes and texts, which would take more than " +
+                                std::to_string(s_text_memory_factor) + " times as much memory as the text",
                             __FILE__, __LINE__);
 }
 

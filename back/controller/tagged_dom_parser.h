@@ -21,6 +21,11 @@ public:
                                XMLSize_t attribute_count) = 0;
     // The end of the element started last and not yet ended.
     virtual void end_element() = 0;
+    // What one element costs the sink in memory once read, at most, with
+    // everything the sink keeps of its attributes beyond their text: the
+    // parser, which keeps no node of its own for a sink, counts this against
+    // its limits.
+    virtual uint64_t element_memory() const = 0;
 };
 
 // DOM parser whose elements know the line of the data file they came from.
@@ -60,17 +65,20 @@ public:
     // What the nodes of a document cost in memory once read, at most: an
     // element (its node, its line and its node of a reader's tree), an
     // attribute (its node, its text and the value a reader makes of it), and
-    // a text, comment or processing instruction. The benchmark
-    // bench_xml_memory measures the first two.
+    // a text, comment or processing instruction. A parse into a sink makes
+    // no node: each element costs what the sink says, and nothing else does.
     static constexpr uint64_t s_element_memory = 512;
     static constexpr uint64_t s_attribute_memory = 384;
     static constexpr uint64_t s_other_node_memory = 128;
     // The memory that the nodes of the documents a parser keeps (a data file
     // and its override data) may take whatever their size; beyond it, they
-    // may take three times their text, so that a small text of many short
-    // nodes is refused before it has taken much memory. Real files stay far
-    // below it.
+    // may take s_text_memory_factor times their text, so that a small text
+    // of many short nodes is refused before it has taken much memory. A
+    // device tree as the data files write it (a typed value on each element
+    // of a line of its own) takes about five times its text once read into
+    // its tree, an element of no more than "<a/>" sixty times.
     static constexpr uint64_t s_free_node_memory = uint64_t(128) << 20;
+    static constexpr uint64_t s_text_memory_factor = 12;
 
     TAGGED_DOM_PARSER();
     TAGGED_DOM_PARSER(const TAGGED_DOM_PARSER&) = delete;
@@ -129,7 +137,7 @@ private:
     void flush_whitespace();
     // Counts nodes read, what they cost in memory and the characters they
     // were written in; refuses the document once the memory is more than
-    // the free memory and three times the characters.
+    // the free memory and s_text_memory_factor times the characters.
     void count_nodes(uint64_t nodes, uint64_t memory, uint64_t characters);
     // Sorts the lines of the last parse into those of the earlier ones.
     void sort_new_lines();

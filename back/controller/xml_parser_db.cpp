@@ -220,6 +220,8 @@ public:
             m_open[m_depth - 1].node->add_child(std::move(open.node));
     }
 
+    uint64_t element_memory() const override { return s_tree_element_memory; }
+
     // The tree read, or the first failure of a value.
     std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> take_tree()
     {

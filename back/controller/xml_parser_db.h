@@ -15,6 +15,13 @@ class MORAVEL_DEVICE_DATA_NODE;
 class XML_PARSER_DB : public XML_PARSER
 {
 public:
+    // What an element costs once read into the device-data tree without a
+    // document, at most: its node with its value, its place among its
+    // parent's children and the heap's overhead of each. A value whose text
+    // is too long to be held in place adds that text, which the parser
+    // counts as characters read. bench_xml_memory measures it.
+    static constexpr uint64_t s_tree_element_memory = 320;
+
     // The name when a file of that name exists, else the file of that name in
     // the folder "wtr" of the common data folder when it exists there, else
     // the name unchanged.

@@ -9,10 +9,13 @@
 struct gzFile_s;
 
 // Read-only stream buffer over a data file that hands out the file's text in
-// chunks as the reader asks for them: a plain file as it is, a gzip file (one
-// or more members) inflated, both through zlib's file reading. Everything
-// happens on the reader's thread, when the reader asks for the next chunk;
-// nothing but one chunk of text and zlib's buffers is held at a time.
+// chunks as the reader asks for them: a plain file as it is, read straight
+// into the reader's room when it gives one, and a gzip file (one or more
+// members) inflated through zlib's file reading. A file is plain unless it
+// begins with the gzip magic; one that cannot be read at a place (a pipe)
+// is left to zlib, which tells the two apart as it reads. Everything happens
+// on the reader's thread, when the reader asks for the next chunk; nothing
+// but one chunk of text (and zlib's buffers for gzip) is held at a time.
 //
 // The text is counted as it is produced; a chunk that would take it past the
 // size limit is not handed out, nor is a chunk within which a failure is
@@ -72,7 +75,10 @@ private:
     // std::ios_base::failure when asked to, else gives 0.
     std::size_t produce(char* out, bool throw_failure);
 
+    // The file read through zlib, or the plain file's descriptor (-1 when
+    // none): one of the two is open until the text ends.
     gzFile_s* m_file = nullptr;
+    int m_plain = -1;
     std::unique_ptr<char[]> m_chunk;
     std::size_t m_max_text_size = 0;
     std::size_t m_text_size = 0;

@@ -925,6 +925,13 @@ TEST(ImportData, LineEndsOfEveryKindAcrossTheReadersPieces)
         const IMPORT_DATA data(dir.write("edge.wtr", text));
         EXPECT_EQ(data.get_value_for_key("q", "k", 0), "last");
         EXPECT_EQ(data.get_num_lines_for_block("q"), 1u);
+        // The return and its line feed end one line: the lines after keep
+        // their numbers.
+        const std::string bad = "BLOCK,q,k,1,k,2";
+        const auto bad_line = std::count(text.begin(), text.end(), '\n') + 1;
+        expect_failure([&] { IMPORT_DATA refused(dir.write("edge_bad.wtr", text + bad + "\n")); },
+                       "Error reading line " + std::to_string(bad_line) +
+                           " of import file. Key \"k\" is repeated on the line:\n\t" + bad);
     }
 }
 

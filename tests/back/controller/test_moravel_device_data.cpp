@@ -1,13 +1,16 @@
 #include "moravel_device_data.h"
 
 #include "current_dir.h"
+#include "device_file_text.h"
 #include "field_value.h"
 #include "ini_settings.h"
 #include "mdev_data_filter.h"
 #include "moravel_device_data_node.h"
 #include "repeated_text.h"
 #include "scoped_env.h"
+#include "tagged_dom_parser.h"
 #include "temp_dir.h"
+#include "xml_parser_db.h"
 #include "xml_parser_mddb.h"
 #include "zan_failure.h"
 
@@ -535,6 +538,27 @@ TEST_F(DeviceData, HostileShapesAreRefusedAndKeepThePreviousTree)
         expect_failure([] { load(ZAN_FAMILY::KAZRIN); }, c.failure);
         EXPECT_EQ(get_root(), m_root);
     }
+}
+
+TEST_F(DeviceData, TreesOfTheDataFilesShapeLoadPastTheFreeMemoryAndShortElementsDoNot)
+{
+    // Enough elements for the tree to take more than the memory that nodes
+    // may take whatever their text.
+    const long elements =
+        static_cast<long>(TAGGED_DOM_PARSER::s_free_node_memory / XML_PARSER_DB::s_tree_element_memory * 5 / 4);
+    write_files(device_file_text(elements), "<ROOT/>");
+    const auto root = load(ZAN_FAMILY::KAZRIN);
+    std::vector<std::string> pins;
+    collect_value_texts(root.get(), split_path("ROOT|ZAN_DATA|FAMILIES|FAMILY|DEVICES|DEVICE|RAILS|RAIL|PINS"), pins);
+    EXPECT_GE(pins.size() * 4, static_cast<std::size_t>(elements) * 3 / 4);
+    EXPECT_EQ(pins.front(), "0");
+
+    // As many elements of the shortest text are refused, and the tree read
+    // before stays.
+    write_files("<ROOT>" + repeated_text("<a/>", static_cast<int>(elements)) + "</ROOT>", "<ROOT/>");
+    const std::string message = failure_message([] { load(ZAN_FAMILY::KAZRIN); });
+    EXPECT_NE(message.find("devices.wtrdb has too many nodes for its size: "), std::string::npos) << message;
+    EXPECT_EQ(get_root(), root);
 }
 
 TEST_F(DeviceData, DeepAndWidelySharedTreesWithinTheLimitsLoad)

@@ -391,7 +391,7 @@ TEST(XmlParser, ElementsOfEmptyAndFullFormsCountTheirDepthAlike)
     EXPECT_EQ(parser.get_root()->getChildElementCount(), 2000u);
 }
 
-TEST(XmlParser, NodesMayTakeThreeTimesTheTextBeyondTheFreeMemory)
+TEST(XmlParser, NodesMayTakeAFewTimesTheTextBeyondTheFreeMemory)
 {
     // The root, and `count` times the content.
     const auto document = [](uint64_t count, const std::string& content) {
@@ -403,9 +403,9 @@ TEST(XmlParser, NodesMayTakeThreeTimesTheTextBeyondTheFreeMemory)
     };
     const uint64_t free_elements = TAGGED_DOM_PARSER::s_free_node_memory / TAGGED_DOM_PARSER::s_element_memory;
     const uint64_t free_other_nodes = TAGGED_DOM_PARSER::s_free_node_memory / TAGGED_DOM_PARSER::s_other_node_memory;
-    // Layout after an element enough for its text to pay for a third of its
-    // memory.
-    const std::string paying_layout(TAGGED_DOM_PARSER::s_element_memory / 3, '\n');
+    // Layout after an element enough for its text to pay for its memory.
+    const std::string paying_layout(TAGGED_DOM_PARSER::s_element_memory / TAGGED_DOM_PARSER::s_text_memory_factor,
+                                    '\n');
     const struct
     {
         const char* what;
@@ -444,11 +444,11 @@ TEST(XmlParser, NodesMayTakeThreeTimesTheTextBeyondTheFreeMemory)
     const std::string path = dir.write("short_elements.wtrdb", gzip(document(free_elements, "<E/>")));
     XML_PARSER_MDDB parser;
     const std::string message = failure_message([&] { parser.load_file(path); });
-    EXPECT_EQ(message, "The XML document " + parser.get_file_name() + " has too many nodes for its size: the " +
-                           std::to_string(7 + 4 * free_elements) + " characters of XML read so far make " +
-                           std::to_string(free_elements + 1) +
-                           " elements, attributes and texts, which would take more than three times as much memory "
-                           "as the text");
+    EXPECT_EQ(message,
+              "The XML document " + parser.get_file_name() + " has too many nodes for its size: the " +
+                  std::to_string(7 + 4 * free_elements) + " characters of XML read so far make " +
+                  std::to_string(free_elements + 1) + " elements, attributes and texts, which would take more than " +
+                  std::to_string(TAGGED_DOM_PARSER::s_text_memory_factor) + " times as much memory as the text");
     EXPECT_NE(parser.get_file_name().find("short_elements.wtrdb"), std::string::npos);
 }
 
