@@ -4,6 +4,7 @@
 // and painted. Reported per applied message for 1,000 to 10,000 rows; the
 // time per message should stay flat as the rows grow (total time linear).
 #include "grv_column_table.h"
+#include "grv_model_group_factory.h"
 #include "grv_table_view.h"
 #include "grv_zan_instance.h"
 
@@ -28,7 +29,7 @@ struct PAGE
 {
     explicit PAGE(const std::vector<QString>& names)
     {
-        instance.reset(GRV_ZAN_INSTANCE::create_instance(&root, ZAN_FAMILY::KAZRIN));
+        instance = GRV_ZAN_INSTANCE::create_instance(&root, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN);
         table.reset(new GRV_COLUMN_TABLE(*instance, "io_table", QJsonObject{{"default_rows", 1}}, nullptr));
         for (int column = 0; column < s_columns; ++column)
         {

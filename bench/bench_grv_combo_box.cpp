@@ -4,6 +4,7 @@
 // owning range. Each rewritten cell announces a new list; reported per
 // rewritten cell, time to the return to the event loop included.
 #include "grv_combo_box.h"
+#include "grv_model_group_factory.h"
 #include "grv_named_range_column.h"
 #include "grv_zan_instance.h"
 
@@ -26,7 +27,7 @@ struct FORM
 {
     FORM(SCRIPTED_BACK_END& back_end, int values, int boxes)
     {
-        instance.reset(GRV_ZAN_INSTANCE::create_instance(&root, ZAN_FAMILY::KAZRIN));
+        instance = GRV_ZAN_INSTANCE::create_instance(&root, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN);
         auto* range = new GRV_NAMED_RANGE_COLUMN(instance.get(), "Choice", "input", nullptr);
         instance->add_named_range(range);
         for (int box = 0; box < boxes; ++box)

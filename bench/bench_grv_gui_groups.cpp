@@ -7,6 +7,7 @@
 // (adds the widget searches), and the same tree with 300 of its widgets
 // labels (adds the label scan of the bound singletons).
 #include "grv_line_edit.h"
+#include "grv_model_group_factory.h"
 #include "grv_table_view.h"
 #include "grv_zan_instance.h"
 
@@ -169,7 +170,8 @@ void build_groups(benchmark::State& state)
 
     for (auto _ : state)
     {
-        std::unique_ptr<GRV_ZAN_INSTANCE> instance(GRV_ZAN_INSTANCE::create_instance(&root, ZAN_FAMILY::KAZRIN));
+        std::unique_ptr<GRV_ZAN_INSTANCE> instance =
+            GRV_ZAN_INSTANCE::create_instance(&root, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN);
         state.PauseTiming();
         if (instance->get_named_ranges().size() != s_ranges)
             state.SkipWithError("not every range was built");

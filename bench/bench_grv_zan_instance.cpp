@@ -3,6 +3,7 @@
 // they reach, with 1, 100 and 10,000 echoes per edit and 100 and 10,000
 // registered ranges. Reported per applied message; the registry's size should
 // cost no more than its lookup.
+#include "grv_model_group_factory.h"
 #include "grv_named_range_column.h"
 #include "grv_zan_instance.h"
 
@@ -26,7 +27,8 @@ void round_trip(benchmark::State& state)
 
     SCRIPTED_BACK_END back_end;
     QWidget root;
-    std::unique_ptr<GRV_ZAN_INSTANCE> instance(GRV_ZAN_INSTANCE::create_instance(&root, ZAN_FAMILY::KAZRIN));
+    std::unique_ptr<GRV_ZAN_INSTANCE> instance =
+        GRV_ZAN_INSTANCE::create_instance(&root, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN);
     const long id = instance->get_model_id();
 
     // Every range has a listener, as every shown range has a view.
@@ -74,7 +76,8 @@ void shutdown(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        std::unique_ptr<GRV_ZAN_INSTANCE> instance(GRV_ZAN_INSTANCE::create_instance(&root, ZAN_FAMILY::KAZRIN));
+        std::unique_ptr<GRV_ZAN_INSTANCE> instance =
+            GRV_ZAN_INSTANCE::create_instance(&root, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN);
         auto* owner = new GRV_NAMED_RANGE_COLUMN(instance.get(), "Owner", "input", instance.get());
         owner->resize(row_count, 1);
         instance->add_named_range(owner);

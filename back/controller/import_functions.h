@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class IMPORT_OUTPUT;
+
 // The family-independent import functions that FUNCTION import rules name:
 // each reads one field from a block of an import file, line by line.
 namespace IMPORT_FUNCTIONS
@@ -45,7 +47,7 @@ IMPORT_FUNCTION_SIGNATURE toggle_percent_from_tr_and_clk;
 IMPORT_FUNCTION_SIGNATURE toggle_percent_from_tr_and_clk_if_field_in_set;
 
 // The routines of one line behind the clock and toggle functions; each
-// appends exactly one text to values. Numbers of the line are read strictly;
+// appends exactly one text to the output's values. Numbers of the line are read strictly;
 // a text that is not a number, or a negative number, gives the empty text and
 // the unexpected-value message of its key (the comment just the empty text).
 
@@ -53,26 +55,18 @@ IMPORT_FUNCTION_SIGNATURE toggle_percent_from_tr_and_clk_if_field_in_set;
 // positive; without a clock, half the toggle rate times tr_multiplier (the
 // rate is read only then), "0" when neither is given.
 void clock_frequency_from_line(const ETL_HASH<std::string>& line,
-                               IMPORT_DATA::IMPORT_FORMAT import_format,
-                               const FIELD_TYPE_DESCRIPTION* target,
-                               const std::string& block_type,
+                               const IMPORT_OUTPUT& output,
                                const std::string& tr_key,
                                const std::string& clk_key,
                                double tr_multiplier,
-                               double freq_multiplier,
-                               std::vector<std::string>& values,
-                               std::vector<std::string>* messages);
+                               double freq_multiplier);
 // The toggle percentage of the toggle rate at the clock (absent keys read 0);
 // the clock is read only when the rate is good.
 void toggle_percent_from_line(const ETL_HASH<std::string>& line,
-                              IMPORT_DATA::IMPORT_FORMAT import_format,
-                              const FIELD_TYPE_DESCRIPTION* target,
-                              const std::string& block_type,
+                              const IMPORT_OUTPUT& output,
                               const std::string& tr_key,
                               const std::string& clk_key,
-                              double tr_multiplier,
-                              std::vector<std::string>& values,
-                              std::vector<std::string>* messages);
+                              double tr_multiplier);
 // The comment that the clock domain is unknown, for a line that toggles
 // without a clock; else the empty text.
 void clock_domain_comment_for_line(const ETL_HASH<std::string>& line,

@@ -130,17 +130,12 @@ void for_each_unfiltered_line(const IMPORT_LINES& block,
 } // namespace
 
 void IMPORT_FUNCTIONS::clock_frequency_from_line(const IMPORT_LINE& line,
-                                                 IMPORT_DATA::IMPORT_FORMAT import_format,
-                                                 const FIELD_TYPE_DESCRIPTION* target,
-                                                 const std::string& block_type,
+                                                 const IMPORT_OUTPUT& output,
                                                  const std::string& tr_key,
                                                  const std::string& clk_key,
                                                  double tr_multiplier,
-                                                 double freq_multiplier,
-                                                 std::vector<std::string>& values,
-                                                 std::vector<std::string>* messages)
+                                                 double freq_multiplier)
 {
-    const IMPORT_OUTPUT output(import_format, target, &block_type, messages, values);
     const LINE_NUMBER clock = read_line_number(line, clk_key);
     if (clock.bad_text != nullptr)
         output.append_unexpected_value(clk_key, *clock.bad_text);
@@ -160,16 +155,11 @@ void IMPORT_FUNCTIONS::clock_frequency_from_line(const IMPORT_LINE& line,
 }
 
 void IMPORT_FUNCTIONS::toggle_percent_from_line(const IMPORT_LINE& line,
-                                                IMPORT_DATA::IMPORT_FORMAT import_format,
-                                                const FIELD_TYPE_DESCRIPTION* target,
-                                                const std::string& block_type,
+                                                const IMPORT_OUTPUT& output,
                                                 const std::string& tr_key,
                                                 const std::string& clk_key,
-                                                double tr_multiplier,
-                                                std::vector<std::string>& values,
-                                                std::vector<std::string>* messages)
+                                                double tr_multiplier)
 {
-    const IMPORT_OUTPUT output(import_format, target, &block_type, messages, values);
     const LINE_NUMBER rate = read_line_number(line, tr_key);
     if (rate.bad_text != nullptr)
     {
@@ -389,14 +379,15 @@ void IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr(IMPORT_DATA* import_data,
     const IMPORT_LINES* block = find_import_block(import_data, block_type);
     if (block == nullptr)
         return;
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     const CLOCK_KEY_PAIRS keys(named_translation_parameters);
     const double tr_multiplier = read_tr_multiplier(named_translation_parameters);
     const double freq_multiplier = read_freq_multiplier(named_translation_parameters);
     const NAMED_LINE_FILTER filter(named_translation_parameters);
     for_each_unfiltered_line(*block, filter, *block_type, [&](const IMPORT_LINE& line) {
         const size_t pair = keys.pair_for(line);
-        clock_frequency_from_line(line, import_format, target, *block_type, keys.tr_fields[pair],
-                                  keys.clk_freq_fields[pair], tr_multiplier, freq_multiplier, values, messages);
+        clock_frequency_from_line(line, output, keys.tr_fields[pair], keys.clk_freq_fields[pair], tr_multiplier,
+                                  freq_multiplier);
     });
 }
 
@@ -418,8 +409,8 @@ void IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr_if_field_in_set(IMPORT_DATA* imp
     const double freq_multiplier = read_freq_multiplier(named_translation_parameters);
     for_each_clock_line_in_set(*block, translation_parameters, named_translation_parameters, output,
                                [&](const IMPORT_LINE& line, const std::string& tr_key, const std::string& clk_key) {
-                                   clock_frequency_from_line(line, import_format, target, *block_type, tr_key, clk_key,
-                                                             tr_multiplier, freq_multiplier, values, messages);
+                                   clock_frequency_from_line(line, output, tr_key, clk_key, tr_multiplier,
+                                                             freq_multiplier);
                                });
 }
 
@@ -436,13 +427,13 @@ void IMPORT_FUNCTIONS::toggle_percent_from_tr_and_clk(IMPORT_DATA* import_data,
     const IMPORT_LINES* block = find_import_block(import_data, block_type);
     if (block == nullptr)
         return;
+    const IMPORT_OUTPUT output(import_format, target, block_type, messages, values);
     const CLOCK_KEY_PAIRS keys(named_translation_parameters);
     const double tr_multiplier = read_tr_multiplier(named_translation_parameters);
     const NAMED_LINE_FILTER filter(named_translation_parameters);
     for_each_unfiltered_line(*block, filter, *block_type, [&](const IMPORT_LINE& line) {
         const size_t pair = keys.pair_for(line);
-        toggle_percent_from_line(line, import_format, target, *block_type, keys.tr_fields[pair],
-                                 keys.clk_freq_fields[pair], tr_multiplier, values, messages);
+        toggle_percent_from_line(line, output, keys.tr_fields[pair], keys.clk_freq_fields[pair], tr_multiplier);
     });
 }
 
@@ -464,8 +455,7 @@ void IMPORT_FUNCTIONS::toggle_percent_from_tr_and_clk_if_field_in_set(
     const double tr_multiplier = read_tr_multiplier(named_translation_parameters);
     for_each_clock_line_in_set(*block, translation_parameters, named_translation_parameters, output,
                                [&](const IMPORT_LINE& line, const std::string& tr_key, const std::string& clk_key) {
-                                   toggle_percent_from_line(line, import_format, target, *block_type, tr_key, clk_key,
-                                                            tr_multiplier, values, messages);
+                                   toggle_percent_from_line(line, output, tr_key, clk_key, tr_multiplier);
                                });
 }
 

@@ -208,7 +208,7 @@ void MODEL::create_all_ranges()
         worksheet->reset_ranges();
 }
 
-MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(std::unique_ptr<MESSAGE> message) : m_pointer(message.release())
+MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(std::unique_ptr<MESSAGE> message) : m_content(std::move(message))
 {
 }
 
@@ -218,19 +218,17 @@ MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(RANGE& range,
                                       SOURCE source,
                                       bool flag,
                                       int32_t mode)
-    : m_pointer(&range), m_row(row)
+    : m_content(CELL_SOURCE{&range, row, column, source, flag, static_cast<uint32_t>(mode)})
 {
-    ZAN_ASSERT(source != SOURCE_OWN && fits(column, mode));
-    m_bits = column | (static_cast<uint32_t>(source) << s_column_bits) |
-             (static_cast<uint32_t>(flag) << (s_column_bits + 2)) |
-             (static_cast<uint32_t>(mode) << (s_column_bits + 3));
+    ZAN_ASSERT(fits(column, mode));
+    range.count_queued_messages(1);
+    if (RANGE* linked = get_linked_range())
+        linked->count_queued_messages(1);
 }
 
-MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(QUEUED_MESSAGE&& other) noexcept
-    : m_pointer(other.m_pointer), m_row(other.m_row), m_bits(other.m_bits)
+MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(QUEUED_MESSAGE&& other) noexcept : m_content(std::move(other.m_content))
 {
-    other.m_pointer = nullptr;
-    other.m_bits = 0;
+    other.m_content = std::unique_ptr<MESSAGE>();
 }
 
 MODEL::QUEUED_MESSAGE& MODEL::QUEUED_MESSAGE::operator=(QUEUED_MESSAGE&& other) noexcept
@@ -238,11 +236,8 @@ MODEL::QUEUED_MESSAGE& MODEL::QUEUED_MESSAGE::operator=(QUEUED_MESSAGE&& other) 
     if (this != &other)
     {
         release();
-        m_pointer = other.m_pointer;
-        m_row = other.m_row;
-        m_bits = other.m_bits;
-        other.m_pointer = nullptr;
-        other.m_bits = 0;
+        m_content = std::move(other.m_content);
+        other.m_content = std::unique_ptr<MESSAGE>();
     }
     return *this;
 }
@@ -254,74 +249,68 @@ MODEL::QUEUED_MESSAGE::~QUEUED_MESSAGE()
 
 void MODEL::QUEUED_MESSAGE::release()
 {
-    if (get_source() == SOURCE_OWN)
-    {
-        delete static_cast<MESSAGE*>(m_pointer);
-    }
-    else
+    if (const CELL_SOURCE* cell = get_cell_source())
     {
         if (RANGE* linked = get_linked_range())
             linked->count_queued_messages(-1);
-        static_cast<RANGE*>(m_pointer)->count_queued_messages(-1);
+        cell->range->count_queued_messages(-1);
     }
-    m_pointer = nullptr;
-    m_bits = 0;
+    m_content = std::unique_ptr<MESSAGE>();
 }
 
 bool MODEL::QUEUED_MESSAGE::fits(uint32_t column, int32_t mode)
 {
-    return column <= s_column_mask && mode >= 0 && static_cast<uint32_t>(mode) < s_mode_limit;
+    return column < (1U << s_column_bits) && mode >= 0 && static_cast<uint32_t>(mode) < (1U << s_mode_bits);
 }
 
 MESSAGE* MODEL::QUEUED_MESSAGE::get_message() const
 {
-    return get_source() == SOURCE_OWN ? static_cast<MESSAGE*>(m_pointer) : nullptr;
+    const auto* message = std::get_if<std::unique_ptr<MESSAGE>>(&m_content);
+    return message != nullptr ? message->get() : nullptr;
 }
 
 RANGE* MODEL::QUEUED_MESSAGE::get_range() const
 {
-    return get_source() == SOURCE_OWN ? nullptr : static_cast<RANGE*>(m_pointer);
+    const CELL_SOURCE* cell = get_cell_source();
+    return cell != nullptr ? cell->range : nullptr;
 }
 
 bool MODEL::QUEUED_MESSAGE::is_of(SOURCE source, const RANGE& range, uint32_t row, uint32_t column) const
 {
-    return get_source() == source && m_pointer == &range && m_row == row && get_column() == column;
+    const CELL_SOURCE* cell = get_cell_source();
+    return cell != nullptr && cell->source == source && cell->range == &range && cell->row == row &&
+           cell->column == column;
 }
 
 RANGE* MODEL::QUEUED_MESSAGE::get_linked_range() const
 {
-    if (get_source() != SOURCE_LINK)
+    const CELL_SOURCE* cell = get_cell_source();
+    if (cell == nullptr || cell->source != SOURCE_LINK)
         return nullptr;
-    return static_cast<const RANGE*>(m_pointer)->get_hidden_range(m_row, get_column());
+    return cell->range->get_hidden_range(cell->row, cell->column);
 }
 
 std::unique_ptr<MESSAGE> MODEL::QUEUED_MESSAGE::take()
 {
-    const SOURCE source = get_source();
-    if (source == SOURCE_OWN)
-    {
-        std::unique_ptr<MESSAGE> message(static_cast<MESSAGE*>(m_pointer));
-        m_pointer = nullptr;
-        return message;
-    }
-    const RANGE& range = *static_cast<RANGE*>(m_pointer);
-    const bool flag = ((m_bits >> (s_column_bits + 2)) & 1U) != 0;
+    if (auto* own = std::get_if<std::unique_ptr<MESSAGE>>(&m_content))
+        return std::move(*own);
+    const CELL_SOURCE& cell = std::get<CELL_SOURCE>(m_content);
+    const RANGE& range = *cell.range;
     std::unique_ptr<MESSAGE> message;
-    if (source == SOURCE_LINK)
+    switch (cell.source)
     {
-        message = std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(get_linked_range()->get_shared_name(),
-                                                                range.get_shared_name(), m_row, get_column(), flag);
-    }
-    else if (source == SOURCE_LOCK)
-    {
-        message = std::make_unique<LOCK_RANGE_MESSAGE>(range.get_shared_name(),
-                                                       ((m_bits >> (s_column_bits + 2)) & 1U) != 0, m_row, get_column(),
-                                                       static_cast<int32_t>(m_bits >> (s_column_bits + 3)));
-    }
-    else
-    {
-        message = std::make_unique<SET_CELL_MESSAGE>(range.get_shared_name(), m_row, get_column(),
-                                                     range.get(m_row, get_column()));
+    case SOURCE_LINK:
+        message = std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(
+            get_linked_range()->get_shared_name(), range.get_shared_name(), cell.row, cell.column, cell.flag);
+        break;
+    case SOURCE_LOCK:
+        message = std::make_unique<LOCK_RANGE_MESSAGE>(range.get_shared_name(), cell.flag, cell.row, cell.column,
+                                                       static_cast<int32_t>(cell.mode));
+        break;
+    case SOURCE_CELL:
+        message = std::make_unique<SET_CELL_MESSAGE>(range.get_shared_name(), cell.row, cell.column,
+                                                     range.get(cell.row, cell.column));
+        break;
     }
     release();
     return message;
@@ -330,7 +319,7 @@ std::unique_ptr<MESSAGE> MODEL::QUEUED_MESSAGE::take()
 void MODEL::QUEUED_MESSAGE::replace(std::unique_ptr<MESSAGE> message)
 {
     release();
-    m_pointer = message.release();
+    m_content = std::move(message);
 }
 
 void MODEL::push_message(std::unique_ptr<MESSAGE> message)
@@ -358,7 +347,6 @@ void MODEL::push_cell_message(RANGE& range, uint32_t row, uint32_t column)
         return;
     }
     push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_CELL, false, 0), MESSAGE_KIND_SET_CELL);
-    range.count_queued_messages(1);
 }
 
 void MODEL::push_lock_message(RANGE& range, bool lock, uint32_t row, uint32_t column, int32_t mode)
@@ -369,7 +357,6 @@ void MODEL::push_lock_message(RANGE& range, bool lock, uint32_t row, uint32_t co
         return;
     }
     push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_LOCK, lock, mode), MESSAGE_KIND_LOCK_RANGE);
-    range.count_queued_messages(1);
 }
 
 void MODEL::push_link_message(RANGE& range, uint32_t row, uint32_t column, bool is_new)
@@ -384,8 +371,6 @@ void MODEL::push_link_message(RANGE& range, uint32_t row, uint32_t column, bool 
     }
     push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_LINK, is_new, 0),
                 MESSAGE_KIND_CREATE_HIDDEN_RANGE);
-    range.count_queued_messages(1);
-    hidden->count_queued_messages(1);
 }
 
 void MODEL::push_queued(QUEUED_MESSAGE queued, MESSAGE_KIND kind)

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 class FIELD_VALUE;
@@ -268,24 +269,24 @@ private:
     void list_design_findings(const IMPORT_DATA& data, IMPORT_DATA::IMPORT_FORMAT format);
 
     std::unordered_map<std::string, std::unique_ptr<WORKSHEET>> m_worksheets;
-    // One queued message in two words: a message of its own, or a
-    // "set_cell" or "lock_range" of a cell that the range gives when the
-    // message is sent, which costs no memory of its own (for a column and a
-    // lock mode that fit the bits kept for them).
+    // One queued message: a message of its own, or a "set_cell",
+    // "lock_range", "create_hidden_range" or "link_hidden_range" of a cell
+    // that the range gives when the message is sent, which costs no memory
+    // of its own (for a column and a lock mode that fit the bits kept for
+    // them). The ranges count the messages that read them.
     class QUEUED_MESSAGE
     {
     public:
         explicit QUEUED_MESSAGE(std::unique_ptr<MESSAGE> message);
         // What the range gives of one of its cells.
-        enum SOURCE : uint32_t
+        enum SOURCE
         {
-            SOURCE_OWN = 0,
             // "set_cell"
-            SOURCE_CELL = 1,
+            SOURCE_CELL,
             // "lock_range" with the flag and mode
-            SOURCE_LOCK = 2,
+            SOURCE_LOCK,
             // "create_hidden_range" (with the flag) or "link_hidden_range"
-            SOURCE_LINK = 3
+            SOURCE_LINK
         };
         QUEUED_MESSAGE(RANGE& range, uint32_t row, uint32_t column, SOURCE source, bool flag, int32_t mode);
         QUEUED_MESSAGE(QUEUED_MESSAGE&& other) noexcept;
@@ -307,27 +308,38 @@ private:
         // The hidden range that a link message names; null for others.
         RANGE* get_linked_range() const;
         // The message of its own, made now when the range gives it; the
-        // range no longer counts it, and this holds nothing afterwards.
+        // ranges no longer count it, and this holds nothing afterwards.
         std::unique_ptr<MESSAGE> take();
-        // The range no longer gives the message: it is this one.
+        // The ranges no longer give the message: it is this one.
         void replace(std::unique_ptr<MESSAGE> message);
 
     private:
         static constexpr uint32_t s_column_bits = 24;
-        static constexpr uint32_t s_column_mask = (1U << s_column_bits) - 1;
-        static constexpr uint32_t s_mode_limit = 32;
+        static constexpr uint32_t s_mode_bits = 5;
 
-        SOURCE get_source() const { return static_cast<SOURCE>((m_bits >> s_column_bits) & 3U); }
-        uint32_t get_column() const { return m_bits & s_column_mask; }
+        // A message that the range gives of one of its cells.
+        struct CELL_SOURCE
+        {
+            RANGE* range;
+            uint32_t row;
+            uint32_t column : s_column_bits;
+            SOURCE source : 2;
+            // The lock flag of "lock_range"; for a link, whether it is
+            // "create_hidden_range".
+            bool flag : 1;
+            // The lock mode of "lock_range".
+            uint32_t mode : s_mode_bits;
+        };
+
+        const CELL_SOURCE* get_cell_source() const { return std::get_if<CELL_SOURCE>(&m_content); }
+        // Ends the ranges' count of the message and holds nothing.
         void release();
 
-        // The MESSAGE owned, or the RANGE that gives the message.
-        void* m_pointer;
-        uint32_t m_row = 0;
-        // The column, then two bits of SOURCE, the lock or new-list flag and
-        // five bits of lock mode.
-        uint32_t m_bits = 0;
+        // An empty message of its own once taken or moved from.
+        std::variant<std::unique_ptr<MESSAGE>, CELL_SOURCE> m_content;
     };
+    // The queue holds one per cell that a large import sets.
+    static_assert(sizeof(QUEUED_MESSAGE) <= 3 * sizeof(void*), "a queued message takes three words at most");
     // The queued "set_cell" of the stamp for the range's cell; null when no
     // longer queued or the stamp names another message.
     const QUEUED_MESSAGE* find_cell_message(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column) const;

@@ -98,3 +98,13 @@ void set_double_or_rounded_long64(FIELD_VALUE& result, double value)
     else
         result.set_value_double(value);
 }
+
+RULE_CONFIGURATION require_rule_configuration(PE_MANAGER_INTERFACE* pe_manager,
+                                              const std::string* config_type,
+                                              const unsigned* config_id)
+{
+    ZAN_ASSERT(pe_manager != nullptr);
+    ZAN_ASSERT(config_type != nullptr);
+    ZAN_ASSERT(config_id != nullptr);
+    return RULE_CONFIGURATION{*pe_manager, *config_type, *config_id};
+}

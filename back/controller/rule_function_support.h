@@ -7,6 +7,7 @@
 #include <vector>
 
 class FIELD_VALUE;
+class PE_MANAGER_INTERFACE;
 class ZAN_CONFIGURATION;
 struct FIELD_TYPE_ID;
 
@@ -75,3 +76,18 @@ std::unique_ptr<FIELD_VALUE> get_single_mdev_value(const MDEV_DATA_PATH_LIST& md
 // nearest whole number (halves away from zero), any other result the double
 // itself, which only DOUBLE and PERCENT results take.
 void set_double_or_rounded_long64(FIELD_VALUE& result, double value);
+
+// The configuration that a rule computes for, with the power-element manager
+// that holds its power elements.
+struct RULE_CONFIGURATION
+{
+    PE_MANAGER_INTERFACE& pe_manager;
+    const std::string& type;
+    unsigned id;
+};
+// The configuration of a rule's arguments; a missing one fails with
+// "pe_manager != nullptr", "config_type != nullptr" or
+// "config_id != nullptr", checked in that order.
+RULE_CONFIGURATION require_rule_configuration(PE_MANAGER_INTERFACE* pe_manager,
+                                              const std::string* config_type,
+                                              const unsigned* config_id);

@@ -560,10 +560,8 @@ void TRANSLATION_FUNCTIONS::total_cfg_power(RULE_PARAMETER_LIST& /*translation_p
                                             const std::string* /*port_name*/,
                                             FIELD_VALUE& result)
 {
-    ZAN_ASSERT(pe_manager != nullptr);
-    ZAN_ASSERT(config_type != nullptr);
-    ZAN_ASSERT(config_id != nullptr);
-    result.set_value_double(pe_manager->get_config_power(*config_type, *config_id));
+    const RULE_CONFIGURATION cfg = require_rule_configuration(pe_manager, config_type, config_id);
+    result.set_value_double(cfg.pe_manager.get_config_power(cfg.type, cfg.id));
 }
 
 void TRANSLATION_FUNCTIONS::total_power(RULE_PARAMETER_LIST& translation_parameters,
@@ -583,11 +581,9 @@ void TRANSLATION_FUNCTIONS::total_power(RULE_PARAMETER_LIST& translation_paramet
                                         const std::string* /*port_name*/,
                                         FIELD_VALUE& result)
 {
-    ZAN_ASSERT(pe_manager != nullptr);
-    ZAN_ASSERT(config_type != nullptr);
-    ZAN_ASSERT(config_id != nullptr);
+    const RULE_CONFIGURATION cfg = require_rule_configuration(pe_manager, config_type, config_id);
     ZAN_ASSERT(translation_parameters.size() == 1);
     // The power of every configuration of the named type, whatever the
     // configuration being translated.
-    result.set_value_double(pe_manager->get_config_type_power(translation_parameters[0]->get_value_string()));
+    result.set_value_double(cfg.pe_manager.get_config_type_power(translation_parameters[0]->get_value_string()));
 }

@@ -116,19 +116,17 @@ void TRANSLATION_FUNCTIONS::get_total_power_for_current_config_id(RULE_PARAMETER
                                                                   const std::string*,
                                                                   FIELD_VALUE& result)
 {
-    ZAN_ASSERT(pe_manager != nullptr);
-    ZAN_ASSERT(config_type != nullptr);
-    ZAN_ASSERT(config_id != nullptr);
+    const RULE_CONFIGURATION cfg = require_rule_configuration(pe_manager, config_type, config_id);
     if (translation_parameters.empty())
     {
-        result.set_value_double(pe_manager->get_config_power(*config_type, *config_id));
+        result.set_value_double(cfg.pe_manager.get_config_power(cfg.type, cfg.id));
         return;
     }
     ZAN_ASSERT_MSG(translation_parameters.size() >= 2, "Length of PE filtering parameters should be 2 or more.");
     const std::string& filter_type = translation_parameters[0]->get_value_string();
     ZAN_ASSERT_MSG(filter_type == s_detailed_power_category, "Unsupported filter type: " + filter_type);
-    result.set_value_double(pe_manager->get_power_by_detailed_categories(
-        *config_type, *config_id, translation_parameters.begin() + 1, translation_parameters.end()));
+    result.set_value_double(cfg.pe_manager.get_power_by_detailed_categories(
+        cfg.type, cfg.id, translation_parameters.begin() + 1, translation_parameters.end()));
 }
 
 void TRANSLATION_FUNCTIONS::get_total_power_for_current_config_id_types(RULE_PARAMETER_LIST& translation_parameters,
@@ -226,17 +224,15 @@ void TRANSLATION_FUNCTIONS::get_dynamic_power_for_current_config_id(RULE_PARAMET
                                                                     const std::string*,
                                                                     FIELD_VALUE& result)
 {
-    ZAN_ASSERT(pe_manager != nullptr);
-    ZAN_ASSERT(config_type != nullptr);
-    ZAN_ASSERT(config_id != nullptr);
+    const RULE_CONFIGURATION cfg = require_rule_configuration(pe_manager, config_type, config_id);
     if (translation_parameters.empty())
     {
-        result.set_value_double(pe_manager->get_dynamic_power(*config_type, *config_id));
+        result.set_value_double(cfg.pe_manager.get_dynamic_power(cfg.type, cfg.id));
         return;
     }
     const std::vector<std::string> names = parameter_texts(translation_parameters.cbegin(), translation_parameters.cend());
     const std::unordered_set<std::string> category_names(names.begin(), names.end());
-    result.set_value_double(pe_manager->get_dynamic_power_by_hier_categories(*config_type, *config_id, category_names));
+    result.set_value_double(cfg.pe_manager.get_dynamic_power_by_hier_categories(cfg.type, cfg.id, category_names));
 }
 
 void TRANSLATION_FUNCTIONS::dynamic_power_by_category(RULE_PARAMETER_LIST& translation_parameters,

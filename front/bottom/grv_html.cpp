@@ -4,6 +4,8 @@
 
 #include "ksb_mem/mem_initializer.h"
 
+#include <QStringList>
+
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
 QString grv_html_escaped(const QString& text)
@@ -16,4 +18,15 @@ QString grv_html_escaped(const QString& text)
 QString grv_html_lines(const QString& text)
 {
     return grv_html_escaped(text).replace(QLatin1Char('\n'), QLatin1String("<br>"));
+}
+
+void grv_format_user_tip(QString& tip)
+{
+    tip = tip.trimmed();
+    if (tip.isEmpty())
+        return;
+    QStringList lines = tip.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+    for (QString& line : lines)
+        line = line.trimmed();
+    tip = QStringLiteral("<qt>%1</qt>").arg(lines.join(QLatin1String("<br>")));
 }

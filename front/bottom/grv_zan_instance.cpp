@@ -2,17 +2,12 @@
 
 #include "front_component.h"
 #include "grv_assert.h"
-#include "grv_column_table_dovriant.h"
 #include "grv_controller.h"
 #include "grv_debug.h"
-#include "grv_gui_group_base.h"
 #include "grv_html.h"
 #include "grv_json_keys.h"
 #include "grv_named_range_row.h"
 #include "grv_scrollable_dialog.h"
-#include "grv_singleton_group.h"
-#include "grv_supply_table_report.h"
-#include "grv_thermal_table.h"
 
 #include "front_end_terms.h"
 
@@ -27,6 +22,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
@@ -68,12 +64,15 @@ QString ini_key(const std::string& key)
 }
 } // namespace
 
-GRV_ZAN_INSTANCE* GRV_ZAN_INSTANCE::create_instance(QWidget* root, ZAN_FAMILY family, bool batch_mode)
+std::unique_ptr<GRV_ZAN_INSTANCE> GRV_ZAN_INSTANCE::create_instance(QWidget* root,
+                                                                    const GRV_GUI_GROUP_FACTORY& groups,
+                                                                    ZAN_FAMILY family,
+                                                                    bool batch_mode)
 {
     const long id = GRV_CONTROLLER::create_model_instance();
     if (id == -1)
         return nullptr;
-    auto* instance = new GRV_ZAN_INSTANCE(static_cast<int>(id), root);
+    std::unique_ptr<GRV_ZAN_INSTANCE> instance(new GRV_ZAN_INSTANCE(static_cast<int>(id), root, groups));
     instance->set_batch_mode(batch_mode);
     if (family == ZAN_FAMILY::INVALID)
         family = GRV_CONTROLLER::get_default_family();
@@ -81,8 +80,11 @@ GRV_ZAN_INSTANCE* GRV_ZAN_INSTANCE::create_instance(QWidget* root, ZAN_FAMILY fa
     return instance;
 }
 
-GRV_ZAN_INSTANCE::GRV_ZAN_INSTANCE(int model_id, QWidget* root)
-    : m_model_id(model_id), m_lua(root), m_debug_find_range(cfg_is_on("zanm_debug_find_range", VESSIK_FALSE) != 0)
+GRV_ZAN_INSTANCE::GRV_ZAN_INSTANCE(int model_id, QWidget* root, const GRV_GUI_GROUP_FACTORY& groups)
+    : m_model_id(model_id),
+      m_lua(root),
+      m_group_factory(&groups),
+      m_debug_find_range(cfg_is_on("zanm_debug_find_range", VESSIK_FALSE) != 0)
 {
     GRV_ASSERT(m_lua);
     qRegisterMetaType<DESIGN_FILE_TERMS::IMPORT_FORMAT>("DESIGN_FILE_TERMS::IMPORT_FORMAT");
@@ -90,15 +92,10 @@ GRV_ZAN_INSTANCE::GRV_ZAN_INSTANCE(int model_id, QWidget* root)
 
 GRV_ZAN_INSTANCE::~GRV_ZAN_INSTANCE()
 {
-    for (GRV_GUI_GROUP_BASE* group : qAsConst(m_gui_group_map))
-    {
-        // The table models may still be in use by their views until the
-        // event loop runs again; the other groups go at once.
-        if (auto* object = dynamic_cast<QObject*>(group))
-            object->deleteLater();
-        else
-            delete group;
-    }
+    // The table models may still be in use by their views until the event
+    // loop runs again: they schedule their deletion (see
+    // GRV_GUI_GROUP::dispose); the other groups go at once.
+    m_gui_group_map.clear();
     // A range is released once, by one owner. Ranges of no parent may still be
     // in use by their views until the event loop runs again; the others go
     // with their parent: a table model, or this instance (the hidden dropdown
@@ -517,8 +514,8 @@ QList<GRV_NAMED_RANGE_BASE*> GRV_ZAN_INSTANCE::get_named_ranges() const
 
 void GRV_ZAN_INSTANCE::dump_ranges(QTextStream& stream, const QSet<GRV_NAMED_RANGE_BASE::GUI_PURPOSE>& purposes) const
 {
-    for (const GRV_GUI_GROUP_BASE* group : m_gui_group_map)
-        group->dump_ranges(stream, purposes);
+    for (const auto& group : m_gui_group_map)
+        group.second->dump_ranges(stream, purposes);
 }
 
 void GRV_ZAN_INSTANCE::add_gui_group(const QJsonObject& description)
@@ -526,44 +523,16 @@ void GRV_ZAN_INSTANCE::add_gui_group(const QJsonObject& description)
     const QJsonValue json_group_name = description.value(KEY_GROUP_NAME);
     GRV_ASSERT(json_group_name.isString());
     const QString group_name = json_group_name.toString();
-    GRV_ASSERT(m_gui_group_map.contains(group_name) == false);
-    GRV_GUI_GROUP_BASE* new_gui_group = make_gui_group(group_name, description);
-    GRV_ASSERT(new_gui_group != nullptr);
-    m_gui_group_map.insert(group_name, new_gui_group);
-    add_named_ranges(description, *new_gui_group);
+    GRV_ASSERT(m_gui_group_map.count(group_name) == 0);
+    GRV_GUI_GROUP_PTR made = m_group_factory->make_group(*this, group_name, description);
+    GRV_ASSERT(made != nullptr);
+    GRV_GUI_GROUP& new_gui_group = *m_gui_group_map.emplace(group_name, std::move(made)).first->second;
+    add_named_ranges(description, new_gui_group);
     // A group without widgets is not an error here; the group reports it.
-    new_gui_group->attach_to_gui(m_lua);
+    new_gui_group.attach_to_gui(m_lua);
 }
 
-GRV_GUI_GROUP_BASE* GRV_ZAN_INSTANCE::make_gui_group(const QString& group_name, const QJsonObject& description)
-{
-    const QJsonValue json_expand_type = description.value(KEY_EXPAND_TYPE);
-    if (json_expand_type.isUndefined())
-        return new GRV_SINGLETON_GROUP(*this, group_name);
-    GRV_ASSERT(json_expand_type.isString());
-    const QString expand_type = json_expand_type.toString();
-    GRV_ASSERT(!expand_type.isEmpty());
-
-    if (expand_type.compare(QLatin1String("row"), Qt::CaseInsensitive) == 0 ||
-        expand_type.compare(QLatin1String("row_related"), Qt::CaseInsensitive) == 0)
-    {
-        if (group_name == QLatin1String("dovriant"))
-            return new GRV_COLUMN_TABLE_DOVRIANT(*this, group_name, description, nullptr);
-        if (group_name == QLatin1String("thermal_row_group"))
-            return new GRV_THERMAL_TABLE(*this, group_name, description, nullptr);
-        return new GRV_COLUMN_TABLE(*this, group_name, description, nullptr);
-    }
-    if (expand_type.compare(QLatin1String("supply"), Qt::CaseInsensitive) == 0)
-    {
-        if (group_name == QLatin1String("power_supply_currents"))
-            return new GRV_SUPPLY_TABLE_REPORT(*this, group_name, description, nullptr);
-        return new GRV_SUPPLY_TABLE(*this, group_name, description, nullptr);
-    }
-    GRV_FATAL("Can't initialize GUI group '%s' with unknown type '%s'", qPrintable(group_name),
-              qPrintable(expand_type));
-}
-
-void GRV_ZAN_INSTANCE::add_named_ranges(const QJsonObject& description, GRV_GUI_GROUP_BASE& group)
+void GRV_ZAN_INSTANCE::add_named_ranges(const QJsonObject& description, GRV_GUI_GROUP& group)
 {
     QString worksheet_name;
     if (description.contains(KEY_WORKSHEET_NAME))
@@ -608,7 +577,7 @@ void GRV_ZAN_INSTANCE::traverse_ranges(const QJsonObject& node,
         if (object.contains(KEY_USER_TIP))
         {
             entry.user_tip = object.value(KEY_USER_TIP).toString();
-            GRV_GUI_GROUP_BASE::format_user_tip(entry.user_tip);
+            grv_format_user_tip(entry.user_tip);
         }
         push_header(entry);
         traverse_ranges(object, push_header, pop_header, on_range);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grv_gui_group.h"
 #include "grv_named_range_base.h"
 
 #include "front_end_terms.h"
@@ -18,8 +19,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <map>
+#include <memory>
 
-class GRV_GUI_GROUP_BASE;
 class QWidget;
 
 // The front end's side of one back-end model. It owns the model id, pushes
@@ -38,8 +40,12 @@ public:
     // the default family), all of whose answers have been applied; null when
     // the back end gives no model. The root widget parents message boxes and
     // is where groups look for their widgets; it must not be null. In batch
-    // mode the start-up's messages already become debug lines.
-    static GRV_ZAN_INSTANCE* create_instance(QWidget* root, ZAN_FAMILY family, bool batch_mode = false);
+    // mode the start-up's messages already become debug lines. The groups
+    // come from the factory, which must outlive the instance.
+    static std::unique_ptr<GRV_ZAN_INSTANCE> create_instance(QWidget* root,
+                                                             const GRV_GUI_GROUP_FACTORY& groups,
+                                                             ZAN_FAMILY family,
+                                                             bool batch_mode = false);
     // Releases the groups and ranges, destroys the back-end model, and
     // flushes and closes the redirect and trace files.
     ~GRV_ZAN_INSTANCE() override;
@@ -103,8 +109,8 @@ public:
     // group in name order.
     void dump_ranges(QTextStream& stream, const QSet<GRV_NAMED_RANGE_BASE::GUI_PURPOSE>& purposes) const;
 
-    // Builds a GUI group from an init_gui description: the group model of
-    // the class its expand type and name call for, registered under its
+    // Builds a GUI group from an init_gui description: the group model that
+    // the factory makes for its name and description, registered under its
     // name, with its ranges created and registered, then bound to the widgets
     // below the root widget. A description that breaks the rules stops the
     // program.
@@ -152,7 +158,7 @@ private:
         STREAM_OFF = 2
     };
 
-    GRV_ZAN_INSTANCE(int model_id, QWidget* root);
+    GRV_ZAN_INSTANCE(int model_id, QWidget* root, const GRV_GUI_GROUP_FACTORY& groups);
 
     // Pushes a message and drains the answers; true when no error
     // message arrived meanwhile.
@@ -183,13 +189,9 @@ private:
     void handle_data_imported(const QStringList& msg);
     void handle_data_exported(const QStringList& msg);
 
-    // The group model for the description: a singleton group without expand
-    // type, else the table class of the expand type (any letter case) and
-    // the group name (exact).
-    GRV_GUI_GROUP_BASE* make_gui_group(const QString& group_name, const QJsonObject& description);
     // Creates the group's ranges, each below the header levels that enclose
     // it (innermost first), and registers them.
-    void add_named_ranges(const QJsonObject& description, GRV_GUI_GROUP_BASE& group);
+    void add_named_ranges(const QJsonObject& description, GRV_GUI_GROUP& group);
 
     // What the handlers do to the ranges.
     void pull_update_named_range(const QString& name, int row, int col, const QString& text);
@@ -206,7 +208,9 @@ private:
     int m_model_id;
     QWidget* m_lua;
     bool m_batch_mode = false;
-    QMap<QString, GRV_GUI_GROUP_BASE*> m_gui_group_map;
+    const GRV_GUI_GROUP_FACTORY* m_group_factory;
+    // The groups by name, in name order.
+    std::map<QString, GRV_GUI_GROUP_PTR> m_gui_group_map;
     QMap<QString, GRV_NAMED_RANGE_BASE*> m_named_range_map;
     bool m_debug_find_range;
     QFile m_redirect_file;

@@ -97,6 +97,8 @@ public:
                                                   int level);
 
 protected:
+    // Views may still use the model until the event loop runs again.
+    void dispose() override { deleteLater(); }
     // Cell (row, col) changed in these roles.
     virtual void pull_update(int row, int col, const QVector<int>& roles);
     // Column `col` is about to take `rows` rows: begins the insertion or

@@ -3,6 +3,7 @@
 #include "front_component.h"
 #include "grv_assert.h"
 #include "grv_format.h"
+#include "grv_html.h"
 #include "grv_json_keys.h"
 
 #include "front_end_terms.h"
@@ -123,17 +124,6 @@ void GRV_GUI_GROUP_BASE::dump_cell(QTextStream& stream,
     stream << a << delimiter << b << delimiter << c << '\n';
 }
 
-void GRV_GUI_GROUP_BASE::format_user_tip(QString& tip)
-{
-    tip = tip.trimmed();
-    if (tip.isEmpty())
-        return;
-    QStringList lines = tip.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
-    for (QString& line : lines)
-        line = line.trimmed();
-    tip = QStringLiteral("<qt>%1</qt>").arg(lines.join(QLatin1String("<br>")));
-}
-
 QVariant GRV_GUI_GROUP_BASE::get_background_brush(GRV_NAMED_RANGE_BASE::GUI_PURPOSE purpose, bool /*locked*/)
 {
     if (purpose == GRV_NAMED_RANGE_BASE::GUI_PURPOSE::OUTPUT)
@@ -175,7 +165,7 @@ GRV_GUI_GROUP_BASE::RANGE_DESCRIPTION GRV_GUI_GROUP_BASE::read_range_description
         result.display_name = desc[KEY_DISPLAY_NAME].toString();
     }
     result.user_tip = desc[KEY_USER_TIP].toString();
-    format_user_tip(result.user_tip);
+    grv_format_user_tip(result.user_tip);
     result.data_type_text = desc[KEY_DATA_TYPE].toString();
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grv_gui_group.h"
 #include "grv_named_range_base.h"
 
 #include <QJsonObject>
@@ -12,30 +13,18 @@ class GRV_ZAN_INSTANCE;
 class QTextStream;
 class QWidget;
 
-// One GUI group that the back end describes in an init_gui message: it
-// creates its named ranges from their descriptions, binds itself to the
-// widgets below the root widget and writes its ranges into test dumps. It
-// also offers the text and colour functions that all groups and the bound
+// The base of the group models: what every GUI group holds (its name and
+// instance), and the text and colour functions that all groups and the bound
 // editors share. The instance owns its groups; table groups are also Qt item
 // models.
-class GRV_GUI_GROUP_BASE
+class GRV_GUI_GROUP_BASE : public GRV_GUI_GROUP
 {
 public:
     // Reads the host switch ALTERNATE_CELL_STYLE once.
     GRV_GUI_GROUP_BASE(GRV_ZAN_INSTANCE& instance, const QString& name);
-    virtual ~GRV_GUI_GROUP_BASE();
+    ~GRV_GUI_GROUP_BASE() override;
     GRV_GUI_GROUP_BASE& operator=(const GRV_GUI_GROUP_BASE&) = delete;
 
-    // A new range of the group from one range description, below the given
-    // header levels (innermost first).
-    virtual GRV_NAMED_RANGE_BASE* add_named_range(
-        const QJsonObject& desc,
-        const QString& worksheet_name,
-        const QList<GRV_NAMED_RANGE_BASE::HEADER_STACK_ENTRY>& header_stack) = 0;
-    // Binds the group to its widgets below the root; false when none is found.
-    virtual bool attach_to_gui(QWidget* root) = 0;
-    // Writes the cells of the group's ranges whose purpose is in the set.
-    virtual void dump_ranges(QTextStream& stream, const QSet<GRV_NAMED_RANGE_BASE::GUI_PURPOSE>& purposes) const = 0;
     // Writes one dump line for cell (row, 0) of the range: the row, the name
     // and the cell's text (formatted for an output range), the text's
     // newlines, commas and double quotes replaced by the design file's
@@ -65,10 +54,6 @@ public:
                    const QString& c,
                    const QString& delimiter) const;
 
-    // Makes a description's user tip a rich-text tool tip, in place: trimmed,
-    // each line trimmed, lines joined by "<br>", the whole in "<qt>...</qt>";
-    // a tip of blanks only becomes empty.
-    static void format_user_tip(QString& tip);
     // The background of a cell: light grey for output cells, none (an empty
     // QVariant) for all others. The lock does not change it.
     static QVariant get_background_brush(GRV_NAMED_RANGE_BASE::GUI_PURPOSE purpose, bool locked);

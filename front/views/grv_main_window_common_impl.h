@@ -15,6 +15,7 @@
 #include "grv_device_parameters.h"
 #include "grv_junction_temperature.h"
 #include "grv_line_edit.h"
+#include "grv_model_group_factory.h"
 #include "grv_open_link.h"
 #include "grv_report_line.h"
 #include "grv_table_view.h"
@@ -684,7 +685,7 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
     // A run of the script driver must never wait for a user: its start-up
     // messages become debug lines and count against the run.
     const bool batch_mode = !zanm_get_cmdline()->get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND).isEmpty();
-    m_zan.reset(GRV_ZAN_INSTANCE::create_instance(this, family, batch_mode));
+    m_zan = GRV_ZAN_INSTANCE::create_instance(this, GRV_MODEL_GROUP_FACTORY::get(), family, batch_mode);
     if (m_zan == nullptr)
         return false;
 

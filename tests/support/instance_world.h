@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grv_model_group_factory.h"
 #include "grv_named_range_column.h"
 #include "grv_zan_instance.h"
 
@@ -26,7 +27,7 @@ public:
     {
         if (before_create)
             before_create(back_end);
-        instance.reset(GRV_ZAN_INSTANCE::create_instance(&root, ZAN_FAMILY::KAZRIN));
+        instance = GRV_ZAN_INSTANCE::create_instance(&root, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN);
         back_end.clear_pushed();
     }
     ~INSTANCE_WORLD() { destroy_instance(); }

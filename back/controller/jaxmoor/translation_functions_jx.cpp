@@ -266,11 +266,9 @@ void TRANSLATION_FUNCTIONS_JX::jx_total_block_power_for_cfg(RULE_PARAMETER_LIST&
                                                             const std::string*,
                                                             FIELD_VALUE& result)
 {
-    ZAN_ASSERT(pe_manager != nullptr);
-    ZAN_ASSERT(config_type != nullptr);
-    ZAN_ASSERT(config_id != nullptr);
-    const double total = pe_manager->get_config_power(*config_type, *config_id);
-    result.set_value_double(total - pe_manager->get_routing_power(*config_type, *config_id));
+    const RULE_CONFIGURATION cfg = require_rule_configuration(pe_manager, config_type, config_id);
+    const double total = cfg.pe_manager.get_config_power(cfg.type, cfg.id);
+    result.set_value_double(total - cfg.pe_manager.get_routing_power(cfg.type, cfg.id));
 }
 
 void TRANSLATION_FUNCTIONS_JX::jx_total_routing_power_for_cfg(RULE_PARAMETER_LIST&,
@@ -290,10 +288,8 @@ void TRANSLATION_FUNCTIONS_JX::jx_total_routing_power_for_cfg(RULE_PARAMETER_LIS
                                                               const std::string*,
                                                               FIELD_VALUE& result)
 {
-    ZAN_ASSERT(pe_manager != nullptr);
-    ZAN_ASSERT(config_type != nullptr);
-    ZAN_ASSERT(config_id != nullptr);
-    result.set_value_double(pe_manager->get_routing_power(*config_type, *config_id));
+    const RULE_CONFIGURATION cfg = require_rule_configuration(pe_manager, config_type, config_id);
+    result.set_value_double(cfg.pe_manager.get_routing_power(cfg.type, cfg.id));
 }
 
 void TRANSLATION_FUNCTIONS_JX::jx_xcvr_avg_per_channel_power(RULE_PARAMETER_LIST& translation_parameters,

@@ -1,5 +1,6 @@
 #include "import_function_cases.h"
 
+#include "import_function_support.h"
 #include "import_functions.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +39,16 @@ IMPORT_RESULT run_line(const IMPORT_LINE_TEXT& line, ROUTINE routine)
 IMPORT_RESULT clock_frequency(const IMPORT_LINE_TEXT& line)
 {
     return run_line(line, [](const IMPORT_LINE_TEXT& l, const FIELD_TYPE_DESCRIPTION* target, IMPORT_RESULT& r) {
-        IMPORT_FUNCTIONS::clock_frequency_from_line(l, IMPORT_DATA::ZAN_FORMAT, target, s_case_block, "tr", "clk", 1.0,
-                                                    1.0, r.values, &r.messages);
+        const IMPORT_OUTPUT output(IMPORT_DATA::ZAN_FORMAT, target, &s_case_block, &r.messages, r.values);
+        IMPORT_FUNCTIONS::clock_frequency_from_line(l, output, "tr", "clk", 1.0, 1.0);
     });
 }
 
 IMPORT_RESULT toggle_percent(const IMPORT_LINE_TEXT& line)
 {
     return run_line(line, [](const IMPORT_LINE_TEXT& l, const FIELD_TYPE_DESCRIPTION* target, IMPORT_RESULT& r) {
-        IMPORT_FUNCTIONS::toggle_percent_from_line(l, IMPORT_DATA::ZAN_FORMAT, target, s_case_block, "tr", "clk", 100.0,
-                                                   r.values, &r.messages);
+        const IMPORT_OUTPUT output(IMPORT_DATA::ZAN_FORMAT, target, &s_case_block, &r.messages, r.values);
+        IMPORT_FUNCTIONS::toggle_percent_from_line(l, output, "tr", "clk", 100.0);
     });
 }
 

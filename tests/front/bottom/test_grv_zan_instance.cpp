@@ -1,4 +1,5 @@
 #include "grv_gui_group_base.h"
+#include "grv_model_group_factory.h"
 #include "grv_named_range_column.h"
 #include "grv_named_range_row.h"
 #include "grv_zan_instance.h"
@@ -48,11 +49,15 @@ private:
     std::string& m_log;
 };
 
-// A group that is also a Qt object, as the table models are.
+// A group that is also a Qt object and, as the table models do, leaves its
+// deletion to the event loop.
 class LOGGING_TABLE_GROUP : public QObject, public LOGGING_GROUP
 {
 public:
     using LOGGING_GROUP::LOGGING_GROUP;
+
+protected:
+    void dispose() override { deleteLater(); }
 };
 } // namespace
 
@@ -75,7 +80,8 @@ TEST(GrvZanInstance, CreationInitialisesTheModelAndAppliesItsAnswers)
         });
         QWidget root;
         int exported = 0;
-        std::unique_ptr<GRV_ZAN_INSTANCE> instance(GRV_ZAN_INSTANCE::create_instance(&root, c.family));
+        std::unique_ptr<GRV_ZAN_INSTANCE> instance =
+            GRV_ZAN_INSTANCE::create_instance(&root, GRV_MODEL_GROUP_FACTORY::get(), c.family);
         ASSERT_NE(instance, nullptr);
         EXPECT_EQ(instance->get_model_id(), 0);
         EXPECT_EQ(back_end.pushed_to(0), std::vector<std::string>{c.pushed});
@@ -357,7 +363,8 @@ TEST(GrvZanInstance, BatchModeAndClosingTheMainWindow)
     auto* window = new QWidget;
     auto* root = new QWidget(new QWidget(window));
     const QPointer<QWidget> watched(window);
-    std::unique_ptr<GRV_ZAN_INSTANCE> instance(GRV_ZAN_INSTANCE::create_instance(root, ZAN_FAMILY::KAZRIN));
+    std::unique_ptr<GRV_ZAN_INSTANCE> instance =
+        GRV_ZAN_INSTANCE::create_instance(root, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN);
     EXPECT_FALSE(instance->set_batch_mode(true));
     EXPECT_TRUE(instance->set_batch_mode(true));
     EXPECT_TRUE(instance->is_batch_mode());
@@ -434,6 +441,7 @@ TEST(GrvZanInstanceDeathTest, BrokenAgreementsStopTheProgram)
     EXPECT_DEATH(world.add_column("R"), "m_named_range_map.contains\\(name\\) == false");
     GRV_NAMED_RANGE_COLUMN impostor(world.instance.get(), "R", "input", nullptr);
     EXPECT_DEATH(world.instance->remove_named_range(impostor), "iter.value\\(\\) == &range");
-    EXPECT_DEATH(GRV_ZAN_INSTANCE::create_instance(nullptr, ZAN_FAMILY::KAZRIN), "m_lua");
+    EXPECT_DEATH(GRV_ZAN_INSTANCE::create_instance(nullptr, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN),
+                 "m_lua");
     EXPECT_DEATH(world.instance->get_range_ex("Q", "driver", 7), "Could not find range 'Q' \\[driver:7\\]");
 }

@@ -1,5 +1,6 @@
 #include "grv_column_table_dovriant.h"
 #include "grv_line_edit.h"
+#include "grv_model_group_factory.h"
 #include "grv_singleton_group.h"
 #include "grv_supply_table_report.h"
 #include "grv_table_view.h"
@@ -193,7 +194,7 @@ TEST(GrvZanInstanceGuiGroupsDeathTest, BrokenDescriptionsStopTheProgram)
     } cases[] = {
         {R"({"expand_type": "row"})", "json_group_name.isString\\(\\)"},
         {R"({"group_name": 5})", "json_group_name.isString\\(\\)"},
-        {R"({"group_name": "taken"})", "m_gui_group_map.contains\\(group_name\\) == false"},
+        {R"({"group_name": "taken"})", "m_gui_group_map.count\\(group_name\\) == 0"},
         {R"({"group_name": "g", "expand_type": null})", "json_expand_type.isString\\(\\)"},
         {R"({"group_name": "g", "expand_type": 1})", "json_expand_type.isString\\(\\)"},
         {R"({"group_name": "g", "expand_type": ""})", "!expand_type.isEmpty\\(\\)"},
@@ -310,7 +311,8 @@ TEST(GrvZanInstanceGuiGroups, AnEstimateFromTheBackEndsWriterIsFullyBoundAfterOn
     auto* label = new QLabel(&page);
     label->setObjectName("Device_Label");
 
-    std::unique_ptr<GRV_ZAN_INSTANCE> instance(GRV_ZAN_INSTANCE::create_instance(&page, ZAN_FAMILY::KAZRIN));
+    std::unique_ptr<GRV_ZAN_INSTANCE> instance =
+        GRV_ZAN_INSTANCE::create_instance(&page, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN);
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(back_end.pending(instance->get_model_id()), 0u) << "one drain applied everything";
 

@@ -1,5 +1,6 @@
 #include "grv_zan_instance_test_driver.h"
 
+#include "grv_model_group_factory.h"
 #include "grv_zan_instance.h"
 
 #include "captured_stdout.h"
@@ -341,7 +342,8 @@ void run_until_shutdown(const std::function<void(SCRIPTED_BACK_END&)>& prepare,
     auto* root = new QWidget(window);
     const QPointer<QWidget> watched(window);
     window->show();
-    GRV_ZAN_INSTANCE* instance = GRV_ZAN_INSTANCE::create_instance(root, ZAN_FAMILY::KAZRIN);
+    std::unique_ptr<GRV_ZAN_INSTANCE> instance =
+        GRV_ZAN_INSTANCE::create_instance(root, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN);
     const SCOPED_DEBUG_LEVEL quiet(-1);
     GRV_ZAN_INSTANCE_TEST_DRIVER(*instance).run();
     std::cerr << "window " << (window->isVisible() ? "shown" : "hidden") << "\n";

@@ -4,6 +4,7 @@
 #include "grv_zan_instance_test_driver.h"
 
 #include "grv_error_warning_model.h"
+#include "grv_model_group_factory.h"
 #include "grv_zan_instance.h"
 
 #include "captured_stdout.h"
@@ -95,7 +96,8 @@ TEST(GrvZanInstanceTestDriverBundled, TestcombinationsListsEveryChoiceOfTheDevic
     QWidget root;
     // The error and warning ranges are bound to the window's list.
     new GRV_ERROR_WARNING_MODEL(&root);
-    std::unique_ptr<GRV_ZAN_INSTANCE> instance(GRV_ZAN_INSTANCE::create_instance(&root, ZAN_FAMILY::KAZRIN));
+    std::unique_ptr<GRV_ZAN_INSTANCE> instance =
+        GRV_ZAN_INSTANCE::create_instance(&root, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN);
     ASSERT_EQ(instance->get_error_count(), 0);
     GRV_ZAN_INSTANCE_TEST_DRIVER driver(*instance);
 

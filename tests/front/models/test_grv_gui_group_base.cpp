@@ -1,4 +1,5 @@
 #include "grv_gui_group_base.h"
+#include "grv_html.h"
 #include "grv_named_range_column.h"
 
 #include "instance_world.h"
@@ -113,7 +114,7 @@ TEST(GrvGuiGroupBase, UserTipsBecomeRichTextWithALineBreakPerLine)
     for (const auto& c : cases)
     {
         QString tip = c.tip;
-        GRV_GUI_GROUP_BASE::format_user_tip(tip);
+        grv_format_user_tip(tip);
         EXPECT_EQ(tip, c.formatted) << c.tip;
     }
 }

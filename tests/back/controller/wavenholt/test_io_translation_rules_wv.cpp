@@ -147,6 +147,7 @@ TEST(IoTranslationRulesWv, PhyClockRulesByApplicationAndFactorType)
     };
     const PARAMETER_TEXT one = p_double("1");
     const PARAMETER_TEXT two = {FIELD_DATA_TYPE::LONG64, "2"};
+    const PARAMETER_TEXT percent = {FIELD_DATA_TYPE::PERCENT, "2"};
     std::vector<CASE> cases;
     // Phase clock: the whole frequency raised into the VCO range.
     cases.push_back({phase, emif_row("emif", "266.7", 1), one, FIELD_DATA_TYPE::DOUBLE, "1064"});
@@ -176,10 +177,7 @@ TEST(IoTranslationRulesWv, PhyClockRulesByApplicationAndFactorType)
     {
         cases.push_back({rule, emif_row("emif", "400", 1), p_unsigned("2"), FIELD_DATA_TYPE::DOUBLE,
                          "!Unkonwn conversion factor type"});
-        cases.push_back({rule,
-                         emif_row("emif", "400", 1),
-                         {FIELD_DATA_TYPE::PERCENT, "2"},
-                         FIELD_DATA_TYPE::DOUBLE,
+        cases.push_back({rule, emif_row("emif", "400", 1), percent, FIELD_DATA_TYPE::DOUBLE,
                          "!Unkonwn conversion factor type"});
         cases.push_back({rule, emif_row("emif", "400", 1), one, FIELD_DATA_TYPE::LONG64,
                          "!Cannot set double on a type that is not FIELD_VALUE_DOUBLE!"});
