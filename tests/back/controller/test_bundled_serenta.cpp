@@ -1439,7 +1439,9 @@ TEST_F(BundledSerentaModel, EveryWayToAnEstimateAt85DegreesGivesTheSameTotal)
         push({"button_push", "reset"});
         pull_all();
         if (way == WAY::OPENED_AS_ENTERED)
+        {
             ASSERT_TRUE(open(QString::fromStdString(entered_file.string())));
+        }
         else
         {
             ASSERT_TRUE(open(QString::fromStdString(sample)));
@@ -1448,7 +1450,9 @@ TEST_F(BundledSerentaModel, EveryWayToAnEstimateAt85DegreesGivesTheSameTotal)
         }
         edit("Main_User_Tj", 0, "85");
         if (way == WAY::SAVED_AND_OPENED)
+        {
             ASSERT_TRUE(save_reset_and_open("entered.wtr", "LOGICUSERINPUT_NUM_HALF_ALM"));
+        }
         ASSERT_EQ(cell("Main_TjMode"), "User entered");
         ASSERT_EQ(cell("Main_JunctionTemp"), "85");
         const auto [total, leakage] = totals();
