@@ -195,12 +195,12 @@ void MODEL::run_output_steps(const std::vector<WORKSHEET*>& worksheets,
         }
     }
     update_output_fields(translated);
-    // The thermal solve of the recalculation above gives every element a new
-    // temperature, which changes the power of rows nobody edited; the rows
-    // that showed a solve's results show their clearing once the junction
-    // temperature is entered.
+    // The thermal solve of the recalculation above, or the entered junction
+    // temperature, gives every element its temperature, which changes the
+    // power of rows nobody edited; the rows that showed a solve's results
+    // show their clearing once the junction temperature is entered.
     const bool results_cleared = manager != nullptr && manager->take_thermal_results_cleared();
-    if (manager != nullptr && (results_cleared || manager->is_auto_compute_tj()))
+    if (manager != nullptr && (results_cleared || manager->has_thermal_model()))
     {
         const auto start = std::chrono::steady_clock::now();
         for (WORKSHEET* worksheet : worksheets)

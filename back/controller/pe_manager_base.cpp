@@ -578,8 +578,10 @@ void PE_MANAGER_BASE::calculate_power_and_temperature(const RAIL_MAP& rail_map, 
     rebuild_leakage_power_elements();
     if (!is_auto_compute_tj())
     {
-        // The elements run at the entered temperature: no solve applies.
+        // No solve applies: every element runs at the entered temperature,
+        // those built before it was entered (or left at a solved one) too.
         clear_thermal_results();
+        apply_entered_temperature();
         return;
     }
     run_thermal_solver(rail_map, with_bounds);
@@ -592,14 +594,14 @@ void PE_MANAGER_BASE::calculate_power_and_temperature(const RAIL_MAP& rail_map, 
         // Without a solution the figures stand at the entered junction
         // temperature, whatever an earlier solve left in the elements, so
         // that a design gives the same figures however it got here.
-        apply_unsolved_temperature(get_main_input_temperature());
+        apply_entered_temperature();
     }
     const INI_SETTINGS& settings = INI_SETTINGS::get();
     if (settings.ini_is_on(INI_SETTINGS::s_dump_detailed_thermal_info) && settings.ini_is_on("get_developer_rights"))
         write_detailed_thermal_info();
 }
 
-void PE_MANAGER_BASE::apply_unsolved_temperature(double)
+void PE_MANAGER_BASE::apply_entered_temperature()
 {
 }
 

@@ -262,11 +262,12 @@ public:
     virtual void fill_thermal_calc_power_function(const RAIL_MAP& rail_map, bool apply_margin) = 0;
     // Gives every element the solved temperature of its heat source.
     virtual void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures) = 0;
-    // Gives every element the temperature at which the figures stand when
-    // the nominal solve found no solution. Does nothing here: a manager
-    // whose temperature-dependent elements are rebuilt at the entered
-    // temperature before every solve has them there already.
-    virtual void apply_unsolved_temperature(double temperature);
+    // Gives every element the entered temperature, at which the figures
+    // stand when no solve applies or the nominal solve found no solution.
+    // Does nothing here: a manager whose temperature-dependent elements are
+    // rebuilt at the entered temperature before every solve has them there
+    // already.
+    virtual void apply_entered_temperature();
     // Does nothing here.
     virtual void rebuild_leakage_power_elements();
     // Whether the type can hold elements of the scope: when it cannot, the

@@ -436,8 +436,9 @@ void PE_MANAGER_PE2::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& te
     });
 }
 
-void PE_MANAGER_PE2::apply_unsolved_temperature(double temperature)
+void PE_MANAGER_PE2::apply_entered_temperature()
 {
+    const double temperature = get_main_input_temperature();
     set_group_temperatures([temperature](PE_GROUP&) { return temperature; });
 }
 

@@ -1392,6 +1392,77 @@ TEST_F(BundledSerentaModel, AFailedSolveGivesTheSameFiguresInTheWindowAndFromThe
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
+// An estimate at a junction temperature of 85 °C is the same however the
+// design got there: every element, those of the page rows as well as the
+// device's own, runs at the entered temperature, whether the user entered
+// it, switched to it after a solve, opened it from a saved copy, or the
+// thermal model found no solution and the estimate fell back to it.
+TEST_F(BundledSerentaModel, EveryWayToAnEstimateAt85DegreesGivesTheSameTotal)
+{
+    const auto totals = [&] {
+        MODEL* model = CONTROLLER_TEST_ACCESS::get_model(m_id);
+        auto* manager = model == nullptr ? nullptr : dynamic_cast<PE_MANAGER_WV*>(model->get_pe_manager());
+        EXPECT_NE(manager, nullptr);
+        if (manager == nullptr)
+            return std::make_pair(0.0, 0.0);
+        return std::make_pair(manager->get_total_power_before_vid_savings(), manager->get_calculated_leakage_power());
+    };
+    const std::string sample = s_data_dir + "/samples/serenta_sample.wtr";
+
+    // The thermal model without a solution: every element at 85 °C.
+    ASSERT_TRUE(open(QString::fromStdString(sample)));
+    edit("ThermalPsiCAInput", 0, "50");
+    ASSERT_NE(cell("Thermal_Errors"), "Errors (0)");
+    const auto [unsolved_total, unsolved_static] = totals();
+    const QString unsolved_shown = cell("Main_TotalPower");
+
+    // The sample with the junction temperature entered in the file.
+    std::string entered_text = read_file(sample);
+    const std::string computed = "Main_TjMode,Computed";
+    ASSERT_NE(entered_text.find(computed), std::string::npos);
+    entered_text.replace(entered_text.find(computed), computed.size(), "Main_TjMode,User entered");
+    const std::filesystem::path entered_file = m_work.path() / "entered_in_file.wtr";
+    std::ofstream(entered_file) << entered_text;
+
+    enum class WAY
+    {
+        AFTER_A_SOLVE,     // entered in the window after the sample solved
+        SAVED_AND_OPENED,  // the same, saved and opened again
+        OPENED_AS_ENTERED, // no solve ever: opened with the temperature entered
+    };
+    const std::pair<WAY, const char*> ways[] = {{WAY::AFTER_A_SOLVE, "entered after a solve"},
+                                                {WAY::SAVED_AND_OPENED, "entered, saved and opened again"},
+                                                {WAY::OPENED_AS_ENTERED, "opened with the temperature entered"}};
+    for (const auto& [way, name] : ways)
+    {
+        SCOPED_TRACE(name);
+        push({"button_push", "reset"});
+        pull_all();
+        if (way == WAY::OPENED_AS_ENTERED)
+        {
+            ASSERT_TRUE(open(QString::fromStdString(entered_file.string())));
+        }
+        else
+        {
+            ASSERT_TRUE(open(QString::fromStdString(sample)));
+            ASSERT_EQ(cell("Thermal_Errors"), "Errors (0)");
+            edit("Main_TjMode", 0, "User entered");
+        }
+        edit("Main_User_Tj", 0, "85");
+        if (way == WAY::SAVED_AND_OPENED)
+        {
+            ASSERT_TRUE(save_reset_and_open("entered.wtr", "LOGICUSERINPUT_NUM_HALF_ALM"));
+        }
+        ASSERT_EQ(cell("Main_TjMode"), "User entered");
+        ASSERT_EQ(cell("Main_JunctionTemp"), "85");
+        const auto [total, leakage] = totals();
+        EXPECT_NEAR(total, unsolved_total, 1e-6 * unsolved_total);
+        EXPECT_NEAR(leakage, unsolved_static, 1e-6 * unsolved_static);
+        EXPECT_EQ(cell("Main_TotalPower"), unsolved_shown);
+    }
+    EXPECT_EQ(m_displays, std::vector<std::string>());
+}
+
 // The groups of a manager, for adding one by hand.
 class GROUPS_OF_WV : public PE_MANAGER_WV
 {
