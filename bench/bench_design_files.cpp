@@ -174,9 +174,13 @@ void line_count_floor(const DESIGN_FILE& file)
     benchmark::DoNotOptimize(lines);
 }
 
-void bm_read(benchmark::State& state, bool gzip, const FILE_KIND& kind)
+// The design read of the file against a floor read of the same file, paired
+// run by run, with the read's peak allocation against the text's size.
+void read_against_floor(benchmark::State& state,
+                        const DESIGN_FILE& file,
+                        void (*floor)(const DESIGN_FILE&),
+                        const char* floor_name)
 {
-    const DESIGN_FILE& file = design_file(state.range(0), gzip, kind);
     reset_peak();
     const std::size_t before = s_allocated;
     import_read(file);
@@ -185,11 +189,16 @@ void bm_read(benchmark::State& state, bool gzip, const FILE_KIND& kind)
     PAIRED_RUNS runs;
     for (auto _ : state)
         runs.run(
-            state, [&file] { import_read(file); }, [&file] { floor_read(file); });
-    runs.report(state, "read", "floor");
+            state, [&file] { import_read(file); }, [&file, floor] { floor(file); });
+    runs.report(state, "read", floor_name);
     state.counters["text_MB"] = static_cast<double>(file.text_size) / 1e6;
     state.counters["peak_alloc_MB"] = static_cast<double>(peak) / 1e6;
     state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(file.text_size);
+}
+
+void bm_read(benchmark::State& state, bool gzip, const FILE_KIND& kind)
+{
+    read_against_floor(state, design_file(state.range(0), gzip, kind), floor_read, "floor");
 }
 
 void sizes(benchmark::internal::Benchmark* bench)
@@ -205,20 +214,7 @@ BENCHMARK_CAPTURE(bm_read, gzip, true, s_design_lines)->Apply(sizes);
 // the same file, as "wc -l" makes it.
 void bm_read_sample_plain(benchmark::State& state)
 {
-    const DESIGN_FILE& file = design_file(state.range(0), false, s_sample_lines);
-    reset_peak();
-    const std::size_t before = s_allocated;
-    import_read(file);
-    const std::size_t peak = s_peak.load() - before;
-
-    PAIRED_RUNS runs;
-    for (auto _ : state)
-        runs.run(
-            state, [&file] { import_read(file); }, [&file] { line_count_floor(file); });
-    runs.report(state, "read", "wc_l");
-    state.counters["text_MB"] = static_cast<double>(file.text_size) / 1e6;
-    state.counters["peak_alloc_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["peak_per_text"] = static_cast<double>(peak) / static_cast<double>(file.text_size);
+    read_against_floor(state, design_file(state.range(0), false, s_sample_lines), line_count_floor, "wc_l");
 }
 BENCHMARK(bm_read_sample_plain)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 // The memory goals: many short lines of one block and key, many blocks of
