@@ -429,7 +429,7 @@ TEST_F(PeManagerKzRails, RailsMapToTheirParentsOrThemselves)
     m_manager.load_external_rail_mapping();
     const std::pair<std::pair<const char*, int>, const char*> cases[] = {
         {{"vccl", 800}, "vccl"},      {{"vccl", 900}, "vccl"},     {{"vccl_hps", 850}, "vccl"},
-        {{"vccer", 900}, "vccert"},   {{"vccer", 1030}, "vccert"}, {{"vccer", 1000}, "vccert"},
+        {{"vccer", 1030}, "vccert"},  {{"vccer", 1120}, "vccert"}, {{"vccer", 1075}, "vccert"},
         {{"vccert", 1030}, "vccert"}, {{"vccio", 1800}, "vccio"},
     };
     for (const auto& c : cases)
@@ -437,7 +437,7 @@ TEST_F(PeManagerKzRails, RailsMapToTheirParentsOrThemselves)
             << c.first.first << " " << c.first.second;
 
     // One millivolt outside the continuous range fails.
-    for (const int voltage_mv : {899, 1031})
+    for (const int voltage_mv : {1029, 1121})
         expect_failure([&] { m_manager.get_external_rail_name("vccer", voltage_mv); },
                        "min_voltage <= voltage && max_voltage >= voltage");
     // A voltage or a rail the part does not list.
@@ -736,7 +736,7 @@ TEST_F(PeManagerKzRailsBundled, RailCurrentsTimesVoltageGiveTheElementsPowerPerE
     const std::vector<std::pair<std::string, int>> logic_supplies = {{"vccl", 850}};
     const std::vector<std::pair<std::string, int>> io_supplies = {{"vccio", 1200}, {"vccl", 850}, {"vccpt", 1800}};
     const std::vector<std::pair<std::string, int>> hps_supplies = {{"vccl_hps", 850}};
-    const std::vector<std::pair<std::string, int>> xcvr_supplies = {{"vccert", 1030}, {"vcceht", 1120}, {"vccer", 900}};
+    const std::vector<std::pair<std::string, int>> xcvr_supplies = {{"vccert", 1030}, {"vcceht", 1120}, {"vccer", 1120}};
     manager.add_element("logic", 12, logic_supplies);
     manager.add_element("io", 3, io_supplies, false, 0, s_io_subsystem);
     manager.add_element("hps", 1, hps_supplies, false, 0, s_hps);
