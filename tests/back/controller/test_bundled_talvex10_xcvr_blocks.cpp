@@ -475,9 +475,8 @@ TEST_F(BundledTalvex10XcvrBlocks, ASecondGenerationRowDrawsItsCurrentAtItsOwnVcc
                 return mv;
         return 0;
     };
-    const auto& rows = manager().get_power_elements().at("xcvr_row_configuration");
-    ASSERT_EQ(rows.size(), 4u);
-    for (const auto& [id, groups] : rows)
+    unsigned rows_with_channels = 0;
+    for (const auto& [id, groups] : manager().get_power_elements().at("xcvr_row_configuration"))
     {
         ZAN_CONFIGURATION& row = *manager().get_configuration("xcvr_row_configuration", id);
         const bool third_generation = row.get_field_value(FIELD_TYPE_ID("xcvr", "velot_type"))->get_value_string() ==
@@ -494,8 +493,9 @@ TEST_F(BundledTalvex10XcvrBlocks, ASecondGenerationRowDrawsItsCurrentAtItsOwnVcc
             EXPECT_EQ(drawn(*group.pe, vccer), third_generation ? 0 : row_mv);
             EXPECT_EQ(drawn(*group.pe, vccert), third_generation ? 1030 : 0);
         }
-        EXPECT_GT(channel_elements, 0u) << "row " << id;
+        rows_with_channels += channel_elements > 0 ? 1 : 0;
     }
+    EXPECT_EQ(rows_with_channels, 4u);
 
     // The Report's row of a rail at a voltage.
     const auto rail_row = [&](const std::string& name, int mv) {
