@@ -429,7 +429,7 @@ TEST_F(PeManagerKzRails, RailsMapToTheirParentsOrThemselves)
     m_manager.load_external_rail_mapping();
     const std::pair<std::pair<const char*, int>, const char*> cases[] = {
         {{"vccl", 800}, "vccl"},      {{"vccl", 900}, "vccl"},     {{"vccl_hps", 850}, "vccl"},
-        {{"vccer", 1030}, "vccert"},  {{"vccer", 1120}, "vccert"}, {{"vccer", 1075}, "vccert"},
+        {{"vccer", 900}, "vccert"},   {{"vccer", 1030}, "vccert"}, {{"vccer", 1000}, "vccert"},
         {{"vccert", 1030}, "vccert"}, {{"vccio", 1800}, "vccio"},
     };
     for (const auto& c : cases)
@@ -437,7 +437,7 @@ TEST_F(PeManagerKzRails, RailsMapToTheirParentsOrThemselves)
             << c.first.first << " " << c.first.second;
 
     // One millivolt outside the continuous range fails.
-    for (const int voltage_mv : {1029, 1121})
+    for (const int voltage_mv : {899, 1031})
         expect_failure([&] { m_manager.get_external_rail_name("vccer", voltage_mv); },
                        "min_voltage <= voltage && max_voltage >= voltage");
     // A voltage or a rail the part does not list.
