@@ -479,8 +479,8 @@ TEST_F(BundledTalvex10XcvrBlocks, ASecondGenerationRowDrawsItsCurrentAtItsOwnVcc
     for (const auto& [id, groups] : manager().get_power_elements().at("xcvr_row_configuration"))
     {
         ZAN_CONFIGURATION& row = *manager().get_configuration("xcvr_row_configuration", id);
-        const bool third_generation = row.get_field_value(FIELD_TYPE_ID("xcvr", "velot_type"))->get_value_string() ==
-                                      "k4288a";
+        const bool third_generation =
+            row.get_field_value(FIELD_TYPE_ID("xcvr", "velot_type"))->get_value_string() == "k4288a";
         const int row_mv = row.get_field_value(FIELD_TYPE_ID("xcvr", "vccer_voltage_mv"))->get_value_int();
         unsigned channel_elements = 0;
         for (const auto& group : groups)
@@ -521,8 +521,7 @@ TEST_F(BundledTalvex10XcvrBlocks, ASecondGenerationRowDrawsItsCurrentAtItsOwnVcc
             EXPECT_NEAR(number("Report", "ReportRailPower", row), watts, 1e-5 + 2e-5 * watts) << supply->name;
             rails += watts;
         }
-        const double total =
-            number("Report", "Main_TotalPower") - number("Report", "Main_StatisticalLeakageSavings");
+        const double total = number("Report", "Main_TotalPower") - number("Report", "Main_StatisticalLeakageSavings");
         EXPECT_NEAR(rails, total, 1e-4 * total);
     };
     const int at_1030 = rail_row("vccert", 1030);
