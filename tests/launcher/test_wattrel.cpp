@@ -583,7 +583,7 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondItsRegulatorsEndsWithCodeThree)
     // The outputs file writes the texts' commas escaped: the parts between
     // them are looked for.
     for (const char* expected :
-         {"ERROR: Regulator group 1 supplies 16.57 A",
+         {"ERROR: Regulator group 1 supplies 16.58 A",
           "which exceeds the maximum allowed value of 12 A of its part WR-SW12.",
           "ERROR: Regulator group 2 puts out 1.8 V", "outside the output range of its part WR-SW40 (0.6 V to 1.3 V)."})
         EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\n" << errors;

@@ -163,11 +163,11 @@ TEST_F(BundledTalvex10Regulators, AnActiveRailNeedsOneOfTheRegulatorGroups)
 
 TEST_F(BundledTalvex10Regulators, ALoadAboveThePartsRatingIsAnErrorUntilALargerPartIsChosen)
 {
-    // Group 1 carries 16.57 A (its rails and the 10 % margin): above the
+    // Group 1 carries 16.58 A (its rails and the 10 % margin): above the
     // 12 A part, within the 25 A part.
     edit("DovriantPart", 0, "WR-SW12");
     EXPECT_EQ(text("Dovriant", "DovriantMaxCurrent", 0), "12");
-    expect_error_on_both_pages("ERROR: Regulator group 1 supplies 16.57 A, which exceeds the maximum allowed value "
+    expect_error_on_both_pages("ERROR: Regulator group 1 supplies 16.58 A, which exceeds the maximum allowed value "
                                "of 12 A of its part WR-SW12.");
     edit("DovriantPart", 0, "WR-SW25");
     expect_no_errors_on_both_pages();

@@ -221,9 +221,10 @@ TEST_F(BundledTalvex10Report, TheReportShowsEachRailsPowerAtItsVoltage)
             core += power;
         ++row;
     }
-    // Fifteen rails at their voltages, the two VID voltages of VCCL and
-    // VCCIO at the 3.0 V of the 3.0-V LVTTL standard.
-    EXPECT_EQ(row, 18);
+    // Fifteen rails at their voltages, the two VID voltages of VCCL,
+    // VCCIO at the 3.0 V of the 3.0-V LVTTL standard and VCCERT at the
+    // 1.12 V of a second-generation transceiver row.
+    EXPECT_EQ(row, 19);
     // The core rail carries the logic and clock power and more.
     EXPECT_GT(core, number("Logic", "LogicTotalPower") + number("Clock", "ClockTotalPower"));
 }

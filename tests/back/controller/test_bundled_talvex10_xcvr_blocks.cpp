@@ -8,6 +8,7 @@
 #include "gui_group_description.h"
 #include "hrx_utn/utn_micro_tnodes.h"
 #include "supply_description.h"
+#include "zan_configuration.h"
 
 #include "talvex10_design_test.h"
 
@@ -118,7 +119,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          -1,
          -1,
          {"vcc_hssi_900", "vccert_1030", "vcceht_1120"}},
-        // Second-generation lanes at 25 Gbps.
+        // Second-generation lanes at 25 Gbps, on a die at 1.12 V.
         {"second-generation lane, slower",
          "XCVR",
          "XCVRRowPower",
@@ -128,7 +129,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "12500",
          -1,
          -1,
-         {"vccert_1030", "vcceht_1120"}},
+         {"vccert_1120", "vcceht_1120"}},
         // The Ethernet hard IP of the 100G row and its time-stamping adapters.
         {"Ethernet hard IP, faster clock",
          "XCVR",
@@ -161,7 +162,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "None",
          -1,
          -1,
-         {"vcc_hssi_900", "vccert_1030"}},
+         {"vcc_hssi_900", "vccert_1120"}},
         // The PCIe hard IP of the x8 row.
         {"PCIe hard IP off",
          "XCVR",
@@ -454,6 +455,105 @@ TEST_F(BundledTalvex10XcvrBlocks, TheBlockElementsTakeTheSettingsOfTheirRows)
         sampling.push_back(pe->get_toggle_rate(clock));
     EXPECT_EQ(sampling, (std::vector<float>{4e9F, 0.0F}));
     EXPECT_EQ(take_displays(), std::vector<std::string>());
+}
+
+// A second-generation transceiver row runs its die's receiver and
+// transmitter supplies (VCCER and VCCET, both fed by VCCERT) at the row's
+// VCCER voltage: its channel element and lanes draw at the row's millivolts
+// (the "VCCER (mV)" column), and the Report files that current under VCCERT
+// at that voltage, 1.12 V on a rail row of its own. The third-generation row
+// stays on the device's one VCCERT voltage. The sample runs die 0 (rows 0
+// and 1) at 1.12 V and die 1 (rows 2 and 3) at 1.03 V.
+TEST_F(BundledTalvex10XcvrBlocks, ASecondGenerationRowDrawsItsCurrentAtItsOwnVccerVoltage)
+{
+    const UTN_MICRO_TNODES_ENUM vccer = utn_get_utn_micro_tnodes_enum_by_string("vccer");
+    const UTN_MICRO_TNODES_ENUM vccert = utn_get_utn_micro_tnodes_enum_by_string("vccert");
+    // The voltage an element draws on a rail; 0 when it does not draw on it.
+    const auto drawn = [](const PE& pe, UTN_MICRO_TNODES_ENUM rail) {
+        for (const auto& [supply, mv] : pe.get_power_supplies())
+            if (supply == rail)
+                return mv;
+        return 0;
+    };
+    unsigned rows_with_channels = 0;
+    for (const auto& [id, groups] : manager().get_power_elements().at("xcvr_row_configuration"))
+    {
+        ZAN_CONFIGURATION& row = *manager().get_configuration("xcvr_row_configuration", id);
+        const bool third_generation =
+            row.get_field_value(FIELD_TYPE_ID("xcvr", "velot_type"))->get_value_string() == "k4288a";
+        const int row_mv = row.get_field_value(FIELD_TYPE_ID("xcvr", "vccer_voltage_mv"))->get_value_int();
+        unsigned channel_elements = 0;
+        for (const auto& group : groups)
+        {
+            const std::string type = utn_get_debug_string(group.pe->get_type());
+            if (type != "velot_chan" && type != "vl2_lane_a")
+                continue;
+            SCOPED_TRACE("row " + std::to_string(id) + " " + type);
+            ++channel_elements;
+            EXPECT_EQ(drawn(*group.pe, vccer), third_generation ? 0 : row_mv);
+            EXPECT_EQ(drawn(*group.pe, vccert), third_generation ? 1030 : 0);
+        }
+        rows_with_channels += channel_elements > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(rows_with_channels, 4u);
+
+    // The Report's row of a rail at a voltage.
+    const auto rail_row = [&](const std::string& name, int mv) {
+        const GUI_GROUP_DESCRIPTION& report =
+            *model().get_worksheet("Report")->get_group_description("power_supply_currents");
+        int row = 0;
+        for (auto supply = report.supplies_begin(); supply != report.supplies_end(); ++supply, ++row)
+            if (supply->name == name && supply->value == mv)
+                return row;
+        ADD_FAILURE() << "the Report has no row " << name << " at " << mv << " mV";
+        return -1;
+    };
+    // Every rail row's power is its current at its voltage, and the rails
+    // add up to the total less the named leakage savings.
+    const auto check_rails = [&] {
+        const GUI_GROUP_DESCRIPTION& report =
+            *model().get_worksheet("Report")->get_group_description("power_supply_currents");
+        double rails = 0.0;
+        int row = 0;
+        for (auto supply = report.supplies_begin(); supply != report.supplies_end(); ++supply, ++row)
+        {
+            const double watts = number("Report", "ReportRailCurrent", row) * supply->value / 1000.0;
+            EXPECT_NEAR(number("Report", "ReportRailPower", row), watts, 1e-5 + 2e-5 * watts) << supply->name;
+            rails += watts;
+        }
+        const double total = number("Report", "Main_TotalPower") - number("Report", "Main_StatisticalLeakageSavings");
+        EXPECT_NEAR(rails, total, 1e-4 * total);
+    };
+    const int at_1030 = rail_row("vccert", 1030);
+    const int at_1120 = rail_row("vccert", 1120);
+    ASSERT_GE(at_1030, 0);
+    ASSERT_GE(at_1120, 0);
+    EXPECT_EQ(text("Report", "ReportRailSupplyVoltage", at_1120), "1120");
+    const double first_1030 = number("Report", "ReportRailCurrent", at_1030);
+    const double first_1120 = number("Report", "ReportRailCurrent", at_1120);
+    EXPECT_GT(first_1030, 0.0);
+    EXPECT_GT(first_1120, 0.0);
+    check_rails();
+
+    // Die 0 at 1.03 V: nothing draws at 1.12 V any more, and its current
+    // comes to the 1.03 V row, at the lower voltage a little less of it.
+    // (Between the two edits the die's rows disagree, which the page
+    // reports; both edits together leave no message.)
+    edit("XCVRVccerVoltage", 0, "1.03");
+    take_displays();
+    edit("XCVRVccerVoltage", 1, "1.03");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(text("XCVR", "XCVR_Errors"), "Errors (0)");
+    EXPECT_EQ(text("XCVR", "XCVRVccerMillivolts", 0), "1030");
+    EXPECT_EQ(number("Report", "ReportRailCurrent", at_1120), 0.0);
+    EXPECT_GT(number("Report", "ReportRailCurrent", at_1030), first_1030);
+    EXPECT_LT(number("Report", "ReportRailCurrent", at_1030), first_1030 + first_1120);
+    check_rails();
+
+    for (int row : {0, 1})
+        edit("XCVRVccerVoltage", row, "1.12");
+    EXPECT_NEAR(number("Report", "ReportRailCurrent", at_1030), first_1030, 1e-9 + 1e-6 * first_1030);
+    EXPECT_NEAR(number("Report", "ReportRailCurrent", at_1120), first_1120, 1e-9 + 1e-6 * first_1120);
 }
 
 // The bank clocks of the second-generation tiles, one element per bank of

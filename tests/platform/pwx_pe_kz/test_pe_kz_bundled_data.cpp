@@ -332,9 +332,12 @@ TEST_F(PeKzBundledData, BlocksBesideTheLogicDrawThePowerOfTheirKind)
         // A general-purpose pin toggling at 300 MHz at 1.2 V, at 100 MHz at 1.8 V.
         {"io_buffer_model", {{"vccio", 1200}, {"vccpt", 1800}}, {{"clock", 6e8F}}, 1e-3, 10e-3},
         {"io_buffer_model", {{"vccio", 1800}, {"vccpt", 1800}}, {{"clock", 2e8F}}, 1e-3, 10e-3},
-        // A transceiver lane at 25.78 Gbps (PCS width 40), at 8 Gbps (width 32).
-        {"velot_chan", {{"vccert", 1030}, {"vcceht", 1120}}, {{"clock", 1.289e9F}}, 0.15, 0.3},
-        {"velot_chan", {{"vccert", 1030}, {"vcceht", 1120}}, {{"clock", 5e8F}}, 0.06, 0.12},
+        // A second-generation lane at 25.78 Gbps (PCS width 40), at 8 Gbps
+        // (width 32), on its die's receiver and transmitter supply at 1.03 V;
+        // at 1.12 V the same lane draws some 18 % more.
+        {"velot_chan", {{"vccer", 1030}, {"vcceht", 1120}}, {{"clock", 1.289e9F}}, 0.15, 0.3},
+        {"velot_chan", {{"vccer", 1030}, {"vcceht", 1120}}, {{"clock", 5e8F}}, 0.06, 0.12},
+        {"velot_chan", {{"vccer", 1120}, {"vcceht", 1120}}, {{"clock", 1.289e9F}}, 0.18, 0.35},
         // A third-generation lane at 53.125 Gbps PAM4 (a unit interval per
         // bit pair) draws more than the 25.78 Gbps lane; at 25 Gbps NRZ less.
         {"vl3_lane", {{"vcc_hssi", 900}, {"vccert", 1030}, {"vcceht", 1120}}, {{"ui_clk", 1.0625e11F}}, 0.25, 0.4},
@@ -348,7 +351,7 @@ TEST_F(PeKzBundledData, BlocksBesideTheLogicDrawThePowerOfTheirKind)
         // A FEC block, a PCIe hard IP and the clocks of a bank: fixed draws.
         {"rsfec_top", {{"vcc_hssi", 900}}, {{"clock", 0.0F}}, 0.02, 0.06},
         {"pcie", {{"vcch", 900}, {"vccert", 1030}}, {{"clock", 0.0F}}, 0.2, 0.5},
-        {"vl2_bank_extra", {{"vccert", 1030}, {"vcceht", 1120}}, {{"clock", 0.0F}}, 0.03, 0.08},
+        {"vl2_bank_extra", {{"vccer", 1030}, {"vcceht", 1120}}, {{"clock", 0.0F}}, 0.03, 0.08},
         // A UMT block of a Gen4 link at 400 MHz; a DRX converter at 1000 MHz.
         {"umt", {{"vcch", 900}, {"vccert", 1030}}, {{"clock", 8e8F}}, 0.3, 1.0},
         {"drx", {{"vcch", 900}, {"vccadc", 1800}}, {{"clock", 2e9F}}, 0.2, 0.5},

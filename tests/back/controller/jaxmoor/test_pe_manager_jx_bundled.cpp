@@ -196,13 +196,13 @@ TEST(PeManagerJxBundled, EveryTalvex10PartGivesEveryTransceiverBankAndAuxiliaryB
                            make_value(FIELD_DATA_TYPE::STRING, option));
             main.add_field(FIELD_TYPE_ID("main", "vccl_voltage"), make_value(FIELD_DATA_TYPE::INT, "850"));
 
-            // All banks but two at 1030 mV, one at 900 mV (on "vccet"), a
+            // All banks but two at 1120 mV, one at 1030 mV (on "vccet"), a
             // pair sharing it and a PCIe element: one bank stays unused.
             const uint32_t channels = static_cast<uint32_t>(part.hssi_channels);
-            manager.add_group("xcvr", "xcvr_lane_a", channels - 12, {{"vccer", 1030}});
-            manager.add_group("xcvr", "xcvr_lane_c", 6, {{"vccet", 900}});
-            manager.add_group("xcvr", "xcvr_bank_extra", 2, {{"vccer", 900}});
-            manager.add_group("xcvr", "pcie", 1, {{"vccer", 900}});
+            manager.add_group("xcvr", "xcvr_lane_a", channels - 12, {{"vccer", 1120}});
+            manager.add_group("xcvr", "xcvr_lane_c", 6, {{"vccet", 1030}});
+            manager.add_group("xcvr", "xcvr_bank_extra", 2, {{"vccer", 1030}});
+            manager.add_group("xcvr", "pcie", 1, {{"vccer", 1030}});
 
             PE_MANAGER_JX::BANK_SUPPLY_VOLTAGES voltages;
             std::vector<std::string> messages = {"old"};
@@ -230,9 +230,9 @@ TEST(PeManagerJxBundled, EveryTalvex10PartGivesEveryTransceiverBankAndAuxiliaryB
                 EXPECT_EQ(supplies.at("vccer"), supplies.at("vccet")) << tile;
                 ++banks_per_voltage[supplies.at("vccer")];
             }
-            // The unused bank is at 900 mV: the lowest allowed voltage and the
+            // The unused bank is at 1030 mV: the lowest allowed voltage and the
             // lowest used one.
-            const std::map<int, unsigned> expected = {{900, 2}, {1030, static_cast<unsigned>(banks.size()) - 2}};
+            const std::map<int, unsigned> expected = {{1030, 2}, {1120, static_cast<unsigned>(banks.size()) - 2}};
             EXPECT_EQ(banks_per_voltage, expected);
 
             PE_MANAGER_JX::PKG_NET_BLOCK_NETS aux_blocks;

@@ -736,7 +736,8 @@ TEST_F(PeManagerKzRailsBundled, RailCurrentsTimesVoltageGiveTheElementsPowerPerE
     const std::vector<std::pair<std::string, int>> logic_supplies = {{"vccl", 850}};
     const std::vector<std::pair<std::string, int>> io_supplies = {{"vccio", 1200}, {"vccl", 850}, {"vccpt", 1800}};
     const std::vector<std::pair<std::string, int>> hps_supplies = {{"vccl_hps", 850}};
-    const std::vector<std::pair<std::string, int>> xcvr_supplies = {{"vccert", 1030}, {"vcceht", 1120}, {"vccer", 900}};
+    const std::vector<std::pair<std::string, int>> xcvr_supplies = {
+        {"vccert", 1030}, {"vcceht", 1120}, {"vccer", 1120}};
     manager.add_element("logic", 12, logic_supplies);
     manager.add_element("io", 3, io_supplies, false, 0, s_io_subsystem);
     manager.add_element("hps", 1, hps_supplies, false, 0, s_hps);

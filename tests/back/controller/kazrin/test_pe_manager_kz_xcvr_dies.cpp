@@ -174,6 +174,7 @@ protected:
 
 const std::map<std::string, int> s_vl2_1030 = {{"vccer", 1030}, {"vccet", 1030}, {"vcceht", 1120}};
 const std::map<std::string, int> s_vl2_900 = {{"vccer", 900}, {"vccet", 900}, {"vcceht", 1120}};
+const std::map<std::string, int> s_vl2_1120 = {{"vccer", 1120}, {"vccet", 1120}, {"vcceht", 1120}};
 
 TEST_F(PeManagerKzXcvrDies, InventoryFollowsTheDeviceDataOrder)
 {
@@ -682,19 +683,21 @@ TEST_F(PeManagerKzXcvrDiesBundled, SampleDeviceWithOneUsedSecondGenerationDie)
         const char* option;
         DIES expected;
     };
+    // The device's VCCER and VCCET span 1030 to 1120 mV; the used die runs
+    // at 1.12 V.
     const CASE cases[] = {
-        {"POWER_DOWN", {{"xcvr_1", s_vl2_1030}}},
+        {"POWER_DOWN", {{"xcvr_1", s_vl2_1120}}},
         {"POWER_UP_MIN_LEAKAGE",
-         {{"xcvr_0", s_vl2_900}, {"xcvr_1", s_vl2_1030}, {"xcvr_2", s_vl2_900}, {"xcvr_3", s_vl2_900}}},
+         {{"xcvr_0", s_vl2_1030}, {"xcvr_1", s_vl2_1120}, {"xcvr_2", s_vl2_1030}, {"xcvr_3", s_vl2_1030}}},
         {"POWER_UP_MIN_SUPPLIES",
-         {{"xcvr_0", s_vl2_1030}, {"xcvr_1", s_vl2_1030}, {"xcvr_2", s_vl2_1030}, {"xcvr_3", s_vl2_1030}}},
+         {{"xcvr_0", s_vl2_1120}, {"xcvr_1", s_vl2_1120}, {"xcvr_2", s_vl2_1120}, {"xcvr_3", s_vl2_1120}}},
     };
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.option);
         KZ_DIE_TEST_MANAGER manager;
         manager.select("T10M016", "EXTENDED", c.option, "Talvex 10", "G2", "PK35A");
-        manager.add_group("vl2_lane_a", 4, "XCVR_1", {{"vccer", 1030}});
+        manager.add_group("vl2_lane_a", 4, "XCVR_1", {{"vccer", 1120}});
         XCVR_DIE_RAIL_VOLTAGES dies;
         std::vector<std::string> names = {"old"};
         manager.get_powered_xcvr_dies(dies, names);
