@@ -140,7 +140,8 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
         std::set<std::string> rails;
     };
     const std::vector<EDIT_CASE> cases = {
-        // Third-generation PAM4 lanes with their fabric adapters.
+        // Third-generation PAM4 lanes with their fabric adapters, on VCCEHT
+        // at the part's third-generation voltage.
         {"third-generation lane, faster",
          "XCVR",
          "XCVRRowPower",
@@ -150,7 +151,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "58000",
          1,
          1,
-         {"vcc_hssi_900", "vccert_1030", "vcceht_1120"}},
+         {"vcc_hssi_900", "vccert_1030", "vcceht_950"}},
         {"third-generation lane, fewer",
          "XCVR",
          "XCVRRowPower",
@@ -160,7 +161,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "2",
          -1,
          -1,
-         {"vcc_hssi_900", "vccert_1030", "vcceht_1120"}},
+         {"vcc_hssi_900", "vccert_1030", "vcceht_950"}},
         // Second-generation lanes at 25 Gbps, on a die at 1.12 V.
         {"second-generation lane, slower",
          "XCVR",
@@ -564,44 +565,49 @@ TEST_F(BundledTalvex10XcvrBlocks, ASecondGenerationRowDrawsItsCurrentAtItsOwnVcc
 
 // On a part with dies of both transceiver generations (T10X040) one VCCEHT
 // rail runs the second-generation dies at 1.12 V and the third-generation die
-// at the lower 0.95 V, the Main page's VCCEHT voltage by default. The
-// second-generation rows' channel elements, lanes and bank clocks draw VCCEHT
-// at their dies' 1.12 V, the third-generation row's at the Main page's
-// voltage, and the Report has a VCCEHT row at each voltage, so its rails add
-// up to the total less the named savings.
+// at 0.95 V. Whatever the Main page's VCCEHT voltage (the rail's own leakage),
+// the second-generation rows' channel elements, lanes and bank clocks draw
+// VCCEHT at 1.12 V and the third-generation row's at 0.95 V, and the Report
+// has a VCCEHT row at each voltage, so its rails add up to the total less the
+// named savings.
 TEST_F(BundledTalvex10XcvrBlocks, OnAPartWithBothGenerationsEachRowDrawsVccehtAtItsDiesVoltage)
 {
     edit("Device", "T10X040");
     // The sample's third-generation row (row 3) on the part's third-generation die.
     edit("XCVRDieId", 3, "XCVR_2");
-    EXPECT_EQ(text("Main", "Main_VCCEHTVoltage"), "0.95 V");
-    std::set<int> second_generation_mv;
-    std::set<int> third_generation_mv;
-    for (const auto& [id, groups] : manager().get_power_elements().at("xcvr_row_configuration"))
-    {
-        ZAN_CONFIGURATION& row = *manager().get_configuration("xcvr_row_configuration", id);
-        const bool third_generation =
-            row.get_field_value(FIELD_TYPE_ID("xcvr", "velot_type"))->get_value_string() == "k4288a";
-        for (const auto& group : groups)
-        {
-            const int mv = drawn(*group.pe, "vcceht");
-            if (mv > 0)
-                (third_generation ? third_generation_mv : second_generation_mv).insert(mv);
-        }
-    }
-    for (const PE* pe : elements("xcvr_summary", "vl2_bank_extra"))
-        second_generation_mv.insert(drawn(*pe, "vcceht"));
-    EXPECT_EQ(second_generation_mv, std::set<int>{1120});
-    EXPECT_EQ(third_generation_mv, std::set<int>{950});
-
     const int at_950 = rail_row("vcceht", 950);
     const int at_1120 = rail_row("vcceht", 1120);
     ASSERT_GE(at_950, 0);
     ASSERT_GE(at_1120, 0);
     EXPECT_EQ(text("Report", "ReportRailSupplyVoltage", at_950), "950");
-    EXPECT_GT(number("Report", "ReportRailCurrent", at_950), 0.0);
-    EXPECT_GT(number("Report", "ReportRailCurrent", at_1120), 0.0);
-    check_rails();
+    // The sample's 1.12 V stays on the Main page; the part's default is 0.95 V.
+    for (const char* main_voltage : {"1.12 V", "0.95 V"})
+    {
+        SCOPED_TRACE(main_voltage);
+        edit("Main_VCCEHTVoltage", main_voltage);
+        EXPECT_EQ(text("Main", "Main_VCCEHTVoltage"), main_voltage);
+        std::set<int> second_generation_mv;
+        std::set<int> third_generation_mv;
+        for (const auto& [id, groups] : manager().get_power_elements().at("xcvr_row_configuration"))
+        {
+            ZAN_CONFIGURATION& row = *manager().get_configuration("xcvr_row_configuration", id);
+            const bool third_generation =
+                row.get_field_value(FIELD_TYPE_ID("xcvr", "velot_type"))->get_value_string() == "k4288a";
+            for (const auto& group : groups)
+            {
+                const int mv = drawn(*group.pe, "vcceht");
+                if (mv > 0)
+                    (third_generation ? third_generation_mv : second_generation_mv).insert(mv);
+            }
+        }
+        for (const PE* pe : elements("xcvr_summary", "vl2_bank_extra"))
+            second_generation_mv.insert(drawn(*pe, "vcceht"));
+        EXPECT_EQ(second_generation_mv, std::set<int>{1120});
+        EXPECT_EQ(third_generation_mv, std::set<int>{950});
+        EXPECT_GT(number("Report", "ReportRailCurrent", at_950), 0.0);
+        EXPECT_GT(number("Report", "ReportRailCurrent", at_1120), 0.0);
+        check_rails();
+    }
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
 
