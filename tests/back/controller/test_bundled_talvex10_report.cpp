@@ -222,9 +222,10 @@ TEST_F(BundledTalvex10Report, TheReportShowsEachRailsPowerAtItsVoltage)
         ++row;
     }
     // Fifteen rails at their voltages, the two VID voltages of VCCL,
-    // VCCIO at the 3.0 V of the 3.0-V LVTTL standard and VCCERT at the
-    // 1.12 V of a second-generation transceiver row.
-    EXPECT_EQ(row, 19);
+    // VCCIO at the 3.0 V of the 3.0-V LVTTL standard, VCCERT at the 1.12 V
+    // of a second-generation transceiver row and VCCEHT at the 0.95 V of a
+    // third-generation die beside second-generation ones.
+    EXPECT_EQ(row, 20);
     // The core rail carries the logic and clock power and more.
     EXPECT_GT(core, number("Logic", "LogicTotalPower") + number("Clock", "ClockTotalPower"));
 }

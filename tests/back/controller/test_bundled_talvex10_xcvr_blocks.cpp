@@ -66,6 +66,48 @@ protected:
                     found.insert(found.end(), group.instances, group.pe.get());
         return found;
     }
+
+    // The voltage an element draws on a rail; 0 when it does not draw on it.
+    static int drawn(const PE& pe, const std::string& rail)
+    {
+        const UTN_MICRO_TNODES_ENUM supply = utn_get_utn_micro_tnodes_enum_by_string(rail.c_str());
+        for (const auto& [drawn_supply, mv] : pe.get_power_supplies())
+            if (drawn_supply == supply)
+                return mv;
+        return 0;
+    }
+
+    // The Report's row of a rail at a voltage; -1, with a failure, when it
+    // has none.
+    int rail_row(const std::string& name, int mv)
+    {
+        const GUI_GROUP_DESCRIPTION& report =
+            *model().get_worksheet("Report")->get_group_description("power_supply_currents");
+        int row = 0;
+        for (auto supply = report.supplies_begin(); supply != report.supplies_end(); ++supply, ++row)
+            if (supply->name == name && supply->value == mv)
+                return row;
+        ADD_FAILURE() << "the Report has no row " << name << " at " << mv << " mV";
+        return -1;
+    }
+
+    // Every rail row's power is its current at its voltage, and the rails
+    // add up to the total less the named leakage savings.
+    void check_rails()
+    {
+        const GUI_GROUP_DESCRIPTION& report =
+            *model().get_worksheet("Report")->get_group_description("power_supply_currents");
+        double rails = 0.0;
+        int row = 0;
+        for (auto supply = report.supplies_begin(); supply != report.supplies_end(); ++supply, ++row)
+        {
+            const double watts = number("Report", "ReportRailCurrent", row) * supply->value / 1000.0;
+            EXPECT_NEAR(number("Report", "ReportRailPower", row), watts, 1e-5 + 2e-5 * watts) << supply->name;
+            rails += watts;
+        }
+        const double total = number("Report", "Main_TotalPower") - number("Report", "Main_StatisticalLeakageSavings");
+        EXPECT_NEAR(rails, total, 1e-4 * total);
+    }
 };
 
 // -1 down, 0 unchanged, 1 up.
@@ -98,7 +140,8 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
         std::set<std::string> rails;
     };
     const std::vector<EDIT_CASE> cases = {
-        // Third-generation PAM4 lanes with their fabric adapters.
+        // Third-generation PAM4 lanes with their fabric adapters, on VCCEHT
+        // at the part's third-generation voltage.
         {"third-generation lane, faster",
          "XCVR",
          "XCVRRowPower",
@@ -108,7 +151,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "58000",
          1,
          1,
-         {"vcc_hssi_900", "vccert_1030", "vcceht_1120"}},
+         {"vcc_hssi_900", "vccert_1030", "vcceht_950"}},
         {"third-generation lane, fewer",
          "XCVR",
          "XCVRRowPower",
@@ -118,7 +161,7 @@ TEST_F(BundledTalvex10XcvrBlocks, AnEditOfABlockKindsRowMovesOnlyThatKindsSuppli
          "2",
          -1,
          -1,
-         {"vcc_hssi_900", "vccert_1030", "vcceht_1120"}},
+         {"vcc_hssi_900", "vccert_1030", "vcceht_950"}},
         // Second-generation lanes at 25 Gbps, on a die at 1.12 V.
         {"second-generation lane, slower",
          "XCVR",
@@ -466,15 +509,6 @@ TEST_F(BundledTalvex10XcvrBlocks, TheBlockElementsTakeTheSettingsOfTheirRows)
 // and 1) at 1.12 V and die 1 (rows 2 and 3) at 1.03 V.
 TEST_F(BundledTalvex10XcvrBlocks, ASecondGenerationRowDrawsItsCurrentAtItsOwnVccerVoltage)
 {
-    const UTN_MICRO_TNODES_ENUM vccer = utn_get_utn_micro_tnodes_enum_by_string("vccer");
-    const UTN_MICRO_TNODES_ENUM vccert = utn_get_utn_micro_tnodes_enum_by_string("vccert");
-    // The voltage an element draws on a rail; 0 when it does not draw on it.
-    const auto drawn = [](const PE& pe, UTN_MICRO_TNODES_ENUM rail) {
-        for (const auto& [supply, mv] : pe.get_power_supplies())
-            if (supply == rail)
-                return mv;
-        return 0;
-    };
     unsigned rows_with_channels = 0;
     for (const auto& [id, groups] : manager().get_power_elements().at("xcvr_row_configuration"))
     {
@@ -490,40 +524,13 @@ TEST_F(BundledTalvex10XcvrBlocks, ASecondGenerationRowDrawsItsCurrentAtItsOwnVcc
                 continue;
             SCOPED_TRACE("row " + std::to_string(id) + " " + type);
             ++channel_elements;
-            EXPECT_EQ(drawn(*group.pe, vccer), third_generation ? 0 : row_mv);
-            EXPECT_EQ(drawn(*group.pe, vccert), third_generation ? 1030 : 0);
+            EXPECT_EQ(drawn(*group.pe, "vccer"), third_generation ? 0 : row_mv);
+            EXPECT_EQ(drawn(*group.pe, "vccert"), third_generation ? 1030 : 0);
         }
         rows_with_channels += channel_elements > 0 ? 1 : 0;
     }
     EXPECT_EQ(rows_with_channels, 4u);
 
-    // The Report's row of a rail at a voltage.
-    const auto rail_row = [&](const std::string& name, int mv) {
-        const GUI_GROUP_DESCRIPTION& report =
-            *model().get_worksheet("Report")->get_group_description("power_supply_currents");
-        int row = 0;
-        for (auto supply = report.supplies_begin(); supply != report.supplies_end(); ++supply, ++row)
-            if (supply->name == name && supply->value == mv)
-                return row;
-        ADD_FAILURE() << "the Report has no row " << name << " at " << mv << " mV";
-        return -1;
-    };
-    // Every rail row's power is its current at its voltage, and the rails
-    // add up to the total less the named leakage savings.
-    const auto check_rails = [&] {
-        const GUI_GROUP_DESCRIPTION& report =
-            *model().get_worksheet("Report")->get_group_description("power_supply_currents");
-        double rails = 0.0;
-        int row = 0;
-        for (auto supply = report.supplies_begin(); supply != report.supplies_end(); ++supply, ++row)
-        {
-            const double watts = number("Report", "ReportRailCurrent", row) * supply->value / 1000.0;
-            EXPECT_NEAR(number("Report", "ReportRailPower", row), watts, 1e-5 + 2e-5 * watts) << supply->name;
-            rails += watts;
-        }
-        const double total = number("Report", "Main_TotalPower") - number("Report", "Main_StatisticalLeakageSavings");
-        EXPECT_NEAR(rails, total, 1e-4 * total);
-    };
     const int at_1030 = rail_row("vccert", 1030);
     const int at_1120 = rail_row("vccert", 1120);
     ASSERT_GE(at_1030, 0);
@@ -554,6 +561,54 @@ TEST_F(BundledTalvex10XcvrBlocks, ASecondGenerationRowDrawsItsCurrentAtItsOwnVcc
         edit("XCVRVccerVoltage", row, "1.12");
     EXPECT_NEAR(number("Report", "ReportRailCurrent", at_1030), first_1030, 1e-9 + 1e-6 * first_1030);
     EXPECT_NEAR(number("Report", "ReportRailCurrent", at_1120), first_1120, 1e-9 + 1e-6 * first_1120);
+}
+
+// On a part with dies of both transceiver generations (T10X040) one VCCEHT
+// rail runs the second-generation dies at 1.12 V and the third-generation die
+// at 0.95 V. Whatever the Main page's VCCEHT voltage (the rail's own leakage),
+// the second-generation rows' channel elements, lanes and bank clocks draw
+// VCCEHT at 1.12 V and the third-generation row's at 0.95 V, and the Report
+// has a VCCEHT row at each voltage, so its rails add up to the total less the
+// named savings.
+TEST_F(BundledTalvex10XcvrBlocks, OnAPartWithBothGenerationsEachRowDrawsVccehtAtItsDiesVoltage)
+{
+    edit("Device", "T10X040");
+    // The sample's third-generation row (row 3) on the part's third-generation die.
+    edit("XCVRDieId", 3, "XCVR_2");
+    const int at_950 = rail_row("vcceht", 950);
+    const int at_1120 = rail_row("vcceht", 1120);
+    ASSERT_GE(at_950, 0);
+    ASSERT_GE(at_1120, 0);
+    EXPECT_EQ(text("Report", "ReportRailSupplyVoltage", at_950), "950");
+    // The sample's 1.12 V stays on the Main page; the part's default is 0.95 V.
+    for (const char* main_voltage : {"1.12 V", "0.95 V"})
+    {
+        SCOPED_TRACE(main_voltage);
+        edit("Main_VCCEHTVoltage", main_voltage);
+        EXPECT_EQ(text("Main", "Main_VCCEHTVoltage"), main_voltage);
+        std::set<int> second_generation_mv;
+        std::set<int> third_generation_mv;
+        for (const auto& [id, groups] : manager().get_power_elements().at("xcvr_row_configuration"))
+        {
+            ZAN_CONFIGURATION& row = *manager().get_configuration("xcvr_row_configuration", id);
+            const bool third_generation =
+                row.get_field_value(FIELD_TYPE_ID("xcvr", "velot_type"))->get_value_string() == "k4288a";
+            for (const auto& group : groups)
+            {
+                const int mv = drawn(*group.pe, "vcceht");
+                if (mv > 0)
+                    (third_generation ? third_generation_mv : second_generation_mv).insert(mv);
+            }
+        }
+        for (const PE* pe : elements("xcvr_summary", "vl2_bank_extra"))
+            second_generation_mv.insert(drawn(*pe, "vcceht"));
+        EXPECT_EQ(second_generation_mv, std::set<int>{1120});
+        EXPECT_EQ(third_generation_mv, std::set<int>{950});
+        EXPECT_GT(number("Report", "ReportRailCurrent", at_950), 0.0);
+        EXPECT_GT(number("Report", "ReportRailCurrent", at_1120), 0.0);
+        check_rails();
+    }
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
 }
 
 // The bank clocks of the second-generation tiles, one element per bank of
