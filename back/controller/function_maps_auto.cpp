@@ -738,6 +738,8 @@ const IMPORT_FUNCTION_MAP import_functions = build_function_map<IMPORT_FUNCTION>
     {"ZAN_IMPORT_FUNCTIONS_WV::import_partially_used_dsp_counts",
      &ZAN_IMPORT_FUNCTIONS_WV::import_partially_used_dsp_counts},
     {"ZAN_IMPORT_FUNCTIONS_WV::import_pin_dir_from_kz", &ZAN_IMPORT_FUNCTIONS_WV::import_pin_dir_from_kz},
+    {"ZAN_IMPORT_FUNCTIONS_WV::import_regulator_group_of_rails",
+     &ZAN_IMPORT_FUNCTIONS_WV::import_regulator_group_of_rails},
     {"ZAN_IMPORT_FUNCTIONS_WV::wv_import_auto_compute_from_jx_zan",
      &ZAN_IMPORT_FUNCTIONS_WV::wv_import_auto_compute_from_jx_zan}
 });

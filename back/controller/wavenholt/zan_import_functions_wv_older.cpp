@@ -3,7 +3,7 @@
 // design, and the Kazrin lines that need more than a field-to-field mapping
 // (I/O lines that become one row per pin direction, SERDES I/O standards,
 // transceiver lines of two tile types, DSP counts of the small multiplier
-// modes).
+// modes, the regulator groups of the rails a Serenta design has).
 
 #include "wavenholt/zan_import_functions_wv.h"
 
@@ -349,6 +349,47 @@ void import_partially_used_dsp_counts(IMPORT_DATA* import_data,
             continue;
         }
         output.append(std::to_string((static_cast<int64_t>(n) + 1) / 2));
+    }
+}
+
+void import_regulator_group_of_rails(IMPORT_DATA* import_data,
+                                     IMPORT_DATA::IMPORT_FORMAT,
+                                     const FIELD_TYPE_DESCRIPTION*,
+                                     const FIELD_TYPE_ID*,
+                                     NAMED_RULE_PARAMETERS&,
+                                     const std::string* block_type,
+                                     RULE_PARAMETER_LIST& translation_parameters,
+                                     std::vector<std::string>*,
+                                     std::vector<std::string>& values)
+{
+    ZAN_ASSERT_MSG(translation_parameters.size() >= 2, "ERROR: Function expects at least 2 parameters.");
+    const IMPORT_LINES* lines = find_import_block(import_data, block_type);
+    if (lines == nullptr)
+        return;
+    const std::string& key = parameter_text(translation_parameters, 0);
+    for (std::size_t rail = 1; rail < translation_parameters.size(); ++rail)
+    {
+        // The first of the rail's lines that assigns a group gives it; with
+        // none, the first of its lines that the file holds.
+        std::vector<std::string> numbers;
+        HELPERS::split_string(parameter_text(translation_parameters, rail), ' ', &numbers);
+        std::string group;
+        bool seen = false;
+        for (const std::string& number : numbers)
+        {
+            unsigned line = 0;
+            if (!HELPERS::stoui(number, line) || line == 0 || line > lines->size())
+                continue;
+            const std::string* value = find_line_value(*(*lines)[line - 1], key);
+            if (value == nullptr)
+                continue;
+            if (!seen || (!value->empty() && *value != "0"))
+                group = *value;
+            seen = true;
+            if (!value->empty() && *value != "0")
+                break;
+        }
+        values.push_back(group);
     }
 }
 } // namespace ZAN_IMPORT_FUNCTIONS_WV
