@@ -19,6 +19,8 @@
 const std::string IMPORT_DATA::s_zan_version_string = "ZAN_IMPORT_VERSION";
 const std::string IMPORT_DATA::s_zano_version_string = "ZANTHEM_FILE_FORMAT_VERSION";
 const std::string IMPORT_DATA::s_import_key_rail_voltages = "RAIL_VOLTAGES";
+const std::string IMPORT_DATA::s_design_begin_block = "design_begin";
+const std::string IMPORT_DATA::s_design_end_block = "design_end";
 
 namespace
 {
@@ -279,6 +281,11 @@ struct IMPORT_DATA::READ_STATE
     bool version_seen = false;
     // The file read is a design file of our own (its version line says so).
     bool own_file = false;
+    // Where the last line filed of such a file lies in the text, and its
+    // number (0 before any).
+    std::size_t last_line_begin = 0;
+    std::size_t last_line_size = 0;
+    int last_line_number = 0;
 };
 
 IMPORT_DATA::IMPORT_DATA() = default;
@@ -329,6 +336,8 @@ void IMPORT_DATA::load_data(const std::string& file_name, const READ_LIMITS& lim
     {
         READ_STATE state(file_name, limits);
         line_number = read_lines(state, *static_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf()));
+        m_store.file_lines();
+        note_last_line(state);
     }
     catch (...)
     {
@@ -426,6 +435,8 @@ void IMPORT_DATA::load_text(std::string_view text, const std::string& name)
         state.scanned = begin;
         load_lines(state, m_store.text().size(), /*complete=*/true);
         file_block_lines(state);
+        m_store.file_lines();
+        note_last_line(state);
     }
     catch (...)
     {
@@ -464,9 +475,10 @@ int IMPORT_DATA::load_lines(READ_STATE& state, std::size_t end, bool complete)
                 return line_number;
             }
             const std::string_view line = text.substr(at, stop - at);
-            // Nor is the last line of a design file of our own that has no
-            // line end: the file was cut inside it.
-            if (stop == end && state.own_file)
+            // Nor is a last line after the version line that has no line
+            // end: design files and the host tool's exports end every line,
+            // so the file was cut inside it.
+            if (stop == end && state.version_seen)
             {
                 note_cut_line(state, line, line_number);
                 return line_number;
@@ -483,6 +495,12 @@ int IMPORT_DATA::load_lines(READ_STATE& state, std::size_t end, bool complete)
                 state.own_file = first_key == s_zan_version_string;
             }
             load_data_line(state, line, line_number);
+            if (state.own_file)
+            {
+                state.last_line_begin = static_cast<std::size_t>(line.data() - text.data());
+                state.last_line_size = line.size();
+                state.last_line_number = line_number;
+            }
             ZAN_ASSERT_MSG(names_read(state, s_max_names - m_header_data.size()) + m_header_data.size() <= s_max_names,
                            too_many_names_message(file_name));
         }
@@ -498,17 +516,37 @@ int IMPORT_DATA::load_lines(READ_STATE& state, std::size_t end, bool complete)
 void IMPORT_DATA::note_cut_line(READ_STATE& state, std::string_view line, int line_number)
 {
     file_block_lines(state);
+    m_store.file_lines();
+    m_cut_line = locate_line(line, line_number, /*filed=*/false);
+}
+
+void IMPORT_DATA::note_last_line(READ_STATE& state)
+{
+    if (state.last_line_number != 0)
+        m_last_line = locate_line(m_store.text_view().substr(state.last_line_begin, state.last_line_size),
+                                  state.last_line_number, /*filed=*/true);
+}
+
+IMPORT_DATA::CUT_LINE IMPORT_DATA::locate_line(std::string_view line, int line_number, bool filed) const
+{
     IMPORT_FIELDS fields(line);
     const std::string_view first_key = fields.next();
-    CUT_LINE cut;
-    cut.line_number = line_number;
+    CUT_LINE place;
+    place.line_number = line_number;
     if (first_key == IMPORT_DATA_STORE::s_block_key)
-        cut.block = fields.more() ? fields.next() : std::string_view();
+        place.block = fields.more() ? fields.next() : std::string_view();
     else if (first_key == IMPORT_DATA_STORE::s_regulator_key || is_one_line_block(first_key))
-        cut.block = first_key;
-    const uint32_t block = cut.block.empty() ? IMPORT_DATA_STORE::s_none : m_store.find_block(cut.block);
-    cut.row = (block == IMPORT_DATA_STORE::s_none ? 0 : m_store.line_count(block)) + 1;
-    m_cut_line = std::move(cut);
+        place.block = first_key;
+    const uint32_t block = place.block.empty() ? IMPORT_DATA_STORE::s_none : m_store.find_block(place.block);
+    place.row = (block == IMPORT_DATA_STORE::s_none ? 0 : m_store.line_count(block)) + (filed ? 0 : 1);
+    return place;
+}
+
+std::optional<IMPORT_DATA::CUT_LINE> IMPORT_DATA::get_cut_end() const
+{
+    if (m_cut_line || !block_exists(s_design_begin_block) || block_exists(s_design_end_block))
+        return m_cut_line;
+    return m_last_line;
 }
 
 std::size_t IMPORT_DATA::get_foreign_header_count() const
@@ -868,6 +906,21 @@ void IMPORT_DATA::add_block_data_line(const std::string& block_name, ETL_HASH<st
     line.release();
 }
 
+void IMPORT_DATA::remove_block_lines(const std::string& block_name, const std::vector<std::size_t>& indexes)
+{
+    const uint32_t block = m_store.find_block(block_name);
+    if (block == IMPORT_DATA_STORE::s_none || indexes.empty())
+        return;
+    m_prepared_pairs.clear();
+    IMPORT_DATA_STORE::HASH_LINES& lines = m_store.hash_lines(block);
+    for (auto index = indexes.rbegin(); index != indexes.rend(); ++index)
+    {
+        ZAN_ASSERT(*index < lines.size());
+        delete lines[*index];
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*index));
+    }
+}
+
 std::string IMPORT_DATA::get_header_data(const std::string& key) const
 {
     const auto header = m_header_data.find(key);
@@ -997,4 +1050,21 @@ unsigned int IMPORT_DATA::add_error(const std::string& text)
 unsigned int IMPORT_DATA::get_num_of_errors() const
 {
     return static_cast<unsigned int>(m_errors.size());
+}
+
+int IMPORT_DATA::get_line_number(const std::string& block_name, std::size_t index) const
+{
+    const uint32_t block = m_store.find_block(block_name);
+    const uint32_t begin = block == IMPORT_DATA_STORE::s_none ? block : m_store.text_line_begin(block, index);
+    if (begin == IMPORT_DATA_STORE::s_none)
+        return 0;
+    // Lines end at a line feed, a return, or a return and a line feed.
+    const std::string_view before = m_store.text_view().substr(0, begin);
+    std::size_t line_ends = 0;
+    for (std::size_t at = 0; at < before.size(); ++at)
+    {
+        if (before[at] == '\n' || (before[at] == '\r' && (at + 1 == before.size() || before[at + 1] != '\n')))
+            ++line_ends;
+    }
+    return static_cast<int>(line_ends + 1);
 }

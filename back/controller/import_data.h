@@ -98,6 +98,10 @@ public:
     // Appends a line to the block, creating the block when absent; takes
     // ownership of the line.
     void add_block_data_line(const std::string& block_name, ETL_HASH<std::string>* line_data);
+    // Removes the lines of the block at the indexes (ascending), which are
+    // then not read by anyone; line numbers of the block's lines are not
+    // known from then on.
+    void remove_block_lines(const std::string& block_name, const std::vector<std::size_t>& indexes);
 
     // The header value of the key, or an empty text.
     std::string get_header_data(const std::string& key) const;
@@ -148,8 +152,9 @@ public:
     const std::string& get_import_version() const;
 
     // A design file of our own (format 2) is written with a line end after
-    // every line: a last line without one is the place where the file was
-    // cut. That line is not filed, as its last value may be cut too.
+    // every line, and so is an export of the host tool (format 1): a last
+    // line without one, after the version line, is the place where the file
+    // was cut. That line is not filed, as its last value may be cut too.
     struct CUT_LINE
     {
         int line_number = 0;
@@ -159,13 +164,33 @@ public:
         std::size_t row = 0;
     };
     const std::optional<CUT_LINE>& get_cut_line() const { return m_cut_line; }
+    // A design saved by this program begins with a line of the block
+    // s_design_begin_block and ends with one of s_design_end_block, neither
+    // holding a pair; a reader that does not know them passes over them. A
+    // file that holds the first but not the second was cut short, also
+    // where the cut fell at a line end.
+    static const std::string s_design_begin_block;
+    static const std::string s_design_end_block;
+    // Where a design file of our own that is known to be cut short ends: the
+    // line it ends inside, else, for a file that begins with the begin line
+    // but lacks the end line, its last line read (whose row is then the
+    // last one read of its block). None for a file not known to be cut.
+    std::optional<CUT_LINE> get_cut_end() const;
     // The header keys other than the version key; a design file of our own
     // holds none, so any of them is a line that no save wrote.
     std::size_t get_foreign_header_count() const;
 
-    // Appends an error text; returns the number of errors.
+    // What the import rules found wrong with the file's lines (a value that
+    // is no number, a line the import expects that the file lacks), each a
+    // text that names the field, the line and the value used instead; the
+    // page whose rule added it lists it among its errors. add_error returns
+    // the number of errors.
     unsigned int add_error(const std::string& text);
     unsigned int get_num_of_errors() const;
+    const std::string& get_error(unsigned int index) const { return m_errors.at(index); }
+    // The number of the file's line (from 1) that is the line of the block
+    // at the index, 0 when the line was not read from the file.
+    int get_line_number(const std::string& block_name, std::size_t index) const;
 
 private:
     // What a read keeps from one line to the next (see import_data.cpp).
@@ -196,10 +221,16 @@ private:
     void add_block_line(READ_STATE& state, uint32_t block, uint32_t begin, int line_number);
     // Records the unfiled last line of a design file of our own.
     void note_cut_line(READ_STATE& state, std::string_view line, int line_number);
+    // Records the last line filed from a design file of our own.
+    void note_last_line(READ_STATE& state);
+    // The place of a line of the text: its block and its row there, the
+    // row after the block's last one when the line is not filed.
+    CUT_LINE locate_line(std::string_view line, int line_number, bool filed) const;
 
     IMPORT_DATA_STORE m_store;
     ETL_HASH<std::string> m_header_data;
     std::vector<std::string> m_errors;
     std::optional<CUT_LINE> m_cut_line;
+    std::optional<CUT_LINE> m_last_line;
     std::map<std::string, PREPARED_PAIRS> m_prepared_pairs;
 };

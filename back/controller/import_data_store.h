@@ -211,6 +211,10 @@ public:
     std::string_view block_name(uint32_t block) const;
     // The number of filed lines of a block.
     std::size_t line_count(uint32_t block) const;
+    // Where the line of the block at the index begins in the text; s_none
+    // for a line not read from the text, and for every line of a block whose
+    // hash maps are no longer one per line read.
+    uint32_t text_line_begin(uint32_t block, std::size_t index) const;
     // The lines of a block as hash maps, or null when not asked for so.
     HASH_LINES* hashes(uint32_t block) const;
     // The lines of a block as hash maps of key to value, made once.

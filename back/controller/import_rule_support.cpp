@@ -9,6 +9,8 @@
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 
+#include <regex>
+
 namespace
 {
 const char* const s_default_value_notice =
@@ -61,6 +63,19 @@ std::vector<std::string> split_at_commas(const std::string& text)
 std::string make_import_error_message(const std::string& display_name)
 {
     return "Error importing a valid value. Field \"" + display_name + s_default_value_notice;
+}
+
+bool is_default_value_message(const std::string& message, std::size_t& row)
+{
+    row = 0;
+    if (message.find(s_default_value_notice) == std::string::npos)
+        return false;
+    // "Row <n>: " in front names the row.
+    static const std::regex s_row("^Row ([0-9]{1,9}): ");
+    std::smatch match;
+    if (std::regex_search(message, match, s_row))
+        row = std::stoul(match[1].str());
+    return true;
 }
 
 std::string make_import_error_message_for_field(const FIELD_TYPE_DESCRIPTION* target)

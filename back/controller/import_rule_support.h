@@ -24,6 +24,10 @@ class IMPORT_DATA;
 std::string make_import_error_message(const std::string& display_name);
 std::string make_import_error_message_for_field(const FIELD_TYPE_DESCRIPTION* target);
 std::string make_row_import_error_message(std::size_t row, const FIELD_TYPE_DESCRIPTION* target);
+// Whether a message says that a value of the file could not be taken and its
+// field keeps the default (the texts above, and those of values and keys
+// that a line lacks or holds unexpectedly); the row it names, from 1, or 0.
+bool is_default_value_message(const std::string& message, std::size_t& row);
 
 // Values that the rule cannot use: the generic text for format 1; for format
 // 2 a text naming the keys, the block type and the values.

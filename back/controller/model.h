@@ -228,6 +228,8 @@ public:
     // The file version that a save writes for the manager's family name:
     // "1.6", "3.2", "2.13" or "4.2"; any other name is refused.
     static std::string get_save_version(const std::string& debug_family_name);
+    // Whether a save for the manager's family name writes that version.
+    static bool is_save_version(const std::string& debug_family_name, const std::string& version);
 
 private:
     // Whether the field of a row of a row_related type holds the value the

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -26,14 +27,25 @@
 
 namespace
 {
+// The version a save writes for each family name.
+const std::vector<std::pair<std::string, std::string>>& save_versions()
+{
+    static const std::vector<std::pair<std::string, std::string>> s_versions = {
+        {"jaxmoor", "1.6"}, {"ondrel10gx", "3.2"}, {"kazrin", "2.13"}, {"wavenholt", "4.2"}};
+    return s_versions;
+}
+
 // The design as a save writes it, into empty data: the version first, then
-// every worksheet's rows in worksheet table order.
+// the begin line, every worksheet's rows in worksheet table order and the end
+// line, by which a file cut short at a line end is told.
 void export_design(const MODEL& model, IMPORT_DATA& data)
 {
     data.add_header_data(IMPORT_DATA::s_zan_version_string,
                          MODEL::get_save_version(model.get_pe_manager()->get_debug_family_name()));
+    data.add_block_data_line(IMPORT_DATA::s_design_begin_block, new ETL_HASH<std::string>());
     for (WORKSHEET* worksheet : model.get_worksheets())
         worksheet->export_data(data);
+    data.add_block_data_line(IMPORT_DATA::s_design_end_block, new ETL_HASH<std::string>());
 }
 
 // Every worksheet imports its rows, in worksheet table order, each with the
@@ -49,6 +61,26 @@ void import_worksheets(const MODEL& model,
     {
         const auto page = warnings.find(worksheet->get_name());
         worksheet->import_data(data, version, format, page != warnings.end() ? page->second : s_no_warnings);
+    }
+}
+
+// What the preparation of an import found wrong with the file's lines (the
+// first errors of the data), each on the page its text begins with, else
+// on the Main page.
+void list_prepared_errors(const MODEL& model, const IMPORT_DATA& data, unsigned count)
+{
+    const std::vector<WORKSHEET*> worksheets = model.get_worksheets();
+    for (unsigned error = 0; error < count; ++error)
+    {
+        const std::string& text = data.get_error(error);
+        auto page = std::find_if(worksheets.begin(), worksheets.end(), [&text](const WORKSHEET* worksheet) {
+            return text.rfind(worksheet->get_name() + " page", 0) == 0;
+        });
+        if (page == worksheets.end())
+            page = std::find_if(worksheets.begin(), worksheets.end(),
+                                [](const WORKSHEET* worksheet) { return worksheet->get_name() == "Main"; });
+        if (page != worksheets.end())
+            (*page)->add_import_finding(text);
     }
 }
 
@@ -87,14 +119,18 @@ std::unordered_set<std::string> get_accepted_versions(const ZAN_ARCHITECTURE& ar
 
 std::string MODEL::get_save_version(const std::string& debug_family_name)
 {
-    static const std::vector<std::pair<std::string, std::string>> s_versions = {
-        {"jaxmoor", "1.6"}, {"ondrel10gx", "3.2"}, {"kazrin", "2.13"}, {"wavenholt", "4.2"}};
-    for (const auto& entry : s_versions)
+    for (const auto& entry : save_versions())
     {
         if (entry.first == debug_family_name)
             return entry.second;
     }
     throw ZAN_EXCEPTION("The current family does not support saving!", __FILE__, __LINE__);
+}
+
+bool MODEL::is_save_version(const std::string& debug_family_name, const std::string& version)
+{
+    const auto& versions = save_versions();
+    return std::find(versions.begin(), versions.end(), std::make_pair(debug_family_name, version)) != versions.end();
 }
 
 bool MODEL::import_file(const std::string& file_name)
@@ -121,7 +157,9 @@ bool MODEL::import_file(const std::string& file_name)
                 reset();
                 IMPORT_WARNINGS_BY_PAGE warnings;
                 m_pe_manager->prepare_import_data(data, warnings);
+                const unsigned prepared_errors = data.get_num_of_errors();
                 import_worksheets(*this, data, version, format, warnings);
+                list_prepared_errors(*this, data, prepared_errors);
                 list_design_findings(data, format);
                 push_message(std::make_unique<DATA_IMPORTED_MESSAGE>(file_name, static_cast<int32_t>(format)));
                 return true;
@@ -165,6 +203,33 @@ void MODEL::list_design_findings(const IMPORT_DATA& data, IMPORT_DATA::IMPORT_FO
         (*listing)->add_import_finding("The design file is damaged: " + std::to_string(foreign_lines) +
                                        " of its lines are neither its version line nor lines of a block, "
                                        "and were not read.");
+    }
+    // A design file cut short where no page reads a line (in its first
+    // lines, say) is named here, and so is an export cut inside a line; the
+    // pages name a cut in their own lines of a design file.
+    const bool own = format == IMPORT_DATA::ZAN_FORMAT;
+    const std::optional<IMPORT_DATA::CUT_LINE> end = own ? data.get_cut_end() : data.get_cut_line();
+    if (end && (!own || std::none_of(worksheets.begin(), worksheets.end(), [&](const WORKSHEET* worksheet) {
+            return worksheet->reads_block(end->block, data.get_import_version());
+        })))
+    {
+        const bool inside = data.get_cut_line().has_value();
+        const std::string line = std::to_string(end->line_number);
+        if (own)
+        {
+            (*listing)->add_import_finding(
+                "The design file ends " +
+                (inside ? "inside a line (line " + line + "), which is not read," : "after line " + line) +
+                " without the end line that every save writes: it was cut short, and "
+                "what followed is lost.");
+        }
+        else
+        {
+            (*listing)->add_import_finding(
+                "The import file ends inside a line (line " + line +
+                (end->block.empty() ? std::string() : ", row " + std::to_string(end->row) + " of " + end->block) +
+                "), which is not read: it was cut short, and what followed is lost.");
+        }
     }
     for (WORKSHEET* worksheet : worksheets)
     {

@@ -82,6 +82,9 @@ public:
                              const std::string& version,
                              IMPORT_DATA::IMPORT_FORMAT format,
                              const std::vector<std::string>& warnings);
+    // Whether a field of the page reads lines of the block by key from own
+    // files of the version.
+    bool reads_block(const std::string& block, const std::string& version) const;
     // The older versions of own files that the import reads leniently.
     virtual bool is_supported_version(const std::string& version) const;
     // Adds one line per row to write to the block of each group, named by
@@ -373,11 +376,35 @@ private:
                       const std::string& version,
                       IMPORT_DATA::IMPORT_FORMAT format,
                       bool lenient);
-    // After a group of a design file of our own is imported: when the file
-    // ends inside a line, lists as import findings the row it ends inside
-    // and, for a group of one line, the fields whose lines the file lacks,
-    // each with the default it keeps.
+    // After a group of a design file of our own is imported, lists as import
+    // findings what the file lost: when it is known to be cut short, the
+    // row where it ends, a table of which it holds no row, and the fields of
+    // a group of one line whose line it lacks, each with the default it
+    // keeps; those fields also when the file is of the version that a save
+    // writes, which writes the line of every such group.
     void list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIPTION& group, const std::string& version);
+    // Lists among the page's errors the rows of an export's field whose
+    // values the rule's messages (its import warnings) say it could not
+    // take, with the value each keeps.
+    void list_values_not_taken(const GUI_GROUP_DESCRIPTION& group,
+                               const FIELD_TYPE_ID& field,
+                               const std::vector<std::string>& messages,
+                               const std::vector<std::string>& values);
+    // After the fields of a group with rules were imported strictly, with the
+    // number of values each gave: names as import findings the fields that
+    // gave fewer values than the others (of a group of one line, unless
+    // list_lost_parts names the lines they lack), rather than failing the
+    // import.
+    void list_uneven_fields(const GUI_GROUP_DESCRIPTION& group,
+                            const std::vector<std::pair<FIELD_TYPE_ID, std::size_t>>& counts,
+                            bool lost_lines_listed);
+    // Whether list_lost_parts looks for lost lines in a design file of our
+    // own of the version: the file is known to be cut short, or it is of
+    // the version that a save of the family writes.
+    bool lists_lost_lines(const IMPORT_DATA& data, const std::string& version) const;
+    // The blocks whose lines the field's rule for own files of the version
+    // reads by key (a constant reads none, the header is no block).
+    std::vector<std::string> keyed_blocks(const FIELD_TYPE_ID& field, const std::string& version) const;
     // The field's label on the page: the group's header text, else the
     // field's display name.
     std::string field_label(const GUI_GROUP_DESCRIPTION& group, const FIELD_TYPE_ID& field) const;

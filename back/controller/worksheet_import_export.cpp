@@ -5,7 +5,10 @@
 #include "field_value.h"
 #include "gui_group_description.h"
 #include "import_rule.h"
+#include "import_rule_support.h"
 #include "ini_settings.h"
+#include "model.h"
+#include "pe_manager_interface.h"
 #include "range.h"
 #include "zan_architecture.h"
 #include "zan_exception.h"
@@ -22,6 +25,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -50,16 +54,56 @@ void WORKSHEET::import_data(IMPORT_DATA& data,
     m_imported = true;
 }
 
+std::vector<std::string> WORKSHEET::keyed_blocks(const FIELD_TYPE_ID& field, const std::string& version) const
+{
+    // The blocks the field's rule for own files of the version reads lines
+    // of (a constant reads none; the header is no block).
+    std::vector<std::string> blocks;
+    const IMPORT_RULE* rule = get_architecture()->get_field_type_description(field)->get_zan_import_rule(version);
+    if (rule == nullptr)
+        return blocks;
+    for (const std::string& block : rule->get_block_type_list())
+    {
+        if (rule->find_block_import_rule(block)->get_mapping_type() !=
+                BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_CONSTANT &&
+            block != "HEADER")
+            blocks.push_back(block);
+    }
+    return blocks;
+}
+
+bool WORKSHEET::lists_lost_lines(const IMPORT_DATA& data, const std::string& version) const
+{
+    return data.get_cut_end() ||
+           (m_pe_manager != nullptr && MODEL::is_save_version(m_pe_manager->get_debug_family_name(), version));
+}
+
+bool WORKSHEET::reads_block(const std::string& block, const std::string& version) const
+{
+    for (const auto& entry : m_gui_group_descriptions)
+    {
+        for (const FIELD_TYPE_ID& field : entry.second->get_fields())
+        {
+            const std::vector<std::string> blocks = keyed_blocks(field, version);
+            if (std::find(blocks.begin(), blocks.end(), block) != blocks.end())
+                return true;
+        }
+    }
+    return false;
+}
+
 void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIPTION& group, const std::string& version)
 {
-    // The blocks the group's saved fields are read from by key, and of a
-    // group of one line the fields whose blocks a file cut short lacks: a
-    // save writes that line whatever the design holds. (A file that ends
-    // with a whole line cannot be told from a shorter design: the format
-    // has no end line.)
-    const std::optional<IMPORT_DATA::CUT_LINE>& cut = data.get_cut_line();
-    if (!cut)
+    // A file known to be cut short (it ends inside a line, or a save's end
+    // line is missing) lost what followed where it ends; a file of the
+    // version a save of the family writes lacks no line of a group of one
+    // line, which every save writes whatever the design holds. (An older
+    // file, or another program's, that ends with a whole line cannot be told
+    // from a shorter design.)
+    if (!lists_lost_lines(data, version))
         return;
+    const std::optional<IMPORT_DATA::CUT_LINE> end = data.get_cut_end();
+    const bool inside = data.get_cut_line().has_value();
     const ZAN_ARCHITECTURE* architecture = get_architecture();
     const bool one_line = group.get_expand_type() == GUI_GROUP_EXPAND_TYPE_NONE;
     std::set<std::string> blocks;
@@ -69,46 +113,59 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
     {
         const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
         const FIELD_PROPERTIES& properties = group.get_field_properties(field, "import properties");
-        const IMPORT_RULE* rule = description->get_zan_import_rule(version);
-        if (!is_input(*description) || (properties.backend && !properties.backend_export) || rule == nullptr)
+        if (!is_input(*description) || (properties.backend && !properties.backend_export))
             continue;
-        // The blocks the rule reads lines of (a constant reads none; the
-        // header is no block).
-        std::vector<std::string> keyed_blocks;
-        for (const std::string& block : rule->get_block_type_list())
-        {
-            if (rule->find_block_import_rule(block)->get_mapping_type() !=
-                    BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_CONSTANT &&
-                block != "HEADER")
-                keyed_blocks.push_back(block);
-        }
-        blocks.insert(keyed_blocks.begin(), keyed_blocks.end());
-        const bool lacking = !keyed_blocks.empty() &&
-                             std::none_of(keyed_blocks.begin(), keyed_blocks.end(),
+        const std::vector<std::string> field_blocks = keyed_blocks(field, version);
+        blocks.insert(field_blocks.begin(), field_blocks.end());
+        const bool lacking = !field_blocks.empty() &&
+                             std::none_of(field_blocks.begin(), field_blocks.end(),
                                           [&data](const std::string& block) { return data.block_exists(block); });
         if (one_line && lacking)
         {
-            lacking_blocks.insert(keyed_blocks.begin(), keyed_blocks.end());
+            lacking_blocks.insert(field_blocks.begin(), field_blocks.end());
             lost_fields.push_back("\"" + field_label(group, field) + "\" (\"" +
                                   get_range(properties.range_name)->get(0, 0) + "\")");
         }
     }
+    if (blocks.empty())
+        return;
 
-    const bool cut_here = blocks.count(cut->block) != 0;
+    const bool ends_here = end && blocks.count(end->block) != 0;
+    const std::string line = end ? std::to_string(end->line_number) : std::string();
+    const std::string cut_short =
+        end ? "the design file, cut short " + std::string(inside ? "inside" : "after") + " line " + line + ","
+            : std::string();
+    const std::string no_end_line = "without the end line that every save writes: it was cut short";
     std::vector<std::string> findings;
-    if (cut_here && !one_line)
+    if (ends_here && !one_line)
     {
-        findings.push_back(get_name() + " page, row " + std::to_string(cut->row) +
-                           ": not read, the design file ends inside it (line " + std::to_string(cut->line_number) +
-                           ").");
+        findings.push_back(get_name() + " page, row " + std::to_string(end->row) +
+                           (inside ? ": not read, the design file ends inside it (line " + line + ")"
+                                   : ": the design file ends after this row (line " + line + ") " + no_end_line) +
+                           "; any rows after it are lost.");
+    }
+    else if (ends_here && !inside)
+    {
+        findings.push_back(get_name() + " page: the design file ends after line " + line + ", the line of " +
+                           end->block + ", " + no_end_line + ", and what followed it is lost.");
+    }
+    if (end && !one_line && !ends_here && std::none_of(blocks.begin(), blocks.end(), [&data](const std::string& block) {
+            return data.block_exists(block);
+        }))
+    {
+        findings.push_back(get_name() + " page: " + cut_short + " holds no row of this table (" +
+                           boost::algorithm::join(blocks, ", ") + "); any rows the design had here are lost.");
     }
     if (!lost_fields.empty())
     {
         std::string text = get_name() + " page: ";
-        text += cut_here ? "the design file ends inside the line of these fields (line " +
-                               std::to_string(cut->line_number) + ")"
-                         : "the design file, cut short at line " + std::to_string(cut->line_number) +
-                               ", holds no line of these fields (" + boost::algorithm::join(lacking_blocks, ", ") + ")";
+        if (ends_here && inside)
+            text += "the design file ends inside the line of these fields (line " + line + ")";
+        else if (end)
+            text += cut_short + " holds no line of these fields (" + boost::algorithm::join(lacking_blocks, ", ") + ")";
+        else
+            text += "the design file holds no line of these fields (" + boost::algorithm::join(lacking_blocks, ", ") +
+                    "), which every save writes";
         text += "; each keeps its default: " + boost::algorithm::join(lost_fields, ", ") + ".";
         findings.push_back(text);
     }
@@ -137,10 +194,14 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
     const ZAN_ARCHITECTURE* architecture = get_architecture();
     const GUI_GROUP_DESCRIPTION* group = get_group_description(group_id);
     const bool grows = group->is_row_expandable() || group->is_row_related_expandable();
+    const bool export_file = format == IMPORT_DATA::ZANO_FORMAT;
 
-    bool first_seen = false;
     std::size_t first_row_count = 0;
-    std::string first_field_name;
+    // Each field with a rule and the number of values it gave, in order;
+    // the fields whose rule failed on an export file's lines.
+    std::vector<std::pair<FIELD_TYPE_ID, std::size_t>> counts;
+    std::vector<std::string> unreadable;
+    std::size_t rows_not_read = 0;
     std::vector<RANGE*> fields_without_rule;
     for (const FIELD_TYPE_ID& field : group->get_fields())
     {
@@ -148,8 +209,8 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
         if (!is_input(*description))
             continue;
         const std::string& range_name = group->get_range_name(field);
-        const IMPORT_RULE* rule = format == IMPORT_DATA::ZANO_FORMAT ? description->get_zano_import_rule(version)
-                                                                     : description->get_zan_import_rule(version);
+        const IMPORT_RULE* rule =
+            export_file ? description->get_zano_import_rule(version) : description->get_zan_import_rule(version);
         if (rule == nullptr)
         {
             fields_without_rule.push_back(get_range(range_name));
@@ -158,40 +219,83 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
 
         std::vector<std::string> messages;
         std::vector<std::string> values;
-        rule->execute(&data, format, description, &field, /*push_empty=*/!lenient, /*report_missing=*/!lenient,
-                      &messages, values);
+        const unsigned errors_before = data.get_num_of_errors();
+        bool failed = false;
+        try
+        {
+            rule->execute(&data, format, description, &field, /*push_empty=*/!lenient, /*report_missing=*/!lenient,
+                          &messages, values);
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw;
+        }
+        catch (const std::exception& failure)
+        {
+            // A line of an export that a rule cannot read (a key it lacks, a
+            // text where a number belongs) fails one of the rule's checks or
+            // conversions: that costs the field its values, not the import;
+            // the field keeps its defaults, and the page names it. A refusal
+            // written for the user (a sentence, ending in a full stop) still
+            // refuses the file, and a design file of our own fails as before.
+            const std::string_view text = failure.what();
+            if (!export_file || (!text.empty() && (text.back() == '.' || text.back() == '!')))
+                throw;
+            unreadable.push_back("\"" + field_label(*group, field) + "\"");
+            failed = true;
+        }
+        // What the rule found wrong with the file's lines is the page's.
+        for (unsigned error = errors_before; error < data.get_num_of_errors(); ++error)
+        {
+            const std::string& text = data.get_error(error);
+            add_import_finding(get_name() + " page" + (text.rfind("row ", 0) == 0 ? ", " : ": ") + text);
+        }
+        if (failed)
+            continue;
 
-        const std::size_t count = values.size();
-        if (!first_seen)
-        {
-            first_seen = true;
-            first_row_count = count;
-            first_field_name = range_name;
-        }
-        // A file cut short may lack the line of a one-line group: fields
-        // read from it give no value where others (functions) give one, and
-        // the group keeps its defaults for the missing ones (listed by
-        // list_lost_parts) rather than failing the import.
-        else if (!lenient && count != first_row_count &&
-                 !(data.get_cut_line() && group->is_not_expandable() && std::max(count, first_row_count) <= 1))
-        {
-            throw ZAN_EXCEPTION("Import rule discrepancies - field " + first_field_name + " produced " +
-                                    std::to_string(first_row_count) + " rows, but field " + range_name + " produced " +
-                                    std::to_string(count) + " rows. Please contact Ombrix support.",
-                                __FILE__, __LINE__);
-        }
+        if (counts.empty())
+            first_row_count = values.size();
+        counts.emplace_back(field, values.size());
 
         const int64_t row_count = group->get_row_count();
-        if (grows && static_cast<uint64_t>(count) >= static_cast<uint64_t>(row_count))
+        if (grows && static_cast<uint64_t>(values.size()) >= static_cast<uint64_t>(row_count))
         {
-            const int64_t rows_to_add = static_cast<int64_t>(count) - row_count + s_spare_rows;
+            const int64_t rows_to_add = static_cast<int64_t>(values.size()) - row_count + s_spare_rows;
             ZAN_ASSERT_MSG(rows_to_add <= std::numeric_limits<int32_t>::max(),
-                           "Cannot import " + std::to_string(count) + " rows into group \"" + group_id + "\"");
+                           "Cannot import " + std::to_string(values.size()) + " rows into group \"" + group_id + "\"");
             resize_group(group_id, static_cast<int>(rows_to_add));
         }
+        // A group that does not grow takes as many values as it has rows.
+        const auto rows = static_cast<std::size_t>(std::max<int64_t>(group->get_row_count(), 0));
+        if (!grows && values.size() > rows)
+        {
+            rows_not_read = std::max(rows_not_read, values.size() - rows);
+            values.resize(rows);
+        }
 
+        // A value of an export that the rule could not take (text where a
+        // number belongs, a key its line lacks) leaves the field's default in
+        // its row: the page's errors name it, as for a design file's value.
+        if (export_file)
+            list_values_not_taken(*group, field, messages, values);
         store_imported_values(*description, *get_range(range_name), values);
         m_import_warnings.insert(m_import_warnings.end(), messages.begin(), messages.end());
+    }
+    if (!lenient)
+        list_uneven_fields(*group, counts, !export_file && lists_lost_lines(data, version));
+    if (!unreadable.empty())
+    {
+        add_import_finding(
+            get_name() + " page: the import file's lines for " + boost::algorithm::join(unreadable, ", ") +
+            " could not be read (a line lacks a key or holds a value that is no number); " +
+            (unreadable.size() == 1 ? "the field keeps its defaults." : "the fields keep their defaults."));
+    }
+    if (rows_not_read != 0)
+    {
+        add_import_finding(get_name() + " page: the import file holds " + std::to_string(rows_not_read) +
+                           (rows_not_read == 1 ? " line" : " lines") + " more for " + group_id +
+                           " than the page has rows (" + std::to_string(group->get_row_count()) + "); " +
+                           (rows_not_read == 1 ? "it was" : "they were") + " not read.");
     }
 
     // Fields without rule keep their reset values, which are no change.
@@ -200,6 +304,69 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
         for (std::size_t row = 0; row < first_row_count; ++row)
             range->set_changed(false, static_cast<unsigned>(row), 0);
     }
+}
+
+void WORKSHEET::list_values_not_taken(const GUI_GROUP_DESCRIPTION& group,
+                                      const FIELD_TYPE_ID& field,
+                                      const std::vector<std::string>& messages,
+                                      const std::vector<std::string>& values)
+{
+    const RANGE* range = get_range(group.get_range_name(field));
+    for (const std::string& message : messages)
+    {
+        std::size_t row = 0;
+        if (!is_default_value_message(message, row))
+            continue;
+        // The cell of the row holds its reset value until the import's
+        // values are stored: the value the row keeps. The message is the
+        // import warning; the page's errors keep the finding.
+        const bool kept = row != 0 && row <= values.size() && values[row - 1].empty() && row <= range->get_height();
+        const std::string used = kept ? range->get(static_cast<unsigned>(row - 1), 0) : std::string();
+        m_import_findings.push_back(get_name() + " page" + (row != 0 ? ", row " + std::to_string(row) : std::string()) +
+                                    ", \"" + field_label(group, field) +
+                                    "\": the import file holds no value for it that the import can take" +
+                                    (used.empty() ? "; it keeps its default." : "; \"" + used + "\" is used."));
+    }
+}
+
+void WORKSHEET::list_uneven_fields(const GUI_GROUP_DESCRIPTION& group,
+                                   const std::vector<std::pair<FIELD_TYPE_ID, std::size_t>>& counts,
+                                   bool lost_lines_listed)
+{
+    if (counts.empty())
+        return;
+    const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->second;
+    // A group of one line whose fields read lines or keys that the file
+    // lacks: the fields that found nothing keep their defaults. (Of a design
+    // file of our own known to be cut, or of the version a save writes,
+    // list_lost_parts names the lines it lacks.)
+    const bool one_line = group.is_not_expandable() && most <= 1;
+    if (one_line && lost_lines_listed)
+        return;
+    std::vector<std::string> short_fields;
+    for (const auto& [field, count] : counts)
+    {
+        if (count == most)
+            continue;
+        const std::string label = "\"" + field_label(group, field) + "\"";
+        short_fields.push_back(one_line ? label + " (\"" + get_range(group.get_range_name(field))->get(0, 0) + "\")"
+                                        : label + " (" + std::to_string(count) + ")");
+    }
+    if (short_fields.empty())
+        return;
+    if (one_line)
+    {
+        add_import_finding(get_name() + " page: the import file gives no value for these fields, which the import " +
+                           "expects; each keeps its default: " + boost::algorithm::join(short_fields, ", ") + ".");
+        return;
+    }
+    add_import_finding(get_name() + " page: the import file's lines give " + std::to_string(most) +
+                       " rows for this table, but fewer for these fields (the rows they give): " +
+                       boost::algorithm::join(short_fields, ", ") +
+                       "; their other rows keep the defaults, and their values may stand in other rows than the file "
+                       "meant.");
 }
 
 void WORKSHEET::store_imported_values(const FIELD_TYPE_DESCRIPTION& description,

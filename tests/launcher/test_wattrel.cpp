@@ -673,3 +673,76 @@ TEST(Wattrel, TheBatchRunOfASerentaDesignBeyondThePartsCapacityEndsWithCodeThree
     ASSERT_EQ(values.count({"0", "HBMTotalPower"}), 1u);
     EXPECT_GT(std::stod(values.at({"0", "HBMTotalPower"})), 0.0);
 }
+
+// Damaged exports and conversions through the batch command: an export cut
+// inside a line, and exports holding a text or a negative count where a
+// number belongs, end with code 3, the pages' errors in the outputs name the
+// damage, and neither standard error nor the outputs hold the text of a
+// failed check; the current Talvex 10 designs run as Serenta designs and are
+// estimated, with a regulator group for every rail.
+TEST(Wattrel, DamagedExportsAndConvertedDesignsEndWithTheirFindingsNamed)
+{
+    const TEMP_DIR folder;
+    const std::string serenta_export = read_file(WTR_SOURCE_DATA_DIR "/samples/serenta_export_wv.mwtr");
+    const std::string talvex10_export = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_export_kz.mwtr");
+    const auto changed = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    std::size_t cut = 0;
+    for (int line = 0; line < 27; ++line)
+        cut = serenta_export.find('\n', cut) + 1;
+    const struct
+    {
+        std::string name;
+        std::string text;
+        QString sample;
+        const char* errors;
+        const char* named;
+    } runs[] = {
+        {"cut.mwtr", serenta_export.substr(0, cut + 20), QString(), "Main_Errors",
+         "The import file ends inside a line (line 28"},
+        {"negative.mwtr", changed(serenta_export, "COUNT,20000,", "COUNT,-20000,"), QString(), "Logic_Errors",
+         "Logic page; row 1; Half ALMs"},
+        {"fast.mwtr", changed(serenta_export, "LEOUT#clk_freq,300000000,", "LEOUT#clk_freq,fast,"), QString(),
+         "Logic_Errors", "Logic page; row 1; Clock Freq (MHz)"},
+        {"many.mwtr", changed(talvex10_export, "COUNT,500,", "COUNT,many,"), QString(), "Logic_Errors",
+         "holds COUNT many; where a count"},
+        {"", "", QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_sample.wtr"), "Report_Errors", "Errors (0)"},
+        {"", "", QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_full.wtr"), "Report_Errors", "Errors (0)"},
+    };
+    for (const auto& run : runs)
+    {
+        const QString input =
+            run.sample.isEmpty() ? QString::fromStdString(folder.write(run.name, run.text)) : run.sample;
+        const std::string where = input.toStdString();
+        const std::filesystem::path outputs = folder.path() / "outputs.csv";
+        QStringList arguments = batch_command(input, QString::fromStdString(outputs.string()));
+        if (!run.sample.isEmpty())
+            arguments = QStringList{QStringLiteral("--family"), QStringLiteral("Serenta")} << arguments;
+        const RUN_RESULT result = run_wattrel(folder, arguments);
+        ASSERT_TRUE(result.m_finished) << where;
+        EXPECT_EQ(result.m_exit_code, 3) << where << "\n" << result.m_stderr.toStdString();
+        // The outputs' escapes, turned into what a reader sees.
+        std::string text = read_file(outputs);
+        for (const auto& [token, plain] : std::vector<std::pair<std::string, std::string>>{
+                 {"<_VESSIK_COMMA_>", ";"}, {"<_VESSIK_DQUOTE_>", ""}, {"<_VESSIK_NEWLINE_>", " "}})
+        {
+            for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
+                text.replace(at, token.size(), plain);
+        }
+        const std::size_t errors = text.find(std::string(",") + run.errors + ",");
+        ASSERT_NE(errors, std::string::npos) << where;
+        EXPECT_NE(text.substr(errors, text.find('\n', errors) - errors).find(run.named), std::string::npos)
+            << where << "\n"
+            << text.substr(errors, text.find('\n', errors) - errors);
+        const std::string everything = text + result.m_stderr.toStdString();
+        for (const char* internal : {".cpp:", ".h:", "!=", "ontact"})
+            EXPECT_EQ(everything.find(internal), std::string::npos) << where << ": " << internal;
+        const auto values = read_output_fields(outputs);
+        const auto total = values.find({"0", "Main_TotalPower"});
+        ASSERT_NE(total, values.end()) << where;
+        EXPECT_GT(std::stod(total->second), 1.0) << where;
+    }
+}

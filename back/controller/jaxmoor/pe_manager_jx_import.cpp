@@ -15,6 +15,7 @@ const std::map<std::string, std::vector<std::string>> PE_MANAGER_JX::s_unsupport
 void PE_MANAGER_JX::prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PAGE& warnings)
 {
     ZANO_IMPORT_FUNCTIONS_JX::report_unsupported_import_blocks(&data, s_unsupported_import_blocks, warnings);
+    ZANO_IMPORT_FUNCTIONS_JX::drop_unreadable_cache_lines(data);
     // The import rules read these caches while the rows are imported, so
     // they are rebuilt from every file, whatever was reported.
     ZANO_IMPORT_FUNCTIONS_JX::build_import_caches(&data);

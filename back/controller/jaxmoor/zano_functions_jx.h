@@ -269,6 +269,12 @@ typedef std::map<std::string, std::vector<LOGIC_LINE_COUNT_AND_ENERGY>> LOGIC_CL
 extern LOGIC_CLOCK_GROUPS full_alm_groups;
 extern LOGIC_CLOCK_GROUPS la_le_register_groups;
 
+// Removes from the blocks that the logic and LUTRAM caches read every line
+// that holds a text where a number belongs (a whole number for counts,
+// write enables, clock rates and LUTRAM toggle rates), each named in the
+// file's errors with its line and value for the Logic page: such a line
+// costs its own rows only, where the caches would refuse the file.
+void drop_unreadable_cache_lines(IMPORT_DATA& data);
 // Empties both tables and fills them from "full_alm" (counts doubled) and
 // "la_le_register" (LUTRAM registers taken off). Run it after
 // build_lutram_cache, whose register counts it consumes.

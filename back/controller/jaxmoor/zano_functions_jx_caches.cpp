@@ -322,6 +322,48 @@ namespace ZANO_IMPORT_FUNCTIONS_JX
 LOGIC_CLOCK_GROUPS full_alm_groups;
 LOGIC_CLOCK_GROUPS la_le_register_groups;
 
+void drop_unreadable_cache_lines(IMPORT_DATA& data)
+{
+    const auto ends_with = [](const std::string& key, const std::string& tail) {
+        return key.size() >= tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    for (const std::string& block :
+         {std::string("full_alm"), std::string("la_le_register"), s_lutram_block, s_full_lutram_alm_block})
+    {
+        std::vector<std::size_t> unreadable;
+        std::size_t index = 0;
+        data.visit_line_views(block, [&](const IMPORT_DATA::LINE_VIEWS& pairs) {
+            for (const auto& [key, value] : pairs)
+            {
+                if (*key == IMPORT_DATA_STORE::s_block_key)
+                    continue;
+                const bool whole = *key == JX_KEYS::count_key || *key == "we#SP" || ends_with(*key, "clock_rate") ||
+                                   (block == s_lutram_block && ends_with(*key, "toggle_rate"));
+                // A count is a whole number of 0 or more.
+                const bool count = *key == JX_KEYS::count_key;
+                int64_t whole_number = 0;
+                double number = 0;
+                if (whole ? try_parse_long64(value, whole_number) && (!count || whole_number >= 0)
+                          : try_parse_double(value, number))
+                    continue;
+                const int line = data.get_line_number(block, index);
+                const std::string place =
+                    line != 0 ? "line " + std::to_string(line) + " of the import file (a line of " + block + ")"
+                              : "line " + std::to_string(index + 1) + " of block " + block + " of the import file";
+                data.add_error("Logic page: " + place + " holds " + *key + " \"" + std::string(value) + "\", where " +
+                               (count   ? "a count (a whole number of 0 or more)"
+                                : whole ? "a whole number"
+                                        : "a number") +
+                               " belongs; the line is not read.");
+                unreadable.push_back(index);
+                break;
+            }
+            ++index;
+        });
+        data.remove_block_lines(block, unreadable);
+    }
+}
+
 void build_logic_clock_cache(const IMPORT_DATA* data)
 {
     full_alm_groups.clear();

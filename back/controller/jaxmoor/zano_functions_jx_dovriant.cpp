@@ -176,4 +176,20 @@ void ZANO_IMPORT_FUNCTIONS_JX::report_import_regulator_group_version_6(IMPORT_DA
         ZAN_ASSERT(messages != nullptr);
         messages->push_back(s_ungrouped_rails_warning);
     }
+    // A custom power tree is exported with its power modules and its
+    // grouping line: a file that lacks them lost them.
+    std::vector<std::string> lacking;
+    if (import_data->get_num_lines_for_block(IMPORT_DATA_STORE::s_regulator_key) == 0)
+        lacking.push_back(IMPORT_DATA_STORE::s_regulator_key);
+    if (grouping == nullptr)
+        lacking.push_back(s_regulator_grouping_block);
+    if (!lacking.empty())
+    {
+        import_data->add_error(
+            "the import file's power tree is " + s_custom_power_tree + " (" + s_power_tree_key + "), but it holds no " +
+            (lacking.size() == 1 ? lacking[0] : lacking[0] + " or " + lacking[1]) + " line, which such a file holds: " +
+            (grouping == nullptr ? "every rail takes regulator group " + s_ungrouped_rail_group
+                                 : std::string("the Dovriant page holds no regulator")) +
+            ".");
+    }
 }

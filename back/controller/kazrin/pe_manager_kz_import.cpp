@@ -71,6 +71,7 @@ void PE_MANAGER_KZ::prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PA
     ZANO_IMPORT_FUNCTIONS_JX::full_alm_groups.clear();
     ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups.clear();
     ZANO_IMPORT_FUNCTIONS_JX::report_unsupported_import_blocks(&data, s_unsupported_import_blocks, warnings);
+    ZANO_IMPORT_FUNCTIONS_JX::drop_unreadable_cache_lines(data);
     // The LUTRAM cache first: the Jaxmoor logic builder takes the LUTRAM
     // registers off the register counts.
     ZANO_IMPORT_FUNCTIONS_KZ::build_lutram_cache_kz(data);

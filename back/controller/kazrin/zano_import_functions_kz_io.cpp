@@ -175,7 +175,17 @@ struct PIN_KEYS
             return false;
         standard = find_line_value(line, standard_key);
         count = find_line_value(line, count_key);
-        return standard != nullptr && count != nullptr;
+        if (standard == nullptr || count == nullptr)
+            return false;
+        // The count is read from its leading number: a text without one is
+        // no count, and the row keeps the field's default.
+        const std::size_t digits = count->find_first_not_of(" \t+-");
+        if (digits == std::string::npos || (*count)[digits] < '0' || (*count)[digits] > '9')
+        {
+            output.add_message(output.unexpected_value_message(row, count_key, *count));
+            return false;
+        }
+        return true;
     }
 };
 } // namespace

@@ -281,16 +281,23 @@ void utilization_factor_if_field_in_set(IMPORT_DATA* import_data,
     // parse gave; either way one message for the field.
     int32_t voltage_mv = s_default_voltage_mv;
     std::string voltage_text;
-    if (get_rail_voltage_from_import_data(import_data, parameters.rail, voltage_text))
-    {
-        int parsed_voltage = 0;
-        const bool whole = HELPERS::stoi(voltage_text, parsed_voltage);
+    const bool found = get_rail_voltage_from_import_data(import_data, parameters.rail, voltage_text);
+    int parsed_voltage = 0;
+    const bool whole = found && HELPERS::stoi(voltage_text, parsed_voltage);
+    if (found)
         voltage_mv = parsed_voltage;
-        if (!whole)
-            messages->push_back(rail_voltage_message(*target));
-    }
-    else
+    if (!whole)
+    {
         messages->push_back(rail_voltage_message(*target));
+        // The levels of every row are read at another voltage than the
+        // file's: the page's errors name it.
+        import_data->add_error(
+            "\"" + target->get_display_name() + "\": the import file's " + IMPORT_DATA::s_import_key_rail_voltages +
+            " line " +
+            (found ? "holds " + parameters.rail + " \"" + voltage_text + "\", where a voltage in mV belongs"
+                   : "lacks " + parameters.rail) +
+            "; every row's level is read at " + std::to_string(voltage_mv) + " mV.");
+    }
 
     const std::string device = chosen_device_name(*import_data, parameters);
     const std::vector<double> thresholds = utilization_factor_thresholds(

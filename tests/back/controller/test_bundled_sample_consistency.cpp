@@ -144,8 +144,10 @@ const SAMPLE s_samples[] = {
      // The third RAM line (two "Dual Port" blocks) imports with no block and
      // the LUTRAM line whose address and data toggle nothing draws leakage
      // only; the second memory lane, without a memory clock, has no pin.
+     // The values the import cannot take (that RAM line's mode, the second
+     // I/O pad's termination, the lane's clock) are on the pages' errors.
      {"0 W: RAMRowPower@2", "0 W: RAMRowDynamicPower@2", "0 W: RAMRowDynamicPower@5", "0 W: IORowPower@3",
-      "0 W: IOBlockPower@3", "0 W: IORoutingPower@3"}},
+      "0 W: IOBlockPower@3", "0 W: IORoutingPower@3", "no errors"}},
     {"talvex10_export_v9.mwtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,

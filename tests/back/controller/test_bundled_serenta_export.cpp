@@ -97,13 +97,15 @@ protected:
     // every cell whose text changed ("range row: before | after"); a reopen
     // that shows a notice fails the test.
     // An error list less the values the opened file held outside their
-    // ranges: the saved copy holds the values used instead.
+    // ranges and those the import could not take: the saved copy holds the
+    // values used instead.
     static QString without_import_findings(const QString& text)
     {
         QStringList kept;
         const QStringList lines = text.split('\n');
         for (int line = 2; line < lines.size(); ++line)
-            if (!lines[line].isEmpty() && !lines[line].contains(": the file holds \""))
+            if (!lines[line].isEmpty() && !lines[line].contains(": the file holds \"") &&
+                !lines[line].contains(": the import file holds no value for it"))
                 kept.push_back(lines[line]);
         if (kept.isEmpty())
             return "Errors (0)";

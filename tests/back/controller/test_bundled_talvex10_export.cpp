@@ -37,6 +37,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -423,15 +424,20 @@ TEST_F(BundledTalvex10Export, ASavedAndReopenedExportGivesTheSameOutputs)
 }
 
 // A logic group whose lines count no element has no average routing energy:
-// the import stops instead of filling its rows.
-TEST_F(BundledTalvex10Export, ALogicGroupWithoutElementsStopsTheImport)
+// the routing fields keep their defaults, and the Logic page names them
+// among its errors, where the import used to stop on the failed check.
+TEST_F(BundledTalvex10Export, ALogicGroupWithoutElementsKeepsTheRoutingDefaultsAndSaysSo)
 {
     ASSERT_TRUE(open(s_sample));
     take_displays();
-    EXPECT_FALSE(open_changed_sample({"BLOCK,full_alm,COUNT,40,", "BLOCK,full_alm,COUNT,0,"}));
+    ASSERT_TRUE(open_changed_sample({"BLOCK,full_alm,COUNT,40,", "BLOCK,full_alm,COUNT,0,"}));
     const std::vector<std::string> displays = take_displays();
-    ASSERT_FALSE(displays.empty());
-    EXPECT_NE(displays.front().find("count_sum != 0"), std::string::npos) << displays.front();
+    ASSERT_EQ(displays.size(), 1u);
+    const std::string named = "Logic page: the import file's lines for \"Routing Energy (J)\", \"Routing Level\" could "
+                              "not be read";
+    EXPECT_NE(displays.front().find(named), std::string::npos) << displays.front();
+    EXPECT_EQ(displays.front().find("count_sum"), std::string::npos) << displays.front();
+    EXPECT_NE(text("Logic", "Logic_Errors").find(named), std::string::npos) << text("Logic", "Logic_Errors");
 }
 
 // The gzip copy holds the sample's text and opens like the plain file.
@@ -1020,21 +1026,27 @@ TEST_F(BundledTalvex10Version7Export, LutramLinesMakeMemoryRowsNumberedWithTheBl
     }
 }
 
-// A clock pin without its toggle rate stops the import of the file; a PLL
-// line without one of its nine counter keys too.
-TEST_F(BundledTalvex10Version7Export, ALineWithoutTheKeysItsRowsNeedStopsTheImport)
+// A clock pin without its toggle rate, and a PLL line without one of its
+// nine counter keys, cost the fields read from those lines their values: the
+// page names them among its errors, without the text of the failed check,
+// and the rest of the file is imported.
+TEST_F(BundledTalvex10Version7Export, ALineWithoutTheKeysItsRowsNeedCostsItsFieldsAndIsNamed)
 {
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"clkin1#toggle_rate,200000000,", ""}, {",c8_out_en,C8_OUTPUT_DISABLE\n", "\n"}})
+    for (const auto& [from, to, page] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"clkin1#toggle_rate,200000000,", "", "Clock"}, {",c8_out_en,C8_OUTPUT_DISABLE\n", "\n", "PLL"}})
     {
         SCOPED_TRACE(from);
-        std::string text = read_file(m_v7);
-        const std::size_t at = text.find(from);
+        std::string file_text = read_file(m_v7);
+        const std::size_t at = file_text.find(from);
         ASSERT_NE(at, std::string::npos);
-        text.replace(at, from.size(), to);
-        EXPECT_FALSE(open(m_work.write("broken.mwtr", text)));
+        file_text.replace(at, from.size(), to);
+        ASSERT_TRUE(open(m_work.write("broken.mwtr", file_text)));
         const std::vector<std::string> displays = take_displays();
         ASSERT_FALSE(displays.empty());
+        const std::string errors = text(page, page + "_Errors");
+        EXPECT_NE(errors.find(page + " page: the import file's lines for"), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("!="), std::string::npos) << errors;
+        EXPECT_GT(number("Logic", "LogicTotalPower"), 0.0);
     }
 }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -39,6 +41,16 @@ std::string read_file(const std::string& path)
 {
     std::ifstream stream(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 // The block a line of a design file begins, "" for the version line.
@@ -103,6 +115,12 @@ public:
         return count;
     }
     const std::string& shown() const { return m_shown; }
+    // The text of row 0 of the range.
+    std::string cell(const char* range) const
+    {
+        const auto found = m_cells.find(QString::fromLatin1(range));
+        return found == m_cells.end() ? std::string() : found->second.toStdString();
+    }
 
 private:
     void push(const QStringList& items)
@@ -147,12 +165,11 @@ class DamagedDesignFiles : public ::testing::TestWithParam<SAMPLE>
 // Each sample cut at ten places inside a line, spread over its block lines,
 // as a copy that stopped at some byte leaves it. The line the file ends
 // inside is not read (its last value may be cut too): its row is named with
-// the line, and every block of a one-line group that the cut lost (a save
-// always writes those) is named with its fields and their defaults. The
-// pages list more errors than the whole file gives, so a batch run ends with
-// code 3, and the window's import warnings say it at once. (A cut exactly
-// at a line end cannot be told from a shorter design: the format has no end
-// line.)
+// the line and the rows after it as lost, and every block of a one-line
+// group that the cut lost (a save always writes those) is named with its
+// fields and their defaults. The pages list more errors than the whole file
+// gives, so a batch run ends with code 3, and the window's import warnings
+// say it at once.
 TEST_P(DamagedDesignFiles, AFileCutInsideALineListsWhatItLost)
 {
     const SAMPLE& sample = GetParam();
@@ -184,7 +201,8 @@ TEST_P(DamagedDesignFiles, AFileCutInsideALineListsWhatItLost)
     std::istringstream saved(read_file(empty));
     for (std::string line; std::getline(saved, line);)
         always.insert(block_of(line));
-    always.erase(std::string());
+    for (const char* none : {"", "design_begin", "design_end"})
+        always.erase(none);
 
     ASSERT_TRUE(model.open(s_samples + sample.file)) << sample.file;
     const int whole_errors = model.error_count();
@@ -202,8 +220,14 @@ TEST_P(DamagedDesignFiles, AFileCutInsideALineListsWhatItLost)
         ASSERT_TRUE(model.open(cut_file)) << where;
         const std::string errors = model.errors();
         EXPECT_GT(model.error_count(), whole_errors) << where << "\n" << errors;
-        EXPECT_NE(errors.find("the design file ends inside"), std::string::npos) << where << "\n" << errors;
+        EXPECT_NE(errors.find("ends inside"), std::string::npos) << where << "\n" << errors;
         EXPECT_NE(errors.find("line " + std::to_string(line + 1) + ")"), std::string::npos) << where << "\n" << errors;
+        // A row of a table: the rows after it are named lost too.
+        if (always.count(block_of(lines[line])) == 0 && !block_of(lines[line]).empty() &&
+            block_of(lines[line]) != "design_begin")
+        {
+            EXPECT_NE(errors.find("any rows after it are lost"), std::string::npos) << where << "\n" << errors;
+        }
         // Every block lost with the cut that a save always writes is named.
         for (std::size_t lost = line; lost < lines.size(); ++lost)
         {
@@ -229,6 +253,111 @@ INSTANTIATE_TEST_SUITE_P(BundledSamples,
                              return name.substr(0, name.find('.'));
                          });
 
+// Cuts at a line end. A save writes a begin line first and an end line last:
+// a saved file that lacks the end line was cut short, also where the cut
+// fell between two lines, and the pages name where it ends (the page and
+// row of its last line) and what it lost. Each sample, saved, is cut after
+// ten of its lines spread over its block lines, the end line alone among
+// them; the bundled samples of the current versions carry both lines
+// themselves, so they are cut as they are.
+TEST_P(DamagedDesignFiles, AFileCutAtALineEndIsNamedWithWhereItEnds)
+{
+    const SAMPLE& sample = GetParam();
+    const TEMP_DIR folder;
+    DESIGN_MODEL model(sample);
+    const std::string saved = (folder.path() / "saved.wtr").string();
+    ASSERT_TRUE(model.open(s_samples + sample.file)) << sample.file;
+    model.save(saved);
+    model.reset();
+    ASSERT_TRUE(model.open(saved)) << sample.file;
+    const int whole_errors = model.error_count();
+    const std::string text = read_file(saved);
+    ASSERT_EQ(text.back(), '\n');
+    const std::vector<std::string> lines = lines_of(text);
+    ASSERT_EQ(lines.back(), "BLOCK,design_end");
+    std::size_t first_block = 0;
+    while (first_block < lines.size() && block_of(lines[first_block]).empty())
+        ++first_block;
+    ASSERT_EQ(lines[first_block], "BLOCK,design_begin");
+
+    const std::string cut_file = (folder.path() / sample.file).string();
+    for (std::size_t point = 0; point < 10; ++point)
+    {
+        // The number of lines kept: from the begin line on, up to all but
+        // the end line.
+        const std::size_t kept = first_block + 1 + (lines.size() - 2 - first_block) * (point + 1) / 10;
+        {
+            std::ofstream out(cut_file, std::ios::binary | std::ios::trunc);
+            for (std::size_t line = 0; line < kept; ++line)
+                out << lines[line] << '\n';
+        }
+        model.reset();
+        const std::string where = std::string(sample.file) + " saved and cut after line " + std::to_string(kept);
+        ASSERT_TRUE(model.open(cut_file)) << where;
+        const std::string errors = model.errors();
+        EXPECT_GT(model.error_count(), whole_errors) << where << "\n" << errors;
+        EXPECT_NE(errors.find("after line " + std::to_string(kept)), std::string::npos) << where << "\n" << errors;
+        EXPECT_NE(errors.find("without the end line that every save writes: it was cut short"), std::string::npos)
+            << where << "\n"
+            << errors;
+        EXPECT_NE(model.shown().find("cut short"), std::string::npos) << where << "\n" << model.shown();
+    }
+}
+
+// Every block that a save of the family writes whatever the design holds
+// (those of the groups of one line, as a save of the empty design shows
+// them), removed from a saved sample one at a time, is named with its fields
+// and their defaults, though the file is whole otherwise; the saved sample
+// itself opens with the errors of the sample and no more.
+TEST_P(DamagedDesignFiles, EveryBlockEverySaveWritesIsNamedWhenTheFileLacksIt)
+{
+    const SAMPLE& sample = GetParam();
+    const TEMP_DIR folder;
+    DESIGN_MODEL model(sample);
+    std::vector<std::string> always;
+    const std::string empty = (folder.path() / "empty.wtr").string();
+    model.save(empty);
+    for (const std::string& line : lines_of(read_file(empty)))
+    {
+        const std::string block = block_of(line);
+        if (!block.empty() && block != "design_begin" && block != "design_end")
+            always.push_back(block);
+    }
+    ASSERT_GE(always.size(), 5u);
+
+    ASSERT_TRUE(model.open(s_samples + sample.file)) << sample.file;
+    const std::string saved = (folder.path() / "saved.wtr").string();
+    model.save(saved);
+    model.reset();
+    ASSERT_TRUE(model.open(saved));
+    const int whole_errors = model.error_count();
+    EXPECT_EQ(model.errors().find("every save writes"), std::string::npos) << model.errors();
+
+    const std::vector<std::string> lines = lines_of(read_file(saved));
+    const std::string lacking = (folder.path() / "lacking.wtr").string();
+    for (const std::string& block : always)
+    {
+        ASSERT_EQ(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return block_of(line) == block; }),
+            1)
+            << block;
+        {
+            std::ofstream out(lacking, std::ios::binary | std::ios::trunc);
+            for (const std::string& line : lines)
+                if (block_of(line) != block)
+                    out << line << '\n';
+        }
+        model.reset();
+        ASSERT_TRUE(model.open(lacking)) << block;
+        const std::string errors = model.errors();
+        EXPECT_GT(model.error_count(), whole_errors) << block << "\n" << errors;
+        EXPECT_NE(errors.find("holds no line of these fields (" + block), std::string::npos) << block << "\n" << errors;
+        EXPECT_NE(errors.find("which every save writes; each keeps its default"), std::string::npos) << block << "\n"
+                                                                                                     << errors;
+        EXPECT_NE(model.shown().find(block), std::string::npos) << block << "\n" << model.shown();
+    }
+}
+
 // A file whose version line is followed by lines no save writes (bytes of
 // another file) is named damaged on the first page's error list; the design
 // is not taken for whole.
@@ -247,5 +376,165 @@ TEST(DamagedDesignFile, LinesNoSaveWritesAreNamedDamage)
     DESIGN_MODEL model(sample);
     ASSERT_TRUE(model.open(file));
     EXPECT_NE(model.errors().find("The design file is damaged: 2 of its lines"), std::string::npos) << model.errors();
+}
+// No text of a failed internal check, no source location and no request to
+// contact support reaches the user for a fault of the file.
+void expect_no_internal_text(const std::string& text, const std::string& where)
+{
+    for (const char* internal : {".cpp:", ".h:", "!=", "==", "ontact"})
+        EXPECT_EQ(text.find(internal), std::string::npos) << where << ": " << internal << "\n" << text;
+}
+
+class DamagedExportFiles : public ::testing::TestWithParam<SAMPLE>
+{
+};
+
+// Exports of the host tool cut inside a line, at ten places spread over the
+// file: the line the file ends inside is not read (its last value may be
+// cut), and the Main page names it and the line; whatever the cut lost, the
+// file opens, and no text of a failed check reaches the user.
+TEST_P(DamagedExportFiles, AnExportCutInsideALineIsNamedWhereItEnds)
+{
+    const SAMPLE& sample = GetParam();
+    const std::string text = read_file(s_samples + sample.file);
+    const std::vector<std::string> lines = lines_of(text);
+    const TEMP_DIR folder;
+    DESIGN_MODEL model(sample);
+    const std::string cut_file = (folder.path() / sample.file).string();
+    std::size_t start = 0;
+    for (std::size_t point = 0; point < 10; ++point)
+    {
+        // From the second line on, the last one among them.
+        const std::size_t line = 1 + (lines.size() - 1) * (point + 1) / 10 - (point == 9 ? 1 : 0);
+        start = 0;
+        for (std::size_t before = 0; before < line; ++before)
+            start += lines[before].size() + 1;
+        {
+            std::ofstream out(cut_file, std::ios::binary | std::ios::trunc);
+            out << text.substr(0, start + std::max<std::size_t>(1, lines[line].size() / 2));
+        }
+        model.reset();
+        const std::string where = std::string(sample.file) + " cut inside line " + std::to_string(line + 1);
+        ASSERT_TRUE(model.open(cut_file)) << where << "\n" << model.shown();
+        const std::string errors = model.errors();
+        EXPECT_NE(errors.find("The import file ends inside a line (line " + std::to_string(line + 1)),
+                  std::string::npos)
+            << where << "\n"
+            << errors;
+        expect_no_internal_text(errors + model.shown(), where);
+    }
+}
+
+// An export of a custom power tree that lost its power modules and its
+// grouping line (a cut at a line end before them) names what it lacks.
+TEST_P(DamagedExportFiles, AnExportThatLostItsPowerTreeNamesIt)
+{
+    const SAMPLE& sample = GetParam();
+    const std::string text = read_file(s_samples + sample.file);
+    const std::size_t modules = text.find("\nDOVRIANT_REGULATOR,");
+    ASSERT_NE(modules, std::string::npos);
+    const TEMP_DIR folder;
+    const std::string cut_file = (folder.path() / sample.file).string();
+    std::ofstream(cut_file, std::ios::binary) << text.substr(0, modules + 1);
+    DESIGN_MODEL model(sample);
+    ASSERT_TRUE(model.open(cut_file)) << model.shown();
+    const std::string errors = model.errors();
+    EXPECT_NE(errors.find("Report page: the import file's power tree is CUSTOM (POWER_TREE_DESIGN), but it holds no "
+                          "DOVRIANT_REGULATOR or REGULATOR_GROUPING line"),
+              std::string::npos)
+        << errors;
+    expect_no_internal_text(errors + model.shown(), sample.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(BundledExports,
+                         DamagedExportFiles,
+                         ::testing::Values(SAMPLE{"serenta_export_wv.mwtr", "Serenta", ZAN_FAMILY::WAVENHOLT},
+                                           SAMPLE{"talvex10_export_kz.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
+                                           SAMPLE{"talvex10_export_sample.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
+                                           SAMPLE{"talvex10_export_v7.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
+                                           SAMPLE{"talvex10_export_v9.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN}),
+                         [](const ::testing::TestParamInfo<SAMPLE>& sample) {
+                             std::string name = sample.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+// A value of an export that is no number, or a count below 0, costs its own
+// row: the page's errors name the row and field with the value used, or the
+// line of the file and its value where the line is not read; the rest of
+// the file is imported, and no text of a failed check reaches the user.
+TEST(DamagedExportFile, BadValuesCostTheirRowsAndAreNamedOnTheirPages)
+{
+    const SAMPLE serenta{"serenta_export_wv.mwtr", "Serenta", ZAN_FAMILY::WAVENHOLT};
+    const SAMPLE talvex10{"talvex10_export_kz.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
+    const SAMPLE version_10_1{"talvex10_export_sample.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
+    const SAMPLE version_7{"talvex10_export_v7.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
+    const struct
+    {
+        const SAMPLE& sample;
+        const char* from;
+        const char* to;
+        const char* errors;
+        const char* named;
+    } cases[] = {
+        {serenta, "COUNT,20000,", "COUNT,-20000,", "Logic_Errors",
+         "Logic page, row 1, \"Half ALMs\": the import file holds no value for it that the import can take; \"0\" "
+         "is used."},
+        {serenta, "COUNT,20000,", "COUNT,many,", "Logic_Errors", "Logic page, row 1, \"Half ALMs\""},
+        {serenta, "LEOUT#clk_freq,300000000,", "LEOUT#clk_freq,fast,", "Logic_Errors",
+         "Logic page, row 1, \"Clock Freq (MHz)\""},
+        {serenta, "clk_freq,300000000,TR", "clk_freq,fast,TR", "Clock_Errors",
+         "Clock page, row 1, \"Clock Freq (MHz)\""},
+        {serenta, "vcc,800,", "vcc,abc,", "Logic_Errors",
+         "\"Utilization Factor\": the import file's RAIL_VOLTAGES line holds vcc \"abc\", where a voltage in mV "
+         "belongs"},
+        {talvex10, "COUNT,500,", "COUNT,many,", "Logic_Errors",
+         "Logic page: line 7 of the import file (a line of full_alm) holds COUNT \"many\", where a count (a whole "
+         "number of 0 or more) belongs; the line is not read."},
+        {talvex10, "REGOUT_TOP#clock_rate,200000000,", "REGOUT_TOP#clock_rate,fast,", "Logic_Errors",
+         "holds REGOUT_TOP#clock_rate \"fast\", where a whole number belongs"},
+        {talvex10, "we#SP,25,", "we#SP,lots,", "Logic_Errors", "holds we#SP \"lots\""},
+        {talvex10, "COUNT,16,I/O", "COUNT,many,I/O", "IO_Errors", "IO page, row 1, \"# Bidir Pins\""},
+        {version_10_1, "BLOCK,full_alm,COUNT,500,", "BLOCK,full_alm,COUNT,many,", "Logic_Errors",
+         "(a line of full_alm) holds COUNT \"many\""},
+        {version_7, "BLOCK,full_alm,COUNT,600,", "BLOCK,full_alm,COUNT,many,", "Logic_Errors",
+         "(a line of full_alm) holds COUNT \"many\""},
+    };
+    const TEMP_DIR folder;
+    for (const auto& c : cases)
+    {
+        std::string text = read_file(s_samples + c.sample.file);
+        const std::size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::strlen(c.from), c.to);
+        const std::string file = (folder.path() / c.sample.file).string();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        const std::string where = std::string(c.sample.file) + ": " + c.to;
+        DESIGN_MODEL model(c.sample);
+        ASSERT_TRUE(model.open(file)) << where << "\n" << model.shown();
+        const std::string errors = model.cell(c.errors);
+        EXPECT_NE(errors.find(c.named), std::string::npos) << where << "\n" << errors;
+        // The import warnings say it at once.
+        EXPECT_NE(model.shown().find("WTR Import Warnings"), std::string::npos) << where << "\n" << model.shown();
+        expect_no_internal_text(model.errors() + model.shown(), where);
+    }
+}
+
+// Every Talvex 10 design of the samples opens as a Serenta design: the rail
+// rows of a current Talvex 10 design (more rails and voltages than Serenta
+// has) give each Serenta rail the regulator group of its Talvex 10 rail,
+// the core's at the voltage the design used, so no rail is left without a
+// group, and the estimate draws power.
+TEST(ConvertedDesignFile, EveryTalvex10SampleEstimatesAsASerentaDesign)
+{
+    for (const char* file : {"talvex10_sample.wtr", "talvex10_full.wtr", "talvex10_for_serenta.wtr"})
+    {
+        DESIGN_MODEL model(SAMPLE{file, "Serenta", ZAN_FAMILY::WAVENHOLT});
+        ASSERT_TRUE(model.open(s_samples + file)) << file << "\n" << model.shown();
+        EXPECT_EQ(model.shown().find("display_message"), std::string::npos) << file << "\n" << model.shown();
+        EXPECT_GT(std::stod(model.cell("Main_TotalPower")), 5.0) << file;
+        EXPECT_EQ(model.cell("Report_Errors"), "Errors (0)") << file;
+        EXPECT_EQ(model.cell("Dovriant_Errors"), "Errors (0)") << file;
+        expect_no_internal_text(model.errors() + model.shown(), file);
+    }
 }
 } // namespace

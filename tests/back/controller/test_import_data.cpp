@@ -197,7 +197,9 @@ TEST(ImportData, ReaderFailures)
 }
 
 // A file whose last line has no line end, read before another file into the
-// same tables: that line and its keys end where its file ends.
+// same tables: that line and its keys end where its file ends. A design file
+// and an export of the host tool end every line: a last line without one,
+// after the version line, is where the file was cut; it is not read.
 TEST(ImportData, LastLineWithoutALineEndBeforeASecondFile)
 {
     const TEMP_DIR dir;
@@ -213,7 +215,10 @@ TEST(ImportData, LastLineWithoutALineEndBeforeASecondFile)
                              gzip("ZANTHEM_FILE_FORMAT_VERSION,1\nBLOCK,B,k,w,DOVRIANT_REGULATOR,x\nBLOCK,C,k,z")));
     EXPECT_EQ(block_lines(data, "B"), (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "v"}},
                                                          {{"BLOCK", "B"}, {"k", "w"}, {"DOVRIANT_REGULATOR", "x"}}}));
-    EXPECT_EQ(data.get_value_for_key("C", "k", 0), "z");
+    EXPECT_FALSE(data.block_exists("C"));
+    ASSERT_TRUE(data.get_cut_line());
+    EXPECT_EQ(data.get_cut_line()->line_number, 3);
+    EXPECT_EQ(data.get_cut_line()->block, "C");
     EXPECT_EQ(data.get_header_data("ZANTHEM_FILE_FORMAT_VERSION"), "1");
 }
 
@@ -231,7 +236,7 @@ TEST(ImportData, LineKindsAndQueries)
                                                    "BLOCK,RAM,name, r2 ,last\n"
                                                    "DOVRIANT_REGULATOR,reg1,rail,VCC\n"
                                                    "BLOCK,RAM,name,r3,empty,\n"
-                                                   "DOVRIANT_REGULATOR,reg2"));
+                                                   "DOVRIANT_REGULATOR,reg2\n"));
     EXPECT_EQ(data.get_import_format(), IMPORT_DATA::ZANO_FORMAT);
     EXPECT_EQ(data.get_import_version(), "1.0");
     EXPECT_EQ(data.get_header_data("FAMILY"), "Talvex 10");

@@ -273,7 +273,10 @@ ARCHITECTURE_TEXT design_architecture()
                         own_rule("MAIN_NAME", {"chain"}) +
                         "</F></CATEGORY><CATEGORY NAME=\"logic\"><F NAME=\"count\" DATA_TYPE=\"int\">" +
                         own_rule("LOGIC_COUNT", {"rows", "more"}) + "</F><F NAME=\"note\" DATA_TYPE=\"string\">" +
-                        own_rule("LOGIC_NOTE", {"rows"}) + "</F></CATEGORY><CATEGORY NAME=\"loop\">" +
+                        own_rule("LOGIC_NOTE", {"rows"}) +
+                        "<ZAN_IMPORT_RULE TYPE=\"FUNCTION\" "
+                        "NAME=\"ZAN_IMPORT_FUNCTIONS_JX::report_import_regulator_group_version_1\" BLOCK=\"rows\" "
+                        "VERSION=\"2.12\"/></F></CATEGORY><CATEGORY NAME=\"loop\">" +
                         "<F NAME=\"weight\" DATA_TYPE=\"double\">" + own_rule("LOOP_WEIGHT", {"related"}) +
                         "</F></CATEGORY><CATEGORY NAME=\"report\"><F NAME=\"load\" DATA_TYPE=\"double\">" +
                         own_rule("REPORT_LOAD", {"rails"}) + "</F></CATEGORY><CATEGORY NAME=\"global\">" +
@@ -429,9 +432,9 @@ TEST_F(ModelImportExport, AFailedOpenKeepsTheOpenDesign)
     pull();
     const std::map<std::string, std::vector<std::string>> entered = input_cells(model());
 
-    // The file passes the checks, but its count gives a row more than its
-    // note: the import of the Logic page fails.
-    const std::string file = m_work.write("broken.wtr", "ZAN_IMPORT_VERSION,2.13\n"
+    // The file passes the checks, but the rule of its version for the note
+    // fails (it lacks its parameters): the import of the Logic page fails.
+    const std::string file = m_work.write("broken.wtr", "ZAN_IMPORT_VERSION,2.12\n"
                                                         "BLOCK,chain,MAIN_A,x,MAIN_NAME,other\n"
                                                         "BLOCK,rows,LOGIC_COUNT,9,LOGIC_NOTE,n\n"
                                                         "BLOCK,more,LOGIC_COUNT,8\n"
@@ -439,9 +442,7 @@ TEST_F(ModelImportExport, AFailedOpenKeepsTheOpenDesign)
     const std::vector<QStringList> messages = press("import", file);
     const std::vector<QStringList> failures = messages_named(messages, "display_message");
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(display_text(failures[0]),
-              "Import rule discrepancies - field LOGIC_COUNT produced 2 rows, but field LOGIC_NOTE produced 1 rows. "
-              "Please contact Ombrix support.");
+    EXPECT_EQ(display_text(failures[0]), "ERROR: Function expects at least 3 parameters.");
     EXPECT_TRUE(messages_named(messages, "data_imported").empty());
     EXPECT_TRUE(messages_named(messages, "display_custom_message").empty());
 

@@ -201,8 +201,16 @@ protected:
 TEST_F(SerentaEditEquivalence, EveryStepMatchesTheDesignOpenedAfresh)
 {
     int rows = 6;
+    // The design as a save writes it, with every block a save writes.
     const std::string start = (m_work.path() / "start.wtr").string();
-    std::ofstream(start) << design(rows);
+    {
+        const std::string partial = (m_work.path() / "partial.wtr").string();
+        std::ofstream(partial) << design(rows);
+        SERENTA_VIEW saver;
+        ASSERT_TRUE(saver.open(partial));
+        saver.push({"button_push", "export_zan", QString::fromStdString(start)});
+        ASSERT_TRUE(saver.pull_all("data_exported"));
+    }
     SERENTA_VIEW edited;
     ASSERT_TRUE(edited.open(start));
     // The page shows its default rows beyond the design's; a group keeps

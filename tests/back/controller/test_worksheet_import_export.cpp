@@ -233,8 +233,10 @@ TEST_F(WorksheetImportExport, SupportedVersionsAreExactTexts)
 }
 
 // The count reads three lines of "rows" and two of "more", the mode three:
-// a supported older own file takes both, the current version refuses them.
-TEST_F(WorksheetImportExport, OlderOwnFileIsReadLenientlyWhereTheCurrentOneFailsOnUnequalCounts)
+// a supported older own file takes both, the current version takes both too
+// but names the field that gave fewer rows on the page's errors (rather than
+// refusing the file).
+TEST_F(WorksheetImportExport, OlderOwnFileIsReadLenientlyWhereTheCurrentOneNamesUnequalCounts)
 {
     const std::vector<std::pair<std::string, std::vector<LINE>>> blocks = {
         {"rows",
@@ -253,10 +255,12 @@ TEST_F(WorksheetImportExport, OlderOwnFileIsReadLenientlyWhereTheCurrentOneFails
 
     page("Logic")->reset_ranges();
     const std::unique_ptr<IMPORT_DATA> current = own_file("2.13", blocks);
-    expect_failure([&] { page("Logic")->import_data(*current, "2.13", IMPORT_DATA::ZAN_FORMAT, {}); },
-                   "Import rule discrepancies - field LOGIC_MODE produced 3 rows, but field LOGIC_COUNT produced 5 "
-                   "rows. Please contact Ombrix support.");
-    EXPECT_TRUE(take_warnings("Logic").empty());
+    page("Logic")->import_data(*current, "2.13", IMPORT_DATA::ZAN_FORMAT, {});
+    EXPECT_EQ(column("Logic", "LOGIC_COUNT")[4], "7");
+    EXPECT_THAT(take_warnings("Logic"),
+                ::testing::Contains(::testing::HasSubstr("Logic page: the import file's lines give 5 rows for this "
+                                                         "table, but fewer for these fields (the rows they give): "
+                                                         "\"Mode\" (3)")));
 
     // Strict, with equal counts: the missing count is an empty value with
     // its message.

@@ -340,9 +340,11 @@ TEST_F(KzIoImport, PinCountsOfModesZeroAndOneTakeTheFileCount)
     {
         const std::unique_ptr<IMPORT_CALL> call = pins(mode);
         const IMPORT_RESULT result = run(*call, file, s_pad, {"x"});
-        EXPECT_EQ(result.values, (TEXTS{"x", "7", "12", "0", "", "", "", "", "5"})) << mode;
+        // A count without a leading number (the empty one of row 3) is no
+        // count: its row keeps the field's default, with its message.
+        EXPECT_EQ(result.values, (TEXTS{"x", "7", "12", "", "", "", "", "", "5"})) << mode;
         // Rows count within the block.
-        EXPECT_EQ(result.messages, (TEXTS{missing(7, s_pad, "dir")})) << mode;
+        EXPECT_EQ(result.messages, (TEXTS{unexpected(3, s_pad, "n", ""), missing(7, s_pad, "dir")})) << mode;
     }
 }
 
@@ -359,11 +361,11 @@ TEST_F(KzIoImport, PinCountsFromTheDeviceDataOfTheBankType)
     });
     const std::unique_ptr<IMPORT_CALL> call = pins(2);
     const IMPORT_RESULT result = run(*call, file, s_pad, {"x", "y"});
-    EXPECT_EQ(result.values, (TEXTS{"x", "y", "3", "4", "7", "5", "6", "", "0"}));
+    EXPECT_EQ(result.values, (TEXTS{"x", "y", "3", "4", "7", "5", "6", "", ""}));
     EXPECT_EQ(result.messages,
               (TEXTS{"Row 4: IO standard 2.5 V is not supported in bank io_48_lvds_tile. Imported number of pins "
                      "might be incorrect.",
-                     "Row 6: IO standard 2.5 V is not supported in bank 3vio."}));
+                     "Row 6: IO standard 2.5 V is not supported in bank 3vio.", unexpected(7, s_pad, "n", "")}));
 
     // A standard without its flag stops the import with the device data's
     // error.
