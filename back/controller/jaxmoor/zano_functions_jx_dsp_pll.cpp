@@ -794,6 +794,12 @@ void ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_voltage_from_version7(IMPORT_DATA*
             return output.append(std::string());
         }
         const std::string text = rail_value(import_data, "VCC");
+        // A text without a leading number is no voltage: the field keeps
+        // its default, named.
+        const std::size_t first = text.find_first_not_of(' ');
+        const std::size_t digit = first != std::string::npos && text[first] == '.' ? first + 1 : first;
+        if (!text.empty() && (digit >= text.size() || text[digit] < '0' || text[digit] > '9'))
+            return output.append_unexpected_value("VCC", text);
         output.append(text.empty() ? "0" : std::to_string(HELPERS::voltage_text_to_millivolts(text)));
     });
 }

@@ -620,6 +620,15 @@ TEST(JxDeviceImport, CoreVoltages)
         EXPECT_EQ(seven_result.messages, expected);
     }
 
+    // A text without a leading number is no voltage: the field keeps its
+    // default, with the row's message.
+    IMPORT_DATA text = header_data("", "", {{"VCC", "abc"}});
+    IMPORT_CALL seven("ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_voltage_from_version7");
+    const IMPORT_RESULT no_voltage = seven.run(text, s_header);
+    EXPECT_EQ(no_voltage.values, (std::vector<std::string>{""}));
+    ASSERT_EQ(no_voltage.messages.size(), 1u);
+    EXPECT_NE(no_voltage.messages[0].find("\"abc\""), std::string::npos) << no_voltage.messages[0];
+
     IMPORT_DATA huge = header_data("", "", {{"VCC", "1e300"}});
     IMPORT_CALL six("ZANO_IMPORT_FUNCTIONS_JX::jx_import_vccl_voltage_from_version6");
     const IMPORT_RESULT refused = six.run(huge, s_header);
