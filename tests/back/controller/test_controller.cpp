@@ -303,6 +303,29 @@ TEST_F(Controller, InitializationQueuesOneValidGuiDescriptionPerGroup)
     EXPECT_EQ(model->get_worksheets().size(), 4u);
 }
 
+// A description without the thermal inputs ("main_thermal_calculations")
+// has no junction temperature to enter: neither the start-up's update nor a
+// recalculation asks for one.
+TEST_F(Controller, ASerentaModelWithoutThermalInputsUpdatesAndRecalculatesWithoutAMessage)
+{
+    m_folder.write(ZAN_FAMILY::WAVENHOLT, small_architecture().text());
+    const long id = CONTROLLER::create_model_instance();
+    CONTROLLER::push_message(id, message({"initialize_controller", "0", "Serenta"}));
+    const auto displays = [id] {
+        std::vector<std::string> texts;
+        for (const QVariantList& pulled : pull_all(id))
+        {
+            if (pulled.value(0) == "display_message")
+                texts.push_back(pulled.value(1).toString().toStdString());
+        }
+        return texts;
+    };
+    EXPECT_EQ(displays(), std::vector<std::string>());
+    CONTROLLER::push_message(id, message({"button_push", "recalculate"}));
+    EXPECT_EQ(displays(), std::vector<std::string>());
+    ZAN_ARCHITECTURE::install(ZAN_FAMILY::WAVENHOLT, nullptr);
+}
+
 TEST_F(Controller, FailingValidationEndsInitializationBeforeAnyGuiDescription)
 {
     const long id = create_initialized_model("1");
