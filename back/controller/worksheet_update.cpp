@@ -16,6 +16,8 @@
 #include "zan_configuration_description.h"
 #include "zan_exception.h"
 
+#include <boost/algorithm/string/replace.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -47,6 +49,15 @@ void check_input_purpose(const FIELD_TYPE_DESCRIPTION& description)
 bool shows_rule_text(const FIELD_VALUE& configuration_value, const std::string& text)
 {
     return !text.empty() && configuration_value.get_user_string() == text;
+}
+
+// "<" and ">" as the import warnings write them: "&lt;" and "&gt;", which
+// the window that shows the warnings decodes.
+std::string escape_angle_brackets(const std::string& text)
+{
+    std::string escaped = boost::algorithm::replace_all_copy(text, "<", "&lt;");
+    boost::algorithm::replace_all(escaped, ">", "&gt;");
+    return escaped;
 }
 
 // "Errors (n):\n\n" and each text on a line of its own, or "Errors (0)".
@@ -192,10 +203,10 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
         {
             if (m_imported && changed && !range->is_backend() && !takes_field_value && text != new_text && !set_flag)
             {
-                m_import_warnings.push_back("Row " + std::to_string(row + 1) + ": Input field \"" +
-                                            description.get_display_name() + "\" had an invalid import value of \"" +
-                                            text + "\". The field was defaulted to a value of \"" + new_text +
-                                            "\" instead.");
+                m_import_warnings.push_back(
+                    "Row " + std::to_string(row + 1) + ": Input field \"" + description.get_display_name() +
+                    "\" had an invalid import value of \"" + escape_angle_brackets(text) +
+                    "\". The field was defaulted to a value of \"" + escape_angle_brackets(new_text) + "\" instead.");
                 // The warning above says it in the import's words; the
                 // page's errors keep it.
                 m_import_findings.push_back(get_name() + " page, row " + std::to_string(row + 1) + ", \"" +

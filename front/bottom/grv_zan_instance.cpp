@@ -304,9 +304,9 @@ void GRV_ZAN_INSTANCE::handle_display_message(const QStringList& msg)
     }
     GRV_ASSERT(m_lua);
     // The text quotes values of imported files: shown as typed, never as
-    // markup, with its line breaks.
+    // markup, with its line breaks and its signs.
     QMessageBox box(is_error ? QMessageBox::Critical : QMessageBox::Information,
-                    is_error ? tr("WTR Error") : tr("WTR Message"), grv_html_lines(text), QMessageBox::Ok, m_lua);
+                    is_error ? tr("WTR Error") : tr("WTR Message"), grv_message_html(text), QMessageBox::Ok, m_lua);
     box.setTextFormat(Qt::RichText);
     box.exec();
 }
@@ -325,7 +325,7 @@ void GRV_ZAN_INSTANCE::handle_display_custom_message(const QStringList& msg)
     }
     GRV_ASSERT(m_lua);
     // The dialog stays a child of the root widget.
-    auto* dialog = new GRV_SCROLLABLE_DIALOG(title, grv_html_lines(text), m_lua);
+    auto* dialog = new GRV_SCROLLABLE_DIALOG(title, grv_message_html(text), m_lua);
     dialog->exec();
 }
 

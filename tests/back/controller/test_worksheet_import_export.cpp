@@ -345,7 +345,7 @@ TEST_F(WorksheetImportExport, ImportedValuesAreNormalisedMarkedOrReplacedWithAWa
 
     const std::string report = update_and_take_import_report();
     EXPECT_EQ(report, "Import Warnings on Logic worksheet.\n" + std::string(48, '-') +
-                          "\n\n1. Row 2: Input field \"Count\" had an invalid import value of \"<5>\". The "
+                          "\n\n1. Row 2: Input field \"Count\" had an invalid import value of \"&lt;5&gt;\". The "
                           "field was defaulted to a value of \"1\" instead.\n\n");
     EXPECT_EQ(column("Logic", "LOGIC_COUNT")[1], "1");
     EXPECT_EQ(column("Logic", "LOGIC_COUNT")[2], "1");
