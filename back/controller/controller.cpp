@@ -145,7 +145,6 @@ void CONTROLLER::push_message(long model_id, const QVariant& msg)
 
 QVariant CONTROLLER::pull_message(long model_id)
 {
-    QVariant result;
     MODEL* model = get_model(model_id);
     run_with_error_conversion(model, true, [model] {
         if (!model->is_dirty())
@@ -154,9 +153,7 @@ QVariant CONTROLLER::pull_message(long model_id)
         if (INI_SETTINGS::get().ini_is_on("get_developer_rights"))
             model->get_pe_manager()->dump_power_element_details();
     });
-    if (const std::unique_ptr<MESSAGE> message = model->pop_message())
-        result = message->to_qvariant();
-    return result;
+    return model->pop_message();
 }
 
 std::vector<ZAN_FAMILY> CONTROLLER::get_all_families()
@@ -316,14 +313,9 @@ void CONTROLLER::set_cell(MODEL* model, const QVariantList& args)
     WORKSHEET* worksheet = find_worksheet_with_range(model, range_name);
     const FIELD_TYPE_DESCRIPTION* description = worksheet->get_field_type_of_range(range_name);
     RANGE* range = worksheet->get_range(range_name);
-    // Output fields are not editable; what the front end shows in the cell
-    // is put right by the next update, which sends it whether changed or not.
+    // Output fields are not editable: the edit is dropped without an answer.
     if (description->get_purpose() == FIELD_PURPOSE_OUTPUT)
-    {
-        if (row >= range->get_height() || column >= range->get_width() || text != range->get(row, column))
-            model->request_full_cell_send();
         return;
-    }
     const std::string previous_text = range->get(row, column);
     if (text == previous_text)
         return;

@@ -135,9 +135,7 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
                 texts.push_back(choice->get_user_string_or_value());
             if (texts.empty())
                 texts.emplace_back();
-            ZAN_ASSERT_MSG(range->get_hidden_range(row, 0) != nullptr,
-                           "Dropdown cell " + range_name + "[" + std::to_string(row) + "] has no list of choices");
-            link_dropdown_list(*range, row, texts, /*set_flag=*/false);
+            range->show_choices(row, choice_list(texts), /*link=*/false);
         }
         else
         {
@@ -240,12 +238,8 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
 
 void WORKSHEET::take_field_value(RANGE& range, unsigned row, const std::string& text)
 {
-    // The front end already shows the cell's text: a field value equal to
-    // it is not sent again.
-    if (text == range.get(row, 0))
-        range.set_changed(true, row, 0);
-    else
-        range.set(text, row, 0, /*set_flag=*/false);
+    range.set(text, row, 0, /*set_flag=*/false);
+    range.set_changed(true, row, 0);
 }
 
 void WORKSHEET::write_field_to_configurations(const FIELD_TYPE_ID& location, const FIELD_TYPE_ID& field)

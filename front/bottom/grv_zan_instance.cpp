@@ -34,7 +34,6 @@ const QMap<QString, GRV_ZAN_INSTANCE::ACTION_HANDLER> GRV_ZAN_INSTANCE::s_action
     {QStringLiteral("display_custom_message"), &GRV_ZAN_INSTANCE::handle_display_custom_message},
     {QStringLiteral("lock_range"), &GRV_ZAN_INSTANCE::handle_lock_range},
     {QStringLiteral("create_hidden_range"), &GRV_ZAN_INSTANCE::handle_create_hidden_range},
-    {QStringLiteral("link_hidden_range"), &GRV_ZAN_INSTANCE::handle_link_hidden_range},
     {QStringLiteral("create_backend_range"), &GRV_ZAN_INSTANCE::handle_create_backend_range},
     {QStringLiteral("data_imported"), &GRV_ZAN_INSTANCE::handle_data_imported},
     {QStringLiteral("data_exported"), &GRV_ZAN_INSTANCE::handle_data_exported},
@@ -347,14 +346,6 @@ void GRV_ZAN_INSTANCE::handle_create_hidden_range(const QStringList& msg)
     create_hidden_range(msg[1], msg[2], row, col);
 }
 
-void GRV_ZAN_INSTANCE::handle_link_hidden_range(const QStringList& msg)
-{
-    require_arguments(msg, 5);
-    const int row = to_int_argument(msg[3]);
-    const int col = to_int_argument(msg[4]);
-    link_hidden_range(msg[1], msg[2], row, col);
-}
-
 void GRV_ZAN_INSTANCE::handle_create_backend_range(const QStringList& msg)
 {
     require_arguments(msg, 4);
@@ -409,14 +400,6 @@ void GRV_ZAN_INSTANCE::create_hidden_range(const QString& name, const QString& o
     GRV_ASSERT(success);
     if (old != nullptr)
         old->deleteLater();
-}
-
-void GRV_ZAN_INSTANCE::link_hidden_range(const QString& name, const QString& owner, int row, int col)
-{
-    GRV_NAMED_RANGE_BASE* hidden = get_range_ex(name, __func__, __LINE__);
-    GRV_NAMED_RANGE_BASE* owner_range = get_range_ex(owner, __func__, __LINE__);
-    const bool success = owner_range->set_dropdown_range(row, col, hidden);
-    GRV_ASSERT(success);
 }
 
 void GRV_ZAN_INSTANCE::create_backend_range(const QString& name, int rows, int cols)

@@ -184,7 +184,6 @@ private:
     void handle_display_custom_message(const QStringList& msg);
     void handle_lock_range(const QStringList& msg);
     void handle_create_hidden_range(const QStringList& msg);
-    void handle_link_hidden_range(const QStringList& msg);
     void handle_create_backend_range(const QStringList& msg);
     void handle_data_imported(const QStringList& msg);
     void handle_data_exported(const QStringList& msg);
@@ -198,9 +197,6 @@ private:
     void pull_resize_named_range(const QString& name, int rows, int cols);
     void pull_lock_range(const QString& name, bool lock, int row, int col, int mode);
     void create_hidden_range(const QString& name, const QString& owner, int row, int col);
-    // Gives the owner's cell a hidden range that the registry holds (shared
-    // with other cells); an unknown name or owner is refused.
-    void link_hidden_range(const QString& name, const QString& owner, int row, int col);
     void create_backend_range(const QString& name, int rows, int cols);
 
     friend class GRV_ZAN_INSTANCE_TEST_ACCESS;
