@@ -290,6 +290,48 @@ TEST(GrvController, DesignFileDamagedBeforeItsFamilyLineHasItsProblemNamed)
     }
 }
 
+// Only the header is read: the lines up to the first block line, and no
+// more than a megabyte of them. A file whose text is far larger than the
+// import reads (a gzip file of 300 MiB of text) names the family its header
+// gives, and the import says why it refuses the rest; a header that no block
+// line ends is read up to the bound. A file that cannot be read has the
+// reader's own reason named (a damaged gzip file, one that cannot be
+// opened), not taken for one that names no family.
+TEST(GrvController, DesignFileHeaderIsReadUpToTheFirstBlockAndItsProblemsNamed)
+{
+    const TEMP_DIR dir;
+    const std::string export_head = "ZANTHEM_FILE_FORMAT_VERSION,1\nFAMILY,Serenta\n";
+    std::string long_header = export_head;
+    while (long_header.size() < (std::size_t(3) << 20))
+        long_header += "NOTE," + std::string(100, 'n') + "\n";
+    const std::string good = gzip(export_head + "BLOCK,logic,COUNT,1\n");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* family;
+        const char* problem;
+    } cases[] = {
+        {"bomb.mwtr.gz", gzip_with_filler(export_head, 'x', std::size_t(300) << 20), "Serenta", ""},
+        {"bomb_lines.mwtr.gz", gzip_with_filler(export_head, '\n', std::size_t(300) << 20), "Serenta", ""},
+        {"long_header.mwtr", long_header, "Serenta", ""},
+        {"damaged.mwtr.gz", good.substr(0, good.size() / 2) + std::string(64, '\x55'), "", "damaged gzip"},
+        {"damaged_early.wtr.gz", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + "no deflate stream", "",
+         "damaged gzip"},
+    };
+    for (const auto& c : cases)
+    {
+        const GRV_CONTROLLER::DESIGN_FILE_FAMILY found =
+            GRV_CONTROLLER::get_design_file_family(QString::fromStdString(dir.write(c.name, c.bytes)));
+        EXPECT_EQ(found.family, c.family) << c.name;
+        if (*c.problem == '\0')
+            EXPECT_TRUE(found.problem.isEmpty()) << c.name << ": " << found.problem.toStdString();
+        else
+            EXPECT_TRUE(found.problem.contains(QString::fromUtf8(c.problem)))
+                << c.name << ": " << found.problem.toStdString();
+    }
+}
+
 TEST(GrvController, DesignFileFamilyOfWhatIsNoReadableFileIsUnknown)
 {
     const TEMP_DIR dir;
