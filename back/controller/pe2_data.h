@@ -110,8 +110,8 @@ struct PE2_STORE_COUNTS
     PE2_STORE_COUNTS() = default;
     PE2_STORE_COUNTS(const PE2_STORE_COUNTS&) {}
     PE2_STORE_COUNTS& operator=(const PE2_STORE_COUNTS&) { return *this; }
-    PE2_STORE_COUNTS(PE2_STORE_COUNTS&& other) noexcept
-        : existing(std::exchange(other.existing, nullptr)), of_type(std::exchange(other.of_type, nullptr))
+    PE2_STORE_COUNTS(PE2_STORE_COUNTS&& other)
+    noexcept : existing(std::exchange(other.existing, nullptr)), of_type(std::exchange(other.of_type, nullptr))
     {
     }
     PE2_STORE_COUNTS& operator=(PE2_STORE_COUNTS&& other) noexcept
@@ -122,7 +122,7 @@ struct PE2_STORE_COUNTS
     }
     ~PE2_STORE_COUNTS() = default;
 
-    int* existing = nullptr;
+    int64_t* existing = nullptr;
     unsigned* of_type = nullptr;
 };
 

@@ -386,7 +386,9 @@ public:
     {
         size_t operator()(const EXISTING_INSTANCE_KEY& key) const;
     };
-    typedef std::unordered_map<EXISTING_INSTANCE_KEY, int, EXISTING_INSTANCE_HASH> EXISTING_INSTANCES;
+    // Counted in 64 bits: the rows of a page may together hold more than an
+    // int of instances of one type (clock fanouts, say).
+    typedef std::unordered_map<EXISTING_INSTANCE_KEY, int64_t, EXISTING_INSTANCE_HASH> EXISTING_INSTANCES;
     // The key under which the group's instances count.
     static EXISTING_INSTANCE_KEY existing_instance_key(const PE_GROUP& group);
     // Adds a finished group to the configuration's list: its instances count
@@ -396,10 +398,10 @@ public:
     void store_group(const std::string& config_type, unsigned config_id, PE_GROUP&& group);
     void forget_group(const std::string& config_type, PE_GROUP& group) override;
     // The instances of the type at prefix + name; 0 when there are none.
-    static int count_existing_instances(const EXISTING_INSTANCES& existing,
-                                        const PE_TYPE_ID& pe_type,
-                                        const std::string& prefix,
-                                        const std::string& name);
+    static int64_t count_existing_instances(const EXISTING_INSTANCES& existing,
+                                            const PE_TYPE_ID& pe_type,
+                                            const std::string& prefix,
+                                            const std::string& name);
 
     // The groups of the main configuration's LEAKAGE scope from the device
     // data: per die instance, topcell and molecule, the counted instances

@@ -419,7 +419,7 @@ void PE_MANAGER_PE2::store_group(const std::string& config_type, unsigned config
     PE_GROUPS& groups = m_power_elements[config_type][config_id];
     groups.push_back(std::move(group));
     PE_GROUP& stored = groups.back();
-    *counts.existing += static_cast<int>(stored.instances);
+    *counts.existing += stored.instances;
     *counts.of_type += stored.instances;
     stored.data.store_counts = std::move(counts);
 }
@@ -430,7 +430,7 @@ void PE_MANAGER_PE2::forget_group(const std::string&, PE_GROUP& group)
     // groups point at them.
     PE2_STORE_COUNTS& counts = group.data.store_counts;
     if (counts.existing != nullptr)
-        *counts.existing -= static_cast<int>(group.instances);
+        *counts.existing -= group.instances;
     if (counts.of_type != nullptr)
         *counts.of_type -= group.instances;
     counts = PE2_STORE_COUNTS();
