@@ -307,6 +307,14 @@ void PE_MANAGER_PE2::create_power_elements(const std::string& config_type, unsig
                             use_rule_manager);
         }
     }
+    // The list of a row's groups is kept as long as the row: without the
+    // room it grew by, which would cost a large design as much again.
+    if (PE_GROUPS_BY_ID* type_groups = find_type_groups(config_type))
+    {
+        const auto groups = type_groups->find(config_id);
+        if (groups != type_groups->end())
+            groups->second.shrink_to_fit();
+    }
 }
 
 bool PE_MANAGER_PE2::may_have_elements_in_scope(const std::string& config_type, PE_SCOPE scope)
