@@ -28,55 +28,115 @@ std::string stream_problem(const MTL_ZIFSTREAM& stream)
     }
 }
 
-// The end of the first block line of the text, its line end included, or
-// npos while no block line is whole (complete: the text read is all of it).
-std::size_t block_line_end(std::string_view text, bool complete)
+// The lines of a design file or an export that tell its kind and family,
+// taken as the text comes: the version line and the header lines after it,
+// up to the first block line of an export (that line included) or up to and
+// with the family block's line of a design file of our own, whose other
+// block lines are passed over without being kept. No more than
+// DESIGN_FILE_HEADER::s_max_header_size bytes are kept; a line is held only
+// while it may be kept.
+class HEADER_LINES
 {
-    for (std::size_t begin = 0; begin < text.size();)
+public:
+    // Takes the next piece of the text; false once the lines are known.
+    bool take(std::string_view piece)
     {
-        const std::size_t end = text.find_first_of("\r\n", begin);
-        if (text.compare(begin, 6, "BLOCK,") == 0)
+        for (std::size_t at = 0; at < piece.size();)
         {
-            if (end == std::string_view::npos)
-                return complete ? text.size() : std::string_view::npos;
-            return end + 1;
+            const std::size_t end = std::min(piece.find('\n', at), piece.size());
+            if (!m_line_too_long)
+            {
+                m_line.append(piece.substr(at, end - at));
+                m_line_too_long = m_line.size() > DESIGN_FILE_HEADER::s_max_header_size;
+                if (m_line_too_long)
+                    m_line.resize(s_prefix_size);
+            }
+            if (end == piece.size())
+                return true;
+            at = end + 1;
+            if (!end_line())
+                return false;
         }
-        if (end == std::string_view::npos)
-            break;
-        begin = end + 1;
+        return true;
     }
-    return std::string_view::npos;
-}
+    // The text has ended: a last line without a line end counts.
+    void finish()
+    {
+        if (!m_line.empty())
+            end_line();
+    }
+    const std::string& text() const { return m_text; }
 
-// The header lines of the file (see DESIGN_FILE_HEADER), without the
-// version check that the reader makes; a stream that fails gives its reason.
+private:
+    // Enough of a line to tell what it is.
+    static constexpr std::size_t s_prefix_size = 64;
+
+    // Files the line just ended; false once the lines are known.
+    bool end_line()
+    {
+        const std::string line = std::move(m_line);
+        const bool too_long = m_line_too_long;
+        m_line.clear();
+        m_line_too_long = false;
+        const auto starts = [&line](const std::string& prefix) { return line.rfind(prefix, 0) == 0; };
+        const auto keep = [&]() {
+            if (too_long || m_text.size() + line.size() + 1 > DESIGN_FILE_HEADER::s_max_header_size)
+                return false;
+            m_text += line;
+            m_text += '\n';
+            return true;
+        };
+        if (!m_version_seen)
+        {
+            if (line.find_first_not_of("\r") == std::string::npos)
+                return true;
+            m_version_seen = true;
+            m_own = starts(IMPORT_DATA::s_zan_version_string + IMPORT_DATA::s_delimiter);
+            // Another first line is neither kind: the reader says so.
+            return keep() && (m_own || starts(IMPORT_DATA::s_zano_version_string + IMPORT_DATA::s_delimiter));
+        }
+        if (!starts("BLOCK,"))
+            return m_blocks_seen || keep();
+        m_blocks_seen = true;
+        if (!m_own || starts("BLOCK," + s_family_block + ","))
+        {
+            keep();
+            return false;
+        }
+        return true;
+    }
+
+    static inline const std::string s_family_block = "family_definition";
+    std::string m_text;
+    std::string m_line;
+    bool m_line_too_long = false;
+    bool m_version_seen = false;
+    bool m_own = false;
+    bool m_blocks_seen = false;
+};
+
+// The header lines of the file (see HEADER_LINES); a stream that fails
+// gives its reason.
 std::string read_header_lines(const std::string& file_name, std::string& problem)
 {
     MTL_ZIFSTREAM stream(file_name.c_str(), IMPORT_DATA::s_max_text_size);
     problem = stream_problem(stream);
     if (!problem.empty())
         return std::string();
-    constexpr std::size_t s_chunk = 64 * 1024;
-    std::string text;
-    while (stream && text.size() < DESIGN_FILE_HEADER::s_max_header_size)
+    HEADER_LINES lines;
+    std::string chunk(std::size_t(64) * 1024, '\0');
+    for (;;)
     {
-        const std::size_t before = text.size();
-        const std::size_t wanted = std::min(s_chunk, DESIGN_FILE_HEADER::s_max_header_size - before);
-        text.resize(before + wanted);
-        stream.read(&text[before], static_cast<std::streamsize>(wanted));
-        text.resize(before + static_cast<std::size_t>(stream.gcount()));
-        const std::size_t end = block_line_end(text, !stream);
-        if (end != std::string_view::npos)
-        {
-            text.resize(end);
-            return text;
-        }
+        stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto size = static_cast<std::size_t>(stream.gcount());
+        if (!lines.take(std::string_view(chunk.data(), size)))
+            return lines.text();
+        if (!stream)
+            break;
     }
     problem = stream_problem(stream);
-    // Past the bound, only whole lines count.
-    if (stream)
-        text.resize(text.find_last_of("\r\n") == std::string::npos ? 0 : text.find_last_of("\r\n") + 1);
-    return text;
+    lines.finish();
+    return lines.text();
 }
 } // namespace
 

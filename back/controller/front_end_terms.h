@@ -12,10 +12,11 @@
 // one look at a design file's header before a model exists.
 
 // The kind of a design file, its version and the family that its header
-// names. Only the header is read: the lines up to the first block line,
-// that line included (the family block of a design file of our own), and
-// at most s_max_header_size bytes of them; the rest of the file is left to
-// the import.
+// names. Only what tells them is read: the header lines up to the first
+// block line of an export, that line included, or up to and with the family
+// block's line of a design file of our own (its other block lines are passed
+// over, not kept); at most s_max_header_size bytes of lines are kept. The
+// rest of the file is left to the import.
 struct DESIGN_FILE_HEADER
 {
     static constexpr std::size_t s_max_header_size = std::size_t(1) << 20;
