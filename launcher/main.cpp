@@ -151,10 +151,11 @@ std::optional<std::string> input_problem(const std::string& input)
     // The header of a design file starts with its version line, that of
     // an export of the host tool with its format version.
     const DESIGN_FILE_HEADER header = read_design_file_header(input);
-    // A stream that fails is named here; a design or export damaged inside
-    // its header is named by the front end, which reads it the same way.
-    if (header.format == 0 && header.problem.rfind("it ", 0) == 0)
-        return "the input file \"" + input + "\" " + header.problem.substr(3);
+    // A file that cannot be read to its version line is named here; a design
+    // or export damaged inside its header is named by the front end, which
+    // reads it the same way.
+    if (header.format == 0 && !header.problem.empty())
+        return "the input file \"" + input + "\" cannot be read: " + header.problem;
     if (header.format != 0)
         return std::nullopt;
     return "the input file \"" + input + "\" is neither a design file (.wtr) nor an export of the host tool (.mwtr)";

@@ -18,7 +18,7 @@ std::string stream_problem(const MTL_ZIFSTREAM& stream)
     case MTL_ZIF_STREAMBUF::DAMAGED_GZIP:
         return "it is a damaged gzip file";
     case MTL_ZIF_STREAMBUF::TOO_LARGE:
-        return "it is too large";
+        return "its text exceeds " + std::to_string(IMPORT_DATA::s_max_text_size) + " bytes";
     case MTL_ZIF_STREAMBUF::NOT_OPENED:
         return "it cannot be opened";
     case MTL_ZIF_STREAMBUF::READ_FAILED:

@@ -21,17 +21,17 @@ struct DESIGN_FILE_HEADER
 {
     static constexpr std::size_t s_max_header_size = std::size_t(1) << 20;
 
-    // 0: the file is neither a design file nor an export (it is missing,
-    // cannot be read, or starts with another line); else ZANO_FORMAT or
-    // ZAN_FORMAT.
+    // ZANO_FORMAT or ZAN_FORMAT as the version line says (also when the
+    // header is damaged after it); 0 when there is no such line (the file is
+    // missing, cannot be read, or starts with another line).
     int format = 0;
     // The text of the version line, and the family the header names (empty
     // when it names none).
     std::string version;
     std::string family;
     // Why the file cannot be read ("it cannot be opened", "it is a damaged
-    // gzip file", "it is too large", or the design reader's own reason for a
-    // header it refuses), else empty.
+    // gzip file", "its text exceeds ... bytes", or the design reader's own
+    // reason for a header it refuses), else empty.
     std::string problem;
 };
 DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name);

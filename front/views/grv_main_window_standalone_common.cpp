@@ -179,9 +179,7 @@ GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::determine_family_and_design(ZAN
         // it names no family or one that this program does not estimate.
         const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(input);
         QString problem;
-        if (!found.problem.isEmpty() && found.source == 2)
-            problem = tr_window("The input file \"%1\" cannot be read: %2").arg(input, found.problem);
-        else if (!found.problem.isEmpty())
+        if (!found.problem.isEmpty())
             problem = tr_window("The input file \"%1\" is damaged: %2").arg(input, found.problem);
         else if (found.family.isEmpty())
             problem = tr_window("The input file \"%1\" names no family: name one with --family").arg(input);

@@ -421,8 +421,8 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
 }
 
 // An export whose text is far larger than the import reads, with the family
-// on its second line, is refused by the import for its size, the design's
-// own reason; it is not sent to name a family.
+// on its second line, is refused for its size, the reader's own reason; it
+// is not sent to name a family.
 TEST(Wattrel, AnExportTooLargeToImportIsRefusedForItsSize)
 {
     const TEMP_DIR folder;

@@ -108,14 +108,15 @@ public:
     }
     const std::string& shown() const { return m_shown; }
     // The blocks of the tables of fixed rows (groups of one row, supply
-    // tables): a design file's block is named after its group.
-    std::set<std::string> fixed_row_blocks() const
+    // tables) with their rows: a design file's block is named after its
+    // group.
+    std::map<std::string, int> fixed_row_blocks() const
     {
-        std::set<std::string> blocks;
+        std::map<std::string, int> blocks;
         for (const WORKSHEET* worksheet : CONTROLLER_TEST_ACCESS::get_model(m_id)->get_worksheets())
             for (const auto& [id, group] : worksheet->get_gui_group_descriptions())
                 if (!group->is_row_expandable() && !group->is_row_related_expandable())
-                    blocks.insert(id);
+                    blocks[id] = group->get_row_count();
         return blocks;
     }
 
@@ -264,7 +265,7 @@ TEST(DamagedDesignFile, LinesNoSaveWritesAreNamedDamage)
     EXPECT_NE(model.errors().find("The design file is damaged: 2 of its lines"), std::string::npos) << model.errors();
 }
 // A line too many in a block of a table of fixed rows (a page's one line, a
-// supply table) opens the design: the page's error list names the line and
+// supply table), after the lines that fill it, opens the design: the page's error list names the line and
 // its block, and no internal text is shown.
 TEST(DamagedDesignFile, ALineTooManyInATableOfFixedRowsIsNamed)
 {
@@ -280,13 +281,19 @@ TEST(DamagedDesignFile, ALineTooManyInATableOfFixedRowsIsNamed)
         const std::string file = (folder.path() / sample.file).string();
         DESIGN_MODEL model(sample);
         int tried = 0;
-        for (const std::string& block : model.fixed_row_blocks())
+        for (const auto& [block, rows] : model.fixed_row_blocks())
         {
+            // A block that fills its table; an older file may give fewer
+            // rows (rails added since).
             std::size_t last = lines.size();
+            int count = 0;
             for (std::size_t at = 0; at < lines.size(); ++at)
                 if (block_of(lines[at]) == block)
+                {
                     last = at;
-            if (last == lines.size())
+                    ++count;
+                }
+            if (count != rows)
                 continue;
             ++tried;
             {

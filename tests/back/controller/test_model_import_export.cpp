@@ -535,14 +535,19 @@ TEST_F(ModelImportExport, OneRowLimitHoldsForEveryWayRowsComeIn)
         {limit + 1, 0,
          "block \"rows\" (the rows of the Logic page) has more than 20000 lines (line 20003 is one "
          "too many)"},
-        // Each block is within the limit, their rows together are not.
+        // Each block is within the limit, their rows together are not: the
+        // rule reads "more" first, then "rows", whose last line (10,003) is
+        // the 20,001st row.
         {limit / 2 + 1, limit / 2,
-         "it gives the Logic page 20001 rows, more than the 20000 a page can hold (line 20003, in the block \"more\", "
+         "it gives the Logic page 20001 rows, more than the 20000 a page can hold (line 10003, in the block \"rows\", "
          "is one too many)"},
     };
     for (const auto& c : cases)
     {
-        const std::string failure = open_failure(logic_rows_file(c.rows, c.more));
+        const std::vector<QStringList> failures =
+            messages_named(press("import", m_work.write("big.wtr", logic_rows_file(c.rows, c.more))), "display_message");
+        ASSERT_EQ(failures.size(), 1u) << c.where;
+        const std::string failure = display_text(failures[0]);
         EXPECT_NE(failure.find(c.where), std::string::npos) << failure;
         EXPECT_EQ(input_cells(model()), entered);
     }

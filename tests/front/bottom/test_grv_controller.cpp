@@ -233,7 +233,9 @@ TEST(GrvController, DesignFileFamilyFromTheHeaderOfReadableImportFiles)
         {"empty.wtr", "", 2, ""},
         {"text.wtr", "Family,Talvex 10\n", 2, ""},
         {"unknown_version.wtr", "ZAN_IMPORT_VERSIONS,2\n", 2, ""},
-        {"broken.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,B,,x\n", 2, ""},
+        // A damaged block line other than the family block's is passed
+        // over: the import names it.
+        {"broken.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,B,,x\n", 0, ""},
     };
     for (const auto& c : cases)
     {
@@ -256,20 +258,19 @@ TEST(GrvController, DesignFileFamilyFromTheHeaderOfReadableImportFiles)
 //
 // Only the header is read: the lines up to the first block line of an
 // export, or up to the family block of a design file of our own, and no
-// more than a megabyte of them kept. A file whose text is far larger than
-// the import reads (a gzip file of 300 MiB of text) names the family its
-// header gives, and the import says why it refuses the rest; a header that
-// no block line ends is read up to the bound. A file that cannot be read
-// has the reader's own reason named (a damaged gzip file), not taken for
-// one that names no family.
+// more than a megabyte of them kept: a header that no block line ends (a
+// gzip file of 200 MiB of empty lines) is read up to the bound. A file that
+// cannot be read has the reader's own reason named (a damaged gzip file, a
+// text larger than the import reads), not taken for one that names no
+// family.
 TEST(GrvController, DesignFileDamagedBeforeItsFamilyLineHasItsProblemNamed)
 {
     const TEMP_DIR dir;
     const std::string family_line = "BLOCK,family_definition,Family,Serenta,Device,S5M050\n";
     const std::string export_head = "ZANTHEM_FILE_FORMAT_VERSION,1\nFAMILY,Serenta\n";
     std::string long_header = export_head;
-    while (long_header.size() < (std::size_t(3) << 20))
-        long_header += "NOTE," + std::string(100, 'n') + "\n";
+    for (int note = 0; long_header.size() < (std::size_t(3) << 20); ++note)
+        long_header += "NOTE" + std::to_string(note) + "," + std::string(100, 'n') + "\n";
     const std::string good = gzip(export_head + "BLOCK,logic,COUNT,1\n");
     // A design file of our own may hold its family block after the rows of
     // other pages (the Talvex 10 pages save so): their lines are passed over.
@@ -292,8 +293,9 @@ TEST(GrvController, DesignFileDamagedBeforeItsFamilyLineHasItsProblemNamed)
          "Family"},
         {"no_family.wtr", "ZAN_IMPORT_VERSION,4.2\nBLOCK,logic_row_group,LOGICUSERINPUT_MODULE,top\n", "", ""},
         {"binary_after.wtr", "ZAN_IMPORT_VERSION,4.2\n" + family_line + "BLOCK,B,,x\n\x01\x02,,\n", "Serenta", ""},
-        {"bomb.mwtr.gz", gzip_with_filler(export_head, 'x', std::size_t(300) << 20), "Serenta", ""},
-        {"bomb_lines.mwtr.gz", gzip_with_filler(export_head, '\n', std::size_t(300) << 20), "Serenta", ""},
+        {"bomb.mwtr.gz", gzip_with_filler(export_head, 'x', std::size_t(300) << 20), "",
+         "its text exceeds 268435456 bytes"},
+        {"lines.mwtr.gz", gzip_with_filler(export_head, '\n', std::size_t(200) << 20), "Serenta", ""},
         {"long_header.mwtr", long_header, "Serenta", ""},
         {"late_family.wtr.gz", gzip(late_family), "Talvex 10", ""},
         {"damaged.mwtr.gz", good.substr(0, good.size() / 2) + std::string(64, '\x55'), "", "damaged gzip"},
