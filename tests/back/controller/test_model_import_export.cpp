@@ -544,8 +544,8 @@ TEST_F(ModelImportExport, OneRowLimitHoldsForEveryWayRowsComeIn)
     };
     for (const auto& c : cases)
     {
-        const std::vector<QStringList> failures =
-            messages_named(press("import", m_work.write("big.wtr", logic_rows_file(c.rows, c.more))), "display_message");
+        const std::vector<QStringList> failures = messages_named(
+            press("import", m_work.write("big.wtr", logic_rows_file(c.rows, c.more))), "display_message");
         ASSERT_EQ(failures.size(), 1u) << c.where;
         const std::string failure = display_text(failures[0]);
         EXPECT_NE(failure.find(c.where), std::string::npos) << failure;
