@@ -283,7 +283,11 @@ QVariant OUTBOX::pop()
 {
     if (empty())
         return QVariant();
-    QVariant message = make_message(m_read, m_step);
+    // The read position moves on before the message is made, so that a
+    // failure while it is made (memory running out) costs this message only
+    // and the next pop goes on with the one after it.
+    const size_t entry = m_read;
+    const size_t step = m_step;
     if (++m_step == entry_messages(m_read))
     {
         // Nothing joins an entry once all its messages are taken.
@@ -291,9 +295,20 @@ QVariant OUTBOX::pop()
             m_last = s_none;
         m_read += entry_words(m_read);
         m_step = 0;
+    }
+    QVariant message;
+    try
+    {
+        message = make_message(entry, step);
+    }
+    catch (...)
+    {
         if (empty())
             release();
+        throw;
     }
+    if (empty())
+        release();
     return message;
 }
 
