@@ -66,6 +66,12 @@ public:
             end_line();
     }
     const std::string& text() const { return m_text; }
+    // The number of lines ended so far, the last line of the text included
+    // once the text has ended.
+    int line_count() const { return m_line_count; }
+    // Whether the first block line of a design file of our own is the begin
+    // line that a save writes first.
+    bool begins_as_saved() const { return m_begins_as_saved; }
 
 private:
     // Enough of a line to tell what it is.
@@ -76,6 +82,7 @@ private:
     {
         const std::string line = std::move(m_line);
         const bool too_long = m_line_too_long;
+        ++m_line_count;
         m_line.clear();
         m_line_too_long = false;
         const auto starts = [&line](const std::string& prefix) { return line.rfind(prefix, 0) == 0; };
@@ -97,6 +104,11 @@ private:
         }
         if (!starts("BLOCK,"))
             return m_blocks_seen || keep();
+        if (!m_blocks_seen)
+        {
+            const std::string begin = "BLOCK," + IMPORT_DATA::s_design_begin_block;
+            m_begins_as_saved = m_own && (line == begin || line == begin + "\r");
+        }
         m_blocks_seen = true;
         if (!m_own || starts("BLOCK," + s_family_block + ","))
         {
@@ -113,12 +125,17 @@ private:
     bool m_version_seen = false;
     bool m_own = false;
     bool m_blocks_seen = false;
+    bool m_begins_as_saved = false;
+    int m_line_count = 0;
 };
 
 // The header lines of the file (see HEADER_LINES); a stream that fails
-// gives its reason.
-std::string read_header_lines(const std::string& file_name, std::string& problem)
+// gives its reason. cut_at: for a design file of our own that begins as a
+// save does and ends before its family block, the number of its last line
+// (a save writes the family block before its end line), else 0.
+std::string read_header_lines(const std::string& file_name, std::string& problem, int& cut_at)
 {
+    cut_at = 0;
     MTL_ZIFSTREAM stream(file_name.c_str(), IMPORT_DATA::s_max_text_size);
     problem = stream_problem(stream);
     if (!problem.empty())
@@ -136,6 +153,8 @@ std::string read_header_lines(const std::string& file_name, std::string& problem
     }
     problem = stream_problem(stream);
     lines.finish();
+    if (problem.empty() && lines.begins_as_saved())
+        cut_at = lines.line_count();
     return lines.text();
 }
 } // namespace
@@ -143,7 +162,8 @@ std::string read_header_lines(const std::string& file_name, std::string& problem
 DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
 {
     DESIGN_FILE_HEADER result;
-    const std::string text = read_header_lines(file_name, result.problem);
+    int cut_at = 0;
+    const std::string text = read_header_lines(file_name, result.problem, cut_at);
     IMPORT_DATA data;
     try
     {
@@ -167,6 +187,8 @@ DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
         if (result.family.empty() && foreign != 0 && result.problem.empty())
             result.problem =
                 std::to_string(foreign) + " of its first lines are neither its version line nor lines of a block";
+        if (result.family.empty() && result.problem.empty())
+            result.cut_before_family_at = cut_at;
     }
     else if (data.key_exists_in_header(IMPORT_DATA::s_zano_version_string))
     {

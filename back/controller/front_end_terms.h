@@ -33,5 +33,10 @@ struct DESIGN_FILE_HEADER
     // gzip file", "its text exceeds ... bytes", or the design reader's own
     // reason for a header it refuses), else empty.
     std::string problem;
+    // For a design file of our own that begins with the begin line a save
+    // writes first and ends before its family block, which every save
+    // writes before its end line: the number of its last line (it was cut
+    // short there); else 0.
+    int cut_before_family_at = 0;
 };
 DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name);

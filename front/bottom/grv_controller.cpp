@@ -137,6 +137,7 @@ GRV_CONTROLLER::DESIGN_FILE_FAMILY GRV_CONTROLLER::get_design_file_family(const 
         return result;
     const DESIGN_FILE_HEADER read = read_design_file_header(QFile::encodeName(file).toStdString());
     result.problem = QString::fromStdString(read.problem);
+    result.cut_before_family_at = read.cut_before_family_at;
     switch (read.format)
     {
     case DESIGN_FILE_TERMS::ZANO_FORMAT:

@@ -26,6 +26,9 @@ public:
         // opened, is a damaged gzip file or is too large, or it starts as a
         // design or an export but its header is damaged.
         QString problem;
+        // For a design file of our own cut short before its family block:
+        // the number of its last line; else 0.
+        int cut_before_family_at = 0;
     };
 
     GRV_CONTROLLER() = delete;

@@ -181,6 +181,11 @@ GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::determine_family_and_design(ZAN
         QString problem;
         if (!found.problem.isEmpty())
             problem = tr_window("The input file \"%1\" is damaged: %2").arg(input, found.problem);
+        else if (found.cut_before_family_at != 0)
+            problem = tr_window("The input file \"%1\" was cut short at line %2, before its family block, which "
+                                "every save writes: name its family with --family to open what it holds")
+                          .arg(input)
+                          .arg(found.cut_before_family_at);
         else if (found.family.isEmpty())
             problem = tr_window("The input file \"%1\" names no family: name one with --family").arg(input);
         else

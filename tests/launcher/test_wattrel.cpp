@@ -385,7 +385,8 @@ TEST(Wattrel, DataFilesWithoutTheFamilysDataAreNamed)
 // estimate, fails the batch run with one line on standard error that names
 // the file and the family; the real family of a copy with another family is
 // not guessed. A file damaged before its family line is named damaged, with
-// the reader's reason, not sent to name a family.
+// the reader's reason, and a design of our own cut short before it is named
+// cut short, rather than either being sent to name a family.
 TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
 {
     struct CASE
@@ -399,6 +400,11 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
         {"foreign.wtr", "ZAN_IMPORT_VERSION,3\nBLOCK,family_definition,Family,Vorlax 9,Device,V9X001\n",
          "names the family \"Vorlax 9\", which this program does not estimate"},
         {"binary.wtr", "ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\x8a\n", "is damaged"},
+        // A save writes the begin line first and the family block before
+        // its end line: a file that has the one and ends before the other
+        // was cut short.
+        {"cut.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,design_begin\nBLOCK,dsp_row_group,DSPBlocks,48\n",
+         "was cut short at line 3, before its family block"},
     };
     for (const CASE& c : cases)
     {
