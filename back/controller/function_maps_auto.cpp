@@ -845,10 +845,10 @@ const RESOURCE_COUNT_FUNCTION_MAP resource_count_functions = build_function_map<
     {"RESOURCE_COUNT_FUNCTIONS_WV::wv_rxbias_count_unused", &RESOURCE_COUNT_FUNCTIONS_WV::wv_rxbias_count_unused}
 });
 
-// Two of these checks were added to the original forty, each to report a
-// fault that the design would otherwise hide:
-// GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_rating_check reports a
-// regulator loaded beyond its rating, and
+// Two of these checks report faults that a design would otherwise hide
+// behind a sound-looking estimate:
+// GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_rating_check a regulator
+// loaded beyond its rating, and
 // GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_channels_within_die a
 // transceiver row placed on a die that the part lacks.
 const GLOBAL_VALIDATION_FUNCTION_MAP global_validation_functions = build_function_map<GLOBAL_VALIDATION_FUNCTION>({
