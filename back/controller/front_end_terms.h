@@ -25,6 +25,20 @@ struct DESIGN_FILE_TERMS
     static inline const std::string s_double_quote_replacement = "<_VESSIK_DQUOTE_>";
 };
 
+// The texts of the output "Main_TjSource": where the junction temperature
+// that the estimate uses comes from. The Main page and the thermal dock
+// show that temperature and name its source.
+struct JUNCTION_TEMPERATURE_SOURCE_TERMS
+{
+    // The temperature entered on the Main page ("Main_User_Tj").
+    static inline const std::string s_entered = "entered";
+    // A thermal solve for the junction.
+    static inline const std::string s_computed = "computed";
+    // The maximum junction temperature entered on the Thermal page, at which
+    // a solve for another quantity holds the junction.
+    static inline const std::string s_entered_maximum = "entered maximum";
+};
+
 struct FRONT_END_INI_KEYS
 {
     // The file that receives the texts of message boxes in their place.

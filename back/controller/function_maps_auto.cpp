@@ -66,6 +66,8 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
      &TRANSLATION_FUNCTIONS::get_total_power_for_current_config_id_types},
     {"TRANSLATION_FUNCTIONS::main_get_leakage_power", &TRANSLATION_FUNCTIONS::main_get_leakage_power},
     {"TRANSLATION_FUNCTIONS::main_power_model_status", &TRANSLATION_FUNCTIONS::main_power_model_status},
+    {"TRANSLATION_FUNCTIONS::main_junction_temperature_source",
+     &TRANSLATION_FUNCTIONS::main_junction_temperature_source},
     {"TRANSLATION_FUNCTIONS::determine_attribute_by_fields", &TRANSLATION_FUNCTIONS::determine_attribute_by_fields},
     {"TRANSLATION_FUNCTIONS::divide_settings_across_all_pes", &TRANSLATION_FUNCTIONS::divide_settings_across_all_pes},
     {"TRANSLATION_FUNCTIONS::extract_double_from_percent", &TRANSLATION_FUNCTIONS::extract_double_from_percent},
