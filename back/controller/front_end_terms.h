@@ -5,10 +5,11 @@
 // What the front ends share with the back end besides the controller's
 // operations: the formats of the files a design is read from, the tokens
 // that stand in a design file for the characters its values cannot hold
-// as they are, the keys of the two settings the front ends read through
-// CONTROLLER::get_ini_setting, and the family that a design file names.
-// The back end's reader of those files (IMPORT_DATA) and its settings
-// (INI_SETTINGS) take these names from here.
+// as they are, the texts by which the model names where the junction
+// temperature comes from, the keys of the two settings the front ends read
+// through CONTROLLER::get_ini_setting, and the family that a design file
+// names. The back end's reader of those files (IMPORT_DATA), its settings
+// (INI_SETTINGS) and its thermal outputs take these names from here.
 struct DESIGN_FILE_TERMS
 {
     enum IMPORT_FORMAT
