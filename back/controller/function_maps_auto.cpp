@@ -232,6 +232,9 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings},
     {"TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings},
+    // Added to the original names: the Report page's row of the leakage
+    // that the total takes off the rails' sum, without which the rails added
+    // up to more than the total with nothing to say why.
     {"TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings},
     {"TRANSLATION_FUNCTIONS_KZ::report_per_rail_currents_for_config_types",
@@ -318,6 +321,7 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
      &TRANSLATION_FUNCTIONS_JX::jx_xcvr_tx_pll_freq_in_mhz_to_datarate_in_bps},
     {"TRANSLATION_FUNCTIONS_JX::jx_xcvr_voltage_vccer_vccet_convert_vccer_vccet_field",
      &TRANSLATION_FUNCTIONS_JX::jx_xcvr_voltage_vccer_vccet_convert_vccer_vccet_field},
+    // Added as its Talvex 10 twin above.
     {"TRANSLATION_FUNCTIONS_WV::main_get_statistical_leakage_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings},
     {"TRANSLATION_FUNCTIONS_WV::main_get_total_vid_power_savings",
@@ -423,6 +427,9 @@ const IMPORT_FUNCTION_MAP import_functions = build_function_map<IMPORT_FUNCTION>
     {"IMPORT_FUNCTIONS::map_field_value_to_another_value", &IMPORT_FUNCTIONS::map_field_value_to_another_value},
     {"IMPORT_FUNCTIONS::report_import_regulator_group", &IMPORT_FUNCTIONS::report_import_regulator_group},
     {"IMPORT_FUNCTIONS::set_to_field_value_of_import_file", &IMPORT_FUNCTIONS::set_to_field_value_of_import_file},
+    // Added to the original names: a Talvex 10 DSP toggle rate ("37%") read
+    // into a Serenta design as the fraction Serenta keeps; without it every
+    // such rate of a converted design became the default.
     {"IMPORT_FUNCTIONS::fraction_of_percent_in_import_file", &IMPORT_FUNCTIONS::fraction_of_percent_in_import_file},
     {"IMPORT_FUNCTIONS::set_value", &IMPORT_FUNCTIONS::set_value},
     {"IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr", &IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr},
@@ -847,12 +854,14 @@ const RESOURCE_COUNT_FUNCTION_MAP resource_count_functions = build_function_map<
     {"RESOURCE_COUNT_FUNCTIONS_WV::wv_rxbias_count_unused", &RESOURCE_COUNT_FUNCTIONS_WV::wv_rxbias_count_unused}
 });
 
-// Two of these checks report faults that a design would otherwise hide
-// behind a sound-looking estimate:
+// Three of these checks report faults that a design would otherwise hide:
 // GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_rating_check a regulator
-// loaded beyond its rating, and
+// loaded beyond its rating,
 // GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_channels_within_die a
-// transceiver row placed on a die that the part lacks.
+// transceiver row placed on a die that the part lacks, and
+// GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present (named by the
+// Wavenholt architecture too) a stacked-memory row on a stack that the part
+// lacks, which draws nothing.
 const GLOBAL_VALIDATION_FUNCTION_MAP global_validation_functions = build_function_map<GLOBAL_VALIDATION_FUNCTION>({
     {"GLOBAL_VALIDATION_FUNCTIONS::block_count_per_xcvr_die_less_than_max",
      &GLOBAL_VALIDATION_FUNCTIONS::block_count_per_xcvr_die_less_than_max},
@@ -883,6 +892,8 @@ const GLOBAL_VALIDATION_FUNCTION_MAP global_validation_functions = build_functio
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_ehip_settings", &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_ehip_settings},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_esram_limit", &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_esram_limit},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_ch_placement", &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_ch_placement},
+    {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present",
+     &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_if_bank_types_are_full",
      &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_if_bank_types_are_full},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_raw_mode_settings",
@@ -910,6 +921,8 @@ const GLOBAL_VALIDATION_FUNCTION_MAP global_validation_functions = build_functio
     {"GLOBAL_VALIDATION_FUNCTIONS_JX::all_rail_currents_below_threshold",
      &GLOBAL_VALIDATION_FUNCTIONS_JX::all_rail_currents_below_threshold},
     {"GLOBAL_VALIDATION_FUNCTIONS_WV::check_hbm_ch_placement", &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_ch_placement},
+    {"GLOBAL_VALIDATION_FUNCTIONS_WV::check_hbm_stacks_present",
+     &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present},
     {"GLOBAL_VALIDATION_FUNCTIONS_WV::differential_pin_used_wv",
      &GLOBAL_VALIDATION_FUNCTIONS_WV::differential_pin_used_wv},
     {"GLOBAL_VALIDATION_FUNCTIONS_WV::gpio_3vio_pins_can_fit_wv",

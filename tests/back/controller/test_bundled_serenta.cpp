@@ -1664,7 +1664,7 @@ TEST_F(BundledSerentaModel, TheIoAndPllRowsTakeThePinDirectionAndTheIoBankPll)
     EXPECT_EQ(m_displays, std::vector<std::string>());
     edit("RAMWidth", 0, "41");
     ASSERT_EQ(m_displays.size(), 1U);
-    EXPECT_NE(m_displays.front().find("(1<=Data Width<=40)"), std::string::npos) << m_displays.front();
+    EXPECT_NE(m_displays.front().find("(1&lt;=Data Width&lt;=40)"), std::string::npos) << m_displays.front();
 }
 
 // A PLL row draws by its type, its blocks, its VCO and its counters: the
@@ -2424,7 +2424,7 @@ TEST_F(BundledSerentaTransceivers, APipeRowRefusesMoreChannelsThanTheTileHolds)
                               0),
                   0u)
             << shown;
-        EXPECT_NE(shown.find("(1<=# Channels<=16)"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("(1&lt;=# Channels&lt;=16)"), std::string::npos) << shown;
         m_displays.clear();
         EXPECT_EQ(cell("XCVRChannels"), "8");
         EXPECT_EQ(cell("XCVRRowPower"), power);
@@ -3474,3 +3474,27 @@ TEST_F(BundledSerentaModel, TheRevisionBDeviceCountsOneRegisterPairPerSerdesChan
 }
 
 } // namespace
+
+// The clock rows of a design may together stand for more instances of the
+// clock elements than an int holds (220 rows of the largest fanout, ten
+// million, are 2.2 billion): the elements are placed and the design opens.
+TEST_F(BundledSerentaModel, ClockRowsOfMoreInstancesThanAnIntHoldsOpen)
+{
+    std::ifstream in(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/serenta_sample.wtr");
+    std::string text;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("BLOCK,clock_row_group,", 0) != 0)
+            text += line + "\n";
+    for (int row = 0; row < 220; ++row)
+        text += "BLOCK,clock_row_group,ClockDomain,clk" + std::to_string(row) +
+                ",ClockFrequency,300,ClockFanout,10000000,ClockGlobalEnable,100%,ClockLocalEnable,90%,"
+                "ClockUtilization,3\n";
+    const std::string file = (m_work.path() / "clocks.wtr").string();
+    std::ofstream(file) << text;
+    ASSERT_TRUE(open(QString::fromStdString(file)));
+    // No failure is shown (import warnings may be).
+    for (const std::string& shown : m_displays)
+        EXPECT_NE(shown.rfind("display_message", 0), 0u) << shown;
+    EXPECT_EQ(cell("ClockFanout", 219), "10000000");
+    EXPECT_GT(cell("ClockTotalPower").toDouble(), 1.65);
+}
