@@ -1,22 +1,23 @@
 // The program "wattrel": the standalone estimator. It reads its own layout
 // option, hands the rest of the command line to the front end and runs the
 // main window the front end creates. The host layouts run the front end made
-// for the host design tool instead, in the stand-in host's frame window.
+// for the host design tool instead, in the stand-in host program
+// "wattrel_host" beside this one (host_main.cpp): the two front ends carry
+// the same shared code, and a process loads one of them only.
 
 #include "front_end_terms.h"
-#include "sys_mui/mui_host.h"
+#include "launcher_support.h"
 #include "zanm_cmdline_standalone.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLatin1String>
 #include <QMainWindow>
-#include <QMessageLogContext>
 #include <QPointer>
-#include <QString>
-#include <QtGlobal>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -26,34 +27,6 @@
 
 extern "C" QMainWindow* power_zanm_create_main_window_exported();
 extern "C" QMainWindow* power_zanm_create_main_window_new_exported();
-
-#if defined(__SANITIZE_ADDRESS__)
-// Qt's platform plugins, the D-Bus library and fontconfig keep their data
-// until the process ends; those are no leaks of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\n"
-           "leak:libqxcb.so\n"
-           "leak:libdbus-1.so\n"
-           "leak:libfontconfig.so\n";
-}
-
-// The count of those suppressed leaks is no message of the program: a batch
-// run's standard error holds the program's own messages only.
-extern "C" const char* __lsan_default_options()
-{
-    return "print_suppressions=0";
-}
-
-// The host layouts load the host-integrated front end beside the standalone
-// one that the program links; both carry the shared front-end code, whose
-// globals the dynamic linker binds to one definition. The address checker
-// would count each such global twice.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_odr_violation=0";
-}
-#endif
 
 namespace
 {
@@ -161,47 +134,26 @@ std::optional<std::string> input_problem(const std::string& input)
     return "the input file \"" + input + "\" is neither a design file (.wtr) nor an export of the host tool (.mwtr)";
 }
 
-// Runs the front end made for the host design tool as the stand-in host
-// does: its library loaded, its window created as the host's main window,
-// the arguments parsed with its option table and the design files handed
-// to the window.
-int run_host_window(const std::vector<char*>& arguments, bool navigation, bool test_command)
+// Hands a host layout to the stand-in host program beside this one, which
+// takes the layout and the arguments that the front end reads; returns only
+// when that program cannot be started.
+int run_host_program(const LAUNCHER_ARGUMENTS& arguments)
 {
-    const MUI_TOOL_NAMES names = navigation
-                                     ? MUI_TOOL_NAMES{"power_zanm_create_main_window_new_exported",
-                                                      "power_zanm_cmdline_processing_complete_new", "zanm_get_options"}
-                                     : MUI_TOOL_NAMES{"power_zanm_create_main_window_exported",
-                                                      "power_zanm_cmdline_processing_complete", "zanm_get_options"};
-    std::string error;
-    const std::optional<MUI_TOOL_ENTRY_POINTS> tool = mui_load_tool(WTR_HOST_TOOL_LIBRARY, names, error);
-    if (!tool)
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
     {
-        std::cerr << "wattrel: " << error << "\n";
+        std::cerr << "wattrel: cannot find the folder of this program: " << error.message() << "\n";
         return s_exit_bad_input;
     }
-    // Past the program's name; the list ends with a null.
-    const std::vector<std::string> host_arguments(arguments.begin() + 1, arguments.end() - 1);
-    MUI_HOST_WINDOW host(*tool, true);
-    if (!host.start(nullptr, host_arguments))
-    {
-        std::cerr << "wattrel: the host layouts take a design file and the options --family, --zan_*\n";
-        return s_exit_bad_command_line;
-    }
-    // A batch run hides the window and ends the event loop with its exit
-    // code; otherwise a window that is not shown could make no estimate.
-    if (!host.frame().isVisible() && !test_command)
-        return s_exit_bad_input;
-    return QApplication::exec();
-}
-
-// Qt's messages of a batch run, written as Qt writes them, less the one the
-// offscreen platform gives for every window it cannot size to its hints:
-// that is no word of this program, and nothing a user can act on.
-void batch_message_handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
-        return;
-    std::cerr << qFormatLogMessage(type, context, message).toLocal8Bit().constData() << std::endl;
+    const std::filesystem::path program = self.parent_path() / WTR_HOST_PROGRAM;
+    std::string layout = "--layout=" + arguments.m_layout;
+    std::vector<char*> host_arguments{const_cast<char*>(program.c_str()), layout.data()};
+    // Past the program's name, with the null that ends the list.
+    host_arguments.insert(host_arguments.end(), arguments.m_arguments.begin() + 1, arguments.m_arguments.end());
+    execv(program.c_str(), host_arguments.data());
+    std::cerr << "wattrel: cannot start " << program.string() << ": " << std::strerror(errno) << "\n";
+    return s_exit_bad_input;
 }
 
 // Releases the window as it releases itself, by a deferred deletion, which
@@ -245,20 +197,13 @@ int main(int argc, char** argv)
             return s_exit_bad_input;
         }
     }
-    // A batch run reports its errors on standard error unless the user chose
-    // a debug level of their own.
-    if (arguments.m_test_command && qEnvironmentVariableIsEmpty("WTR_DEBUG_LEVEL"))
-        qputenv("WTR_DEBUG_LEVEL", "0");
-    if (arguments.m_test_command)
-        qInstallMessageHandler(batch_message_handler);
+    if (host)
+        return run_host_program(arguments);
+    prepare_batch_run(arguments.m_test_command);
 
     int application_argc = static_cast<int>(arguments.m_arguments.size()) - 1;
     QApplication application(application_argc, arguments.m_arguments.data());
-    QApplication::setOrganizationName(QStringLiteral("Wattrel"));
-    QApplication::setApplicationName(QStringLiteral("Wattrel"));
-    QApplication::setApplicationVersion(QStringLiteral(WTR_VERSION));
-    if (host)
-        return run_host_window(arguments.m_arguments, navigation, arguments.m_test_command);
+    name_application();
 
     if (!ZANM_CMDLINE_STANDALONE::instance().process(application))
         return s_exit_bad_command_line;

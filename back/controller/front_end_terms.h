@@ -8,8 +8,23 @@
 
 // What the front ends (and the program that starts them) may use of the
 // back end besides the controller's operations (controller.h): the terms of
-// the design file format, the keys of the two settings they read, and the
-// one look at a design file's header before a model exists.
+// the design file format, the keys of the two settings they read, the texts
+// by which the model names where the junction temperature comes from, and
+// the one look at a design file's header before a model exists.
+
+// The texts of the output "Main_TjSource": where the junction temperature
+// that the estimate uses comes from. The Main page and the thermal dock
+// show that temperature and name its source.
+struct JUNCTION_TEMPERATURE_SOURCE_TERMS
+{
+    // The temperature entered on the Main page ("Main_User_Tj").
+    static inline const std::string s_entered = "entered";
+    // A thermal solve for the junction.
+    static inline const std::string s_computed = "computed";
+    // The maximum junction temperature entered on the Thermal page, at which
+    // a solve for another quantity holds the junction.
+    static inline const std::string s_entered_maximum = "entered maximum";
+};
 
 // The kind of a design file, its version and the family that its header
 // names. Only what tells them is read: the header lines up to the first

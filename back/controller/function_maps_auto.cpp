@@ -66,6 +66,8 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
      &TRANSLATION_FUNCTIONS::get_total_power_for_current_config_id_types},
     {"TRANSLATION_FUNCTIONS::main_get_leakage_power", &TRANSLATION_FUNCTIONS::main_get_leakage_power},
     {"TRANSLATION_FUNCTIONS::main_power_model_status", &TRANSLATION_FUNCTIONS::main_power_model_status},
+    {"TRANSLATION_FUNCTIONS::main_junction_temperature_source",
+     &TRANSLATION_FUNCTIONS::main_junction_temperature_source},
     {"TRANSLATION_FUNCTIONS::determine_attribute_by_fields", &TRANSLATION_FUNCTIONS::determine_attribute_by_fields},
     {"TRANSLATION_FUNCTIONS::divide_settings_across_all_pes", &TRANSLATION_FUNCTIONS::divide_settings_across_all_pes},
     {"TRANSLATION_FUNCTIONS::extract_double_from_percent", &TRANSLATION_FUNCTIONS::extract_double_from_percent},
@@ -854,10 +856,9 @@ const RESOURCE_COUNT_FUNCTION_MAP resource_count_functions = build_function_map<
     {"RESOURCE_COUNT_FUNCTIONS_WV::wv_rxbias_count_unused", &RESOURCE_COUNT_FUNCTIONS_WV::wv_rxbias_count_unused}
 });
 
-// Three of these checks were added to the original forty, each to report a
-// fault that the design would otherwise hide:
-// GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_rating_check reports a
-// regulator loaded beyond its rating,
+// Three of these checks report faults that a design would otherwise hide:
+// GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_rating_check a regulator
+// loaded beyond its rating,
 // GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_channels_within_die a
 // transceiver row placed on a die that the part lacks, and
 // GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present (named by the

@@ -225,7 +225,6 @@ public:
     // Files the lines added since the last call that were not filed at once,
     // in the order they were added.
     void file_lines();
-    bool holds_hash_lines() const { return !m_hashes.empty(); }
     // Calls visit(key, value) for each pair of a line of the block, "BLOCK"
     // with the block name included where the line holds it.
     template <typename VISIT>

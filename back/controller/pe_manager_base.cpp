@@ -1205,10 +1205,24 @@ const ZAN_CONFIGURATION& PE_MANAGER_BASE::get_thermal_configuration(const std::s
     return *config;
 }
 
-void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bounds)
+unsigned PE_MANAGER_BASE::get_thermal_solver_mode()
 {
     const ZAN_CONFIGURATION& mode_config = get_thermal_configuration(s_thermal_mode_config_type, "THERMAL_INPUTS_MODE");
-    const unsigned calculation_mode = mode_config.get_field_value(s_field_calculation_mode)->get_value_unsigned_int();
+    // The modes count from 1 in the inputs and from 0 in the solver.
+    return mode_config.get_field_value(s_field_calculation_mode)->get_value_unsigned_int() - 1U;
+}
+
+PE_MANAGER_INTERFACE::JUNCTION_TEMPERATURE_SOURCE PE_MANAGER_BASE::get_junction_temperature_source()
+{
+    if (!is_auto_compute_tj())
+        return JUNCTION_TEMPERATURE_SOURCE::ENTERED;
+    return get_thermal_solver_mode() == s_solver_mode_junction ? JUNCTION_TEMPERATURE_SOURCE::COMPUTED
+                                                               : JUNCTION_TEMPERATURE_SOURCE::ENTERED_MAXIMUM;
+}
+
+void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bounds)
+{
+    const unsigned solver_mode = get_thermal_solver_mode();
     const ZAN_CONFIGURATION& inputs = get_thermal_configuration(s_thermal_inputs_config_type, "THERMAL_INPUTS_CONFIG");
     const unsigned recalc_mode = inputs.get_field_value(s_field_recalc_mode)->get_value_unsigned_int();
     // Manual mode solves only on request; the results stay as they were.
@@ -1220,9 +1234,7 @@ void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bou
     m_thermal_state = 0;
     m_thermal_calc.initialize_icm(get_icm_id());
 
-    // The modes count from 1 in the inputs and from 0 in the solver; each
-    // mode takes the two inputs that it does not solve for.
-    const unsigned solver_mode = calculation_mode - 1U;
+    // Each mode takes the two inputs that it does not solve for.
     const auto input = [&](const FIELD_TYPE_ID& field) { return inputs.get_field_value(field)->get_value_double(); };
     switch (solver_mode)
     {

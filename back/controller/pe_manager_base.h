@@ -225,6 +225,10 @@ public:
     // Whether get_icm_id() names a thermal model; a failure of that lookup
     // answers false (and the first one of the process writes a debug line).
     bool has_thermal_model() override;
+    // ENTERED unless the junction temperature is computed (is_auto_compute_tj);
+    // then COMPUTED when the thermal mode solves for the junction, else
+    // ENTERED_MAXIMUM.
+    JUNCTION_TEMPERATURE_SOURCE get_junction_temperature_source() override;
     bool thermal_parameter_is_per_heat_source(THERMAL_PARAMETER parameter) override;
     void get_thermal_result_per_heat_source(THERMAL_LEVEL level,
                                             THERMAL_PARAMETER parameter,
@@ -521,6 +525,12 @@ private:
     // The one configuration of a thermal type; the checks name the type by
     // its constant.
     const ZAN_CONFIGURATION& get_thermal_configuration(const std::string& config_type, const std::string& constant);
+    // The solver's mode of the thermal mode configuration: its calculation
+    // mode less one. Mode 1 solves for the junction from the ambient
+    // temperature and the case-to-ambient resistance; modes 0 and 2 take the
+    // maximum junction temperature as an input.
+    unsigned get_thermal_solver_mode();
+    static constexpr unsigned s_solver_mode_junction = 1;
     // Solves the thermal model at the thermal inputs (the nominal result)
     // and, with bounds, with the core junction 5 degrees below and above
     // it; sets the thermal state and the results. In manual mode it only

@@ -349,6 +349,17 @@ public:
     virtual unsigned get_high_speed_tile_usage(const ZAN_CONFIGURATION& configuration) = 0;
     // Whether the device has a thermal model.
     virtual bool has_thermal_model() = 0;
+    // Where the junction temperature that the estimate uses comes from: the
+    // temperature entered on the Main page, a thermal solve for the
+    // junction, or the maximum junction temperature entered on the Thermal
+    // page, at which a solve for another quantity holds the junction.
+    enum class JUNCTION_TEMPERATURE_SOURCE
+    {
+        ENTERED,
+        COMPUTED,
+        ENTERED_MAXIMUM
+    };
+    virtual JUNCTION_TEMPERATURE_SOURCE get_junction_temperature_source() = 0;
     // True for the parameters 6 to 9.
     virtual bool thermal_parameter_is_per_heat_source(THERMAL_PARAMETER parameter) = 0;
     // Writes a thermal result of the level into out.

@@ -409,6 +409,9 @@ public:
     // that no group holds yet, unnamed ones first, then the named ones in
     // name order. The validation report runs last.
     void create_device_hierarchy(const std::string& config_type, unsigned config_id);
+    // The groups that the configuration's mapping rules count, for the
+    // types of the scope.
+    void create_mapped_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope);
 
     // Per die bump rail of the main package, the bank ids (decimal texts) of
     // the die instances' bumps.

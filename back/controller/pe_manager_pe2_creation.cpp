@@ -257,14 +257,10 @@ size_t PE_MANAGER_PE2::EXISTING_INSTANCE_HASH::operator()(const EXISTING_INSTANC
     return seed;
 }
 
-void PE_MANAGER_PE2::create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
+void PE_MANAGER_PE2::create_mapped_power_elements(const std::string& config_type,
+                                                  unsigned config_id,
+                                                  const PE_SCOPE& scope)
 {
-    const UPDATE_PASS pass(*this);
-    if (scope == PE_SCOPE_LEAKAGE && config_type == s_thermal_calculations_config_type)
-    {
-        create_device_hierarchy(config_type, config_id);
-        return;
-    }
     // A configuration type without mapping rules names no type either.
     const ZAN_ARCHITECTURE::MAPPING_RULES_MAP& all_rules = get_architecture().get_mapping_rules();
     const auto found_rules = all_rules.find(config_type);

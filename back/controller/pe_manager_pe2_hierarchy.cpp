@@ -1,6 +1,10 @@
 // The device hierarchy: the elements of every die, topcell and molecule that
 // the device data lists for the selected package, made once the design's
 // own elements are known, and the validation of the stored groups' places.
+// Element creation starts here too: the main configuration's LEAKAGE scope
+// walks the hierarchy, every other configuration and scope makes the groups
+// of its mapping rules (pe_manager_pe2_creation.cpp), on which the walk
+// builds.
 
 #include "pe_manager_pe2.h"
 
@@ -83,6 +87,15 @@ struct PE_MANAGER_PE2::HIERARCHY_WALK
         topcell_root_dynamic = nullptr;
     }
 };
+
+void PE_MANAGER_PE2::create_power_elements(const std::string& config_type, unsigned config_id, const PE_SCOPE& scope)
+{
+    const UPDATE_PASS pass(*this);
+    if (scope == PE_SCOPE_LEAKAGE && config_type == s_thermal_calculations_config_type)
+        create_device_hierarchy(config_type, config_id);
+    else
+        create_mapped_power_elements(config_type, config_id, scope);
+}
 
 void PE_MANAGER_PE2::create_device_hierarchy(const std::string& config_type, unsigned config_id)
 {

@@ -2,7 +2,7 @@
 
 #include "zan_exception.h"
 
-#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
@@ -15,11 +15,6 @@
 
 namespace
 {
-// The key of the user data by which a document parsed by a TAGGED_DOM_PARSER
-// names that parser, which holds the lines of its elements. The parser owns
-// its documents, so the data needs no handler.
-const XMLCh s_parser_key[] = u"wtr-tagged-dom-parser";
-
 bool is_whitespace(const XMLCh* chars, XMLSize_t length)
 {
     return std::all_of(chars, chars + length,
@@ -46,22 +41,6 @@ TAGGED_DOM_PARSER::~TAGGED_DOM_PARSER() = default;
 std::string TAGGED_DOM_PARSER::get_source_text() const
 {
     return source_text(m_source_name);
-}
-
-uint64_t TAGGED_DOM_PARSER::get_node_location(const xercesc::DOMNode* node)
-{
-    const uint64_t* node_loc = find_node_location(node);
-    ZAN_ASSERT(node_loc != nullptr);
-    return *node_loc;
-}
-
-const uint64_t* TAGGED_DOM_PARSER::find_node_location(const xercesc::DOMNode* node)
-{
-    const xercesc::DOMDocument* document = node == nullptr ? nullptr : node->getOwnerDocument();
-    if (document == nullptr)
-        return nullptr;
-    const auto* parser = static_cast<const TAGGED_DOM_PARSER*>(document->getUserData(s_parser_key));
-    return parser == nullptr ? nullptr : parser->find_location(node);
 }
 
 const uint64_t* TAGGED_DOM_PARSER::find_location(const xercesc::DOMNode* node) const
@@ -177,8 +156,6 @@ void TAGGED_DOM_PARSER::startElement(const xercesc::XMLElementDecl& element_decl
     // The reader stands at the end of the start tag.
     xercesc::DOMNode* element = getCurrentNode();
     m_lines.emplace_back(element, getScanner()->getLocator()->getLineNumber());
-    if (is_root)
-        element->getOwnerDocument()->setUserData(s_parser_key, this, nullptr);
 }
 
 void TAGGED_DOM_PARSER::endElement(const xercesc::XMLElementDecl& element_declaration,

@@ -31,8 +31,9 @@ public:
 // DOM parser whose elements know the line of the data file they came from.
 // The parser keeps the line of every element it creates in a table of its
 // own, released with the parser; copies made by importing or cloning have
-// none. Each document it makes names the parser in its DOM user data, so
-// that the static lookups find the table from any of its nodes.
+// none. The documents carry no DOM user data: a document that has any visits
+// every one of its nodes when it is released, which would cost about a fifth
+// of a model's start-up.
 //
 // The parser keeps every document it parsed until it is deleted itself, so an
 // element of an earlier document stays valid while later texts are parsed.
@@ -97,14 +98,9 @@ public:
     // The deepest element nesting of the last parse: 1 for a lone root.
     unsigned int get_parsed_height() const { return m_height; }
 
-    // The stored line of an element; an element without one fails with
-    // "node_loc != nullptr".
-    static uint64_t get_node_location(const xercesc::DOMNode* node);
-    // The stored line of an element, or null when it has none (an element
-    // inserted by an override record).
-    static const uint64_t* find_node_location(const xercesc::DOMNode* node);
-    // The same for a node of a document that this parser made, found
-    // without asking the node for its document.
+    // The stored line of an element of a document that this parser made, or
+    // null when it has none (an element inserted by an override record, or
+    // one of another parser's document).
     const uint64_t* find_location(const xercesc::DOMNode* node) const;
     // Drops the lines of a subtree that is about to be released, so that a
     // node made later at the same address does not inherit one.

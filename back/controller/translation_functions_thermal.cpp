@@ -1,9 +1,11 @@
 // The translation functions that read the thermal solver's results: power of
-// a global heat source and the thermal parameters per level.
+// a global heat source and the thermal parameters per level; and where the
+// junction temperature that the estimate uses comes from.
 
 #include "translation_functions_thermal.h"
 
 #include "field_value.h"
+#include "front_end_terms.h"
 #include "pwx_pe/pe_hs_id.h"
 #include "pwx_pe/pe_shared_string.h"
 #include "rule_function_support.h"
@@ -100,6 +102,41 @@ void query_thermal_parameter(int level,
     const PE_LOCAL_HEAT_SOURCE local_hs((*(next_parameter + 1))->get_value_string());
     pe_manager->get_thermal_result_per_heat_source(thermal_level, param, PE_HS_ID(global_hs, local_hs, -1, -1),
                                                    result);
+}
+
+void TRANSLATION_FUNCTIONS::main_junction_temperature_source(RULE_PARAMETER_LIST& translation_parameters,
+                                                             MDEV_DATA_PATH_LIST&,
+                                                             NAMED_RULE_PARAMETERS&,
+                                                             ZAN_CONFIGURATION*,
+                                                             PE_MANAGER_INTERFACE* pe_manager,
+                                                             const std::string*,
+                                                             const unsigned*,
+                                                             const REQUIRED_CONFIGURATIONS*,
+                                                             const PE_TYPE_ID*,
+                                                             const std::string*,
+                                                             int,
+                                                             const std::string*,
+                                                             const std::string*,
+                                                             const unsigned*,
+                                                             const std::string*,
+                                                             FIELD_VALUE& result)
+{
+    ZAN_ASSERT_MSG(translation_parameters.empty(), "ERROR: Function expects no parameters");
+    ZAN_ASSERT(pe_manager != nullptr);
+    typedef PE_MANAGER_INTERFACE::JUNCTION_TEMPERATURE_SOURCE SOURCE;
+    switch (pe_manager->get_junction_temperature_source())
+    {
+    case SOURCE::ENTERED:
+        result.set_value_string(JUNCTION_TEMPERATURE_SOURCE_TERMS::s_entered);
+        return;
+    case SOURCE::COMPUTED:
+        result.set_value_string(JUNCTION_TEMPERATURE_SOURCE_TERMS::s_computed);
+        return;
+    case SOURCE::ENTERED_MAXIMUM:
+        result.set_value_string(JUNCTION_TEMPERATURE_SOURCE_TERMS::s_entered_maximum);
+        return;
+    }
+    throw ZAN_EXCEPTION("Unknown junction temperature source", __FILE__, __LINE__);
 }
 
 void TRANSLATION_FUNCTIONS_KZ::get_power_for_global_heat_source(RULE_PARAMETER_LIST& translation_parameters,

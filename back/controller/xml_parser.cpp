@@ -320,7 +320,7 @@ std::string XML_PARSER::get_node_name(const xercesc::DOMNode* node)
 
 std::string XML_PARSER::get_location_text(const xercesc::DOMNode* element) const
 {
-    const uint64_t* line = TAGGED_DOM_PARSER::find_node_location(element);
+    const uint64_t* line = m_parser->find_location(element);
     return get_location_text(line != nullptr ? *line : 0);
 }
 

@@ -4,18 +4,21 @@
 #include "grv_named_range_base.h"
 #include "grv_zan_instance.h"
 
+#include "front_end_terms.h"
+
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
+#include <string>
+
 namespace
 {
-const QString s_mode = QStringLiteral("Main_TjMode");
+const QString s_source = QStringLiteral("Main_TjSource");
 const QString s_entered = QStringLiteral("Main_User_Tj");
 const QString s_report = QStringLiteral("Main_JunctionTemp");
 const QString s_thermal = QStringLiteral("ThermalJunctionTemp");
-const QString s_calculation = QStringLiteral("ThermalCalcMode");
 
 const GRV_NAMED_RANGE_BASE* find(const GRV_ZAN_INSTANCE& instance, const QString& name)
 {
@@ -34,35 +37,44 @@ QString computed_value(const GRV_ZAN_INSTANCE& instance)
         return QString();
     return thermal->get_value(thermal->get_num_rows() / 2, 0);
 }
+
+// Whether the model names this source of the temperature.
+bool source_is(const GRV_ZAN_INSTANCE& instance, const std::string& term)
+{
+    const GRV_NAMED_RANGE_BASE* source = find(instance, s_source);
+    return source != nullptr && source->get_value(0, 0) == QString::fromStdString(term);
+}
 } // namespace
 
 namespace grv_junction_temperature
 {
 bool uses_entered(const GRV_ZAN_INSTANCE& instance)
 {
-    const GRV_NAMED_RANGE_BASE* mode = find(instance, s_mode);
-    return mode == nullptr || mode->get_value(0, 0).compare(QLatin1String("Computed"), Qt::CaseInsensitive) != 0;
+    return !source_is(instance, JUNCTION_TEMPERATURE_SOURCE_TERMS::s_computed) &&
+           !source_is(instance, JUNCTION_TEMPERATURE_SOURCE_TERMS::s_entered_maximum);
 }
 
 QString text(const GRV_ZAN_INSTANCE& instance)
 {
-    if (find(instance, s_mode) == nullptr)
+    if (find(instance, s_source) == nullptr)
         return QString();
-    const bool computed = !uses_entered(instance);
     QString value;
-    if (computed)
+    QString which;
+    if (uses_entered(instance))
+    {
+        if (const GRV_NAMED_RANGE_BASE* entered = find(instance, s_entered))
+            value = entered->get_value(0, 0);
+        which = QObject::tr("entered");
+    }
+    else
+    {
+        // A solve for another quantity than the junction holds the junction
+        // at the maximum entered on the Thermal page, which its results give.
         value = computed_value(instance);
-    else if (const GRV_NAMED_RANGE_BASE* entered = find(instance, s_entered))
-        value = entered->get_value(0, 0);
+        which = source_is(instance, JUNCTION_TEMPERATURE_SOURCE_TERMS::s_computed) ? QObject::tr("computed")
+                                                                                   : QObject::tr("entered maximum");
+    }
     value = value.trimmed();
-    // The Thermal page's modes that solve for the case-to-ambient resistance
-    // or the ambient temperature hold the junction at the entered maximum:
-    // that temperature is no result of a solve.
-    const GRV_NAMED_RANGE_BASE* calculation = find(instance, s_calculation);
-    const bool at_maximum = computed && calculation != nullptr && calculation->get_num_rows() > 0 &&
-                            !calculation->get_value(0, 0).startsWith(QLatin1String("Find TJ"));
-    const QString which =
-        at_maximum ? QObject::tr("entered maximum") : (computed ? QObject::tr("computed") : QObject::tr("entered"));
     if (value.isEmpty())
         return QObject::tr("no result (%1)").arg(which);
     return QObject::tr("%1 \u00B0C (%2)").arg(grv_format_number(value), which);
@@ -73,7 +85,7 @@ void show_in(const GRV_ZAN_INSTANCE& instance, QLineEdit& edit)
     edit.setReadOnly(true);
     QLineEdit* const target = &edit;
     const auto refresh = [&instance, target] { target->setText(text(instance)); };
-    for (const QString& name : {s_mode, s_entered, s_report, s_thermal, s_calculation})
+    for (const QString& name : {s_source, s_entered, s_report, s_thermal})
         if (const GRV_NAMED_RANGE_BASE* range = find(instance, name))
         {
             QObject::connect(range, &GRV_NAMED_RANGE_BASE::data_changed, &edit, refresh);
@@ -93,10 +105,10 @@ void show_entered_when_used(const GRV_ZAN_INSTANCE& instance, QWidget& editor, Q
         if (!guarded_label.isNull())
             guarded_label->setHidden(hidden);
     };
-    if (const GRV_NAMED_RANGE_BASE* mode = find(instance, s_mode))
+    if (const GRV_NAMED_RANGE_BASE* source = find(instance, s_source))
     {
-        QObject::connect(mode, &GRV_NAMED_RANGE_BASE::data_changed, &editor, refresh);
-        QObject::connect(mode, &GRV_NAMED_RANGE_BASE::end_resize, &editor, refresh);
+        QObject::connect(source, &GRV_NAMED_RANGE_BASE::data_changed, &editor, refresh);
+        QObject::connect(source, &GRV_NAMED_RANGE_BASE::end_resize, &editor, refresh);
     }
     refresh();
 }

@@ -67,7 +67,8 @@ MUI_HOST_WINDOW::MUI_HOST_WINDOW(const MUI_TOOL_ENTRY_POINTS& tool, bool is_main
 
 MUI_HOST_WINDOW::~MUI_HOST_WINDOW()
 {
-    delete m_window.data();
+    if (!m_window.isNull())
+        m_window->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -80,12 +81,14 @@ bool MUI_HOST_WINDOW::start(MEXE_CMDLINE* cmdline, const std::vector<std::string
     if (!mexe_parse_options(m_table, arguments, &design_files))
         return false;
     for (const std::string& file : design_files)
-        m_window->open_file(QString::fromStdString(file));
+        if (!m_window.isNull())
+            m_window->open_file(QString::fromStdString(file));
     complete();
     return true;
 }
 
 void MUI_HOST_WINDOW::complete() const
 {
-    m_tool.processing_complete(m_window);
+    if (!m_window.isNull())
+        m_tool.processing_complete(m_window);
 }

@@ -43,8 +43,10 @@ std::optional<MUI_TOOL_ENTRY_POINTS> mui_load_tool(const std::string& file_name,
                                                    std::string& error);
 
 // A tool window that the host creates through the tool's factory, for its
-// main-window frame or a child frame, and owns: deleted with this object,
-// unless it deleted itself before.
+// main-window frame or a child frame, and owns. The window may also release
+// itself (a batch run closes its window and deletes it later); either way
+// it goes by a deferred deletion, which Qt carries out once however often it
+// is asked, and this object releases it at the latest when it goes itself.
 class MUI_HOST_WINDOW
 {
 public:
@@ -53,16 +55,18 @@ public:
     MUI_HOST_WINDOW(const MUI_HOST_WINDOW&) = delete;
     MUI_HOST_WINDOW& operator=(const MUI_HOST_WINDOW&) = delete;
 
-    MUI_FRAME_WND& frame() const { return *m_window; }
+    // The window; null when the factory made none or once the window
+    // deleted itself.
+    MUI_FRAME_WND* frame() const { return m_window.data(); }
 
     // The host's start-up after the window exists: hands the tool's option
     // table to the tool's command-line object (when given), parses the
     // arguments with it, hands each other argument, a design file, to
     // open_file (none, one or several, in order), then tells the window that
     // the command line is done. False when the arguments do not parse;
-    // nothing further happens then.
+    // nothing further happens then. A window that is gone hears nothing.
     bool start(MEXE_CMDLINE* cmdline, const std::vector<std::string>& arguments);
-    // Tells the window that the command line is done.
+    // Tells the window, while it exists, that the command line is done.
     void complete() const;
 
 private:
@@ -70,7 +74,6 @@ private:
     MUI_FRAME_INFO m_info;
     // The table handed to the command-line object, which keeps its address.
     const MEXE_OPTION_DEFINITION* m_table = nullptr;
-    // Null once the window deleted itself (a batch run closes and deletes
-    // its window).
+    // Null once the window is gone.
     QPointer<MUI_FRAME_WND> m_window;
 };

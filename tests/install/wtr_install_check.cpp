@@ -1,7 +1,8 @@
 // Run from an installed tree by the test command: proves that the installation
 // works on its own. The program loads the back end (and with it every library
-// the back end needs) from the installation, not from the build tree, and
-// finds and reads the installed data folder.
+// the back end needs) from the installation, not from the build tree, finds
+// and reads the installed data folder, and finds the program "wattrel" with
+// the stand-in host program that its host layouts start beside it.
 //
 // Usage: wtr_install_check <installation prefix>
 
@@ -11,6 +12,7 @@
 #include "ksb_gen/gen_paths.h"
 
 #include <link.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +92,14 @@ int main(int argc, char** argv)
         if (!file.good() && !file.eof())
             return fail("cannot read " + entry.path().string());
         ++file_count;
+    }
+
+    // wattrel starts the stand-in host program from its own folder.
+    for (const char* program : {WTR_LAUNCHER_NAME, WTR_HOST_PROGRAM_NAME})
+    {
+        const fs::path file = prefix / WTR_INSTALL_BIN_DIR / program;
+        if (!fs::is_regular_file(file) || access(file.c_str(), X_OK) != 0)
+            return fail("the program " + file.string() + " is not installed");
     }
 
     std::cout << "wtr_install_check: the back end and its libraries load from " << prefix.string()

@@ -103,10 +103,11 @@ TEST(Wattrel, TheBatchCommandRunsInTheNavigationLayoutToo)
     }
 }
 
-// The host layouts load the front end made for the host design tool and run
-// it in the stand-in host's frame (the windows' own checks are in
-// test_front_mi): the batch command runs there too, with the family named as
-// the host names it, and the window it deletes is not deleted again.
+// The host layouts run the stand-in host program, which loads the front end
+// made for the host design tool and runs it in the host's frame (the
+// windows' own checks are in test_front_mi): the batch command runs there
+// too, with the family named as the host names it, and the window it deletes
+// is not deleted again.
 TEST(Wattrel, TheHostLayoutRunsTheHostWindowThroughTheStandInHost)
 {
     const TEMP_DIR folder;

@@ -27,7 +27,8 @@ class HOST_WINDOW
 public:
     explicit HOST_WINDOW(bool is_main, HOST_LAYOUT layout = HOST_LAYOUT::TABBED);
 
-    MUI_FRAME_WND& frame() const { return m_host.frame(); }
+    // The window; null when the factory made none or once it deleted itself.
+    MUI_FRAME_WND* frame() const { return m_host.frame(); }
 
     // The host's start-up after the window exists: parses the arguments with
     // the library's option table, hands each design file to open_file (none,

@@ -123,8 +123,6 @@ struct ELEMENT_ROW
 };
 
 const std::string s_io_buffer_model = "io_buffer_model";
-const FIELD_TYPE_ID s_field_input_temperature("main", "input_temperature");
-const std::string s_main = "main";
 
 // The stacked-memory elements: power category 5 with the stack's heat
 // sources.
@@ -327,8 +325,7 @@ PE_JX_LEAKAGE* PE_MANAGER_KZ::create_leakage_pe(const std::string& config_type,
     ZAN_ASSERT(utn_root != nullptr);
     // Read before the element exists, so that a configuration without the
     // field leaves no element linked below the parent.
-    const double temperature =
-        configuration.get_field_value(kz_elements::s_field_input_temperature)->get_value_double();
+    const double temperature = configuration.get_field_value(s_field_input_temperature)->get_value_double();
 
     const int instance = static_cast<int>(next_instance_number());
     std::unique_ptr<PE_JX_LEAKAGE> element;
@@ -360,7 +357,7 @@ PE_JX_LEAKAGE* PE_MANAGER_KZ::create_leakage_pe(const std::string& config_type,
 
 std::string PE_MANAGER_KZ::get_main_field_text(const ZAN_CONFIGURATION& configuration, const std::string& field_name)
 {
-    return configuration.get_field_value(FIELD_TYPE_ID(kz_elements::s_main, field_name))->value_to_string();
+    return configuration.get_field_value(FIELD_TYPE_ID(s_main_category, field_name))->value_to_string();
 }
 
 PE_LOCAL_HEAT_SOURCE PE_MANAGER_KZ::get_velot3_block_local_heat_source(const std::string& block_name, int index)
@@ -987,7 +984,7 @@ bool PE_MANAGER_KZ::hps_rail_shares_vccl(const std::string& rail_name,
     ZAN_ASSERT(config);
     if (s_hps_rails.count(HELPERS::to_lower(rail_name)) == 0)
         return false;
-    const FIELD_TYPE_ID field(kz_elements::s_main, field_name);
+    const FIELD_TYPE_ID field(s_main_category, field_name);
     return config->field_exists(field) && config->get_field_value(field)->get_value_int() == 0;
 }
 

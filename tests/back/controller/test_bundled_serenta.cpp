@@ -782,6 +782,33 @@ TEST_F(BundledSerentaModel, EachDeviceSolvesItsThermalModelAndReopens)
     EXPECT_EQ(m_displays, std::vector<std::string>());
 }
 
+// The model names where the junction temperature that the estimate uses
+// comes from in the output "Main_TjSource", sent to the front end: the
+// entered one, a solve for the junction, or the entered maximum at which a
+// solve for another quantity holds the junction. A change of either choice
+// is answered.
+TEST_F(BundledSerentaModel, TheModelNamesWhereTheJunctionTemperatureComesFrom)
+{
+    const struct
+    {
+        const char* range;
+        const char* choice;
+        const char* source;
+    } steps[] = {
+        {"Main_TjMode", "User entered", "entered"},
+        {"ThermalCalcMode", "Find TJ from TA and Psi CA", "entered"},
+        {"Main_TjMode", "Computed", "computed"},
+        {"ThermalCalcMode", "Find Psi CA from TA and TJMAX", "entered maximum"},
+        {"ThermalCalcMode", "Find TA from TJMAX and Psi CA", "entered maximum"},
+        {"Main_TjMode", "User entered", "entered"},
+    };
+    for (const auto& step : steps)
+    {
+        edit(step.range, 0, step.choice);
+        EXPECT_EQ(cell("Main_TjSource"), step.source) << step.range << " " << step.choice;
+    }
+}
+
 // The sample design opens without warnings; saved, reset and opened again
 // it gives back every cell.
 TEST_F(BundledSerentaModel, TheSampleDesignOpensAndSurvivesASaveAndReopen)

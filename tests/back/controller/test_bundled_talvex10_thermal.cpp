@@ -80,6 +80,19 @@ TEST_F(BundledTalvex10Thermal, TheSampleDrawsPlausiblePowerOnEveryPageItUses)
     EXPECT_LT(pages, total);
 }
 
+// The model names where the junction temperature comes from (the Serenta
+// tests follow every choice).
+TEST_F(BundledTalvex10Thermal, TheModelNamesWhereTheJunctionTemperatureComesFrom)
+{
+    edit("Main_TjMode", "User entered");
+    EXPECT_EQ(text("Hidden", "Main_TjSource"), "entered");
+    edit("ThermalCalcMode", "Find TJ from TA and Psi CA");
+    edit("Main_TjMode", "Computed");
+    EXPECT_EQ(text("Hidden", "Main_TjSource"), "computed");
+    edit("ThermalCalcMode", "Find TA from TJMAX and Psi CA");
+    EXPECT_EQ(text("Hidden", "Main_TjSource"), "entered maximum");
+}
+
 TEST_F(BundledTalvex10Thermal, TheJunctionTemperatureIsComputedOrAsEntered)
 {
     // Entered: every leakage element at the entered temperature, no solve.

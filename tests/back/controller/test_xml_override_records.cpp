@@ -257,9 +257,8 @@ TEST(XmlOverrideRecords, InsertedElementsHaveNoLineMovedOnesKeepTheirs)
 
     const xercesc::DOMElement* inserted = parser.get_root()->getLastElementChild();
     ASSERT_EQ(dom_outline(parser, inserted), "SET=S(ITEM=A ITEM=B)");
-    expect_failure([&] { TAGGED_DOM_PARSER::get_node_location(inserted); }, "node_loc != nullptr");
     EXPECT_EQ(parser.get_location_text(inserted), " in :0");
-    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(inserted->getFirstElementChild()), 2u);
+    EXPECT_EQ(parser.get_location_text(inserted->getFirstElementChild()), " in :2");
 }
 
 TEST(XmlOverrideRecords, ReleasedElementsLeaveNoLineBehind)
@@ -275,9 +274,9 @@ TEST(XmlOverrideRecords, ReleasedElementsLeaveNoLineBehind)
          element = element->getNextElementSibling())
     {
         const bool inserted = XML_PARSER::get_node_name(element) == "NEW" || XML_PARSER::get_node_name(element) == "R";
-        EXPECT_EQ(TAGGED_DOM_PARSER::find_node_location(element) == nullptr, inserted);
+        EXPECT_EQ(parser.get_location_text(element) == " in :0", inserted);
         for (const xercesc::DOMElement* child = element->getFirstElementChild(); child != nullptr;
              child = child->getNextElementSibling())
-            EXPECT_EQ(TAGGED_DOM_PARSER::find_node_location(child), nullptr);
+            EXPECT_EQ(parser.get_location_text(child), " in :0");
     }
 }

@@ -205,7 +205,7 @@ TEST_F(XmlLoading, LocationTextsNameTheFileOfTheLastFileParse)
     parser.load_stream(first);
     const xercesc::DOMElement* rails = first_child(parser.get_root());
     EXPECT_EQ(parser.get_location_text(rails), " in :2");
-    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(first_child(rails)), 3u);
+    EXPECT_EQ(parser.get_location_text(first_child(rails)), " in :3");
 
     m_work.write("devices.wtrdb", "<ROOT/>");
     parser.load(ZAN_FAMILY::KAZRIN);
@@ -358,9 +358,9 @@ TEST(XmlParser, LineNumbersOfALargeDocument)
     parser.load_stream(stream);
     const xercesc::DOMElement* last = parser.get_root()->getLastElementChild();
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(last), static_cast<uint64_t>(elements + 1));
-    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(last->getPreviousElementSibling()), static_cast<uint64_t>(elements));
-    EXPECT_EQ(TAGGED_DOM_PARSER::get_node_location(parser.get_root()), 1u);
+    EXPECT_EQ(parser.get_location_text(last), " in :" + std::to_string(elements + 1));
+    EXPECT_EQ(parser.get_location_text(last->getPreviousElementSibling()), " in :" + std::to_string(elements));
+    EXPECT_EQ(parser.get_location_text(parser.get_root()), " in :1");
 }
 
 TEST(XmlParser, ElementsOfEmptyAndFullFormsCountTheirDepthAlike)

@@ -15,10 +15,11 @@
 
 namespace
 {
-// The ranges a family's model may have: nullptr leaves a range out.
+// The ranges a family's model may have: nullptr leaves a range out. The
+// source is the model's word for where the temperature comes from.
 struct RANGES
 {
-    const char* mode;
+    const char* source;
     const char* entered;
     const char* report;
     std::vector<const char*> thermal_rows;
@@ -32,7 +33,7 @@ void add_ranges(INSTANCE_WORLD& world, const RANGES& ranges)
         world.add_column(name);
         world.answer({{"set_cell", name, 0u, 0u, value}});
     };
-    add("Main_TjMode", ranges.mode);
+    add("Main_TjSource", ranges.source);
     add("Main_User_Tj", ranges.entered);
     add("Main_JunctionTemp", ranges.report);
     if (ranges.thermal_rows.empty())
@@ -52,17 +53,21 @@ TEST(GrvJunctionTemperature, TextNamesTheTemperatureInUseAndWhereItComesFrom)
         const char* expected;
     } cases[] = {
         {"computed: the report's value first",
-         {"Computed", "85", "57.522", {"52.5", "57.5", "62.5"}},
+         {"computed", "85", "57.522", {"52.5", "57.5", "62.5"}},
          "57.522 °C (computed)"},
         {"computed without a report: the table's middle row",
-         {"Computed", "85", nullptr, {"43.808", "48.808", "53.808"}},
+         {"computed", "85", nullptr, {"43.808", "48.808", "53.808"}},
          "48.808 °C (computed)"},
-        {"computed, one table row", {"Computed", "85", nullptr, {"50"}}, "50 °C (computed)"},
-        {"computed, the solve failed", {"Computed", "85", "", {"", "", ""}}, "no result (computed)"},
-        {"computed, no result range at all", {"Computed", "85", nullptr, {}}, "no result (computed)"},
-        {"entered", {"User entered", "85", "85", {"", "", ""}}, "85 °C (entered)"},
-        {"entered, a decimal", {"User entered", "72.25", nullptr, {}}, "72.250 °C (entered)"},
-        {"no mode field", {nullptr, "85", "57.522", {}}, ""},
+        {"computed, one table row", {"computed", "85", nullptr, {"50"}}, "50 °C (computed)"},
+        {"computed, the solve failed", {"computed", "85", "", {"", "", ""}}, "no result (computed)"},
+        {"computed, no result range at all", {"computed", "85", nullptr, {}}, "no result (computed)"},
+        {"the entered maximum, as the solve gives it",
+         {"entered maximum", "85", nullptr, {"100", "100", "100"}},
+         "100 °C (entered maximum)"},
+        {"entered", {"entered", "85", "85", {"", "", ""}}, "85 °C (entered)"},
+        {"entered, a decimal", {"entered", "72.25", nullptr, {}}, "72.250 °C (entered)"},
+        {"no word of the model yet: the entered one", {"", "85", "57.522", {}}, "85 °C (entered)"},
+        {"no source field", {nullptr, "85", "57.522", {}}, ""},
     };
     for (const auto& c : cases)
     {
@@ -75,7 +80,7 @@ TEST(GrvJunctionTemperature, TextNamesTheTemperatureInUseAndWhereItComesFrom)
 TEST(GrvJunctionTemperature, TheEditFollowsTheModelAndOutlivesIt)
 {
     INSTANCE_WORLD world;
-    add_ranges(world, {"Computed", "85", nullptr, {"43.8", "48.8", "53.8"}});
+    add_ranges(world, {"computed", "85", nullptr, {"43.8", "48.8", "53.8"}});
     QLineEdit edit;
     grv_junction_temperature::show_in(*world.instance, edit);
     EXPECT_TRUE(edit.isReadOnly());
@@ -83,7 +88,7 @@ TEST(GrvJunctionTemperature, TheEditFollowsTheModelAndOutlivesIt)
 
     world.answer({{"set_cell", "ThermalJunctionTemp", 1u, 0u, "51.2"}});
     EXPECT_EQ(edit.text(), QString::fromUtf8("51.200 °C (computed)"));
-    world.answer({{"set_cell", "Main_TjMode", 0u, 0u, "User entered"}});
+    world.answer({{"set_cell", "Main_TjSource", 0u, 0u, "entered"}});
     EXPECT_EQ(edit.text(), QString::fromUtf8("85 °C (entered)"));
     world.answer({{"set_cell", "Main_User_Tj", 0u, 0u, "70"}});
     EXPECT_EQ(edit.text(), QString::fromUtf8("70 °C (entered)"));
@@ -95,25 +100,38 @@ TEST(GrvJunctionTemperature, TheEditFollowsTheModelAndOutlivesIt)
 TEST(GrvJunctionTemperature, TheEnteredEditorShowsOnlyWhileTheEstimateUsesIt)
 {
     INSTANCE_WORLD world;
-    add_ranges(world, {"Computed", "85", nullptr, {}});
+    add_ranges(world, {"computed", "85", nullptr, {}});
     QLineEdit editor;
     auto* label = new QLabel;
     grv_junction_temperature::show_entered_when_used(*world.instance, editor, label);
     EXPECT_TRUE(editor.isHidden());
     EXPECT_TRUE(label->isHidden());
 
-    world.answer({{"set_cell", "Main_TjMode", 0u, 0u, "User entered"}});
+    world.answer({{"set_cell", "Main_TjSource", 0u, 0u, "entered"}});
     EXPECT_FALSE(editor.isHidden());
     EXPECT_FALSE(label->isHidden());
-    // The label may go first; the editor still follows the mode.
+    // The label may go first; the editor still follows the source.
     delete label;
-    world.answer({{"set_cell", "Main_TjMode", 0u, 0u, "computed"}});
+    world.answer({{"set_cell", "Main_TjSource", 0u, 0u, "entered maximum"}});
     EXPECT_TRUE(editor.isHidden());
 
-    // Without a mode field the entered temperature is the one in use.
+    // Without a source field the entered temperature is the one in use.
     INSTANCE_WORLD modeless;
     add_ranges(modeless, {nullptr, "85", nullptr, {}});
     QLineEdit shown;
     grv_junction_temperature::show_entered_when_used(*modeless.instance, shown, nullptr);
     EXPECT_FALSE(shown.isHidden());
+}
+
+// The texts of the choices are the data's own: the view reads none of them,
+// so a choice named otherwise changes nothing it shows.
+TEST(GrvJunctionTemperature, TheChoicesTextsDecideNothing)
+{
+    INSTANCE_WORLD world;
+    add_ranges(world, {"entered", "85", nullptr, {"43.8", "48.8", "53.8"}});
+    world.add_column("Main_TjMode");
+    world.add_column("ThermalCalcMode");
+    world.answer({{"set_cell", "Main_TjMode", 0u, 0u, "Computed"}, {"set_cell", "ThermalCalcMode", 0u, 0u, "Find TJ"}});
+    EXPECT_EQ(grv_junction_temperature::text(*world.instance), QString::fromUtf8("85 °C (entered)"));
+    EXPECT_TRUE(grv_junction_temperature::uses_entered(*world.instance));
 }

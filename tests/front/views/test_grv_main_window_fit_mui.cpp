@@ -53,7 +53,8 @@ TEST_P(GrvMainWindowHostFit, EveryPageFitsTheSmallScreen)
 
     HOST_WINDOW host(true, host_case.layout);
     ASSERT_TRUE(host.start({}, {QString::fromStdString(design.string())}));
-    MUI_FRAME_WND& window = host.frame();
+    ASSERT_NE(host.frame(), nullptr);
+    MUI_FRAME_WND& window = *host.frame();
     ASSERT_TRUE(window.isVisible());
     // The form's own size is larger than many screens; the first showing
     // takes the first-start size instead (or the window's minimum, on a

@@ -345,7 +345,8 @@ TYPED_TEST(GrvMainWindowMui, AFileHandedBeforeStartUpBecomesTheCommandLinesDesig
     const auto cancelled = answer_next_modal();
     ASSERT_TRUE(host.start({}, {first, second}));
     EXPECT_TRUE(cancelled->seen);
-    auto& window = static_cast<typename TestFixture::HOST_CLASS&>(host.frame());
+    ASSERT_NE(host.frame(), nullptr);
+    auto& window = static_cast<typename TestFixture::HOST_CLASS&>(*host.frame());
     EXPECT_FALSE(window.model_is_loaded());
     EXPECT_EQ(zanm_get_cmdline()->get_positional_arguments(), QStringList{second});
 
@@ -497,7 +498,8 @@ TYPED_TEST(GrvMainWindowMui, AHostProjectOpensItsExportFileAndTheDesignIsSaved)
     {
         SCOPED_TRACE(is_main ? "main window" : "child frame");
         HOST_WINDOW host(is_main, TypeParam::s_layout);
-        auto& window = static_cast<typename TestFixture::HOST_CLASS&>(host.frame());
+        ASSERT_NE(host.frame(), nullptr);
+        auto& window = static_cast<typename TestFixture::HOST_CLASS&>(*host.frame());
         // The import lists its warnings in a dialog.
         const auto warnings = answer_next_modal();
         ASSERT_TRUE(host.start({}));
