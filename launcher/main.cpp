@@ -192,8 +192,24 @@ int run_host_window(const std::vector<char*>& arguments, bool navigation, bool t
         std::cerr << "wattrel: " << error << "\n";
         return s_exit_bad_input;
     }
-    // Past the program's name; the list ends with a null.
-    const std::vector<std::string> host_arguments(arguments.begin() + 1, arguments.end() - 1);
+    // Past the program's name; the list ends with a null. The host's
+    // framework reads an option's value from the argument after it: the
+    // form "--name=value", which the other layouts read too, goes in two.
+    std::vector<std::string> host_arguments;
+    for (auto argument = arguments.begin() + 1; argument != arguments.end() - 1; ++argument)
+    {
+        const std::string text = *argument;
+        const std::string::size_type equals = text.find('=');
+        if (text.rfind("--", 0) == 0 && equals != std::string::npos)
+        {
+            host_arguments.push_back(text.substr(0, equals));
+            host_arguments.push_back(text.substr(equals + 1));
+        }
+        else
+        {
+            host_arguments.push_back(text);
+        }
+    }
     MUI_HOST_WINDOW host(*tool, true);
     if (!host.start(nullptr, host_arguments))
     {
@@ -207,10 +223,10 @@ int run_host_window(const std::vector<char*>& arguments, bool navigation, bool t
     return QApplication::exec();
 }
 
-// Qt's messages of a batch run, written as Qt writes them, less the one the
-// offscreen platform gives for every window it cannot size to its hints:
-// that is no word of this program, and nothing a user can act on.
-void batch_message_handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Qt's messages, written as Qt writes them, less the one the offscreen
+// platform gives for every window it cannot size to its hints: that is no
+// word of this program, and nothing a user can act on.
+void message_handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
         return;
@@ -249,6 +265,22 @@ int main(int argc, char** argv)
                   << "\": use tabbed, navigation, host or host-navigation\n";
         return s_exit_bad_command_line;
     }
+    // A batch run reports its errors on standard error unless the user chose
+    // a debug level of their own.
+    if (arguments.m_test_command && qEnvironmentVariableIsEmpty("WTR_DEBUG_LEVEL"))
+        qputenv("WTR_DEBUG_LEVEL", "0");
+    qInstallMessageHandler(message_handler);
+
+    int application_argc = static_cast<int>(arguments.m_arguments.size()) - 1;
+    QApplication application(application_argc, arguments.m_arguments.data());
+    QApplication::setOrganizationName(QStringLiteral("Wattrel"));
+    QApplication::setApplicationName(QStringLiteral("Wattrel"));
+    QApplication::setApplicationVersion(QStringLiteral(WTR_VERSION));
+    // Every layout takes the same options (the host's option table is the
+    // front end's): the front end's parser checks them for all, so that a
+    // bad option or value ends every layout alike.
+    if (!ZANM_CMDLINE_STANDALONE::instance().process(application))
+        return s_exit_bad_command_line;
     // Only the import reads a design or export; the other commands read scripts.
     if (arguments.m_command == "import" && !arguments.m_input.empty())
     {
@@ -258,23 +290,8 @@ int main(int argc, char** argv)
             return s_exit_bad_input;
         }
     }
-    // A batch run reports its errors on standard error unless the user chose
-    // a debug level of their own.
-    if (arguments.m_test_command && qEnvironmentVariableIsEmpty("WTR_DEBUG_LEVEL"))
-        qputenv("WTR_DEBUG_LEVEL", "0");
-    if (arguments.m_test_command)
-        qInstallMessageHandler(batch_message_handler);
-
-    int application_argc = static_cast<int>(arguments.m_arguments.size()) - 1;
-    QApplication application(application_argc, arguments.m_arguments.data());
-    QApplication::setOrganizationName(QStringLiteral("Wattrel"));
-    QApplication::setApplicationName(QStringLiteral("Wattrel"));
-    QApplication::setApplicationVersion(QStringLiteral(WTR_VERSION));
     if (host)
         return run_host_window(arguments.m_arguments, navigation, arguments.m_test_command);
-
-    if (!ZANM_CMDLINE_STANDALONE::instance().process(application))
-        return s_exit_bad_command_line;
 
     // The window may delete itself: a batch run closes it at its end and
     // leaves a timer that ends the event loop with the run's exit code.

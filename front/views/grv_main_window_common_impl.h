@@ -213,6 +213,38 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::determine_family_and_design(ZAN_FAMILY famil
     };
 
     const ZANM_CMDLINE& cmdline = *zanm_get_cmdline();
+    // A batch run that names neither a family nor a design takes the family
+    // from the header of its input file.
+    const QString input = cmdline.get_option(ZANM_CMDLINE::ZAN_INPUT);
+    if (family == s_no_host_family && design_in.isEmpty() && !input.isEmpty() &&
+        !cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND).isEmpty() &&
+        cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_FAMILY).isEmpty() &&
+        cmdline.get_option(ZANM_CMDLINE::FAMILY_ID).isEmpty() && cmdline.get_positional_arguments().isEmpty())
+    {
+        // The run fails at once, naming what is wrong with the file, when
+        // it names no family or one that this program does not estimate.
+        const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(input);
+        QString problem;
+        if (!found.problem.isEmpty())
+            problem = tr_window("The input file \"%1\" is damaged: %2").arg(input, found.problem);
+        else if (found.family.isEmpty())
+            problem = tr_window("The input file \"%1\" names no family: name one with --family").arg(input);
+        else
+        {
+            family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
+            if (family == ZAN_FAMILY::INVALID || !GRV_CONTROLLER::is_family_supported(family))
+                problem = tr_window("The input file \"%1\" names the family \"%2\", which this program does not "
+                                    "estimate: name another with --family")
+                              .arg(input, found.family);
+        }
+        if (!problem.isEmpty())
+        {
+            grv_write_failure_line(
+                QStringLiteral("E | %1 | %2").arg(cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND), problem));
+            GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(1);
+            return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
+        }
+    }
     QString family_text = cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_FAMILY);
     if (family_text.isEmpty())
         family_text = cmdline.get_option(ZANM_CMDLINE::FAMILY_ID);
@@ -293,10 +325,10 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::prompt_user_for_family_and_design(GRV_FAMILY
     {
         // Nobody would answer the dialog: the run fails at once.
         const QString reason = GRV_FAMILY_SELECTOR::message_text(message);
-        grv_write_report_line(QStringLiteral("E | %1 | %2")
-                                  .arg(test_command, reason.isEmpty()
-                                                         ? QStringLiteral("No family given: name one with --family")
-                                                         : reason));
+        grv_write_failure_line(QStringLiteral("E | %1 | %2")
+                                   .arg(test_command, reason.isEmpty()
+                                                          ? QStringLiteral("No family given: name one with --family")
+                                                          : reason));
         GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(1);
         return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
     }

@@ -165,44 +165,6 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::maybe_make_window_visible(
 }
 
 template <typename WINDOW, typename FORM>
-typename GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::FAMILY_AND_DESIGN
-GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::determine_family_and_design(ZAN_FAMILY family, const QString& design)
-{
-    const ZANM_CMDLINE& cmdline = *zanm_get_cmdline();
-    const QString input = cmdline.get_option(ZANM_CMDLINE::ZAN_INPUT);
-    if (family == WINDOW::s_no_host_family && design.isEmpty() && !input.isEmpty() &&
-        !cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND).isEmpty() &&
-        cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_FAMILY).isEmpty() &&
-        cmdline.get_option(ZANM_CMDLINE::FAMILY_ID).isEmpty() && cmdline.get_positional_arguments().isEmpty())
-    {
-        // The run fails at once, naming what is wrong with the file, when
-        // it names no family or one that this program does not estimate.
-        const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(input);
-        QString problem;
-        if (!found.problem.isEmpty())
-            problem = tr_window("The input file \"%1\" is damaged: %2").arg(input, found.problem);
-        else if (found.family.isEmpty())
-            problem = tr_window("The input file \"%1\" names no family: name one with --family").arg(input);
-        else
-        {
-            family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
-            if (family == ZAN_FAMILY::INVALID || !GRV_CONTROLLER::is_family_supported(family))
-                problem = tr_window("The input file \"%1\" names the family \"%2\", which this program does not "
-                                    "estimate: name another with --family")
-                              .arg(input, found.family);
-        }
-        if (!problem.isEmpty())
-        {
-            grv_write_failure_line(
-                QStringLiteral("E | %1 | %2").arg(cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND), problem));
-            GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(1);
-            return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
-        }
-    }
-    return WINDOW::determine_family_and_design(family, design);
-}
-
-template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::load_window_settings()
 {
     QSettings settings;

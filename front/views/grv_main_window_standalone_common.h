@@ -46,9 +46,6 @@ public:
     QStringList get_recent_files() override;
 
     void maybe_make_window_visible() override;
-    // As the template; in addition, a batch run that names neither a family
-    // nor a design takes the family from the header of its input file.
-    FAMILY_AND_DESIGN determine_family_and_design(ZAN_FAMILY family, const QString& design) override;
     using WINDOW::prompt_user_for_family_and_design;
 
 protected:
