@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSortFilterProxyModel>
@@ -486,6 +487,16 @@ QWidget* GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_thermal_recalc_widget()
 }
 
 template <typename BASE, typename FORM>
+void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::lay_out_menu_bar_corner()
+{
+    // The menu bar lays its corner out when the corner is set: once the
+    // family's texts are in the recalculation controls, it is set again.
+    if (auto* bar = qobject_cast<QMenuBar*>(this->menuWidget()))
+        if (QWidget* corner = bar->cornerWidget(Qt::TopRightCorner))
+            bar->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+template <typename BASE, typename FORM>
 void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::design_is_modified()
 {
     this->setWindowModified(true);
@@ -562,7 +573,18 @@ template <typename BASE, typename FORM>
 void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::make_splitters_rigid()
 {
     for (QSplitter* splitter : this->template findChildren<QSplitter*>())
+    {
         splitter->setChildrenCollapsible(false);
+        // A row table may give way down to two lines: the page's least
+        // height is then what its forms need, and on a small screen the
+        // room left goes to the tables' first rows (grv_fit_row_tables)
+        // rather than making every page taller than the window.
+        if (splitter->orientation() == Qt::Vertical)
+            for (int i = 0; i < splitter->count(); ++i)
+                if (auto* table = qobject_cast<QTableView*>(splitter->widget(i)))
+                    table->setMinimumHeight(2 * table->fontMetrics().height());
+    }
+    grv_keep_row_tables_in_sight(*this);
     // A page is laid out at its size when it comes to the front: then its
     // row tables get room for their first rows.
     QObject::connect(this->m_tab_container, &QTabWidget::currentChanged, this, [this](int index) {
@@ -873,6 +895,7 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::add_row_table_below(const QString& besi
     auto* const table = new GRV_TABLE_VIEW(splitter);
     table->setObjectName(name);
     table->setSizePolicy(existing->sizePolicy());
+    table->setMinimumHeight(existing->minimumHeight());
     table->setTabKeyNavigation(false);
     splitter->insertWidget(splitter->indexOf(existing) + 1, table);
     // The form's table holds the page's main rows under its taller header:

@@ -11,6 +11,7 @@
 #include "grv_power_summary_leg.h"
 #include "grv_power_summary_mpa.h"
 #include "grv_power_summary_mpa_detailed.h"
+#include "grv_window_fit.h"
 #include "grv_zan_instance.h"
 #include "grv_zan_instance_test_driver.h"
 
@@ -80,6 +81,7 @@ void GRV_MAIN_WINDOW_NEW<BASE>::finalize_ui_pre_family_selection()
                      [this](const QModelIndex& index) { jump_to_tab_from_warning_error_list(index); });
 
     this->make_splitters_rigid();
+    grv_scroll_pages(*this);
 
     this->tabifyDockWidget(this->m_dock_input_panel, this->m_dock_thermal_analysis_new);
     this->m_dock_input_panel->raise();
@@ -142,6 +144,7 @@ bool GRV_MAIN_WINDOW_NEW<BASE>::finalize_ui_post_family_selection(ZAN_FAMILY fam
     add_mnemonics_and_colons();
     // On the tool bar, outside the pages.
     this->ThermalRecalcMode_Label->setText(this->ThermalRecalcMode_Label->text() + QLatin1Char(':'));
+    this->lay_out_menu_bar_corner();
     reorder_tab_navigation();
 
     // Last: the driver may close the window.

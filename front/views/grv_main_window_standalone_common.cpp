@@ -32,12 +32,12 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 #include <QUrl>
 
 #include <algorithm>
@@ -82,10 +82,10 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::apply_standalone_form()
 {
     FORM::setupUi(this);
     this->setCentralWidget(this->m_tab_container);
-    QToolBar* const tool_bar = new QToolBar(tr_window("WTR"), this);
-    tool_bar->setObjectName("m_wtr_tool_bar");
-    this->addToolBar(Qt::TopToolBarArea, tool_bar);
-    tool_bar->addWidget(this->create_thermal_recalc_widget());
+    // The thermal recalculation controls at the right end of the menu bar:
+    // a tool bar's row of their own would take the height that the pages'
+    // row tables need on a small screen.
+    this->menuBar()->setCornerWidget(this->create_thermal_recalc_widget(), Qt::TopRightCorner);
 }
 
 template <typename WINDOW, typename FORM>
@@ -136,7 +136,7 @@ QAction* GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::action(ACTION id) cons
 template <typename WINDOW, typename FORM>
 QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_file_to_open(const QString& start_path)
 {
-    return QFileDialog::getOpenFileName(this, tr_window("Open WTR File"),
+    return QFileDialog::getOpenFileName(this, tr_window("Open Wattrel File"),
                                         start_path.isEmpty() ? m_last_read_path : start_path,
                                         tr_window("Wattrel Files (*.wtr *.wtr_import *.wtr.gz *.wtr_import.gz *.zan "
                                                   "*.zan_import *.zan.gz *.zan_import.gz *.mwtr *.mwtr.gz *.csv "
@@ -146,7 +146,7 @@ QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_file_to_open(const 
 template <typename WINDOW, typename FORM>
 QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_file_to_save_as(const QString& start_path)
 {
-    return QFileDialog::getSaveFileName(this, tr_window("Save WTR File"),
+    return QFileDialog::getSaveFileName(this, tr_window("Save Wattrel File"),
                                         start_path.isEmpty() ? m_last_write_path : start_path,
                                         tr_window("Wattrel Files (*.wtr *.zan);;All Files (*.*)"));
 }
@@ -169,8 +169,9 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::load_window_settings()
 {
     QSettings settings;
     if (!this->restoreGeometry(settings.value(s_window_geometry_key).toByteArray()))
-        this->resize(grv_first_start_size(*this));
-    if (!this->restoreState(settings.value(s_window_state_key).toByteArray(), s_window_state_version))
+        this->setGeometry(grv_first_start_geometry(*this));
+    m_first_start_docks = !this->restoreState(settings.value(s_window_state_key).toByteArray(), s_window_state_version);
+    if (m_first_start_docks)
         size_first_start_docks();
     m_recent_files = settings.value(s_recent_files_key).toStringList();
     update_recent_file_actions();
@@ -338,6 +339,10 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::finalize_ui_with_family_an
     if (!design.isEmpty())
         this->read_design(design);
     this->populate_view_menu_actions(*this->m_view_menu);
+    // On a first start the docks are sized again for what they now show:
+    // the power summary and the thermal forms of the family.
+    if (m_first_start_docks)
+        size_first_start_docks();
 }
 
 template <typename WINDOW, typename FORM>
@@ -383,11 +388,24 @@ bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save_as()
     // design file beside it, never the export itself.
     // A file of the data folder is proposed under its name in the folder last
     // saved in, or in the documents folder.
-    const QString proposed =
-        grv_save_proposal(m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file, data_folder(),
-                          m_last_write_path);
-    const QString file = grv_with_design_extension(get_file_to_save_as(proposed));
-    return !file.isEmpty() && this->write_design(file);
+    QString proposed = grv_save_proposal(m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file,
+                                         data_folder(), m_last_write_path);
+    // Nothing is written into the data folder, whatever name is typed: the
+    // user learns why and chooses again, from a folder outside it.
+    for (;;)
+    {
+        const QString file = grv_with_design_extension(get_file_to_save_as(proposed));
+        if (file.isEmpty())
+            return false;
+        if (!grv_is_inside_folder(file, data_folder()))
+            return this->write_design(file);
+        QMessageBox::warning(
+            this, tr_window("Wattrel"),
+            tr_window("%1 was not saved: its folder %2 holds the program's own data, among them "
+                      "the bundled samples, which stay as they are. Choose another folder.")
+                .arg(QFileInfo(file).fileName(), QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+        proposed = grv_save_proposal(file, data_folder(), m_last_write_path);
+    }
 }
 
 template <typename WINDOW, typename FORM>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 
 class QDockWidget;
@@ -10,17 +12,23 @@ class QWidget;
 // every layout: the standalone windows before any saved geometry, and the
 // windows inside the host design tool as the host's main window.
 
-// The size of a window's first start: large enough for a page table and the
-// power summary side by side, and never larger than most of the available
-// area of the window's screen.
-QSize grv_first_start_size(const QWidget& window);
+// The place and size of a window's first start, without its frame: large
+// enough for a page table and the power summary side by side, and, with the
+// frame that a window manager draws around it (a title bar and borders),
+// inside the available area of the window's screen (the screen less its
+// task bars), in the middle of it.
+QRect grv_first_start_geometry(const QWidget& window);
+
+// The room a window manager's frame takes around a window: its title bar
+// above, its borders on the other sides; no more than common desktops draw.
+QMargins grv_frame_allowance();
 
 // Sizes the docks as on a first start: the column of docks beside the pages
 // that holds the power summary (on the right in the tabbed layout, on the
 // left in the navigation one) one width, the widest that any of its docks
 // needs to show its contents uncut; the power summary the larger share of
-// that column's height; the warnings list at the bottom a strip of a few
-// lines. The layout's dock that shows the junction temperature used comes
+// that column's height; the warnings list at the bottom a strip of its
+// column titles and a line. The layout's dock that shows the junction temperature used comes
 // to the front of the docks it shares a place with; `beside_warnings`, when
 // given, goes beside the warnings list instead and is shown there.
 void grv_size_first_start_docks(QMainWindow& window,
@@ -34,3 +42,13 @@ void grv_size_first_start_docks(QMainWindow& window,
 // pane with a row table down to what it needs itself). Panes that already
 // have that room keep their sizes.
 void grv_fit_row_tables(QWidget& window);
+
+// Does the same for a splitter whenever it takes a new size (the window
+// resized, maximised or restored), once it is laid out.
+void grv_keep_row_tables_in_sight(QWidget& window);
+
+// Puts the window's central widget, its pages, into a scroll area without a
+// frame that fills the middle of the window: a window narrower or lower than
+// the pages' least size (half a small screen) scrolls them, rather than
+// squeezing the docks beside them or growing beyond the screen.
+void grv_scroll_pages(QMainWindow& window);

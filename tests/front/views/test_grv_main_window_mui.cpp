@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -186,12 +185,11 @@ TYPED_TEST(GrvMainWindowMui, HostActionsOfTheMainWindowFrameAndOfAChildFrame)
             EXPECT_EQ(window.m_resize_all_action, nullptr);
         }
 
-        // The "WTR" tool bar holds the thermal recalculation controls.
-        QToolBar* tool_bar = window.template findChild<QToolBar*>("WTR");
-        ASSERT_NE(tool_bar, nullptr);
-        EXPECT_EQ(window.toolBarArea(tool_bar), Qt::TopToolBarArea);
-        EXPECT_NE(tool_bar->findChild<QWidget*>("ThermalRecalcMode"), nullptr);
-        EXPECT_NE(tool_bar->findChild<QWidget*>("m_recalculate"), nullptr);
+        // The thermal recalculation controls at the right end of the menu bar.
+        const QWidget* const corner = window.menuBar()->cornerWidget(Qt::TopRightCorner);
+        ASSERT_NE(corner, nullptr);
+        EXPECT_NE(corner->findChild<QWidget*>("ThermalRecalcMode"), nullptr);
+        EXPECT_NE(corner->findChild<QWidget*>("m_recalculate"), nullptr);
     }
 }
 
@@ -447,7 +445,7 @@ TYPED_TEST(GrvMainWindowMui, FileDialogsComeFromTheHost)
     EXPECT_EQ(seen.mode, 1);
     EXPECT_EQ(seen.file_mode, QFileDialog::ExistingFile);
     EXPECT_EQ(seen.accept_mode, QFileDialog::AcceptOpen);
-    EXPECT_EQ(seen.title, "Open WTR File");
+    EXPECT_EQ(seen.title, "Open Wattrel File");
     EXPECT_TRUE(seen.parented);
     EXPECT_EQ(window.save_modified_calls(), 1);
 
@@ -467,7 +465,7 @@ TYPED_TEST(GrvMainWindowMui, FileDialogsComeFromTheHost)
     EXPECT_EQ(seen.mode, 2);
     EXPECT_EQ(seen.file_mode, QFileDialog::AnyFile);
     EXPECT_EQ(seen.accept_mode, QFileDialog::AcceptSave);
-    EXPECT_EQ(seen.title, "Save WTR File");
+    EXPECT_EQ(seen.title, "Save Wattrel File");
     answer(seen, false, {});
     EXPECT_EQ(window.get_file_to_save_as(QString()), "");
     EXPECT_EQ(window.save_modified_calls(), 2);
@@ -501,7 +499,7 @@ TYPED_TEST(GrvMainWindowMui, AHostProjectOpensItsExportFileAndTheDesignIsSaved)
         // The import lists its warnings in a dialog.
         const auto warnings = answer_next_modal();
         ASSERT_TRUE(host.start({}));
-        EXPECT_EQ(warnings->title, "WTR Import Warnings");
+        EXPECT_EQ(warnings->title, "Wattrel Import Warnings");
         ASSERT_TRUE(window.model_is_loaded());
         EXPECT_EQ(window.base_opened_files(), QStringList{export_file});
         EXPECT_EQ(window.state_flags() & MUI_FW_FLAG_FORCE_SAVE_AS, MUI_FW_FLAG_FORCE_SAVE_AS);

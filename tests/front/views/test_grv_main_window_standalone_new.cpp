@@ -25,7 +25,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QtTest>
 
 #include <gtest/gtest.h>
@@ -118,7 +117,11 @@ TEST(GrvMainWindowStandaloneNew, MenusActionsAndFormTexts)
     EXPECT_EQ(window.action(GRV_ACTION_MANAGER::SAVE_AS), window.m_action_save_as);
     EXPECT_EQ(window.action(GRV_ACTION_MANAGER::SELECT_ALL), window.m_action_select_all);
     EXPECT_EQ(window.action(static_cast<GRV_ACTION_MANAGER::ACTION>(11)), nullptr);
-    EXPECT_NE(window.findChild<QToolBar*>("m_wtr_tool_bar"), nullptr);
+    // The thermal recalculation controls at the right end of the menu bar.
+    const QWidget* const corner = window.menuBar()->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_NE(corner->findChild<QWidget*>("ThermalRecalcMode"), nullptr);
+    EXPECT_NE(corner->findChild<QWidget*>("m_recalculate"), nullptr);
 }
 
 TEST(GrvMainWindowStandaloneNew, CutCopyAndPasteAnswerEveryBindingTheOthersTheirFirst)
