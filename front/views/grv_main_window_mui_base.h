@@ -495,7 +495,7 @@ void GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::maybe_make_window_visible()
         return;
     // The first showing: the form's own size may be larger than the screen.
     if (this->isHidden())
-        this->setGeometry(grv_first_start_geometry(*this));
+        grv_place_first_start(*this);
     this->show();
     QCoreApplication::processEvents();
 }

@@ -169,7 +169,7 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::load_window_settings()
 {
     QSettings settings;
     if (!this->restoreGeometry(settings.value(s_window_geometry_key).toByteArray()))
-        this->setGeometry(grv_first_start_geometry(*this));
+        grv_place_first_start(*this);
     m_first_start_docks = !this->restoreState(settings.value(s_window_state_key).toByteArray(), s_window_state_version);
     if (m_first_start_docks)
         size_first_start_docks();

@@ -354,6 +354,14 @@ QRect grv_first_start_geometry(const QWidget& window)
     return geometry;
 }
 
+void grv_place_first_start(QWidget& window)
+{
+    const QRect geometry = grv_first_start_geometry(window);
+    window.resize(geometry.size());
+    // A top-level window's position is that of its frame.
+    window.move(geometry.topLeft() - QPoint(s_frame_allowance.left(), s_frame_allowance.top()));
+}
+
 void grv_size_first_start_docks(QMainWindow& window,
                                 QDockWidget& power_summary,
                                 QDockWidget& warnings,

@@ -23,6 +23,11 @@ QRect grv_first_start_geometry(const QWidget& window);
 // above, its borders on the other sides; no more than common desktops draw.
 QMargins grv_frame_allowance();
 
+// Gives the window the size of its first start and places its frame at the
+// top left of the room left for it, so that the frame, whatever its
+// thickness on each side, lies inside the available area.
+void grv_place_first_start(QWidget& window);
+
 // Sizes the docks as on a first start: the column of docks beside the pages
 // that holds the power summary (on the right in the tabbed layout, on the
 // left in the navigation one) one width, the widest that any of its docks
