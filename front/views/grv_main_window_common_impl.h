@@ -104,6 +104,8 @@ const std::pair<const char*, const char*> s_serenta_added_row_tables[] = {{"logi
                                                                           {"xcvr_row", "umt_row"},
                                                                           {"umt_row", "xcvr_pll_row"}};
 const char* const s_talvex10_removed_fields[] = {"HSSIAIBPower", "RAMESRAMUtilization"};
+// The height of a handle between the panes of a page's splitter.
+const int s_page_splitter_handle_width = 4;
 // Fields of the form that no family feeds: the Thermal page's single Psi JC
 // Max editor (the thermal table shows the value at each of its three core
 // temperatures).
@@ -579,10 +581,14 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::make_splitters_rigid()
         // height is then what its forms need, and on a small screen the
         // room left goes to the tables' first rows (grv_fit_row_tables)
         // rather than making every page taller than the window.
-        if (splitter->orientation() == Qt::Vertical)
-            for (int i = 0; i < splitter->count(); ++i)
-                if (auto* table = qobject_cast<QTableView*>(splitter->widget(i)))
-                    table->setMinimumHeight(2 * table->fontMetrics().height());
+        if (splitter->orientation() != Qt::Vertical)
+            continue;
+        for (int i = 0; i < splitter->count(); ++i)
+            if (auto* table = qobject_cast<QTableView*>(splitter->widget(i)))
+                table->setMinimumHeight(2 * table->fontMetrics().height());
+        // Thin handles between the tables of a page: on a small screen
+        // every pixel goes to their first rows.
+        splitter->setHandleWidth(std::min(splitter->handleWidth(), s_page_splitter_handle_width));
     }
     grv_keep_row_tables_in_sight(*this);
     // A page is laid out at its size when it comes to the front: then its

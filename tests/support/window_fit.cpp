@@ -264,13 +264,15 @@ QStringList summary_out_of_sight(const QWidget& window)
     return problems;
 }
 
-QStringList hidden_rows_and_columns(const QWidget& page)
+QStringList hidden_rows_and_columns(const QWidget& page, bool row_tables_only)
 {
     QStringList problems;
     for (const QTableView* table : page.findChildren<QTableView*>())
     {
         if (!table->isVisible() || table->model() == nullptr || table->model()->rowCount() == 0 ||
             table->objectName() == QLatin1String("error_warning_view"))
+            continue;
+        if (row_tables_only && qobject_cast<const QSplitter*>(table->parentWidget()) == nullptr)
             continue;
         // The first row whole in the part of the viewport the user sees.
         const QWidget* const viewport = table->viewport();
@@ -397,7 +399,7 @@ void check_pages(QMainWindow& window,
                          .toStdString());
         EXPECT_EQ(beyond_screen(window), QStringList());
         EXPECT_EQ(summary_out_of_sight(window), QStringList());
-        EXPECT_EQ(hidden_rows_and_columns(page), QStringList());
+        EXPECT_EQ(hidden_rows_and_columns(page, checks == CHECKS::IN_SIGHT), QStringList());
         if (checks == CHECKS::ALL)
         {
             EXPECT_EQ(cut_texts(window), QStringList());

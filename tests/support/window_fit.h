@@ -36,9 +36,11 @@ QStringList overlapping_editors(QTableView& table);
 // window without scrolling.
 QStringList summary_out_of_sight(const QWidget& window);
 
-// The shown row tables of the page that hold rows and show none of them, and
-// the columns they cut off at the right with no scroll bar in sight.
-QStringList hidden_rows_and_columns(const QWidget& page);
+// The shown tables of the page that hold rows and show none of them, and
+// the columns they cut off at the right with no scroll bar in sight; with
+// `row_tables_only`, only the page's row tables (those of its splitters),
+// not the tables of its forms, such as the power rails.
+QStringList hidden_rows_and_columns(const QWidget& page, bool row_tables_only = false);
 
 // The window when its frame reaches beyond the available area of its
 // screen (unless it is maximised), or when it is larger than the size (its

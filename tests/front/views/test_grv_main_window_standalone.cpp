@@ -228,7 +228,7 @@ TEST(GrvMainWindowStandalone, SaveAsRefusesANameInTheDataFolder)
     STANDALONE window;
     window.initialize_ui();
     ASSERT_TRUE(window.model_is_loaded());
-    const std::filesystem::path typed = std::filesystem::path(data) / "samples" / "typed_into_the_data_folder.wtr";
+    const std::filesystem::path typed = std::filesystem::canonical(data) / "samples" / "typed_into_the_data_folder.wtr";
 
     std::shared_ptr<const MODAL_ANSWER> refusal;
     std::shared_ptr<const MODAL_ANSWER> again;
