@@ -3,7 +3,7 @@
 // main window the front end creates. The host layouts run the front end made
 // for the host design tool instead, in the stand-in host's frame window.
 
-#include "ksb_mtl/mtl_zifstream.h"
+#include "front_end_terms.h"
 #include "sys_mui/mui_host.h"
 #include "zanm_cmdline_standalone.h"
 
@@ -149,29 +149,16 @@ std::optional<std::string> input_problem(const std::string& input)
         return "the input \"" + input + "\" is not a file";
     if (fs::file_size(input, error) == 0 && !error)
         return "the input file \"" + input + "\" is empty";
-    MTL_ZIFSTREAM stream(input.c_str(), MTL_ZIFSTREAM::s_max_text_size);
-    if (stream.failure() == MTL_ZIF_STREAMBUF::DAMAGED_GZIP)
-        return "the input file \"" + input + "\" is a damaged gzip file";
-    if (!stream.is_open() || stream.failure() == MTL_ZIF_STREAMBUF::NOT_OPENED ||
-        stream.failure() == MTL_ZIF_STREAMBUF::READ_FAILED)
-        return "the input file \"" + input + "\" cannot be read";
-    if (stream.is_too_large())
-        return "the input file \"" + input + "\" is too large";
-    // A design file starts with its version line, an export of the host
-    // tool with its format version; blank lines before it are skipped, as
-    // the import skips them.
-    std::string line;
-    while (std::getline(stream, line))
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
-            continue;
-        const std::string key = line.substr(0, line.find(','));
-        if (key == "ZAN_IMPORT_VERSION" || key == "ZANTHEM_FILE_FORMAT_VERSION")
-            return std::nullopt;
-        break;
-    }
+    // The header of a design file starts with its version line, that of
+    // an export of the host tool with its format version.
+    const DESIGN_FILE_HEADER header = read_design_file_header(input);
+    // A file that cannot be read to its version line is named here; a design
+    // or export damaged inside its header is named by the front end, which
+    // reads it the same way.
+    if (header.format == 0 && !header.problem.empty())
+        return "the input file \"" + input + "\" cannot be read: " + header.problem;
+    if (header.format != 0)
+        return std::nullopt;
     return "the input file \"" + input + "\" is neither a design file (.wtr) nor an export of the host tool (.mwtr)";
 }
 

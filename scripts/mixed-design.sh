@@ -10,25 +10,33 @@
 #         --zan_input /tmp/mixed_10k.wtr --zan_output out.csv --zan_save copy.wtr
 #
 # ROWS 0 gives the sample without those rows (the empty design to measure
-# against).
+# against). BLOCKS, a comma-separated list of block names, chooses the kinds
+# of row to repeat instead (for instance clock_row_group, to fill the Clock
+# page of a Serenta design to the row limit of 20,000 rows a page).
 set -eu
-if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-    echo "usage: $0 ROWS [SAMPLE]" >&2
+if [ $# -lt 1 ] || [ $# -gt 3 ]; then
+    echo "usage: $0 ROWS [SAMPLE [BLOCKS]]" >&2
     exit 2
 fi
 rows=$1
 sample=${2:-$(dirname "$0")/../data/samples/talvex10_sample.wtr}
+blocks=${3:-logic_row_group,ram_row_group,dsp_row_group,io_row_group,xcvr_row}
 case $rows in
 '' | *[!0-9]*)
     echo "$0: ROWS must be a whole number" >&2
     exit 2
     ;;
 esac
-awk -v rows="$rows" '
-BEGIN { FS = ","; OFS = "," }
+awk -v rows="$rows" -v blocks="$blocks" '
+BEGIN {
+    FS = ","; OFS = ","
+    count = split(blocks, names, ",")
+    for (i = 1; i <= count; ++i)
+        kinds[names[i]] = 1
+    count = 0
+}
 # The repeated kinds of row; the value after the kind is the module name.
-$1 == "BLOCK" && ($2 == "logic_row_group" || $2 == "ram_row_group" || $2 == "dsp_row_group" ||
-                  $2 == "io_row_group" || $2 == "xcvr_row") {
+$1 == "BLOCK" && ($2 in kinds) {
     repeated[++count] = $0
     next
 }

@@ -147,15 +147,33 @@ QVariant CONTROLLER::pull_message(long model_id)
 {
     QVariant result;
     MODEL* model = get_model(model_id);
-    run_with_error_conversion(model, true, [model] {
-        if (!model->is_dirty())
-            return;
-        model->update();
-        if (INI_SETTINGS::get().ini_is_on("get_developer_rights"))
-            model->get_pe_manager()->dump_power_element_details();
+    // The update, and taking and converting the message, are stages of an
+    // open that is pending: a failure of either (memory exhausted among
+    // them) puts the design open before back, which the next update brings
+    // up to date, and the messages are then those of the design put back.
+    const bool opening = model->is_open_pending();
+    run_with_error_conversion(model, !opening, [model] {
+        model->run_pull_stage([model] {
+            if (!model->is_dirty())
+                return;
+            model->update();
+            if (INI_SETTINGS::get().ini_is_on("get_developer_rights"))
+                model->get_pe_manager()->dump_power_element_details();
+        });
     });
-    if (const std::unique_ptr<MESSAGE> message = model->pop_message())
-        result = message->to_qvariant();
+    const auto take_message = [model, &result] {
+        if (const std::unique_ptr<MESSAGE> message = model->pop_message())
+            result = message->to_qvariant();
+    };
+    bool taken = false;
+    run_with_error_conversion(model, false, [model, &take_message, &taken] {
+        model->run_pull_stage(take_message);
+        taken = true;
+    });
+    // A message lost to a failure: the next one, the failure's or one of the
+    // design put back, takes its place.
+    if (!taken)
+        run_with_error_conversion(model, false, take_message);
     return result;
 }
 

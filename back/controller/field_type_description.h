@@ -177,6 +177,9 @@ private:
     void merge_allowed_values(VALUE_LIST& values) const;
     bool is_allowed_value(const FIELD_VALUE& value) const;
     const FIELD_VALUE* compute_reset_default_value() const;
+    // Refuses a field without a default whose choices the device data
+    // should give and gives none: the data files lack the family's data.
+    [[noreturn]] void refuse_missing_device_data() const;
     std::string invalid_format_message(const std::string& text) const;
 
     FIELD_DATA_TYPE m_data_type;

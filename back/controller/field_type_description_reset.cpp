@@ -8,6 +8,8 @@
 #include "evaluation_cycle_guard.h"
 #include "field_validation_rule.h"
 #include "field_value.h"
+#include "helpers.h"
+#include "mdev_data_branch_path.h"
 #include "zan_exception.h"
 
 #include <algorithm>
@@ -57,11 +59,41 @@ void FIELD_TYPE_DESCRIPTION::get_reset_values(const FIELD_VALUE*& default_value,
     }
     if (dropdown_values != nullptr)
         merge_allowed_values(*dropdown_values);
+    if (default_value == nullptr && m_default_value == nullptr && !m_allowed_values_mdev_paths.empty())
+        refuse_missing_device_data();
     if (default_value == nullptr)
     {
         ZAN_ASSERT((m_default_value != nullptr));
         default_value = m_default_value;
     }
+}
+
+void FIELD_TYPE_DESCRIPTION::refuse_missing_device_data() const
+{
+    // The path of the reset defaults, as far as it can be told without a
+    // model; a section that needs one reads as its name.
+    std::string where;
+    for (const auto& path : m_allowed_values_mdev_paths)
+    {
+        std::vector<std::string> elements;
+        try
+        {
+            path->get_path_vector(nullptr, elements, /*get_reset_path=*/true, 0, nullptr, nullptr);
+        }
+        catch (const ZAN_EXCEPTION&)
+        {
+            elements.clear();
+        }
+        if (!elements.empty())
+        {
+            where = " (at " + HELPERS::join_strings(elements, "|") + ")";
+            break;
+        }
+    }
+    throw ZAN_EXCEPTION("The device data (devices.wtrdb and dovriant.wtrdb) holds none of the choices of the field \"" +
+                            m_display_name + "\"" + where +
+                            ": the data files lack the data of this family, so that no design of it can be made.",
+                        __FILE__, __LINE__);
 }
 
 const FIELD_VALUE* FIELD_TYPE_DESCRIPTION::get_reset_default_value() const

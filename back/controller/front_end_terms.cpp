@@ -1,76 +1,181 @@
 #include "front_end_terms.h"
 
 #include "import_data.h"
+#include "zan_exception.h"
 
 #include "ksb_mtl/mtl_zifstream.h"
 
-#include <stdexcept>
+#include <algorithm>
 #include <string_view>
 
 namespace
 {
-// The lines of a design or export file up to the one that names the family.
-// A read that fails leaves by the exception.
-std::string read_family_lines(const std::string& file_name)
+// The reason why a stream cannot give its text, or empty.
+std::string stream_problem(const MTL_ZIFSTREAM& stream)
+{
+    switch (stream.failure())
+    {
+    case MTL_ZIF_STREAMBUF::DAMAGED_GZIP:
+        return "it is a damaged gzip file";
+    case MTL_ZIF_STREAMBUF::TOO_LARGE:
+        return "its text exceeds " + std::to_string(IMPORT_DATA::s_max_text_size) + " bytes";
+    case MTL_ZIF_STREAMBUF::NOT_OPENED:
+        return "it cannot be opened";
+    case MTL_ZIF_STREAMBUF::READ_FAILED:
+        return "it cannot be read";
+    default:
+        return stream.is_open() ? std::string() : "it cannot be opened";
+    }
+}
+
+// The lines of a design file or an export that tell its kind and family,
+// taken as the text comes: the version line and the header lines after it,
+// up to the first block line of an export (that line included) or up to and
+// with the family block's line of a design file of our own, whose other
+// block lines are passed over without being kept. No more than
+// DESIGN_FILE_HEADER::s_max_header_size bytes are kept; a line is held only
+// while it may be kept.
+class HEADER_LINES
+{
+public:
+    // Takes the next piece of the text; false once the lines are known.
+    bool take(std::string_view piece)
+    {
+        for (std::size_t at = 0; at < piece.size();)
+        {
+            const std::size_t end = std::min(piece.find('\n', at), piece.size());
+            if (!m_line_too_long)
+            {
+                m_line.append(piece.substr(at, end - at));
+                m_line_too_long = m_line.size() > DESIGN_FILE_HEADER::s_max_header_size;
+                if (m_line_too_long)
+                    m_line.resize(s_prefix_size);
+            }
+            if (end == piece.size())
+                return true;
+            at = end + 1;
+            if (!end_line())
+                return false;
+        }
+        return true;
+    }
+    // The text has ended: a last line without a line end counts.
+    void finish()
+    {
+        if (!m_line.empty())
+            end_line();
+    }
+    const std::string& text() const { return m_text; }
+
+private:
+    // Enough of a line to tell what it is.
+    static constexpr std::size_t s_prefix_size = 64;
+
+    // Files the line just ended; false once the lines are known.
+    bool end_line()
+    {
+        const std::string line = std::move(m_line);
+        const bool too_long = m_line_too_long;
+        m_line.clear();
+        m_line_too_long = false;
+        const auto starts = [&line](const std::string& prefix) { return line.rfind(prefix, 0) == 0; };
+        const auto keep = [&]() {
+            if (too_long || m_text.size() + line.size() + 1 > DESIGN_FILE_HEADER::s_max_header_size)
+                return false;
+            m_text += line;
+            m_text += '\n';
+            return true;
+        };
+        if (!m_version_seen)
+        {
+            if (line.find_first_not_of("\r") == std::string::npos)
+                return true;
+            m_version_seen = true;
+            m_own = starts(IMPORT_DATA::s_zan_version_string + IMPORT_DATA::s_delimiter);
+            // Another first line is neither kind: the reader says so.
+            return keep() && (m_own || starts(IMPORT_DATA::s_zano_version_string + IMPORT_DATA::s_delimiter));
+        }
+        if (!starts("BLOCK,"))
+            return m_blocks_seen || keep();
+        m_blocks_seen = true;
+        if (!m_own || starts("BLOCK," + s_family_block + ","))
+        {
+            keep();
+            return false;
+        }
+        return true;
+    }
+
+    static inline const std::string s_family_block = "family_definition";
+    std::string m_text;
+    std::string m_line;
+    bool m_line_too_long = false;
+    bool m_version_seen = false;
+    bool m_own = false;
+    bool m_blocks_seen = false;
+};
+
+// The header lines of the file (see HEADER_LINES); a stream that fails
+// gives its reason.
+std::string read_header_lines(const std::string& file_name, std::string& problem)
 {
     MTL_ZIFSTREAM stream(file_name.c_str(), IMPORT_DATA::s_max_text_size);
-    if (stream.failure() == MTL_ZIF_STREAMBUF::DAMAGED_GZIP)
-        throw std::runtime_error("it is a damaged gzip file");
-    if (!stream.is_open() || stream.fail())
-        throw std::runtime_error("it cannot be opened");
-    std::string text;
-    std::string line;
-    bool own = false;
-    while (std::getline(stream, line))
+    problem = stream_problem(stream);
+    if (!problem.empty())
+        return std::string();
+    HEADER_LINES lines;
+    std::string chunk(std::size_t(64) * 1024, '\0');
+    for (;;)
     {
-        text += line;
-        text += '\n';
-        const std::string_view view(line);
-        if (view.rfind(IMPORT_DATA::s_zan_version_string + ",", 0) == 0)
-            own = true;
-        if (view.rfind("BLOCK,", 0) == 0 && (!own || view.rfind("BLOCK,family_definition,", 0) == 0))
+        stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const auto size = static_cast<std::size_t>(stream.gcount());
+        if (!lines.take(std::string_view(chunk.data(), size)))
+            return lines.text();
+        if (!stream)
             break;
     }
-    if (stream.failure() == MTL_ZIF_STREAMBUF::DAMAGED_GZIP)
-        throw std::runtime_error("it is a damaged gzip file");
-    if (stream.is_too_large())
-        throw std::runtime_error("it is too large");
-    return text;
+    problem = stream_problem(stream);
+    lines.finish();
+    return lines.text();
 }
 } // namespace
 
-DESIGN_FILE_FAMILY_NAME read_design_file_family(const std::string& file_name)
+DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
 {
-    DESIGN_FILE_FAMILY_NAME result;
+    DESIGN_FILE_HEADER result;
+    const std::string text = read_header_lines(file_name, result.problem);
     IMPORT_DATA data;
     try
     {
-        data.load_text(read_family_lines(file_name), file_name);
+        data.load_text(text, file_name);
     }
-    catch (const std::exception& error)
+    catch (const ZAN_EXCEPTION& error)
     {
         // A file that starts as a design or an export but cannot be read is
         // damaged; the reader says why.
-        if (data.key_exists_in_header(IMPORT_DATA::s_zan_version_string) ||
-            data.key_exists_in_header(IMPORT_DATA::s_zano_version_string))
+        if (result.problem.empty() && (data.key_exists_in_header(IMPORT_DATA::s_zan_version_string) ||
+                                       data.key_exists_in_header(IMPORT_DATA::s_zano_version_string)))
             result.problem = error.what();
-        return result;
     }
-    if (data.key_exists_in_header(IMPORT_DATA::s_zano_version_string) &&
-        !data.key_exists_in_header(IMPORT_DATA::s_zan_version_string))
-    {
-        result.format = DESIGN_FILE_TERMS::ZANO_FORMAT;
-        result.family = data.get_header_data("FAMILY");
-    }
-    else if (data.key_exists_in_header(IMPORT_DATA::s_zan_version_string))
+    if (data.key_exists_in_header(IMPORT_DATA::s_zan_version_string))
     {
         result.format = DESIGN_FILE_TERMS::ZAN_FORMAT;
+        result.version = data.get_header_data(IMPORT_DATA::s_zan_version_string);
         result.family = data.get_value_for_key("family_definition", "Family", 0);
         // A save writes its version line and block lines only.
         const std::size_t foreign = data.get_foreign_header_count();
-        if (result.family.empty() && foreign != 0)
+        if (result.family.empty() && foreign != 0 && result.problem.empty())
             result.problem =
                 std::to_string(foreign) + " of its first lines are neither its version line nor lines of a block";
     }
+    else if (data.key_exists_in_header(IMPORT_DATA::s_zano_version_string))
+    {
+        result.format = DESIGN_FILE_TERMS::ZANO_FORMAT;
+        result.version = data.get_header_data(IMPORT_DATA::s_zano_version_string);
+        result.family = data.get_header_data("FAMILY");
+    }
+    // A family read before the damage is no family to go by.
+    if (!result.problem.empty())
+        result.family.clear();
     return result;
 }

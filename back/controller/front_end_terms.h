@@ -1,49 +1,37 @@
 #pragma once
 
+#include "design_file_terms.h"
+#include "front_end_ini_keys.h"
+
+#include <cstddef>
 #include <string>
 
-// What the front ends share with the back end besides the controller's
-// operations: the formats of the files a design is read from, the tokens
-// that stand in a design file for the characters its values cannot hold
-// as they are, the keys of the two settings the front ends read through
-// CONTROLLER::get_ini_setting, and the family that a design file names.
-// The back end's reader of those files (IMPORT_DATA) and its settings
-// (INI_SETTINGS) take these names from here.
-struct DESIGN_FILE_TERMS
-{
-    enum IMPORT_FORMAT
-    {
-        ZANO_FORMAT = 1, // export file of the host design tool
-        ZAN_FORMAT = 2,  // our own saved design
-    };
+// What the front ends (and the program that starts them) may use of the
+// back end besides the controller's operations (controller.h): the terms of
+// the design file format, the keys of the two settings they read, and the
+// one look at a design file's header before a model exists.
 
-    // The separator of a design file's values, and the tokens that stand for
-    // a comma, a line break and a double quote inside a value.
-    static constexpr char s_delimiter = ',';
-    static inline const std::string s_comma_replacement = "<_VESSIK_COMMA_>";
-    static inline const std::string s_newline_replacement = "<_VESSIK_NEWLINE_>";
-    static inline const std::string s_double_quote_replacement = "<_VESSIK_DQUOTE_>";
-};
-
-struct FRONT_END_INI_KEYS
+// The kind of a design file, its version and the family that its header
+// names. Only what tells them is read: the header lines up to the first
+// block line of an export, that line included, or up to and with the family
+// block's line of a design file of our own (its other block lines are passed
+// over, not kept); at most s_max_header_size bytes of lines are kept. The
+// rest of the file is left to the import.
+struct DESIGN_FILE_HEADER
 {
-    // The file that receives the texts of message boxes in their place.
-    static inline const std::string s_suppress_message_boxes = "suppress_message_boxes";
-    // The file that receives a trace of the actions and messages.
-    static inline const std::string s_trace_actions_and_messages = "trace_actions_and_messages";
-};
+    static constexpr std::size_t s_max_header_size = std::size_t(1) << 20;
 
-// The kind of a design file and the family that its header names, read
-// from the lines up to the one that names the family (the version line and
-// the header lines of an export, the version line and the family line of a
-// design file of our own); the rest of the file is left to the import.
-// format 0: the file is neither (missing, unreadable or not an import file);
-// problem: why a file that starts as a design or an export is damaged (the
-// reader's reason), else empty.
-struct DESIGN_FILE_FAMILY_NAME
-{
+    // ZANO_FORMAT or ZAN_FORMAT as the version line says (also when the
+    // header is damaged after it); 0 when there is no such line (the file is
+    // missing, cannot be read, or starts with another line).
     int format = 0;
+    // The text of the version line, and the family the header names (empty
+    // when it names none).
+    std::string version;
     std::string family;
+    // Why the file cannot be read ("it cannot be opened", "it is a damaged
+    // gzip file", "its text exceeds ... bytes", or the design reader's own
+    // reason for a header it refuses), else empty.
     std::string problem;
 };
-DESIGN_FILE_FAMILY_NAME read_design_file_family(const std::string& file_name);
+DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name);

@@ -845,12 +845,15 @@ const RESOURCE_COUNT_FUNCTION_MAP resource_count_functions = build_function_map<
     {"RESOURCE_COUNT_FUNCTIONS_WV::wv_rxbias_count_unused", &RESOURCE_COUNT_FUNCTIONS_WV::wv_rxbias_count_unused}
 });
 
-// Two of these checks were added to the original forty, each to report a
+// Three of these checks were added to the original forty, each to report a
 // fault that the design would otherwise hide:
 // GLOBAL_VALIDATION_FUNCTIONS::dovriant_regulator_rating_check reports a
-// regulator loaded beyond its rating, and
+// regulator loaded beyond its rating,
 // GLOBAL_VALIDATION_FUNCTIONS_KZ::check_xcvr_channels_within_die a
-// transceiver row placed on a die that the part lacks.
+// transceiver row placed on a die that the part lacks, and
+// GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present (named by the
+// Wavenholt architecture too) a stacked-memory row on a stack that the part
+// lacks, which draws nothing.
 const GLOBAL_VALIDATION_FUNCTION_MAP global_validation_functions = build_function_map<GLOBAL_VALIDATION_FUNCTION>({
     {"GLOBAL_VALIDATION_FUNCTIONS::block_count_per_xcvr_die_less_than_max",
      &GLOBAL_VALIDATION_FUNCTIONS::block_count_per_xcvr_die_less_than_max},
@@ -881,6 +884,8 @@ const GLOBAL_VALIDATION_FUNCTION_MAP global_validation_functions = build_functio
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_ehip_settings", &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_ehip_settings},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_esram_limit", &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_esram_limit},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_ch_placement", &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_ch_placement},
+    {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present",
+     &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_if_bank_types_are_full",
      &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_if_bank_types_are_full},
     {"GLOBAL_VALIDATION_FUNCTIONS_KZ::check_raw_mode_settings",
@@ -908,6 +913,8 @@ const GLOBAL_VALIDATION_FUNCTION_MAP global_validation_functions = build_functio
     {"GLOBAL_VALIDATION_FUNCTIONS_JX::all_rail_currents_below_threshold",
      &GLOBAL_VALIDATION_FUNCTIONS_JX::all_rail_currents_below_threshold},
     {"GLOBAL_VALIDATION_FUNCTIONS_WV::check_hbm_ch_placement", &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_ch_placement},
+    {"GLOBAL_VALIDATION_FUNCTIONS_WV::check_hbm_stacks_present",
+     &GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present},
     {"GLOBAL_VALIDATION_FUNCTIONS_WV::differential_pin_used_wv",
      &GLOBAL_VALIDATION_FUNCTIONS_WV::differential_pin_used_wv},
     {"GLOBAL_VALIDATION_FUNCTIONS_WV::gpio_3vio_pins_can_fit_wv",

@@ -202,6 +202,14 @@ void check_written_names(const std::string& file_name,
     }
 }
 
+// " (the rows of the X page)" when the limits name the page of the block,
+// else empty.
+std::string block_page_text(const IMPORT_DATA::READ_LIMITS& limits, const std::string& block)
+{
+    const std::string page = limits.page_of_block ? limits.page_of_block(block) : std::string();
+    return page.empty() ? std::string() : " (the rows of the " + page + " page)";
+}
+
 // Refuses a text that the stream found past its size limit.
 void check_text_size(MTL_ZIF_STREAMBUF::FAILURE failure, const std::string& file_name, std::size_t max_text_size)
 {
@@ -295,7 +303,7 @@ IMPORT_DATA::~IMPORT_DATA() = default;
 IMPORT_DATA::READ_LIMITS IMPORT_DATA::design_limits()
 {
     READ_LIMITS limits;
-    limits.max_block_lines = s_max_design_block_lines;
+    limits.max_block_lines = s_max_page_rows;
     limits.max_name_length = s_max_design_name_length;
     return limits;
 }
@@ -312,6 +320,7 @@ void IMPORT_DATA::load_data(const std::string& file_name, const READ_LIMITS& lim
     const std::size_t max_text_size = limits.max_text_size;
     // Also when the read fails half-way: what was filed so far stays.
     m_prepared_pairs.clear();
+    m_file_name = file_name;
     // The text of a file read before ends with a line end, so that its last
     // key stays one.
     IMPORT_DATA_STORE::TEXT& text = m_store.text();
@@ -419,6 +428,7 @@ void IMPORT_DATA::load_text(std::string_view text, const std::string& name)
     ZAN_ASSERT_MSG(text.size() <= s_max_text_size - std::min(begin, s_max_text_size),
                    "File " + name + " is too large. Aborting import.");
     m_store.text().insert(m_store.text().end(), text.begin(), text.end());
+    m_file_name = name;
     const READ_LIMITS limits;
     try
     {
@@ -511,6 +521,25 @@ void IMPORT_DATA::note_cut_line(READ_STATE& state, std::string_view line, int li
     m_cut_line = std::move(cut);
 }
 
+int IMPORT_DATA::get_line_number(const std::string& block_name, std::size_t line_index) const
+{
+    const uint32_t block = m_store.find_block(block_name);
+    if (block == IMPORT_DATA_STORE::s_none)
+        return 0;
+    const uint32_t begin = m_store.text_line_begin(block, line_index);
+    if (begin == IMPORT_DATA_STORE::s_none)
+        return 0;
+    // Lines end as the reader ends them: at a line feed, a return, or both.
+    const std::string_view before = m_store.text_view().substr(0, begin);
+    std::size_t ends = 0;
+    for (std::size_t at = 0; at < before.size(); ++at)
+    {
+        if (before[at] == '\n' || (before[at] == '\r' && (at + 1 == before.size() || before[at + 1] != '\n')))
+            ++ends;
+    }
+    return static_cast<int>(ends) + 1;
+}
+
 std::size_t IMPORT_DATA::get_foreign_header_count() const
 {
     return m_header_data.size() - (key_exists_in_header(s_zan_version_string) ? 1 : 0);
@@ -550,10 +579,15 @@ void IMPORT_DATA::add_block_line(READ_STATE& state, uint32_t block, uint32_t beg
     // are filed: the store counts them.
     for (auto known = static_cast<uint32_t>(counts.size()); known <= block; ++known)
         counts.push_back(m_store.line_count(known));
-    ZAN_ASSERT_MSG(counts[block] < state.limits.max_block_lines,
-                   too_large_prefix(state.file_name) + "its block \"" + std::string(m_store.block_name(block)) +
-                       "\" has more than " + std::to_string(state.limits.max_block_lines) + " lines (line " +
-                       std::to_string(line_number) + " is one too many). Aborting import.");
+    if (counts[block] >= state.limits.max_block_lines)
+    {
+        const std::string name(m_store.block_name(block));
+        throw ZAN_EXCEPTION(too_large_prefix(state.file_name) + "its block \"" + name + "\"" +
+                                block_page_text(state.limits, name) + " has more than " +
+                                std::to_string(state.limits.max_block_lines) + " lines (line " +
+                                std::to_string(line_number) + " is one too many). Aborting import.",
+                            __FILE__, __LINE__);
+    }
     ++counts[block];
     m_store.add_line(block, IMPORT_DATA_STORE::LINE{begin});
 }
@@ -771,6 +805,14 @@ void IMPORT_DATA::export_zan(const std::string& file_name) const
 
 void IMPORT_DATA::export_zan(const std::string& file_name, const READ_LIMITS& limits) const
 {
+    for (uint32_t block = 0; block < m_store.block_count(); ++block)
+    {
+        const std::string name(m_store.block_name(block));
+        ZAN_ASSERT_MSG(m_store.line_count(block) <= limits.max_block_lines,
+                       "Failed to save " + file_name + ": its block \"" + name + "\"" + block_page_text(limits, name) +
+                           " would have " + std::to_string(m_store.line_count(block)) + " lines, more than the " +
+                           std::to_string(limits.max_block_lines) + " that a design file can hold.");
+    }
     check_written_names(file_name, m_header_data, m_store, limits.max_name_length);
     QSaveFile file(QString::fromStdString(file_name));
     ZAN_ASSERT_MSG(file.open(QIODevice::WriteOnly | QIODevice::Text),

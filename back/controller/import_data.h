@@ -1,7 +1,7 @@
 #pragma once
 
+#include "design_file_terms.h"
 #include "etl_hash.h"
-#include "front_end_terms.h"
 #include "import_data_store.h"
 
 #include <cstddef>
@@ -47,25 +47,33 @@ public:
     static constexpr std::size_t s_max_names = 2000000;
     // The largest text (after inflating) of a file that is read.
     static constexpr std::size_t s_max_text_size = std::size_t(256) * 1024 * 1024;
-    // The most lines one block may hold, and the most bytes a key, a block
-    // name or a value may have as the file holds it, in a file opened as a
-    // design: each line becomes a row of a page, or a few, and each row
-    // costs some kilobytes and the names it holds many times over, so these
-    // bound what opening a file may cost. A real design stays far below.
-    static constexpr std::size_t s_max_design_block_lines = 20000;
+    // The most rows a table of a page may hold: the one limit of the rows of
+    // a page, whether they come from a design file (each line of a block is
+    // a row of its table), an older design, an export of the host tool or
+    // the window. A design file's block may hold as many lines, so that a
+    // design that the program can make it can save and open again. Each row
+    // costs some kilobytes and the names it holds many times over; a real
+    // design stays far below.
+    static constexpr std::size_t s_max_page_rows = 20000;
+    // The most bytes a key, a block name or a value may have as the file
+    // holds it, in a file opened as a design.
     static constexpr std::size_t s_max_design_name_length = 65536;
 
     // What a read refuses: a text larger than max_text_size bytes, a block
     // of more than max_block_lines lines, and a key, block name or value of
     // more than max_name_length bytes; each while the file is read, naming
-    // the limit and the line.
+    // the limit and the line. The refusal of a block names, when
+    // page_of_block is given, the page whose rows it holds (an empty name
+    // for a block of no page).
     struct READ_LIMITS
     {
         std::size_t max_text_size = s_max_text_size;
         std::size_t max_block_lines = std::numeric_limits<std::size_t>::max();
         std::size_t max_name_length = std::numeric_limits<std::size_t>::max();
+        std::function<std::string(const std::string& block)> page_of_block;
     };
-    // The limits of a file opened as a design.
+    // The limits of a file opened as a design: s_max_page_rows lines a
+    // block, s_max_design_name_length bytes a name or value.
     static READ_LIMITS design_limits();
 
     // Empty tables, to be filled and saved.
@@ -89,8 +97,8 @@ public:
     // Writes the tables as a design file; an existing file of that name is
     // replaced only when the whole file has been written.
     void export_zan(const std::string& file_name) const;
-    // The same, refusing before it writes a value that a read within the
-    // limits would refuse.
+    // The same, refusing before it writes a block or a value that a read
+    // within the limits would refuse.
     void export_zan(const std::string& file_name, const READ_LIMITS& limits) const;
 
     // Adds a header entry; a key already present is refused.
@@ -163,6 +171,13 @@ public:
     // holds none, so any of them is a line that no save wrote.
     std::size_t get_foreign_header_count() const;
 
+    // The file read last (the name given for a text), empty before any.
+    const std::string& get_file_name() const { return m_file_name; }
+    // The number of the line of the file from which the line of the block
+    // (from 0) was read, counted from 1 as the reader counts; 0 for a line
+    // that was added rather than read, or that is not there.
+    int get_line_number(const std::string& block_name, std::size_t line_index) const;
+
     // Appends an error text; returns the number of errors.
     unsigned int add_error(const std::string& text);
     unsigned int get_num_of_errors() const;
@@ -201,5 +216,6 @@ private:
     ETL_HASH<std::string> m_header_data;
     std::vector<std::string> m_errors;
     std::optional<CUT_LINE> m_cut_line;
+    std::string m_file_name;
     std::map<std::string, PREPARED_PAIRS> m_prepared_pairs;
 };

@@ -96,9 +96,9 @@ std::string_view IMPORT_DATA_STORE::block_name(uint32_t block) const
 
 uint32_t IMPORT_DATA_STORE::find_block(std::string_view name) const
 {
-    const uint32_t found = IMPORT_NAME_INDEX::entry(m_blocks.find(
-        name, IMPORT_NAME_INDEX::hash(name),
-        [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; }));
+    const uint32_t found = IMPORT_NAME_INDEX::entry(
+        m_blocks.find(name, IMPORT_NAME_INDEX::hash(name),
+                      [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; }));
     return found == IMPORT_NAME_INDEX::s_free ? s_none : found;
 }
 
@@ -137,6 +137,13 @@ std::size_t IMPORT_DATA_STORE::line_count(uint32_t block) const
         return lines->size();
     const std::size_t end = block + 1 < m_block_begin.size() ? m_block_begin[block + 1] : m_lines.size();
     return end - m_block_begin[block];
+}
+
+uint32_t IMPORT_DATA_STORE::text_line_begin(uint32_t block, std::size_t index) const
+{
+    // The hash maps made of a block begin with its lines of the text.
+    const std::size_t end = block + 1 < m_block_begin.size() ? m_block_begin[block + 1] : m_lines.size();
+    return index < end - m_block_begin[block] ? m_lines[m_block_begin[block] + index].begin : s_none;
 }
 
 IMPORT_DATA_STORE::HASH_LINES* IMPORT_DATA_STORE::hashes(uint32_t block) const

@@ -211,6 +211,9 @@ public:
     std::string_view block_name(uint32_t block) const;
     // The number of filed lines of a block.
     std::size_t line_count(uint32_t block) const;
+    // Where the line of the block (from 0) begins in the text; s_none for a
+    // line that was added as a hash map rather than read.
+    uint32_t text_line_begin(uint32_t block, std::size_t index) const;
     // The lines of a block as hash maps, or null when not asked for so.
     HASH_LINES* hashes(uint32_t block) const;
     // The lines of a block as hash maps of key to value, made once.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "front_end_terms.h"
+#include "front_end_ini_keys.h"
 #include "ini_setting_entry.h"
 
 #include <string>

@@ -283,8 +283,9 @@ void IP_WORKSHEET::place_generated_row(IP_GENERATED_ROW record, FREE_ROW_CURSORS
     if (cursor != nullptr)
         *cursor = row + 1;
 
-    // Every group keeps a free default row at its end.
+    // Every group keeps a free default row at its end, within the row limit.
     const RANGE* first = page->get_range(record.m_values.begin()->first);
-    if (row + 1 == first->get_height())
-        page->resize_group(page->get_group_of_range(first->get_name()), 1);
+    const std::string group_id = page->get_group_of_range(first->get_name());
+    if (row + 1 == first->get_height() && page->room_for_rows(group_id, 1) != 0)
+        page->resize_group(group_id, 1);
 }

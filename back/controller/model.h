@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -209,7 +212,21 @@ public:
     // resets every page and imports the file's rows into them, then queues
     // "data_imported". A failure before the reset changes nothing; a later
     // failure puts the entries that were open back before it is passed on.
+    // The open stays pending until its update has run and the front end has
+    // pulled every message (see run_pull_stage). A design file without its
+    // family block opens with the family's default part, with an import
+    // warning that says so.
     bool import_file(const std::string& file_name);
+    // Runs one stage of a pull: the update, or taking and converting the
+    // next message. While an open is pending, a failure of the stage (memory
+    // exhausted among them) drops the queued messages, puts the entries that
+    // were open before back, as a failed import does, and is passed on
+    // inside a text that names the file. Memory exhausted otherwise is passed
+    // on as a text that says so. The pending open ends once the outbox is
+    // empty after an update.
+    void run_pull_stage(const std::function<void()>& stage);
+    // Whether an open waits for its update or for its messages to be pulled.
+    bool is_open_pending() const { return m_pending_open.has_value(); }
     // Refuses a file of another family or of a version that no field type of
     // the architecture imports in that format, with a text for the user.
     void check_import_compatibility(const IMPORT_DATA& data,
@@ -263,6 +280,28 @@ private:
     // were open before (as a save writes them) again; should that fail, the
     // pages are left at their defaults.
     void restore_design(IMPORT_DATA& previous);
+    // An open after its rows are made: the file and the entries open before
+    // it, as a save writes them.
+    struct PENDING_OPEN
+    {
+        std::string file_name;
+        IMPORT_DATA previous;
+    };
+    std::optional<PENDING_OPEN> m_pending_open;
+    // The family block of a design file of our own.
+    static inline const std::string s_family_block = "family_definition";
+    // Ends the pending open that failed: drops the queued messages, puts
+    // the entries open before back and throws the failure nested in a text
+    // that names the file.
+    [[noreturn]] void abandon_open(const std::exception_ptr& failure);
+    // The limits of a file opened as a design, whose refusal of a block
+    // names the page of the block.
+    IMPORT_DATA::READ_LIMITS read_limits() const;
+    // An import warning for a design file of our own without its family
+    // block, on the page of that block.
+    void warn_of_missing_family_block(const IMPORT_DATA& data,
+                                      IMPORT_DATA::IMPORT_FORMAT format,
+                                      std::map<std::string, std::vector<std::string>>& warnings) const;
     // Lists on the pages' error lists what the import of a whole design
     // found: lines of the file that no save writes, and the findings of
     // pages without an error list of their own.

@@ -52,6 +52,12 @@ void import_worksheets(const MODEL& model,
     }
 }
 
+// The refusal of a file that does not fit in memory.
+std::string too_large_text(const std::string& file_name)
+{
+    return "File " + file_name + " is too large to import: it does not fit in memory. Aborting import.";
+}
+
 // Writes a file through the writer, replacing an existing one; a file that
 // cannot be opened or written is refused, naming it.
 void write_output_file(const std::string& file_name, const std::function<void(std::ostream&)>& writer)
@@ -100,6 +106,9 @@ std::string MODEL::get_save_version(const std::string& debug_family_name)
 bool MODEL::import_file(const std::string& file_name)
 {
     require_initialized();
+    // An open that is still pending is complete as far as the front end is
+    // concerned: it asks for another.
+    m_pending_open.reset();
     // A failed allocation refuses the file as any other that cannot be read:
     // the design open before is back by then (or, should that fail too, the
     // pages are at their defaults).
@@ -111,7 +120,7 @@ bool MODEL::import_file(const std::string& file_name)
         std::exception_ptr failure;
         {
             IMPORT_DATA data;
-            data.load_data(file_name, IMPORT_DATA::design_limits());
+            data.load_data(file_name, read_limits());
             const IMPORT_DATA::IMPORT_FORMAT format = data.get_import_format();
             const std::string version = data.get_import_version();
             check_import_compatibility(data, version, format);
@@ -121,9 +130,11 @@ bool MODEL::import_file(const std::string& file_name)
                 reset();
                 IMPORT_WARNINGS_BY_PAGE warnings;
                 m_pe_manager->prepare_import_data(data, warnings);
+                warn_of_missing_family_block(data, format, warnings);
                 import_worksheets(*this, data, version, format, warnings);
                 list_design_findings(data, format);
                 push_message(std::make_unique<DATA_IMPORTED_MESSAGE>(file_name, static_cast<int32_t>(format)));
+                m_pending_open = PENDING_OPEN{file_name, std::move(previous)};
                 return true;
             }
             catch (...)
@@ -138,9 +149,82 @@ bool MODEL::import_file(const std::string& file_name)
     }
     catch (const std::bad_alloc&)
     {
-        throw ZAN_EXCEPTION("File " + file_name +
-                                " is too large to import: it does not fit in memory. Aborting import.",
-                            __FILE__, __LINE__);
+        throw ZAN_EXCEPTION(too_large_text(file_name), __FILE__, __LINE__);
+    }
+}
+
+IMPORT_DATA::READ_LIMITS MODEL::read_limits() const
+{
+    IMPORT_DATA::READ_LIMITS limits = IMPORT_DATA::design_limits();
+    // A block of a design file holds the rows of the page of the group of
+    // its name.
+    limits.page_of_block = [this](const std::string& block) {
+        for (WORKSHEET* worksheet : get_worksheets())
+        {
+            if (worksheet->get_gui_group_descriptions().count(block) != 0)
+                return worksheet->get_name();
+        }
+        return std::string();
+    };
+    return limits;
+}
+
+void MODEL::warn_of_missing_family_block(const IMPORT_DATA& data,
+                                         IMPORT_DATA::IMPORT_FORMAT format,
+                                         std::map<std::string, std::vector<std::string>>& warnings) const
+{
+    if (format != IMPORT_DATA::ZAN_FORMAT || data.block_exists(s_family_block))
+        return;
+    const std::string page = read_limits().page_of_block(s_family_block);
+    if (page.empty())
+        return;
+    warnings[page].push_back("The design file holds no family block (\"" + s_family_block + "\"): it opens as a " +
+                             CONTROLLER::get_family_name(m_family) +
+                             " design on the family's default part, and the device, package and grades that the "
+                             "design was made for are not known.");
+}
+
+void MODEL::run_pull_stage(const std::function<void()>& stage)
+{
+    try
+    {
+        stage();
+    }
+    catch (const std::bad_alloc&)
+    {
+        if (!m_pending_open)
+            throw ZAN_EXCEPTION("The design does not fit in memory: its estimate, or what the window shows of it, "
+                                "may not be up to date.",
+                                __FILE__, __LINE__);
+        abandon_open(
+            std::make_exception_ptr(ZAN_EXCEPTION(too_large_text(m_pending_open->file_name), __FILE__, __LINE__)));
+    }
+    catch (...)
+    {
+        if (!m_pending_open)
+            throw;
+        abandon_open(std::current_exception());
+    }
+    if (m_pending_open && m_messages.empty() && !is_dirty())
+        m_pending_open.reset();
+}
+
+void MODEL::abandon_open(const std::exception_ptr& failure)
+{
+    PENDING_OPEN open = std::move(*m_pending_open);
+    m_pending_open.reset();
+    // Nothing the front end has not pulled yet of the failed design is
+    // sent; the design open before is sent whole.
+    clear_messages();
+    restore_design(open.previous);
+    try
+    {
+        std::rethrow_exception(failure);
+    }
+    catch (...)
+    {
+        std::throw_with_nested(ZAN_EXCEPTION(
+            "File " + open.file_name + " could not be opened: the design open before is back.", __FILE__, __LINE__));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "pwx_pe/pe_categories.h"
 #include "pwx_pe/pe_shared_string.h"
 
+#include <boost/container/flat_map.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -110,8 +112,8 @@ struct PE2_STORE_COUNTS
     PE2_STORE_COUNTS() = default;
     PE2_STORE_COUNTS(const PE2_STORE_COUNTS&) {}
     PE2_STORE_COUNTS& operator=(const PE2_STORE_COUNTS&) { return *this; }
-    PE2_STORE_COUNTS(PE2_STORE_COUNTS&& other) noexcept
-        : existing(std::exchange(other.existing, nullptr)), of_type(std::exchange(other.of_type, nullptr))
+    PE2_STORE_COUNTS(PE2_STORE_COUNTS&& other)
+    noexcept : existing(std::exchange(other.existing, nullptr)), of_type(std::exchange(other.of_type, nullptr))
     {
     }
     PE2_STORE_COUNTS& operator=(PE2_STORE_COUNTS&& other) noexcept
@@ -122,7 +124,7 @@ struct PE2_STORE_COUNTS
     }
     ~PE2_STORE_COUNTS() = default;
 
-    int* existing = nullptr;
+    int64_t* existing = nullptr;
     unsigned* of_type = nullptr;
 };
 
@@ -155,8 +157,10 @@ struct PE2_DATA
     std::shared_ptr<void> power_share;
     // The element's power-category path, from the top category down.
     std::vector<PE_HIER_CATEGORY_ENUM> hier_categories;
-    // Per rail, the package ball and external rail it reaches.
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, PDEV_RAIL_INFO> map_to_pkg_ball;
+    // Per rail, the package ball and external rail it reaches: a few rails,
+    // kept in one sorted block rather than a node each (a large design has a
+    // group per I/O pin).
+    boost::container::flat_map<UTN_MICRO_TNODES_ENUM, PDEV_RAIL_INFO> map_to_pkg_ball;
     // The manager's validation round in which the group last passed its
     // checks (0: none); they read nothing that changes while the round's
     // base device and sector table stay.

@@ -386,7 +386,9 @@ public:
     {
         size_t operator()(const EXISTING_INSTANCE_KEY& key) const;
     };
-    typedef std::unordered_map<EXISTING_INSTANCE_KEY, int, EXISTING_INSTANCE_HASH> EXISTING_INSTANCES;
+    // Counted in 64 bits: the rows of a page may together hold more than an
+    // int of instances of one type (clock fanouts, say).
+    typedef std::unordered_map<EXISTING_INSTANCE_KEY, int64_t, EXISTING_INSTANCE_HASH> EXISTING_INSTANCES;
     // The key under which the group's instances count.
     static EXISTING_INSTANCE_KEY existing_instance_key(const PE_GROUP& group);
     // Adds a finished group to the configuration's list: its instances count
@@ -396,10 +398,10 @@ public:
     void store_group(const std::string& config_type, unsigned config_id, PE_GROUP&& group);
     void forget_group(const std::string& config_type, PE_GROUP& group) override;
     // The instances of the type at prefix + name; 0 when there are none.
-    static int count_existing_instances(const EXISTING_INSTANCES& existing,
-                                        const PE_TYPE_ID& pe_type,
-                                        const std::string& prefix,
-                                        const std::string& name);
+    static int64_t count_existing_instances(const EXISTING_INSTANCES& existing,
+                                            const PE_TYPE_ID& pe_type,
+                                            const std::string& prefix,
+                                            const std::string& name);
 
     // The groups of the main configuration's LEAKAGE scope from the device
     // data: per die instance, topcell and molecule, the counted instances
@@ -508,7 +510,9 @@ public:
     // The same, kept by the manager: valid until the thermal model changes
     // or a fill of the power function finds the manager holding more than
     // s_coverage_cache_room coverages.
-    const THERMAL_CALC_ICM::COVERAGE& heat_source_coverage(const PE_GROUP& group);
+    const THERMAL_CALC_ICM::COVERAGE& heat_source_coverage(const PE_GROUP& group) { return *held_coverage(group); }
+    // The same, as the manager holds it.
+    const std::shared_ptr<const THERMAL_CALC_ICM::COVERAGE>& held_coverage(const PE_GROUP& group);
     // The element box of two valid boxes in the package's frame, with the
     // die's orientation.
     static WTR_BOX get_absolute_pe_box(const WTR_BOX& pe_box, const WTR_BOX& die_box);
@@ -537,17 +541,17 @@ public:
     // The manager's number of the external rail at the voltage, given from
     // the first time it is asked for on; the external rails by number.
     unsigned external_rail_number(int voltage_mv, const PDEV_RAIL_INFO& rail_info);
-    // What one group added to the power function, in the order added: the
-    // power function is kept as the sum of these and, from one fill to the
-    // next, only the shares of groups that are new, gone or changed (another
-    // element, instance count or coverage) are taken back and added. The
-    // element's leakage model does not depend on its temperature, and an
-    // element is not changed after its group is built.
-    struct POWER_FUNCTION_ADDITION
+    // What one group added to the power function: the power function is
+    // kept as the sum of these and, from one fill to the next, only the
+    // shares of groups that are new, gone or changed (another element,
+    // instance count or coverage) are taken back and added. The element's
+    // leakage model does not depend on its temperature, and an element is
+    // not changed after its group is built. A share keeps the model, its
+    // instances and its coverage rather than every value added (a value per
+    // covered cell and term): taking it back works the same values out again,
+    // as the same products, and subtracts them.
+    struct POWER_FUNCTION_TERM
     {
-        PE_HS_ID id;
-        // Dynamic power (watts in a), else a leakage term of the ball.
-        bool dynamic = false;
         UTN_MICRO_TNODES_ENUM ball = UTN_MICRO_TNODES_INVALID;
         double a = 0.0;
         double b = 0.0;
@@ -557,10 +561,15 @@ public:
     {
         std::weak_ptr<PE2> element;
         uint32_t instances = 0;
-        // The coverage of the manager's coverages of that generation.
-        const THERMAL_CALC_ICM::COVERAGE* coverage = nullptr;
+        // The coverage of the manager's coverages of that generation, held
+        // so that the share can be taken back once they are cleared.
+        std::shared_ptr<const THERMAL_CALC_ICM::COVERAGE> coverage;
         uint64_t coverage_generation = 0;
-        std::vector<POWER_FUNCTION_ADDITION> additions;
+        // What was added to each covered cell of the global heat source,
+        // before the weights: the dynamic power and the leakage terms.
+        PE_GLOBAL_HEAT_SOURCE global_hs;
+        float dynamic_power = 0.0F;
+        std::vector<POWER_FUNCTION_TERM> terms;
         // The fill that last found the group; 0 for a share not added.
         uint64_t fill = 0;
         // The element the share is listed under, and whether it still is.
@@ -569,12 +578,18 @@ public:
     };
     // Adds the group's leakage terms and dynamic power to each covered cell
     // of its global heat source, weighted by instances times the cell's
-    // share; each addition is also appended to `added` when given.
+    // share; what is added is also kept in `share` when given.
     static void add_group_power(const PE_GROUP& group,
                                 const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
                                 UTN_MICRO_TNODES_ENUM evaluation_mode,
                                 THERMAL_CALC_POWER_FUNCTION& power_function,
-                                std::vector<POWER_FUNCTION_ADDITION>* added = nullptr);
+                                POWER_FUNCTION_SHARE* share = nullptr);
+    // Adds (or, not adding, subtracts) the share's values to each covered
+    // cell, in the order add_group_power adds them.
+    static void apply_share(const POWER_FUNCTION_SHARE& share,
+                            const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
+                            bool adding,
+                            THERMAL_CALC_POWER_FUNCTION& power_function);
     static void take_back_share(const POWER_FUNCTION_SHARE& share, THERMAL_CALC_POWER_FUNCTION& power_function);
     // The share listed under the group's element (a new empty one when
     // none is), through the group's own record while that is still it.
@@ -687,7 +702,7 @@ private:
     // the device only; a fill of the power function clears them once they
     // are more than s_coverage_cache_room.
     typedef PE2_COVERAGE_KEY COVERAGE_KEY;
-    std::map<COVERAGE_KEY, THERMAL_CALC_ICM::COVERAGE> m_coverage_cache;
+    std::map<COVERAGE_KEY, std::shared_ptr<const THERMAL_CALC_ICM::COVERAGE>> m_coverage_cache;
     std::string m_coverage_cache_model;
     // Counts the clearings of the coverages, so that a coverage is known by
     // its address and this count.

@@ -307,6 +307,14 @@ void PE_MANAGER_PE2::create_power_elements(const std::string& config_type, unsig
                             use_rule_manager);
         }
     }
+    // The list of a row's groups is kept as long as the row: without the
+    // room it grew by, which would cost a large design as much again.
+    if (PE_GROUPS_BY_ID* type_groups = find_type_groups(config_type))
+    {
+        const auto groups = type_groups->find(config_id);
+        if (groups != type_groups->end())
+            groups->second.shrink_to_fit();
+    }
 }
 
 bool PE_MANAGER_PE2::may_have_elements_in_scope(const std::string& config_type, PE_SCOPE scope)
@@ -419,7 +427,7 @@ void PE_MANAGER_PE2::store_group(const std::string& config_type, unsigned config
     PE_GROUPS& groups = m_power_elements[config_type][config_id];
     groups.push_back(std::move(group));
     PE_GROUP& stored = groups.back();
-    *counts.existing += static_cast<int>(stored.instances);
+    *counts.existing += stored.instances;
     *counts.of_type += stored.instances;
     stored.data.store_counts = std::move(counts);
 }
@@ -430,7 +438,7 @@ void PE_MANAGER_PE2::forget_group(const std::string&, PE_GROUP& group)
     // groups point at them.
     PE2_STORE_COUNTS& counts = group.data.store_counts;
     if (counts.existing != nullptr)
-        *counts.existing -= static_cast<int>(group.instances);
+        *counts.existing -= group.instances;
     if (counts.of_type != nullptr)
         *counts.of_type -= group.instances;
     counts = PE2_STORE_COUNTS();

@@ -42,10 +42,10 @@ bool s_die_box_check_notice_printed = false;
 bool s_sector_check_notice_printed = false;
 } // namespace
 
-int PE_MANAGER_PE2::count_existing_instances(const EXISTING_INSTANCES& existing,
-                                             const PE_TYPE_ID& pe_type,
-                                             const std::string& prefix,
-                                             const std::string& name)
+int64_t PE_MANAGER_PE2::count_existing_instances(const EXISTING_INSTANCES& existing,
+                                                 const PE_TYPE_ID& pe_type,
+                                                 const std::string& prefix,
+                                                 const std::string& name)
 {
     const auto found = existing.find({pe_type, prefix + name});
     return found == existing.end() ? 0 : found->second;
@@ -189,23 +189,24 @@ void PE_MANAGER_PE2::create_molecule_groups(HIERARCHY_WALK& walk, const MORAVEL_
         const auto result = deferred_named_pe_set.insert(box);
         ZAN_ASSERT(result.second);
     }
-    // Signed throughout: more existing unnamed instances than deferred names
-    // leave no named group to make rather than a wrapped-around count.
-    const int deferred_named_pes = static_cast<int>(deferred_named_pe_set.size());
-    ZAN_ASSERT(deferred_named_pes >= 0);
-    const int existing_named_pes = static_cast<int>(boxes.size()) - deferred_named_pes;
-    const int existing_unnamed_pes = count_existing_instances(walk.existing, walk.pe_type, prefix, std::string());
+    // Signed and in 64 bits throughout: more existing unnamed instances than
+    // deferred names leave no named group to make rather than a
+    // wrapped-around count, and the instances of many rows may add up to
+    // more than an int holds.
+    const int64_t deferred_named_pes = static_cast<int64_t>(deferred_named_pe_set.size());
+    const int64_t existing_named_pes = static_cast<int64_t>(boxes.size()) - deferred_named_pes;
+    const int64_t existing_unnamed_pes = count_existing_instances(walk.existing, walk.pe_type, prefix, std::string());
 
-    create_molecule_pe_group(walk, total_pe_count - existing_unnamed_pes - existing_named_pes - deferred_named_pes,
+    const int64_t unnamed_to_create =
+        int64_t(total_pe_count) - existing_unnamed_pes - existing_named_pes - deferred_named_pes;
+    create_molecule_pe_group(walk, static_cast<int>(std::clamp<int64_t>(unnamed_to_create, 0, total_pe_count)),
                              std::string());
 
-    const int named_to_create = std::max(0, deferred_named_pes - existing_unnamed_pes);
+    const int64_t named_to_create =
+        std::clamp<int64_t>(deferred_named_pes - existing_unnamed_pes, 0, deferred_named_pes);
     auto it = deferred_named_pe_set.begin();
-    for (int i = 0; i < named_to_create; ++i, ++it)
-    {
-        ZAN_ASSERT(it != deferred_named_pe_set.end());
+    for (int64_t i = 0; i < named_to_create; ++i, ++it)
         create_molecule_pe_group(walk, 1, *it);
-    }
 }
 
 void PE_MANAGER_PE2::create_molecule_pe_group(HIERARCHY_WALK& walk, int count, const std::string& name)

@@ -210,7 +210,7 @@ void PE_MANAGER_PE2::get_heat_source_coverage(const PE_GROUP& pe_group, THERMAL_
     coverage = heat_source_coverage(pe_group);
 }
 
-const THERMAL_CALC_ICM::COVERAGE& PE_MANAGER_PE2::heat_source_coverage(const PE_GROUP& pe_group)
+const std::shared_ptr<const THERMAL_CALC_ICM::COVERAGE>& PE_MANAGER_PE2::held_coverage(const PE_GROUP& pe_group)
 {
     const PE_GLOBAL_HEAT_SOURCE& global = pe_group.data.global_hs;
     const WTR_BOX& die_box = pe_group.data.die_bounding_box;
@@ -226,13 +226,14 @@ const THERMAL_CALC_ICM::COVERAGE& PE_MANAGER_PE2::heat_source_coverage(const PE_
     const COVERAGE_KEY key(global, die_box.left, die_box.bottom, die_box.right, die_box.top, die_box.orientation,
                            pe_box.left, pe_box.bottom, pe_box.right, pe_box.top, pe_box.orientation);
     PE2_COVERAGE_MEMO& memo = pe_group.data.coverage_memo;
+    typedef std::shared_ptr<const THERMAL_CALC_ICM::COVERAGE> HELD;
     if (memo.coverage != nullptr && memo.generation == m_coverage_generation && memo.key == key)
-        return *static_cast<const THERMAL_CALC_ICM::COVERAGE*>(memo.coverage);
+        return *static_cast<const HELD*>(memo.coverage);
     // Checked when the group's coverage is found, not on each reading of the
     // memo, which the group's key guards.
     if (!placed)
         ZAN_ASSERT(pe_group.instance_path.empty());
-    const auto remember = [&memo, &key, this](const THERMAL_CALC_ICM::COVERAGE& found) -> decltype(found) {
+    const auto remember = [&memo, &key, this](const HELD& found) -> decltype(found) {
         memo.key = key;
         memo.coverage = &found;
         memo.generation = m_coverage_generation;
@@ -260,7 +261,9 @@ const THERMAL_CALC_ICM::COVERAGE& PE_MANAGER_PE2::heat_source_coverage(const PE_
         trace() << " : uniform\n";
         icm.get_uniform_hs_coverage(global, coverage);
     }
-    return remember(m_coverage_cache.emplace(key, std::move(coverage)).first->second);
+    return remember(
+        m_coverage_cache.emplace(key, std::make_shared<const THERMAL_CALC_ICM::COVERAGE>(std::move(coverage)))
+            .first->second);
 }
 
 void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool apply_margin)
@@ -306,20 +309,18 @@ void PE_MANAGER_PE2::fill_thermal_calc_power_function(const RAIL_MAP&, bool appl
         }
         ++found_shares;
         const bool same_element = pe2_internal::refers_to(share.element, group.pe);
-        if (share.fill != 0 && same_element && share.instances == group.instances && share.coverage == &hs_coverages &&
-            share.coverage_generation == m_coverage_generation)
+        if (share.fill != 0 && same_element && share.instances == group.instances &&
+            share.coverage.get() == &hs_coverages && share.coverage_generation == m_coverage_generation)
         {
             share.fill = fill;
             return;
         }
         if (share.fill != 0)
             take_back_share(share, power_function);
-        share.additions.clear();
         share.element = group.pe;
-        share.instances = group.instances;
-        share.coverage = &hs_coverages;
+        share.coverage = held_coverage(group);
         share.coverage_generation = m_coverage_generation;
-        add_group_power(group, hs_coverages, m_evaluation_mode, power_function, &share.additions);
+        add_group_power(group, hs_coverages, m_evaluation_mode, power_function, &share);
         share.fill = fill;
     });
     if (shared_element)
@@ -358,30 +359,54 @@ void PE_MANAGER_PE2::add_group_power(const PE_GROUP& group,
                                      const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
                                      UTN_MICRO_TNODES_ENUM evaluation_mode,
                                      THERMAL_CALC_POWER_FUNCTION& power_function,
-                                     std::vector<POWER_FUNCTION_ADDITION>* added)
+                                     POWER_FUNCTION_SHARE* share)
 {
     ZAN_ASSERT(group.pe != nullptr);
     const PE2_LEAKAGE_MODEL leakage = group.pe->get_leakage_model(evaluation_mode);
     ZAN_ASSERT(!hs_coverages.empty());
+    POWER_FUNCTION_SHARE added;
+    POWER_FUNCTION_SHARE& kept = share != nullptr ? *share : added;
+    kept.instances = group.instances;
+    kept.global_hs = group.data.global_hs;
+    kept.dynamic_power = leakage.dynamic_power;
+    kept.terms.clear();
+    kept.terms.reserve(leakage.terms.size());
+    for (const PE_LEAKAGE_TERM& term : leakage.terms)
+        kept.terms.push_back({group.pe->get_package_ball(term.rail), term.a, term.b, term.c});
+    kept.terms.shrink_to_fit();
+    apply_share(kept, hs_coverages, /*adding=*/true, power_function);
+}
+
+void PE_MANAGER_PE2::apply_share(const POWER_FUNCTION_SHARE& share,
+                                 const THERMAL_CALC_ICM::COVERAGE& hs_coverages,
+                                 bool adding,
+                                 THERMAL_CALC_POWER_FUNCTION& power_function)
+{
     for (const auto& coverage : hs_coverages)
     {
-        const PE_HS_ID id(group.data.global_hs, PE_LOCAL_HEAT_SOURCE(), coverage.first.x, coverage.first.y);
-        const double weight = static_cast<double>(group.instances) * coverage.second;
-        if (leakage.dynamic_power > 0)
+        const PE_HS_ID id(share.global_hs, PE_LOCAL_HEAT_SOURCE(), coverage.first.x, coverage.first.y);
+        const double weight = static_cast<double>(share.instances) * coverage.second;
+        if (share.dynamic_power > 0)
         {
-            const double watts = leakage.dynamic_power * weight;
-            power_function.add_dynamic_power(id, watts);
-            if (added != nullptr)
-                added->push_back({id, true, UTN_MICRO_TNODES_INVALID, watts, 0.0, 0.0});
+            const double watts = share.dynamic_power * weight;
+            if (adding)
+                power_function.add_dynamic_power(id, watts);
+            else
+                power_function.remove_dynamic_power(id, watts);
         }
-        for (const PE_LEAKAGE_TERM& term : leakage.terms)
+        for (const POWER_FUNCTION_TERM& term : share.terms)
         {
-            const UTN_MICRO_TNODES_ENUM ball = group.pe->get_package_ball(term.rail);
-            power_function.add_leakage_function(id, ball, weight * term.a, term.b, weight * term.c);
-            if (added != nullptr)
-                added->push_back({id, false, ball, weight * term.a, term.b, weight * term.c});
+            if (adding)
+                power_function.add_leakage_function(id, term.ball, weight * term.a, term.b, weight * term.c);
+            else
+                power_function.remove_leakage_function(id, term.ball, weight * term.a, term.b, weight * term.c);
         }
     }
+}
+
+void PE_MANAGER_PE2::take_back_share(const POWER_FUNCTION_SHARE& share, THERMAL_CALC_POWER_FUNCTION& power_function)
+{
+    apply_share(share, *share.coverage, /*adding=*/false, power_function);
 }
 
 PE_MANAGER_PE2::POWER_FUNCTION_SHARE& PE_MANAGER_PE2::find_power_function_share(PE_GROUP& group)
@@ -407,17 +432,6 @@ void PE_MANAGER_PE2::forget_power_function_shares()
         share.second->listed = false;
     m_power_function_shares.clear();
     m_power_function_share_order.clear();
-}
-
-void PE_MANAGER_PE2::take_back_share(const POWER_FUNCTION_SHARE& share, THERMAL_CALC_POWER_FUNCTION& power_function)
-{
-    for (const POWER_FUNCTION_ADDITION& addition : share.additions)
-    {
-        if (addition.dynamic)
-            power_function.remove_dynamic_power(addition.id, addition.a);
-        else
-            power_function.remove_leakage_function(addition.id, addition.ball, addition.a, addition.b, addition.c);
-    }
 }
 
 void PE_MANAGER_PE2::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures)

@@ -302,8 +302,9 @@ void RANGE::check_cell_index(unsigned row, unsigned column) const
 
 void RANGE::check_cell(unsigned row, unsigned column) const
 {
-    ZAN_ASSERT_MSG(row < get_height() && column < get_width(),
-                   "ERROR in " + m_containing_worksheet->get_name() + " with range " + *m_name);
+    if (row >= get_height() || column >= get_width())
+        throw ZAN_EXCEPTION("ERROR in " + m_containing_worksheet->get_name() + " with range " + *m_name, __FILE__,
+                            __LINE__, ZAN_EXCEPTION::INTERNAL_CHECK);
 }
 
 bool RANGE::get_flag(CELL_FLAG flag, unsigned row, unsigned column) const

@@ -484,8 +484,12 @@ unsigned WORKSHEET::resize_group(const std::string& group_id, int rows_to_add)
     ZAN_ASSERT_MSG(rows_to_add >= 0, "Cannot remove rows from group \"" + group_id + "\" (from " +
                                          std::to_string(row_count) + " to " + std::to_string(new_row_count) +
                                          " rows): a group loses rows only when its page is reset");
-    ZAN_ASSERT_MSG(new_row_count > 0 && new_row_count <= std::numeric_limits<int32_t>::max(),
+    ZAN_ASSERT_MSG(new_row_count > 0,
                    "Cannot resize group \"" + group_id + "\" to " + std::to_string(new_row_count) + " rows");
+    ZAN_ASSERT_MSG(static_cast<uint64_t>(new_row_count) <= IMPORT_DATA::s_max_page_rows,
+                   "The " + get_name() + " page holds at most " + std::to_string(IMPORT_DATA::s_max_page_rows) +
+                       " rows in a table: its table \"" + group_id + "\" of " + std::to_string(row_count) +
+                       " rows cannot grow to " + std::to_string(new_row_count) + ".");
     group.set_row_count(static_cast<int32_t>(new_row_count));
 
     const ZAN_ARCHITECTURE* architecture = get_architecture();
@@ -528,12 +532,23 @@ unsigned WORKSHEET::resize_group(const std::string& group_id, int rows_to_add)
     return static_cast<unsigned>(new_row_count - 1);
 }
 
+unsigned WORKSHEET::room_for_rows(const std::string& group_id, unsigned rows) const
+{
+    const int64_t row_count = get_group_description(group_id)->get_row_count();
+    const int64_t room = static_cast<int64_t>(IMPORT_DATA::s_max_page_rows) - row_count;
+    return static_cast<unsigned>(std::clamp<int64_t>(room, 0, rows));
+}
+
 void WORKSHEET::apply_pending_resizes()
 {
     if (m_groups_to_grow.empty())
         return;
+    // A table at the row limit keeps no spare rows.
     for (const std::string& group_id : m_groups_to_grow)
-        resize_group(group_id, 5);
+    {
+        if (const unsigned rows = room_for_rows(group_id, 5))
+            resize_group(group_id, static_cast<int>(rows));
+    }
     m_applying_resizes = true;
     try
     {

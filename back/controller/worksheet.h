@@ -18,6 +18,7 @@
 class FIELD_TYPE_DESCRIPTION;
 class FIELD_VALUE;
 class GUI_GROUP_DESCRIPTION;
+class IMPORT_RULE;
 class MODEL;
 class PE_MANAGER_INTERFACE;
 class RANGE;
@@ -173,9 +174,14 @@ public:
     // new input cells get their reset values with the set flag, and every
     // configuration type mastered by the group gets one configuration per
     // new row. Returns the index of the group's last row. A group never
-    // shrinks here (only a reset removes rows) and never ends without rows.
+    // shrinks here (only a reset removes rows) and never ends without rows,
+    // and never grows past IMPORT_DATA::s_max_page_rows rows: a growth past
+    // it is refused, naming the page and the limit.
     unsigned resize_group(const std::string& group_id, int rows_to_add);
-    // Grows each group asked for by five rows, then passes the changes on.
+    // Of the rows, those that the group can grow by within the row limit.
+    unsigned room_for_rows(const std::string& group_id, unsigned rows) const;
+    // Grows each group asked for by five rows (fewer at the row limit),
+    // then passes the changes on.
     void apply_pending_resizes();
     // Locks every cell of every output field.
     void lock_output_ranges();
@@ -378,6 +384,19 @@ private:
     // and, for a group of one line, the fields whose lines the file lacks,
     // each with the default it keeps.
     void list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIPTION& group, const std::string& version);
+    // Lists as an import finding that the rule gives more values than the
+    // rows of the group (of fixed rows), naming the first line not read.
+    void list_values_past_rows(const IMPORT_DATA& data,
+                               const IMPORT_RULE& rule,
+                               const std::string& group_id,
+                               std::size_t rows);
+    // Refuses a file that gives the page more rows than the row limit,
+    // naming the page, the limit and, where the rule reads one value a line,
+    // the first line past it, else the blocks it reads.
+    [[noreturn]] void refuse_rows_past_limit(const IMPORT_DATA& data,
+                                             const IMPORT_RULE& rule,
+                                             std::size_t rows,
+                                             bool lenient) const;
     // The field's label on the page: the group's header text, else the
     // field's display name.
     std::string field_label(const GUI_GROUP_DESCRIPTION& group, const FIELD_TYPE_ID& field) const;

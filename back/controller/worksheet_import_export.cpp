@@ -4,6 +4,7 @@
 #include "field_type_description.h"
 #include "field_value.h"
 #include "gui_group_description.h"
+#include "helpers.h"
 #include "import_rule.h"
 #include "ini_settings.h"
 #include "range.h"
@@ -30,6 +31,34 @@ namespace
 const char* const s_supported_versions[] = {"1", "1.1", "1.2", "2.0", "2.1"};
 // The rows a row or row_related group keeps beyond the imported ones.
 constexpr int64_t s_spare_rows = 5;
+
+// Where the value of that index (from 0) of the rule's values comes from:
+// the block and the number of its line in the file, where the rule reads
+// one value a line (field and mapping rules, read strictly); an empty block
+// when that cannot be told.
+std::pair<std::string, int> place_of_value(const IMPORT_DATA& data,
+                                           const IMPORT_RULE& rule,
+                                           std::size_t index,
+                                           bool lenient)
+{
+    if (lenient)
+        return {};
+    for (const std::string& block : rule.get_block_type_list())
+    {
+        const BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE type = rule.find_block_import_rule(block)->get_mapping_type();
+        if (type != BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_FIELD &&
+            type != BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_DIRECT_MAPPING)
+            return {};
+        const std::size_t lines = data.get_num_lines_for_block(block);
+        if (index < lines)
+        {
+            const int line = data.get_line_number(block, index);
+            return line == 0 ? std::pair<std::string, int>() : std::make_pair(block, line);
+        }
+        index -= lines;
+    }
+    return {};
+}
 } // namespace
 
 void WORKSHEET::import_data(IMPORT_DATA& data,
@@ -116,6 +145,56 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
         add_import_finding(finding);
 }
 
+void WORKSHEET::list_values_past_rows(const IMPORT_DATA& data,
+                                      const IMPORT_RULE& rule,
+                                      const std::string& group_id,
+                                      std::size_t rows)
+{
+    // A table of fixed rows reads a line of its block a row: the first block
+    // of the rule with lines past the rows names the first line not read.
+    std::string block;
+    int line = 0;
+    for (const std::string& candidate : rule.get_block_type_list())
+    {
+        if (rule.find_block_import_rule(candidate)->get_mapping_type() ==
+                BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_CONSTANT ||
+            data.get_num_lines_for_block(candidate) <= rows)
+            continue;
+        line = data.get_line_number(candidate, rows);
+        if (line != 0)
+        {
+            block = candidate;
+            break;
+        }
+    }
+    std::string text = get_name() + " page: the file holds more lines for the table \"" + group_id + "\" than its " +
+                       std::to_string(rows) + (rows == 1 ? " row" : " rows") + ": ";
+    text += block.empty() ? "the values past the first " + std::to_string(rows) + " were not read."
+                          : "line " + std::to_string(line) + " (block \"" + block +
+                                "\") and the lines of that block after it were not read.";
+    // Fields of one group read the same lines: each text is listed once.
+    if (std::find(m_import_findings.begin(), m_import_findings.end(), text) == m_import_findings.end())
+        add_import_finding(text);
+}
+
+void WORKSHEET::refuse_rows_past_limit(const IMPORT_DATA& data,
+                                       const IMPORT_RULE& rule,
+                                       std::size_t rows,
+                                       bool lenient) const
+{
+    const std::string file = data.get_file_name().empty() ? std::string("The file") : "File " + data.get_file_name();
+    const auto [block, line] = place_of_value(data, rule, IMPORT_DATA::s_max_page_rows, lenient);
+    std::string where;
+    if (!block.empty())
+        where = " (line " + std::to_string(line) + ", in the block \"" + block + "\", is one too many)";
+    else if (!rule.get_block_type_list().empty())
+        where = " (from the blocks \"" + HELPERS::join_strings(rule.get_block_type_list(), "\", \"") + "\")";
+    throw ZAN_EXCEPTION(file + " is too large to import: it gives the " + get_name() + " page " + std::to_string(rows) +
+                            " rows, more than the " + std::to_string(IMPORT_DATA::s_max_page_rows) +
+                            " a page can hold" + where + ". Aborting import.",
+                        __FILE__, __LINE__);
+}
+
 std::string WORKSHEET::field_label(const GUI_GROUP_DESCRIPTION& group, const FIELD_TYPE_ID& field) const
 {
     const std::string& user_name = group.get_user_name(field);
@@ -161,6 +240,18 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
         rule->execute(&data, format, description, &field, /*push_empty=*/!lenient, /*report_missing=*/!lenient,
                       &messages, values);
 
+        // A table holds its group's rows: a group of fixed rows reads as
+        // many values as it has rows (the lines past them are listed as not
+        // read), a growing group at most the row limit.
+        const int64_t row_count = group->get_row_count();
+        if (!grows && values.size() > static_cast<uint64_t>(std::max<int64_t>(row_count, 0)))
+        {
+            list_values_past_rows(data, *rule, group_id, static_cast<std::size_t>(row_count));
+            values.resize(static_cast<std::size_t>(row_count));
+        }
+        if (grows && values.size() > IMPORT_DATA::s_max_page_rows)
+            refuse_rows_past_limit(data, *rule, values.size(), lenient);
+
         const std::size_t count = values.size();
         if (!first_seen)
         {
@@ -168,26 +259,25 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
             first_row_count = count;
             first_field_name = range_name;
         }
-        // A file cut short may lack the line of a one-line group: fields
-        // read from it give no value where others (functions) give one, and
-        // the group keeps its defaults for the missing ones (listed by
-        // list_lost_parts) rather than failing the import.
+        // A group of one line whose line the file lacks (a design cut short,
+        // a block left out) gives no value for the fields read from that
+        // line where others (constants, functions) give one: those fields
+        // keep their defaults rather than failing the import.
         else if (!lenient && count != first_row_count &&
-                 !(data.get_cut_line() && group->is_not_expandable() && std::max(count, first_row_count) <= 1))
+                 !(group->is_not_expandable() && std::max(count, first_row_count) <= 1))
         {
             throw ZAN_EXCEPTION("Import rule discrepancies - field " + first_field_name + " produced " +
                                     std::to_string(first_row_count) + " rows, but field " + range_name + " produced " +
                                     std::to_string(count) + " rows. Please contact Ombrix support.",
-                                __FILE__, __LINE__);
+                                __FILE__, __LINE__, ZAN_EXCEPTION::INTERNAL_CHECK);
         }
 
-        const int64_t row_count = group->get_row_count();
         if (grows && static_cast<uint64_t>(count) >= static_cast<uint64_t>(row_count))
         {
-            const int64_t rows_to_add = static_cast<int64_t>(count) - row_count + s_spare_rows;
-            ZAN_ASSERT_MSG(rows_to_add <= std::numeric_limits<int32_t>::max(),
-                           "Cannot import " + std::to_string(count) + " rows into group \"" + group_id + "\"");
-            resize_group(group_id, static_cast<int>(rows_to_add));
+            // The imported rows and five spare rows, within the row limit.
+            const auto rows = std::min<uint64_t>(count + s_spare_rows, IMPORT_DATA::s_max_page_rows);
+            if (static_cast<int64_t>(rows) > row_count)
+                resize_group(group_id, static_cast<int>(static_cast<int64_t>(rows) - row_count));
         }
 
         store_imported_values(*description, *get_range(range_name), values);

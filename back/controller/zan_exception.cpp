@@ -5,8 +5,8 @@
 #include "ksb_fio/fio_path.h"
 #include "ksb_msg/msg_internal_error.h"
 
-ZAN_EXCEPTION::ZAN_EXCEPTION(const std::string& message, const std::string& source_path, uint64_t line)
-    : m_message(message), m_file_name(FIO_PATH(source_path).filename()), m_line(line)
+ZAN_EXCEPTION::ZAN_EXCEPTION(const std::string& message, const std::string& source_path, uint64_t line, KIND kind)
+    : m_message(message), m_file_name(FIO_PATH(source_path).filename()), m_line(line), m_kind(kind)
 {
 }
 
@@ -39,8 +39,27 @@ void collect_exception_messages(std::vector<std::string>& messages, const ZAN_EX
     }
 }
 
+bool has_internal_level(const ZAN_EXCEPTION& exception)
+{
+    if (exception.is_internal())
+        return true;
+    try
+    {
+        std::rethrow_if_nested(exception);
+    }
+    catch (const ZAN_EXCEPTION& nested)
+    {
+        return has_internal_level(nested);
+    }
+    catch (...)
+    {
+        // A level of another type ends the chain.
+    }
+    return false;
+}
+
 void zan_report_internal_error(const std::string& condition, const char* source_path, uint64_t line)
 {
     MSG_INTERNAL_ERROR::report(condition.c_str(), s_back_component_name, source_path, static_cast<int>(line));
-    throw ZAN_EXCEPTION(condition, source_path, line);
+    throw ZAN_EXCEPTION(condition, source_path, line, ZAN_EXCEPTION::INTERNAL_CHECK);
 }

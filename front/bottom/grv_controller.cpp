@@ -135,7 +135,7 @@ GRV_CONTROLLER::DESIGN_FILE_FAMILY GRV_CONTROLLER::get_design_file_family(const 
     // a device could wait for ever on a name typed into a dialog.
     if (!QFileInfo(file).isFile())
         return result;
-    const DESIGN_FILE_FAMILY_NAME read = read_design_file_family(QFile::encodeName(file).toStdString());
+    const DESIGN_FILE_HEADER read = read_design_file_header(QFile::encodeName(file).toStdString());
     result.problem = QString::fromStdString(read.problem);
     switch (read.format)
     {

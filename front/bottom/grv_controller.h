@@ -22,8 +22,9 @@ public:
         int source = 2;
         // The family text found in the file; empty for source 2.
         QString family;
-        // Why a file that starts as a design or an export is damaged (the
-        // reader's reason), when the lines up to its family line are.
+        // Why the file cannot be read (the reader's reason): it cannot be
+        // opened, is a damaged gzip file or is too large, or it starts as a
+        // design or an export but its header is damaged.
         QString problem;
     };
 

@@ -21,6 +21,7 @@
 #include "grv_table_view.h"
 #include "grv_table_widget_item.h"
 #include "grv_thermal_analysis.h"
+#include "grv_vid_sides.h"
 #include "grv_zan_instance.h"
 #include "grv_zan_instance_test_driver.h"
 #include "zanm_cmdline.h"
@@ -773,6 +774,15 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
     // The guidelines link of the Dovriant page names a page of the data
     // folder; the connection ends with the model.
     hide_unfed_editors(*this, *m_zan);
+    // The pages say which side of the VID savings their summaries and rails
+    // are on.
+    grv_vid_sides::show_in(*m_zan, *this);
+    // A form lays a word-wrapped label out at its own width but counts it one
+    // line high in its minimum: such a label keeps the height of its lines,
+    // so that a squeezed page does not cut it ("Average Power per Channel").
+    for (QLabel* label : this->template findChildren<QLabel*>())
+        if (label->wordWrap() && label->buddy() != nullptr && !label->text().isEmpty())
+            label->setMinimumHeight(label->heightForWidth(label->sizeHint().width()));
     // Every thermal form shows the junction temperature the estimate uses.
     for (GRV_THERMAL_ANALYSIS* form : this->template findChildren<GRV_THERMAL_ANALYSIS*>())
         grv_junction_temperature::show_in(*m_zan, *form->m_junction_temperature);

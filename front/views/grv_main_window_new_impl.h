@@ -209,19 +209,20 @@ void GRV_MAIN_WINDOW_NEW<BASE>::reorder_tab_navigation()
          this->io_summary_button, this->IOTotalPower, this->IOAnalogPower, this->IODigitalPower, this->IOOffChipPower,
          this->GPIO_Utilization, this->HPSIO_Utilization, this->IO3V_Utilization, this->io_power_supply_currents,
          this->io_row_group, this->ip_row_group, this->xcvr_summary_button, this->HSSIUSERINPUT_UNUSED_HSSI_BANKS,
-         this->HSSITotalXCVRPower, this->HSSITotalAnalogPower, this->HSSITotalDigitalPower, this->HSSIAIBPower,
-         this->HSSIChannelUtilization, this->HSSIAvgPowerPerChannel, this->xcvr_power_supply_currents, this->xcvr_row,
+         this->HSSITotalXCVRPower, this->HSSIDiePower, this->HSSITotalAnalogPower, this->HSSITotalDigitalPower,
+         this->HSSIAIBPower, this->HSSIChannelUtilization, this->HSSIAvgPowerPerChannel,
+         this->xcvr_power_supply_currents, this->xcvr_row,
          // ADC/DAC, HPS, HBM
          this->adc_summary_button, this->ADCTotalPower, this->ADCUtilization, this->adc_power_supply_currents,
          this->adc_row, this->hps_summary_button, this->HPS_TOTAL_THERMAL_POWER, this->rail_currents, this->HPS_SWITCH,
          this->HPS_VCCL_HPSVoltage, this->HPSUSERINPUT_CPU_FREQUENCY, this->HPSUSERINPUT_CPU_APP,
-         this->HPSUSERINPUT_CPU_NCORES, this->hbm_summary_button, this->HBMTotalPower,
+         this->HPSUSERINPUT_CPU_NCORES, this->hbm_summary_button, this->HBMTotalPower, this->HBMStackPower,
          this->HBMUSERINPUT_HBM0_FREQUENCY, this->HBMUSERINPUT_HBM1_FREQUENCY, this->hbm_power_supply_currents,
          this->hbm_row_group,
          // Thermal, Report, Dovriant, the warnings
          this->ThermalCalcMode, this->ThermalTA, this->ThermalPsiJCMax, this->ThermalApplyMargin, this->ThermalTJMAX,
-         this->thermal_row_group, this->m_report_power_rail_config, this->power_supply_currents, this->PowerRailConfig,
-         this->dovriant, this->error_warning_view});
+         this->thermal_row_group, this->m_report_power_rail_config, this->power_supply_currents,
+         this->Main_StatisticalLeakageSavings, this->PowerRailConfig, this->dovriant, this->error_warning_view});
     QWidget* previous = nullptr;
     for (QWidget* widget : chain)
     {

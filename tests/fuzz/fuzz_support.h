@@ -4,12 +4,18 @@
 #include "zan_exception.h"
 
 #include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
-// The readers of the back end may fail only with ZAN_EXCEPTION; any other
-// exception escapes the harness and ends the run as a finding.
+// The readers of the back end may fail only with ZAN_EXCEPTION that says
+// what is wrong with the input; any other exception, and a ZAN_EXCEPTION of
+// a failed internal check (the text of a condition of the code), escapes the
+// harness and ends the run as a finding.
 namespace FUZZ
 {
-// Runs the reader; a ZAN_EXCEPTION is a clean refusal of the input.
+// Runs the reader; a ZAN_EXCEPTION without an internal level is a clean
+// refusal of the input.
 inline bool refused_cleanly(const std::function<void()>& reader)
 {
     try
@@ -17,9 +23,16 @@ inline bool refused_cleanly(const std::function<void()>& reader)
         reader();
         return false;
     }
-    catch (const ZAN_EXCEPTION&)
+    catch (const ZAN_EXCEPTION& refusal)
     {
-        return true;
+        if (!has_internal_level(refusal))
+            return true;
+        std::vector<std::string> levels;
+        collect_exception_messages(levels, refusal);
+        std::string text = "an internal check failed on the input:";
+        for (const std::string& level : levels)
+            text += "\n" + level;
+        throw std::logic_error(text);
     }
 }
 } // namespace FUZZ

@@ -2,6 +2,7 @@
 // offscreen, and the launcher's own command-line checks.
 
 #include "bundled_entry_cases.h"
+#include "gzip.h"
 #include "output_fields_file.h"
 #include "read_file.h"
 #include "scoped_env.h"
@@ -24,6 +25,22 @@
 namespace
 {
 const QString s_serenta_sample = QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/serenta_sample.wtr");
+
+// A common data folder "data" in the folder: the bundled data, but the data
+// file of that name (in "wtr") of the text given.
+std::filesystem::path data_folder_with(const TEMP_DIR& folder, const std::string& file, const std::string& text)
+{
+    const std::filesystem::path data = folder.path() / "data";
+    std::filesystem::create_directories(data / "wtr");
+    for (const auto& entry : std::filesystem::directory_iterator(WTR_SOURCE_DATA_DIR))
+        if (entry.path().filename() != "wtr")
+            std::filesystem::create_directory_symlink(entry.path(), data / entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(WTR_SOURCE_DATA_DIR "/wtr"))
+        if (entry.path().filename() != file)
+            std::filesystem::create_symlink(entry.path(), data / "wtr" / entry.path().filename());
+    folder.write("data/wtr/" + file, text);
+    return data;
+}
 } // namespace
 
 TEST(Wattrel, TheBatchCommandWritesTheOutputsAndTheCopy)
@@ -362,14 +379,6 @@ TEST(Wattrel, RefusedDeviceDataFailsTheRunWithItsOwnReasonOnly)
 {
     const TEMP_DIR folder;
     // The bundled data, but device data nested too deep.
-    const std::filesystem::path data = folder.path() / "data";
-    std::filesystem::create_directories(data / "wtr");
-    for (const auto& entry : std::filesystem::directory_iterator(WTR_SOURCE_DATA_DIR))
-        if (entry.path().filename() != "wtr")
-            std::filesystem::create_directory_symlink(entry.path(), data / entry.path().filename());
-    for (const auto& entry : std::filesystem::directory_iterator(WTR_SOURCE_DATA_DIR "/wtr"))
-        if (entry.path().filename() != "devices.wtrdb")
-            std::filesystem::create_symlink(entry.path(), data / "wtr" / entry.path().filename());
     std::string opening;
     std::string closing;
     for (int level = 0; level < 1001; ++level)
@@ -377,7 +386,8 @@ TEST(Wattrel, RefusedDeviceDataFailsTheRunWithItsOwnReasonOnly)
         opening += "<D>";
         closing += "</D>";
     }
-    folder.write("data/wtr/devices.wtrdb", "<ROOT>" + opening + closing + "</ROOT>");
+    const std::filesystem::path data =
+        data_folder_with(folder, "devices.wtrdb", "<ROOT>" + opening + closing + "</ROOT>");
     const SCOPED_ENV common("WTR_COMMON_DIR", data.string());
 
     const RUN_RESULT result =
@@ -390,6 +400,42 @@ TEST(Wattrel, RefusedDeviceDataFailsTheRunWithItsOwnReasonOnly)
     EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("m_pe_manager"))) << result.m_stderr.toStdString();
     EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("not initialized"))) << result.m_stderr.toStdString();
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr"));
+}
+
+// Data files that are valid but lack the family's data (a device file of
+// another family, a power-module file without its catalogue) fail the run
+// with a message that names the field and the data, not an internal check.
+TEST(Wattrel, DataFilesWithoutTheFamilysDataAreNamed)
+{
+    const struct
+    {
+        const char* file;
+        const char* text;
+        const char* field;
+    } cases[] = {
+        {"devices.wtrdb",
+         "<ROOT><ZAN_DATA><FAMILIES><FAMILY VALUE=\"Talvex 10\" DATA_TYPE=\"string\"><DEVICES/></FAMILY></FAMILIES>"
+         "</ZAN_DATA></ROOT>",
+         "\"Family\""},
+        {"dovriant.wtrdb", "<ROOT><ZAN_DATA><DOVRIANT/></ZAN_DATA></ROOT>", "\"Regulator Part\""},
+    };
+    for (const auto& c : cases)
+    {
+        const TEMP_DIR folder;
+        const std::filesystem::path data = data_folder_with(folder, c.file, c.text);
+        const SCOPED_ENV common("WTR_COMMON_DIR", data.string());
+
+        const RUN_RESULT result = run_wattrel(
+            folder, batch_command(s_serenta_sample, QString::fromStdString((folder.path() / "o.csv").string()),
+                                  QString::fromStdString((folder.path() / "c.wtr").string())));
+        ASSERT_TRUE(result.m_finished) << c.file;
+        EXPECT_EQ(result.m_exit_code, 1) << c.file;
+        EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.field) + QStringLiteral(" (at ROOT|ZAN_DATA|")))
+            << result.m_stderr.toStdString();
+        EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("the data files lack the data of this family")))
+            << result.m_stderr.toStdString();
+        EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("m_default_value"))) << result.m_stderr.toStdString();
+    }
 }
 
 // A design file that names no family, or one the program does not
@@ -428,6 +474,40 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
         EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_name))) << errors.first().toStdString();
         EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_message))) << errors.first().toStdString();
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr")) << c.m_name;
+    }
+}
+
+// An export whose text is far larger than the import reads, with the family
+// on its second line, is refused for its size, the reader's own reason; it
+// is not sent to name a family.
+TEST(Wattrel, AnExportTooLargeToImportIsRefusedForItsSize)
+{
+    const TEMP_DIR folder;
+    const std::string input =
+        folder.write("bomb.mwtr.gz",
+                     gzip_with_filler("ZANTHEM_FILE_FORMAT_VERSION,1\nFAMILY,Serenta\n", 'x', std::size_t(300) << 20));
+    const RUN_RESULT result = run_wattrel(
+        folder, batch_command(QString::fromStdString(input), QString::fromStdString((folder.path() / "o.csv").string()),
+                              QString::fromStdString((folder.path() / "c.wtr").string())));
+    ASSERT_TRUE(result.m_finished);
+    EXPECT_EQ(result.m_exit_code, 1);
+    EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("its text exceeds 268435456 bytes")))
+        << result.m_stderr.toStdString();
+    EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("names no family"))) << result.m_stderr.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr"));
+}
+
+TEST(Wattrel, HelpListsTheOptionsAndEndsWithCodeZero)
+{
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")})
+    {
+        QProcess process;
+        process.start(QStringLiteral(WTR_LAUNCHER), {option});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0);
+        const QString text = QString::fromLocal8Bit(process.readAllStandardOutput());
+        for (const char* expected : {"--layout", "--family", "--version", "--zan_test_command import", "Exit codes"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     }
 }
 

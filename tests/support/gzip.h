@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -19,6 +20,39 @@ inline std::string gzip(const std::string& text)
     zs.avail_out = static_cast<uInt>(out.size());
     EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
     out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+// The head followed by `size` bytes of the filler, compressed as one gzip
+// member without the whole text being held: a file whose text is far larger
+// than its bytes.
+inline std::string gzip_with_filler(const std::string& head, char filler, std::size_t size)
+{
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::string block(std::size_t(1) << 20, filler);
+    std::string out;
+    std::string buffer(std::size_t(1) << 16, '\0');
+    const auto feed = [&](const std::string& piece, std::size_t length, int flush) {
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        zs.avail_in = static_cast<uInt>(length);
+        do
+        {
+            zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            zs.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&zs, flush);
+            out.append(buffer.data(), buffer.size() - zs.avail_out);
+        } while (zs.avail_out == 0);
+    };
+    feed(head, head.size(), Z_NO_FLUSH);
+    for (std::size_t left = size; left > 0;)
+    {
+        const std::size_t length = std::min(left, block.size());
+        feed(block, length, Z_NO_FLUSH);
+        left -= length;
+    }
+    feed(block, 0, Z_FINISH);
     deflateEnd(&zs);
     return out;
 }

@@ -316,10 +316,10 @@ void assign_alms_to_lutram(std::size_t lutram_index,
 // Clock rows
 // ---------------------------------------------------------------------------
 
-// The most clock rows that the clock cells of one file may describe: a row
-// is made per unit of a line's "COUNT", so one line could otherwise make
-// billions.
-constexpr uint64_t s_max_clock_rows = 100000;
+// The most clock rows that the clock cells of one file may describe: the
+// rows a page may hold. A row is made per unit of a line's "COUNT", so one
+// line could otherwise make billions.
+constexpr uint64_t s_max_clock_rows = IMPORT_DATA::s_max_page_rows;
 // Fails, naming the count, when the pairs' counts add up to more than
 // s_max_clock_rows rows.
 void check_clock_row_count(const std::vector<PAIRED_ATTRIBUTE_VALUE>& pairs);

@@ -29,6 +29,7 @@ public:
                                    const std::string& field) const;
 
     void error(const std::string& message) { add(message, m_page, s_error); }
+    void warning(const std::string& message) { add(message, m_page, s_warning); }
     void error_on(const std::string& page, const std::string& message) { add(message, page, s_error); }
     void warning_on(const std::string& page, const std::string& message) { add(message, page, s_warning); }
 

@@ -3,7 +3,8 @@
 #include "function_maps_auto.h"
 
 // The global-validation checks of the Kazrin family; the Wavenholt
-// architecture names the stacked-memory channel placement check too.
+// architecture names the stacked-memory channel placement and stack checks
+// too.
 namespace GLOBAL_VALIDATION_FUNCTIONS_KZ
 {
 GLOBAL_VALIDATION_FUNCTION_SIGNATURE check_8F_settings;
@@ -12,6 +13,7 @@ GLOBAL_VALIDATION_FUNCTION_SIGNATURE check_adc_sample_rate_consistency;
 GLOBAL_VALIDATION_FUNCTION_SIGNATURE check_ehip_settings;
 GLOBAL_VALIDATION_FUNCTION_SIGNATURE check_esram_limit;
 GLOBAL_VALIDATION_FUNCTION_SIGNATURE check_hbm_ch_placement;
+GLOBAL_VALIDATION_FUNCTION_SIGNATURE check_hbm_stacks_present;
 GLOBAL_VALIDATION_FUNCTION_SIGNATURE check_if_bank_types_are_full;
 GLOBAL_VALIDATION_FUNCTION_SIGNATURE check_raw_mode_settings;
 GLOBAL_VALIDATION_FUNCTION_SIGNATURE check_xcvr_ch_placement;

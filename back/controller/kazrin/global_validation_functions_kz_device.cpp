@@ -2,6 +2,7 @@
 
 #include "kazrin/global_validation_named_check_kz.h"
 #include "kazrin/io_constants_kz.h"
+#include "kazrin/resource_count_functions_kz.h"
 #include "kazrin/translation_rule_conventions_kz.h"
 
 #include "field_value.h"
@@ -18,8 +19,9 @@
 #include <vector>
 
 // The checks of what the design asks of the device: eSRAM blocks against the
-// device's count, each stacked-memory channel instantiated once, and the pins
-// of each I/O bank type against the bank type's capacity.
+// device's count, each stacked-memory channel instantiated once and on a
+// stack the device has, and the pins of each I/O bank type against the bank
+// type's capacity.
 
 namespace
 {
@@ -112,6 +114,53 @@ std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm
         if (!channels_of_stack[stack->second].insert(channel).second)
             check.error("ERROR: A physical channel is instantiated more than once on HBM " + stack->second + " : CH_" +
                         std::to_string(channel) + " in line " + check.row_number(row) + ".");
+    }
+    return check.findings();
+}
+
+std::vector<GLOBAL_VALIDATION_MESSAGE> GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present(
+    RULE_PARAMETER_LIST&,
+    MDEV_DATA_PATH_LIST&,
+    NAMED_RULE_PARAMETERS& named_parameters,
+    MODEL*,
+    PE_MANAGER_INTERFACE* pe_manager)
+{
+    GLOBAL_VALIDATION_NAMED_CHECK_KZ check(named_parameters, pe_manager, "page");
+    const std::vector<FIELD_VALUE*> locations = check.field_rows("location_field");
+    const std::vector<FIELD_VALUE*> first_modes = check.field_rows("pattern_0_field");
+    const std::vector<FIELD_VALUE*> second_modes = check.field_rows("pattern_1_field");
+    ZAN_ASSERT(first_modes.size() == locations.size());
+    ZAN_ASSERT(second_modes.size() == locations.size());
+    if (locations.empty())
+        return check.findings();
+
+    // The part's memory code and name, as its one summary and the first row
+    // read them.
+    const std::vector<FIELD_VALUE*> codes =
+        check.rows(check.text("code_configuration"), check.text("category"), check.text("code_field"));
+    ZAN_ASSERT(codes.size() == 1);
+    const std::string code = codes.front()->value_to_string();
+    const std::string part =
+        check.rows(check.text("configuration"), check.text("part_category"), check.text("part_field"))
+            .front()
+            ->get_user_string_or_value();
+    // A part with any stack has the bottom one.
+    const std::string stacks = RESOURCE_COUNT_FUNCTIONS_KZ::hbm_stack_present(code, "b_0")
+                                   ? "it has the bottom stack only"
+                                   : "it has no memory stacks";
+    // A channel with both pseudo-channels "off" asks for nothing, nor does a
+    // row on no stack (the counts leave both out); one that traffics or
+    // idles on a stack places elements there, which draw nothing where the
+    // part lacks the stack.
+    for (std::size_t row = 0; row < locations.size(); ++row)
+    {
+        const std::string location = locations[row]->value_to_string();
+        if ((first_modes[row]->get_value_string() == "off" && second_modes[row]->get_value_string() == "off") ||
+            (location != "t_0" && location != "b_0") || RESOURCE_COUNT_FUNCTIONS_KZ::hbm_stack_present(code, location))
+            continue;
+        check.warning("Warning: Row " + check.row_number(row) + " uses memory stack " +
+                      locations[row]->get_user_string_or_value() + ", which part " + part + " does not have (" +
+                      stacks + "); the row draws 0 W.");
     }
     return check.findings();
 }

@@ -48,6 +48,11 @@ unsigned constant_six();
 // Whether a stacked-memory traffic pattern keeps its pseudo-channel busy:
 // neither "off" nor "idle" (not a rule function).
 bool pattern_is_active(const std::string& pattern);
+// Whether a device of the memory code has the stacked memory at the location
+// ("t_0" the top one, "b_0" the bottom one): code "0" (and the empty code,
+// which names no device) has none, codes "A" and "J" only the bottom one; any
+// other location counts as the bottom one (not a rule function).
+bool hbm_stack_present(const std::string& code, const std::string& location);
 // Active pseudo-channels of the rows on the stacked memory of the type's
 // subsystem (top 8537 rows "t_0", bottom 8533 rows "b_0"); the four lists
 // are parallel (not a rule function).

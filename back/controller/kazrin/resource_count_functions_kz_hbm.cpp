@@ -37,12 +37,10 @@ std::string hbm_code(const ZAN_CONFIGURATION* configuration, const std::string& 
     return get_rule_field_value(configuration, FIELD_TYPE_ID(category, field)).get_value_string();
 }
 
-// Whether the device has the memory of that subsystem: code "0" (and an
-// empty code, which names no device) has none, codes "A" and "J" only the
-// bottom one.
+// Whether the device has the memory of that subsystem.
 bool hbm_present(const std::string& code, const PE_TYPE_ID* pe_type)
 {
-    return !code.empty() && code != "0" && !((code == "A" || code == "J") && top_level_of(pe_type) == s_top);
+    return RESOURCE_COUNT_FUNCTIONS_KZ::hbm_stack_present(code, top_level_of(pe_type) == s_top ? "t_0" : "b_0");
 }
 
 // Codes whose stacks count double in the per-type counts.
@@ -135,6 +133,11 @@ int active_pseudochannels(const RULE_PARAMETER_LIST& parameters,
 bool RESOURCE_COUNT_FUNCTIONS_KZ::pattern_is_active(const std::string& pattern)
 {
     return pattern != "off" && pattern != "idle";
+}
+
+bool RESOURCE_COUNT_FUNCTIONS_KZ::hbm_stack_present(const std::string& code, const std::string& location)
+{
+    return !code.empty() && code != "0" && !((code == "A" || code == "J") && location == "t_0");
 }
 
 int RESOURCE_COUNT_FUNCTIONS_KZ::count_active_pseudochannels(const PE_TYPE_ID* pe_type,

@@ -105,9 +105,21 @@ const SAMPLE s_samples[] = {
      // power is on the I/O, Logic and PLL rows it generates, as the IO-IP
      // page says.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "HBMRowPower",
-      "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "Main_ADCTotalPower", "ADCTotalPower", "ADCRowPower",
-      "IOIPRowPower"},
-     {}},
+      "HBMStackPower", "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "Main_ADCTotalPower", "ADCTotalPower",
+      "ADCRowPower", "IOIPRowPower"},
+     {},
+     // The HBM page names each memory row that traffics or idles on the part
+     // without a stack.
+     {"HBM: Warning: Row 1 uses memory stack Bottom, which part T10M027 does not have (it has no memory stacks); "
+      "the row draws 0 W.",
+      "HBM: Warning: Row 2 uses memory stack Bottom, which part T10M027 does not have (it has no memory stacks); "
+      "the row draws 0 W.",
+      "HBM: Warning: Row 3 uses memory stack Bottom, which part T10M027 does not have (it has no memory stacks); "
+      "the row draws 0 W.",
+      "HBM: Warning: Row 4 uses memory stack Bottom, which part T10M027 does not have (it has no memory stacks); "
+      "the row draws 0 W.",
+      "HBM: Warning: Row 5 uses memory stack Top, which part T10M027 does not have (it has no memory stacks); "
+      "the row draws 0 W."}},
     {"talvex10_full.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
@@ -128,7 +140,7 @@ const SAMPLE s_samples[] = {
      // processor system. Two LUTRAM rows toggle nothing (the 50 MHz line has
      // no LUTRAM logic cells, and the cells of the 200 MHz clock do not
      // reach the second line of that clock), so they draw leakage only.
-     {"ThermalTotalPower", "ThermalCorePower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm",
+     {"ThermalTotalPower", "ThermalCorePower", "Main_HBMTotalPower", "HBMTotalPower", "HBMStackPower", "rail vcchbm",
       "Main_VIDPowerSavings", "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "RAMRowDynamicPower@0",
       "RAMRowDynamicPower@3"},
      {"0 W: Main_ADCTotalPower@0", "0 W: ADCTotalPower@0", "0 W: ADCRowPower@0", "0 W: IORoutingPower@6",
@@ -139,7 +151,7 @@ const SAMPLE s_samples[] = {
      // The export enters its junction temperature, so the Thermal page
      // solves nothing; the part has no memory stack and the design no
      // processor system or converters.
-     {"ThermalTotalPower", "ThermalCorePower", "Main_HBMTotalPower", "HBMTotalPower", "rail vcchbm",
+     {"ThermalTotalPower", "ThermalCorePower", "Main_HBMTotalPower", "HBMTotalPower", "HBMStackPower", "rail vcchbm",
       "Main_VIDPowerSavings", "Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_ADCTotalPower", "ADCTotalPower"},
      // The third RAM line (two "Dual Port" blocks) imports with no block and
      // the LUTRAM line whose address and data toggle nothing draws leakage
@@ -155,8 +167,8 @@ const SAMPLE s_samples[] = {
      // nothing.
      {"Main_LogicTotalPower", "LogicTotalPower", "Main_PLLTotalPower", "PLLTotalPower", "Main_IOTotalPower",
       "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower", "Main_HPSTotalPower", "Main_HBMTotalPower",
-      "HBMTotalPower", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings", "ThermalCorePower",
-      "rail vcchbm"},
+      "HBMTotalPower", "HBMStackPower", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings",
+      "ThermalCorePower", "rail vcchbm"},
      {}},
     {"talvex10_export_v7.mwtr",
      "Talvex 10",
@@ -164,8 +176,8 @@ const SAMPLE s_samples[] = {
      // The version-7 export has no processor, memory-stack, converter or
      // UMT lines; it gives no thermal settings, so the default entered
      // junction temperature stands and the Thermal page solves nothing.
-     {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "Main_ADCTotalPower",
-      "ADCTotalPower", "Main_VIDPowerSavings", "ThermalCorePower", "rail vcchbm"},
+     {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "HBMStackPower",
+      "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings", "ThermalCorePower", "rail vcchbm"},
      {}},
 };
 
@@ -525,11 +537,12 @@ TEST_P(BundledSampleConsistency, EachPagesRailsCarryItsPower)
     EXPECT_GT(checked, 0);
 }
 
-// A page's total holds its rows' power; where it holds more (elements of
-// the page that belong to no row), its label names what, and the rest is the
-// power of those elements. The Main page's I/O dynamic power holds the I/O
-// page's analog and digital parts and the IO-IP page's dynamic power, and its
-// label says so.
+// A page's total holds its rows' power and the power of its named rows (the
+// transceiver dies' own power, the memory stacks'); where it holds more
+// (elements of the page that belong to no row), its label names what, and
+// the rest is the power of those elements. The Main page's I/O dynamic power
+// holds the I/O page's analog and digital parts and the IO-IP page's dynamic
+// power, and its label says so.
 TEST_P(BundledSampleConsistency, PageTotalsHoldTheirRowsAndNameTheRest)
 {
     const struct
@@ -537,7 +550,7 @@ TEST_P(BundledSampleConsistency, PageTotalsHoldTheirRowsAndNameTheRest)
         ZAN_FAMILY family;
         const char* page;
         const char* total;
-        std::vector<std::string> rows;
+        std::vector<std::string> rows;        // with the named rows
         std::vector<std::string> beside_rows; // configuration types
         const char* label;                    // the total's label names them
     } pages[] = {
@@ -552,6 +565,25 @@ TEST_P(BundledSampleConsistency, PageTotalsHoldTheirRowsAndNameTheRest)
         {ZAN_FAMILY::WAVENHOLT, "DSP", "DSPTotalPower", {"DSPRowPower"}, {}, "Total Power (W)"},
         {ZAN_FAMILY::WAVENHOLT, "Clock", "ClockTotalPower", {"ClockRowPower"}, {}, "Total Power (W)"},
         {ZAN_FAMILY::WAVENHOLT, "PLL", "PLLTotalPower", {"PLLRowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::WAVENHOLT,
+         "XCVR",
+         "HSSITotalXCVRPower",
+         {"XCVRRowPower", "UMTRowPower", "XCVRPllRowPower", "HSSIDiePower"},
+         {},
+         "Total Power (W)"},
+        {ZAN_FAMILY::KAZRIN, "Logic", "LogicTotalPower", {"LogicRowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::KAZRIN, "RAM", "RAMTotalPower", {"RAMRowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::KAZRIN, "DSP", "DSPTotalPower", {"DSPRowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::KAZRIN, "Clock", "ClockTotalPower", {"ClockRowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::KAZRIN, "PLL", "PLLTotalPower", {"PLLRowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::KAZRIN, "IO", "IOTotalPower", {"IORowPower"}, {}, "Total Power (W)"},
+        {ZAN_FAMILY::KAZRIN,
+         "XCVR",
+         "HSSITotalXCVRPower",
+         {"XCVRRowPower", "UMTRowPower", "HSSIDiePower"},
+         {},
+         "Total Power (W)"},
+        {ZAN_FAMILY::KAZRIN, "HBM", "HBMTotalPower", {"HBMRowPower", "HBMStackPower"}, {}, "Total Power (W)"},
     };
     PE_MANAGER_INTERFACE& manager = *model().get_pe_manager();
     int checked = 0;
@@ -579,9 +611,9 @@ TEST_P(BundledSampleConsistency, PageTotalsHoldTheirRowsAndNameTheRest)
         EXPECT_EQ(label(page.page, page.total), page.label);
         ++checked;
     }
+    EXPECT_GT(checked, 0);
     if (GetParam().m_zan_family == ZAN_FAMILY::WAVENHOLT)
     {
-        EXPECT_GT(checked, 0);
         const double io_ip = manager.get_dynamic_power_by_hier_category({"io", "periphery"}, {"ip_row_configuration"});
         const double io = number("IO", "IOAnalogPower") + number("IO", "IODigitalPower");
         EXPECT_NEAR(number("Report", "Main_IODynamicPower"), io + io_ip, 1e-6 + 1e-5 * (io + io_ip));
@@ -682,7 +714,10 @@ TEST_P(BundledSampleConsistency, NothingTheDesignUsesShowsZeroWatts)
             {
                 start += newline.size();
                 end = text.find(newline, start);
-                const std::string message = text.substr(start, end == std::string::npos ? end : end - start);
+                std::string message = text.substr(start, end == std::string::npos ? end : end - start);
+                // The outputs file writes a comma as a token.
+                for (const std::string comma = "<_VESSIK_COMMA_>"; message.find(comma) != std::string::npos;)
+                    message.replace(message.find(comma), comma.size(), ",");
                 if (message.empty())
                     continue;
                 if (reminders.erase(page + ": " + message) == 0)

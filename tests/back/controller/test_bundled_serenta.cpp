@@ -3447,3 +3447,27 @@ TEST_F(BundledSerentaModel, TheRevisionBDeviceCountsOneRegisterPairPerSerdesChan
 }
 
 } // namespace
+
+// The clock rows of a design may together stand for more instances of the
+// clock elements than an int holds (220 rows of the largest fanout, ten
+// million, are 2.2 billion): the elements are placed and the design opens.
+TEST_F(BundledSerentaModel, ClockRowsOfMoreInstancesThanAnIntHoldsOpen)
+{
+    std::ifstream in(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/serenta_sample.wtr");
+    std::string text;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("BLOCK,clock_row_group,", 0) != 0)
+            text += line + "\n";
+    for (int row = 0; row < 220; ++row)
+        text += "BLOCK,clock_row_group,ClockDomain,clk" + std::to_string(row) +
+                ",ClockFrequency,300,ClockFanout,10000000,ClockGlobalEnable,100%,ClockLocalEnable,90%,"
+                "ClockUtilization,3\n";
+    const std::string file = (m_work.path() / "clocks.wtr").string();
+    std::ofstream(file) << text;
+    ASSERT_TRUE(open(QString::fromStdString(file)));
+    // No failure is shown (import warnings may be).
+    for (const std::string& shown : m_displays)
+        EXPECT_NE(shown.rfind("display_message", 0), 0u) << shown;
+    EXPECT_EQ(cell("ClockFanout", 219), "10000000");
+    EXPECT_GT(cell("ClockTotalPower").toDouble(), 1.65);
+}

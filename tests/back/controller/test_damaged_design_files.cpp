@@ -5,7 +5,11 @@
 // 3; nothing of a cut line is taken as a value.
 
 #include "controller.h"
+#include "controller_test_access.h"
+#include "gui_group_description.h"
+#include "model.h"
 #include "temp_dir.h"
+#include "worksheet.h"
 #include "zan_architecture.h"
 #include "zan_family.h"
 
@@ -103,6 +107,18 @@ public:
         return count;
     }
     const std::string& shown() const { return m_shown; }
+    // The blocks of the tables of fixed rows (groups of one row, supply
+    // tables) with their rows: a design file's block is named after its
+    // group.
+    std::map<std::string, int> fixed_row_blocks() const
+    {
+        std::map<std::string, int> blocks;
+        for (const WORKSHEET* worksheet : CONTROLLER_TEST_ACCESS::get_model(m_id)->get_worksheets())
+            for (const auto& [id, group] : worksheet->get_gui_group_descriptions())
+                if (!group->is_row_expandable() && !group->is_row_related_expandable())
+                    blocks[id] = group->get_row_count();
+        return blocks;
+    }
 
 private:
     void push(const QStringList& items)
@@ -248,4 +264,81 @@ TEST(DamagedDesignFile, LinesNoSaveWritesAreNamedDamage)
     ASSERT_TRUE(model.open(file));
     EXPECT_NE(model.errors().find("The design file is damaged: 2 of its lines"), std::string::npos) << model.errors();
 }
+// A line too many in a block of a table of fixed rows (a page's one line, a
+// supply table), after the lines that fill it, opens the design: the page's error list names the line and
+// its block, and no internal text is shown.
+TEST(DamagedDesignFile, ALineTooManyInATableOfFixedRowsIsNamed)
+{
+    for (const SAMPLE& sample : {SAMPLE{"serenta_sample.wtr", "Serenta", ZAN_FAMILY::WAVENHOLT},
+                                 SAMPLE{"talvex10_full.wtr", "Talvex 10", ZAN_FAMILY::KAZRIN}})
+    {
+        const std::string text = read_file(s_samples + sample.file);
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        const TEMP_DIR folder;
+        const std::string file = (folder.path() / sample.file).string();
+        DESIGN_MODEL model(sample);
+        int tried = 0;
+        for (const auto& [block, rows] : model.fixed_row_blocks())
+        {
+            // A block that fills its table; an older file may give fewer
+            // rows (rails added since).
+            std::size_t last = lines.size();
+            int count = 0;
+            for (std::size_t at = 0; at < lines.size(); ++at)
+                if (block_of(lines[at]) == block)
+                {
+                    last = at;
+                    ++count;
+                }
+            if (count != rows)
+                continue;
+            ++tried;
+            {
+                std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                for (std::size_t at = 0; at < lines.size(); ++at)
+                    out << lines[at] << "\n" << (at == last ? lines[at] + "\n" : std::string());
+            }
+            model.reset();
+            const std::string where = std::string(sample.file) + ", block " + block;
+            ASSERT_TRUE(model.open(file)) << where << "\n" << model.shown();
+            const std::string named = "line " + std::to_string(last + 2) + " (block \"" + block + "\")";
+            EXPECT_NE(model.errors().find(named), std::string::npos) << where << "\n" << model.errors();
+            EXPECT_EQ(model.shown().find(".cpp:"), std::string::npos) << where << "\n" << model.shown();
+        }
+        EXPECT_GE(tried, 5) << sample.file;
+    }
+}
+
+// A design file without its family block, opened as a family's design (the
+// batch run's --family), opens on the family's default part with a warning
+// that says so, whether the file is of that family or an older one of
+// another.
+TEST(DamagedDesignFile, ADesignWithoutItsFamilyBlockOpensWithAWarning)
+{
+    for (const char* name : {"serenta_sample.wtr", "talvex10_for_serenta.wtr"})
+    {
+        const SAMPLE sample{name, "Serenta", ZAN_FAMILY::WAVENHOLT};
+        std::istringstream in(read_file(s_samples + name));
+        const TEMP_DIR folder;
+        const std::string file = (folder.path() / name).string();
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            for (std::string line; std::getline(in, line);)
+                if (block_of(line) != "family_definition")
+                    out << line << "\n";
+        }
+        DESIGN_MODEL model(sample);
+        ASSERT_TRUE(model.open(file)) << name << "\n" << model.shown();
+        EXPECT_NE(model.shown().find("The design file holds no family block (\"family_definition\"): it opens as a "
+                                     "Serenta design on the family's default part"),
+                  std::string::npos)
+            << name << "\n"
+            << model.shown();
+        EXPECT_EQ(model.shown().find("support"), std::string::npos) << name << "\n" << model.shown();
+    }
+}
+
 } // namespace

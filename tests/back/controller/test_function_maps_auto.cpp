@@ -101,13 +101,15 @@ TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
     EXPECT_EQ(translation_functions.size(), 231u);
     EXPECT_EQ(import_functions.size(), 241u);
     EXPECT_EQ(resource_count_functions.size(), 69u);
-    // The validation registry holds one check of our own beside the family
+    // The validation registry holds checks of our own beside the family
     // checks: check_xcvr_channels_within_die, for transceiver rows that run
-    // past the last channel of their die.
-    EXPECT_EQ(global_validation_functions.size(), 42u);
+    // past the last channel of their die, and check_hbm_stacks_present (under
+    // both stacked-memory families' names), for memory rows on a stack that
+    // the part lacks.
+    EXPECT_EQ(global_validation_functions.size(), 44u);
 
-    // 583 names reach 557 functions: 26 functions have two names each.
-    ASSERT_EQ(listed.two_names.size(), 26u);
+    // 585 names reach 558 functions: 27 functions have two names each.
+    ASSERT_EQ(listed.two_names.size(), 27u);
     for (const auto& names : listed.two_names)
     {
         const int holding = holds_as_one_function(translation_functions, names) +
@@ -119,7 +121,7 @@ TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
     EXPECT_EQ(count_distinct_functions(translation_functions) + count_distinct_functions(import_functions) +
                   count_distinct_functions(resource_count_functions) +
                   count_distinct_functions(global_validation_functions),
-              557u);
+              558u);
 }
 
 TEST(FunctionMaps, LookupsFindTheWholeNameOfTheirOwnKind)
@@ -158,4 +160,3 @@ TEST(FunctionMaps, NamesNotRegisteredUnderThatKindAreRefused)
         [] { get_global_validation_function("RESOURCE_COUNT_FUNCTIONS::map_field_values"); },
         "Global validation rule function RESOURCE_COUNT_FUNCTIONS::map_field_values not found in function map.");
 }
-

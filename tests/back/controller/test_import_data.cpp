@@ -603,7 +603,7 @@ TEST(ImportData, DesignLimitsRefuseTheLineThatGoesPast)
                        "one too many). Aborting import.");
 
     // The limits of a design file lie far above any bundled design.
-    EXPECT_EQ(IMPORT_DATA::design_limits().max_block_lines, IMPORT_DATA::s_max_design_block_lines);
+    EXPECT_EQ(IMPORT_DATA::design_limits().max_block_lines, IMPORT_DATA::s_max_page_rows);
     EXPECT_EQ(IMPORT_DATA::design_limits().max_name_length, IMPORT_DATA::s_max_design_name_length);
 }
 

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <tuple>
@@ -497,6 +498,183 @@ TEST_F(ModelImportExport, LockingTheOutputsLocksEveryOutputCell)
                                             {"lock_range", "LOGIC_POWER", "true", "1", "0", "3"},
                                             {"lock_range", "LOGIC_POWER", "true", "2", "0", "3"}}));
     EXPECT_FALSE(model().is_dirty());
+}
+
+// The lines of a design file of the design architecture: its version line,
+// the Main page's line, then `rows` lines of the Logic table and `more` lines
+// of its second block.
+std::string logic_rows_file(std::size_t rows, std::size_t more)
+{
+    std::string text = "ZAN_IMPORT_VERSION,2.13\nBLOCK,chain,MAIN_A,y,MAIN_NAME,big\n";
+    for (std::size_t row = 0; row < rows; ++row)
+        text += "BLOCK,rows,LOGIC_COUNT,2,LOGIC_NOTE,n" + std::to_string(row) + "\n";
+    for (std::size_t row = 0; row < more; ++row)
+        text += "BLOCK,more,LOGIC_COUNT,3\n";
+    return text;
+}
+
+// One limit of rows a table may hold, whichever way the rows come: a
+// design file's block (each line a row), rows that several blocks give
+// together, and the window's resize. Each refusal names the page, the limit
+// and, for a file, the line one too many; the design open before stays. A
+// design at the limit opens and saves, and its copy opens again.
+TEST_F(ModelImportExport, OneRowLimitHoldsForEveryWayRowsComeIn)
+{
+    start(design_architecture());
+    for (const auto& entry : s_entries)
+        edit(std::get<0>(entry), std::get<1>(entry), std::get<2>(entry));
+    pull();
+    const std::map<std::string, std::vector<std::string>> entered = input_cells(model());
+    const std::size_t limit = IMPORT_DATA::s_max_page_rows;
+
+    const struct
+    {
+        std::size_t rows;
+        std::size_t more;
+        std::string where;
+    } cases[] = {
+        // The reader refuses the block; the 20,001st row is line 20,003.
+        {limit + 1, 0,
+         "block \"rows\" (the rows of the Logic page) has more than 20000 lines (line 20003 is one "
+         "too many)"},
+        // Each block is within the limit, their rows together are not: the
+        // rule reads "more" first, then "rows", whose last line (10,003) is
+        // the 20,001st row.
+        {limit / 2 + 1, limit / 2,
+         "it gives the Logic page 20001 rows, more than the 20000 a page can hold (line 10003, in the block \"rows\", "
+         "is one too many)"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<QStringList> failures = messages_named(
+            press("import", m_work.write("big.wtr", logic_rows_file(c.rows, c.more))), "display_message");
+        ASSERT_EQ(failures.size(), 1u) << c.where;
+        const std::string failure = display_text(failures[0]);
+        EXPECT_NE(failure.find(c.where), std::string::npos) << failure;
+        EXPECT_EQ(input_cells(model()), entered);
+    }
+
+    // At the limit: the table takes every row and no spare one.
+    const std::string at_limit = m_work.write("limit.wtr", logic_rows_file(limit, 0));
+    EXPECT_EQ(messages_named(press("import", at_limit), "data_imported").size(), 1u);
+    EXPECT_EQ(model().get_worksheet("Logic")->get_group_description("rows")->get_row_count(), int32_t(limit));
+    EXPECT_EQ(cell("Logic", "LOGIC_NOTE", limit - 1), "n" + std::to_string(limit - 1));
+    const std::string copy = (m_work.path() / "copy.wtr").string();
+    EXPECT_EQ(messages_named(press("export_zan", copy), "data_exported").size(), 1u);
+    EXPECT_EQ(messages_named(press("import", copy), "data_imported").size(), 1u);
+    EXPECT_EQ(cell("Logic", "LOGIC_NOTE", limit - 1), "n" + std::to_string(limit - 1));
+
+    // The window cannot add a row past it.
+    push({"resize", "LOGIC_COUNT", "1", QString::number(limit + 1)});
+    const std::vector<QStringList> refused = messages_named(pull(), "display_message");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(display_text(refused[0]), "The Logic page holds at most 20000 rows in a table: its table \"rows\" of "
+                                        "20000 rows cannot grow to 20001.");
+    EXPECT_EQ(model().get_worksheet("Logic")->get_group_description("rows")->get_row_count(), int32_t(limit));
+}
+
+// A table of fixed rows (a group of one row, a supply table) takes as many
+// lines as it has rows; a line too many is named with its place, and the
+// rest of the file opens.
+TEST_F(ModelImportExport, ALineTooManyInATableOfFixedRowsIsNamed)
+{
+    start(design_architecture());
+    const std::string file = m_work.write("extra.wtr", "ZAN_IMPORT_VERSION,2.13\n"
+                                                       "BLOCK,chain,MAIN_A,y,MAIN_NAME,first\n"
+                                                       "BLOCK,chain,MAIN_A,x,MAIN_NAME,second\n"
+                                                       "BLOCK,rails,REPORT_LOAD,1\n"
+                                                       "BLOCK,rails,REPORT_LOAD,2\n"
+                                                       "BLOCK,rails,REPORT_LOAD,3\n"
+                                                       "BLOCK,rows,LOGIC_COUNT,5,LOGIC_NOTE,kept\n");
+    const std::vector<QStringList> messages = press("import", file);
+    ASSERT_EQ(messages_named(messages, "data_imported").size(), 1u);
+    EXPECT_TRUE(messages_named(messages, "display_message").empty());
+    EXPECT_EQ(cell("Main", "MAIN_NAME"), "first");
+    EXPECT_EQ(cell("Report", "REPORT_LOAD", 1), "2");
+    EXPECT_EQ(cell("Logic", "LOGIC_NOTE"), "kept");
+    const std::vector<QStringList> reports = messages_named(messages, "display_custom_message");
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = reports[0].value(1).toStdString();
+    EXPECT_NE(report.find("Main page: the file holds more lines for the table \"chain\" than its 1 row: line 3 "
+                          "(block \"chain\") and the lines of that block after it were not read."),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Report page: the file holds more lines for the table \"rails\" than its 2 rows: line 6 "
+                          "(block \"rails\")"),
+              std::string::npos)
+        << report;
+}
+
+// A message that the memory runs out on while it is converted for the
+// front end.
+class OUT_OF_MEMORY_MESSAGE : public MESSAGE
+{
+public:
+    OUT_OF_MEMORY_MESSAGE() : MESSAGE(MESSAGE_KIND_SET_CELL) {}
+    QVariant to_qvariant() const override { throw std::bad_alloc(); }
+};
+
+// An open is whole or not at all: a failure after its rows are made, when
+// its elements are placed (the update) or while its messages go to the front
+// end, memory exhausted among them, puts the design open before back, as a
+// refused file does, and says so with the file's name; the pulls go on with
+// the design put back. A pull that runs out of memory outside an open says
+// so and goes on.
+TEST_F(ModelImportExport, AnOpenThatFailsAtALaterStageLeavesTheDesignOpenBefore)
+{
+    start(design_architecture());
+    for (const auto& entry : s_entries)
+        edit(std::get<0>(entry), std::get<1>(entry), std::get<2>(entry));
+    pull();
+    const std::map<std::string, std::vector<std::string>> entered = input_cells(model());
+    const std::string file = m_work.write("other.wtr", logic_rows_file(3, 0));
+
+    // The update of the opened design fails.
+    push({"button_push", "import", QString::fromStdString(file)});
+    EXPECT_TRUE(model().is_open_pending());
+    try
+    {
+        model().run_pull_stage([] { throw ZAN_EXCEPTION("the elements could not be placed", __FILE__, __LINE__); });
+        ADD_FAILURE() << "the failure was not passed on";
+    }
+    catch (const ZAN_EXCEPTION& failure)
+    {
+        EXPECT_EQ(failure.get_message(), "File " + file + " could not be opened: the design open before is back.");
+    }
+    EXPECT_FALSE(model().is_open_pending());
+    std::vector<QStringList> messages = pull();
+    EXPECT_TRUE(messages_named(messages, "data_imported").empty());
+    EXPECT_EQ(input_cells(model()), entered);
+    EXPECT_EQ(cell("Main", "MAIN_A_COPY"), "y");
+
+    // Memory runs out while the opened design's messages are pulled.
+    push({"button_push", "import", QString::fromStdString(file)});
+    model().push_message(std::make_unique<OUT_OF_MEMORY_MESSAGE>());
+    messages = pull();
+    const std::vector<QStringList> failures = messages_named(messages, "display_message");
+    ASSERT_EQ(failures.size(), 1u);
+    const std::string text = failures[0].value(1).toStdString();
+    EXPECT_NE(text.find("File " + file + " could not be opened: the design open before is back."), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("File " + file + " is too large to import: it does not fit in memory."), std::string::npos)
+        << text;
+    EXPECT_EQ(input_cells(model()), entered);
+    EXPECT_EQ(cell("Main", "MAIN_A_COPY"), "y");
+    EXPECT_FALSE(model().is_open_pending());
+
+    // The open that succeeds ends once its messages are pulled.
+    push({"button_push", "import", QString::fromStdString(file)});
+    EXPECT_EQ(messages_named(pull(), "data_imported").size(), 1u);
+    EXPECT_FALSE(model().is_open_pending());
+    EXPECT_EQ(cell("Main", "MAIN_NAME"), "big");
+
+    // Outside an open, the lost message is named and the pulls go on.
+    model().push_message(std::make_unique<OUT_OF_MEMORY_MESSAGE>());
+    edit("MAIN_NAME", 0, "after");
+    messages = pull();
+    ASSERT_EQ(messages_named(messages, "display_message").size(), 1u);
+    EXPECT_NE(messages_named(messages, "display_message")[0].value(1).indexOf("does not fit in memory"), -1);
+    EXPECT_EQ(cell("Main", "MAIN_NAME"), "after");
 }
 
 } // namespace

@@ -307,14 +307,19 @@ TEST_F(WorksheetImportExport, RowGroupGrowsToKeepFiveSpareRows)
     }
 }
 
-// A group that does not expand is never grown: a second value has no row.
-TEST_F(WorksheetImportExport, ValuesBeyondTheRowsOfAGroupThatDoesNotExpandFail)
+// A group that does not expand is never grown: a second value has no row,
+// is not read, and is named as an import finding.
+TEST_F(WorksheetImportExport, ValuesBeyondTheRowsOfAGroupThatDoesNotExpandAreNamed)
 {
     const std::unique_ptr<IMPORT_DATA> data =
         own_file("2.13", {{"main", {{{"MAIN_VOLTAGE", "1.1"}}, {{"MAIN_VOLTAGE", "1.2"}}}}});
-    EXPECT_NE(failure_message([&] { page("Main")->import_data(*data, "2.13", IMPORT_DATA::ZAN_FORMAT, {}); }), "");
+    page("Main")->import_data(*data, "2.13", IMPORT_DATA::ZAN_FORMAT, {});
     EXPECT_EQ(range("Main", "MAIN_VOLTAGE")->get_height(), 1u);
     EXPECT_EQ(range("Main", "MAIN_VOLTAGE")->get(0, 0), "1.1");
+    std::vector<std::string> warnings;
+    page("Main")->take_import_warnings(warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Main page: the file holds more lines for the table", 0), 0u) << warnings[0];
 }
 
 // Values are stored in the form the field prints them; an empty one marks its

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace
 {
@@ -124,4 +126,33 @@ TEST(ZanException, ChainEndsAtAForeignException)
 TEST(ZanException, InternalErrorReportThrows)
 {
     EXPECT_THROW(zan_report_internal_error("xcvr_grade.length() >= 2", __FILE__, __LINE__), ZAN_EXCEPTION);
+}
+
+// A failed internal check (the text of a condition of the code) says so at
+// every depth of a chain, so that the fuzz replay takes it as a fault of
+// the code; a message that says what is wrong does not.
+TEST(ZanException, InternalChecksAreToldFromMessages)
+{
+    const auto chain = [](const std::function<void()>& inner) {
+        try
+        {
+            try
+            {
+                inner();
+            }
+            catch (...)
+            {
+                std::throw_with_nested(ZAN_EXCEPTION("File f.wtr could not be opened", "m.cpp", 3));
+            }
+        }
+        catch (const ZAN_EXCEPTION& outer)
+        {
+            return has_internal_level(outer);
+        }
+        return false;
+    };
+    EXPECT_TRUE(chain([] { ZAN_ASSERT(1 + 1 == 3); }));
+    EXPECT_TRUE(chain([] { zan_report_internal_error("it != end", __FILE__, __LINE__); }));
+    EXPECT_FALSE(chain([] { ZAN_ASSERT_MSG(1 + 1 == 3, "The file holds no line of the block"); }));
+    EXPECT_FALSE(chain([] { throw std::runtime_error("foreign"); }));
 }

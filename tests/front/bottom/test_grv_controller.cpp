@@ -233,7 +233,9 @@ TEST(GrvController, DesignFileFamilyFromTheHeaderOfReadableImportFiles)
         {"empty.wtr", "", 2, ""},
         {"text.wtr", "Family,Talvex 10\n", 2, ""},
         {"unknown_version.wtr", "ZAN_IMPORT_VERSIONS,2\n", 2, ""},
-        {"broken.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,B,,x\n", 2, ""},
+        // A damaged block line other than the family block's is passed
+        // over: the import names it.
+        {"broken.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,B,,x\n", 0, ""},
     };
     for (const auto& c : cases)
     {
@@ -253,10 +255,29 @@ TEST(GrvController, DesignFileFamilyFromTheHeaderOfReadableImportFiles)
 // family would not help. A readable file without a family line has no
 // problem (naming a family helps there), and damage after the family line
 // is left to the import: only the lines up to the family line are read.
+//
+// Only the header is read: the lines up to the first block line of an
+// export, or up to the family block of a design file of our own, and no
+// more than a megabyte of them kept: a header that no block line ends (a
+// gzip file of 200 MiB of empty lines) is read up to the bound. A file that
+// cannot be read has the reader's own reason named (a damaged gzip file, a
+// text larger than the import reads), not taken for one that names no
+// family.
 TEST(GrvController, DesignFileDamagedBeforeItsFamilyLineHasItsProblemNamed)
 {
     const TEMP_DIR dir;
     const std::string family_line = "BLOCK,family_definition,Family,Serenta,Device,S5M050\n";
+    const std::string export_head = "ZANTHEM_FILE_FORMAT_VERSION,1\nFAMILY,Serenta\n";
+    std::string long_header = export_head;
+    for (int note = 0; long_header.size() < (std::size_t(3) << 20); ++note)
+        long_header += "NOTE" + std::to_string(note) + "," + std::string(100, 'n') + "\n";
+    const std::string good = gzip(export_head + "BLOCK,logic,COUNT,1\n");
+    // A design file of our own may hold its family block after the rows of
+    // other pages (the Talvex 10 pages save so): their lines are passed over.
+    std::string late_family = "ZAN_IMPORT_VERSION,2.13\n";
+    while (late_family.size() < (std::size_t(3) << 20))
+        late_family += "BLOCK,ram_row_group,RAMModule,top|" + std::string(100, 'r') + "\n";
+    late_family += "BLOCK,family_definition,Family,Talvex 10\n";
     const struct
     {
         const char* name;
@@ -272,6 +293,14 @@ TEST(GrvController, DesignFileDamagedBeforeItsFamilyLineHasItsProblemNamed)
          "Family"},
         {"no_family.wtr", "ZAN_IMPORT_VERSION,4.2\nBLOCK,logic_row_group,LOGICUSERINPUT_MODULE,top\n", "", ""},
         {"binary_after.wtr", "ZAN_IMPORT_VERSION,4.2\n" + family_line + "BLOCK,B,,x\n\x01\x02,,\n", "Serenta", ""},
+        {"bomb.mwtr.gz", gzip_with_filler(export_head, 'x', std::size_t(300) << 20), "",
+         "its text exceeds 268435456 bytes"},
+        {"lines.mwtr.gz", gzip_with_filler(export_head, '\n', std::size_t(200) << 20), "Serenta", ""},
+        {"long_header.mwtr", long_header, "Serenta", ""},
+        {"late_family.wtr.gz", gzip(late_family), "Talvex 10", ""},
+        {"damaged.mwtr.gz", good.substr(0, good.size() / 2) + std::string(64, '\x55'), "", "damaged gzip"},
+        {"damaged_early.wtr.gz", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + "no deflate stream", "",
+         "damaged gzip"},
     };
     for (const auto& c : cases)
     {

@@ -1156,9 +1156,7 @@ TEST(GrvMainWindowBundled, SerentaComesUpBoundToTheForm)
     // temperature in use). The transceiver page's UMT and PLL rows and the
     // Logic page's LUTRAM rows have tables that the window adds below the
     // form's.
-    // The Report's statistical leakage savings are in the outputs; the
-    // window's Report form has no row for them yet.
-    const std::set<std::string> known_in_data = {"Main_JunctionTemp", "Main_StatisticalLeakageSavings"};
+    const std::set<std::string> known_in_data = {"Main_JunctionTemp"};
     EXPECT_EQ(unbound, known_in_data);
     // Of the Logic page's utilisation rows the Serenta data feeds only the
     // ALMs; the register rows and the rows counted in LABs would show blanks
@@ -1206,9 +1204,7 @@ TEST(GrvMainWindowBundled, Talvex10ComesUpBoundToTheForm)
     // the allowed list holds: the power summary's ADC row is taken out when
     // the part has no ADC page, as the first part has not. The transceiver
     // page's UMT rows have a table that the window adds below the form's.
-    // The Report's statistical leakage savings are in the outputs; the
-    // window's Report form has no row for them yet.
-    const std::set<std::string> known_in_data = {"Main_ADCTotalPower", "Main_StatisticalLeakageSavings"};
+    const std::set<std::string> known_in_data = {"Main_ADCTotalPower"};
     EXPECT_EQ(unbound, known_in_data);
     // Every row of the Logic page's utilisation table shows, the ALMs and
     // registers also counted in LABs.

@@ -211,12 +211,14 @@ TEST(GrvMainWindowForm, SummaryFieldsStandInFormRowsWithTheirLabels)
           "HSSIChannelUtilization", "HSSIAvgPowerPerChannel"}},
         {"adc_output_form", {"ADCTotalPower", "ADCUtilization"}},
         {"hps_output_form", {"HPS_TOTAL_THERMAL_POWER"}},
-        {"hbm_output_form", {"HBMTotalPower", "HBMUSERINPUT_HBM0_FREQUENCY", "HBMUSERINPUT_HBM1_FREQUENCY"}},
+        {"hbm_output_form",
+         {"HBMTotalPower", "HBMStackPower", "HBMUSERINPUT_HBM0_FREQUENCY", "HBMUSERINPUT_HBM1_FREQUENCY"}},
         {"hps_input_form",
          {"HPS_SWITCH", "HPS_VCCL_HPSVoltage", "HPSUSERINPUT_CPU_FREQUENCY", "HPSUSERINPUT_CPU_APP",
           "HPSUSERINPUT_CPU_NCORES"}},
         {"xcvr_unused_banks_group", {"HSSIUSERINPUT_UNUSED_HSSI_BANKS"}},
         {"formLayout_5", {"m_report_power_rail_config"}},
+        {"report_savings_form", {"Main_StatisticalLeakageSavings"}},
         {"formLayout", {"PowerRailConfig"}},
     };
     const QSet<QString> writable = {"LogicTotalPower", "HBMTotalPower", "HBMUSERINPUT_HBM0_FREQUENCY",
@@ -235,7 +237,12 @@ TEST(GrvMainWindowForm, SummaryFieldsStandInFormRowsWithTheirLabels)
         for (int row = 0; row < form->rowCount(); ++row)
         {
             auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
-            QWidget* field = form->itemAt(row, QFormLayout::FieldRole)->widget();
+            // A field with a named row beside it stands first in a row
+            // layout of the two.
+            QLayoutItem* const item = form->itemAt(row, QFormLayout::FieldRole);
+            QWidget* field = item->widget();
+            if (field == nullptr && item->layout() != nullptr && item->layout()->count() != 0)
+                field = item->layout()->itemAt(0)->widget();
             ASSERT_NE(label, nullptr);
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->objectName(), summary.fields[row]);
@@ -246,6 +253,20 @@ TEST(GrvMainWindowForm, SummaryFieldsStandInFormRowsWithTheirLabels)
             }
         }
     }
+}
+
+// The Transceiver page's total has the dies' own power beside it, its label
+// between the two.
+TEST(GrvMainWindowForm, TheTransceiverTotalHasTheDiesPowerBesideIt)
+{
+    BODY_WINDOW body;
+    auto* row = body.window.findChild<QHBoxLayout*>("xcvr_total_row");
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->count(), 3);
+    EXPECT_EQ(row->itemAt(0)->widget(), body.ui.HSSITotalXCVRPower);
+    EXPECT_EQ(row->itemAt(1)->widget(), body.ui.HSSIDiePower_Label);
+    EXPECT_EQ(row->itemAt(2)->widget(), body.ui.HSSIDiePower);
+    EXPECT_TRUE(body.ui.HSSIDiePower->isReadOnly());
 }
 
 TEST(GrvMainWindowForm, LabelsShowTheirOwnNamesAndPointAtTheirFields)
@@ -272,7 +293,7 @@ TEST(GrvMainWindowForm, LabelsShowTheirOwnNamesAndPointAtTheirFields)
             EXPECT_EQ(label->buddy()->objectName(), field_of(label));
         }
     }
-    EXPECT_EQ(labels, 49);
+    EXPECT_EQ(labels, 52);
     EXPECT_EQ(body.ui.PowerRailConfig_Label_2->buddy(), body.ui.m_report_power_rail_config);
     EXPECT_EQ(body.ui.PowerRailConfig_Label->buddy(), body.ui.PowerRailConfig);
     // One line: wrapped, the form cut its second line.

@@ -136,7 +136,7 @@ TEST(GrvMainWindowNewForm, LabelsShowTheirNamesAndHaveTheirBuddies)
         ASSERT_TRUE(name.endsWith("_Label"));
         EXPECT_EQ(label->buddy()->objectName(), name.chopped(6));
     }
-    EXPECT_EQ(pairs, 49);
+    EXPECT_EQ(pairs, 52);
 }
 
 TEST(GrvMainWindowNewForm, WindowPagesAndDocks)

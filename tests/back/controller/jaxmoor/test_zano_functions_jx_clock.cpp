@@ -179,18 +179,18 @@ TEST_F(JxClockImport, MissingPartnersStopEveryVersion7Rule)
 TEST_F(JxClockImport, TooManyRowsFailBeforeAnythingIsAppended)
 {
     IMPORT_DATA data;
-    add_block_lines(data, "clock", {clock_line("60000", "1", "2"), clock_line("40001", "1", "2")});
+    add_block_lines(data, "clock", {clock_line("12000", "1", "2"), clock_line("8001", "1", "2")});
     for (const std::string& rule : s_version7_rules)
     {
         IMPORT_CALL call("ZANO_IMPORT_FUNCTIONS_JX::" + rule);
         expect_failure([&] { call.run(data, "clock"); },
-                       "The clock-cell blocks of the import file describe 100001 clock rows, more than the 100000 "
+                       "The clock-cell blocks of the import file describe 20001 clock rows, more than the 20000 "
                        "rows one page can hold; the clocks were not imported.");
     }
     // Exactly the bound is imported.
     IMPORT_DATA at_bound;
-    add_block_lines(at_bound, "clock", {clock_line("100000", "1", "2")});
-    EXPECT_EQ(run_rule("jx_clock_global_enable_import", at_bound).values.size(), 100000u);
+    add_block_lines(at_bound, "clock", {clock_line("20000", "1", "2")});
+    EXPECT_EQ(run_rule("jx_clock_global_enable_import", at_bound).values.size(), 20000u);
 }
 
 TEST_F(JxClockImport, Version6Clocks)

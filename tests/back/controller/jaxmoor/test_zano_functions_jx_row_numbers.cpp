@@ -119,7 +119,8 @@ TEST_F(JxRowNumbers, ClockRowsPerFanoutKeyTimesCount)
     expect_failure([&] { run("jx_populate_with_row_number_clock_ver7", partnerless, "clock"); },
                    "match_iter != ordered_line_hash.end()");
     WRITTEN_EXPORT_FILE countless({"BLOCK,clock,a#fanout,10,a#toggle_rate,100"});
-    expect_failure([&] { run("jx_populate_with_row_number_clock_ver7", countless, "clock"); }, "count_iter != line_hash.end()");
+    expect_failure([&] { run("jx_populate_with_row_number_clock_ver7", countless, "clock"); },
+                   "count_iter != line_hash.end()");
 
     // A hostile COUNT is refused before anything is appended.
     WRITTEN_EXPORT_FILE huge({"BLOCK,clock,COUNT,4000000000,a#fanout,10,a#toggle_rate,100"});
@@ -129,7 +130,7 @@ TEST_F(JxRowNumbers, ClockRowsPerFanoutKeyTimesCount)
         values = call.run(huge.data(), "clock", IMPORT_DATA::ZAN_FORMAT, values).values;
     });
     EXPECT_EQ(failure, "The clock-cell blocks of the import file describe 4000000000 clock rows, more than the "
-                       "100000 rows one page can hold; the clocks were not imported.");
+                       "20000 rows one page can hold; the clocks were not imported.");
     EXPECT_EQ(values, (TEXTS{"x"}));
 }
 

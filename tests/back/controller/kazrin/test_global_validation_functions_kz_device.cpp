@@ -1,6 +1,6 @@
-// The Kazrin checks of eSRAM use, stacked-memory channel placement and pins
-// per I/O bank type, over rows written directly into a manager and device
-// data of the test's own.
+// The Kazrin checks of eSRAM use, stacked-memory channel placement and
+// stacks, and pins per I/O bank type, over rows written directly into a
+// manager and device data of the test's own.
 
 #include "kz_check_rows.h"
 
@@ -86,6 +86,40 @@ std::string hbm_error(const std::string& stack, int channel, int line)
 {
     return "HBM|1|ERROR: A physical channel is instantiated more than once on HBM " + stack + " : CH_" +
            std::to_string(channel) + " in line " + std::to_string(line) + ".";
+}
+
+// The stack check over rows on a part of the memory code; each row's stack
+// shows its user text.
+FINDINGS run_stacks(const std::vector<HBM_ROW>& rows, const std::string& code)
+{
+    CHECK_ROWS_MANAGER manager;
+    manager.no_rows("hbm");
+    for (const HBM_ROW& row : rows)
+        manager.row("hbm",
+                    {device_cell("T10M027"),
+                     {"location", FIELD_DATA_TYPE::STRING, row.location, row.location == "t_0" ? "Top" : "Bottom"},
+                     s_cell("mode_a", row.mode_a),
+                     s_cell("mode_b", row.mode_b)});
+    manager.row("summary", {s_cell("code", code)});
+    CHECK_CALL call{"check_hbm_stacks_present"};
+    for (const auto& parameter : std::vector<std::pair<std::string, std::string>>{{"page", "HBM"},
+                                                                                  {"configuration", "hbm"},
+                                                                                  {"category", "c"},
+                                                                                  {"location_field", "location"},
+                                                                                  {"pattern_0_field", "mode_a"},
+                                                                                  {"pattern_1_field", "mode_b"},
+                                                                                  {"code_configuration", "summary"},
+                                                                                  {"code_field", "code"},
+                                                                                  {"part_category", "main"},
+                                                                                  {"part_field", "device"}})
+        call.named.emplace_back(parameter.first, p_string(parameter.second));
+    return run_check(call, &manager);
+}
+
+std::string stack_warning(int row, const std::string& stack, const std::string& stacks)
+{
+    return "HBM|0|Warning: Row " + std::to_string(row) + " uses memory stack " + stack +
+           ", which part T10M027 does not have (" + stacks + "); the row draws 0 W.";
 }
 
 // --- bank capacity ---
@@ -182,6 +216,30 @@ TEST(KazrinHbmCheck, EveryRepeatOnOneStackWithItsLine)
               get_global_validation_function("GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_ch_placement"));
     EXPECT_EQ(run_check({"check_hbm_ch_placement", {p_string("HBM")}}, &manager),
               FINDINGS{"!ERROR: Function expects 7 parameters."});
+}
+
+// A row that traffics or idles on a stack the part lacks is named, once per
+// row; rows with both pseudo-channels off, or on no stack, ask for nothing.
+TEST(KazrinHbmCheck, RowsOnAStackThePartLacks)
+{
+    const std::string none = "it has no memory stacks";
+    const std::string bottom_only = "it has the bottom stack only";
+    // The last row is on no stack.
+    const std::vector<HBM_ROW> rows = {
+        {"b_0", "0"}, {"t_0", "1", "idle", "off"}, {"t_0", "2", "off", "off"}, {"", "3"}};
+    const std::vector<std::pair<std::string, FINDINGS>> cases = {
+        {"0", {stack_warning(1, "Bottom", none), stack_warning(2, "Top", none)}},
+        {"", {stack_warning(1, "Bottom", none), stack_warning(2, "Top", none)}},
+        {"J", {stack_warning(2, "Top", bottom_only)}},
+        {"A", {stack_warning(2, "Top", bottom_only)}},
+        {"L", {}},
+        {"B", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run_stacks(rows, c.first), c.second) << "code \"" << c.first << "\"";
+    EXPECT_TRUE(run_stacks({}, "0").empty());
+    EXPECT_EQ(get_global_validation_function("GLOBAL_VALIDATION_FUNCTIONS_WV::check_hbm_stacks_present"),
+              get_global_validation_function("GLOBAL_VALIDATION_FUNCTIONS_KZ::check_hbm_stacks_present"));
 }
 
 TEST_F(KazrinDeviceChecks, PinsPerBankTypeAgainstItsCapacity)

@@ -272,11 +272,11 @@ TEST_F(KzClockUtilization, InconsistentClockDataEndsTheImport)
 TEST_F(KzClockUtilization, TooManyClockRowsFailBeforeAnythingIsAppended)
 {
     IMPORT_DATA data = design("T4");
-    add_block_lines(data, "clock", {clock_pin("60000", "1", "2", "1"), clock_pin("40001", "1", "2", "1")});
+    add_block_lines(data, "clock", {clock_pin("12000", "1", "2", "1"), clock_pin("8001", "1", "2", "1")});
     IMPORT_CALL call("ZANO_IMPORT_FUNCTIONS_KZ::kz_clock_utilization_factor_import_ver10");
     call.add({p_bool("true"), p_unsigned("3"), p_string("main"), p_string("vccl")});
     const std::string message = failure_message([&] { call.run(data, "clock", IMPORT_DATA::ZANO_FORMAT); });
-    EXPECT_EQ(message, "The clock-cell blocks of the import file describe 100001 clock rows, more than the 100000 "
+    EXPECT_EQ(message, "The clock-cell blocks of the import file describe 20001 clock rows, more than the 20000 "
                        "rows one page can hold; the clocks were not imported.");
 }
 
