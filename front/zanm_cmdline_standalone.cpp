@@ -50,8 +50,8 @@ bool ZANM_CMDLINE_STANDALONE::process(QApplication& app)
     const QString program = QFileInfo(app.applicationFilePath()).fileName() + QStringLiteral(": ");
 
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QCoreApplication::translate("main", "A Wattrel design to open."), QString());
+    parser.addPositionalArgument(QStringLiteral("file"), QCoreApplication::translate("main", "A WTR design to open."),
+                                 QString());
     parser.addVersionOption();
 
     QHash<QString, const MEXE_OPTION_DEFINITION*> records;

@@ -298,8 +298,8 @@ void MODEL::check_import_compatibility(const IMPORT_DATA& data,
     {
         const std::string file_family = data.get_header_data("FAMILY");
         const bool supported = CONTROLLER::is_family_supported(CONTROLLER::get_family(file_family));
-        const std::string w1 = supported ? "Wattrel" : "ZAN";
-        const std::string w2 = supported ? "Wattrel" : "CSV";
+        const std::string w1 = supported ? "WTR" : "ZAN";
+        const std::string w2 = supported ? "WTR" : "CSV";
         const std::string w3 = supported ? "Save" : "Export";
         if (file_family != model_family)
         {
@@ -314,22 +314,21 @@ void MODEL::check_import_compatibility(const IMPORT_DATA& data,
         }
         else
         {
-            text =
-                "The file you are trying to open was exported from Moravel Power Analyzer " +
-                data.get_header_data("MORAVEL_II_VERSION") + " for " + file_family +
-                " and is not supported by this version of the Wattrel. Please try a newer version of Wattrel. Import "
-                "canceled.";
+            text = "The file you are trying to open was exported from Moravel Power Analyzer " +
+                   data.get_header_data("MORAVEL_II_VERSION") + " for " + file_family +
+                   " and is not supported by this version of the Wattrel. Please try a newer version of WTR. Import "
+                   "canceled.";
         }
     }
     else if (format == IMPORT_DATA::ZAN_FORMAT && m_family == ZAN_FAMILY::KAZRIN && version.rfind("4.", 0) == 0)
     {
         text = "The " + model_family + " Wattrel" + " does not currently support opening files created by the " +
-               data.get_value_for_key("family_definition", "Family", 0) + " Wattrel. Import canceled.";
+               data.get_value_for_key("family_definition", "Family", 0) + " WTR. Import canceled.";
     }
     else if (format == IMPORT_DATA::ZAN_FORMAT)
     {
         text = "The file you are trying to open is a version " + version +
-               " file that is not supported by this version of the Wattrel. Please try a newer version of Wattrel. "
+               " file that is not supported by this version of the Wattrel. Please try a newer version of WTR. "
                "Import canceled.";
     }
     else

@@ -481,5 +481,5 @@ void MODEL::report_import_warnings()
             text += std::to_string(number) + ". " + warnings[number - 1] + "\n\n";
     }
     if (!text.empty())
-        push_message(std::make_unique<CUSTOM_DISPLAY_MESSAGE>(text, "Wattrel Import Warnings"));
+        push_message(std::make_unique<CUSTOM_DISPLAY_MESSAGE>(text, "WTR Import Warnings"));
 }

@@ -310,8 +310,7 @@ void GRV_ZAN_INSTANCE::handle_display_message(const QStringList& msg)
     // The text quotes values of imported files: shown as typed, never as
     // markup, with its line breaks.
     QMessageBox box(is_error ? QMessageBox::Critical : QMessageBox::Information,
-                    is_error ? tr("Wattrel Error") : tr("Wattrel Message"), grv_html_lines(text), QMessageBox::Ok,
-                    m_lua);
+                    is_error ? tr("WTR Error") : tr("WTR Message"), grv_html_lines(text), QMessageBox::Ok, m_lua);
     box.setTextFormat(Qt::RichText);
     box.exec();
 }

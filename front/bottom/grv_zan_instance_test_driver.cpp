@@ -143,7 +143,7 @@ int GRV_ZAN_INSTANCE_TEST_DRIVER::page_error_count() const
 
 void GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(int exit_code)
 {
-    std::cout << "[ Shutting down Wattrel ]" << std::endl;
+    std::cout << "[ Shutting down WTR ]" << std::endl;
     // The launcher returns the code from exec(); without an event loop
     // (events processed by hand) the process ends here.
     if (QThread::currentThread()->loopLevel() > 0)

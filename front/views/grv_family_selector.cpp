@@ -48,7 +48,7 @@ GRV_FAMILY_SELECTOR::GRV_FAMILY_SELECTOR(ZAN_FAMILY family,
     populate_family_list();
     populate_recent_files();
     populate_message(message);
-    m_design_file->lineEdit()->setPlaceholderText(tr("Wattrel design filename"));
+    m_design_file->lineEdit()->setPlaceholderText(tr("WTR design filename"));
     if (!design_file.isEmpty())
     {
         m_open_existing_design_file->setChecked(true);
@@ -149,35 +149,35 @@ const SHOWN_MESSAGE& shown_message(GRV_FAMILY_SELECTOR::MESSAGE message)
         {GRV_FAMILY_SELECTOR::BAD_DESIGN_FILE,
          {VFCQ_ICON_DIALOG_ERROR,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
-                            "The Wattrel design file specified on the command line could not be found or is not valid. "
+                            "The WTR design file specified on the command line could not be found or is not valid. "
                             "Make sure the filename is correct and you have permission to read the file.")}},
         {GRV_FAMILY_SELECTOR::UNSUPPORTED_CMDLINE_FAMILY,
          {VFCQ_ICON_DIALOG_WARNING,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
                             "The family requested on the command line (--family) is not supported by this version of "
-                            "Wattrel. Please choose a supported family.")}},
+                            "WTR. Please choose a supported family.")}},
         {GRV_FAMILY_SELECTOR::UNSUPPORTED_DESIGN_FAMILY,
          {VFCQ_ICON_DIALOG_WARNING,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
-                            "The Wattrel design file specified on the command line includes a family that is not "
-                            "supported by this version of Wattrel. You can try to import the design using a different "
+                            "The WTR design file specified on the command line includes a family that is not "
+                            "supported by this version of WTR. You can try to import the design using a different "
                             "family.")}},
         {GRV_FAMILY_SELECTOR::UNSUPPORTED_PROJECT_FAMILY,
          {VFCQ_ICON_DIALOG_ERROR,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
-                            "The family specified in your Moravel project is not supported by this version of Wattrel. "
+                            "The family specified in your Moravel project is not supported by this version of WTR. "
                             "Please choose a supported family.")}},
         {GRV_FAMILY_SELECTOR::CMDLINE_FAMILY_MISMATCH,
          {VFCQ_ICON_DIALOG_WARNING,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
                             "The family requested on the command line (--family) does not match the family in the "
-                            "Moravel Power Analyzer export file. Wattrel does not support overriding families in MPA "
+                            "Moravel Power Analyzer export file. WTR does not support overriding families in MPA "
                             "export files.")}},
         {GRV_FAMILY_SELECTOR::PROJECT_FAMILY_MISMATCH,
          {VFCQ_ICON_DIALOG_ERROR,
           QT_TRANSLATE_NOOP("GRV_FAMILY_SELECTOR",
                             "The family specified in your Moravel project does not match the family in the Moravel "
-                            "Power Analyzer export file. Wattrel does not support overriding families in MPA export "
+                            "Power Analyzer export file. WTR does not support overriding families in MPA export "
                             "files. If this is unexpected, please try regenerating your MPA export file.")}},
     };
     const auto found = s_messages.constFind(message);

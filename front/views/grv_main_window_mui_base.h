@@ -562,7 +562,7 @@ QString GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::get_file_to_open(const QString& start_
     dialog.selectNameFilter(dialog.nameFilters().first());
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setWindowTitle(tr_window("Open Wattrel File"));
+    dialog.setWindowTitle(tr_window("Open WTR File"));
     if (dialog.exec() != QDialog::Accepted || !this->save_modified(true))
         return QString();
     const QStringList files_to_open = dialog.selected_files();
@@ -582,7 +582,7 @@ QString GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::get_file_to_save_as(const QString& sta
     dialog.selectNameFilter(dialog.nameFilters().first());
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setWindowTitle(tr_window("Save Wattrel File"));
+    dialog.setWindowTitle(tr_window("Save WTR File"));
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QStringList files_to_save = dialog.selected_files();

@@ -136,7 +136,7 @@ QAction* GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::action(ACTION id) cons
 template <typename WINDOW, typename FORM>
 QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_file_to_open(const QString& start_path)
 {
-    return QFileDialog::getOpenFileName(this, tr_window("Open Wattrel File"),
+    return QFileDialog::getOpenFileName(this, tr_window("Open WTR File"),
                                         start_path.isEmpty() ? m_last_read_path : start_path,
                                         tr_window("Wattrel Files (*.wtr *.wtr_import *.wtr.gz *.wtr_import.gz *.zan "
                                                   "*.zan_import *.zan.gz *.zan_import.gz *.mwtr *.mwtr.gz *.csv "
@@ -146,7 +146,7 @@ QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_file_to_open(const 
 template <typename WINDOW, typename FORM>
 QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_file_to_save_as(const QString& start_path)
 {
-    return QFileDialog::getSaveFileName(this, tr_window("Save Wattrel File"),
+    return QFileDialog::getSaveFileName(this, tr_window("Save WTR File"),
                                         start_path.isEmpty() ? m_last_write_path : start_path,
                                         tr_window("Wattrel Files (*.wtr *.zan);;All Files (*.*)"));
 }

@@ -1877,7 +1877,7 @@ TEST_F(BundledTalvex10, RamDspAndIoRowsGetTheirElementCounts)
     const std::vector<std::string> displays = take_displays();
     ASSERT_EQ(displays.size(), 1u);
     EXPECT_EQ(displays[0].rfind("display_custom_message | Import Warnings on DSP worksheet.", 0), 0u);
-    EXPECT_NE(displays[0].find("| Wattrel Import Warnings"), std::string::npos);
+    EXPECT_NE(displays[0].find("| WTR Import Warnings"), std::string::npos);
 
     // Instances per row module and element type, as the element builder of
     // the design's manager makes them from the rows' count rules (the

@@ -63,19 +63,15 @@ TEST(Message, EachKindGivesItsListLayout)
         QVariantList list;
     };
     const std::vector<CASE> cases = {
-        {std::make_shared<SET_CELL_MESSAGE>("LOGIC_MODE", 4, 1, "50%"),
-         MESSAGE_KIND_SET_CELL,
+        {std::make_shared<SET_CELL_MESSAGE>("LOGIC_MODE", 4, 1, "50%"), MESSAGE_KIND_SET_CELL,
          {text("set_cell"), text("LOGIC_MODE"), QVariant(4u), QVariant(1u), text("50%")}},
         // Columns first, then rows.
-        {std::make_shared<RESIZE_MESSAGE>("LOGIC_MODE", 2, 3),
-         MESSAGE_KIND_RESIZE,
+        {std::make_shared<RESIZE_MESSAGE>("LOGIC_MODE", 2, 3), MESSAGE_KIND_RESIZE,
          {text("resize"), text("LOGIC_MODE"), QVariant(2u), QVariant(3u)}},
-        {std::make_shared<DISPLAY_MESSAGE>("Failed", true),
-         MESSAGE_KIND_DISPLAY,
+        {std::make_shared<DISPLAY_MESSAGE>("Failed", true), MESSAGE_KIND_DISPLAY,
          {text("display_message"), text("Failed"), QVariant(true)}},
-        {std::make_shared<CUSTOM_DISPLAY_MESSAGE>("Row 1: bad", "Wattrel Import Warnings"),
-         MESSAGE_KIND_DISPLAY,
-         {text("display_custom_message"), text("Row 1: bad"), text("Wattrel Import Warnings")}},
+        {std::make_shared<CUSTOM_DISPLAY_MESSAGE>("Row 1: bad", "WTR Import Warnings"), MESSAGE_KIND_DISPLAY,
+         {text("display_custom_message"), text("Row 1: bad"), text("WTR Import Warnings")}},
         {std::make_shared<CREATE_HIDDEN_RANGE_MESSAGE>("Dropdown_List_LOGIC_MODE_2", "LOGIC_MODE", 2, 0),
          MESSAGE_KIND_CREATE_HIDDEN_RANGE,
          {text("create_hidden_range"), text("Dropdown_List_LOGIC_MODE_2"), text("LOGIC_MODE"), QVariant(2u),
@@ -86,19 +82,15 @@ TEST(Message, EachKindGivesItsListLayout)
          {text("link_hidden_range"), text("Dropdown_List_LOGIC_MODE_0"), text("LOGIC_MODE"), QVariant(5u),
           QVariant(0u)}},
         // Rows first, then columns.
-        {std::make_shared<CREATE_BACKEND_RANGE_MESSAGE>("LOGIC_ID", 3, 2),
-         MESSAGE_KIND_CREATE_BACKEND_RANGE,
+        {std::make_shared<CREATE_BACKEND_RANGE_MESSAGE>("LOGIC_ID", 3, 2), MESSAGE_KIND_CREATE_BACKEND_RANGE,
          {text("create_backend_range"), text("LOGIC_ID"), QVariant(3u), QVariant(2u)}},
         // The lock flag travels before row and column.
-        {std::make_shared<LOCK_RANGE_MESSAGE>("LOGIC_POWER", true, 4, 0, 3),
-         MESSAGE_KIND_LOCK_RANGE,
+        {std::make_shared<LOCK_RANGE_MESSAGE>("LOGIC_POWER", true, 4, 0, 3), MESSAGE_KIND_LOCK_RANGE,
          {text("lock_range"), text("LOGIC_POWER"), QVariant(true), QVariant(4u), QVariant(0u), QVariant(3)}},
         {std::make_shared<INIT_GUI_MESSAGE>("{\n}"), MESSAGE_KIND_INIT_GUI, {text("init_gui"), text("{\n}")}},
-        {std::make_shared<DATA_IMPORTED_MESSAGE>("design.wtr", 2),
-         MESSAGE_KIND_DATA_IMPORTED,
+        {std::make_shared<DATA_IMPORTED_MESSAGE>("design.wtr", 2), MESSAGE_KIND_DATA_IMPORTED,
          {text("data_imported"), text("design.wtr"), QVariant(2)}},
-        {std::make_shared<DATA_EXPORTED_MESSAGE>("design.wtr"),
-         MESSAGE_KIND_DATA_EXPORTED,
+        {std::make_shared<DATA_EXPORTED_MESSAGE>("design.wtr"), MESSAGE_KIND_DATA_EXPORTED,
          {text("data_exported"), text("design.wtr")}},
     };
     for (const CASE& c : cases)

@@ -164,12 +164,12 @@ TEST(GrvZanInstanceMessages, BoxesShowTheTextAsTypedWithLineBreaks)
         QMessageBox::Icon icon;
         const char* text;
     } cases[] = {
-        {s_error, "Wattrel Error", QMessageBox::Critical, "Bad &lt;b&gt;value&lt;/b&gt; &amp; more<br>second line"},
-        {s_info, "Wattrel Message", QMessageBox::Information, "Saved"},
-        {{"display_message", "<i>x</i>", "false"}, "Wattrel Message", QMessageBox::Information, "&lt;i&gt;x&lt;/i&gt;"},
+        {s_error, "WTR Error", QMessageBox::Critical, "Bad &lt;b&gt;value&lt;/b&gt; &amp; more<br>second line"},
+        {s_info, "WTR Message", QMessageBox::Information, "Saved"},
+        {{"display_message", "<i>x</i>", "false"}, "WTR Message", QMessageBox::Information, "&lt;i&gt;x&lt;/i&gt;"},
         // The back end's source positions stay out of what the user reads.
         {{"display_message", "[model.cpp:120] Error opening d.wtr\n[import_data.cpp:88] Line 3 is cut", "true"},
-         "Wattrel Error",
+         "WTR Error",
          QMessageBox::Critical,
          "Error opening d.wtr<br>Line 3 is cut"},
     };

@@ -382,7 +382,7 @@ TEST(GrvZanInstanceTestDriverDeathTest, ASuccessfulRunEndsWithCodeZero)
                 "window hidden\n"
                 "suppress file exists\n"
                 "window deleted, still running\n"
-                "\\[ Shutting down Wattrel \\]\n"
+                "\\[ Shutting down WTR \\]\n"
                 "exec returned 0\n");
 }
 
@@ -439,8 +439,8 @@ TEST(GrvZanInstanceTestDriverDeathTest, AFailedRunEndsWithCodeOne)
                     testing::ExitedWithCode(1),
                     c.output + "window hidden\n" +
                         (c.events == EVENTS::EXEC
-                             ? "window deleted, still running\n\\[ Shutting down Wattrel \\]\nexec returned 1\n"
+                             ? "window deleted, still running\n\\[ Shutting down WTR \\]\nexec returned 1\n"
                              // Deferred deletions wait for an event loop.
-                             : "window kept, still running\n\\[ Shutting down Wattrel \\]\n"));
+                             : "window kept, still running\n\\[ Shutting down WTR \\]\n"));
     }
 }

@@ -96,7 +96,7 @@ TEST(GrvFamilySelector, FormHasTheNamesTheSlotsAndWindowsBindTo)
     EXPECT_TRUE(selector.m_open_existing_design_file->isCheckable());
     EXPECT_FALSE(selector.m_open_existing_design_file->isChecked());
     EXPECT_TRUE(selector.m_design_file->isEditable());
-    EXPECT_EQ(selector.m_design_file->lineEdit()->placeholderText(), "Wattrel design filename");
+    EXPECT_EQ(selector.m_design_file->lineEdit()->placeholderText(), "WTR design filename");
     EXPECT_EQ(selector.m_choose_design_file->text(), "...");
     EXPECT_EQ(selector.m_family_list->columnCount(), 1);
     EXPECT_EQ(selector.m_family_list->horizontalHeaderItem(0)->text(), "Family");
@@ -120,12 +120,11 @@ TEST(GrvFamilySelector, EachMessageShowsItsTextAndIcon)
         GRV_FAMILY_SELECTOR::MESSAGE message;
         const char* starts;
     } cases[] = {
-        {GRV_FAMILY_SELECTOR::BAD_DESIGN_FILE,
-         "The Wattrel design file specified on the command line could not be found"},
+        {GRV_FAMILY_SELECTOR::BAD_DESIGN_FILE, "The WTR design file specified on the command line could not be found"},
         {GRV_FAMILY_SELECTOR::UNSUPPORTED_CMDLINE_FAMILY,
          "The family requested on the command line (--family) is not supported"},
         {GRV_FAMILY_SELECTOR::UNSUPPORTED_DESIGN_FAMILY,
-         "The Wattrel design file specified on the command line includes a family"},
+         "The WTR design file specified on the command line includes a family"},
         {GRV_FAMILY_SELECTOR::UNSUPPORTED_PROJECT_FAMILY,
          "The family specified in your Moravel project is not supported"},
         {GRV_FAMILY_SELECTOR::CMDLINE_FAMILY_MISMATCH,

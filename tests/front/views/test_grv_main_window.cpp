@@ -731,7 +731,7 @@ TEST(GrvMainWindowPrepareDeathTest, StartUpErrorsOfATestRunFailIt)
         for (;;)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
-    EXPECT_EXIT(start(), testing::ExitedWithCode(1), "finished: success\n\\[ Shutting down Wattrel \\]");
+    EXPECT_EXIT(start(), testing::ExitedWithCode(1), "finished: success\n\\[ Shutting down WTR \\]");
 }
 
 // ---------------------------------------------------------------------------

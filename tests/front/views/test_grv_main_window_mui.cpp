@@ -445,7 +445,7 @@ TYPED_TEST(GrvMainWindowMui, FileDialogsComeFromTheHost)
     EXPECT_EQ(seen.mode, 1);
     EXPECT_EQ(seen.file_mode, QFileDialog::ExistingFile);
     EXPECT_EQ(seen.accept_mode, QFileDialog::AcceptOpen);
-    EXPECT_EQ(seen.title, "Open Wattrel File");
+    EXPECT_EQ(seen.title, "Open WTR File");
     EXPECT_TRUE(seen.parented);
     EXPECT_EQ(window.save_modified_calls(), 1);
 
@@ -465,7 +465,7 @@ TYPED_TEST(GrvMainWindowMui, FileDialogsComeFromTheHost)
     EXPECT_EQ(seen.mode, 2);
     EXPECT_EQ(seen.file_mode, QFileDialog::AnyFile);
     EXPECT_EQ(seen.accept_mode, QFileDialog::AcceptSave);
-    EXPECT_EQ(seen.title, "Save Wattrel File");
+    EXPECT_EQ(seen.title, "Save WTR File");
     answer(seen, false, {});
     EXPECT_EQ(window.get_file_to_save_as(QString()), "");
     EXPECT_EQ(window.save_modified_calls(), 2);
@@ -499,7 +499,7 @@ TYPED_TEST(GrvMainWindowMui, AHostProjectOpensItsExportFileAndTheDesignIsSaved)
         // The import lists its warnings in a dialog.
         const auto warnings = answer_next_modal();
         ASSERT_TRUE(host.start({}));
-        EXPECT_EQ(warnings->title, "Wattrel Import Warnings");
+        EXPECT_EQ(warnings->title, "WTR Import Warnings");
         ASSERT_TRUE(window.model_is_loaded());
         EXPECT_EQ(window.base_opened_files(), QStringList{export_file});
         EXPECT_EQ(window.state_flags() & MUI_FW_FLAG_FORCE_SAVE_AS, MUI_FW_FLAG_FORCE_SAVE_AS);

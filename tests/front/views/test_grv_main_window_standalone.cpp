@@ -208,7 +208,7 @@ TEST(GrvMainWindowStandalone, ABundledSampleIsNeverSavedInPlace)
     });
     EXPECT_FALSE(window.save());
     EXPECT_TRUE(dialog->seen);
-    EXPECT_EQ(dialog->title, "Save Wattrel File");
+    EXPECT_EQ(dialog->title, "Save WTR File");
     EXPECT_EQ(name, "talvex10_sample.wtr");
     const QString canonical_data = QString::fromStdString(std::filesystem::canonical(data).string());
     EXPECT_FALSE(folder.startsWith(canonical_data)) << folder.toStdString();
@@ -488,7 +488,7 @@ TEST(GrvMainWindowStandalone, AnExportFileForcesSaveAsOnce)
     // The import lists its warnings in a dialog first.
     const auto warnings = answer_next_modal();
     window.initialize_ui();
-    EXPECT_EQ(warnings->title, "Wattrel Import Warnings");
+    EXPECT_EQ(warnings->title, "WTR Import Warnings");
     ASSERT_TRUE(window.model_is_loaded());
     ASSERT_TRUE(window.m_force_save_as);
 
@@ -510,7 +510,7 @@ TEST(GrvMainWindowStandalone, AnExportFileForcesSaveAsOnce)
     EXPECT_TRUE(dialog->seen);
     // A design file beside the export is proposed, never the export.
     EXPECT_EQ(proposed, "export.wtr");
-    EXPECT_EQ(dialog->title, "Save Wattrel File");
+    EXPECT_EQ(dialog->title, "Save WTR File");
     EXPECT_TRUE(QFile::exists(saved));
     EXPECT_FALSE(window.m_force_save_as);
     EXPECT_EQ(window.m_current_file, saved);
@@ -685,7 +685,7 @@ TEST(GrvMainWindowStandalone, AnOlderPellin10DesignOpensAsASerentaDesignWithItsE
     window.initialize_ui();
     ASSERT_TRUE(window.model_is_loaded());
     EXPECT_TRUE(notice->seen);
-    EXPECT_EQ(notice->title, "Wattrel Import Warnings");
+    EXPECT_EQ(notice->title, "WTR Import Warnings");
 
     const auto* family = window.findChild<QComboBox*>("Family");
     ASSERT_NE(family, nullptr);
