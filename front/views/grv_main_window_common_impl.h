@@ -587,6 +587,9 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::make_splitters_rigid()
         for (int i = 0; i < splitter->count(); ++i)
             if (auto* table = qobject_cast<QTableView*>(splitter->widget(i)))
                 table->setMinimumHeight(2 * table->fontMetrics().height());
+        // The forms above the row tables scroll on a low window, which gives
+        // their height to the tables' first rows.
+        grv_scroll_forms_beside_row_tables(*splitter);
         // Thin handles between the tables of a page: on a small screen
         // every pixel goes to their first rows.
         splitter->setHandleWidth(std::min(splitter->handleWidth(), s_page_splitter_handle_width));

@@ -334,8 +334,7 @@ bool GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::open_family_and_design(const FAMILY_AND_D
     // start as the standalone windows' do, sized for the figures of the
     // design.
     if (this->is_main_window())
-        grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock(),
-                                   this->dock_beside_warnings());
+        grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock(), this->dock_of_its_own());
     return true;
 }
 

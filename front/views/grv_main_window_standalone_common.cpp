@@ -186,8 +186,7 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::load_window_settings()
 template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::size_first_start_docks()
 {
-    grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock(),
-                               this->dock_beside_warnings());
+    grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock(), this->dock_of_its_own());
 }
 
 template <typename WINDOW, typename FORM>

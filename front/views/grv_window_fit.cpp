@@ -218,7 +218,12 @@ int height_for_first_rows(const QTableView& table)
         if (!table.isColumnHidden(column))
             columns += table.columnWidth(column);
     const int row_titles = table.verticalHeader()->isHidden() ? 0 : table.verticalHeader()->width();
-    const bool scrolls = columns > table.width() - 2 * table.frameWidth() - row_titles;
+    // Rows beyond those shown bring the vertical scroll bar, which narrows
+    // the table's viewport.
+    const int row_bar = table.model()->rowCount() > rows && table.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                            ? table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table)
+                            : 0;
+    const bool scrolls = columns > table.width() - 2 * table.frameWidth() - row_titles - row_bar;
     int height = 2 * table.frameWidth() +
                  (scrolls ? table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table) : 0);
     if (!table.horizontalHeader()->isHidden())
@@ -254,55 +259,86 @@ QList<QDockWidget*> fit_column_width(QMainWindow& window, Qt::DockWidgetArea sid
 
 namespace
 {
-// Gives the row tables of one vertical splitter their first rows, as
-// grv_fit_row_tables describes.
-void fit_row_tables_of(QSplitter& the_splitter)
+// The height a pane of a splitter wants: a row table its first rows, forms
+// in a scroll area the forms whole, any other pane its minimum; 0 for a
+// hidden pane.
+int wanted_height(const QWidget& pane)
 {
-    QSplitter* const splitter = &the_splitter;
-    if (splitter->orientation() != Qt::Vertical)
-        return;
-    QList<int> sizes = splitter->sizes();
-    // What each pane must keep: a row table's first rows, any other pane
-    // its minimum.
-    QList<int> needed;
-    QList<bool> is_table;
-    bool short_table = false;
-    for (int i = 0; i < splitter->count(); ++i)
+    if (pane.isHidden())
+        return 0;
+    if (const QTableView* const table = row_table_of(pane))
+        if (const int rows = height_for_first_rows(*table); rows > 0)
+            return rows;
+    if (const auto* const area = qobject_cast<const QScrollArea*>(&pane); area != nullptr && area->widget() != nullptr)
+        return std::max(pane.minimumSizeHint().height(), area->widget()->minimumSizeHint().height());
+    return pane.minimumSizeHint().height();
+}
+
+// Moves height to the pane from the donors, each down to its floor, until
+// the pane has what it wants.
+void take_height(QList<int>& sizes, int pane, int wanted, const QList<int>& donors, const QList<int>& floors)
+{
+    for (const int donor : donors)
     {
-        const QWidget& pane = *splitter->widget(i);
-        const QTableView* const table = row_table_of(pane);
-        const int rows = table != nullptr ? height_for_first_rows(*table) : 0;
-        is_table.append(rows > 0);
-        needed.append(pane.isHidden() ? 0 : (rows > 0 ? rows : pane.minimumSizeHint().height()));
-        short_table = short_table || (rows > 0 && !pane.isHidden() && sizes[i] < rows);
-    }
-    if (!short_table)
-        return;
-    for (int i = 0; i < sizes.size(); ++i)
-    {
-        if (!is_table[i] || sizes[i] >= needed[i])
+        const int taken = std::min(std::max(0, sizes[donor] - floors[donor]), wanted - sizes[pane]);
+        if (taken <= 0)
             continue;
-        // Taken from the other row tables first, then from the other
-        // panes; from those below before those above.
+        sizes[donor] -= taken;
+        sizes[pane] += taken;
+    }
+}
+
+// Gives the panes of one vertical splitter what they want, as
+// grv_fit_row_tables describes: the row tables' first rows first, then the
+// forms whole, then the tables' further rows; forms in a scroll area give
+// way down to their least height for the tables' first rows.
+void fit_row_tables_of(QSplitter& splitter)
+{
+    if (splitter.orientation() != Qt::Vertical)
+        return;
+    QList<int> sizes = splitter.sizes();
+    QList<int> wanted;
+    QList<int> least;
+    QList<bool> is_table;
+    bool short_pane = false;
+    for (int i = 0; i < splitter.count(); ++i)
+    {
+        const QWidget& pane = *splitter.widget(i);
+        const QTableView* const table = row_table_of(pane);
+        is_table.append(table != nullptr && !pane.isHidden() && height_for_first_rows(*table) > 0);
+        wanted.append(wanted_height(pane));
+        least.append(pane.isHidden() ? 0 : (is_table.last() ? wanted.last() : pane.minimumSizeHint().height()));
+        short_pane = short_pane || sizes[i] < wanted[i];
+    }
+    if (!short_pane)
+        return;
+    // The other panes, row tables first, then forms; from those below before
+    // those above.
+    const auto donors_of = [&](int pane) {
         QList<int> donors;
         for (const bool tables : {true, false})
         {
-            for (int j = i + 1; j < sizes.size(); ++j)
+            for (int j = pane + 1; j < sizes.size(); ++j)
                 if (is_table[j] == tables)
                     donors.append(j);
-            for (int j = i - 1; j >= 0; --j)
+            for (int j = pane - 1; j >= 0; --j)
                 if (is_table[j] == tables)
                     donors.append(j);
         }
-        for (const int j : donors)
-        {
-            const int spare = std::max(0, sizes[j] - needed[j]);
-            const int taken = std::min(spare, needed[i] - sizes[i]);
-            sizes[j] -= taken;
-            sizes[i] += taken;
-        }
-    }
-    splitter->setSizes(sizes);
+        return donors;
+    };
+    // Each pane what it wants from what the others have beyond what they
+    // want: the row tables first.
+    for (const bool tables : {true, false})
+        for (int i = 0; i < sizes.size(); ++i)
+            if (is_table[i] == tables && sizes[i] < wanted[i])
+                take_height(sizes, i, wanted[i], donors_of(i), wanted);
+    // Then the row tables their first rows from the forms, down to their
+    // least height.
+    for (int i = 0; i < sizes.size(); ++i)
+        if (is_table[i] && sizes[i] < wanted[i])
+            take_height(sizes, i, wanted[i], donors_of(i), least);
+    splitter.setSizes(sizes);
 }
 
 // Fits the row tables of each splitter it watches once the splitter has
@@ -365,7 +401,7 @@ void grv_place_first_start(QWidget& window)
 void grv_size_first_start_docks(QMainWindow& window,
                                 QDockWidget& power_summary,
                                 QDockWidget& warnings,
-                                QDockWidget* beside_warnings)
+                                QDockWidget* own_place)
 {
     // The dock that shows the junction temperature the estimate uses stays in
     // sight beside every page: in front of the docks it shares a place with,
@@ -376,10 +412,13 @@ void grv_size_first_start_docks(QMainWindow& window,
     for (QWidget* widget : window.findChildren<QWidget*>(QStringLiteral("m_junction_temperature")))
         if (thermal == nullptr && (thermal = dock_of(*widget)) != nullptr)
             junction_temperature = widget;
-    if (beside_warnings != nullptr && window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
+    if (own_place != nullptr)
     {
-        window.splitDockWidget(&warnings, beside_warnings, Qt::Horizontal);
-        beside_warnings->show();
+        // Right below the power summary, in its column, rather than in the
+        // strip of the warnings list, which keeps its few lines and no
+        // width of its own.
+        window.splitDockWidget(&power_summary, own_place, Qt::Vertical);
+        own_place->show();
     }
     if (thermal != nullptr)
     {
@@ -468,9 +507,9 @@ void grv_size_first_start_docks(QMainWindow& window,
             warnings.setFeatures(warnings.features() & ~QDockWidget::DockWidgetVerticalTitleBar);
         window.resizeDocks({&warnings}, {height_for_lines(warnings, s_first_start_bottom_dock_lines)}, Qt::Vertical);
     }
-    // Once laid out: a dock beside the warnings list as wide as its contents
-    // need, and the row tables of the pages, at their new size, with rows.
-    QTimer::singleShot(0, &window, [&window, &power_summary, &warnings, thermal] {
+    // Once laid out: the column as wide as the figures need, and the row
+    // tables of the pages, at their new size, with rows.
+    QTimer::singleShot(0, &window, [&window, &power_summary, &warnings] {
         // The column beside the pages as wide as the figures of the design
         // now need, their columns fitted to them.
         const Qt::DockWidgetArea column = window.dockWidgetArea(&power_summary);
@@ -481,16 +520,6 @@ void grv_size_first_start_docks(QMainWindow& window,
         if (window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
             window.resizeDocks({&warnings}, {height_for_lines(warnings, s_first_start_bottom_dock_lines)},
                                Qt::Vertical);
-        if (thermal != nullptr && window.dockWidgetArea(thermal) == Qt::BottomDockWidgetArea &&
-            window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
-        {
-            // The warnings list gives way in a narrower window.
-            thermal->setMinimumWidth(width_for_contents(*thermal));
-            window.resizeDocks({&warnings, thermal},
-                               {std::max(1, warnings.width() + thermal->width() - width_for_contents(*thermal)),
-                                width_for_contents(*thermal)},
-                               Qt::Horizontal);
-        }
         grv_fit_row_tables(window);
     });
 }
@@ -539,4 +568,74 @@ void grv_scroll_pages(QMainWindow& window)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(window.takeCentralWidget());
     window.setCentralWidget(area);
+}
+
+namespace
+{
+// A scroll area for the forms of a splitter's pane: as wide as the forms
+// need, as low as a few lines; it follows the forms when they are hidden or
+// shown. Its vertical scroll bar, while the pane is too low for the forms,
+// covers their right edge rather than widening the pane: a pane that grew
+// and shrank with it would widen the page beyond the window, whose scroll
+// bar would then keep the pane low.
+class FORMS_SCROLL_AREA : public QScrollArea
+{
+public:
+    explicit FORMS_SCROLL_AREA(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        if (widget() == nullptr)
+            return QScrollArea::minimumSizeHint();
+        return QSize(widget()->minimumSizeHint().width(), std::max(s_least_form_lines * fontMetrics().height(),
+                                                                   verticalScrollBar()->minimumSizeHint().height()));
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == widget())
+        {
+            if (event->type() == QEvent::HideToParent)
+                hide();
+            else if (event->type() == QEvent::ShowToParent)
+                show();
+        }
+        return QScrollArea::eventFilter(object, event);
+    }
+
+private:
+    // The lines of the forms a low window still shows.
+    static const int s_least_form_lines = 3;
+};
+} // namespace
+
+void grv_scroll_forms_beside_row_tables(QSplitter& splitter)
+{
+    if (splitter.orientation() != Qt::Vertical)
+        return;
+    bool has_row_table = false;
+    for (int i = 0; i < splitter.count(); ++i)
+        has_row_table = has_row_table || row_table_of(*splitter.widget(i)) != nullptr;
+    if (!has_row_table)
+        return;
+    for (int i = 0; i < splitter.count(); ++i)
+    {
+        QWidget* const forms = splitter.widget(i);
+        if (row_table_of(*forms) != nullptr || qobject_cast<QScrollArea*>(forms) != nullptr)
+            continue;
+        const bool hidden = forms->isHidden();
+        // Made without a parent: a child of the splitter would join it as a
+        // pane of its own.
+        auto* const area = new FORMS_SCROLL_AREA(nullptr);
+        area->setObjectName(forms->objectName() + QStringLiteral("_scroll_area"));
+        splitter.replaceWidget(i, area);
+        area->setWidget(forms);
+        forms->setVisible(!hidden);
+        area->setVisible(!hidden);
+    }
 }

@@ -6,6 +6,7 @@
 
 class QDockWidget;
 class QMainWindow;
+class QSplitter;
 class QWidget;
 
 // How the estimator's main windows first fit the screen they open on, in
@@ -33,13 +34,14 @@ void grv_place_first_start(QWidget& window);
 // left in the navigation one) one width, the widest that any of its docks
 // needs to show its contents uncut; the power summary the larger share of
 // that column's height; the warnings list at the bottom a strip of its
-// column titles and a line. The layout's dock that shows the junction temperature used comes
-// to the front of the docks it shares a place with; `beside_warnings`, when
-// given, goes beside the warnings list instead and is shown there.
+// column titles and a line. The layout's dock that shows the junction
+// temperature used comes to the front of the docks it shares a place with;
+// `own_place`, when given, leaves the docks it shares a place with for a
+// place of its own right below the power summary and is shown there.
 void grv_size_first_start_docks(QMainWindow& window,
                                 QDockWidget& power_summary,
                                 QDockWidget& warnings,
-                                QDockWidget* beside_warnings = nullptr);
+                                QDockWidget* own_place = nullptr);
 
 // Gives the row tables in the window's splitters room to show their column
 // titles and first row with the scroll bar below them: the
@@ -57,3 +59,10 @@ void grv_keep_row_tables_in_sight(QWidget& window);
 // the pages' least size (half a small screen) scrolls them, rather than
 // squeezing the docks beside them or growing beyond the screen.
 void grv_scroll_pages(QMainWindow& window);
+
+// Puts each pane of forms of a vertical splitter that holds a row table into
+// a scroll area without a frame: on a low window the forms scroll and give
+// their height to the row tables' first rows (grv_fit_row_tables), down to a
+// few lines, while the pane keeps the forms' width. The scroll area is shown
+// and hidden with the forms it holds.
+void grv_scroll_forms_beside_row_tables(QSplitter& splitter);
