@@ -121,8 +121,12 @@ int height_for_title(const QDockWidget& dock)
     return dock.fontMetrics().horizontalAdvance(dock.windowTitle()) + 2 * button + 4 * margin;
 }
 
-// The height a dock needs to show its contents whole: its scroll area's
-// contents (or its own contents' size) with the frames, margins and title.
+// The height a dock needs to show its contents whole: its contents' size,
+// with each scroll area in them (not within another) as high as its
+// widget's present size hint and its frame, and the dock's title and frame.
+// (A scroll area's own hint is at most 24 lines high and need not follow its
+// widget's: the power summary's stood at 24 lines above rows that needed
+// less, and the docks below it lost their lines.)
 int height_for_contents(const QDockWidget& dock)
 {
     const QWidget* const contents = dock.widget();
@@ -130,12 +134,14 @@ int height_for_contents(const QDockWidget& dock)
         return 0;
     int needed = contents->sizeHint().height();
     for (const QScrollArea* area : contents->findChildren<QScrollArea*>())
-        if (area->widget() != nullptr && area->isVisibleTo(&dock))
-            needed =
-                std::max(needed, area->widget()->sizeHint().height() + 2 * area->frameWidth() +
-                                     (contents->layout() != nullptr ? contents->layout()->contentsMargins().top() +
-                                                                          contents->layout()->contentsMargins().bottom()
-                                                                    : 0));
+    {
+        bool outermost = true;
+        for (const QWidget* parent = area->parentWidget(); parent != nullptr && parent != contents;
+             parent = parent->parentWidget())
+            outermost = outermost && qobject_cast<const QScrollArea*>(parent) == nullptr;
+        if (outermost && area->widget() != nullptr && area->isVisibleTo(&dock))
+            needed += area->widget()->sizeHint().height() + 2 * area->frameWidth() - area->sizeHint().height();
+    }
     const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
                           ? 0
                           : dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock);
@@ -474,6 +480,9 @@ void grv_size_first_start_docks(QMainWindow& window,
         const QStatusBar* const status = window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
         if (status != nullptr && !status->isHidden())
             column_height -= status->sizeHint().height();
+        // Less the separators between the places.
+        column_height -=
+            (column.size() - 1) * window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &window);
         const int tab_bar = 2 * window.fontMetrics().height();
         QList<int> least;
         int others = 0;
