@@ -2,6 +2,8 @@
 
 #include "front_component.h"
 #include "grv_assert.h"
+#include "grv_back_end.h"
+#include "grv_controller.h"
 #include "zanm_options.h"
 
 #include "ksb_mem/mem_initializer.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QHash>
 #include <QTextStream>
 
@@ -43,6 +46,8 @@ const MEXE_OPTION_DEFINITION* ZANM_CMDLINE_STANDALONE::get_options()
 bool ZANM_CMDLINE_STANDALONE::process(QApplication& app)
 {
     QTextStream error(stderr);
+    // Each message names the program, as a command line's messages do.
+    const QString program = QFileInfo(app.applicationFilePath()).fileName() + QStringLiteral(": ");
 
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("file"), QCoreApplication::translate("main", "A WTR design to open."),
@@ -70,7 +75,16 @@ bool ZANM_CMDLINE_STANDALONE::process(QApplication& app)
         records.insert(QString::fromLatin1(record->long_name), record);
     }
 
-    parser.process(app);
+    // A command line the parser cannot read is the caller's to end, with
+    // the reason on the standard error stream: Qt's own handling would end
+    // the process with the code of a failed run.
+    if (!parser.parse(app.arguments()))
+    {
+        error << program << parser.errorText() << Qt::endl;
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
 
     for (const QString& name : parser.optionNames())
     {
@@ -83,7 +97,7 @@ bool ZANM_CMDLINE_STANDALONE::process(QApplication& app)
         {
             if (!value.isEmpty())
             {
-                error << "Unexpected value after '--" << name << "'" << Qt::endl;
+                error << program << "Unexpected value after '--" << name << "'" << Qt::endl;
                 return false;
             }
             setter(opt_def->number, nullptr);
@@ -95,12 +109,30 @@ bool ZANM_CMDLINE_STANDALONE::process(QApplication& app)
                 QString::fromLatin1(opt_def->value_descriptor).split(QLatin1Char('|'), Qt::KeepEmptyParts);
             if (!allowed.contains(value, Qt::CaseSensitive))
             {
-                error << "Invalid value after '--" << name << "'" << Qt::endl;
+                error << program << "Invalid value after '--" << name << "'" << Qt::endl;
                 return false;
             }
         }
         const QByteArray local_value = value.toLocal8Bit();
         setter(opt_def->number, local_value.constData());
+    }
+
+    // The family must be one the program estimates, in the spelling of its
+    // name or code name, in any case.
+    for (const OPTION_ID id : {ZAN_TEST_FAMILY, FAMILY_ID})
+    {
+        const QString family = get_option(id);
+        if (family.isNull() || GRV_CONTROLLER::is_family_supported(
+                                   GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(family))))
+            continue;
+        QStringList supported;
+        for (const ZAN_FAMILY known : GRV_BACK_END::current().get_all_families())
+            if (GRV_CONTROLLER::is_family_supported(known))
+                supported << QStringLiteral("\"%1\"").arg(GRV_CONTROLLER::get_family_name(known));
+        error << program << "Unknown family \"" << family << "\" after '--"
+              << (id == FAMILY_ID ? QStringLiteral("family") : QStringLiteral("zan_test_family"))
+              << "': the families are " << supported.join(QStringLiteral(" and ")) << Qt::endl;
+        return false;
     }
 
     set_positional_arguments(parser.positionalArguments());

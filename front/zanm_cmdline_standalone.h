@@ -21,11 +21,12 @@ public:
     // The option table: ten records and the all-zero record that ends it.
     static const MEXE_OPTION_DEFINITION* get_options();
 
-    // Parses the application's command line into this holder. Qt handles an
-    // unknown option, a missing value and the version option itself, and
-    // ends the process. A value the table does not allow is reported on the
-    // standard error stream and gives false; options after it are not
-    // applied and the positional arguments are not stored.
+    // Parses the application's command line into this holder. The version
+    // option prints the version and ends the process. An unknown option, a
+    // missing value, a value the table does not allow and a family the
+    // program does not estimate are reported on the standard error stream
+    // and give false; options after a bad value are not applied and the
+    // positional arguments are not stored.
     bool process(QApplication& app);
 
 private:

@@ -82,13 +82,27 @@ int main(int argc, char** argv)
         return s_exit_bad_command_line;
     }
     const bool test_command = is_test_command(argc, argv);
-    prepare_batch_run(test_command);
+    prepare_run(test_command);
 
     // Qt takes its own options out of the arguments.
     int application_argc = argc;
     QApplication application(application_argc, argv);
     name_application();
-    // Past the program's name and the layout.
-    const std::vector<std::string> arguments(argv + 2, argv + application_argc);
+    // Past the program's name and the layout. The host's framework reads an
+    // option's value from the argument after it: the form "--name=value",
+    // which the other layouts read too, goes in two.
+    std::vector<std::string> arguments;
+    for (int i = 2; i < application_argc; ++i)
+    {
+        const std::string text = argv[i];
+        const std::string::size_type equals = text.find('=');
+        if (text.rfind("--", 0) == 0 && equals != std::string::npos)
+        {
+            arguments.push_back(text.substr(0, equals));
+            arguments.push_back(text.substr(equals + 1));
+        }
+        else
+            arguments.push_back(text);
+    }
     return run_host_window(arguments, navigation, test_command);
 }

@@ -29,10 +29,10 @@ extern "C" const char* __lsan_default_options()
 
 namespace
 {
-// Qt's messages of a batch run, written as Qt writes them, less the one the
-// offscreen platform gives for every window it cannot size to its hints:
-// that is no word of this program, and nothing a user can act on.
-void batch_message_handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Qt's messages, written as Qt writes them, less the one the offscreen
+// platform gives for every window it cannot size to its hints: that is no
+// word of this program, and nothing a user can act on.
+void message_handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
         return;
@@ -47,11 +47,9 @@ void name_application()
     QApplication::setApplicationVersion(QStringLiteral(WTR_VERSION));
 }
 
-void prepare_batch_run(bool test_command)
+void prepare_run(bool test_command)
 {
-    if (!test_command)
-        return;
-    if (qEnvironmentVariableIsEmpty("WTR_DEBUG_LEVEL"))
+    if (test_command && qEnvironmentVariableIsEmpty("WTR_DEBUG_LEVEL"))
         qputenv("WTR_DEBUG_LEVEL", "0");
-    qInstallMessageHandler(batch_message_handler);
+    qInstallMessageHandler(message_handler);
 }

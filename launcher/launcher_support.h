@@ -9,9 +9,8 @@
 // once the QApplication exists.
 void name_application();
 
-// A batch run (--zan_test_command) reports its errors on standard error
-// unless the user chose a debug level of their own, and writes Qt's
-// messages without the one the offscreen platform gives for every window it
-// cannot size to its hints. Called before the QApplication exists; does
-// nothing for a run with a window.
-void prepare_batch_run(bool test_command);
+// Qt's messages are written without the one the offscreen platform gives
+// for every window it cannot size to its hints, and a batch run
+// (--zan_test_command) reports its errors on standard error unless the user
+// chose a debug level of their own. Called before the QApplication exists.
+void prepare_run(bool test_command);

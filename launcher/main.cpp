@@ -42,7 +42,8 @@ const char* const s_usage = "Usage: wattrel [options] [design file]\n"
                             "  --layout host|host-navigation\n"
                             "                              the window made for the host design tool, in the\n"
                             "                              stand-in host's frame (see the README)\n"
-                            "  --family <name>             the family when the design file names none\n"
+                            "  --family <name>             the family when the design file names none:\n"
+                            "                              Serenta or Talvex 10\n"
                             "  -v, --version               the program's version\n"
                             "  -h, --help                  this text\n"
                             "\n"
@@ -188,6 +189,19 @@ int main(int argc, char** argv)
                   << "\": use tabbed, navigation, host or host-navigation\n";
         return s_exit_bad_command_line;
     }
+    // The host layouts run in the stand-in host program with the arguments as
+    // they were given; Qt takes its own options out of them below.
+    const LAUNCHER_ARGUMENTS for_host = arguments;
+    prepare_run(arguments.m_test_command);
+
+    int application_argc = static_cast<int>(arguments.m_arguments.size()) - 1;
+    QApplication application(application_argc, arguments.m_arguments.data());
+    name_application();
+    // Every layout takes the same options (the host's option table is the
+    // front end's): the front end's parser checks them for all, so that a
+    // bad option or value ends every layout alike.
+    if (!ZANM_CMDLINE_STANDALONE::instance().process(application))
+        return s_exit_bad_command_line;
     // Only the import reads a design or export; the other commands read scripts.
     if (arguments.m_command == "import" && !arguments.m_input.empty())
     {
@@ -198,15 +212,7 @@ int main(int argc, char** argv)
         }
     }
     if (host)
-        return run_host_program(arguments);
-    prepare_batch_run(arguments.m_test_command);
-
-    int application_argc = static_cast<int>(arguments.m_arguments.size()) - 1;
-    QApplication application(application_argc, arguments.m_arguments.data());
-    name_application();
-
-    if (!ZANM_CMDLINE_STANDALONE::instance().process(application))
-        return s_exit_bad_command_line;
+        return run_host_program(for_host);
 
     // The window may delete itself: a batch run closes it at its end and
     // leaves a timer that ends the event loop with the run's exit code.

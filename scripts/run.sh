@@ -103,12 +103,13 @@ else
 fi
 # The errors and warnings the estimate found, page by page: the fields
 # <page>_Errors and <page>_Warnings of the output file.
-# A page without any shows "Errors (0)"; the file's escapes for line ends and
-# commas are turned back.
+# A page without any shows "Errors (0)"; the file's escapes for commas,
+# double quotes and line ends are turned back.
 messages=$(awk -F, '$2 ~ /_(Errors|Warnings)$/ {
     v = substr($0, length($1) + length($2) + 3)
     if (v == "" || v ~ /^[A-Za-z]+ \(0\)$/) next
     gsub(/<_VESSIK_COMMA_>/, ",", v)
+    gsub(/<_VESSIK_DQUOTE_>/, "\"", v)
     gsub(/(<_VESSIK_NEWLINE_>)+/, "\n    ", v)
     sub(/\n    $/, "", v)
     page = $2; sub(/_[A-Za-z]+$/, "", page)

@@ -10,6 +10,12 @@ packages=(
   xvfb xauth
 )
 
+# The window-fit tests run the windows on a virtual display under a window
+# manager with a task bar (tests/support/on_screen.sh).
+packages+=(
+  icewm x11-utils
+)
+
 # The front end: the SVG icon engine for the action icons, and fixed fonts
 # so that GUI tests lay text out the same on every machine.
 packages+=(

@@ -5,6 +5,7 @@
 #include "ksb_mem/mem_initializer.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
@@ -38,4 +39,11 @@ std::ostream& grv_write_utf8(std::ostream& stream, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     return stream.write(bytes.constData(), bytes.size());
+}
+
+QString grv_message_for_user(const QString& text)
+{
+    static const QRegularExpression s_position(QStringLiteral("^\\[[^\\]\\s]+:\\d+\\] ?"),
+                                               QRegularExpression::MultilineOption);
+    return QString(text).remove(s_position);
 }

@@ -16,3 +16,7 @@ QString grv_format_number(const QString& text);
 
 // Writes the text to the stream as its UTF-8 bytes; returns the stream.
 std::ostream& grv_write_utf8(std::ostream& stream, const QString& text);
+
+// A message of the back end as its user reads it: each line without the
+// source position ("[model.cpp:123] ") that the back end puts before it.
+QString grv_message_for_user(const QString& text);

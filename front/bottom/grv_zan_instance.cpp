@@ -4,6 +4,7 @@
 #include "grv_assert.h"
 #include "grv_controller.h"
 #include "grv_debug.h"
+#include "grv_format.h"
 #include "grv_html.h"
 #include "grv_json_keys.h"
 #include "grv_named_range_row.h"
@@ -294,7 +295,10 @@ void GRV_ZAN_INSTANCE::handle_resize(const QStringList& msg)
 void GRV_ZAN_INSTANCE::handle_display_message(const QStringList& msg)
 {
     require_arguments(msg, 3);
-    const QString& text = msg[1];
+    // The user reads the message without the back end's source positions;
+    // the debug output keeps them.
+    GRV_DEBUG(1, "display_message: %s", qPrintable(msg[1]));
+    const QString text = grv_message_for_user(msg[1]);
     const bool is_error = to_bool_argument(msg[2]);
     if (is_error)
         ++m_error_count;

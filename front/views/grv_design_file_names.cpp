@@ -71,7 +71,9 @@ QString grv_save_proposal(const QString& current, const QString& data_folder, co
     QString folder = last_saved_folder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || folder_is_within(folder, data_folder))
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    // A documents folder that does not exist would leave the dialog in the
+    // folder it showed last, the data folder.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     return QDir(folder).filePath(QFileInfo(current).fileName());
 }

@@ -25,5 +25,6 @@ bool grv_is_inside_folder(const QString& file, const QString& folder);
 // The name a save proposes for a design last read from or saved as
 // `current`: the file itself, unless it lies in the program's data folder
 // (the bundled samples, which a save must never overwrite); then its name in
-// the folder the user last saved in, else in the user's documents folder.
+// the folder the user last saved in, else in the user's documents folder, or
+// the home folder where there is no documents folder.
 QString grv_save_proposal(const QString& current, const QString& data_folder, const QString& last_saved_folder);

@@ -53,8 +53,9 @@ protected:
     // The docks of the power summary and of the warnings list.
     QDockWidget* power_summary_dock() const { return this->m_dock_power_summary; }
     QDockWidget* warnings_dock() const { return this->m_dock_warnings_and_errors; }
-    // The dock that stands beside the warnings list: none in this layout.
-    QDockWidget* dock_beside_warnings() const { return nullptr; }
+    // The dock taken out of the docks it shares a place with on a first
+    // start: none in this layout.
+    QDockWidget* dock_of_its_own() const { return nullptr; }
 
     // Its index among the tabs; -1 when it has no tab.
     int get_tab_index_by_backend_name(const QString& name) const;

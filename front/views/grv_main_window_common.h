@@ -172,6 +172,9 @@ protected:
     // Splitter panes cannot be collapsed to nothing; a page that comes to
     // the front gives its row tables room for their first rows.
     void make_splitters_rigid();
+    // Lays the recalculation controls at the right end of the menu bar out
+    // again, for the texts they have now.
+    void lay_out_menu_bar_corner();
     // Shortcuts, recent files, saved settings and an untitled design; the
     // Main page current.
     void start_window_state();

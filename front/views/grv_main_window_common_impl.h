@@ -48,6 +48,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSortFilterProxyModel>
@@ -104,6 +105,8 @@ const std::pair<const char*, const char*> s_serenta_added_row_tables[] = {{"logi
                                                                           {"xcvr_row", "umt_row"},
                                                                           {"umt_row", "xcvr_pll_row"}};
 const char* const s_talvex10_removed_fields[] = {"HSSIAIBPower", "RAMESRAMUtilization"};
+// The height of a handle between the panes of a page's splitter.
+const int s_page_splitter_handle_width = 4;
 // Fields of the form that no family feeds: the Thermal page's single Psi JC
 // Max editor (the thermal table shows the value at each of its three core
 // temperatures).
@@ -214,6 +217,43 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::determine_family_and_design(ZAN_FAMILY famil
     };
 
     const ZANM_CMDLINE& cmdline = *zanm_get_cmdline();
+    // A batch run that names neither a family nor a design takes the family
+    // from the header of its input file.
+    const QString input = cmdline.get_option(ZANM_CMDLINE::ZAN_INPUT);
+    if (family == s_no_host_family && design_in.isEmpty() && !input.isEmpty() &&
+        !cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND).isEmpty() &&
+        cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_FAMILY).isEmpty() &&
+        cmdline.get_option(ZANM_CMDLINE::FAMILY_ID).isEmpty() && cmdline.get_positional_arguments().isEmpty())
+    {
+        // The run fails at once, naming what is wrong with the file, when
+        // it names no family or one that this program does not estimate.
+        const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(input);
+        QString problem;
+        if (!found.problem.isEmpty())
+            problem = tr_window("The input file \"%1\" is damaged: %2").arg(input, found.problem);
+        else if (found.cut_before_family_at != 0)
+            problem = tr_window("The input file \"%1\" was cut short at line %2, before its family block, which "
+                                "every save writes: name its family with --family to open what it holds")
+                          .arg(input)
+                          .arg(found.cut_before_family_at);
+        else if (found.family.isEmpty())
+            problem = tr_window("The input file \"%1\" names no family: name one with --family").arg(input);
+        else
+        {
+            family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
+            if (family == ZAN_FAMILY::INVALID || !GRV_CONTROLLER::is_family_supported(family))
+                problem = tr_window("The input file \"%1\" names the family \"%2\", which this program does not "
+                                    "estimate: name another with --family")
+                              .arg(input, found.family);
+        }
+        if (!problem.isEmpty())
+        {
+            grv_write_failure_line(
+                QStringLiteral("E | %1 | %2").arg(cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND), problem));
+            GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(1);
+            return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
+        }
+    }
     QString family_text = cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_FAMILY);
     if (family_text.isEmpty())
         family_text = cmdline.get_option(ZANM_CMDLINE::FAMILY_ID);
@@ -294,10 +334,10 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::prompt_user_for_family_and_design(GRV_FAMILY
     {
         // Nobody would answer the dialog: the run fails at once.
         const QString reason = GRV_FAMILY_SELECTOR::message_text(message);
-        grv_write_report_line(QStringLiteral("E | %1 | %2")
-                                  .arg(test_command, reason.isEmpty()
-                                                         ? QStringLiteral("No family given: name one with --family")
-                                                         : reason));
+        grv_write_failure_line(QStringLiteral("E | %1 | %2")
+                                   .arg(test_command, reason.isEmpty()
+                                                          ? QStringLiteral("No family given: name one with --family")
+                                                          : reason));
         GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(1);
         return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
     }
@@ -455,6 +495,16 @@ QWidget* GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_thermal_recalc_widget()
 }
 
 template <typename BASE, typename FORM>
+void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::lay_out_menu_bar_corner()
+{
+    // The menu bar lays its corner out when the corner is set: once the
+    // family's texts are in the recalculation controls, it is set again.
+    if (auto* bar = qobject_cast<QMenuBar*>(this->menuWidget()))
+        if (QWidget* corner = bar->cornerWidget(Qt::TopRightCorner))
+            bar->setCornerWidget(corner, Qt::TopRightCorner);
+}
+
+template <typename BASE, typename FORM>
 void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::design_is_modified()
 {
     this->setWindowModified(true);
@@ -531,7 +581,25 @@ template <typename BASE, typename FORM>
 void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::make_splitters_rigid()
 {
     for (QSplitter* splitter : this->template findChildren<QSplitter*>())
+    {
         splitter->setChildrenCollapsible(false);
+        // A row table may give way down to two lines: the page's least
+        // height is then what its forms need, and on a small screen the
+        // room left goes to the tables' first rows (grv_fit_row_tables)
+        // rather than making every page taller than the window.
+        if (splitter->orientation() != Qt::Vertical)
+            continue;
+        for (int i = 0; i < splitter->count(); ++i)
+            if (auto* table = qobject_cast<QTableView*>(splitter->widget(i)))
+                table->setMinimumHeight(2 * table->fontMetrics().height());
+        // The forms above the row tables scroll on a low window, which gives
+        // their height to the tables' first rows.
+        grv_scroll_forms_beside_row_tables(*splitter);
+        // Thin handles between the tables of a page: on a small screen
+        // every pixel goes to their first rows.
+        splitter->setHandleWidth(std::min(splitter->handleWidth(), s_page_splitter_handle_width));
+    }
+    grv_keep_row_tables_in_sight(*this);
     // A page is laid out at its size when it comes to the front: then its
     // row tables get room for their first rows.
     QObject::connect(this->m_tab_container, &QTabWidget::currentChanged, this, [this](int index) {
@@ -851,6 +919,7 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::add_row_table_below(const QString& besi
     auto* const table = new GRV_TABLE_VIEW(splitter);
     table->setObjectName(name);
     table->setSizePolicy(existing->sizePolicy());
+    table->setMinimumHeight(existing->minimumHeight());
     table->setTabKeyNavigation(false);
     splitter->insertWidget(splitter->indexOf(existing) + 1, table);
     // The form's table holds the page's main rows under its taller header:

@@ -8,6 +8,7 @@
 #include "grv_controller.h"
 #include "grv_power_summary.h"
 #include "grv_power_summary_new.h"
+#include "grv_window_fit.h"
 #include "grv_zan_instance.h"
 #include "grv_zan_instance_test_driver.h"
 
@@ -46,6 +47,7 @@ void GRV_MAIN_WINDOW<BASE>::finalize_ui_pre_family_selection()
     });
 
     this->make_splitters_rigid();
+    grv_scroll_pages(*this);
 
     this->tabifyDockWidget(this->m_dock_device_selection, this->m_dock_thermal_analysis);
     this->m_dock_device_selection->raise();
@@ -80,6 +82,7 @@ bool GRV_MAIN_WINDOW<BASE>::finalize_ui_post_family_selection(ZAN_FAMILY family)
     this->m_dock_device_selection->setEnabled(true);
     this->m_dock_thermal_analysis->setEnabled(true);
     this->ThermalRecalcMode_Label->setText(this->ThermalRecalcMode_Label->text() + QLatin1Char(':'));
+    this->lay_out_menu_bar_corner();
 
     // Last: the driver may close the window.
     GRV_ZAN_INSTANCE_TEST_DRIVER(*this->m_zan).run();

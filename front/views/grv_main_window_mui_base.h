@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -93,7 +94,8 @@ protected:
     };
 
     // Builds the frame window and the template's part, then takes over the
-    // host's menus and adds the "WTR" tool bar. The class name is the
+    // host's menus and puts the thermal recalculation controls at the right
+    // end of the menu bar. The class name is the
     // translation context of the window's texts. The printed-once flags of
     // the workaround banners belong to this instantiation.
     GRV_MAIN_WINDOW_MUI_BASE(const char* class_name,
@@ -226,9 +228,10 @@ GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::GRV_MAIN_WINDOW_MUI_BASE(const char* class_nam
         host_action(edit, 11)->setShortcut(QKeySequence::Paste);
     }
 
-    VFCQ_TOOL_BAR* tool_bar = this->create_toolbar(QStringLiteral("WTR"), QStringList());
-    this->addToolBar(Qt::TopToolBarArea, tool_bar);
-    tool_bar->addWidget(this->create_thermal_recalc_widget());
+    // The thermal recalculation controls at the right end of the menu bar:
+    // a tool bar's row of their own would take the height that the pages'
+    // row tables need on a small screen.
+    this->menuBar()->setCornerWidget(this->create_thermal_recalc_widget(), Qt::TopRightCorner);
 }
 
 template <typename WINDOW>
@@ -324,14 +327,14 @@ bool GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::open_family_and_design(const FAMILY_AND_D
     if (family == ZAN_FAMILY::INVALID)
         return false;
     this->finalize_ui_post_family_selection(family);
-    // The host's main window keeps no dock layout of its own: the docks
-    // start as the standalone windows' do.
-    if (this->is_main_window())
-        grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock(),
-                                   this->dock_beside_warnings());
     this->populate_view_menu_actions(*host_menu(HOST_VIEW));
     if (!file.isEmpty())
         open_file(file);
+    // The host's main window keeps no dock layout of its own: the docks
+    // start as the standalone windows' do, sized for the figures of the
+    // design.
+    if (this->is_main_window())
+        grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock(), this->dock_of_its_own());
     return true;
 }
 
@@ -491,7 +494,7 @@ void GRV_MAIN_WINDOW_MUI_BASE<WINDOW>::maybe_make_window_visible()
         return;
     // The first showing: the form's own size may be larger than the screen.
     if (this->isHidden())
-        this->resize(grv_first_start_size(*this));
+        grv_place_first_start(*this);
     this->show();
     QCoreApplication::processEvents();
 }

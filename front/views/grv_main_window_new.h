@@ -56,9 +56,10 @@ protected:
     // The docks of the power summary and of the warnings list.
     QDockWidget* power_summary_dock() const { return this->m_dock_power_summary_new; }
     QDockWidget* warnings_dock() const { return this->m_dock_warnings_and_errors_new; }
-    // The dock that stands beside the warnings list: the thermal dock, whose
-    // junction temperature stays in sight beside every page.
-    QDockWidget* dock_beside_warnings() const { return this->m_dock_thermal_analysis_new; }
+    // The dock taken out of the docks it shares a place with on a first
+    // start: the thermal dock, below the power summary, whose junction
+    // temperature stays in sight beside every page.
+    QDockWidget* dock_of_its_own() const { return this->m_dock_thermal_analysis_new; }
 
     // Sets or clears the flag of a message type on the page's list row;
     // nothing for a page without a row.
@@ -100,6 +101,9 @@ protected:
 
     // Per page name, the splitter sizes saved when its details were hidden.
     QMap<QString, QList<int>> m_summary_splitter_sizes;
+    // Whether the dock layout, that of a first start or one saved, shows the
+    // thermal dock: it is hidden while no family is chosen.
+    bool m_thermal_dock_shown = false;
 
 private:
     // The family's power summary form in the power summary dock.

@@ -11,6 +11,7 @@
 #include "grv_power_summary_leg.h"
 #include "grv_power_summary_mpa.h"
 #include "grv_power_summary_mpa_detailed.h"
+#include "grv_window_fit.h"
 #include "grv_zan_instance.h"
 #include "grv_zan_instance_test_driver.h"
 
@@ -80,11 +81,16 @@ void GRV_MAIN_WINDOW_NEW<BASE>::finalize_ui_pre_family_selection()
                      [this](const QModelIndex& index) { jump_to_tab_from_warning_error_list(index); });
 
     this->make_splitters_rigid();
+    grv_scroll_pages(*this);
 
     this->tabifyDockWidget(this->m_dock_input_panel, this->m_dock_thermal_analysis_new);
     this->m_dock_input_panel->raise();
+    // Behind the page list it stays hidden; a first start gives it a place
+    // of its own and shows it, a saved dock layout shows it as it was.
+    this->m_dock_thermal_analysis_new->hide();
 
     this->start_window_state();
+    m_thermal_dock_shown = !this->m_dock_thermal_analysis_new->isHidden();
     this->m_input_panel_tree->select_item(QStringLiteral("main"));
     this->empty_range_labels();
 
@@ -125,10 +131,8 @@ bool GRV_MAIN_WINDOW_NEW<BASE>::finalize_ui_post_family_selection(ZAN_FAMILY fam
     resize_table_cells();
     this->central_widget()->setEnabled(true);
     this->m_dock_device_selection_new->hide();
-    // Shown where the first start put it, beside the warnings list; a dock
-    // layout saved before that keeps it hidden.
-    this->m_dock_thermal_analysis_new->setVisible(this->dockWidgetArea(this->m_dock_thermal_analysis_new) ==
-                                                  Qt::BottomDockWidgetArea);
+    // Shown where the dock layout shows it.
+    this->m_dock_thermal_analysis_new->setVisible(m_thermal_dock_shown);
     this->m_dock_input_panel->setEnabled(true);
     this->m_input_panel_tree->show();
 
@@ -142,6 +146,7 @@ bool GRV_MAIN_WINDOW_NEW<BASE>::finalize_ui_post_family_selection(ZAN_FAMILY fam
     add_mnemonics_and_colons();
     // On the tool bar, outside the pages.
     this->ThermalRecalcMode_Label->setText(this->ThermalRecalcMode_Label->text() + QLatin1Char(':'));
+    this->lay_out_menu_bar_corner();
     reorder_tab_navigation();
 
     // Last: the driver may close the window.

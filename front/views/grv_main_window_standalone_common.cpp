@@ -32,12 +32,12 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 #include <QUrl>
 
 #include <algorithm>
@@ -82,10 +82,10 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::apply_standalone_form()
 {
     FORM::setupUi(this);
     this->setCentralWidget(this->m_tab_container);
-    QToolBar* const tool_bar = new QToolBar(tr_window("WTR"), this);
-    tool_bar->setObjectName("m_wtr_tool_bar");
-    this->addToolBar(Qt::TopToolBarArea, tool_bar);
-    tool_bar->addWidget(this->create_thermal_recalc_widget());
+    // The thermal recalculation controls at the right end of the menu bar:
+    // a tool bar's row of their own would take the height that the pages'
+    // row tables need on a small screen.
+    this->menuBar()->setCornerWidget(this->create_thermal_recalc_widget(), Qt::TopRightCorner);
 }
 
 template <typename WINDOW, typename FORM>
@@ -165,55 +165,13 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::maybe_make_window_visible(
 }
 
 template <typename WINDOW, typename FORM>
-typename GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::FAMILY_AND_DESIGN
-GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::determine_family_and_design(ZAN_FAMILY family, const QString& design)
-{
-    const ZANM_CMDLINE& cmdline = *zanm_get_cmdline();
-    const QString input = cmdline.get_option(ZANM_CMDLINE::ZAN_INPUT);
-    if (family == WINDOW::s_no_host_family && design.isEmpty() && !input.isEmpty() &&
-        !cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND).isEmpty() &&
-        cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_FAMILY).isEmpty() &&
-        cmdline.get_option(ZANM_CMDLINE::FAMILY_ID).isEmpty() && cmdline.get_positional_arguments().isEmpty())
-    {
-        // The run fails at once, naming what is wrong with the file, when
-        // it names no family or one that this program does not estimate.
-        const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(input);
-        QString problem;
-        if (!found.problem.isEmpty())
-            problem = tr_window("The input file \"%1\" is damaged: %2").arg(input, found.problem);
-        else if (found.cut_before_family_at != 0)
-            problem = tr_window("The input file \"%1\" was cut short at line %2, before its family block, which "
-                                "every save writes: name its family with --family to open what it holds")
-                          .arg(input)
-                          .arg(found.cut_before_family_at);
-        else if (found.family.isEmpty())
-            problem = tr_window("The input file \"%1\" names no family: name one with --family").arg(input);
-        else
-        {
-            family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
-            if (family == ZAN_FAMILY::INVALID || !GRV_CONTROLLER::is_family_supported(family))
-                problem = tr_window("The input file \"%1\" names the family \"%2\", which this program does not "
-                                    "estimate: name another with --family")
-                              .arg(input, found.family);
-        }
-        if (!problem.isEmpty())
-        {
-            grv_write_failure_line(
-                QStringLiteral("E | %1 | %2").arg(cmdline.get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND), problem));
-            GRV_ZAN_INSTANCE_TEST_DRIVER::shut_down(1);
-            return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
-        }
-    }
-    return WINDOW::determine_family_and_design(family, design);
-}
-
-template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::load_window_settings()
 {
     QSettings settings;
     if (!this->restoreGeometry(settings.value(s_window_geometry_key).toByteArray()))
-        this->resize(grv_first_start_size(*this));
-    if (!this->restoreState(settings.value(s_window_state_key).toByteArray(), s_window_state_version))
+        grv_place_first_start(*this);
+    m_first_start_docks = !this->restoreState(settings.value(s_window_state_key).toByteArray(), s_window_state_version);
+    if (m_first_start_docks)
         size_first_start_docks();
     m_recent_files = settings.value(s_recent_files_key).toStringList();
     update_recent_file_actions();
@@ -228,8 +186,7 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::load_window_settings()
 template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::size_first_start_docks()
 {
-    grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock(),
-                               this->dock_beside_warnings());
+    grv_size_first_start_docks(*this, *this->power_summary_dock(), *this->warnings_dock(), this->dock_of_its_own());
 }
 
 template <typename WINDOW, typename FORM>
@@ -381,6 +338,10 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::finalize_ui_with_family_an
     if (!design.isEmpty())
         this->read_design(design);
     this->populate_view_menu_actions(*this->m_view_menu);
+    // On a first start the docks are sized again for what they now show:
+    // the power summary and the thermal forms of the family.
+    if (m_first_start_docks)
+        size_first_start_docks();
 }
 
 template <typename WINDOW, typename FORM>
@@ -426,11 +387,24 @@ bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save_as()
     // design file beside it, never the export itself.
     // A file of the data folder is proposed under its name in the folder last
     // saved in, or in the documents folder.
-    const QString proposed =
-        grv_save_proposal(m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file, data_folder(),
-                          m_last_write_path);
-    const QString file = grv_with_design_extension(get_file_to_save_as(proposed));
-    return !file.isEmpty() && this->write_design(file);
+    QString proposed = grv_save_proposal(m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file,
+                                         data_folder(), m_last_write_path);
+    // Nothing is written into the data folder, whatever name is typed: the
+    // user learns why and chooses again, from a folder outside it.
+    for (;;)
+    {
+        const QString file = grv_with_design_extension(get_file_to_save_as(proposed));
+        if (file.isEmpty())
+            return false;
+        if (!grv_is_inside_folder(file, data_folder()))
+            return this->write_design(file);
+        QMessageBox::warning(
+            this, tr_window("Wattrel"),
+            tr_window("%1 was not saved: its folder %2 holds the program's own data, among them "
+                      "the bundled samples, which stay as they are. Choose another folder.")
+                .arg(QFileInfo(file).fileName(), QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+        proposed = grv_save_proposal(file, data_folder(), m_last_write_path);
+    }
 }
 
 template <typename WINDOW, typename FORM>

@@ -17,8 +17,9 @@ class QCloseEvent;
 class QSettings;
 class QSplitter;
 
-// What the two standalone windows share: menus, status bar, the "WTR" tool
-// bar with the thermal recalculation controls, file dialogs, recent files,
+// What the two standalone windows share: menus with the thermal
+// recalculation controls at the right end of the menu bar, status bar, file
+// dialogs, recent files,
 // the window state kept with QSettings under the application's organisation
 // and name (the same keys for both layouts), and the file and edit commands
 // their slots run. WINDOW is the layout's main-window template over
@@ -46,9 +47,6 @@ public:
     QStringList get_recent_files() override;
 
     void maybe_make_window_visible() override;
-    // As the template; in addition, a batch run that names neither a family
-    // nor a design takes the family from the header of its input file.
-    FAMILY_AND_DESIGN determine_family_and_design(ZAN_FAMILY family, const QString& design) override;
     using WINDOW::prompt_user_for_family_and_design;
 
 protected:
@@ -120,6 +118,8 @@ protected:
     QString m_last_read_path;
     QString m_last_write_path;
     bool m_force_save_as = false;
+    // No saved dock layout was found: the docks keep the first start's.
+    bool m_first_start_docks = false;
 
 private:
     // A text of the window, translated in the context of its form.

@@ -1,32 +1,47 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 
 class QDockWidget;
 class QMainWindow;
+class QSplitter;
 class QWidget;
 
 // How the estimator's main windows first fit the screen they open on, in
 // every layout: the standalone windows before any saved geometry, and the
 // windows inside the host design tool as the host's main window.
 
-// The size of a window's first start: large enough for a page table and the
-// power summary side by side, and never larger than most of the available
-// area of the window's screen.
-QSize grv_first_start_size(const QWidget& window);
+// The place and size of a window's first start, without its frame: large
+// enough for a page table and the power summary side by side, and, with the
+// frame that a window manager draws around it (a title bar and borders),
+// inside the available area of the window's screen (the screen less its
+// task bars), in the middle of it.
+QRect grv_first_start_geometry(const QWidget& window);
+
+// The room a window manager's frame takes around a window: its title bar
+// above, its borders on the other sides; no more than common desktops draw.
+QMargins grv_frame_allowance();
+
+// Gives the window the size of its first start and places its frame at the
+// top left of the room left for it, so that the frame, whatever its
+// thickness on each side, lies inside the available area.
+void grv_place_first_start(QWidget& window);
 
 // Sizes the docks as on a first start: the column of docks beside the pages
 // that holds the power summary (on the right in the tabbed layout, on the
 // left in the navigation one) one width, the widest that any of its docks
 // needs to show its contents uncut; the power summary the larger share of
-// that column's height; the warnings list at the bottom a strip of a few
-// lines. The layout's dock that shows the junction temperature used comes
-// to the front of the docks it shares a place with; `beside_warnings`, when
-// given, goes beside the warnings list instead and is shown there.
+// that column's height; the warnings list at the bottom a strip of its
+// column titles and a line. The layout's dock that shows the junction
+// temperature used comes to the front of the docks it shares a place with;
+// `own_place`, when given, leaves the docks it shares a place with for a
+// place of its own right below the power summary and is shown there.
 void grv_size_first_start_docks(QMainWindow& window,
                                 QDockWidget& power_summary,
                                 QDockWidget& warnings,
-                                QDockWidget* beside_warnings = nullptr);
+                                QDockWidget* own_place = nullptr);
 
 // Gives the row tables in the window's splitters room to show their column
 // titles and first row with the scroll bar below them: the
@@ -34,3 +49,20 @@ void grv_size_first_start_docks(QMainWindow& window,
 // pane with a row table down to what it needs itself). Panes that already
 // have that room keep their sizes.
 void grv_fit_row_tables(QWidget& window);
+
+// Does the same for a splitter whenever it takes a new size (the window
+// resized, maximised or restored), once it is laid out.
+void grv_keep_row_tables_in_sight(QWidget& window);
+
+// Puts the window's central widget, its pages, into a scroll area without a
+// frame that fills the middle of the window: a window narrower or lower than
+// the pages' least size (half a small screen) scrolls them, rather than
+// squeezing the docks beside them or growing beyond the screen.
+void grv_scroll_pages(QMainWindow& window);
+
+// Puts each pane of forms of a vertical splitter that holds a row table into
+// a scroll area without a frame: on a low window the forms scroll and give
+// their height to the row tables' first rows (grv_fit_row_tables), down to a
+// few lines, while the pane keeps the forms' width. The scroll area is shown
+// and hidden with the forms it holds.
+void grv_scroll_forms_beside_row_tables(QSplitter& splitter);

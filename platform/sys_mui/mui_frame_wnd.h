@@ -99,8 +99,12 @@ public slots:
     virtual bool open_file(const QString& path);
     virtual bool save_file(const QString& path);
 
+public:
     // The host's File New and Open and the Edit commands; the base versions
-    // do nothing.
+    // do nothing. Plain functions, connected to the menus' actions by
+    // pointer: as slots, their "on_" names would make the name-based
+    // connection of a tool's form look for objects of those names and warn
+    // about each on every start.
     virtual void on_new_action();
     virtual void on_open_action();
     virtual void on_cut_action();

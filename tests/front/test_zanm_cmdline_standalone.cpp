@@ -78,9 +78,24 @@ TEST(ZanmCmdlineStandalone, ProcessStoresWhatTheCommandLineSays)
         {{"a.wtr", "b.wtr"}, report(true, {}, false, "\"a.wtr\" \"b.wtr\""), ""},
         {{"--zan_test_command", "timer"}, report(true, {{0, "timer"}}, false, ""), ""},
         {{"--zan_test_command=input_timer"}, report(true, {{0, "input_timer"}}, false, ""), ""},
-        // Any family text is taken; the main window checks it.
-        {{"--family", "no such family", "x.wtr"}, report(true, {{8, "no such family"}}, false, "\"x.wtr\""), ""},
-        {{"--family", "T\xc3\xa4lvex 10"}, report(true, {{8, "T\xc3\xa4lvex 10"}}, false, ""), ""},
+        // A family the program estimates, by its name or code name in any
+        // case, is taken as written; any other text is refused.
+        {{"--family", "serenta", "x.wtr"}, report(true, {{8, "serenta"}}, false, "\"x.wtr\""), ""},
+        {{"--family", "KAZRIN"}, report(true, {{8, "KAZRIN"}}, false, ""), ""},
+        {{"--zan_test_family", "Talvex 10"}, report(true, {{7, "Talvex 10"}}, false, ""), ""},
+        {{"--family", "no such family", "x.wtr"},
+         report(false, {{8, "no such family"}}, false, ""),
+         "zanm_cmdline_probe: Unknown family \"no such family\" after '--family': the families are \"Serenta\" and "
+         "\"Talvex 10\"\n"},
+        {{"--family", "T\xc3\xa4lvex 10"},
+         report(false, {{8, "T\xc3\xa4lvex 10"}}, false, ""),
+         "zanm_cmdline_probe: Unknown family \"T\xc3\xa4lvex 10\" after '--family': the families are \"Serenta\" and "
+         "\"Talvex 10\"\n"},
+        // Pellin 10 is a family the program knows but does not estimate.
+        {{"--zan_test_family", "Pellin 10"},
+         report(false, {{7, "Pellin 10"}}, false, ""),
+         "zanm_cmdline_probe: Unknown family \"Pellin 10\" after '--zan_test_family': the families are \"Serenta\" "
+         "and \"Talvex 10\"\n"},
         {{"--zan_trace_script"}, report(true, {}, true, ""), ""},
         // A repeated option keeps the value given last.
         {{"--zan_input", "first", "--zan_input", "second"}, report(true, {{1, "second"}}, false, ""), ""},
@@ -98,24 +113,39 @@ TEST(ZanmCmdlineStandalone, ProcessStoresWhatTheCommandLineSays)
           "--zan_test_command",
           "import",
           "--zan_test_family",
-          "t",
+          "Talvex 10",
           "--zan_trace_script",
           "--zan_values_config",
           "v",
           "--family",
-          "f",
+          "Serenta",
           "design.wtr"},
-         report(true, {{0, "import"}, {1, "i"}, {2, "o"}, {3, "s"}, {4, "v"}, {5, "p"}, {6, "c"}, {7, "t"}, {8, "f"}},
+         report(true,
+                {{0, "import"},
+                 {1, "i"},
+                 {2, "o"},
+                 {3, "s"},
+                 {4, "v"},
+                 {5, "p"},
+                 {6, "c"},
+                 {7, "Talvex 10"},
+                 {8, "Serenta"}},
                 true, "\"design.wtr\""),
          ""},
         // A value outside the list: false at once; what came before it is
         // kept, nothing after it is applied, no positional argument stored.
-        {{"--zan_test_command", "Timer"}, report(false, {}, false, ""), "Invalid value after '--zan_test_command'\n"},
-        {{"--zan_test_command", "view"}, report(false, {}, false, ""), "Invalid value after '--zan_test_command'\n"},
-        {{"--zan_test_command", ""}, report(false, {}, false, ""), "Invalid value after '--zan_test_command'\n"},
+        {{"--zan_test_command", "Timer"},
+         report(false, {}, false, ""),
+         "zanm_cmdline_probe: Invalid value after '--zan_test_command'\n"},
+        {{"--zan_test_command", "view"},
+         report(false, {}, false, ""),
+         "zanm_cmdline_probe: Invalid value after '--zan_test_command'\n"},
+        {{"--zan_test_command", ""},
+         report(false, {}, false, ""),
+         "zanm_cmdline_probe: Invalid value after '--zan_test_command'\n"},
         {{"--zan_input", "in", "--zan_test_command", "run", "--zan_output", "out", "--zan_trace_script", "d.wtr"},
          report(false, {{1, "in"}}, false, ""),
-         "Invalid value after '--zan_test_command'\n"},
+         "zanm_cmdline_probe: Invalid value after '--zan_test_command'\n"},
     };
     for (const auto& c : cases)
     {
@@ -127,8 +157,12 @@ TEST(ZanmCmdlineStandalone, ProcessStoresWhatTheCommandLineSays)
     }
 }
 
-TEST(ZanmCmdlineStandalone, QtEndsTheProcessOnWhatItCannotParse)
+// What the parser cannot read gives false with Qt's reason, named by the
+// program, for the caller to end with its own exit code; the version option
+// prints the version and ends the process with code 0.
+TEST(ZanmCmdlineStandalone, WhatTheParserCannotReadGivesFalseWithTheReason)
 {
+    const std::string refused = report(false, {}, false, "");
     const struct
     {
         QStringList arguments;
@@ -137,11 +171,12 @@ TEST(ZanmCmdlineStandalone, QtEndsTheProcessOnWhatItCannotParse)
         std::string error;
     } cases[] = {
         // There is no help option.
-        {{"--help"}, 1, "", "zanm_cmdline_probe: Unknown option 'help'.\n"},
-        {{"-h"}, 1, "", "zanm_cmdline_probe: Unknown option 'h'.\n"},
-        {{"--zan_unknown", "x"}, 1, "", "zanm_cmdline_probe: Unknown option 'zan_unknown'.\n"},
-        {{"--zan_input"}, 1, "", "zanm_cmdline_probe: Missing value after '--zan_input'.\n"},
-        {{"--zan_trace_script=on"}, 1, "", "zanm_cmdline_probe: Unexpected value after '--zan_trace_script'.\n"},
+        {{"--help"}, 0, refused, "zanm_cmdline_probe: Unknown option 'help'.\n"},
+        {{"-h"}, 0, refused, "zanm_cmdline_probe: Unknown option 'h'.\n"},
+        {{"--zan_unknown", "x"}, 0, refused, "zanm_cmdline_probe: Unknown option 'zan_unknown'.\n"},
+        {{"--zan_input"}, 0, refused, "zanm_cmdline_probe: Missing value after '--zan_input'.\n"},
+        {{"--family"}, 0, refused, "zanm_cmdline_probe: Missing value after '--family'.\n"},
+        {{"--zan_trace_script=on"}, 0, refused, "zanm_cmdline_probe: Unexpected value after '--zan_trace_script'.\n"},
         {{"--version"}, 0, "zanm_cmdline_probe 9.8.7\n", ""},
     };
     for (const auto& c : cases)

@@ -250,26 +250,83 @@ TEST(Wattrel, AMissingInputFailsTheRunAndIsNamed)
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr"));
 }
 
-TEST(Wattrel, BadLauncherOptionsEndWithCodeTwo)
+// The command line as the README and --help document it: every option in
+// each layout, good and bad, with its exit code and the stream that carries
+// its text. A bad option or value ends with code 2 and its reason on
+// standard error, nothing on standard output; a good run leaves standard
+// error empty.
+TEST(Wattrel, TheCommandLineDoesWhatItsHelpSays)
 {
+    enum STREAM
+    {
+        OUT,
+        ERR
+    };
     struct CASE
     {
         QStringList m_arguments;
-        const char* m_message;
+        int m_exit_code;
+        STREAM m_stream; // the one that carries the text; the other stays empty
+        const char* m_text;
+        bool m_batch = false; // the batch command on the Serenta sample follows
     };
     const CASE cases[] = {
-        {{QStringLiteral("--layout")}, "needs a value"},
-        {{QStringLiteral("--layout"), QStringLiteral("ribbon")}, "unknown layout \"ribbon\""},
-        {{QStringLiteral("--layout=ribbon")}, "unknown layout \"ribbon\""},
-        // The host layouts take the options of the host's table only.
-        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--ribbon")}, "the host layouts take"},
+        {{QStringLiteral("--help")}, 0, OUT, "--zan_test_command import"},
+        {{QStringLiteral("-h")}, 0, OUT, "Exit codes"},
+        {{QStringLiteral("--version")}, 0, OUT, WTR_VERSION},
+        {{QStringLiteral("-v")}, 0, OUT, WTR_VERSION},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--version")}, 0, OUT, WTR_VERSION},
+        {{QStringLiteral("--bogus")}, 2, ERR, "bogus"},
+        {{QStringLiteral("-x")}, 2, ERR, "'x'"},
+        {{QStringLiteral("--layout")}, 2, ERR, "needs a value"},
+        {{QStringLiteral("--layout"), QStringLiteral("ribbon")}, 2, ERR, "unknown layout \"ribbon\""},
+        {{QStringLiteral("--layout=ribbon")}, 2, ERR, "unknown layout \"ribbon\""},
+        {{QStringLiteral("--family")}, 2, ERR, "family"},
+        {{QStringLiteral("--family"), QStringLiteral("Nope")}, 2, ERR, "\"Nope\""},
+        {{QStringLiteral("--family="), s_serenta_sample}, 2, ERR, "\"\""},
+        {{QStringLiteral("--zan_test_family"), QStringLiteral("Nope")}, 2, ERR, "\"Nope\""},
+        {{QStringLiteral("--zan_test_command"), QStringLiteral("view")}, 2, ERR, "zan_test_command"},
+        {{QStringLiteral("--zan_test_command")}, 2, ERR, "zan_test_command"},
+        {{QStringLiteral("--zan_input")}, 2, ERR, "zan_input"},
+        {{QStringLiteral("--zan_output")}, 2, ERR, "zan_output"},
+        {{QStringLiteral("--zan_save")}, 2, ERR, "zan_save"},
+        {{QStringLiteral("--zan_trace_script=yes")}, 2, ERR, "zan_trace_script"},
+        // The host layouts take the same options and refuse the same.
+        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--ribbon")}, 2, ERR, "ribbon"},
+        {{QStringLiteral("--layout"), QStringLiteral("host-navigation"), QStringLiteral("--family")}, 2, ERR, "family"},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--family"), QStringLiteral("Nope")},
+         2,
+         ERR,
+         "\"Nope\""},
+        // A batch run in every layout takes the family from the file, or
+        // from --family in any spelling of the name; the run prints its
+        // closing line and nothing on standard error.
+        {{}, 0, OUT, "Shutting down", true},
+        {{QStringLiteral("--layout"), QStringLiteral("navigation")}, 0, OUT, "Shutting down", true},
+        {{QStringLiteral("--layout"), QStringLiteral("host")}, 0, OUT, "Shutting down", true},
+        {{QStringLiteral("--layout=host-navigation")}, 0, OUT, "Shutting down", true},
+        {{QStringLiteral("--family"), QStringLiteral("serenta")}, 0, OUT, "Shutting down", true},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--family=Serenta")},
+         0,
+         OUT,
+         "Shutting down",
+         true},
     };
     for (const CASE& c : cases)
     {
         const TEMP_DIR folder;
-        const RUN_RESULT result = run_wattrel(folder, c.m_arguments);
-        EXPECT_EQ(result.m_exit_code, 2) << c.m_arguments.join(' ').toStdString();
-        EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.m_message))) << result.m_stderr.toStdString();
+        QStringList arguments = c.m_arguments;
+        if (c.m_batch)
+            arguments += batch_command(s_serenta_sample, QString::fromStdString((folder.path() / "o.csv").string()));
+        const RUN_RESULT result = run_wattrel(folder, arguments);
+        const std::string shown = arguments.join(' ').toStdString();
+        ASSERT_TRUE(result.m_finished) << shown;
+        EXPECT_EQ(result.m_exit_code, c.m_exit_code) << shown << "\n" << result.m_stderr.toStdString();
+        const QString& carrier = c.m_stream == ERR ? result.m_stderr : result.m_stdout;
+        const QString& other = c.m_stream == ERR ? result.m_stdout : result.m_stderr;
+        EXPECT_TRUE(carrier.contains(QString::fromUtf8(c.m_text)))
+            << shown << "\nstdout: " << result.m_stdout.toStdString() << "\nstderr: " << result.m_stderr.toStdString();
+        EXPECT_TRUE(other.isEmpty()) << shown << "\n" << other.toStdString();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
+
 struct RUN_RESULT
 {
     bool m_finished = false;
@@ -19,10 +21,15 @@ struct RUN_RESULT
 };
 
 // Starts the program offscreen with its settings in the folder, never the
-// user's; finish_wattrel waits for it.
+// user's, and the runtime folder a desktop session gives (without one Qt
+// warns on standard error); finish_wattrel waits for it.
 inline void start_wattrel(QProcess& process, const TEMP_DIR& folder, const QStringList& arguments)
 {
+    const std::filesystem::path runtime = folder.path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder.path() / "config").string()));
     environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path().string()));

@@ -2,6 +2,7 @@
 
 #include "grv_combo_box.h"
 #include "grv_line_edit.h"
+#include "grv_window_fit.h"
 #include "grv_zan_instance.h"
 
 #include <QAbstractButton>
@@ -9,11 +10,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
@@ -130,6 +135,23 @@ void check_table(const QTableView& table, QStringList& problems)
     }
 }
 
+// The heights of the panes of the splitter that holds the widget, and the
+// least height of each: ", panes 200/80/60 px, least 190/70/70 px"; empty
+// outside a splitter.
+QString splitter_heights(const QWidget& widget)
+{
+    const auto* const splitter = qobject_cast<const QSplitter*>(widget.parentWidget());
+    if (splitter == nullptr)
+        return QString();
+    QStringList sizes;
+    QStringList least;
+    for (int i = 0; i < splitter->count(); ++i)
+    {
+        sizes << QString::number(splitter->widget(i)->height());
+        least << QString::number(splitter->widget(i)->minimumSizeHint().height());
+    }
+    return QStringLiteral(", panes %1 px, least %2 px").arg(sizes.join('/'), least.join('/'));
+}
 } // namespace
 
 namespace window_fit
@@ -242,7 +264,7 @@ QStringList summary_out_of_sight(const QWidget& window)
     return problems;
 }
 
-QStringList hidden_rows_and_columns(const QWidget& page)
+QStringList hidden_rows_and_columns(const QWidget& page, bool row_tables_only)
 {
     QStringList problems;
     for (const QTableView* table : page.findChildren<QTableView*>())
@@ -250,22 +272,30 @@ QStringList hidden_rows_and_columns(const QWidget& page)
         if (!table->isVisible() || table->model() == nullptr || table->model()->rowCount() == 0 ||
             table->objectName() == QLatin1String("error_warning_view"))
             continue;
+        if (row_tables_only && qobject_cast<const QSplitter*>(table->parentWidget()) == nullptr)
+            continue;
         // The first row whole in the part of the viewport the user sees.
         const QWidget* const viewport = table->viewport();
         const QRect first = table->visualRect(table->model()->index(0, 0));
         const QRect seen = viewport->visibleRegion().boundingRect();
         if (seen.isEmpty() || first.top() < seen.top() || first.top() + table->rowHeight(0) > seen.bottom() + 1)
-            problems << QStringLiteral("%1 shows none of its %2 rows (%3 px of the viewport seen)")
+            problems << QStringLiteral("%1 shows none of its %2 rows (%3 px of the viewport seen%4)")
                             .arg(describe(*table))
                             .arg(table->model()->rowCount())
-                            .arg(seen.height());
+                            .arg(seen.height())
+                            .arg(splitter_heights(*table));
         // Columns beyond the right edge need a scroll bar the user sees.
         int right = 0;
         for (int column = 0; column < table->model()->columnCount(); ++column)
             if (!table->isColumnHidden(column))
                 right = std::max(right, table->columnViewportPosition(column) + table->columnWidth(column));
-        const QScrollBar* const bar = table->horizontalScrollBar();
-        const bool bar_in_sight = bar->isVisible() && !bar->visibleRegion().isEmpty();
+        // The table's own scroll bar, or that of a scroll area around it
+        // (the pages').
+        bool bar_in_sight = false;
+        for (const QWidget* holder = table; holder != nullptr && !bar_in_sight; holder = holder->parentWidget())
+            if (const auto* area = qobject_cast<const QAbstractScrollArea*>(holder))
+                bar_in_sight =
+                    area->horizontalScrollBar()->isVisible() && !area->horizontalScrollBar()->visibleRegion().isEmpty();
         if (right > seen.right() + 1 && !bar_in_sight)
             problems << QStringLiteral("%1 cuts its columns at %2 of %3 px, with no scroll bar in sight")
                             .arg(describe(*table))
@@ -279,83 +309,198 @@ QStringList larger_than(const QWidget& window, const QSize& size)
 {
     if (window.width() <= size.width() && window.height() <= size.height())
         return {};
-    return {QStringLiteral("the window is %1x%2, larger than %3x%4 (minimum %5x%6)")
+    // What holds the window wide: the least widths of its parts.
+    QStringList parts;
+    for (const QWidget* part : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (part->isVisible() && !part->isWindow())
+            parts << QStringLiteral("%1 %2").arg(part->objectName()).arg(part->minimumSizeHint().width());
+    return {QStringLiteral("the window is %1x%2, larger than %3x%4 (minimum %5x%6; least widths: %7)")
                 .arg(window.width())
                 .arg(window.height())
                 .arg(size.width())
                 .arg(size.height())
                 .arg(window.minimumSizeHint().width())
+                .arg(window.minimumSizeHint().height())
+                .arg(parts.join(QStringLiteral(", ")))};
+}
+
+QStringList beyond_screen(const QWidget& window)
+{
+    const QScreen* const screen = window.screen();
+    if (screen == nullptr)
+        return {QStringLiteral("the window is on no screen")};
+    // A maximised window's borders lie beyond the screen's edges by design.
+    if (window.isMaximized())
+        return {};
+    const QRect available = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    if (available.contains(frame))
+        return {};
+    return {QStringLiteral("the window's frame %1x%2 at %3,%4 reaches beyond the available area %5x%6 at %7,%8 "
+                           "(window %9x%10, minimum %11x%12)")
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(available.width())
+                .arg(available.height())
+                .arg(available.x())
+                .arg(available.y())
+                .arg(window.width())
+                .arg(window.height())
+                .arg(window.minimumSizeHint().width())
                 .arg(window.minimumSizeHint().height())};
 }
 
-void check_every_page(QMainWindow& window,
-                      const std::function<void()>& size_docks,
-                      const QString& name,
-                      const GRV_ZAN_INSTANCE* instance,
-                      bool texts_and_editors)
+QStringList cut_dock_texts(const QMainWindow& window)
+{
+    QStringList problems;
+    for (const QDockWidget* dock : window.findChildren<QDockWidget*>())
+        if (dock->isVisible() && !dock->visibleRegion().isEmpty())
+            problems << cut_texts(*dock);
+    return problems;
+}
+
+bool on_a_desktop()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+QSize screen_size()
+{
+    const QScreen* const screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->size() : QSize();
+}
+
+void check_pages(QMainWindow& window,
+                 const QString& name,
+                 const QString& state,
+                 const GRV_ZAN_INSTANCE* instance,
+                 CHECKS checks)
 {
     QTabWidget* const pages = window.findChild<QTabWidget*>(QStringLiteral("m_tab_container"));
     ASSERT_NE(pages, nullptr);
     const QString shots = qEnvironmentVariable("WTR_SCREENSHOT_DIR");
-    for (const QSize& size : sizes_to_show())
+    const QSize screen = screen_size();
+    const int current = pages->currentIndex();
+    for (int index = 0; index < pages->count(); ++index)
     {
-        window.resize(size);
+        pages->setCurrentIndex(index);
         QCoreApplication::processEvents();
-        size_docks();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(larger_than(window, size), QStringList()) << name.toStdString();
-        for (int index = 0; index < pages->count(); ++index)
+        QWidget& page = *pages->widget(index);
+        SCOPED_TRACE(QStringLiteral("%1 on a %2x%3 screen, %4 at %5x%6, page %7")
+                         .arg(name)
+                         .arg(screen.width())
+                         .arg(screen.height())
+                         .arg(state)
+                         .arg(window.width())
+                         .arg(window.height())
+                         .arg(page.objectName())
+                         .toStdString());
+        EXPECT_EQ(beyond_screen(window), QStringList());
+        EXPECT_EQ(summary_out_of_sight(window), QStringList());
+        EXPECT_EQ(hidden_rows_and_columns(page, checks == CHECKS::IN_SIGHT), QStringList());
+        if (checks == CHECKS::ALL)
         {
-            pages->setCurrentIndex(index);
-            QCoreApplication::processEvents();
-            QWidget& page = *pages->widget(index);
-            SCOPED_TRACE(QStringLiteral("%1 at %2x%3, page %4")
-                             .arg(name)
-                             .arg(size.width())
-                             .arg(size.height())
-                             .arg(page.objectName())
-                             .toStdString());
-            EXPECT_EQ(summary_out_of_sight(window), QStringList());
-            EXPECT_EQ(hidden_rows_and_columns(page), QStringList());
-            if (texts_and_editors)
+            EXPECT_EQ(cut_texts(window), QStringList());
+            if (instance != nullptr)
             {
-                EXPECT_EQ(cut_texts(window), QStringList());
-                if (instance != nullptr)
+                EXPECT_EQ(unfed_editors(window, *instance), QStringList());
+            }
+            for (QTableView* table : page.findChildren<QTableView*>())
+                if (table->isVisible())
                 {
-                    EXPECT_EQ(unfed_editors(window, *instance), QStringList());
+                    EXPECT_EQ(overlapping_editors(*table), QStringList());
                 }
-                for (QTableView* table : page.findChildren<QTableView*>())
-                    if (table->isVisible())
-                    {
-                        EXPECT_EQ(overlapping_editors(*table), QStringList());
-                    }
-            }
-            if (!shots.isEmpty())
-            {
-                const QString file = QStringLiteral("%1/%2_%3x%4_%5_%6.png")
-                                         .arg(shots, name)
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .arg(index, 2, 10, QLatin1Char('0'))
-                                         .arg(page.objectName());
-                EXPECT_TRUE(QDir().mkpath(shots));
-                EXPECT_TRUE(window.grab().save(file, "PNG")) << file.toStdString();
-            }
+        }
+        else
+        {
+            EXPECT_EQ(cut_dock_texts(window), QStringList());
+        }
+        if (!shots.isEmpty())
+        {
+            const QString file = QStringLiteral("%1/%2_%3x%4_%5_%6_%7.png")
+                                     .arg(shots, name)
+                                     .arg(screen.width())
+                                     .arg(screen.height())
+                                     .arg(state)
+                                     .arg(index, 2, 10, QLatin1Char('0'))
+                                     .arg(page.objectName());
+            EXPECT_TRUE(QDir().mkpath(shots));
+            EXPECT_TRUE(window.grab().save(file, "PNG")) << file.toStdString();
         }
     }
+    pages->setCurrentIndex(current);
+    QCoreApplication::processEvents();
 }
 
-std::vector<QSize> sizes_to_show()
+namespace
 {
-    std::vector<QSize> sizes;
-    for (const QString& text : qEnvironmentVariable("WTR_SCREENSHOT_SIZES").split(QLatin1Char(','), Qt::SkipEmptyParts))
+// Lets the window system and the window manager answer for up to the time
+// given, until the condition holds.
+bool wait_until(const std::function<bool()>& condition, int milliseconds = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds)
     {
-        const QStringList parts = text.split(QLatin1Char('x'));
-        if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
-            sizes.emplace_back(parts[0].toInt(), parts[1].toInt());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QTest::qWait(20);
     }
-    if (sizes.empty())
-        sizes.emplace_back(1366, 768);
-    return sizes;
+    return condition();
+}
+
+// Settles a window after a change of its size: the window manager's answer,
+// then the layouts and the timers they start.
+void settle(QWidget& window)
+{
+    QTest::qWait(300);
+    QCoreApplication::processEvents();
+    wait_for_frame(window);
+    QTest::qWait(200);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+void wait_for_frame(QWidget& window)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(wait_until([&window] { return window.frameGeometry() != window.geometry(); }))
+        << "no window manager framed the window";
+}
+
+void check_first_start(QMainWindow& window, const QString& name, const GRV_ZAN_INSTANCE* instance)
+{
+    settle(window);
+    // Where the start-up put it, not grown by its minimum size.
+    EXPECT_EQ(window.geometry().size(), grv_first_start_geometry(window).size())
+        << "minimum " << window.minimumSizeHint().width() << "x" << window.minimumSizeHint().height();
+    check_pages(window, name, QStringLiteral("first_start"), instance, CHECKS::ALL);
+}
+
+void check_after_user_resizes(QMainWindow& window, const QString& name)
+{
+    const QRect first = window.geometry();
+    window.showMaximized();
+    EXPECT_TRUE(wait_until([&window] { return window.isMaximized() && window.geometry() != window.normalGeometry(); }));
+    settle(window);
+    check_pages(window, name, QStringLiteral("maximised"), nullptr, CHECKS::IN_SIGHT);
+    window.showNormal();
+    EXPECT_TRUE(wait_until([&window, first] { return !window.isMaximized() && window.size() == first.size(); }));
+    settle(window);
+    check_pages(window, name, QStringLiteral("restored"), nullptr, CHECKS::IN_SIGHT);
+
+    // Half the available width, frame included, as a desktop's snap to one
+    // side gives it.
+    const QRect available = window.screen()->availableGeometry();
+    const int frame_width = window.frameGeometry().width() - window.width();
+    const int frame_height = window.frameGeometry().height() - window.height();
+    window.setGeometry(QRect(available.topLeft() + (window.geometry().topLeft() - window.frameGeometry().topLeft()),
+                             QSize(available.width() / 2 - frame_width, available.height() - frame_height)));
+    wait_until([&window, available, frame_width] { return window.width() <= available.width() / 2 - frame_width; });
+    settle(window);
+    EXPECT_EQ(larger_than(window, QSize(available.width() / 2 - frame_width, available.height() - frame_height)),
+              QStringList());
+    check_pages(window, name, QStringLiteral("half_width"), nullptr, CHECKS::IN_SIGHT);
 }
 } // namespace window_fit

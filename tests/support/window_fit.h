@@ -36,28 +36,57 @@ QStringList overlapping_editors(QTableView& table);
 // window without scrolling.
 QStringList summary_out_of_sight(const QWidget& window);
 
-// The shown row tables of the page that hold rows and show none of them, and
-// the columns they cut off at the right with no scroll bar in sight.
-QStringList hidden_rows_and_columns(const QWidget& page);
+// The shown tables of the page that hold rows and show none of them, and
+// the columns they cut off at the right with no scroll bar in sight; with
+// `row_tables_only`, only the page's row tables (those of its splitters),
+// not the tables of its forms, such as the power rails.
+QStringList hidden_rows_and_columns(const QWidget& page, bool row_tables_only = false);
 
-// The window when it is larger than the size (its minimum size grew it).
+// The window when its frame reaches beyond the available area of its
+// screen (unless it is maximised), or when it is larger than the size (its
+// minimum size grew it).
+QStringList beyond_screen(const QWidget& window);
 QStringList larger_than(const QWidget& window, const QSize& size);
 
-// The checks of every page of the window, shown at each size of
-// sizes_to_show() as after a first start on a screen of that size
-// (`size_docks` lays out the docks for the window's size). The pages are
-// the tabs of the window's "m_tab_container", current one after another.
-// Without `instance` the editors of missing fields are not looked for; with
-// `texts_and_editors` false only the sight of the figures and of the rows
-// is checked. With WTR_SCREENSHOT_DIR set, each page is also grabbed into
-// that folder as <name>_<width>x<height>_<page index>_<page>.png.
-void check_every_page(QMainWindow& window,
-                      const std::function<void()>& size_docks,
-                      const QString& name,
-                      const GRV_ZAN_INSTANCE* instance,
-                      bool texts_and_editors = true);
+// The texts cut in the docks beside the pages (the power summary's figures,
+// the thermal dock's temperatures).
+QStringList cut_dock_texts(const QMainWindow& window);
 
-// The sizes to check at: WTR_SCREENSHOT_SIZES ("1600x1000,1366x768"), else
-// the small screen only.
-std::vector<QSize> sizes_to_show();
+// Whether the tests run on a display of their own with a window manager
+// (tests/support/on_screen.sh), where a window opens as on a desktop; the
+// size of that display's screen.
+bool on_a_desktop();
+QSize screen_size();
+
+// What a window's pages are checked for.
+enum class CHECKS
+{
+    ALL,      // texts, editors, figures and rows
+    IN_SIGHT, // the total power, the junction temperature, the summary's
+              // figures and the rows of the row tables
+};
+
+// The checks of every page of the window at its present size and place
+// (the pages are the tabs of the window's "m_tab_container", the current
+// one after another). Without `instance` the editors of missing fields are
+// not looked for. With WTR_SCREENSHOT_DIR set, each page is also grabbed
+// into that folder as <name>_<screen>_<state>_<page index>_<page>.png.
+void check_pages(QMainWindow& window,
+                 const QString& name,
+                 const QString& state,
+                 const GRV_ZAN_INSTANCE* instance,
+                 CHECKS checks);
+
+// Waits until the window manager has framed the shown window.
+void wait_for_frame(QWidget& window);
+
+// The window as it opened on its first start: where the start-up put it,
+// with no resize by the test, its frame inside the screen's available area,
+// every page checked.
+void check_first_start(QMainWindow& window, const QString& name, const GRV_ZAN_INSTANCE* instance);
+
+// What a user does next with the window of a first start: maximises and
+// restores it, then narrows it to half the screen's width; the figures and
+// rows of every page are checked after each.
+void check_after_user_resizes(QMainWindow& window, const QString& name);
 } // namespace window_fit

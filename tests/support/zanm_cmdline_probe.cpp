@@ -5,7 +5,7 @@
 //   <option id>: <value>, or "(null)" when the option was not given
 //   trace: true|false
 //   positional: the arguments, each in double quotes, separated by blanks
-// Qt's own handling (unknown options, --version) ends the run before that.
+// The version option ends the run before that.
 
 #include "zanm_cmdline_standalone.h"
 

@@ -62,3 +62,14 @@ TEST(GrvWriteUtf8, WritesTheTextsUtf8Bytes)
     grv_write_utf8(grv_write_utf8(stream, QStringLiteral("i ")), QString::fromUtf8("Tälvex µW")) << '\n';
     EXPECT_EQ(stream.str(), "i Tälvex µW\n");
 }
+
+TEST(GrvMessageForUser, LeavesOutTheSourcePositionsThatBeginTheLines)
+{
+    EXPECT_EQ(grv_message_for_user("[model.cpp:120] Error opening d.wtr\n[import_data.cpp:88] Line 3 is cut"),
+              "Error opening d.wtr\nLine 3 is cut");
+    // Brackets elsewhere, or without a line number, are the message's own.
+    EXPECT_EQ(grv_message_for_user("Row [2] of logic_row_group: value 3 [in 1..2]"),
+              "Row [2] of logic_row_group: value 3 [in 1..2]");
+    EXPECT_EQ(grv_message_for_user("[CW_LA_LAB] has more lines"), "[CW_LA_LAB] has more lines");
+    EXPECT_EQ(grv_message_for_user(""), "");
+}

@@ -167,6 +167,11 @@ TEST(GrvZanInstanceMessages, BoxesShowTheTextAsTypedWithLineBreaks)
         {s_error, "WTR Error", QMessageBox::Critical, "Bad &lt;b&gt;value&lt;/b&gt; &amp; more<br>second line"},
         {s_info, "WTR Message", QMessageBox::Information, "Saved"},
         {{"display_message", "<i>x</i>", "false"}, "WTR Message", QMessageBox::Information, "&lt;i&gt;x&lt;/i&gt;"},
+        // The back end's source positions stay out of what the user reads.
+        {{"display_message", "[model.cpp:120] Error opening d.wtr\n[import_data.cpp:88] Line 3 is cut", "true"},
+         "WTR Error",
+         QMessageBox::Critical,
+         "Error opening d.wtr<br>Line 3 is cut"},
         // The back end writes the signs of a check's text as "&lt;" and
         // "&gt;": they show as signs.
         {{"display_message", "Valid values are: (1&lt;=Count&lt;100) or (Count&gt;200)", "true"},

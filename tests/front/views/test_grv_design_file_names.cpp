@@ -5,6 +5,7 @@
 #include "temp_dir.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 
@@ -86,7 +87,10 @@ TEST(GrvDesignFileNames, AFileOfTheDataFolderIsProposedElsewhere)
     };
     const QString data = at("data");
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString documents_sample = QDir(documents.isEmpty() ? QDir::homePath() : documents).filePath("sample.wtr");
+    // The documents folder where it exists, else the home folder.
+    const QString documents_sample =
+        QDir(documents.isEmpty() || !QFileInfo(documents).isDir() ? QDir::homePath() : documents)
+            .filePath("sample.wtr");
     const struct
     {
         QString m_current;
@@ -103,7 +107,7 @@ TEST(GrvDesignFileNames, AFileOfTheDataFolderIsProposedElsewhere)
         {at("designs/../data/samples/sample.wtr"), at("designs"), at("designs/sample.wtr")},
         {at("data/samples/other.wtr"), at("designs"), at("designs/other.wtr")},
         // ... else, or when that folder is the data folder or gone, to the
-        // documents folder.
+        // documents folder (the home folder where there is none).
         {at("data/samples/sample.wtr"), QString(), documents_sample},
         {at("data/samples/sample.wtr"), at("data/samples"), documents_sample},
         {at("data/samples/sample.wtr"), at("gone"), documents_sample},

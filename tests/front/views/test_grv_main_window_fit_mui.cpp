@@ -1,11 +1,11 @@
 // The windows made for the host design tool, as the stand-in host opens them
-// as its main window on a bundled sample: every page at the smallest screen
-// the window is made for, with the checks of window_fit.h, and the first
-// showing no larger than the screen. With WTR_SCREENSHOT_DIR set, the pages
-// are also grabbed into that folder at each size of WTR_SCREENSHOT_SIZES
-// (scripts/screenshots.sh).
-
-#include "grv_window_fit.h"
+// as its main window on a bundled sample: every page as the window first
+// opens on the screen of the display the test runs on, then after the user
+// maximised and restored it and narrowed it to half the screen, with the
+// checks of window_fit.h. The tests run on a virtual display with a window
+// manager (tests/support/on_screen.sh; CTest's WindowFitOnScreen.* tests);
+// on Qt's offscreen platform they are skipped. With WTR_SCREENSHOT_DIR set,
+// the pages are also grabbed into that folder (scripts/screenshots.sh).
 
 #include "current_dir.h"
 #include "host_driver.h"
@@ -16,7 +16,6 @@
 #include "window_fit.h"
 
 #include <QCoreApplication>
-#include <QDockWidget>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -30,16 +29,16 @@ struct HOST_CASE
 {
     HOST_LAYOUT layout;
     const char* sample;
-    const char* summary_dock;
-    const char* warnings_dock;
 };
 
 class GrvMainWindowHostFit : public testing::TestWithParam<HOST_CASE>
 {
 };
 
-TEST_P(GrvMainWindowHostFit, EveryPageFitsTheSmallScreen)
+TEST_P(GrvMainWindowHostFit, EveryPageFitsTheScreenOnTheFirstStart)
 {
+    if (!window_fit::on_a_desktop())
+        GTEST_SKIP() << "runs on a display with a window manager: tests/support/on_screen.sh";
     const HOST_CASE& host_case = GetParam();
     const SCOPED_MUI_CMDLINE cmdline;
     const SCOPED_HOST_REGISTRY registry;
@@ -56,35 +55,22 @@ TEST_P(GrvMainWindowHostFit, EveryPageFitsTheSmallScreen)
     ASSERT_NE(host.frame(), nullptr);
     MUI_FRAME_WND& window = *host.frame();
     ASSERT_TRUE(window.isVisible());
-    // The form's own size is larger than many screens; the first showing
-    // takes the first-start size instead (or the window's minimum, on a
-    // screen smaller than the ones checked below).
-    const QSize first = grv_first_start_size(window).expandedTo(window.minimumSizeHint());
-    EXPECT_LE(window.width(), first.width());
-    EXPECT_LE(window.height(), first.height());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    QDockWidget* const summary = window.findChild<QDockWidget*>(QString::fromLatin1(host_case.summary_dock));
-    QDockWidget* const warnings = window.findChild<QDockWidget*>(QString::fromLatin1(host_case.warnings_dock));
-    ASSERT_NE(summary, nullptr);
-    ASSERT_NE(warnings, nullptr);
-    QDockWidget* const beside = host_case.layout == HOST_LAYOUT::NAVIGATION
-                                    ? window.findChild<QDockWidget*>(QStringLiteral("m_dock_thermal_analysis_new"))
-                                    : nullptr;
+    QCoreApplication::processEvents();
     const QString name =
         QString::fromLatin1(host_case.sample).section('.', 0, 0) +
         (host_case.layout == HOST_LAYOUT::TABBED ? QStringLiteral("_host") : QStringLiteral("_host_navigation"));
-    window_fit::check_every_page(
-        window, [&] { grv_size_first_start_docks(window, *summary, *warnings, beside); }, name, nullptr);
+    window_fit::check_first_start(window, name, nullptr);
+    window_fit::check_after_user_resizes(window, name);
     window.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(BundledSamples,
                          GrvMainWindowHostFit,
-                         testing::Values(HOST_CASE{HOST_LAYOUT::TABBED, "talvex10_full.wtr", "m_dock_power_summary",
-                                                   "m_dock_warnings_and_errors"},
-                                         HOST_CASE{HOST_LAYOUT::NAVIGATION, "serenta_sample.wtr",
-                                                   "m_dock_power_summary_new", "m_dock_warnings_and_errors_new"}),
+                         testing::Values(HOST_CASE{HOST_LAYOUT::TABBED, "talvex10_full.wtr"},
+                                         HOST_CASE{HOST_LAYOUT::TABBED, "serenta_sample.wtr"},
+                                         HOST_CASE{HOST_LAYOUT::NAVIGATION, "talvex10_full.wtr"},
+                                         HOST_CASE{HOST_LAYOUT::NAVIGATION, "serenta_sample.wtr"}),
                          [](const testing::TestParamInfo<HOST_CASE>& param) {
                              std::string name =
                                  (param.param.layout == HOST_LAYOUT::TABBED ? "host_" : "host_navigation_") +

@@ -112,7 +112,9 @@ TEST(GrvMainWindowForm, WindowAndTabContainerSettings)
     EXPECT_TRUE(tabs->toolTip().isEmpty());
     EXPECT_EQ(tabs->currentIndex(), 12);
     EXPECT_EQ(tabs->currentWidget(), body.ui.m_thermal_tab);
-    EXPECT_EQ(body.ui.m_main_tab->minimumSize(), QSize(881, 0));
+    // No fixed least width: the pages take what their contents need, and
+    // scroll in a narrower window.
+    EXPECT_EQ(body.ui.m_main_tab->minimumSize(), QSize(0, 0));
 
     QMainWindow named;
     named.setObjectName("GRV_MAIN_WINDOW_STANDALONE");
@@ -294,7 +296,8 @@ TEST(GrvMainWindowForm, LabelsShowTheirOwnNamesAndPointAtTheirFields)
     EXPECT_EQ(labels, 52);
     EXPECT_EQ(body.ui.PowerRailConfig_Label_2->buddy(), body.ui.m_report_power_rail_config);
     EXPECT_EQ(body.ui.PowerRailConfig_Label->buddy(), body.ui.PowerRailConfig);
-    EXPECT_TRUE(body.ui.HSSIAvgPowerPerChannel_Label->wordWrap());
+    // One line: wrapped, the form cut its second line.
+    EXPECT_FALSE(body.ui.HSSIAvgPowerPerChannel_Label->wordWrap());
     EXPECT_EQ(body.ui.HSSIAvgPowerPerChannel_Label->alignment(), Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
 }
 

@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
-#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -186,12 +185,11 @@ TYPED_TEST(GrvMainWindowMui, HostActionsOfTheMainWindowFrameAndOfAChildFrame)
             EXPECT_EQ(window.m_resize_all_action, nullptr);
         }
 
-        // The "WTR" tool bar holds the thermal recalculation controls.
-        QToolBar* tool_bar = window.template findChild<QToolBar*>("WTR");
-        ASSERT_NE(tool_bar, nullptr);
-        EXPECT_EQ(window.toolBarArea(tool_bar), Qt::TopToolBarArea);
-        EXPECT_NE(tool_bar->findChild<QWidget*>("ThermalRecalcMode"), nullptr);
-        EXPECT_NE(tool_bar->findChild<QWidget*>("m_recalculate"), nullptr);
+        // The thermal recalculation controls at the right end of the menu bar.
+        const QWidget* const corner = window.menuBar()->cornerWidget(Qt::TopRightCorner);
+        ASSERT_NE(corner, nullptr);
+        EXPECT_NE(corner->findChild<QWidget*>("ThermalRecalcMode"), nullptr);
+        EXPECT_NE(corner->findChild<QWidget*>("m_recalculate"), nullptr);
     }
 }
 

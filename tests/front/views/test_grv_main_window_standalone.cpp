@@ -1,4 +1,5 @@
 #include "grv_main_window_standalone.h"
+#include "grv_window_fit.h"
 
 #include "grv_error_warning_model.h"
 #include "grv_thermal_analysis.h"
@@ -26,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSet>
 #include <QSettings>
@@ -43,6 +45,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -213,6 +216,56 @@ TEST(GrvMainWindowStandalone, ABundledSampleIsNeverSavedInPlace)
     run_deferred_deletes();
 }
 
+// Nor is anything written into the data folder under a name typed into the
+// save dialog: a message says why, and the dialog opens again elsewhere.
+TEST(GrvMainWindowStandalone, SaveAsRefusesANameInTheDataFolder)
+{
+    const SCOPED_CMDLINE cmdline{{}};
+    const SCOPED_SETTINGS settings;
+    const std::string data = std::string(WTR_TEST_SOURCE_DIR) + "/../data";
+    const SCOPED_ENV common{"WTR_COMMON_DIR", data};
+    test_cmdline().set_positional_arguments({QString::fromStdString(data + "/samples/talvex10_sample.wtr")});
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    const std::filesystem::path typed = std::filesystem::canonical(data) / "samples" / "typed_into_the_data_folder.wtr";
+
+    std::shared_ptr<const MODAL_ANSWER> refusal;
+    std::shared_ptr<const MODAL_ANSWER> again;
+    QString folder_again;
+    const auto first = answer_next_modal([&](QWidget* widget) {
+        auto* const dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        refusal = answer_next_modal([&](QWidget* box) {
+            again = answer_next_modal([&](QWidget* second) {
+                auto* const dialog_again = qobject_cast<QFileDialog*>(second);
+                ASSERT_NE(dialog_again, nullptr);
+                folder_again = dialog_again->directory().absolutePath();
+            });
+            auto* const message = qobject_cast<QMessageBox*>(box);
+            ASSERT_NE(message, nullptr);
+            message->button(QMessageBox::Ok)->click();
+        });
+        dialog->selectFile(QString::fromStdString(typed.string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    window.m_action_save_as->trigger();
+
+    EXPECT_TRUE(first->seen);
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->seen);
+    EXPECT_EQ(refusal->title, "Wattrel");
+    EXPECT_TRUE(refusal->text.startsWith("typed_into_the_data_folder.wtr was not saved"))
+        << refusal->text.toStdString();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->seen);
+    const QString canonical_data = QString::fromStdString(std::filesystem::canonical(data).string());
+    EXPECT_FALSE(folder_again.startsWith(canonical_data)) << folder_again.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(typed));
+    std::filesystem::remove(typed);
+    run_deferred_deletes();
+}
+
 TEST(GrvMainWindowStandalone, ExitOnAModifiedDesignFollowsTheAnswer)
 {
     struct CASE
@@ -362,8 +415,10 @@ TEST(GrvMainWindowStandalone, AFirstStartFitsTheScreenAndWidensTheRightDocks)
     QCoreApplication::processEvents();
     const QScreen* const screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    // Within most of the screen, unless the window cannot be made smaller.
-    const QSize room = (screen->availableSize() * 0.9).expandedTo(window.minimumSizeHint());
+    // Within the available area less a window manager's frame, unless the
+    // window cannot be made smaller.
+    const QSize room =
+        screen->availableGeometry().marginsRemoved(grv_frame_allowance()).size().expandedTo(window.minimumSizeHint());
     EXPECT_LE(window.width(), room.width());
     EXPECT_LE(window.height(), room.height());
     // Larger than the bare form wherever the screen leaves room for it.

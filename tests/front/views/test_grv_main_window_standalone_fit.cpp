@@ -1,10 +1,15 @@
-// Every page of the bundled samples in both standalone layouts at the
-// smallest screen the window is made for (window_fit.h: texts whole, editors
-// in their cells, the total power and the junction temperature in sight, the
-// rows of the row tables shown, no column cut off without a scroll bar, the
-// window no larger than the screen). One window per layout and family opens
-// its samples one after another. With WTR_SCREENSHOT_DIR set, the pages are
-// also grabbed into that folder at each size of WTR_SCREENSHOT_SIZES
+// Every page of the bundled samples in both standalone layouts as the
+// window opens on its first start (fresh settings) on the screen of the
+// display the test runs on (window_fit.h: the window inside the screen's
+// available area with its frame, texts whole, editors in their cells, the
+// total power and the junction temperature in sight, the rows of the row
+// tables shown, no column cut off without a scroll bar), then after the user
+// maximised and restored it and narrowed it to half the screen. One window
+// per layout and family opens its samples one after another. The tests run
+// on a virtual display with a window manager, one screen size after another
+// (tests/support/on_screen.sh; CTest's WindowFitOnScreen.* tests); on
+// Qt's offscreen platform, which has no window manager, they are skipped.
+// With WTR_SCREENSHOT_DIR set, the pages are also grabbed into that folder
 // (scripts/screenshots.sh).
 
 #include "grv_main_window_standalone.h"
@@ -39,14 +44,12 @@ class FIT_TABBED : public GRV_MAIN_WINDOW_STANDALONE
 public:
     using GRV_MAIN_WINDOW_STANDALONE::m_zan;
     using GRV_MAIN_WINDOW_STANDALONE::read_design;
-    using GRV_MAIN_WINDOW_STANDALONE::size_first_start_docks;
 };
 class FIT_NAVIGATION : public GRV_MAIN_WINDOW_STANDALONE_NEW
 {
 public:
     using GRV_MAIN_WINDOW_STANDALONE_NEW::m_zan;
     using GRV_MAIN_WINDOW_STANDALONE_NEW::read_design;
-    using GRV_MAIN_WINDOW_STANDALONE_NEW::size_first_start_docks;
 };
 
 // A layout and the bundled samples of one family that its window opens.
@@ -96,10 +99,11 @@ void check_samples(const LAYOUT_CASE& layout)
     const SCOPED_INI_SETTINGS ini;
     const CURRENT_DIR inside(folder.path());
     {
+        // As the program starts it: the start-up shows the window.
         WINDOW window;
         window.initialize_ui();
         ASSERT_TRUE(window.model_is_loaded());
-        window.show();
+        ASSERT_TRUE(window.isVisible());
         // As the start-up left it: the dock with the junction temperature
         // used is shown in either layout.
         bool thermal_dock_shown = false;
@@ -108,6 +112,8 @@ void check_samples(const LAYOUT_CASE& layout)
                 if (qobject_cast<const QDockWidget*>(parent) != nullptr)
                     thermal_dock_shown = thermal_dock_shown || parent->isVisible();
         EXPECT_TRUE(thermal_dock_shown);
+        const QString layout_name = layout.navigation ? QStringLiteral("_navigation") : QStringLiteral("_tabbed");
+        QString name;
         for (const char* sample : layout.samples)
         {
             if (sample != layout.samples.front())
@@ -117,31 +123,31 @@ void check_samples(const LAYOUT_CASE& layout)
             // The fields a family lacks go as the event loop runs.
             run_deferred_deletes();
             QCoreApplication::processEvents();
-            const QString name = QString::fromLatin1(sample).section('.', 0, 0) +
-                                 (layout.navigation ? QStringLiteral("_navigation") : QStringLiteral("_tabbed"));
-            window_fit::check_every_page(
-                window, [&window] { window.size_first_start_docks(); }, name, window.m_zan.get());
+            name = QString::fromLatin1(sample).section('.', 0, 0) + layout_name;
+            window_fit::check_first_start(window, name, window.m_zan.get());
             if (!layout.navigation)
                 continue;
             // The row tables stay in sight with the pages' details hidden.
             for (QAbstractButton* button : window.template findChildren<QAbstractButton*>())
                 if (button->objectName().endsWith(QLatin1String("_summary_button")))
                     button->click();
-            window_fit::check_every_page(
-                window, [&window] { window.size_first_start_docks(); }, name + QStringLiteral("_details_hidden"),
-                window.m_zan.get(), false);
+            window_fit::check_pages(window, name, QStringLiteral("details_hidden"), nullptr,
+                                    window_fit::CHECKS::IN_SIGHT);
             for (QAbstractButton* button : window.template findChildren<QAbstractButton*>())
                 if (button->objectName().endsWith(QLatin1String("_summary_button")))
                     button->click();
         }
+        window_fit::check_after_user_resizes(window, name);
         window.close();
     }
     run_deferred_deletes();
 }
 } // namespace
 
-TEST_P(GrvMainWindowStandaloneFit, EveryPageFitsTheSmallScreen)
+TEST_P(GrvMainWindowStandaloneFit, EveryPageFitsTheScreenOnTheFirstStart)
 {
+    if (!window_fit::on_a_desktop())
+        GTEST_SKIP() << "runs on a display with a window manager: tests/support/on_screen.sh";
     if (GetParam().navigation)
         check_samples<FIT_NAVIGATION>(GetParam());
     else
@@ -153,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(BundledSamples,
                          testing::Values(LAYOUT_CASE{false,
                                                      {"talvex10_full.wtr", "talvex10_sample.wtr",
                                                       "talvex10_export_sample.mwtr", "talvex10_export_kz.mwtr"}},
-                                         LAYOUT_CASE{false, {"serenta_sample.wtr"}},
-                                         LAYOUT_CASE{true, {"serenta_sample.wtr"}},
-                                         LAYOUT_CASE{true, {"talvex10_full.wtr"}}),
+                                         LAYOUT_CASE{false, {"serenta_sample.wtr", "serenta_export_wv.mwtr"}},
+                                         LAYOUT_CASE{true, {"serenta_sample.wtr", "serenta_export_wv.mwtr"}},
+                                         LAYOUT_CASE{true, {"talvex10_full.wtr", "talvex10_sample.wtr"}}),
                          case_name);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -25,7 +26,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QtTest>
 
 #include <gtest/gtest.h>
@@ -118,7 +118,11 @@ TEST(GrvMainWindowStandaloneNew, MenusActionsAndFormTexts)
     EXPECT_EQ(window.action(GRV_ACTION_MANAGER::SAVE_AS), window.m_action_save_as);
     EXPECT_EQ(window.action(GRV_ACTION_MANAGER::SELECT_ALL), window.m_action_select_all);
     EXPECT_EQ(window.action(static_cast<GRV_ACTION_MANAGER::ACTION>(11)), nullptr);
-    EXPECT_NE(window.findChild<QToolBar*>("m_wtr_tool_bar"), nullptr);
+    // The thermal recalculation controls at the right end of the menu bar.
+    const QWidget* const corner = window.menuBar()->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_NE(corner->findChild<QWidget*>("ThermalRecalcMode"), nullptr);
+    EXPECT_NE(corner->findChild<QWidget*>("m_recalculate"), nullptr);
 }
 
 TEST(GrvMainWindowStandaloneNew, CutCopyAndPasteAnswerEveryBindingTheOthersTheirFirst)
@@ -294,6 +298,55 @@ TEST(GrvMainWindowStandaloneNew, ACancelledSelectorLeavesTheListHiddenAndItsDock
     EXPECT_EQ(window.m_statusbar->currentMessage(), "There is no design to save.");
     window.setWindowModified(false);
     window.close();
+}
+
+// The thermal dock, with the junction temperature used, stands below the
+// power summary in its column from a first start on, not behind the page
+// list; a dock layout saved with it kept or closed comes back so.
+TEST(GrvMainWindowStandaloneNew, TheThermalDockKeepsItsPlaceBelowThePowerSummary)
+{
+    const SCOPED_SETTINGS settings;
+    const SCOPED_CMDLINE cmdline({});
+    const SCOPED_ENV common{"WTR_COMMON_DIR", std::string(WTR_TEST_SOURCE_DIR) + "/../data"};
+    const TEMP_DIR folder;
+    std::filesystem::copy_file(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/serenta_sample.wtr",
+                               folder.path() / "design.wtr");
+    const auto start = [&folder](STANDALONE_NEW& window) {
+        test_cmdline().set_positional_arguments({QString::fromStdString((folder.path() / "design.wtr").string())});
+        window.initialize_ui();
+        ASSERT_TRUE(window.model_is_loaded());
+        QCoreApplication::processEvents();
+    };
+    // The first start, a start on its saved layout, on which the user closes
+    // the dock, and a start after that.
+    const struct
+    {
+        const char* start;
+        bool shown;
+        bool closed_by_the_user;
+    } starts[] = {{"first", true, false}, {"second", true, true}, {"third", false, false}};
+    for (const auto& s : starts)
+    {
+        SCOPED_TRACE(s.start);
+        STANDALONE_NEW window;
+        start(window);
+        QDockWidget* const thermal = window.m_dock_thermal_analysis_new;
+        ASSERT_EQ(thermal->isVisible(), s.shown);
+        if (s.shown)
+        {
+            EXPECT_EQ(window.dockWidgetArea(thermal), Qt::LeftDockWidgetArea);
+            EXPECT_TRUE(window.tabifiedDockWidgets(thermal).isEmpty());
+            EXPECT_EQ(thermal->x(), window.m_dock_power_summary_new->x());
+            EXPECT_GE(thermal->y(), window.m_dock_power_summary_new->geometry().bottom());
+            EXPECT_TRUE(window.m_dock_input_panel->isVisible());
+        }
+        if (s.closed_by_the_user)
+            thermal->close();
+        window.save_window_settings();
+        window.setWindowModified(false);
+        window.close();
+        run_deferred_deletes();
+    }
 }
 
 // ---------------------------------------------------------------------------
