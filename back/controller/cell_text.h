@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 // The text of one cell of a range in two words: a text of up to 15 bytes in
 // place, a longer one in a block of its own. A large range then costs 16
@@ -38,6 +39,7 @@ public:
     ~CELL_TEXT() { release(); }
 
     std::string str() const { return std::string(data(), size()); }
+    std::string_view view() const { return std::string_view(data(), size()); }
     size_t size() const { return is_on_heap() ? m_text.on_heap.size : m_text.in_place.size; }
     bool operator==(const std::string& text) const
     {

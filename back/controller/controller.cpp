@@ -145,7 +145,6 @@ void CONTROLLER::push_message(long model_id, const QVariant& msg)
 
 QVariant CONTROLLER::pull_message(long model_id)
 {
-    QVariant result;
     MODEL* model = get_model(model_id);
     // The update, and taking and converting the message, are stages of an
     // open that is pending: a failure of either (memory exhausted among
@@ -161,19 +160,16 @@ QVariant CONTROLLER::pull_message(long model_id)
                 model->get_pe_manager()->dump_power_element_details();
         });
     });
-    const auto take_message = [model, &result] {
-        if (const std::unique_ptr<MESSAGE> message = model->pop_message())
-            result = message->to_qvariant();
-    };
+    QVariant result;
     bool taken = false;
-    run_with_error_conversion(model, false, [model, &take_message, &taken] {
-        model->run_pull_stage(take_message);
+    run_with_error_conversion(model, false, [model, &result, &taken] {
+        model->run_pull_stage([model, &result] { result = model->pop_message(); });
         taken = true;
     });
     // A message lost to a failure: the next one, the failure's or one of the
     // design put back, takes its place.
     if (!taken)
-        run_with_error_conversion(model, false, take_message);
+        run_with_error_conversion(model, false, [model, &result] { result = model->pop_message(); });
     return result;
 }
 
@@ -334,14 +330,9 @@ void CONTROLLER::set_cell(MODEL* model, const QVariantList& args)
     WORKSHEET* worksheet = find_worksheet_with_range(model, range_name);
     const FIELD_TYPE_DESCRIPTION* description = worksheet->get_field_type_of_range(range_name);
     RANGE* range = worksheet->get_range(range_name);
-    // Output fields are not editable; what the front end shows in the cell
-    // is put right by the next update, which sends it whether changed or not.
+    // Output fields are not editable: the edit is dropped without an answer.
     if (description->get_purpose() == FIELD_PURPOSE_OUTPUT)
-    {
-        if (row >= range->get_height() || column >= range->get_width() || text != range->get(row, column))
-            model->request_full_cell_send();
         return;
-    }
     const std::string previous_text = range->get(row, column);
     if (text == previous_text)
         return;

@@ -2,35 +2,28 @@
 
 #include "message.h"
 
-#include <memory>
-#include <string>
+#include <QString>
 
-// A cell got a hidden range of dropdown choices: "create_hidden_range" for
-// a range new to the front end, "link_hidden_range" for one that it holds
-// already (linked to other cells), then the hidden range name, the name of
-// the range that owns the cell, row, column.
+// A cell is linked to its hidden range of dropdown choices:
+// "create_hidden_range", the hidden range's name, the name of the range that
+// owns the cell, row, column.
 class CREATE_HIDDEN_RANGE_MESSAGE final : public MESSAGE
 {
 public:
-    CREATE_HIDDEN_RANGE_MESSAGE(const std::string& hidden_range_name,
-                                const std::string& owner_range_name,
-                                uint32_t row,
-                                uint32_t column,
-                                bool is_new = true);
-    // The same with the names that the ranges share with their messages.
-    CREATE_HIDDEN_RANGE_MESSAGE(std::shared_ptr<const std::string> hidden_range_name,
-                                std::shared_ptr<const std::string> owner_range_name,
-                                uint32_t row,
-                                uint32_t column,
-                                bool is_new);
+    CREATE_HIDDEN_RANGE_MESSAGE(QString hidden_range_name, QString owner_range_name, uint32_t row, uint32_t column);
     ~CREATE_HIDDEN_RANGE_MESSAGE() override;
 
     QVariant to_qvariant() const override;
+    // The list of such a message, made without the message (the outbox
+    // makes most lists so).
+    static QVariant to_list(const QString& hidden_range_name,
+                            const QString& owner_range_name,
+                            uint32_t row,
+                            uint32_t column);
 
 private:
-    std::shared_ptr<const std::string> m_hidden_range_name;
-    std::shared_ptr<const std::string> m_owner_range_name;
+    QString m_hidden_range_name;
+    QString m_owner_range_name;
     uint32_t m_row;
     uint32_t m_column;
-    bool m_is_new;
 };

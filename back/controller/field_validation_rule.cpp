@@ -164,10 +164,10 @@ bool FIELD_VALIDATION_RULE::check_range(MODEL* zan_model,
     if (text != nullptr)
     {
         const std::string& name = description->get_display_name();
-        // Plain signs: every front end that shows the text as markup
-        // escapes it first.
-        const char* const above_min = criteria.is_min_inclusive() ? "<=" : "<";
-        const char* const below_max = criteria.is_max_inclusive() ? "<=" : "<";
+        // The signs as character references: the window that shows the
+        // text decodes them.
+        const char* const above_min = criteria.is_min_inclusive() ? "&lt;=" : "&lt;";
+        const char* const below_max = criteria.is_max_inclusive() ? "&lt;=" : "&lt;";
         std::string range_text;
         if (min_value == nullptr)
             range_text = "(" + name + below_max + max_value->get_user_string_or_value() + ")";
@@ -175,8 +175,8 @@ bool FIELD_VALIDATION_RULE::check_range(MODEL* zan_model,
             range_text = "(" + min_value->get_user_string_or_value() + above_min + name + below_max +
                          max_value->get_user_string_or_value() + ")";
         else
-            range_text =
-                "(" + name + (criteria.is_min_inclusive() ? ">=" : ">") + min_value->get_user_string_or_value() + ")";
+            range_text = "(" + name + (criteria.is_min_inclusive() ? "&gt;=" : "&gt;") +
+                         min_value->get_user_string_or_value() + ")";
         append_part(*text, range_text);
     }
     if (min_value != nullptr && (criteria.is_min_inclusive() ? value < *min_value : value <= *min_value))

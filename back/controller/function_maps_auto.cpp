@@ -230,6 +230,9 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings},
     {"TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings},
+    // Added to the original names: the Report page's row of the leakage
+    // that the total takes off the rails' sum, without which the rails added
+    // up to more than the total with nothing to say why.
     {"TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings},
     {"TRANSLATION_FUNCTIONS_KZ::report_per_rail_currents_for_config_types",
@@ -316,6 +319,7 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
      &TRANSLATION_FUNCTIONS_JX::jx_xcvr_tx_pll_freq_in_mhz_to_datarate_in_bps},
     {"TRANSLATION_FUNCTIONS_JX::jx_xcvr_voltage_vccer_vccet_convert_vccer_vccet_field",
      &TRANSLATION_FUNCTIONS_JX::jx_xcvr_voltage_vccer_vccet_convert_vccer_vccet_field},
+    // Added as its Talvex 10 twin above.
     {"TRANSLATION_FUNCTIONS_WV::main_get_statistical_leakage_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings},
     {"TRANSLATION_FUNCTIONS_WV::main_get_total_vid_power_savings",
@@ -421,6 +425,9 @@ const IMPORT_FUNCTION_MAP import_functions = build_function_map<IMPORT_FUNCTION>
     {"IMPORT_FUNCTIONS::map_field_value_to_another_value", &IMPORT_FUNCTIONS::map_field_value_to_another_value},
     {"IMPORT_FUNCTIONS::report_import_regulator_group", &IMPORT_FUNCTIONS::report_import_regulator_group},
     {"IMPORT_FUNCTIONS::set_to_field_value_of_import_file", &IMPORT_FUNCTIONS::set_to_field_value_of_import_file},
+    // Added to the original names: a Talvex 10 DSP toggle rate ("37%") read
+    // into a Serenta design as the fraction Serenta keeps; without it every
+    // such rate of a converted design became the default.
     {"IMPORT_FUNCTIONS::fraction_of_percent_in_import_file", &IMPORT_FUNCTIONS::fraction_of_percent_in_import_file},
     {"IMPORT_FUNCTIONS::set_value", &IMPORT_FUNCTIONS::set_value},
     {"IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr", &IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr},

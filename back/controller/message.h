@@ -20,9 +20,9 @@ enum MESSAGE_KIND : int32_t
 };
 
 // One message from the back end to a front end. It takes all its data at
-// construction and never changes, except the text of a queued "set_cell"
-// that a later text of the same cell replaces; the model's outbox owns it
-// until the controller converts it for the front end and deletes it.
+// construction and never changes; the controller converts it for the front
+// end and deletes it. The model's outbox (OUTBOX) keeps most messages as
+// small entries and makes the message when it is taken.
 class MESSAGE
 {
 public:

@@ -1,19 +1,15 @@
 #include "model.h"
 
-#include "create_hidden_range_message.h"
 #include "custom_display_message.h"
 #include "display_message.h"
 #include "gui_group_description.h"
 #include "h/json_writer_sys.h"
 #include "ini_settings.h"
 #include "init_gui_message.h"
-#include "lock_range_message.h"
 #include "message.h"
 #include "moravel_device_data.h"
 #include "pe_manager_factory.h"
 #include "pe_manager_interface.h"
-#include "range.h"
-#include "set_cell_message.h"
 #include "worksheet.h"
 #include "worksheet_factory.h"
 #include "xml_parser_zan.h"
@@ -43,8 +39,7 @@ MODEL::MODEL() = default;
 
 MODEL::~MODEL()
 {
-    // Queued messages may read the ranges: they go first. Worksheets hold
-    // the manager without owning it: they go next.
+    // Worksheets hold the manager without owning it: they go first.
     clear_messages();
     m_worksheets.clear();
     m_pe_manager.reset();
@@ -60,7 +55,7 @@ bool MODEL::initialize(ZAN_FAMILY family, bool validate)
     // at the next pull and report a second, internal failure, and the
     // front end would mirror pages that do not work; an empty model does
     // nothing until it is initialised again.
-    const size_t queued_before = m_messages.size();
+    const OUTBOX::MARK queued_before = m_outbox.mark();
     try
     {
         m_family = family;
@@ -85,17 +80,9 @@ bool MODEL::initialize(ZAN_FAMILY family, bool validate)
     return true;
 }
 
-void MODEL::discard_setup(size_t messages_kept)
+void MODEL::discard_setup(const OUTBOX::MARK& messages_kept)
 {
-    if (m_messages.size() > messages_kept)
-    {
-        // The stamps of the kept messages stay where they were; no queued
-        // text is merged across the failure. The dropped messages may read
-        // the ranges: they go before the worksheets.
-        m_next_stamp -= static_cast<uint32_t>(m_messages.size() - messages_kept);
-        m_read_point_stamp = m_next_stamp - 1;
-        drop_messages_from(messages_kept);
-    }
+    m_outbox.truncate(messages_kept);
     // Worksheets hold the manager without owning it: they go first.
     m_worksheets.clear();
     m_pe_manager.reset();
@@ -106,8 +93,7 @@ void MODEL::discard_setup(size_t messages_kept)
     m_field_order.clear();
     m_field_order_by_page.clear();
     m_family = ZAN_FAMILY::INVALID;
-    m_output_steps_running = false;
-    request_full_cell_send();
+    request_every_row_shown();
 }
 
 void MODEL::require_initialized() const
@@ -208,287 +194,42 @@ void MODEL::create_all_ranges()
         worksheet->reset_ranges();
 }
 
-MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(std::unique_ptr<MESSAGE> message) : m_content(std::move(message))
-{
-}
-
-MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(RANGE& range,
-                                      uint32_t row,
-                                      uint32_t column,
-                                      SOURCE source,
-                                      bool flag,
-                                      int32_t mode)
-    : m_content(CELL_SOURCE{&range, row, column, source, flag, static_cast<uint32_t>(mode)})
-{
-    ZAN_ASSERT(fits(column, mode));
-    range.count_queued_messages(1);
-    if (RANGE* linked = get_linked_range())
-        linked->count_queued_messages(1);
-}
-
-MODEL::QUEUED_MESSAGE::QUEUED_MESSAGE(QUEUED_MESSAGE&& other) noexcept : m_content(std::move(other.m_content))
-{
-    other.m_content = std::unique_ptr<MESSAGE>();
-}
-
-MODEL::QUEUED_MESSAGE& MODEL::QUEUED_MESSAGE::operator=(QUEUED_MESSAGE&& other) noexcept
-{
-    if (this != &other)
-    {
-        release();
-        m_content = std::move(other.m_content);
-        other.m_content = std::unique_ptr<MESSAGE>();
-    }
-    return *this;
-}
-
-MODEL::QUEUED_MESSAGE::~QUEUED_MESSAGE()
-{
-    release();
-}
-
-void MODEL::QUEUED_MESSAGE::release()
-{
-    if (const CELL_SOURCE* cell = get_cell_source())
-    {
-        if (RANGE* linked = get_linked_range())
-            linked->count_queued_messages(-1);
-        cell->range->count_queued_messages(-1);
-    }
-    m_content = std::unique_ptr<MESSAGE>();
-}
-
-bool MODEL::QUEUED_MESSAGE::fits(uint32_t column, int32_t mode)
-{
-    return column < (1U << s_column_bits) && mode >= 0 && static_cast<uint32_t>(mode) < (1U << s_mode_bits);
-}
-
-MESSAGE* MODEL::QUEUED_MESSAGE::get_message() const
-{
-    const auto* message = std::get_if<std::unique_ptr<MESSAGE>>(&m_content);
-    return message != nullptr ? message->get() : nullptr;
-}
-
-RANGE* MODEL::QUEUED_MESSAGE::get_range() const
-{
-    const CELL_SOURCE* cell = get_cell_source();
-    return cell != nullptr ? cell->range : nullptr;
-}
-
-bool MODEL::QUEUED_MESSAGE::is_of(SOURCE source, const RANGE& range, uint32_t row, uint32_t column) const
-{
-    const CELL_SOURCE* cell = get_cell_source();
-    return cell != nullptr && cell->source == source && cell->range == &range && cell->row == row &&
-           cell->column == column;
-}
-
-RANGE* MODEL::QUEUED_MESSAGE::get_linked_range() const
-{
-    const CELL_SOURCE* cell = get_cell_source();
-    if (cell == nullptr || cell->source != SOURCE_LINK)
-        return nullptr;
-    return cell->range->get_hidden_range(cell->row, cell->column);
-}
-
-std::unique_ptr<MESSAGE> MODEL::QUEUED_MESSAGE::take()
-{
-    if (auto* own = std::get_if<std::unique_ptr<MESSAGE>>(&m_content))
-        return std::move(*own);
-    const CELL_SOURCE& cell = std::get<CELL_SOURCE>(m_content);
-    const RANGE& range = *cell.range;
-    std::unique_ptr<MESSAGE> message;
-    switch (cell.source)
-    {
-    case SOURCE_LINK:
-        message = std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(
-            get_linked_range()->get_shared_name(), range.get_shared_name(), cell.row, cell.column, cell.flag);
-        break;
-    case SOURCE_LOCK:
-        message = std::make_unique<LOCK_RANGE_MESSAGE>(range.get_shared_name(), cell.flag, cell.row, cell.column,
-                                                       static_cast<int32_t>(cell.mode));
-        break;
-    case SOURCE_CELL:
-        message = std::make_unique<SET_CELL_MESSAGE>(range.get_shared_name(), cell.row, cell.column,
-                                                     range.get(cell.row, cell.column));
-        break;
-    }
-    release();
-    return message;
-}
-
-void MODEL::QUEUED_MESSAGE::replace(std::unique_ptr<MESSAGE> message)
-{
-    release();
-    m_content = std::move(message);
-}
-
 void MODEL::push_message(std::unique_ptr<MESSAGE> message)
 {
     ZAN_ASSERT(message != nullptr);
     if (const std::string* text = get_display_text(*message))
     {
-        for (const QUEUED_MESSAGE& queued : m_messages)
-        {
-            const MESSAGE* queued_message = queued.get_message();
-            const std::string* queued_text = queued_message != nullptr ? get_display_text(*queued_message) : nullptr;
-            if (queued_text != nullptr && *queued_text == *text)
-                return;
-        }
+        const bool queued = m_outbox.any_whole([text](const MESSAGE& whole) {
+            const std::string* queued_text = get_display_text(whole);
+            return queued_text != nullptr && *queued_text == *text;
+        });
+        if (queued)
+            return;
     }
-    const MESSAGE_KIND kind = message->get_kind();
-    push_queued(QUEUED_MESSAGE(std::move(message)), kind);
+    m_outbox.push(std::move(message));
 }
 
-void MODEL::push_cell_message(RANGE& range, uint32_t row, uint32_t column)
+QVariant MODEL::pop_message()
 {
-    if (!QUEUED_MESSAGE::fits(column, 0))
-    {
-        push_message(std::make_unique<SET_CELL_MESSAGE>(range.get_shared_name(), row, column, range.get(row, column)));
-        return;
-    }
-    push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_CELL, false, 0), MESSAGE_KIND_SET_CELL);
-}
-
-void MODEL::push_lock_message(RANGE& range, bool lock, uint32_t row, uint32_t column, int32_t mode)
-{
-    if (!QUEUED_MESSAGE::fits(column, mode))
-    {
-        push_message(std::make_unique<LOCK_RANGE_MESSAGE>(range.get_shared_name(), lock, row, column, mode));
-        return;
-    }
-    push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_LOCK, lock, mode), MESSAGE_KIND_LOCK_RANGE);
-}
-
-void MODEL::push_link_message(RANGE& range, uint32_t row, uint32_t column, bool is_new)
-{
-    RANGE* hidden = range.get_hidden_range(row, column);
-    ZAN_ASSERT(hidden != nullptr);
-    if (!QUEUED_MESSAGE::fits(column, 0))
-    {
-        push_message(std::make_unique<CREATE_HIDDEN_RANGE_MESSAGE>(hidden->get_shared_name(), range.get_shared_name(),
-                                                                   row, column, is_new));
-        return;
-    }
-    push_queued(QUEUED_MESSAGE(range, row, column, QUEUED_MESSAGE::SOURCE_LINK, is_new, 0),
-                MESSAGE_KIND_CREATE_HIDDEN_RANGE);
-}
-
-void MODEL::push_queued(QUEUED_MESSAGE queued, MESSAGE_KIND kind)
-{
-    switch (kind)
-    {
-    case MESSAGE_KIND_SET_CELL:
-    case MESSAGE_KIND_RESIZE:
-    case MESSAGE_KIND_CREATE_HIDDEN_RANGE:
-    case MESSAGE_KIND_LOCK_RANGE:
-        break;
-    default:
-        m_read_point_stamp = m_next_stamp;
-        break;
-    }
-    m_messages.push_back(std::move(queued));
-    ++m_next_stamp;
-}
-
-const MODEL::QUEUED_MESSAGE* MODEL::find_cell_message(uint32_t stamp,
-                                                      const RANGE& range,
-                                                      uint32_t row,
-                                                      uint32_t column) const
-{
-    // Distances back from the end of the queue, which wrap as the stamps do.
-    const uint32_t distance = m_next_stamp - stamp;
-    if (distance == 0 || distance > m_messages.size())
-        return nullptr;
-    const QUEUED_MESSAGE& queued = m_messages[m_messages.size() - distance];
-    // A stamp that wrapped onto another message names another cell.
-    const MESSAGE* message = queued.get_message();
-    if (message == nullptr)
-        return queued.is_of(QUEUED_MESSAGE::SOURCE_CELL, range, row, column) ? &queued : nullptr;
-    if (message->get_kind() != MESSAGE_KIND_SET_CELL)
-        return nullptr;
-    const auto& cell_message = static_cast<const SET_CELL_MESSAGE&>(*message);
-    return cell_message.is_for(range.get_shared_name().get(), row, column) ? &queued : nullptr;
-}
-
-MODEL::QUEUED_MESSAGE* MODEL::find_cell_message(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column)
-{
-    return const_cast<QUEUED_MESSAGE*>(static_cast<const MODEL*>(this)->find_cell_message(stamp, range, row, column));
-}
-
-bool MODEL::is_cell_message_mergeable(uint32_t stamp,
-                                      uint32_t shape_stamp,
-                                      const RANGE& range,
-                                      uint32_t row,
-                                      uint32_t column) const
-{
-    const uint32_t distance = m_next_stamp - stamp;
-    if (distance >= m_next_stamp - m_read_point_stamp || distance >= m_next_stamp - shape_stamp)
-        return false;
-    return find_cell_message(stamp, range, row, column) != nullptr;
-}
-
-void MODEL::merge_cell_text(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column)
-{
-    QUEUED_MESSAGE* queued = find_cell_message(stamp, range, row, column);
-    ZAN_ASSERT(queued != nullptr);
-    // A message that reads the cell when sent has the text already.
-    if (MESSAGE* message = queued->get_message())
-        static_cast<SET_CELL_MESSAGE&>(*message).set_text(range.get(row, column));
-}
-
-void MODEL::keep_cell_text(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column, const std::string& text)
-{
-    QUEUED_MESSAGE* queued = find_cell_message(stamp, range, row, column);
-    if (queued != nullptr && queued->get_message() == nullptr)
-        queued->replace(std::make_unique<SET_CELL_MESSAGE>(range.get_shared_name(), row, column, text));
-}
-
-void MODEL::keep_link(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column)
-{
-    const uint32_t distance = m_next_stamp - stamp;
-    if (distance == 0 || distance > m_messages.size())
-        return;
-    QUEUED_MESSAGE& queued = m_messages[m_messages.size() - distance];
-    if (queued.is_of(QUEUED_MESSAGE::SOURCE_LINK, range, row, column))
-        queued.replace(queued.take());
-}
-
-void MODEL::detach_range_messages(const RANGE& range)
-{
-    for (QUEUED_MESSAGE& queued : m_messages)
-    {
-        if (queued.get_range() == &range || queued.get_linked_range() == &range)
-            queued.replace(queued.take());
-    }
-}
-
-std::unique_ptr<MESSAGE> MODEL::pop_message()
-{
-    if (m_messages.empty())
-        return nullptr;
-    std::unique_ptr<MESSAGE> message = m_messages.front().take();
-    m_messages.pop_front();
-    return message;
-}
-
-void MODEL::drop_messages_from(size_t first)
-{
-    m_messages.erase(m_messages.begin() + static_cast<std::ptrdiff_t>(first), m_messages.end());
+    return m_outbox.pop();
 }
 
 void MODEL::clear_messages()
 {
-    drop_messages_from(0);
-    request_full_cell_send();
+    m_outbox.clear();
+    request_every_row_shown();
 }
 
 bool MODEL::is_dirty() const
 {
+    if (!m_may_be_dirty)
+        return false;
     for (const auto& entry : m_worksheets)
     {
         if (entry.second->is_dirty())
             return true;
     }
+    m_may_be_dirty = false;
     return false;
 }
 
@@ -500,7 +241,7 @@ void MODEL::set_dirty(bool dirty)
 
 void MODEL::reset()
 {
-    request_full_cell_send();
+    request_every_row_shown();
     create_all_ranges();
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "changed_rows.h"
+#include "choice_lists.h"
 #include "field_type_id.h"
 #include "import_data.h"
 #include "message.h"
+#include "outbox.h"
 #include "zan_family.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
@@ -18,7 +19,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
-#include <variant>
 #include <vector>
 
 class FIELD_VALUE;
@@ -96,66 +96,28 @@ public:
     // The outbox, first in first out. A display text equal to one still
     // queued (of either display kind) is dropped.
     void push_message(std::unique_ptr<MESSAGE> message);
-    // The oldest message, now the caller's; null when none is queued.
-    std::unique_ptr<MESSAGE> pop_message();
+    // The oldest message, taken from the outbox, as the front end receives
+    // it (MESSAGE::to_qvariant); an invalid QVariant when none is queued.
+    QVariant pop_message();
     void clear_messages();
+    // The outbox, through which ranges queue their messages, and the lists
+    // of dropdown choices that cells share.
+    OUTBOX& get_outbox() { return m_outbox; }
+    const CHOICE_LISTS& get_choice_lists() const { return m_choice_lists; }
+    CHOICE_LISTS& get_choice_lists() { return m_choice_lists; }
 
-    // Every message queued gets the next stamp, counted modulo 2^32 (a
-    // display text dropped as a repeat gets none): the stamp of the message
-    // queued last.
-    uint32_t get_last_message_stamp() const { return m_next_stamp - 1; }
-    // Queues "set_cell" for the range's cell without copying its text: the
-    // message reads the cell when it is sent, so that a large import queues
-    // a few words per cell. The range keeps the text in step (see
-    // keep_cell_text) and counts the messages that read it.
-    void push_cell_message(RANGE& range, uint32_t row, uint32_t column);
-    // Queues "lock_range" for the range's cell, naming the range when sent.
-    void push_lock_message(RANGE& range, bool lock, uint32_t row, uint32_t column, int32_t mode);
-    // Queues "create_hidden_range" (is_new) or "link_hidden_range" for the
-    // range's cell, naming the hidden range that the cell links to when
-    // sent; both ranges count the message.
-    void push_link_message(RANGE& range, uint32_t row, uint32_t column, bool is_new);
-    // Whether the "set_cell" message of the stamp for the range's cell is
-    // still queued and, since it was queued, neither a new shape of the
-    // range (queued with shape_stamp or later) nor a message after which
-    // the front end may read its cells (a display text, a new GUI group or
-    // back-end range, "data_imported", "data_exported") was queued. A later
-    // text of the cell then replaces the queued one (merge_cell_text): the
-    // front end ends with the same text, sent once.
-    bool is_cell_message_mergeable(uint32_t stamp,
-                                   uint32_t shape_stamp,
-                                   const RANGE& range,
-                                   uint32_t row,
-                                   uint32_t column) const;
-    // Gives the mergeable message of the stamp the cell's present text.
-    void merge_cell_text(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column);
-    // When the "set_cell" message of the stamp for the range's cell is
-    // still queued and reads the cell when sent, it takes the text now, as
-    // the cell is about to change (or to move) under it.
-    void keep_cell_text(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column, const std::string& text);
-    // When the link message of the stamp for the range's cell is still
-    // queued and reads the cell's hidden range when sent, it names that
-    // range now, as the cell is about to link to another (or to move).
-    void keep_link(uint32_t stamp, RANGE& range, uint32_t row, uint32_t column);
-    // Every queued message that would read the range when sent, or name it
-    // as a cell's hidden range, takes what it needs of the range now: the
-    // range is about to go.
-    void detach_range_messages(const RANGE& range);
-
-    // Whether a cell set to the text it already holds is sent again. The
-    // output steps of an update send only the cells whose text changed: the
-    // front end shows every text it was sent, and each cell holds the text
-    // last sent for it. Everything else echoes every set.
-    bool echoes_unchanged_cells() const { return !m_output_steps_running || m_send_all_cells; }
-    // The next update's output steps (and the rest of a running one) send
-    // every cell they write, changed or not: after a reset or an import, a
-    // new shape of a range, an outbox dropped unsent, or an edit the front
-    // end shows but the cell does not hold.
-    void request_full_cell_send() { m_send_all_cells = true; }
+    // The next update shows every row of the row groups again, also the rows
+    // nobody wrote: after a reset or an import, a new shape of a range, an
+    // outbox dropped unsent or a recalculation.
+    void request_every_row_shown() { m_show_every_row = true; }
 
     // Whether any worksheet is dirty; the dirty flag of every worksheet.
     bool is_dirty() const;
     void set_dirty(bool dirty);
+    // A worksheet became dirty: is_dirty looks at the worksheets again
+    // (until then, after it found none, it answers at once; the controller
+    // asks at every pull).
+    void note_dirty_page() { m_may_be_dirty = true; }
 
     // Brings the model up to date after changes, in sixteen steps: passes
     // the changes on along the field dependencies, clears the changes,
@@ -265,15 +227,15 @@ private:
     // Every type of a row-expandable group whose outputs the manager says
     // follow from the row alone, with its rows written since the last update
     // (none for most), when the rows nobody wrote keep the outputs they
-    // show: the last update settled, nothing asks for every cell, no
+    // show: the last update settled, nothing asks for every row, no
     // configuration was added or removed and only rows of such groups were
     // written, one by one. Nothing otherwise: every row is shown again. The
     // rows of types not listed are shown again as well. Takes the manager's
     // record of changes.
     std::optional<CHANGED_ROWS> take_changed_rows();
     // Back to the empty model of the constructor after a failed
-    // initialisation; the outbox keeps its first messages_kept messages.
-    void discard_setup(size_t messages_kept);
+    // initialisation; the outbox keeps the messages queued before the mark.
+    void discard_setup(const OUTBOX::MARK& messages_kept);
     // Refuses the work of an initialised model in one that is not.
     void require_initialized() const;
     // After a failed import: resets every page and imports the entries that
@@ -308,94 +270,13 @@ private:
     void list_design_findings(const IMPORT_DATA& data, IMPORT_DATA::IMPORT_FORMAT format);
 
     std::unordered_map<std::string, std::unique_ptr<WORKSHEET>> m_worksheets;
-    // One queued message: a message of its own, or a "set_cell",
-    // "lock_range", "create_hidden_range" or "link_hidden_range" of a cell
-    // that the range gives when the message is sent, which costs no memory
-    // of its own (for a column and a lock mode that fit the bits kept for
-    // them). The ranges count the messages that read them.
-    class QUEUED_MESSAGE
-    {
-    public:
-        explicit QUEUED_MESSAGE(std::unique_ptr<MESSAGE> message);
-        // What the range gives of one of its cells.
-        enum SOURCE
-        {
-            // "set_cell"
-            SOURCE_CELL,
-            // "lock_range" with the flag and mode
-            SOURCE_LOCK,
-            // "create_hidden_range" (with the flag) or "link_hidden_range"
-            SOURCE_LINK
-        };
-        QUEUED_MESSAGE(RANGE& range, uint32_t row, uint32_t column, SOURCE source, bool flag, int32_t mode);
-        QUEUED_MESSAGE(QUEUED_MESSAGE&& other) noexcept;
-        QUEUED_MESSAGE& operator=(QUEUED_MESSAGE&& other) noexcept;
-        QUEUED_MESSAGE(const QUEUED_MESSAGE&) = delete;
-        QUEUED_MESSAGE& operator=(const QUEUED_MESSAGE&) = delete;
-        ~QUEUED_MESSAGE();
-
-        // Whether the range can give the message of a cell in that column
-        // with that lock mode.
-        static bool fits(uint32_t column, int32_t mode);
-
-        // The message of its own; null when the range gives it.
-        MESSAGE* get_message() const;
-        // The range that gives the message; null for a message of its own.
-        RANGE* get_range() const;
-        // Whether the range gives that message of that cell.
-        bool is_of(SOURCE source, const RANGE& range, uint32_t row, uint32_t column) const;
-        // The hidden range that a link message names; null for others.
-        RANGE* get_linked_range() const;
-        // The message of its own, made now when the range gives it; the
-        // ranges no longer count it, and this holds nothing afterwards.
-        std::unique_ptr<MESSAGE> take();
-        // The ranges no longer give the message: it is this one.
-        void replace(std::unique_ptr<MESSAGE> message);
-
-    private:
-        static constexpr uint32_t s_column_bits = 24;
-        static constexpr uint32_t s_mode_bits = 5;
-
-        // A message that the range gives of one of its cells.
-        struct CELL_SOURCE
-        {
-            RANGE* range;
-            uint32_t row;
-            uint32_t column : s_column_bits;
-            SOURCE source : 2;
-            // The lock flag of "lock_range"; for a link, whether it is
-            // "create_hidden_range".
-            bool flag : 1;
-            // The lock mode of "lock_range".
-            uint32_t mode : s_mode_bits;
-        };
-
-        const CELL_SOURCE* get_cell_source() const { return std::get_if<CELL_SOURCE>(&m_content); }
-        // Ends the ranges' count of the message and holds nothing.
-        void release();
-
-        // An empty message of its own once taken or moved from.
-        std::variant<std::unique_ptr<MESSAGE>, CELL_SOURCE> m_content;
-    };
-    // The queue holds one per cell that a large import sets.
-    static_assert(sizeof(QUEUED_MESSAGE) <= 3 * sizeof(void*), "a queued message takes three words at most");
-    // The queued "set_cell" of the stamp for the range's cell; null when no
-    // longer queued or the stamp names another message.
-    const QUEUED_MESSAGE* find_cell_message(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column) const;
-    QUEUED_MESSAGE* find_cell_message(uint32_t stamp, const RANGE& range, uint32_t row, uint32_t column);
-    // Removes the queued messages from the one at first on.
-    void drop_messages_from(size_t first);
-    void push_queued(QUEUED_MESSAGE queued, MESSAGE_KIND kind);
-
-    std::deque<QUEUED_MESSAGE> m_messages;
-    // The stamp of the next message queued, and of the last message after
-    // which the front end may read its cells (see
-    // is_cell_message_mergeable).
-    uint32_t m_next_stamp = 0;
-    uint32_t m_read_point_stamp = 0;
-    // See echoes_unchanged_cells; a new model sends everything first.
-    bool m_output_steps_running = false;
-    bool m_send_all_cells = true;
+    // Declared before the outbox, which reads them.
+    CHOICE_LISTS m_choice_lists;
+    OUTBOX m_outbox{m_choice_lists};
+    // See request_every_row_shown; a new model shows everything first.
+    bool m_show_every_row = true;
+    // See note_dirty_page: false once is_dirty found every page clean.
+    mutable bool m_may_be_dirty = true;
     // Whether the last update ended without a failure (see
     // take_unchanged_row_types).
     bool m_outputs_settled = false;

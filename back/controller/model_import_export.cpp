@@ -205,7 +205,7 @@ void MODEL::run_pull_stage(const std::function<void()>& stage)
             throw;
         abandon_open(std::current_exception());
     }
-    if (m_pending_open && m_messages.empty() && !is_dirty())
+    if (m_pending_open && m_outbox.empty() && !is_dirty())
         m_pending_open.reset();
 }
 

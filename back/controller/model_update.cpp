@@ -36,20 +36,6 @@ bool is_input(FIELD_PURPOSE purpose)
     return purpose == FIELD_PURPOSE_INPUT || purpose == FIELD_PURPOSE_INPUT_OUTPUT;
 }
 
-// Marks the output steps of an update as running while it lives, also when
-// a step fails.
-class OUTPUT_STEPS
-{
-public:
-    explicit OUTPUT_STEPS(bool& running) : m_running(running) { m_running = true; }
-    ~OUTPUT_STEPS() { m_running = false; }
-    OUTPUT_STEPS(const OUTPUT_STEPS&) = delete;
-    OUTPUT_STEPS& operator=(const OUTPUT_STEPS&) = delete;
-
-private:
-    bool& m_running;
-};
-
 // The page and group whose rows are the type's configurations.
 const ZAN_CONFIGURATION_DESCRIPTION::MASTER_GUI_GROUP& master_gui_group(ZAN_FAMILY family,
                                                                         const std::string& config_type)
@@ -79,9 +65,6 @@ void MODEL::update()
     if (has_worksheet(IP_WORKSHEET::s_name))
         get_worksheet(IP_WORKSHEET::s_name)->update_ips();
     m_pe_manager->update_device_data();
-    // From here on the update writes what the estimate gives: a cell whose
-    // text stays as it was sent is not sent again.
-    const OUTPUT_STEPS output_steps(m_output_steps_running);
     // A rule that fails on a value a row settled with fails because the rest
     // of the design changed around it (or the file held it so): the row keeps
     // the value and the failure stands as an error of the row's page, so that
@@ -114,7 +97,7 @@ void MODEL::update()
     report_import_warnings();
     for (WORKSHEET* worksheet : worksheets)
         worksheet->clear_changes();
-    m_send_all_cells = false;
+    m_show_every_row = false;
     m_outputs_settled = true;
 }
 
@@ -126,7 +109,7 @@ std::optional<CHANGED_ROWS> MODEL::take_changed_rows()
     PE_MANAGER_BASE::CONFIGURATION_CHANGES changes = manager->take_configuration_changes();
     // Set again when this update ends without a failure.
     const bool settled = std::exchange(m_outputs_settled, false);
-    if (!settled || m_send_all_cells || changes.added_or_removed || !changes.written_types.empty())
+    if (!settled || m_show_every_row || changes.added_or_removed || !changes.written_types.empty())
         return std::nullopt;
     CHANGED_ROWS rows;
     std::unordered_set<std::string> row_types;
@@ -228,9 +211,9 @@ void MODEL::run_output_steps(const std::vector<WORKSHEET*>& worksheets,
 
 void MODEL::recalculate()
 {
-    // The user's explicit refresh sends every output cell again.
+    // The user's explicit refresh shows every row again.
     require_initialized();
-    request_full_cell_send();
+    request_every_row_shown();
     m_pe_manager->request_thermal_recalculation();
     update();
 }

@@ -341,6 +341,12 @@ ZAN_CONFIGURATION* PE_MANAGER_BASE::get_main_configuration()
     return thermal_config;
 }
 
+bool PE_MANAGER_BASE::has_main_configuration() const
+{
+    const auto found = m_configurations.find(s_thermal_calculations_config_type);
+    return found != m_configurations.end() && !found->second.empty();
+}
+
 const std::string& PE_MANAGER_BASE::get_main_field_text(const FIELD_TYPE_ID& field)
 {
     return get_main_configuration()->get_field_value(field)->get_value_string();

@@ -313,6 +313,9 @@ public:
     std::unique_ptr<ZAN_CONFIGURATION> create_configuration(const std::string& config_type) const;
     // The one configuration of type "main_thermal_calculations".
     ZAN_CONFIGURATION* get_main_configuration();
+    // Whether the description gives that configuration: one without it has
+    // no thermal inputs, among them no entered temperature.
+    bool has_main_configuration() const;
     // Texts of fields of the main configuration.
     const std::string& get_main_field_device();
     const std::string& get_main_field_family();

@@ -205,7 +205,8 @@ public:
     // cells' temperatures and annotates its group again.
     void apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& temperatures) override;
     // Sets every element's temperature to the main configuration's input
-    // temperature and annotates its group again.
+    // temperature and annotates its group again; nothing without a main
+    // configuration.
     void apply_entered_temperature() override;
     double get_leakage_power_filtered(const RAIL_MAP&) override { return 0.0; }
     double get_total_power_at_junction_temperature() override { return 0.0; }

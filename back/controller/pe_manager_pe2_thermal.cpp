@@ -452,6 +452,10 @@ void PE_MANAGER_PE2::apply_heat_source_temperatures(const HEAT_SOURCE_VALUES& te
 
 void PE_MANAGER_PE2::apply_entered_temperature()
 {
+    // A description without thermal inputs enters no temperature: the
+    // elements keep the one they were built at.
+    if (!has_main_configuration())
+        return;
     const double temperature = get_main_input_temperature();
     set_group_temperatures([temperature](PE_GROUP&) { return temperature; });
 }

@@ -1,21 +1,23 @@
 #include "range.h"
 
+#include "choice_lists.h"
 #include "model.h"
-#include "resize_message.h"
+#include "outbox.h"
 #include "worksheet.h"
 #include "zan_exception.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <memory>
 
 RANGE::RANGE(const std::string& name, bool is_backend, WORKSHEET* containing_worksheet, unsigned rows, unsigned columns)
-    : m_name(std::make_shared<const std::string>(name)),
-      m_is_backend(is_backend),
-      m_containing_worksheet(containing_worksheet)
+    : m_name(name), m_is_backend(is_backend), m_containing_worksheet(containing_worksheet)
 {
     ZAN_ASSERT_MSG(rows != 0 && columns != 0, "Attempted to create range " + name + " with invalid dimensions!");
     ZAN_ASSERT_MSG(m_containing_worksheet != nullptr, "Invalid containing WORKSHEET!");
-    // A new range has no copy in the front end to send again.
+    m_name_id = get_outbox().add_name(m_name);
+    // A new range has no rows shown before.
     reshape(rows, columns);
     m_containing_worksheet->set_dirty(true);
     m_dirty = false;
@@ -23,11 +25,30 @@ RANGE::RANGE(const std::string& name, bool is_backend, WORKSHEET* containing_wor
         announce_shape();
 }
 
-// Linked hidden ranges belong to the page "Hidden".
-RANGE::~RANGE()
+RANGE::RANGE(const std::string& name, WORKSHEET& hidden_page)
+    : m_name(name), m_is_backend(false), m_containing_worksheet(&hidden_page)
 {
-    if (m_queued_messages != 0)
-        m_containing_worksheet->get_model()->detach_range_messages(*this);
+    m_name_id = get_outbox().add_name(m_name);
+}
+
+std::unique_ptr<RANGE> RANGE::make_list_copy(const std::string& name, WORKSHEET& hidden_page)
+{
+    return std::unique_ptr<RANGE>(new RANGE(name, hidden_page));
+}
+
+void RANGE::copy_choices(const std::vector<std::string>& choices)
+{
+    reshape(1, static_cast<unsigned>(choices.size()));
+    for (size_t column = 0; column < choices.size(); ++column)
+        m_cells[column] = choices[column];
+}
+
+// Dropdown choices belong to the model's lists.
+RANGE::~RANGE() = default;
+
+OUTBOX& RANGE::get_outbox() const
+{
+    return m_containing_worksheet->get_model()->get_outbox();
 }
 
 std::string RANGE::get(unsigned row, unsigned column) const
@@ -45,7 +66,17 @@ int RANGE::get_int(unsigned row, unsigned column) const
 RANGE* RANGE::get_hidden_range(unsigned row, unsigned column) const
 {
     check_cell_index(row, column);
-    return m_hidden_ranges.empty() ? nullptr : m_hidden_ranges[index_of(row, column)];
+    if (column != 0 || get_choice_list(row) == CHOICE_LISTS::s_no_list)
+        return nullptr;
+    const QString name = OUTBOX::hidden_range_name(QString::fromStdString(m_name), row);
+    return m_containing_worksheet->get_model()
+        ->get_worksheet(WORKSHEET::s_hidden_worksheet_name)
+        ->get_range(name.toStdString());
+}
+
+uint32_t RANGE::get_choice_list(unsigned row) const
+{
+    return row < m_choice_lists.size() ? m_choice_lists[row] : CHOICE_LISTS::s_no_list;
 }
 
 bool RANGE::is_changed(unsigned row, unsigned column) const
@@ -82,11 +113,9 @@ void RANGE::set_dependent_changed(bool value, unsigned row, unsigned column)
 
 void RANGE::mark_for_field_value(unsigned row, unsigned column)
 {
-    check_cell(row, column);
+    set(WORKSHEET::s_set_to_default_marker, row, column, false);
     note_raised_flag(row, column);
-    CELL_FLAGS& flags = m_flags[index_of(row, column)];
-    flags[CELL_FLAG_SET] = 0;
-    flags[CELL_FLAG_CHANGED] = s_waits_for_field_value;
+    m_flags[index_of(row, column)][CELL_FLAG_CHANGED] = s_waits_for_field_value;
     mark_dirty();
     m_containing_worksheet->set_dirty(true);
 }
@@ -102,12 +131,18 @@ void RANGE::mark_dirty()
     if (m_dirty)
         return;
     m_dirty = true;
-    m_containing_worksheet->note_dirty_range(*m_name);
+    m_containing_worksheet->note_dirty_range(m_name);
 }
 
 void RANGE::set_locked(bool value, unsigned row, unsigned column)
 {
     write_flag(CELL_FLAG_LOCKED, value, row, column);
+}
+
+void RANGE::send_lock(bool lock, unsigned row, unsigned column, int32_t mode)
+{
+    set_locked(lock, row, 0);
+    get_outbox().push_lock(m_name_id, lock, row, column, mode);
 }
 
 void RANGE::set(const std::string& text, unsigned row, unsigned column, bool set_flag)
@@ -117,7 +152,7 @@ void RANGE::set(const std::string& text, unsigned row, unsigned column, bool set
     if (text != m_cells[index_of(row, column)])
         store(row, column, text);
     else
-        keep_text(row, column);
+        echo(row, column);
 }
 
 void RANGE::take_set_flag(unsigned row, unsigned column, bool set_flag)
@@ -126,12 +161,6 @@ void RANGE::take_set_flag(unsigned row, unsigned column, bool set_flag)
     flags[CELL_FLAG_SET] = set_flag ? 1 : 0;
     if (flags[CELL_FLAG_CHANGED] == s_waits_for_field_value)
         flags[CELL_FLAG_CHANGED] = 1;
-}
-
-void RANGE::keep_text(unsigned row, unsigned column)
-{
-    if (m_containing_worksheet->get_model()->echoes_unchanged_cells())
-        echo(row, column);
 }
 
 bool RANGE::shows_number(double number, size_t index) const
@@ -157,10 +186,9 @@ bool RANGE::resize(unsigned rows, unsigned columns)
 {
     if (!reshape(rows, columns))
         return false;
-    // The front end's copy takes the new shape by itself; the cells are all
-    // sent again so that nothing depends on how it fills new ones.
+    // The update after a new shape shows every row again.
     if (MODEL* model = m_containing_worksheet->get_model())
-        model->request_full_cell_send();
+        model->request_every_row_shown();
     return true;
 }
 
@@ -169,28 +197,18 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
     if (rows == m_height && columns == m_width)
         return false;
     m_number_spans.clear();
-    // Only added rows keep every cell where the queued messages read it.
-    if (columns != m_width || rows < m_height)
-        keep_queued_texts();
     const size_t cell_count = static_cast<size_t>(rows) * columns;
     if (columns == m_width)
     {
         // Rows are cut or added at the end, where the storage ends too.
         m_cells.resize(cell_count);
         m_flags.resize(cell_count, CELL_FLAGS{});
-        m_echo_stamps.resize(cell_count, 0);
-        if (!m_hidden_ranges.empty())
-        {
-            m_hidden_ranges.resize(cell_count, nullptr);
-            m_link_stamps.resize(cell_count, 0);
-        }
     }
     else
     {
         // A new width moves every kept cell to its new place.
         std::vector<CELL_TEXT> cells(cell_count);
         std::vector<CELL_FLAGS> flags(cell_count, CELL_FLAGS{});
-        std::vector<RANGE*> hidden_ranges(m_hidden_ranges.empty() ? 0 : cell_count, nullptr);
         const unsigned kept_rows = std::min(rows, m_height);
         const unsigned kept_columns = std::min(columns, m_width);
         for (unsigned row = 0; row < kept_rows; ++row)
@@ -201,17 +219,13 @@ bool RANGE::reshape(unsigned rows, unsigned columns)
                 const size_t to = static_cast<size_t>(row) * columns + column;
                 cells[to] = std::move(m_cells[from]);
                 flags[to] = m_flags[from];
-                if (!hidden_ranges.empty())
-                    hidden_ranges[to] = m_hidden_ranges[from];
             }
         }
         m_cells = std::move(cells);
         m_flags = std::move(flags);
-        m_hidden_ranges = std::move(hidden_ranges);
-        m_link_stamps.assign(m_hidden_ranges.size(), 0);
-        m_echo_stamps.assign(cell_count, 0);
     }
-    close_queued_echoes();
+    if (!m_choice_lists.empty())
+        m_choice_lists.resize(rows, CHOICE_LISTS::s_no_list);
     m_height = rows;
     m_width = columns;
     m_flagged_rows.erase(
@@ -226,49 +240,64 @@ void RANGE::resize_and_notify(unsigned rows, unsigned columns)
         announce_shape();
 }
 
-void RANGE::link_hidden_range(RANGE& hidden, unsigned row, unsigned column)
+void RANGE::check_hidden_page() const
 {
-    check_cell_index(row, column);
-    ZAN_ASSERT(hidden.get_containing_worksheet()->get_name() == WORKSHEET::s_hidden_worksheet_name);
-    if (m_hidden_ranges.empty())
-    {
-        m_hidden_ranges.resize(m_cells.size(), nullptr);
-        m_link_stamps.resize(m_cells.size(), 0);
-    }
-    const size_t index = index_of(row, column);
-    RANGE*& link = m_hidden_ranges[index];
-    if (link == &hidden)
-        return;
-    MODEL* model = m_containing_worksheet->get_model();
-    // A queued link of the cell names the range it was queued with.
-    if (m_queued_messages != 0)
-        model->keep_link(m_link_stamps[index], *this, row, column);
-    link = &hidden;
-    const bool is_new = !hidden.m_linked_as_choices;
-    if (is_new)
-    {
-        hidden.reshape(0, 0);
-        hidden.m_linked_as_choices = true;
-    }
-    model->push_link_message(*this, row, column, is_new);
-    m_link_stamps[index] = model->get_last_message_stamp();
-    if (is_new)
-        hidden.close_queued_echoes();
+    ZAN_ASSERT(m_containing_worksheet->get_model()->has_worksheet(WORKSHEET::s_hidden_worksheet_name));
 }
 
-void RANGE::fill_new_list(const std::vector<std::string>& texts, bool set_flag)
+uint32_t RANGE::link_list(unsigned row, uint32_t list, bool link)
 {
-    const auto columns = static_cast<unsigned>(texts.size());
-    reshape(1, columns);
-    announce_shape();
-    for (unsigned column = 0; column < columns; ++column)
+    if (m_choice_lists.empty())
+        m_choice_lists.resize(m_height, CHOICE_LISTS::s_no_list);
+    uint32_t& linked = m_choice_lists[row];
+    uint32_t steps = 0;
+    if (linked == CHOICE_LISTS::s_no_list)
     {
-        m_flags[index_of(0, column)][CELL_FLAG_SET] = set_flag ? 1 : 0;
-        if (texts[column] != m_cells[index_of(0, column)])
-            store(0, column, texts[column]);
-        else
-            echo(0, column);
+        ZAN_ASSERT_MSG(link, "Dropdown cell " + m_name + "[" + std::to_string(row) + "] has no list of choices");
+        steps = OUTBOX::CHOICES_LINKED | OUTBOX::CHOICES_RESHAPED;
     }
+    else if (linked != list)
+    {
+        const CHOICE_LISTS& lists = m_containing_worksheet->get_model()->get_choice_lists();
+        if (lists.size_of(linked) != lists.size_of(list))
+            steps = OUTBOX::CHOICES_RESHAPED;
+    }
+    linked = list;
+    // A copy of the hidden range that was asked for shows the new choices.
+    WORKSHEET* hidden_page = m_containing_worksheet->get_model()->get_worksheet(WORKSHEET::s_hidden_worksheet_name);
+    if (hidden_page->has_list_copies())
+    {
+        hidden_page->update_list_copy(OUTBOX::hidden_range_name(QString::fromStdString(m_name), row).toStdString(),
+                                      m_containing_worksheet->get_model()->get_choice_lists().get(list));
+    }
+    return steps;
+}
+
+void RANGE::show_choices(unsigned row, uint32_t list, bool link)
+{
+    check_cell_index(row, 0);
+    if (link)
+        check_hidden_page();
+    const uint32_t steps = link_list(row, list, link);
+    get_outbox().push_choices(m_name_id, row, list, steps);
+}
+
+void RANGE::reset_cell(unsigned row, bool lock, uint32_t list, const std::string& text, bool set_flag)
+{
+    check_cell(row, 0);
+    set_locked(lock, row, 0);
+    if (list != CHOICE_LISTS::s_no_list &&
+        !m_containing_worksheet->get_model()->has_worksheet(WORKSHEET::s_hidden_worksheet_name))
+    {
+        // The lock state went out before the link failed.
+        get_outbox().push_lock(m_name_id, lock, row, 0, 0);
+        check_hidden_page();
+    }
+    const uint32_t steps = list != CHOICE_LISTS::s_no_list ? link_list(row, list, true) : 0;
+    take_set_flag(row, 0, set_flag);
+    if (text != m_cells[index_of(row, 0)])
+        write_text(row, 0, text);
+    get_outbox().push_reset_cell(m_name_id, row, lock, list, steps, text);
 }
 
 void RANGE::clear_changed_flags()
@@ -303,7 +332,7 @@ void RANGE::check_cell_index(unsigned row, unsigned column) const
 void RANGE::check_cell(unsigned row, unsigned column) const
 {
     if (row >= get_height() || column >= get_width())
-        throw ZAN_EXCEPTION("ERROR in " + m_containing_worksheet->get_name() + " with range " + *m_name, __FILE__,
+        throw ZAN_EXCEPTION("ERROR in " + m_containing_worksheet->get_name() + " with range " + m_name, __FILE__,
                             __LINE__, ZAN_EXCEPTION::INTERNAL_CHECK);
 }
 
@@ -328,67 +357,31 @@ void RANGE::note_raised_flag(unsigned row, unsigned column)
         m_flagged_rows.push_back(row);
 }
 
-void RANGE::store(unsigned row, unsigned column, const std::string& text)
+void RANGE::write_text(unsigned row, unsigned column, const std::string& text)
 {
-    MODEL* model = m_containing_worksheet->get_model();
     const size_t index = index_of(row, column);
-    // A queued message of the cell that the new text cannot replace keeps
-    // the text it was queued with.
-    if (m_queued_messages != 0 &&
-        !model->is_cell_message_mergeable(m_echo_stamps[index], m_shape_stamp, *this, row, column))
-        model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index].str());
     m_cells[index] = text;
     if (!m_number_spans.empty())
         m_number_spans[index] = NUMBER_SPAN();
     note_raised_flag(row, column);
-    m_flags[index_of(row, column)][CELL_FLAG_CHANGED] = 1;
+    m_flags[index][CELL_FLAG_CHANGED] = 1;
     mark_dirty();
     m_containing_worksheet->set_dirty(true);
+}
+
+void RANGE::store(unsigned row, unsigned column, const std::string& text)
+{
+    write_text(row, column, text);
     echo(row, column);
 }
 
 void RANGE::echo(unsigned row, unsigned column)
 {
-    MODEL* model = m_containing_worksheet->get_model();
-    uint32_t& stamp = m_echo_stamps[index_of(row, column)];
-    if (model->is_cell_message_mergeable(stamp, m_shape_stamp, *this, row, column))
-    {
-        model->merge_cell_text(stamp, *this, row, column);
-        return;
-    }
-    // The cell's earlier message, still queued, keeps the present text:
-    // only the new one reads the cell from now on.
-    if (m_queued_messages != 0)
-        model->keep_cell_text(stamp, *this, row, column, m_cells[index_of(row, column)].str());
-    model->push_cell_message(*this, row, column);
-    stamp = model->get_last_message_stamp();
+    const CELL_TEXT& text = m_cells[index_of(row, column)];
+    get_outbox().push_cell_text(m_name_id, row, column, text.view());
 }
 
 void RANGE::announce_shape()
 {
-    m_containing_worksheet->get_model()->push_message(std::make_unique<RESIZE_MESSAGE>(*m_name, m_width, m_height));
-    close_queued_echoes();
-}
-
-void RANGE::close_queued_echoes()
-{
-    if (const MODEL* model = m_containing_worksheet->get_model())
-        m_shape_stamp = model->get_last_message_stamp();
-}
-
-void RANGE::keep_queued_texts()
-{
-    if (m_queued_messages == 0)
-        return;
-    MODEL* model = m_containing_worksheet->get_model();
-    for (unsigned row = 0; row < m_height; ++row)
-    {
-        for (unsigned column = 0; column < m_width; ++column)
-        {
-            const size_t index = index_of(row, column);
-            model->keep_cell_text(m_echo_stamps[index], *this, row, column, m_cells[index].str());
-            if (!m_link_stamps.empty())
-                model->keep_link(m_link_stamps[index], *this, row, column);
-        }
-    }
+    get_outbox().push_resize(m_name_id, m_width, m_height);
 }

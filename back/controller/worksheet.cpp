@@ -1,11 +1,11 @@
 #include "worksheet.h"
 
+#include "choice_lists.h"
 #include "create_backend_range_message.h"
 #include "field_type_description.h"
 #include "field_value.h"
 #include "gui_group_description.h"
 #include "helpers.h"
-#include "lock_range_message.h"
 #include "model.h"
 #include "pe_manager_interface.h"
 #include "range.h"
@@ -28,21 +28,8 @@ namespace
 constexpr int32_t s_input_lock_mode = 0;
 constexpr int32_t s_output_lock_mode = 3;
 
-// The key of a list of dropdown choices: the owning range's name, then each
-// choice after its length, so that no two ranges or lists of choices share
-// a key whatever their texts hold.
-std::string dropdown_list_key(const std::string& range_name, const std::vector<std::string>& choices)
-{
-    std::string key = range_name;
-    for (const std::string& choice : choices)
-    {
-        key += '\n';
-        key += std::to_string(choice.size());
-        key += ':';
-        key += choice;
-    }
-    return key;
-}
+// The beginning of the name of a dropdown cell's hidden range.
+const std::string s_hidden_range_prefix = "Dropdown_List_";
 } // namespace
 
 bool WORKSHEET::is_input(const FIELD_TYPE_DESCRIPTION& description)
@@ -50,39 +37,42 @@ bool WORKSHEET::is_input(const FIELD_TYPE_DESCRIPTION& description)
     return description.get_purpose() == FIELD_PURPOSE_INPUT || description.get_purpose() == FIELD_PURPOSE_INPUT_OUTPUT;
 }
 
-std::string WORKSHEET::dropdown_list_name(const std::string& range_name, unsigned row)
+uint32_t WORKSHEET::choice_list(const std::vector<std::string>& choices) const
 {
-    return "Dropdown_List_" + range_name + "_" + std::to_string(row);
+    return m_model->get_choice_lists().intern(choices);
 }
 
-void WORKSHEET::link_dropdown_list(RANGE& range, unsigned row, const std::vector<std::string>& choices, bool set_flag)
+const RANGE* WORKSHEET::find_list_owner(const std::string& range_name, unsigned& row) const
 {
-    ZAN_ASSERT(m_model->has_worksheet(s_hidden_worksheet_name));
-    WORKSHEET& hidden_page = *m_model->get_worksheet(s_hidden_worksheet_name);
-    const auto found = hidden_page.m_dropdown_lists.try_emplace(dropdown_list_key(range.get_name(), choices), nullptr);
-    if (!found.second)
+    if (m_name != s_hidden_worksheet_name ||
+        range_name.compare(0, s_hidden_range_prefix.size(), s_hidden_range_prefix) != 0)
+        return nullptr;
+    // The row is written in decimal without leading zeros after the last
+    // underscore.
+    const size_t separator = range_name.rfind('_');
+    if (separator <= s_hidden_range_prefix.size() || separator + 1 == range_name.size())
+        return nullptr;
+    const std::string digits = range_name.substr(separator + 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos || (digits.size() > 1 && digits[0] == '0') ||
+        digits.size() > 10)
+        return nullptr;
+    const unsigned long long number = std::stoull(digits);
+    if (number > std::numeric_limits<unsigned>::max())
+        return nullptr;
+    row = static_cast<unsigned>(number);
+    const std::string owner_name =
+        range_name.substr(s_hidden_range_prefix.size(), separator - s_hidden_range_prefix.size());
+    for (const WORKSHEET* worksheet : m_model->get_worksheets())
     {
-        range.link_hidden_range(*found.first->second, row, 0);
-        return;
+        if (worksheet == this)
+            continue;
+        const auto owner = worksheet->m_ranges.find(owner_name);
+        if (owner == worksheet->m_ranges.end())
+            continue;
+        const RANGE* range = owner->second.get();
+        return row < range->get_height() && range->get_choice_list(row) != CHOICE_LISTS::s_no_list ? range : nullptr;
     }
-    try
-    {
-        // A name that an earlier list of the range took after the same row
-        // is numbered on.
-        const std::string base_name = dropdown_list_name(range.get_name(), row);
-        std::string name = base_name;
-        for (unsigned number = 1; hidden_page.has_range(name); ++number)
-            name = base_name + "_" + std::to_string(number);
-        RANGE* list = hidden_page.get_hidden_range(name, 1, 1);
-        found.first->second = list;
-        range.link_hidden_range(*list, row, 0);
-        list->fill_new_list(choices, set_flag);
-    }
-    catch (...)
-    {
-        hidden_page.m_dropdown_lists.erase(found.first);
-        throw;
-    }
+    return nullptr;
 }
 
 WORKSHEET::WORKSHEET(MODEL* model, const std::string& name, const XML_PARSER_ZAN& reader) : m_model(model), m_name(name)
@@ -106,6 +96,13 @@ WORKSHEET::WORKSHEET(MODEL* model, const std::string& name, const XML_PARSER_ZAN
 }
 
 WORKSHEET::~WORKSHEET() = default;
+
+void WORKSHEET::set_dirty(bool dirty)
+{
+    m_dirty = dirty;
+    if (dirty)
+        m_model->note_dirty_page();
+}
 
 void WORKSHEET::propagate_changes()
 {
@@ -220,17 +217,36 @@ RANGE* WORKSHEET::add_range(const std::string& range_name,
     return added;
 }
 
+void WORKSHEET::update_list_copy(const std::string& range_name, const std::vector<std::string>& choices)
+{
+    const auto copy = m_list_copies.find(range_name);
+    if (copy != m_list_copies.end())
+        copy->second->copy_choices(choices);
+}
+
 bool WORKSHEET::has_range(const std::string& range_name) const
 {
-    return m_ranges.find(range_name) != m_ranges.end();
+    unsigned row = 0;
+    return m_ranges.find(range_name) != m_ranges.end() || find_list_owner(range_name, row) != nullptr;
 }
 
 RANGE* WORKSHEET::get_range(const std::string& range_name) const
 {
     const auto iter = m_ranges.find(range_name);
-    ZAN_ASSERT_MSG(iter != m_ranges.end(),
-                   "Access attempted on unknown range: " + range_name + " on WORKSHEET " + m_name);
-    return iter->second.get();
+    if (iter != m_ranges.end())
+        return iter->second.get();
+    unsigned row = 0;
+    const RANGE* owner = find_list_owner(range_name, row);
+    ZAN_ASSERT_MSG(owner != nullptr, "Access attempted on unknown range: " + range_name + " on WORKSHEET " + m_name);
+    // The copy belongs to this page, which the lookup does not change
+    // otherwise.
+    std::unique_ptr<RANGE>& copy = m_list_copies[range_name];
+    if (copy == nullptr)
+    {
+        copy = RANGE::make_list_copy(range_name, const_cast<WORKSHEET&>(*this));
+        copy->copy_choices(m_model->get_choice_lists().get(owner->get_choice_list(row)));
+    }
+    return copy.get();
 }
 
 void WORKSHEET::check_range_name_unused(const std::string& range_name, const WORKSHEET* skipped) const
@@ -240,27 +256,6 @@ void WORKSHEET::check_range_name_unused(const std::string& range_name, const WOR
         ZAN_ASSERT_MSG(worksheet == skipped || !worksheet->has_range(range_name),
                        range_name + " cannot be added! It already exists in " + worksheet->get_name());
     }
-}
-
-RANGE* WORKSHEET::get_hidden_range(const std::string& range_name, unsigned rows, unsigned columns)
-{
-    ZAN_ASSERT(m_name == s_hidden_worksheet_name);
-    // One search of this page's ranges finds the range or the place of a new
-    // one. A new range's name must not be taken on the other pages either.
-    const auto found = m_ranges.try_emplace(range_name);
-    if (!found.second)
-        return found.first->second.get();
-    try
-    {
-        check_range_name_unused(range_name, this);
-        found.first->second = std::make_unique<RANGE>(range_name, /*is_backend=*/false, this, rows, columns);
-    }
-    catch (...)
-    {
-        m_ranges.erase(found.first);
-        throw;
-    }
-    return found.first->second.get();
 }
 
 GUI_GROUP_DESCRIPTION* WORKSHEET::get_group_description(const std::string& group_id) const
@@ -333,30 +328,23 @@ void WORKSHEET::set_row_values(const FIELD_TYPE_DESCRIPTION& description,
                        std::to_string(std::max(first_row, range->get_height())));
 
     // What the field resets to is the same in every row: it is worked out
-    // once, at the point of the first row where a single row would. A lock
-    // state is sent only where it differs from the one the cell shows: a
-    // new row's cells show unlocked, and a kept row's cells the last state
-    // sent.
+    // once. Every row's lock state is sent, whatever the cell showed.
     if (!description.is_dropdown())
     {
         // A field disabled on reset shows its fixed value, or nothing.
         const FIELD_VALUE* value = nullptr;
         const bool is_disabled = description.is_disabled_on_reset(&value);
-        std::string text;
-        for (unsigned row = first_row; row < end_row; ++row)
+        if (!is_disabled)
+            value = description.get_reset_default_value();
+        if (value == nullptr && !is_disabled)
         {
-            lock_input_cell(is_disabled, range_name, row, 0, /*force=*/false);
-            if (row == first_row)
-            {
-                if (!is_disabled)
-                    value = description.get_reset_default_value();
-                if (value == nullptr)
-                    ZAN_ASSERT(is_disabled);
-                if (value != nullptr)
-                    text = value->get_user_string_or_value();
-            }
-            range->set(text, row, 0, set_flag);
+            // The first row's lock state goes out before the refusal.
+            lock_input_cell(false, range_name, first_row, 0, /*force=*/true);
+            ZAN_ASSERT(is_disabled);
         }
+        const std::string text = value != nullptr ? value->get_user_string_or_value() : std::string();
+        for (unsigned row = first_row; row < end_row; ++row)
+            range->reset_cell(row, is_disabled, CHOICE_LISTS::s_no_list, text, set_flag);
         return;
     }
 
@@ -369,13 +357,10 @@ void WORKSHEET::set_row_values(const FIELD_TYPE_DESCRIPTION& description,
         choices.push_back(value->get_user_string_or_value());
     if (choices.empty())
         choices.emplace_back();
+    const uint32_t list = choice_list(choices);
     const std::string text = default_value != nullptr ? default_value->get_user_string_or_value() : std::string();
     for (unsigned row = first_row; row < end_row; ++row)
-    {
-        lock_input_cell(values.size() < 2, range_name, row, 0, /*force=*/false);
-        link_dropdown_list(*range, row, choices, set_flag);
-        range->set(text, row, 0, set_flag);
-    }
+        range->reset_cell(row, values.size() < 2, list, text, set_flag);
 }
 
 void WORKSHEET::reset_row(const std::string& group_id, unsigned row)
@@ -721,7 +706,7 @@ void WORKSHEET::write_output_row(const OUTPUT_CELLS& cells,
         }
         const std::vector<std::string> choices = value->get_validation_user_strings();
         if (!choices.empty())
-            link_dropdown_list(*range, row, choices, /*set_flag=*/false);
+            range->show_choices(row, choice_list(choices), /*link=*/true);
         range->set(value->get_user_string_or_value(), row, 0, /*set_flag=*/false);
     }
 }
@@ -847,6 +832,5 @@ void WORKSHEET::lock_cell(bool lock,
     RANGE* range = iter->second.get();
     if (!force && lock == range->is_locked(row, 0))
         return;
-    range->set_locked(lock, row, 0);
-    m_model->push_lock_message(*range, lock, row, column, mode);
+    range->send_lock(lock, row, column, mode);
 }

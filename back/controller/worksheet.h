@@ -29,8 +29,11 @@ class ZAN_FIELD_INDEX;
 // One page of a design: its GUI groups, the ranges that hold the cells of
 // their fields and the ids of the configurations that its groups own in the
 // power-element manager. Range names are unique across all worksheets of the
-// model. The page "Hidden" holds the ranges of dropdown choices of the other
-// pages' dropdown cells, one per range and set of choices.
+// model. The page "Hidden" holds the hidden ranges of dropdown choices of the
+// other pages' dropdown cells, one per cell: "Dropdown_List_" + range name +
+// "_" + row. Their choices are kept by the cells' ranges, in lists that many
+// cells share; the page builds a range object for such a name only when it
+// is asked for one.
 //
 // A field's location is a FIELD_TYPE_ID holding the page name in its category
 // and the GUI group's id in its name, as the model records it.
@@ -41,10 +44,9 @@ public:
     typedef std::set<std::pair<int, unsigned>> CONFIGURATION_ROWS;
 
     static constexpr const char* s_hidden_worksheet_name = "Hidden";
-    // The text that the validation judges, in place of the text the cell
-    // shows, for an imported cell for which the file gave no value
-    // (RANGE::mark_for_field_value); the cell then takes the field's value.
-    // It is never a cell's text, so the front end never sees it.
+    // The text of an imported cell for which the file gave no value
+    // (RANGE::mark_for_field_value) until the next validation gives it its
+    // field's value.
     static constexpr const char* s_set_to_default_marker = "__SET_TO_DEFAULT_VALUE_AT_IMPORT__";
 
     // The page of the model as the architecture reader gives it: its GUI
@@ -120,12 +122,13 @@ public:
     // range with "create_backend_range". With unique, a name that any
     // worksheet of the model already holds is refused.
     RANGE* add_range(const std::string& range_name, bool is_backend, unsigned rows, unsigned columns, bool unique);
+    // On the page "Hidden", also the hidden range of a dropdown cell that
+    // has one: "Dropdown_List_" + range name + "_" + row.
     bool has_range(const std::string& range_name) const;
-    // An unknown range name is refused.
+    // An unknown range name is refused. The hidden range of a dropdown cell
+    // is a copy of the cell's choices, built at the first call and kept up
+    // to date with them.
     RANGE* get_range(const std::string& range_name) const;
-    // The range of dropdown choices of that name, created when missing;
-    // only the page "Hidden" holds such ranges.
-    RANGE* get_hidden_range(const std::string& range_name, unsigned rows, unsigned columns);
 
     // An unknown group is refused.
     GUI_GROUP_DESCRIPTION* get_group_description(const std::string& group_id) const;
@@ -297,7 +300,8 @@ public:
     }
 
     bool is_dirty() const { return m_dirty; }
-    void set_dirty(bool dirty) { m_dirty = dirty; }
+    // A page made dirty tells its model (MODEL::is_dirty).
+    void set_dirty(bool dirty);
     // A range of the page that became dirty: clear_changes clears the
     // ranges named so since it last ran rather than visiting every range.
     void note_dirty_range(const std::string& range_name) { m_dirty_ranges.push_back(range_name); }
@@ -327,15 +331,19 @@ private:
     static bool is_input(const FIELD_TYPE_DESCRIPTION& description);
     // Refuses a range name that a page other than `skipped` holds already.
     void check_range_name_unused(const std::string& range_name, const WORKSHEET* skipped) const;
-    // The name of a new list of dropdown choices of a range, after the row
-    // that first shows it.
-    static std::string dropdown_list_name(const std::string& range_name, unsigned row);
-    // Links the dropdown cell of the range in column 0 of the row to the
-    // list of the range that holds exactly these choices, made and filled
-    // (with the set flag) when the range has none yet. Cells with the same
-    // choices share one list, so that a large design holds a list per set
-    // of choices, not per row; a list never changes once made.
-    void link_dropdown_list(RANGE& range, unsigned row, const std::vector<std::string>& choices, bool set_flag);
+    // On the page "Hidden": the range of the dropdown cell whose hidden
+    // range the name names, and its row; null when it names none.
+    const RANGE* find_list_owner(const std::string& range_name, unsigned& row) const;
+
+public:
+    // On the page "Hidden": a copy of the hidden range of that name built
+    // before takes the choices (a dropdown cell's list changed).
+    void update_list_copy(const std::string& range_name, const std::vector<std::string>& choices);
+    bool has_list_copies() const { return !m_list_copies.empty(); }
+
+private:
+    // The id of the list of these choices (see CHOICE_LISTS).
+    uint32_t choice_list(const std::vector<std::string>& choices) const;
     const ZAN_ARCHITECTURE* get_architecture() const;
     // Whether the type's master group is this page's group of that id.
     bool is_master_group(const std::string& config_type, const std::string& group_id) const;
@@ -418,9 +426,9 @@ private:
     // The ranges that became dirty since clear_changes last ran, possibly
     // repeated or since removed.
     std::vector<std::string> m_dirty_ranges;
-    // On the page "Hidden": its lists of dropdown choices by owning range
-    // and choices (see dropdown_list_key in worksheet.cpp).
-    std::unordered_map<std::string, RANGE*> m_dropdown_lists;
+    // On the page "Hidden": the copies of hidden ranges built when asked
+    // for, by name (get_range); they stay until the page goes.
+    mutable std::unordered_map<std::string, std::unique_ptr<RANGE>> m_list_copies;
     std::vector<std::string> m_errors;
     std::vector<std::string> m_warnings;
     std::vector<std::string> m_import_warnings;

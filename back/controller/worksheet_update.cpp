@@ -16,6 +16,8 @@
 #include "zan_configuration_description.h"
 #include "zan_exception.h"
 
+#include <boost/algorithm/string/replace.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -47,6 +49,15 @@ void check_input_purpose(const FIELD_TYPE_DESCRIPTION& description)
 bool shows_rule_text(const FIELD_VALUE& configuration_value, const std::string& text)
 {
     return !text.empty() && configuration_value.get_user_string() == text;
+}
+
+// "<" and ">" as the import warnings write them: "&lt;" and "&gt;", which
+// the window that shows the warnings decodes.
+std::string escape_angle_brackets(const std::string& text)
+{
+    std::string escaped = boost::algorithm::replace_all_copy(text, "<", "&lt;");
+    boost::algorithm::replace_all(escaped, ">", "&gt;");
+    return escaped;
 }
 
 // "Errors (n):\n\n" and each text on a line of its own, or "Errors (0)".
@@ -124,9 +135,7 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
                 texts.push_back(choice->get_user_string_or_value());
             if (texts.empty())
                 texts.emplace_back();
-            ZAN_ASSERT_MSG(range->get_hidden_range(row, 0) != nullptr,
-                           "Dropdown cell " + range_name + "[" + std::to_string(row) + "] has no list of choices");
-            link_dropdown_list(*range, row, texts, /*set_flag=*/false);
+            range->show_choices(row, choice_list(texts), /*link=*/false);
         }
         else
         {
@@ -192,10 +201,10 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
         {
             if (m_imported && changed && !range->is_backend() && !takes_field_value && text != new_text && !set_flag)
             {
-                m_import_warnings.push_back("Row " + std::to_string(row + 1) + ": Input field \"" +
-                                            description.get_display_name() + "\" had an invalid import value of \"" +
-                                            text + "\". The field was defaulted to a value of \"" + new_text +
-                                            "\" instead.");
+                m_import_warnings.push_back(
+                    "Row " + std::to_string(row + 1) + ": Input field \"" + description.get_display_name() +
+                    "\" had an invalid import value of \"" + escape_angle_brackets(text) +
+                    "\". The field was defaulted to a value of \"" + escape_angle_brackets(new_text) + "\" instead.");
                 // The warning above says it in the import's words; the
                 // page's errors keep it.
                 m_import_findings.push_back(get_name() + " page, row " + std::to_string(row + 1) + ", \"" +
@@ -229,12 +238,8 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
 
 void WORKSHEET::take_field_value(RANGE& range, unsigned row, const std::string& text)
 {
-    // The front end already shows the cell's text: a field value equal to
-    // it is not sent again.
-    if (text == range.get(row, 0))
-        range.set_changed(true, row, 0);
-    else
-        range.set(text, row, 0, /*set_flag=*/false);
+    range.set(text, row, 0, /*set_flag=*/false);
+    range.set_changed(true, row, 0);
 }
 
 void WORKSHEET::write_field_to_configurations(const FIELD_TYPE_ID& location, const FIELD_TYPE_ID& field)

@@ -20,6 +20,13 @@ QString grv_html_lines(const QString& text)
     return grv_html_escaped(text).replace(QLatin1Char('\n'), QLatin1String("<br>"));
 }
 
+QString grv_message_html(const QString& text)
+{
+    QString signs = text;
+    signs.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
+    return grv_html_lines(signs);
+}
+
 void grv_format_user_tip(QString& tip)
 {
     tip = tip.trimmed();

@@ -9,6 +9,11 @@ QString grv_html_escaped(const QString& text);
 // The same, with every line feed then turned into "<br>".
 QString grv_html_lines(const QString& text);
 
+// A message text of the back end, which writes "<" and ">" as "&lt;" and
+// "&gt;" (the texts of the field checks and of the import warnings), as
+// grv_html_lines shows it: each sign as typed.
+QString grv_message_html(const QString& text);
+
 // Makes a description's user tip a rich-text tool tip, in place: trimmed,
 // each line trimmed, lines joined by "<br>", the whole in "<qt>...</qt>"; a
 // tip of blanks only becomes empty.

@@ -34,7 +34,6 @@ const QMap<QString, GRV_ZAN_INSTANCE::ACTION_HANDLER> GRV_ZAN_INSTANCE::s_action
     {QStringLiteral("display_custom_message"), &GRV_ZAN_INSTANCE::handle_display_custom_message},
     {QStringLiteral("lock_range"), &GRV_ZAN_INSTANCE::handle_lock_range},
     {QStringLiteral("create_hidden_range"), &GRV_ZAN_INSTANCE::handle_create_hidden_range},
-    {QStringLiteral("link_hidden_range"), &GRV_ZAN_INSTANCE::handle_link_hidden_range},
     {QStringLiteral("create_backend_range"), &GRV_ZAN_INSTANCE::handle_create_backend_range},
     {QStringLiteral("data_imported"), &GRV_ZAN_INSTANCE::handle_data_imported},
     {QStringLiteral("data_exported"), &GRV_ZAN_INSTANCE::handle_data_exported},
@@ -108,6 +107,7 @@ GRV_ZAN_INSTANCE::~GRV_ZAN_INSTANCE()
             range->deleteLater();
     }
     m_named_range_map.clear();
+    m_named_range_hash.clear();
     GRV_CONTROLLER::destroy_model_instance(m_model_id);
     m_model_id = -1;
     m_redirect_stream.flush();
@@ -225,9 +225,12 @@ bool GRV_ZAN_INSTANCE::push_set_cell(const QString& range, int row, int col, con
 
 void GRV_ZAN_INSTANCE::pull_messages()
 {
+    ++m_drains;
     for (QStringList msg = GRV_CONTROLLER::pull_message(m_model_id); !msg.isEmpty();
          msg = GRV_CONTROLLER::pull_message(m_model_id))
         parse_message(msg);
+    --m_drains;
+    emit messages_applied();
 }
 
 void GRV_ZAN_INSTANCE::parse_message(const QStringList& msg)
@@ -303,10 +306,12 @@ void GRV_ZAN_INSTANCE::handle_display_message(const QStringList& msg)
         return;
     }
     GRV_ASSERT(m_lua);
+    // The window under the box shows what the messages before it changed.
+    emit messages_applied();
     // The text quotes values of imported files: shown as typed, never as
-    // markup, with its line breaks.
+    // markup, with its line breaks and its signs.
     QMessageBox box(is_error ? QMessageBox::Critical : QMessageBox::Information,
-                    is_error ? tr("WTR Error") : tr("WTR Message"), grv_html_lines(text), QMessageBox::Ok, m_lua);
+                    is_error ? tr("WTR Error") : tr("WTR Message"), grv_message_html(text), QMessageBox::Ok, m_lua);
     box.setTextFormat(Qt::RichText);
     box.exec();
 }
@@ -324,8 +329,9 @@ void GRV_ZAN_INSTANCE::handle_display_custom_message(const QStringList& msg)
         return;
     }
     GRV_ASSERT(m_lua);
+    emit messages_applied();
     // The dialog stays a child of the root widget.
-    auto* dialog = new GRV_SCROLLABLE_DIALOG(title, grv_html_lines(text), m_lua);
+    auto* dialog = new GRV_SCROLLABLE_DIALOG(title, grv_message_html(text), m_lua);
     dialog->exec();
 }
 
@@ -345,14 +351,6 @@ void GRV_ZAN_INSTANCE::handle_create_hidden_range(const QStringList& msg)
     const int row = to_int_argument(msg[3]);
     const int col = to_int_argument(msg[4]);
     create_hidden_range(msg[1], msg[2], row, col);
-}
-
-void GRV_ZAN_INSTANCE::handle_link_hidden_range(const QStringList& msg)
-{
-    require_arguments(msg, 5);
-    const int row = to_int_argument(msg[3]);
-    const int col = to_int_argument(msg[4]);
-    link_hidden_range(msg[1], msg[2], row, col);
 }
 
 void GRV_ZAN_INSTANCE::handle_create_backend_range(const QStringList& msg)
@@ -409,14 +407,6 @@ void GRV_ZAN_INSTANCE::create_hidden_range(const QString& name, const QString& o
     GRV_ASSERT(success);
     if (old != nullptr)
         old->deleteLater();
-}
-
-void GRV_ZAN_INSTANCE::link_hidden_range(const QString& name, const QString& owner, int row, int col)
-{
-    GRV_NAMED_RANGE_BASE* hidden = get_range_ex(name, __func__, __LINE__);
-    GRV_NAMED_RANGE_BASE* owner_range = get_range_ex(owner, __func__, __LINE__);
-    const bool success = owner_range->set_dropdown_range(row, col, hidden);
-    GRV_ASSERT(success);
 }
 
 void GRV_ZAN_INSTANCE::create_backend_range(const QString& name, int rows, int cols)
@@ -477,7 +467,7 @@ bool GRV_ZAN_INSTANCE::open_stream(QFile& file, QTextStream& stream, int& state,
 
 GRV_NAMED_RANGE_BASE* GRV_ZAN_INSTANCE::find_range(const QString& name, const char* caller, int line) const
 {
-    GRV_NAMED_RANGE_BASE* range = m_named_range_map.value(name, nullptr);
+    GRV_NAMED_RANGE_BASE* range = m_named_range_hash.value(name, nullptr);
     if (range == nullptr && m_debug_find_range)
         GRV_DEBUG(4, "named range '%s' not found (from %s:%d)", qPrintable(name), caller, line);
     return range;
@@ -496,15 +486,17 @@ void GRV_ZAN_INSTANCE::add_named_range(GRV_NAMED_RANGE_BASE* range)
     const QString& name = range->get_name();
     GRV_ASSERT(m_named_range_map.contains(name) == false);
     m_named_range_map.insert(name, range);
+    m_named_range_hash.insert(name, range);
 }
 
 void GRV_ZAN_INSTANCE::remove_named_range(GRV_NAMED_RANGE_BASE& range)
 {
-    const auto iter = m_named_range_map.find(range.get_name());
-    if (iter == m_named_range_map.end())
+    const auto iter = m_named_range_hash.find(range.get_name());
+    if (iter == m_named_range_hash.end())
         return;
     GRV_ASSERT(iter.value() == &range);
-    m_named_range_map.erase(iter);
+    m_named_range_hash.erase(iter);
+    m_named_range_map.remove(range.get_name());
 }
 
 QList<GRV_NAMED_RANGE_BASE*> GRV_ZAN_INSTANCE::get_named_ranges() const

@@ -7,6 +7,7 @@
 #include "zan_family.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -88,6 +89,8 @@ public:
 
     // Pulls and applies the back end's messages until none is left.
     void pull_messages();
+    // Whether a drain is applying messages (messages_applied follows).
+    bool is_applying_messages() const { return m_drains != 0; }
     // Applies one pulled message. A message that cannot be applied stops the
     // program.
     void parse_message(const QStringList& msg);
@@ -142,6 +145,10 @@ signals:
     void data_imported(QString filename, DESIGN_FILE_TERMS::IMPORT_FORMAT format);
     // The back end has written a file.
     void data_exported(QString filename);
+    // The messages pulled so far are applied: the end of a drain, and the
+    // moment before a message box shows over the window. Table models
+    // refresh their views then, once for the cells the messages changed.
+    void messages_applied();
 
 private:
     // What handles one action of the back end: the instance and the pulled
@@ -184,7 +191,6 @@ private:
     void handle_display_custom_message(const QStringList& msg);
     void handle_lock_range(const QStringList& msg);
     void handle_create_hidden_range(const QStringList& msg);
-    void handle_link_hidden_range(const QStringList& msg);
     void handle_create_backend_range(const QStringList& msg);
     void handle_data_imported(const QStringList& msg);
     void handle_data_exported(const QStringList& msg);
@@ -198,9 +204,6 @@ private:
     void pull_resize_named_range(const QString& name, int rows, int cols);
     void pull_lock_range(const QString& name, bool lock, int row, int col, int mode);
     void create_hidden_range(const QString& name, const QString& owner, int row, int col);
-    // Gives the owner's cell a hidden range that the registry holds (shared
-    // with other cells); an unknown name or owner is refused.
-    void link_hidden_range(const QString& name, const QString& owner, int row, int col);
     void create_backend_range(const QString& name, int rows, int cols);
 
     friend class GRV_ZAN_INSTANCE_TEST_ACCESS;
@@ -211,7 +214,10 @@ private:
     const GRV_GUI_GROUP_FACTORY* m_group_factory;
     // The groups by name, in name order.
     std::map<QString, GRV_GUI_GROUP_PTR> m_gui_group_map;
+    // The ranges in name order, and the same by hash for the lookups of
+    // every message.
     QMap<QString, GRV_NAMED_RANGE_BASE*> m_named_range_map;
+    QHash<QString, GRV_NAMED_RANGE_BASE*> m_named_range_hash;
     bool m_debug_find_range;
     QFile m_redirect_file;
     QTextStream m_redirect_stream;
@@ -220,6 +226,8 @@ private:
     QTextStream m_trace_stream;
     int m_trace_state = STREAM_OFF;
     int m_error_count = 0;
+    // The drains under way: a message box may start one inside another.
+    int m_drains = 0;
 };
 
 Q_DECLARE_METATYPE(DESIGN_FILE_TERMS::IMPORT_FORMAT)

@@ -6,6 +6,7 @@
 #include "grv_debug.h"
 #include "grv_format.h"
 #include "grv_json_keys.h"
+#include "grv_zan_instance.h"
 
 #include "ksb_mem/mem_initializer.h"
 #include "wsb_vfcq/vfcq_grid_table_header_view.h"
@@ -84,6 +85,7 @@ GRV_COLUMN_TABLE::GRV_COLUMN_TABLE(GRV_ZAN_INSTANCE& instance,
     // A negative count would make every later column fail its resize.
     GRV_ASSERT(rows >= 0);
     set_default_num_rows(rows);
+    connect(&instance, &GRV_ZAN_INSTANCE::messages_applied, this, &GRV_COLUMN_TABLE::report_changed_cells);
 }
 
 GRV_COLUMN_TABLE::~GRV_COLUMN_TABLE() = default;
@@ -338,13 +340,57 @@ void GRV_COLUMN_TABLE::pull_update(int row, int col, const QVector<int>& roles)
     // have taken the row away.
     if (row < 0 || row >= m_num_display_rows)
         return;
-    const QModelIndex cell = index(row, col);
-    emit dataChanged(cell, cell, roles);
+    report_cell_changed(row, col, roles);
+}
+
+void GRV_COLUMN_TABLE::report_cell_changed(int row, int model_col, const QVector<int>& roles)
+{
+    if (!m_instance->is_applying_messages())
+    {
+        const QModelIndex cell = index(row, model_col);
+        emit dataChanged(cell, cell, roles);
+        return;
+    }
+    if (m_changed_top < 0)
+    {
+        m_changed_top = m_changed_bottom = row;
+        m_changed_left = m_changed_right = model_col;
+    }
+    else
+    {
+        m_changed_top = std::min(m_changed_top, row);
+        m_changed_bottom = std::max(m_changed_bottom, row);
+        m_changed_left = std::min(m_changed_left, model_col);
+        m_changed_right = std::max(m_changed_right, model_col);
+    }
+    for (const int role : roles)
+    {
+        if (!m_changed_roles.contains(role))
+            m_changed_roles.append(role);
+    }
+}
+
+void GRV_COLUMN_TABLE::report_changed_cells()
+{
+    if (m_changed_top < 0)
+        return;
+    // Rows may have gone since the cells changed.
+    const int bottom = std::min(m_changed_bottom, m_num_display_rows - 1);
+    const int right = std::min(m_changed_right, columnCount() - 1);
+    const int top = m_changed_top;
+    const int left = m_changed_left;
+    QVector<int> roles;
+    roles.swap(m_changed_roles);
+    m_changed_top = m_changed_bottom = m_changed_left = m_changed_right = -1;
+    if (top <= bottom && left <= right)
+        emit dataChanged(index(top, left), index(bottom, right), roles);
 }
 
 void GRV_COLUMN_TABLE::pull_begin_resize(int col, int rows)
 {
     GRV_ASSERT(col >= 0 && col < m_columns.size());
+    // Changes reported before the rows move refer to the rows as they were.
+    report_changed_cells();
     m_resizing_column = col;
     m_resizing_column_rows = m_columns[col]->get_num_rows();
     m_resizing_table_rows = m_num_display_rows;

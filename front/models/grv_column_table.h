@@ -101,6 +101,12 @@ protected:
     void dispose() override { deleteLater(); }
     // Cell (row, col) changed in these roles.
     virtual void pull_update(int row, int col, const QVector<int>& roles);
+    // Reports a change of the model's cell in these roles to the views: at
+    // once, or, while the instance applies messages, with the other cells
+    // changed until it is done (one report of the rectangle around them).
+    void report_cell_changed(int row, int model_col, const QVector<int>& roles);
+    // Reports the cells changed since the last report.
+    void report_changed_cells();
     // Column `col` is about to take `rows` rows: begins the insertion or
     // removal of the rows by which the tallest column changes.
     virtual void pull_begin_resize(int col, int rows);
@@ -142,6 +148,13 @@ private:
     // The largest row count of the columns; 0 with none.
     int highest_num_rows() const;
 
+    // The cells changed and not yet reported: the rectangle around them and
+    // their roles; none while the top row is -1.
+    int m_changed_top = -1;
+    int m_changed_bottom = -1;
+    int m_changed_left = -1;
+    int m_changed_right = -1;
+    QVector<int> m_changed_roles;
     // The column being resized, its height and the table's row count before,
     // from pull_begin_resize to pull_end_resize; column -1 when none is.
     int m_resizing_column = -1;

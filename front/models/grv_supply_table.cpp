@@ -144,8 +144,7 @@ void GRV_SUPPLY_TABLE::dump_row(QTextStream& stream,
 void GRV_SUPPLY_TABLE::pull_update(int row, int col, const QVector<int>& roles)
 {
     GRV_ASSERT(col >= 0 && col < m_columns.size() + SUPPLY_TABLE_COLUMN_COUNT);
-    const QModelIndex cell = index(row, col + SUPPLY_TABLE_COLUMN_COUNT);
-    emit dataChanged(cell, cell, roles);
+    report_cell_changed(row, col + SUPPLY_TABLE_COLUMN_COUNT, roles);
 }
 
 void GRV_SUPPLY_TABLE::pull_begin_resize(int col, int rows)

@@ -74,8 +74,8 @@ public:
     std::vector<QStringList> take_messages()
     {
         std::vector<QStringList> messages;
-        while (const std::unique_ptr<MESSAGE> message = m_model->pop_message())
-            messages.push_back(message_texts(message->to_qvariant()));
+        for (QVariant message = m_model->pop_message(); message.isValid(); message = m_model->pop_message())
+            messages.push_back(message_texts(message));
         return messages;
     }
 

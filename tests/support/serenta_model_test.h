@@ -72,7 +72,7 @@ protected:
                     list[column] = texts.value(4);
                 }
             }
-            else if (texts.value(0) == "create_hidden_range" || texts.value(0) == "link_hidden_range")
+            else if (texts.value(0) == "create_hidden_range")
                 m_links[texts.value(2)][texts.value(3).toInt()] = texts.value(1);
             else if (texts.value(0) == "resize")
             {

@@ -1637,7 +1637,7 @@ TEST_F(BundledSerentaModel, TheIoAndPllRowsTakeThePinDirectionAndTheIoBankPll)
     EXPECT_EQ(m_displays, std::vector<std::string>());
     edit("RAMWidth", 0, "41");
     ASSERT_EQ(m_displays.size(), 1U);
-    EXPECT_NE(m_displays.front().find("(1<=Data Width<=40)"), std::string::npos) << m_displays.front();
+    EXPECT_NE(m_displays.front().find("(1&lt;=Data Width&lt;=40)"), std::string::npos) << m_displays.front();
 }
 
 // A PLL row draws by its type, its blocks, its VCO and its counters: the
@@ -2397,7 +2397,7 @@ TEST_F(BundledSerentaTransceivers, APipeRowRefusesMoreChannelsThanTheTileHolds)
                               0),
                   0u)
             << shown;
-        EXPECT_NE(shown.find("(1<=# Channels<=16)"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("(1&lt;=# Channels&lt;=16)"), std::string::npos) << shown;
         m_displays.clear();
         EXPECT_EQ(cell("XCVRChannels"), "8");
         EXPECT_EQ(cell("XCVRRowPower"), power);

@@ -1694,7 +1694,7 @@ TEST_F(BundledTalvex10, ATwentyKbBlockRowRefusesAWidthWiderThanOneBlock)
                   0u)
             << shown;
         EXPECT_NE(shown.find("RAM Type is one of {20 Kb block}"), std::string::npos) << shown;
-        EXPECT_NE(shown.find("(1<=Data Width<=40)"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("(1&lt;=Data Width&lt;=40)"), std::string::npos) << shown;
         EXPECT_EQ(cell("RAMWidth", row), "40");
         EXPECT_EQ(cell("Main_TotalPower"), total);
     }

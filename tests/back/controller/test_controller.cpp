@@ -303,6 +303,29 @@ TEST_F(Controller, InitializationQueuesOneValidGuiDescriptionPerGroup)
     EXPECT_EQ(model->get_worksheets().size(), 4u);
 }
 
+// A description without the thermal inputs ("main_thermal_calculations")
+// has no junction temperature to enter: neither the start-up's update nor a
+// recalculation asks for one.
+TEST_F(Controller, ASerentaModelWithoutThermalInputsUpdatesAndRecalculatesWithoutAMessage)
+{
+    m_folder.write(ZAN_FAMILY::WAVENHOLT, small_architecture().text());
+    const long id = CONTROLLER::create_model_instance();
+    CONTROLLER::push_message(id, message({"initialize_controller", "0", "Serenta"}));
+    const auto displays = [id] {
+        std::vector<std::string> texts;
+        for (const QVariantList& pulled : pull_all(id))
+        {
+            if (pulled.value(0) == "display_message")
+                texts.push_back(pulled.value(1).toString().toStdString());
+        }
+        return texts;
+    };
+    EXPECT_EQ(displays(), std::vector<std::string>());
+    CONTROLLER::push_message(id, message({"button_push", "recalculate"}));
+    EXPECT_EQ(displays(), std::vector<std::string>());
+    ZAN_ARCHITECTURE::install(ZAN_FAMILY::WAVENHOLT, nullptr);
+}
+
 TEST_F(Controller, FailingValidationEndsInitializationBeforeAnyGuiDescription)
 {
     const long id = create_initialized_model("1");
@@ -575,8 +598,8 @@ TEST_F(Controller, CellEditsStoreTheCanonicalTextAndEchoIt)
     const auto edit = [id, model](const char* range, const char* row, const char* text) {
         CONTROLLER::push_message(id, message({"set_cell", range, row, "0", text}));
         std::vector<QStringList> answers;
-        while (const std::unique_ptr<MESSAGE> answer = model->pop_message())
-            answers.push_back(message_texts(answer->to_qvariant()));
+        for (QVariant answer = model->pop_message(); answer.isValid(); answer = model->pop_message())
+            answers.push_back(message_texts(answer));
         return answers;
     };
     WORKSHEET* logic = model->get_worksheet("Logic");
@@ -631,16 +654,19 @@ TEST_F(Controller, ResizeGrowsTheGroupOfTheRangeOnly)
     EXPECT_TRUE(resize("Dropdown_List_LOGIC_MODE_0", "5").empty());
 
     const std::vector<QStringList> grown = resize("LOGIC_SHARE", "4");
-    // Every range of the group; the new rows share the dropdown list of the
-    // rows before them, which keeps its shape.
-    EXPECT_EQ(messages_named(grown, "resize"), (std::vector<QStringList>{{"resize", "LOGIC_MODE", "1", "4"},
-                                                                         {"resize", "LOGIC_POWER", "1", "4"},
-                                                                         {"resize", "LOGIC_COUNT", "1", "4"},
-                                                                         {"resize", "LOGIC_SHARE", "1", "4"}}));
-    EXPECT_TRUE(messages_named(grown, "create_hidden_range").empty());
-    EXPECT_EQ(messages_named(grown, "link_hidden_range"),
-              (std::vector<QStringList>{{"link_hidden_range", "Dropdown_List_LOGIC_MODE_0", "LOGIC_MODE", "2", "0"},
-                                        {"link_hidden_range", "Dropdown_List_LOGIC_MODE_0", "LOGIC_MODE", "3", "0"}}));
+    // Every range of the group; each new row's dropdown cell is linked to a
+    // list of its own.
+    EXPECT_EQ(messages_named(grown, "resize"),
+              (std::vector<QStringList>{{"resize", "LOGIC_MODE", "1", "4"},
+                                        {"resize", "Dropdown_List_LOGIC_MODE_2", "2", "1"},
+                                        {"resize", "Dropdown_List_LOGIC_MODE_3", "2", "1"},
+                                        {"resize", "LOGIC_POWER", "1", "4"},
+                                        {"resize", "LOGIC_COUNT", "1", "4"},
+                                        {"resize", "LOGIC_SHARE", "1", "4"}}));
+    EXPECT_EQ(
+        messages_named(grown, "create_hidden_range"),
+        (std::vector<QStringList>{{"create_hidden_range", "Dropdown_List_LOGIC_MODE_2", "LOGIC_MODE", "2", "0"},
+                                  {"create_hidden_range", "Dropdown_List_LOGIC_MODE_3", "LOGIC_MODE", "3", "0"}}));
     const RANGE* share = CONTROLLER_TEST_ACCESS::get_model(id)->get_worksheet("Logic")->get_range("LOGIC_SHARE");
     EXPECT_EQ(share->get(3, 0), "10%");
     EXPECT_TRUE(share->get_set_flag(3, 0));

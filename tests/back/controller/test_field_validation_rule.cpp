@@ -130,7 +130,7 @@ TEST_F(ValidationRules, WorkedExampleMessage)
     EXPECT_EQ(messages, std::vector<std::string>{
                             "Input field \"Field A\" has an invalid value of \"7\".\n\nThe value is invalid under the "
                             "following conditions:\nField B is one of {B1,B2}.\n\nValid values are: "
-                            "(1<=Field A<=5) or Field A is one of {9}"});
+                            "(1&lt;=Field A&lt;=5) or Field A is one of {9}"});
     EXPECT_EQ(validate(0, "5"), VALUE_VALID);
     EXPECT_EQ(validate(0, "9"), VALUE_VALID);
     // Field B is B3 in row 1: the rule does not apply.
@@ -189,7 +189,7 @@ TEST(ValidationRuleCases, VerdictsAndDisabledStates)
          },
          "4",
          VALUE_VALID_FIELD_DISABLED,
-         {invalid_4 + ".\n\nValid values are: (Field A>=6)"}},
+         {invalid_4 + ".\n\nValid values are: (Field A&gt;=6)"}},
     };
     for (const CASE& c : cases)
     {
@@ -235,14 +235,14 @@ TEST_F(ValidationRules, BoundsAtTheirEdges)
         std::string text;
     };
     const std::vector<CASE> cases = {
-        {"0", false, nullptr, false, "0", false, "x, and (Field A>0)"},
-        {"0", false, nullptr, false, "1", true, "x, and (Field A>0)"},
-        {"1", true, nullptr, false, "1", true, "x, and (Field A>=1)"},
-        {nullptr, false, "5", true, "5", true, "x, and (Field A<=5)"},
-        {nullptr, false, "5", false, "5", false, "x, and (Field A<5)"},
-        {"1", true, "5", false, "1", true, "x, and (1<=Field A<5)"},
-        {"1", false, "5", true, "1", false, "x, and (1<Field A<=5)"},
-        {"1", false, "5", true, "6", false, "x, and (1<Field A<=5)"},
+        {"0", false, nullptr, false, "0", false, "x, and (Field A&gt;0)"},
+        {"0", false, nullptr, false, "1", true, "x, and (Field A&gt;0)"},
+        {"1", true, nullptr, false, "1", true, "x, and (Field A&gt;=1)"},
+        {nullptr, false, "5", true, "5", true, "x, and (Field A&lt;=5)"},
+        {nullptr, false, "5", false, "5", false, "x, and (Field A&lt;5)"},
+        {"1", true, "5", false, "1", true, "x, and (1&lt;=Field A&lt;5)"},
+        {"1", false, "5", true, "1", false, "x, and (1&lt;Field A&lt;=5)"},
+        {"1", false, "5", true, "6", false, "x, and (1&lt;Field A&lt;=5)"},
     };
     for (const CASE& c : cases)
     {
@@ -367,7 +367,7 @@ TEST_F(ValidationRules, DeviceSourcesAndTargetPathsDescribeTheirFields)
     EXPECT_EQ(messages, std::vector<std::string>{
                             "Input field \"Frequency\" has an invalid value of \"600\".\n\nThe value is invalid under "
                             "the following conditions:\nDEVICES is K1, and Device = Device one.\n\nValid values are: "
-                            "(Frequency<=500)"});
+                            "(Frequency&lt;=500)"});
 
     // On K2 the device source does not match: the rule does not apply.
     m_world.set_cell("Main", s_device, "K2");

@@ -41,16 +41,16 @@ QVariant text(const char* value)
     return QString::fromUtf8(value);
 }
 
-// The first element of the message's list: the word that names it.
-std::string word_of(const MESSAGE& message)
+// The first element of a message's list: the word that names it.
+std::string word_of(const QVariant& message)
 {
-    return message.to_qvariant().toList().value(0).toString().toStdString();
+    return message.toList().value(0).toString().toStdString();
 }
 
 // The second element: the text of a display message.
-std::string text_of(const MESSAGE& message)
+std::string text_of(const QVariant& message)
 {
-    return message.to_qvariant().toList().value(1).toString().toStdString();
+    return message.toList().value(1).toString().toStdString();
 }
 } // namespace
 
@@ -63,34 +63,37 @@ TEST(Message, EachKindGivesItsListLayout)
         QVariantList list;
     };
     const std::vector<CASE> cases = {
-        {std::make_shared<SET_CELL_MESSAGE>("LOGIC_MODE", 4, 1, "50%"), MESSAGE_KIND_SET_CELL,
+        {std::make_shared<SET_CELL_MESSAGE>("LOGIC_MODE", 4, 1, "50%"),
+         MESSAGE_KIND_SET_CELL,
          {text("set_cell"), text("LOGIC_MODE"), QVariant(4u), QVariant(1u), text("50%")}},
         // Columns first, then rows.
-        {std::make_shared<RESIZE_MESSAGE>("LOGIC_MODE", 2, 3), MESSAGE_KIND_RESIZE,
+        {std::make_shared<RESIZE_MESSAGE>("LOGIC_MODE", 2, 3),
+         MESSAGE_KIND_RESIZE,
          {text("resize"), text("LOGIC_MODE"), QVariant(2u), QVariant(3u)}},
-        {std::make_shared<DISPLAY_MESSAGE>("Failed", true), MESSAGE_KIND_DISPLAY,
+        {std::make_shared<DISPLAY_MESSAGE>("Failed", true),
+         MESSAGE_KIND_DISPLAY,
          {text("display_message"), text("Failed"), QVariant(true)}},
-        {std::make_shared<CUSTOM_DISPLAY_MESSAGE>("Row 1: bad", "WTR Import Warnings"), MESSAGE_KIND_DISPLAY,
+        {std::make_shared<CUSTOM_DISPLAY_MESSAGE>("Row 1: bad", "WTR Import Warnings"),
+         MESSAGE_KIND_DISPLAY,
          {text("display_custom_message"), text("Row 1: bad"), text("WTR Import Warnings")}},
         {std::make_shared<CREATE_HIDDEN_RANGE_MESSAGE>("Dropdown_List_LOGIC_MODE_2", "LOGIC_MODE", 2, 0),
          MESSAGE_KIND_CREATE_HIDDEN_RANGE,
          {text("create_hidden_range"), text("Dropdown_List_LOGIC_MODE_2"), text("LOGIC_MODE"), QVariant(2u),
           QVariant(0u)}},
-        // A cell linked to a hidden range that the front end holds already.
-        {std::make_shared<CREATE_HIDDEN_RANGE_MESSAGE>("Dropdown_List_LOGIC_MODE_0", "LOGIC_MODE", 5, 0, false),
-         MESSAGE_KIND_CREATE_HIDDEN_RANGE,
-         {text("link_hidden_range"), text("Dropdown_List_LOGIC_MODE_0"), text("LOGIC_MODE"), QVariant(5u),
-          QVariant(0u)}},
         // Rows first, then columns.
-        {std::make_shared<CREATE_BACKEND_RANGE_MESSAGE>("LOGIC_ID", 3, 2), MESSAGE_KIND_CREATE_BACKEND_RANGE,
+        {std::make_shared<CREATE_BACKEND_RANGE_MESSAGE>("LOGIC_ID", 3, 2),
+         MESSAGE_KIND_CREATE_BACKEND_RANGE,
          {text("create_backend_range"), text("LOGIC_ID"), QVariant(3u), QVariant(2u)}},
         // The lock flag travels before row and column.
-        {std::make_shared<LOCK_RANGE_MESSAGE>("LOGIC_POWER", true, 4, 0, 3), MESSAGE_KIND_LOCK_RANGE,
+        {std::make_shared<LOCK_RANGE_MESSAGE>("LOGIC_POWER", true, 4, 0, 3),
+         MESSAGE_KIND_LOCK_RANGE,
          {text("lock_range"), text("LOGIC_POWER"), QVariant(true), QVariant(4u), QVariant(0u), QVariant(3)}},
         {std::make_shared<INIT_GUI_MESSAGE>("{\n}"), MESSAGE_KIND_INIT_GUI, {text("init_gui"), text("{\n}")}},
-        {std::make_shared<DATA_IMPORTED_MESSAGE>("design.wtr", 2), MESSAGE_KIND_DATA_IMPORTED,
+        {std::make_shared<DATA_IMPORTED_MESSAGE>("design.wtr", 2),
+         MESSAGE_KIND_DATA_IMPORTED,
          {text("data_imported"), text("design.wtr"), QVariant(2)}},
-        {std::make_shared<DATA_EXPORTED_MESSAGE>("design.wtr"), MESSAGE_KIND_DATA_EXPORTED,
+        {std::make_shared<DATA_EXPORTED_MESSAGE>("design.wtr"),
+         MESSAGE_KIND_DATA_EXPORTED,
          {text("data_exported"), text("design.wtr")}},
     };
     for (const CASE& c : cases)
@@ -109,9 +112,9 @@ TEST(Message, TextsTravelAsUtf8)
                                 "C";
     expect_list(DISPLAY_MESSAGE(degrees, true).to_qvariant(),
                 {text("display_message"), QString::fromUtf8(degrees.c_str()), QVariant(true)});
-    expect_list(SET_CELL_MESSAGE(degrees, 0, 0, degrees).to_qvariant(),
-                {text("set_cell"), QString::fromUtf8(degrees.c_str()), QVariant(0u), QVariant(0u),
-                 QString::fromUtf8(degrees.c_str())});
+    expect_list(
+        CUSTOM_DISPLAY_MESSAGE(degrees, degrees).to_qvariant(),
+        {text("display_custom_message"), QString::fromUtf8(degrees.c_str()), QString::fromUtf8(degrees.c_str())});
 }
 
 TEST(Outbox, EqualDisplayTextsMergeOnlyWhileTheFirstIsQueued)
@@ -126,19 +129,19 @@ TEST(Outbox, EqualDisplayTextsMergeOnlyWhileTheFirstIsQueued)
     model.push_message(std::make_unique<DISPLAY_MESSAGE>("b", true));
     model.push_message(std::make_unique<DISPLAY_MESSAGE>("A", true));
 
-    std::unique_ptr<MESSAGE> first = model.pop_message();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(word_of(*first), "display_message");
-    EXPECT_EQ(text_of(*first), "a");
+    const QVariant first = model.pop_message();
+    ASSERT_TRUE(first.isValid());
+    EXPECT_EQ(word_of(first), "display_message");
+    EXPECT_EQ(text_of(first), "a");
     // Pulled: the same text may come again.
     model.push_message(std::make_unique<DISPLAY_MESSAGE>("a", true));
 
     std::vector<std::string> rest;
-    while (const std::unique_ptr<MESSAGE> message = model.pop_message())
-        rest.push_back(word_of(*message) + " " + text_of(*message));
+    for (QVariant message = model.pop_message(); message.isValid(); message = model.pop_message())
+        rest.push_back(word_of(message) + " " + text_of(message));
     EXPECT_EQ(rest, (std::vector<std::string>{"resize R", "display_custom_message b", "display_message A",
                                               "display_message a"}));
-    EXPECT_EQ(model.pop_message(), nullptr);
+    EXPECT_FALSE(model.pop_message().isValid());
 }
 
 TEST(Outbox, OtherMessagesAreNeverDroppedAndKeepTheirOrder)
@@ -151,11 +154,11 @@ TEST(Outbox, OtherMessagesAreNeverDroppedAndKeepTheirOrder)
         model.push_message(std::make_unique<INIT_GUI_MESSAGE>("{}"));
     }
     std::vector<std::string> words;
-    while (const std::unique_ptr<MESSAGE> message = model.pop_message())
-        words.push_back(word_of(*message));
+    for (QVariant message = model.pop_message(); message.isValid(); message = model.pop_message())
+        words.push_back(word_of(message));
     EXPECT_EQ(words, (std::vector<std::string>{"set_cell", "resize", "init_gui", "set_cell", "resize", "init_gui"}));
 
     model.push_message(std::make_unique<DISPLAY_MESSAGE>("a", true));
     model.clear_messages();
-    EXPECT_EQ(model.pop_message(), nullptr);
+    EXPECT_FALSE(model.pop_message().isValid());
 }

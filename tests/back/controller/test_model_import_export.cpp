@@ -393,8 +393,8 @@ TEST_F(ModelImportExport, AnOpenReportsItsWarningsAfterTheUpdate)
     // Before the next pull: the reset's messages, the pages' import, then
     // "data_imported".
     std::vector<QStringList> queued;
-    while (const std::unique_ptr<MESSAGE> message = model().pop_message())
-        queued.push_back(message_texts(message->to_qvariant()));
+    for (QVariant message = model().pop_message(); message.isValid(); message = model().pop_message())
+        queued.push_back(message_texts(message));
     ASSERT_FALSE(queued.empty());
     EXPECT_EQ(queued.back(), (QStringList{"data_imported", QString::fromStdString(file), "2"}));
     EXPECT_EQ(messages_named(queued, "data_imported").size(), 1u);

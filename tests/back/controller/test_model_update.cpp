@@ -180,13 +180,13 @@ TEST_F(ModelUpdate, AChainOfSingleRowFieldsSettlesInOnePull)
     EXPECT_EQ(cell("Main", "MAIN_A_COPY"), "y");
     EXPECT_EQ(model().get_pe_manager()->get_field_value(FIELD_TYPE_ID("main", "c"), "main", 0)->value_to_string(),
               "cy");
-    // b and c offer their new choices in lists of their own, numbered on
-    // from the name that the lists of the old choices took.
+    // b and c offer their new choices in their own lists.
     for (const auto& list : {std::make_pair("MAIN_B", "by"), std::make_pair("MAIN_C", "cy")})
     {
         const RANGE* hidden = model().get_worksheet("Main")->get_range(list.first)->get_hidden_range(0, 0);
         ASSERT_NE(hidden, nullptr);
-        EXPECT_EQ(hidden->get_name(), "Dropdown_List_" + std::string(list.first) + "_0_1");
+        EXPECT_EQ(hidden->get_name(), "Dropdown_List_" + std::string(list.first) + "_0");
+        EXPECT_EQ(hidden->get(0, 0), list.second);
         const QStringList expected = {"set_cell", QString::fromStdString(hidden->get_name()), "0", "0", list.second};
         EXPECT_EQ(std::count(messages.begin(), messages.end(), expected), 1) << expected.join(",").toStdString();
     }
@@ -209,9 +209,8 @@ TEST_F(ModelUpdate, ARowChangeMarksTheSameRowOfItsDependentsOnly)
             EXPECT_EQ(cell("Logic", "LOGIC_SPEED", row), "speedx") << row;
         }
     }
-    // Every cell written on the page belongs to row 3 (the edit, the
-    // dependent field with its list); the row's output keeps its text and
-    // is not sent again.
+    // Every cell written on the page belongs to row 3: the edit, the
+    // dependent field with its list, the row's output.
     for (const auto& written : cells_set(messages))
     {
         if (written.first.rfind("LOGIC_", 0) == 0)
@@ -224,15 +223,13 @@ TEST_F(ModelUpdate, ARowChangeMarksTheSameRowOfItsDependentsOnly)
         }
     }
     EXPECT_EQ(cells_set(messages).count({"LOGIC_SPEED", "3"}), 1u);
-    EXPECT_EQ(cells_set(messages).count({"LOGIC_POWER", "3"}), 0u);
+    EXPECT_EQ(cells_set(messages).count({"LOGIC_POWER", "3"}), 1u);
     EXPECT_EQ(cells_set(messages).count({"Dropdown_List_LOGIC_SPEED_3", "0"}), 1u);
 }
 
-// Rows with the same choices share one list: a row whose choices change
-// gets the list of its new choices, made by the first row that needs it and
-// shared by the next, and goes back to the shared list with its old
-// choices; no list changes once made.
-TEST_F(ModelUpdate, RowsShareTheListOfTheirChoices)
+// A row whose choices change gets them in its own list, sent again whole;
+// the other rows' lists stay as they are and are not sent.
+TEST_F(ModelUpdate, EachRowShowsItsChoicesInItsOwnList)
 {
     start();
     const RANGE* speed = model().get_worksheet("Logic")->get_range("LOGIC_SPEED");
@@ -242,34 +239,22 @@ TEST_F(ModelUpdate, RowsShareTheListOfTheirChoices)
             texts.push_back(list->get(0, column));
         return texts;
     };
-    const RANGE* shared = speed->get_hidden_range(0, 0);
-    ASSERT_NE(shared, nullptr);
-    const std::vector<std::string> shared_choices = choices(shared);
-    for (unsigned row = 1; row < 20; ++row)
-        EXPECT_EQ(speed->get_hidden_range(row, 0), shared) << row;
+    for (unsigned row = 0; row < 20; ++row)
+        EXPECT_EQ(speed->get_hidden_range(row, 0)->get_name(), "Dropdown_List_LOGIC_SPEED_" + std::to_string(row));
 
     edit("LOGIC_MODE", 3, "y");
-    pull();
-    const RANGE* own = speed->get_hidden_range(3, 0);
-    ASSERT_NE(own, shared);
-    EXPECT_EQ(choices(own), std::vector<std::string>{"speedy"});
-    EXPECT_EQ(choices(shared), shared_choices);
-
-    edit("LOGIC_MODE", 5, "y");
     std::vector<QStringList> messages = pull();
-    EXPECT_EQ(speed->get_hidden_range(5, 0), own);
-    const QString own_name = QString::fromStdString(own->get_name());
-    EXPECT_EQ(messages_named(messages, "link_hidden_range"),
-              (std::vector<QStringList>{{"link_hidden_range", own_name, "LOGIC_SPEED", "5", "0"}}));
+    EXPECT_EQ(choices(speed->get_hidden_range(3, 0)), std::vector<std::string>{"speedy"});
+    EXPECT_EQ(choices(speed->get_hidden_range(4, 0)), std::vector<std::string>{"speedx"});
     EXPECT_TRUE(messages_named(messages, "create_hidden_range").empty());
-    EXPECT_EQ(cells_set(messages).count({own->get_name(), "0"}), 0u);
+    EXPECT_EQ(cells_set(messages).count({"Dropdown_List_LOGIC_SPEED_3", "0"}), 1u);
+    EXPECT_EQ(cells_set(messages).count({"Dropdown_List_LOGIC_SPEED_4", "0"}), 0u);
 
     edit("LOGIC_MODE", 3, "x");
     messages = pull();
-    EXPECT_EQ(speed->get_hidden_range(3, 0), shared);
-    EXPECT_EQ(speed->get_hidden_range(5, 0), own);
-    EXPECT_EQ(choices(own), std::vector<std::string>{"speedy"});
+    EXPECT_EQ(choices(speed->get_hidden_range(3, 0)), std::vector<std::string>{"speedx"});
     EXPECT_TRUE(messages_named(messages, "create_hidden_range").empty());
+    EXPECT_TRUE(messages_named(messages, "resize").empty());
 }
 
 TEST_F(ModelUpdate, SupplyAndRowGlobalSourcesMarkNothing)
@@ -528,24 +513,27 @@ TEST_F(ModelUpdate, ARowRelatedTypeThatNeverSettlesFailsAfterItsLimit)
 // recalculation, a reset, a new shape of a group and a front-end text the
 // model does not hold make the next update send every output again. What
 // the front end shows is the model's text throughout.
-TEST_F(ModelUpdate, AnUpdateSendsTheOutputCellsWhoseTextChanged)
+// Every output cell that an update writes is sent, its text changed or not:
+// the single-row outputs, the supply rows and the error and warning texts
+// at every update, a row group's outputs for the rows it changed.
+TEST_F(ModelUpdate, AnUpdateSendsEveryOutputCellItWrites)
 {
     FRONT_END_CELLS front_end;
     front_end.take(start());
     typedef std::set<std::pair<std::string, std::string>> CELLS;
-    const CELLS unchanged_outputs = {{"MAIN_A_COPY", "0"},
-                                     {"REPORT_CURRENT", "0"},
-                                     {"REPORT_CURRENT", "1"},
-                                     {"MAIN_ERRORS", "0"},
-                                     {"MAIN_WARNINGS", "0"}};
+    const CELLS written_always = {{"MAIN_A_COPY", "0"},
+                                  {"REPORT_CURRENT", "0"},
+                                  {"REPORT_CURRENT", "1"},
+                                  {"MAIN_ERRORS", "0"},
+                                  {"MAIN_WARNINGS", "0"}};
     struct CASE
     {
         std::string what;
         std::vector<QStringList> pushes;
-        // The cells sent besides the outputs that keep their texts, and
-        // whether those are sent as well.
+        // The other cells sent; none beyond them unless the case grows a
+        // group.
         CELLS changed;
-        bool every_output;
+        bool grows;
     };
     const std::vector<CASE> cases = {
         {"an edit changing its row's output",
@@ -553,14 +541,12 @@ TEST_F(ModelUpdate, AnUpdateSendsTheOutputCellsWhoseTextChanged)
          {{"LOGIC_COUNT", "2"}, {"LOGIC_POWER", "2"}},
          false},
         {"an edit changing no output", {{"set_cell", "LOGIC_NOTE", "1", "0", "n"}}, {{"LOGIC_NOTE", "1"}}, false},
-        {"an invalid edit, put back", {{"set_cell", "LOGIC_COUNT", "2", "0", "500"}}, {{"LOGIC_COUNT", "2"}}, false},
-        {"a recalculation", {{"button_push", "recalculate"}}, {}, true},
-        {"a front-end text in an output cell, then an edit",
+        {"an invalid edit, put back",
+         {{"set_cell", "LOGIC_COUNT", "2", "0", "500"}},
+         {{"LOGIC_COUNT", "2"}, {"LOGIC_POWER", "2"}},
+         false},
+        {"a front-end text in an output cell, dropped, then an edit",
          {{"set_cell", "MAIN_A_COPY", "0", "0", "typed"}, {"set_cell", "LOGIC_NOTE", "0", "0", "m"}},
-         {{"LOGIC_NOTE", "0"}},
-         true},
-        {"the output cell's own text, then an edit",
-         {{"set_cell", "MAIN_A_COPY", "0", "0", "x"}, {"set_cell", "LOGIC_NOTE", "0", "0", "k"}},
          {{"LOGIC_NOTE", "0"}},
          false},
         {"an edit that grows its group",
@@ -586,18 +572,18 @@ TEST_F(ModelUpdate, AnUpdateSendsTheOutputCellsWhoseTextChanged)
         front_end.take(messages);
         const CELLS sent = cells_set(messages);
         CELLS expected = c.changed;
-        if (c.every_output)
-            expected.insert(unchanged_outputs.begin(), unchanged_outputs.end());
+        expected.insert(written_always.begin(), written_always.end());
         for (const auto& cell : expected)
             EXPECT_EQ(sent.count(cell), 1u) << cell.first << " " << cell.second;
-        for (const auto& cell : unchanged_outputs)
-            EXPECT_EQ(sent.count(cell), c.every_output ? 1u : 0u) << cell.first << " " << cell.second;
-        if (!c.every_output)
+        if (!c.grows)
         {
-            EXPECT_EQ(sent, c.changed);
+            EXPECT_EQ(sent, expected);
         }
         front_end.expect_model_shown(model());
     }
+    // A recalculation, nothing changed: the same outputs again.
+    push({"button_push", "recalculate"});
+    EXPECT_EQ(cells_set(pull()), written_always);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "range.h"
 
+#include "choice_lists.h"
 #include "display_message.h"
 #include "model.h"
 #include "worksheet.h"
@@ -144,9 +145,8 @@ TEST_F(Range, ANumberWithinTheSpanOfTheShownTextIsNotPrintedAgain)
     set_number(-4.0);
     EXPECT_EQ(printed, 5);
 
-    for (const std::function<void()>& write :
-         {std::function<void()>([&] { range->set("x", 0, 0, false); }),
-          std::function<void()>([&] { range->resize(3, 1); })})
+    for (const std::function<void()>& write : {std::function<void()>([&] { range->set("x", 0, 0, false); }),
+                                               std::function<void()>([&] { range->resize(3, 1); })})
     {
         set_number(4.0);
         write();
@@ -157,7 +157,9 @@ TEST_F(Range, ANumberWithinTheSpanOfTheShownTextIsNotPrintedAgain)
     }
 }
 
-TEST_F(Range, ALaterTextOfAQueuedCellReplacesItsMessageUntilTheFrontEndMayReadTheCell)
+// Every set of a cell is sent with the text it stored, in the order of the
+// sets, whatever came between them.
+TEST_F(Range, EveryTextOfACellIsSentAsItWasSet)
 {
     struct CASE
     {
@@ -170,13 +172,12 @@ TEST_F(Range, ALaterTextOfAQueuedCellReplacesItsMessageUntilTheFrontEndMayReadTh
     const QStringList second = {"set_cell", "R", "0", "0", "b"};
     const QStringList other = {"set_cell", "R", "1", "0", "x"};
     const std::vector<CASE> cases = {
-        {"nothing", [](RANGE&, MODEL&) {}, {second}},
-        {"another cell", [](RANGE& range, MODEL&) { range.set("x", 1, 0, false); }, {second, other}},
-        {"the same text again", [](RANGE& range, MODEL&) { range.set("a", 0, 0, false); }, {second}},
+        {"nothing", [](RANGE&, MODEL&) {}, {first, second}},
+        {"another cell", [](RANGE& range, MODEL&) { range.set("x", 1, 0, false); }, {first, other, second}},
+        {"the same text again", [](RANGE& range, MODEL&) { range.set("a", 0, 0, false); }, {first, first, second}},
         {"a new shape",
          [](RANGE& range, MODEL&) { range.resize_and_notify(2, 2); },
          {first, {"resize", "R", "2", "2"}, second}},
-        {"a shape the front end does not hear of", [](RANGE& range, MODEL&) { range.resize(3, 1); }, {first, second}},
         {"a display text",
          [](RANGE&, MODEL& model) { model.push_message(std::make_unique<DISPLAY_MESSAGE>("note", false)); },
          {first, {"display_message", "note", "false"}, second}},
@@ -199,17 +200,15 @@ TEST_F(Range, ALaterTextOfAQueuedCellReplacesItsMessageUntilTheFrontEndMayReadTh
     }
 }
 
-TEST_F(Range, QueuedMessagesKeepWhatTheyWereQueuedWithWhenTheirCellsMoveOrGo)
+TEST_F(Range, QueuedMessagesKeepWhatTheyWereQueuedWithWhenTheirCellsChangeMoveOrGo)
 {
-    // Queued cell messages read the range only when they are sent: cells
-    // cut away, moved by a new width or gone with their range are sent as
-    // they were queued.
+    // Cells cut away, moved by a new width, written again or gone with their
+    // range are sent as they were queued; a cell's choices as they were.
     RANGE* cut = add("Cut", 3, 1);
     RANGE* wide = add("Wide", 1, 2);
     auto gone = std::make_unique<RANGE>("Gone", false, sheet(), 2, 2);
     RANGE* links = add("Links", 2, 1);
-    RANGE* list_a = hidden()->get_hidden_range("List_A", 1, 1);
-    RANGE* list_b = hidden()->get_hidden_range("List_B", 1, 1);
+    CHOICE_LISTS& lists = m_world.model().get_choice_lists();
     m_world.take_messages();
 
     cut->set("y", 2, 0, false);
@@ -220,23 +219,25 @@ TEST_F(Range, QueuedMessagesKeepWhatTheyWereQueuedWithWhenTheirCellsMoveOrGo)
     wide->set("w", 0, 1, false);
     gone->set("x", 1, 1, false);
     gone.reset();
-    // A link names the list the cell had when it was queued.
-    links->link_hidden_range(*list_a, 1, 0);
-    links->link_hidden_range(*list_b, 1, 0);
-    links->link_hidden_range(*list_a, 0, 0);
+    links->show_choices(1, lists.intern({"a"}), /*link=*/true);
+    links->show_choices(1, lists.intern({"b", "c"}), /*link=*/true);
     links->resize_and_notify(1, 1);
 
-    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"set_cell", "Cut", "2", "0", "y"},
-                                                                 {"lock_range", "Cut", "true", "2", "0", "0"},
-                                                                 {"resize", "Cut", "1", "1"},
-                                                                 {"set_cell", "Wide", "0", "1", "z"},
-                                                                 {"resize", "Wide", "3", "1"},
-                                                                 {"set_cell", "Wide", "0", "1", "w"},
-                                                                 {"set_cell", "Gone", "1", "1", "x"},
-                                                                 {"create_hidden_range", "List_A", "Links", "1", "0"},
-                                                                 {"create_hidden_range", "List_B", "Links", "1", "0"},
-                                                                 {"link_hidden_range", "List_A", "Links", "0", "0"},
-                                                                 {"resize", "Links", "1", "1"}}));
+    EXPECT_EQ(m_world.take_messages(),
+              (std::vector<QStringList>{{"set_cell", "Cut", "2", "0", "y"},
+                                        {"lock_range", "Cut", "true", "2", "0", "0"},
+                                        {"resize", "Cut", "1", "1"},
+                                        {"set_cell", "Wide", "0", "1", "z"},
+                                        {"resize", "Wide", "3", "1"},
+                                        {"set_cell", "Wide", "0", "1", "w"},
+                                        {"set_cell", "Gone", "1", "1", "x"},
+                                        {"create_hidden_range", "Dropdown_List_Links_1", "Links", "1", "0"},
+                                        {"resize", "Dropdown_List_Links_1", "1", "1"},
+                                        {"set_cell", "Dropdown_List_Links_1", "0", "0", "a"},
+                                        {"resize", "Dropdown_List_Links_1", "2", "1"},
+                                        {"set_cell", "Dropdown_List_Links_1", "0", "0", "b"},
+                                        {"set_cell", "Dropdown_List_Links_1", "0", "1", "c"},
+                                        {"resize", "Links", "1", "1"}}));
 }
 
 TEST_F(Range, ShrinkingAndGrowingBackGivesEmptyCellsWithoutFlags)
@@ -307,10 +308,10 @@ TEST_F(Range, ClearingChangesKeepsLocksAndSetFlags)
     EXPECT_TRUE(range->is_dirty());
 }
 
-// A cell marked to take its field's value keeps its text, sends nothing and
-// counts as changed, until a set of it or of its changed flag, or the
-// clearing of the changes, ends the wait.
-TEST_F(Range, ACellWaitingForItsFieldValueKeepsItsTextUntilWrittenAgain)
+// A cell marked to take its field's value takes the marker's text, sent as
+// any other, and counts as changed until a set of it or of its changed
+// flag, or the clearing of the changes, ends the wait.
+TEST_F(Range, ACellWaitingForItsFieldValueShowsTheMarkerUntilWrittenAgain)
 {
     const struct
     {
@@ -319,7 +320,7 @@ TEST_F(Range, ACellWaitingForItsFieldValueKeepsItsTextUntilWrittenAgain)
         bool changed_after;
     } cases[] = {
         {"a new text", [](RANGE& range) { range.set("b", 1, 0, false); }, true},
-        {"the same text", [](RANGE& range) { range.set("a", 1, 0, false); }, true},
+        {"the same text", [](RANGE& range) { range.set(WORKSHEET::s_set_to_default_marker, 1, 0, false); }, true},
         {"the changed flag raised", [](RANGE& range) { range.set_changed(true, 1, 0); }, true},
         {"the changed flag lowered", [](RANGE& range) { range.set_changed(false, 1, 0); }, false},
         {"the changes cleared", [](RANGE& range) { range.clear_changed_flags(); }, false},
@@ -328,14 +329,16 @@ TEST_F(Range, ACellWaitingForItsFieldValueKeepsItsTextUntilWrittenAgain)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        RANGE* range = add("R" + std::to_string(count++), 2, 1);
+        const std::string name = "R" + std::to_string(count++);
+        RANGE* range = add(name, 2, 1);
         range->set("a", 1, 0, true);
         range->clear_changed_flags();
         m_world.take_messages();
 
         range->mark_for_field_value(1, 0);
-        EXPECT_TRUE(m_world.take_messages().empty());
-        EXPECT_EQ(range->get(1, 0), "a");
+        EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"set_cell", QString::fromStdString(name), "1",
+                                                                      "0", WORKSHEET::s_set_to_default_marker}}));
+        EXPECT_EQ(range->get(1, 0), WORKSHEET::s_set_to_default_marker);
         EXPECT_TRUE(range->waits_for_field_value(1, 0));
         EXPECT_FALSE(range->waits_for_field_value(0, 0));
         EXPECT_TRUE(range->is_changed(1, 0));
@@ -383,8 +386,9 @@ TEST_F(Range, FlaggedRowsAreTheRowsWhoseChangesWereRaised)
     EXPECT_TRUE(range->is_locked(2, 0));
 }
 
-// Every cell keeps its text, flags and list at its row and column through a
-// change of width, whichever way the rows and columns go.
+// Every cell keeps its text and flags at its row and column, and every row
+// its dropdown cell's choices, through a change of width, whichever way the
+// rows and columns go.
 TEST_F(Range, ANewWidthKeepsEveryCellInItsPlace)
 {
     const std::vector<std::pair<unsigned, unsigned>> shapes = {{2, 3}, {4, 1}, {3, 4}, {1, 1}, {5, 2}};
@@ -392,7 +396,7 @@ TEST_F(Range, ANewWidthKeepsEveryCellInItsPlace)
     {
         SCOPED_TRACE(std::to_string(shape.first) + " x " + std::to_string(shape.second));
         RANGE* range = add("R" + std::to_string(shape.first) + "_" + std::to_string(shape.second), 3, 2);
-        RANGE* list = hidden()->get_hidden_range("List_" + range->get_name(), 1, 1);
+        const uint32_t list = m_world.model().get_choice_lists().intern({"a", "b"});
         for (unsigned row = 0; row < 3; ++row)
         {
             for (unsigned column = 0; column < 2; ++column)
@@ -401,7 +405,7 @@ TEST_F(Range, ANewWidthKeepsEveryCellInItsPlace)
         range->clear_changed_flags();
         range->set_locked(true, 2, 0);
         range->set_dependent_changed(true, 1, 1);
-        range->link_hidden_range(*list, 2, 1);
+        range->show_choices(2, list, /*link=*/true);
         m_world.take_messages();
 
         EXPECT_TRUE(range->resize(shape.first, shape.second));
@@ -418,8 +422,9 @@ TEST_F(Range, ANewWidthKeepsEveryCellInItsPlace)
                 EXPECT_EQ(range->is_locked(row, column), row == 2 && column == 0);
                 EXPECT_EQ(range->is_dependent_changed(row, column), row == 1 && column == 1);
                 EXPECT_FALSE(range->is_changed(row, column));
-                EXPECT_EQ(range->get_hidden_range(row, column), row == 2 && column == 1 ? list : nullptr);
+                EXPECT_EQ(range->get_hidden_range(row, column) != nullptr, row == 2 && column == 0);
             }
+            EXPECT_EQ(range->get_choice_list(row), row == 2 ? list : CHOICE_LISTS::s_no_list);
         }
     }
 }
@@ -462,51 +467,60 @@ TEST_F(Range, TextsOfEveryLengthReadBackWholeOverAnyOther)
               (std::vector<std::vector<std::string>>{{texts[3], texts[4]}, {texts[0], texts[1]}, {"", ""}}));
 }
 
-TEST_F(Range, AHiddenListIsMadeByItsFirstLinkAndSharedByLaterOnes)
+// A dropdown cell's choices go into its own hidden range, named after the
+// range and the row: linked and shaped the first time, shaped again when
+// the number of choices changes, every choice sent each time.
+TEST_F(Range, ACellsChoicesAreSentIntoItsOwnHiddenRange)
 {
     RANGE* range = add("R", 3, 1);
+    CHOICE_LISTS& lists = m_world.model().get_choice_lists();
+    const uint32_t speeds = lists.intern({"fast", "slow"});
     EXPECT_EQ(range->get_hidden_range(1, 0), nullptr);
+    EXPECT_EQ(range->get_choice_list(1), CHOICE_LISTS::s_no_list);
 
-    // A first link empties the list for its caller to fill.
-    RANGE* list = hidden()->get_hidden_range("List_A", 1, 1);
-    list->set("stale", 0, 0, false);
-    m_world.take_messages();
-    range->link_hidden_range(*list, 1, 0);
-    EXPECT_EQ(range->get_hidden_range(1, 0), list);
+    range->show_choices(1, speeds, /*link=*/true);
+    EXPECT_EQ(m_world.take_messages(),
+              (std::vector<QStringList>{{"create_hidden_range", "Dropdown_List_R_1", "R", "1", "0"},
+                                        {"resize", "Dropdown_List_R_1", "2", "1"},
+                                        {"set_cell", "Dropdown_List_R_1", "0", "0", "fast"},
+                                        {"set_cell", "Dropdown_List_R_1", "0", "1", "slow"}}));
+    EXPECT_EQ(range->get_choice_list(1), speeds);
     EXPECT_EQ(range->get_hidden_range(0, 0), nullptr);
-    EXPECT_EQ(list->get_height(), 0u);
-    EXPECT_EQ(list->get_width(), 0u);
-    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"create_hidden_range", "List_A", "R", "1", "0"}}));
 
-    // Linking again keeps the filled list and says nothing.
-    list->resize_and_notify(1, 2);
-    list->set("fast", 0, 0, false);
-    list->set("slow", 0, 1, false);
-    m_world.take_messages();
-    range->link_hidden_range(*list, 1, 0);
+    // The list is a range of the page "Hidden", asked for by its name.
+    ASSERT_TRUE(hidden()->has_range("Dropdown_List_R_1"));
+    const RANGE* list = range->get_hidden_range(1, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->get_name(), "Dropdown_List_R_1");
+    EXPECT_EQ(list, hidden()->get_range("Dropdown_List_R_1"));
+    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
+    for (const char* name : {"Dropdown_List_R_0", "Dropdown_List_R_3", "Dropdown_List_R_01", "Dropdown_List_S_1",
+                             "Dropdown_List_R_", "Dropdown_List_R_1x", "R"})
+        EXPECT_FALSE(hidden()->has_range(name)) << name;
     EXPECT_TRUE(m_world.take_messages().empty());
 
-    // Another cell shares the list as it is.
-    range->link_hidden_range(*list, 2, 0);
-    EXPECT_EQ(range->get_hidden_range(2, 0), list);
-    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
-    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"link_hidden_range", "List_A", "R", "2", "0"}}));
+    // The same list again, or another of the same length: the choices only.
+    range->show_choices(1, speeds, /*link=*/true);
+    range->show_choices(1, lists.intern({"slow", "fast"}), /*link=*/false);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"set_cell", "Dropdown_List_R_1", "0", "0", "fast"},
+                                                                 {"set_cell", "Dropdown_List_R_1", "0", "1", "slow"},
+                                                                 {"set_cell", "Dropdown_List_R_1", "0", "0", "slow"},
+                                                                 {"set_cell", "Dropdown_List_R_1", "0", "1", "fast"}}));
+    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"slow", "fast"}}));
 
-    // A list not linked before is made anew; the other cell keeps its list.
-    RANGE* other = hidden()->get_hidden_range("List_B", 1, 1);
-    other->set("kept?", 0, 0, false);
-    m_world.take_messages();
-    range->link_hidden_range(*other, 1, 0);
-    EXPECT_EQ(other->get_height(), 0u);
-    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"create_hidden_range", "List_B", "R", "1", "0"}}));
-    EXPECT_EQ(range->get_hidden_range(1, 0), other);
-    EXPECT_EQ(range->get_hidden_range(2, 0), list);
-    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
+    // Another length: the hidden range's new shape first.
+    range->show_choices(1, lists.intern({"only"}), /*link=*/false);
+    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"resize", "Dropdown_List_R_1", "1", "1"},
+                                                                 {"set_cell", "Dropdown_List_R_1", "0", "0", "only"}}));
 
-    // Back to the first list: a link, not a new list.
-    range->link_hidden_range(*list, 1, 0);
-    EXPECT_EQ(m_world.take_messages(), (std::vector<QStringList>{{"link_hidden_range", "List_A", "R", "1", "0"}}));
-    EXPECT_EQ(cells_of(*list), (std::vector<std::vector<std::string>>{{"fast", "slow"}}));
+    // A cell cut away loses its link; grown back it is linked anew.
+    range->resize(1, 1);
+    EXPECT_FALSE(hidden()->has_range("Dropdown_List_R_1"));
+    range->resize(3, 1);
+    EXPECT_EQ(range->get_hidden_range(1, 0), nullptr);
+    expect_failure([range, speeds] { range->show_choices(1, speeds, /*link=*/false); },
+                   "Dropdown cell R[1] has no list of choices");
+    EXPECT_TRUE(m_world.take_messages().empty());
 }
 
 TEST_F(Range, IntegersAreReadByTheStandardLibrary)
@@ -530,8 +544,7 @@ TEST_F(Range, IntegersAreReadByTheStandardLibrary)
 TEST_F(Range, CellsOutsideTheRangeAreRefused)
 {
     RANGE* range = add("R", 2, 3);
-    RANGE* list = hidden()->get_hidden_range("List", 1, 1);
-    m_world.take_messages();
+    const uint32_t list = m_world.model().get_choice_lists().intern({"a"});
     const std::string bounds = "ERROR in Sheet with range R";
     const std::string condition = "row < get_height() && column < get_width()";
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
@@ -548,7 +561,7 @@ TEST_F(Range, CellsOutsideTheRangeAreRefused)
         {[range] { range->set_changed(true, 2, 0); }, condition},
         {[range] { range->set_dependent_changed(true, 0, 3); }, condition},
         {[range] { range->set_locked(true, 2, 0); }, condition},
-        {[range, list] { range->link_hidden_range(*list, 0, 3); }, condition},
+        {[range, list] { range->show_choices(2, list, /*link=*/true); }, condition},
     };
     for (const auto& c : cases)
         expect_failure(c.first, c.second);
@@ -564,11 +577,12 @@ TEST_F(Range, HiddenListsNeedTheHiddenPage)
     text.gui = "<GUI><PAGE NAME=\"Sheet\"/></GUI>";
     m_world.initialize(text);
     RANGE* range = sheet()->add_range("R", false, 1, 1, true);
-    RANGE* other = sheet()->add_range("Other", false, 1, 1, true);
-    expect_failure([range, other] { range->link_hidden_range(*other, 0, 0); },
-                   "hidden.get_containing_worksheet()->get_name() == WORKSHEET::s_hidden_worksheet_name");
-    expect_failure([this] { sheet()->get_hidden_range("List", 1, 1); }, "m_name == s_hidden_worksheet_name");
+    const uint32_t list = m_world.model().get_choice_lists().intern({"a"});
+    m_world.take_messages();
+    expect_failure([range, list] { range->show_choices(0, list, /*link=*/true); },
+                   "m_containing_worksheet->get_model()->has_worksheet(WORKSHEET::s_hidden_worksheet_name)");
     EXPECT_EQ(range->get_hidden_range(0, 0), nullptr);
+    EXPECT_TRUE(m_world.take_messages().empty());
 }
 
 } // namespace

@@ -256,8 +256,8 @@ TEST_F(WorksheetRanges, ResetGivesEveryGroupItsDefaultRowsWithChoicesAndLocks)
     EXPECT_EQ(column_of(*page("Report"), "REPORT_LOAD"), (std::vector<std::string>{"2", "2"}));
     EXPECT_EQ(logic()->get_group_description("logic_rows")->get_row_count(), 3);
 
-    // The rows share one hidden list per range and set of choices, named
-    // after the first row that shows it; one choice locks the cell.
+    // Each dropdown cell has a hidden list of its own, named after its range
+    // and row; one choice locks the cell.
     const WORKSHEET* hidden = page(WORKSHEET::s_hidden_worksheet_name);
     for (unsigned row = 0; row < 3; ++row)
     {
@@ -265,7 +265,7 @@ TEST_F(WorksheetRanges, ResetGivesEveryGroupItsDefaultRowsWithChoicesAndLocks)
         const RANGE* mode = logic()->get_range("LOGIC_MODE");
         const RANGE* speed = logic()->get_range("LOGIC_SPEED");
         const RANGE* count = logic()->get_range("LOGIC_COUNT");
-        ASSERT_EQ(mode->get_hidden_range(row, 0), hidden->get_range("Dropdown_List_LOGIC_MODE_0"));
+        ASSERT_EQ(mode->get_hidden_range(row, 0), hidden->get_range("Dropdown_List_LOGIC_MODE_" + std::to_string(row)));
         EXPECT_EQ(row_of(*mode->get_hidden_range(row, 0)), (std::vector<std::string>{"fast", "slow"}));
         ASSERT_NE(speed->get_hidden_range(row, 0), nullptr);
         EXPECT_EQ(row_of(*speed->get_hidden_range(row, 0)), std::vector<std::string>{"high"});
@@ -277,12 +277,14 @@ TEST_F(WorksheetRanges, ResetGivesEveryGroupItsDefaultRowsWithChoicesAndLocks)
         EXPECT_FALSE(mode->is_changed(row, 0));
         EXPECT_FALSE(mode->get_set_flag(row, 0));
     }
+    // Every input cell's lock state is sent, the unlocked ones too.
     const std::vector<QStringList> locks = messages_named(m_initialization_messages, "lock_range");
     EXPECT_EQ(std::count(locks.begin(), locks.end(), QStringList{"lock_range", "LOGIC_SPEED", "true", "2", "0", "0"}),
               1);
-    // The window's cells start unlocked: an unlocked cell needs no message.
     EXPECT_EQ(std::count(locks.begin(), locks.end(), QStringList{"lock_range", "LOGIC_MODE", "false", "2", "0", "0"}),
-              0);
+              1);
+    EXPECT_EQ(std::count(locks.begin(), locks.end(), QStringList{"lock_range", "LOGIC_COUNT", "false", "0", "0", "0"}),
+              1);
 
     // The pages' configurations, ids in row order; supply rows have none.
     EXPECT_EQ(logic()->get_configuration_ids("logic"), (std::vector<int>{0, 1, 2}));
@@ -328,19 +330,16 @@ TEST_F(WorksheetRanges, GrowthAddsConfigurationsInRowOrderWithTheSetFlagOnNewInp
     }
     EXPECT_EQ(column_of(*logic(), "LOGIC_MODE"), std::vector<std::string>(5, "fast"));
     EXPECT_EQ(column_of(*logic(), "LOGIC_POWER"), std::vector<std::string>(5, "0.9"));
-    // The new cells offer the choices of the rows before them: they share
-    // their lists, which neither change nor are sent again.
-    EXPECT_EQ(logic()->get_range("LOGIC_MODE")->get_hidden_range(4, 0),
-              logic()->get_range("LOGIC_MODE")->get_hidden_range(0, 0));
-    EXPECT_TRUE(messages_named(messages, "create_hidden_range").empty());
+    // The new cells offer the choices of the rows before them, each in a
+    // hidden list of its own.
+    EXPECT_EQ(row_of(*logic()->get_range("LOGIC_MODE")->get_hidden_range(4, 0)),
+              (std::vector<std::string>{"fast", "slow"}));
     EXPECT_EQ(
-        messages_named(messages, "link_hidden_range"),
-        (std::vector<QStringList>{{"link_hidden_range", "Dropdown_List_LOGIC_MODE_0", "LOGIC_MODE", "3", "0"},
-                                  {"link_hidden_range", "Dropdown_List_LOGIC_MODE_0", "LOGIC_MODE", "4", "0"},
-                                  {"link_hidden_range", "Dropdown_List_LOGIC_SPEED_0", "LOGIC_SPEED", "3", "0"},
-                                  {"link_hidden_range", "Dropdown_List_LOGIC_SPEED_0", "LOGIC_SPEED", "4", "0"}}));
-    for (const QStringList& message : messages_named(messages, "set_cell"))
-        EXPECT_FALSE(message.value(1).startsWith("Dropdown_List_")) << message.join(",").toStdString();
+        messages_named(messages, "create_hidden_range"),
+        (std::vector<QStringList>{{"create_hidden_range", "Dropdown_List_LOGIC_MODE_3", "LOGIC_MODE", "3", "0"},
+                                  {"create_hidden_range", "Dropdown_List_LOGIC_MODE_4", "LOGIC_MODE", "4", "0"},
+                                  {"create_hidden_range", "Dropdown_List_LOGIC_SPEED_3", "LOGIC_SPEED", "3", "0"},
+                                  {"create_hidden_range", "Dropdown_List_LOGIC_SPEED_4", "LOGIC_SPEED", "4", "0"}}));
 
     EXPECT_EQ(logic()->get_configuration_ids("logic"), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(manager().get_configuration_count("logic"), 5u);
@@ -374,9 +373,8 @@ TEST_F(WorksheetRanges, EveryRowOfAGrowthGetsTheResetOfEachInputField)
             }
         }
     }
-    // A field without choices: its text, row after row; the new cells show
-    // unlocked already, so no lock is sent. The single choice locks its
-    // cells, each once.
+    // A field without choices: its lock state and its text, row after row.
+    // The single choice locks its cells, each once.
     const auto messages_of = [&messages](const char* name) {
         std::vector<QStringList> found;
         for (const QStringList& message : messages)
@@ -386,45 +384,53 @@ TEST_F(WorksheetRanges, EveryRowOfAGrowthGetsTheResetOfEachInputField)
         }
         return found;
     };
-    EXPECT_EQ(messages_of("LOGIC_COUNT"), (std::vector<QStringList>{{"set_cell", "LOGIC_COUNT", "3", "0", "1"},
-                                                                    {"set_cell", "LOGIC_COUNT", "4", "0", "1"},
-                                                                    {"set_cell", "LOGIC_COUNT", "5", "0", "1"}}));
+    EXPECT_EQ(messages_of("LOGIC_COUNT"),
+              (std::vector<QStringList>{{"lock_range", "LOGIC_COUNT", "false", "3", "0", "0"},
+                                        {"set_cell", "LOGIC_COUNT", "3", "0", "1"},
+                                        {"lock_range", "LOGIC_COUNT", "false", "4", "0", "0"},
+                                        {"set_cell", "LOGIC_COUNT", "4", "0", "1"},
+                                        {"lock_range", "LOGIC_COUNT", "false", "5", "0", "0"},
+                                        {"set_cell", "LOGIC_COUNT", "5", "0", "1"}}));
     EXPECT_EQ(messages_named(messages_of("LOGIC_SPEED"), "lock_range"),
               (std::vector<QStringList>{{"lock_range", "LOGIC_SPEED", "true", "3", "0", "0"},
                                         {"lock_range", "LOGIC_SPEED", "true", "4", "0", "0"},
                                         {"lock_range", "LOGIC_SPEED", "true", "5", "0", "0"}}));
-    EXPECT_TRUE(messages_named(messages_of("LOGIC_MODE"), "lock_range").empty());
+    EXPECT_EQ(messages_named(messages_of("LOGIC_MODE"), "lock_range").size(), 3u);
 
-    // A reset sends the lock state only where the row's cell shows another.
+    // A reset sends the lock state of every input cell, whatever it was.
     logic()->lock_input_cell(true, "LOGIC_COUNT", 1, 0, false);
     logic()->lock_input_cell(false, "LOGIC_SPEED", 2, 0, false);
     m_world.take_messages();
     logic()->reset_ranges();
     const std::vector<QStringList> reset_locks = messages_named(m_world.take_messages(), "lock_range");
-    EXPECT_EQ(reset_locks, (std::vector<QStringList>{{"lock_range", "LOGIC_SPEED", "true", "2", "0", "0"},
-                                                     {"lock_range", "LOGIC_COUNT", "false", "1", "0", "0"}}));
+    EXPECT_EQ(reset_locks.size(), 9u);
+    EXPECT_EQ(std::count(reset_locks.begin(), reset_locks.end(),
+                         QStringList{"lock_range", "LOGIC_SPEED", "true", "2", "0", "0"}),
+              1);
+    EXPECT_EQ(std::count(reset_locks.begin(), reset_locks.end(),
+                         QStringList{"lock_range", "LOGIC_COUNT", "false", "1", "0", "0"}),
+              1);
+    EXPECT_FALSE(logic()->get_range("LOGIC_COUNT")->is_locked(1, 0));
+    EXPECT_TRUE(logic()->get_range("LOGIC_SPEED")->is_locked(2, 0));
 }
 
-// A dropdown list whose name another page holds is refused, and the hidden
-// page keeps no entry for it; a free name is made once and found again.
-TEST_F(WorksheetRanges, AHiddenListNamedLikeARangeOfAnotherPageIsRefusedWithoutATrace)
+// The page "Hidden" holds a hidden list for every dropdown cell, under the
+// cell's range and row, and no other name; a range named like one is
+// refused on any page.
+TEST_F(WorksheetRanges, TheHiddenPageHoldsTheListOfEveryDropdownCellByItsName)
 {
     WORKSHEET* hidden = page(WORKSHEET::s_hidden_worksheet_name);
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        expect_failure([&] { hidden->get_hidden_range("LOGIC_COUNT", 1, 1); },
-                       "LOGIC_COUNT cannot be added! It already exists in Logic");
-    }
+    EXPECT_TRUE(hidden->has_range("Dropdown_List_LOGIC_MODE_2"));
+    EXPECT_FALSE(hidden->has_range("Dropdown_List_LOGIC_MODE_3"));
     EXPECT_FALSE(hidden->has_range("LOGIC_COUNT"));
+    expect_failure([&] { hidden->get_range("Dropdown_List_LOGIC_COUNT_0"); },
+                   "Access attempted on unknown range: Dropdown_List_LOGIC_COUNT_0 on WORKSHEET Hidden");
     // Clearing visits every range of the page.
     hidden->clear_changes();
     EXPECT_TRUE(m_world.take_messages().empty());
 
-    RANGE* list = hidden->get_hidden_range("List_A", 1, 1);
-    EXPECT_EQ(hidden->get_hidden_range("List_A", 1, 1), list);
-    EXPECT_EQ(hidden->get_range("List_A"), list);
-    expect_failure([&] { logic()->add_range("List_A", false, 1, 1, true); },
-                   "List_A cannot be added! It already exists in Hidden");
+    expect_failure([&] { page("Main")->add_range("Dropdown_List_LOGIC_MODE_1", false, 1, 1, true); },
+                   "Dropdown_List_LOGIC_MODE_1 cannot be added! It already exists in Hidden");
 }
 
 TEST_F(WorksheetRanges, GroupsGrowOnlyWhenTheyExpandByRows)
@@ -476,17 +482,20 @@ TEST_F(WorksheetRanges, PageResetAfterGrowthGivesBackTheDefaultRowsAndIdsFromZer
     EXPECT_EQ(messages_named(messages, "resize").size(), s_logic_ranges.size());
     // The kept rows are linked to their lists already.
     EXPECT_TRUE(messages_named(messages, "create_hidden_range").empty());
+    EXPECT_FALSE(page(WORKSHEET::s_hidden_worksheet_name)->has_range("Dropdown_List_LOGIC_MODE_3"));
     EXPECT_EQ(column_of(*logic(), "LOGIC_MODE"), std::vector<std::string>(3, "fast"));
     EXPECT_FALSE(logic()->get_range("LOGIC_MODE")->is_changed(0, 0));
     EXPECT_EQ(logic()->get_configuration_ids("logic"), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(manager().get_configuration_count("logic"), 3u);
     EXPECT_EQ(logic()->get_group_description("logic_rows")->get_row_count(), 3);
 
-    // Growing again links the rows that come back to the lists they share.
+    // Growing again links the row that comes back to its lists anew.
     logic()->resize_group("logic_rows", 1);
     const std::vector<QStringList> regrown = m_world.take_messages();
-    EXPECT_TRUE(messages_named(regrown, "create_hidden_range").empty());
-    EXPECT_EQ(messages_named(regrown, "link_hidden_range").size(), 2u);
+    EXPECT_EQ(
+        messages_named(regrown, "create_hidden_range"),
+        (std::vector<QStringList>{{"create_hidden_range", "Dropdown_List_LOGIC_MODE_3", "LOGIC_MODE", "3", "0"},
+                                  {"create_hidden_range", "Dropdown_List_LOGIC_SPEED_3", "LOGIC_SPEED", "3", "0"}}));
 }
 
 TEST_F(WorksheetRanges, DefaultRows)
@@ -575,7 +584,6 @@ TEST_F(WorksheetRanges, CellAndRangeLookupFailures)
     expect_failure([&] { logic()->set_row_value(mode, "LOGIC_MODE", 3, false); },
                    "Attempted to set value for range LOGIC_MODE on invalid row 3");
     expect_failure([&] { logic()->resize_range("NONE", 1, 1); }, "Unknown Range NONE");
-    expect_failure([&] { logic()->get_hidden_range("List", 1, 1); }, "m_name == s_hidden_worksheet_name");
     EXPECT_TRUE(m_world.take_messages().empty());
 
     logic()->resize_range("LOGIC_POWER", 3, 2);
@@ -598,12 +606,14 @@ TEST_F(WorksheetRanges, ResettingARowPutsBackItsInputs)
     EXPECT_EQ(column_of(*logic(), "LOGIC_MODE"), std::vector<std::string>(3, "fast"));
     EXPECT_EQ(column_of(*logic(), "LOGIC_COUNT"), std::vector<std::string>(3, "1"));
     EXPECT_EQ(manager().get_field_value(s_count, "logic", 1)->value_to_string(), "1");
-    // The row's configuration is rebuilt and translated, and its output
-    // shown: only that row. Its dropdown lists, shared with the other rows,
-    // stay as they are.
+    // The row's inputs with their lists, then its configuration rebuilt and
+    // translated and its output shown: only that row.
     EXPECT_EQ(column_of(*logic(), "LOGIC_POWER"), (std::vector<std::string>{"0.9", "1.2", "0.9"}));
     EXPECT_EQ(messages_named(m_world.take_messages(), "set_cell"),
-              (std::vector<QStringList>{{"set_cell", "LOGIC_MODE", "1", "0", "fast"},
+              (std::vector<QStringList>{{"set_cell", "Dropdown_List_LOGIC_MODE_1", "0", "0", "fast"},
+                                        {"set_cell", "Dropdown_List_LOGIC_MODE_1", "0", "1", "slow"},
+                                        {"set_cell", "LOGIC_MODE", "1", "0", "fast"},
+                                        {"set_cell", "Dropdown_List_LOGIC_SPEED_1", "0", "0", "high"},
                                         {"set_cell", "LOGIC_SPEED", "1", "0", "high"},
                                         {"set_cell", "LOGIC_COUNT", "1", "0", "1"},
                                         {"set_cell", "LOGIC_POWER", "1", "0", "1.2"}}));

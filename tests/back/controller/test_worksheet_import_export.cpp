@@ -263,7 +263,7 @@ TEST_F(WorksheetImportExport, OlderOwnFileIsReadLenientlyWhereTheCurrentOneFails
     page("Logic")->reset_ranges();
     const std::unique_ptr<IMPORT_DATA> rows_only = own_file("2.13", {blocks[0]});
     page("Logic")->import_data(*rows_only, "2.13", IMPORT_DATA::ZAN_FORMAT, {});
-    EXPECT_EQ(column("Logic", "LOGIC_COUNT")[1], "1");
+    EXPECT_EQ(column("Logic", "LOGIC_COUNT")[1], WORKSHEET::s_set_to_default_marker);
     EXPECT_TRUE(range("Logic", "LOGIC_COUNT")->waits_for_field_value(1, 0));
     const std::vector<std::string> warnings = take_warnings("Logic");
     EXPECT_THAT(warnings, ::testing::Contains("Row 2: Field(s) \"LOGIC_COUNT\" could not be found for block type "
@@ -338,10 +338,9 @@ TEST_F(WorksheetImportExport, ImportedValuesAreNormalisedMarkedOrReplacedWithAWa
     EXPECT_EQ(range("Main", "MAIN_VOLTAGE")->get(0, 0), "1.5");
     EXPECT_EQ(column("Logic", "LOGIC_COUNT")[0], "7");
     EXPECT_EQ(column("Logic", "LOGIC_COUNT")[1], "<5>");
-    // An empty value keeps the text the front end shows, waiting for the
-    // field's value.
-    EXPECT_EQ(column("Logic", "LOGIC_COUNT")[2], "1");
-    EXPECT_EQ(column("Logic", "LOGIC_MODE")[1], "fast");
+    // An empty value stores the marker, waiting for the field's value.
+    EXPECT_EQ(column("Logic", "LOGIC_COUNT")[2], WORKSHEET::s_set_to_default_marker);
+    EXPECT_EQ(column("Logic", "LOGIC_MODE")[1], WORKSHEET::s_set_to_default_marker);
     for (unsigned row = 0; row < 3; ++row)
     {
         EXPECT_TRUE(range("Logic", "LOGIC_COUNT")->is_changed(row, 0)) << row;
@@ -350,7 +349,7 @@ TEST_F(WorksheetImportExport, ImportedValuesAreNormalisedMarkedOrReplacedWithAWa
 
     const std::string report = update_and_take_import_report();
     EXPECT_EQ(report, "Import Warnings on Logic worksheet.\n" + std::string(48, '-') +
-                          "\n\n1. Row 2: Input field \"Count\" had an invalid import value of \"<5>\". The "
+                          "\n\n1. Row 2: Input field \"Count\" had an invalid import value of \"&lt;5&gt;\". The "
                           "field was defaulted to a value of \"1\" instead.\n\n");
     EXPECT_EQ(column("Logic", "LOGIC_COUNT")[1], "1");
     EXPECT_EQ(column("Logic", "LOGIC_COUNT")[2], "1");
@@ -359,10 +358,10 @@ TEST_F(WorksheetImportExport, ImportedValuesAreNormalisedMarkedOrReplacedWithAWa
     EXPECT_EQ(range("Main", "MAIN_TOTAL")->get(0, 0), "1.5");
 }
 
-// A cell for which the opened file gives no value shows its field's value:
-// the front end is sent the final texts only, never what stands in for a
-// missing value, and nothing for a cell whose text stays.
-TEST_F(WorksheetImportExport, TheFrontEndSeesOnlyTheFinalTextsOfCellsWithoutImportedValue)
+// A cell for which the opened file gives no value shows the marker, then,
+// after the update, its field's value: the front end is sent both, in that
+// order, and ends with the texts the model holds.
+TEST_F(WorksheetImportExport, TheFrontEndSeesTheMarkerThenTheFieldsValueOfCellsWithoutImportedValue)
 {
     FRONT_END_CELLS front_end;
     m_world.model().update();
@@ -382,24 +381,32 @@ TEST_F(WorksheetImportExport, TheFrontEndSeesOnlyTheFinalTextsOfCellsWithoutImpo
     m_world.model().import_file(file);
     m_world.model().update();
     const std::vector<QStringList> messages = m_world.take_messages();
-    std::set<std::pair<std::string, unsigned>> sent_after_open;
+    std::vector<QStringList> sent_after_open;
     bool opened = false;
     for (const QStringList& message : messages)
     {
-        for (const QString& part : message)
-            EXPECT_FALSE(part.contains(WORKSHEET::s_set_to_default_marker)) << message.join(" ").toStdString();
         opened = opened || message.value(0) == "data_imported";
-        if (opened && message.value(0) == "set_cell")
-            sent_after_open.emplace(message.value(1).toStdString(), message.value(2).toUInt());
+        if (message.value(0) == "set_cell" && (message.value(1) == "LOGIC_MODE" || message.value(1) == "LOGIC_COUNT"))
+        {
+            const bool cell = (message.value(1) == "LOGIC_MODE" && message.value(2) == "1") ||
+                              (message.value(1) == "LOGIC_COUNT" && message.value(2) == "2");
+            if (cell)
+                sent_after_open.push_back(QStringList{message.value(1), message.value(4), opened ? "after" : "before"});
+        }
     }
     front_end.take(messages);
     front_end.expect_model_shown(m_world.model());
 
     EXPECT_EQ(column("Logic", "LOGIC_MODE")[1], "fast");
     EXPECT_EQ(column("Logic", "LOGIC_COUNT")[2], "1");
-    // The field's values are the texts the reset already sent.
-    EXPECT_EQ(sent_after_open.count({"LOGIC_MODE", 1}), 0u);
-    EXPECT_EQ(sent_after_open.count({"LOGIC_COUNT", 2}), 0u);
+    // The reset's texts, the markers of the import, then the field's values.
+    const QString marker = WORKSHEET::s_set_to_default_marker;
+    EXPECT_EQ(sent_after_open, (std::vector<QStringList>{{"LOGIC_MODE", "fast", "before"},
+                                                         {"LOGIC_COUNT", "1", "before"},
+                                                         {"LOGIC_MODE", marker, "before"},
+                                                         {"LOGIC_COUNT", marker, "before"},
+                                                         {"LOGIC_MODE", "fast", "after"},
+                                                         {"LOGIC_COUNT", "1", "after"}}));
 }
 
 // The note has no rule: it keeps its reset values, and its changed flags

@@ -242,37 +242,6 @@ TEST(GrvZanInstance, HiddenRangeReplacesTheRegisteredOne)
     EXPECT_EQ(owner->get_dropdown_values(1, 0).toStringList(), QStringList{"new"});
 }
 
-// Cells with the same choices share one hidden range: a link gives another
-// cell the range as it is, and a later change of its choices reaches every
-// cell that shows it.
-TEST(GrvZanInstance, LinkedCellsShareTheirHiddenRange)
-{
-    INSTANCE_WORLD world;
-    GRV_NAMED_RANGE_COLUMN* owner = world.add_column("Owner", 3);
-    GRV_NAMED_RANGE_COLUMN* other = world.add_column("Other", 1);
-    world.answer({{"create_hidden_range", "Shared", "Owner", 0u, 0u},
-                  {"resize", "Shared", 2u, 1u},
-                  {"set_cell", "Shared", 0u, 0u, "fast"},
-                  {"set_cell", "Shared", 0u, 1u, "slow"},
-                  {"link_hidden_range", "Shared", "Owner", 2u, 0u},
-                  {"link_hidden_range", "Shared", "Other", 0u, 0u}});
-    GRV_NAMED_RANGE_BASE* shared = world.instance->find_range("Shared", __func__, __LINE__);
-    ASSERT_NE(shared, nullptr);
-    for (const auto& cell : {std::make_pair(owner, 0), std::make_pair(owner, 2), std::make_pair(other, 0)})
-        EXPECT_EQ(cell.first->get_dropdown_values(cell.second).toStringList(), (QStringList{"fast", "slow"}));
-    EXPECT_EQ(owner->get_dropdown_values(1).toStringList(), QStringList{});
-
-    QSignalSpy owner_lists(owner, &GRV_NAMED_RANGE_BASE::dropdown_values_changed);
-    QSignalSpy other_lists(other, &GRV_NAMED_RANGE_BASE::dropdown_values_changed);
-    world.answer({{"set_cell", "Shared", 0u, 1u, "slower"}});
-    EXPECT_EQ(owner->get_dropdown_values(2).toStringList(), (QStringList{"fast", "slower"}));
-    EXPECT_EQ(other->get_dropdown_values(0).toStringList(), (QStringList{"fast", "slower"}));
-    EXPECT_EQ(owner_lists.size(), 2);
-    EXPECT_EQ(other_lists.size(), 1);
-    // The link made no range of its own.
-    EXPECT_EQ(world.instance->find_range("Shared", __func__, __LINE__), shared);
-}
-
 TEST(GrvZanInstance, RegistryKeepsRangesInNameOrder)
 {
     INSTANCE_WORLD world;
@@ -399,7 +368,8 @@ TEST(GrvZanInstanceDeathTest, MessagesThatCannotBeAppliedStopTheProgram)
         {{"display_custom_message", "text"}, "action 'display_custom_message': Invalid message: wanted 3 arg"},
         {{"lock_range", "R", true, 0u, 0u}, "action 'lock_range': Invalid message: wanted 6 arguments, only got 5"},
         {{"create_hidden_range", "H", "R", 0u}, "action 'create_hidden_range': Invalid message: wanted 5 arg"},
-        {{"link_hidden_range", "H", "R", 0u}, "action 'link_hidden_range': Invalid message: wanted 5 arg"},
+        // A kind that is not one of the ten.
+        {{"link_hidden_range", "H", "R", 0u, 0u}, "unhandled back-end action 'link_hidden_range'.*Received invalid"},
         {{"create_backend_range", "B", 1u}, "action 'create_backend_range': Invalid message: wanted 4 arg"},
         {{"data_imported", "a.csv"}, "action 'data_imported': Invalid message: wanted 3 arguments, only got 2"},
         {{"data_exported"}, "action 'data_exported': Invalid message: wanted 2 arguments, only got 1"},
@@ -411,15 +381,11 @@ TEST(GrvZanInstanceDeathTest, MessagesThatCannotBeAppliedStopTheProgram)
         {{"data_imported", "a.csv", "csv"}, "action 'data_imported': Could not convert set_cell parameter 'csv'"},
         {{"create_backend_range", "B", " ", 1u}, "Could not convert set_cell parameter ' ' to integer"},
         {{"create_hidden_range", "H", "R", 0u, "x"}, "Could not convert set_cell parameter 'x' to integer"},
-        {{"link_hidden_range", "H", "R", "x", 0u}, "Could not convert set_cell parameter 'x' to integer"},
         // Names that are not registered.
         {{"set_cell", "Nope", 0u, 0u, "x"}, "Could not find range 'Nope' \\[pull_update_named_range:[0-9]+\\]"},
         {{"resize", "Nope", 1u, 1u}, "Could not find range 'Nope' \\[pull_resize_named_range:[0-9]+\\]"},
         {{"lock_range", "Nope", true, 0u, 0u, 0}, "Could not find range 'Nope' \\[pull_lock_range:[0-9]+\\]"},
         {{"create_hidden_range", "H", "Nope", 0u, 0u}, "Could not find range 'Nope' \\[create_hidden_range:[0-9]+\\]"},
-        // A link names a hidden range that the front end holds already.
-        {{"link_hidden_range", "Nope", "R", 0u, 0u}, "Could not find range 'Nope' \\[link_hidden_range:[0-9]+\\]"},
-        {{"link_hidden_range", "R", "Nope", 0u, 0u}, "Could not find range 'Nope' \\[link_hidden_range:[0-9]+\\]"},
         {{"init_gui", "[1, 2]"}, "json_doc.isObject\\(\\)"},
         {{"init_gui", "{\"group_name\": "}, "json_doc.isObject\\(\\)"},
     };

@@ -167,6 +167,12 @@ TEST(GrvZanInstanceMessages, BoxesShowTheTextAsTypedWithLineBreaks)
         {s_error, "WTR Error", QMessageBox::Critical, "Bad &lt;b&gt;value&lt;/b&gt; &amp; more<br>second line"},
         {s_info, "WTR Message", QMessageBox::Information, "Saved"},
         {{"display_message", "<i>x</i>", "false"}, "WTR Message", QMessageBox::Information, "&lt;i&gt;x&lt;/i&gt;"},
+        // The back end writes the signs of a check's text as "&lt;" and
+        // "&gt;": they show as signs.
+        {{"display_message", "Valid values are: (1&lt;=Count&lt;100) or (Count&gt;200)", "true"},
+         "WTR Error",
+         QMessageBox::Critical,
+         "Valid values are: (1&lt;=Count&lt;100) or (Count&gt;200)"},
     };
     for (const auto& c : cases)
     {
@@ -209,6 +215,13 @@ TEST(GrvZanInstanceMessages, CustomMessageShowsMarkupLiterallyInTheScrollableDia
     EXPECT_EQ(seen->title, "Import warnings");
     EXPECT_EQ(shown, "Warning 1\nWarning <i>2</i>");
     EXPECT_EQ(parent, &world.root);
+
+    // An import warning quotes a value with its signs as "&lt;" and "&gt;".
+    const auto quoted =
+        answer_next_modal([&](QWidget* widget) { shown = widget->findChild<QTextEdit*>()->toPlainText(); });
+    world.answer({{"display_custom_message", "Row 1: the value \"&lt;5&gt;\" is invalid.", "WTR Import Warnings"}});
+    EXPECT_TRUE(quoted->seen);
+    EXPECT_EQ(shown, "Row 1: the value \"<5>\" is invalid.");
 }
 
 TEST(GrvZanInstanceMessages, BatchModeWritesDebugLinesKeepingTheNewlines)

@@ -6,6 +6,7 @@
 
 #include "captured_debug_lines.h"
 #include "instance_world.h"
+#include "modal_answer.h"
 #include "qt_printers.h"
 #include "scoped_cfg_value.h"
 
@@ -526,15 +527,33 @@ TEST(GrvColumnTable, ChangesAndLocksOfARangeUpdateItsModelColumn)
     t.add("A");
     GRV_NAMED_RANGE_COLUMN* b = t.add("B");
     QSignalSpy changed(t.table.get(), &QAbstractItemModel::dataChanged);
+    // The cells that the messages of one drain change are reported once,
+    // when the drain ends: the rectangle around them, with their roles.
     t.world.answer({{"set_cell", "B", 1, 0, "x"}, {"lock_range", "B", true, 0, 0, 0}});
-    ASSERT_EQ(changed.count(), 2);
-    EXPECT_EQ(changed[0][0].toModelIndex(), t.table->index(1, 1));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), t.table->index(0, 1));
     EXPECT_EQ(changed[0][1].toModelIndex(), t.table->index(1, 1));
-    EXPECT_EQ(changed[0][2].value<QVector<int>>(), (QVector<int>{Qt::EditRole, Qt::DisplayRole}));
-    EXPECT_EQ(changed[1][0].toModelIndex(), t.table->index(0, 1));
-    EXPECT_EQ(changed[1][2].value<QVector<int>>(), QVector<int>{Qt::BackgroundRole});
+    EXPECT_EQ(changed[0][2].value<QVector<int>>(), (QVector<int>{Qt::EditRole, Qt::DisplayRole, Qt::BackgroundRole}));
     EXPECT_EQ(t.data(1, 1), QVariant("x"));
     EXPECT_TRUE(b->is_locked(0));
+
+    // A change outside a drain is reported at once.
+    b->pull_update_data(0, 0, "y");
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed[1][0].toModelIndex(), t.table->index(0, 1));
+    EXPECT_EQ(changed[1][1].toModelIndex(), t.table->index(0, 1));
+
+    // A message box shows over a window that shows the changes before it.
+    int reported_under_the_box = 0;
+    const auto seen = answer_next_modal([&](QWidget* box) {
+        reported_under_the_box = changed.count();
+        box->close();
+    });
+    t.world.answer({{"set_cell", "B", 1, 0, "z"}, {"display_message", "note", "false"}, {"set_cell", "A", 0, 0, "w"}});
+    EXPECT_TRUE(seen->seen);
+    EXPECT_EQ(reported_under_the_box, 3);
+    ASSERT_EQ(changed.count(), 4);
+    EXPECT_EQ(changed[3][0].toModelIndex(), t.table->index(0, 0));
 }
 
 namespace
