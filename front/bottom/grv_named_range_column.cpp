@@ -8,8 +8,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
 GRV_NAMED_RANGE_COLUMN::GRV_NAMED_RANGE_COLUMN(GRV_ZAN_INSTANCE* instance,
@@ -125,74 +123,30 @@ bool GRV_NAMED_RANGE_COLUMN::set_dropdown_range(int index, GRV_NAMED_RANGE_BASE*
                   index, m_cells.size());
         m_cells.resize(index + 1);
     }
-    if (m_cells[index].m_dropdown >= 0)
+    CELL& cell = m_cells[index];
+    if (cell.m_dropdown_range != nullptr)
     {
-        const DROPDOWN& old = m_dropdowns[static_cast<size_t>(m_cells[index].m_dropdown)];
+        cell.m_dropdown_range->remove_dropdown_user(this, index);
         GRV_DEBUG(3, "GRV_NAMED_RANGE_COLUMN::set_dropdown_range: range='%s' [already assigned '%s'], row=%d",
-                  qPrintable(m_name), old.m_range.isNull() ? "" : qPrintable(old.m_range->get_name()), index);
-        unlink_dropdown(index);
+                  qPrintable(m_name), qPrintable(cell.m_dropdown_range->get_name()), index);
     }
-    if (dropdown == nullptr)
-        return true;
-    const int place = dropdown_place(dropdown);
-    std::vector<int>& cells = m_dropdowns[static_cast<size_t>(place)].m_cells;
-    cells.insert(std::lower_bound(cells.begin(), cells.end(), index), index);
-    m_cells[index].m_dropdown = place;
+    cell.m_dropdown_range = dropdown;
+    if (dropdown != nullptr)
+        dropdown->add_dropdown_user(this, index);
     return true;
 }
 
-int GRV_NAMED_RANGE_COLUMN::dropdown_place(GRV_NAMED_RANGE_BASE* dropdown)
+void GRV_NAMED_RANGE_COLUMN::forget_dropdown(int index, const GRV_NAMED_RANGE_BASE* dropdown)
 {
-    const auto found = m_dropdown_places.find(dropdown);
-    int place = 0;
-    if (found != m_dropdown_places.end() && m_dropdowns[static_cast<size_t>(found->second)].m_range == dropdown)
-    {
-        place = found->second;
-    }
-    else
-    {
-        place = static_cast<int>(m_dropdowns.size());
-        m_dropdowns.push_back(DROPDOWN{dropdown, QMetaObject::Connection(), {}});
-        m_dropdown_places[dropdown] = place;
-    }
-    DROPDOWN& entry = m_dropdowns[static_cast<size_t>(place)];
-    if (!entry.m_connection)
-    {
-        entry.m_connection = connect(dropdown, &GRV_NAMED_RANGE_BASE::data_changed, this, [this, place] {
-            // By place, not by reference: a receiver may link cells anew.
-            for (size_t i = 0; i < m_dropdowns[static_cast<size_t>(place)].m_cells.size(); ++i)
-                emit dropdown_values_changed(m_dropdowns[static_cast<size_t>(place)].m_cells[i], 0);
-        });
-    }
-    return place;
-}
-
-void GRV_NAMED_RANGE_COLUMN::unlink_dropdown(int index)
-{
-    CELL& cell = m_cells[index];
-    if (cell.m_dropdown < 0)
-        return;
-    DROPDOWN& dropdown = m_dropdowns[static_cast<size_t>(cell.m_dropdown)];
-    cell.m_dropdown = -1;
-    const auto found = std::lower_bound(dropdown.m_cells.begin(), dropdown.m_cells.end(), index);
-    GRV_ASSERT(found != dropdown.m_cells.end() && *found == index);
-    dropdown.m_cells.erase(found);
-    if (dropdown.m_cells.empty())
-    {
-        disconnect(dropdown.m_connection);
-        dropdown.m_connection = QMetaObject::Connection();
-        dropdown.m_cells.shrink_to_fit();
-    }
+    if (index < m_cells.size() && m_cells[index].m_dropdown_range == dropdown)
+        m_cells[index].m_dropdown_range = nullptr;
 }
 
 QVariant GRV_NAMED_RANGE_COLUMN::get_dropdown_values(int index) const
 {
-    if (index < 0 || index >= m_cells.size() || m_cells[index].m_dropdown < 0)
+    if (index < 0 || index >= m_cells.size() || m_cells[index].m_dropdown_range == nullptr)
         return QVariant();
-    const QPointer<GRV_NAMED_RANGE_BASE>& range = m_dropdowns[static_cast<size_t>(m_cells[index].m_dropdown)].m_range;
-    if (range.isNull())
-        return QVariant();
-    const GRV_NAMED_RANGE_BASE& dropdown = *range;
+    const GRV_NAMED_RANGE_BASE& dropdown = *m_cells[index].m_dropdown_range;
     QStringList values;
     values.reserve(dropdown.get_primary_size());
     for (int value = 0; value < dropdown.get_primary_size(); ++value)
@@ -202,10 +156,12 @@ QVariant GRV_NAMED_RANGE_COLUMN::get_dropdown_values(int index) const
 
 void GRV_NAMED_RANGE_COLUMN::truncate_cells(int size)
 {
-    // A dropped cell's hidden range no longer reports to this range. From
-    // the last cell down, so that each leaves the end of its range's list.
-    for (int index = m_cells.size() - 1; index >= size; --index)
-        unlink_dropdown(index);
+    // A dropped cell's hidden range no longer reports to this range.
+    for (int index = size; index < m_cells.size(); ++index)
+    {
+        if (m_cells[index].m_dropdown_range != nullptr)
+            m_cells[index].m_dropdown_range->remove_dropdown_user(this, index);
+    }
     if (size < m_cells.size())
         m_cells.resize(size);
 }

@@ -2,12 +2,7 @@
 
 #include "grv_named_range_base.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <QVector>
-
-#include <unordered_map>
-#include <vector>
 
 // A range of n rows and one column: a table column or a single cell. The
 // cells are addressed by row; a column index other than 0 is not used (a
@@ -54,39 +49,20 @@ protected:
     // The cell's place in m_cells; stops the program unless it is below
     // m_rows and not negative.
     int checked_index(int row) const;
+    void forget_dropdown(int index, const GRV_NAMED_RANGE_BASE* dropdown) override;
 
 private:
     struct CELL
     {
         QString m_value;
-        // The cell's hidden range, its place in m_dropdowns; -1 for none.
-        int m_dropdown = -1;
         bool m_locked = false;
-    };
-    // A hidden range that cells of this range take their allowed values
-    // from, with the one connection that reports its changes to them all and
-    // the cells it serves, sorted. A table of many rows links most of its
-    // cells to a few shared hidden ranges, so a cell holds a place here
-    // rather than a connection of its own.
-    struct DROPDOWN
-    {
-        // Not owned; null again once the hidden range is deleted.
-        QPointer<GRV_NAMED_RANGE_BASE> m_range;
-        QMetaObject::Connection m_connection;
-        std::vector<int> m_cells;
+        // Not owned; null again once the hidden range is deleted (it tells
+        // the cells it serves).
+        GRV_NAMED_RANGE_BASE* m_dropdown_range = nullptr;
     };
 
     // Drops cells from `size` on, with their dropdown links.
     void truncate_cells(int size);
-    // Takes the cell off its hidden range; the range's connection goes once
-    // it serves no cell.
-    void unlink_dropdown(int index);
-    // The place in m_dropdowns of a live hidden range, added when absent.
-    int dropdown_place(GRV_NAMED_RANGE_BASE* dropdown);
 
     QVector<CELL> m_cells;
-    std::vector<DROPDOWN> m_dropdowns;
-    // The places of the hidden ranges by address; a place whose range is
-    // gone is not used for a new range at the same address.
-    std::unordered_map<const GRV_NAMED_RANGE_BASE*, int> m_dropdown_places;
 };
