@@ -2,9 +2,14 @@
 // the data files' shape (both data files, the tree, merge and links, as a
 // model initialisation does), beside
 // its floor: a bare XercesDOMParser parse of the same device file, the DOM
-// released with the parser. The two run in turns (see PAIRED_RUNS).
+// released with the parser. The two run in turns (see PAIRED_RUNS). The
+// same again with two override records of the device data in the settings,
+// as a developer patches the data: one adds an element, one deletes a rail
+// of one device by the VALUE of each element of its path.
 #include "device_file_text.h"
+#include "ini_settings.h"
 #include "moravel_device_data.h"
+#include "scoped_ini_settings.h"
 #include "support/paired_runs.h"
 #include "xml_library.h"
 #include "zan_family.h"
@@ -47,8 +52,11 @@ const std::filesystem::path& data_folder(long elements)
     return s_folders.emplace(elements, folder).first->second;
 }
 
-void bm_device_data_load(benchmark::State& state)
+void bm_device_data_load(benchmark::State& state, const char* records)
 {
+    const SCOPED_INI_SETTINGS settings;
+    if (records != nullptr)
+        INI_SETTINGS::get().add_setting(INI_SETTINGS::s_override_xml_data, records);
     const std::filesystem::path folder = data_folder(state.range(0));
     const std::string path = (folder / "devices.wtrdb").string();
     const std::filesystem::path previous = std::filesystem::current_path();
@@ -66,12 +74,15 @@ void bm_device_data_load(benchmark::State& state)
     runs.report(state, "load", "bare_parse");
     std::filesystem::current_path(previous);
 }
+
+void sizes(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+}
+
+const char s_records[] = "DEVICE$$ADD$$ROOT|ZAN_DATA$$<EXTRA VALUE=\"7\" DATA_TYPE=\"int\"/>&&"
+                         "DEVICE$$DELETE$$ROOT|ZAN_DATA|FAMILIES|FAMILY|DEVICES|K1|RAILS|VCC0";
 } // namespace
 
-BENCHMARK(bm_device_data_load)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(21);
+BENCHMARK_CAPTURE(bm_device_data_load, no_records, nullptr)->Apply(sizes);
+BENCHMARK_CAPTURE(bm_device_data_load, override_records, s_records)->Apply(sizes);

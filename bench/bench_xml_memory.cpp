@@ -4,8 +4,12 @@
 // and elements with a typed value as the data files write them. Reported
 // beside the time of one load: the peak of the memory allocated by the load
 // beside the size of the file's text and per element, and whether the load
-// refused the file.
+// refused the file. The typed values again with an override record of the
+// device data in the settings, which deletes the first element of one value
+// and so looks for that value in every element.
+#include "ini_settings.h"
 #include "moravel_device_data.h"
+#include "scoped_ini_settings.h"
 #include "support/counted_allocations.h"
 #include "zan_exception.h"
 #include "zan_family.h"
@@ -72,8 +76,11 @@ bool load()
     }
 }
 
-void bm_device_data_memory(benchmark::State& state, bool with_values)
+void bm_device_data_memory(benchmark::State& state, bool with_values, const char* records)
 {
+    const SCOPED_INI_SETTINGS settings;
+    if (records != nullptr)
+        INI_SETTINGS::get().add_setting(INI_SETTINGS::s_override_xml_data, records);
     const long elements = state.range(0);
     const DATA_FOLDER& folder = data_folder(elements, with_values);
     const std::filesystem::path previous = std::filesystem::current_path();
@@ -103,5 +110,6 @@ void sizes(benchmark::internal::Benchmark* bench)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(bm_device_data_memory, empty_elements, false)->Apply(sizes);
-BENCHMARK_CAPTURE(bm_device_data_memory, typed_values, true)->Apply(sizes);
+BENCHMARK_CAPTURE(bm_device_data_memory, empty_elements, false, nullptr)->Apply(sizes);
+BENCHMARK_CAPTURE(bm_device_data_memory, typed_values, true, nullptr)->Apply(sizes);
+BENCHMARK_CAPTURE(bm_device_data_memory, typed_values_override_record, true, "DEVICE$$DELETE$$ROOT|7")->Apply(sizes);

@@ -35,6 +35,28 @@ void MORAVEL_DEVICE_DATA_NODE::add_child(std::shared_ptr<MORAVEL_DEVICE_DATA_NOD
     m_children.push_back(std::move(child));
 }
 
+std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> MORAVEL_DEVICE_DATA_NODE::remove_child(const MORAVEL_DEVICE_DATA_NODE* child)
+{
+    const auto found =
+        std::find_if(m_children.begin(), m_children.end(),
+                     [child](const std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>& mine) { return mine.get() == child; });
+    if (found == m_children.end())
+        return nullptr;
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> removed = std::move(*found);
+    m_children.erase(found);
+    // The index names the first child of each key: made again when needed.
+    m_child_index.reset();
+    return removed;
+}
+
+MORAVEL_DEVICE_DATA_NODE::CHILDREN MORAVEL_DEVICE_DATA_NODE::take_children()
+{
+    m_child_index.reset();
+    CHILDREN children;
+    children.swap(m_children);
+    return children;
+}
+
 void MORAVEL_DEVICE_DATA_NODE::index_child(const std::string& key, KEY_KIND kind, MORAVEL_DEVICE_DATA_NODE* child) const
 {
     MORAVEL_DEVICE_DATA_NODE*& first = m_child_index->first_by_key[HELPERS::to_upper(key)][kind];

@@ -39,6 +39,10 @@ public:
     // Appends a child, found by its tag, value text and user string
     // (upper-cased). A child's tag and value must be set before it is added.
     void add_child(std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> child);
+    // Takes a child out of the node: the child, or null when it is not one.
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> remove_child(const MORAVEL_DEVICE_DATA_NODE* child);
+    // Takes every child out of the node, in order.
+    CHILDREN take_children();
     // Records a LINK path text to be resolved after loading.
     void add_link(const std::string& path_text);
     // The first child whose tag, else value text, else user string equals the

@@ -697,6 +697,12 @@ private:
     typedef std::unordered_map<UTN_MICRO_TNODES_ENUM, MOLECULE_SET> MOLECULES_BY_BLOCK;
 
     std::unique_ptr<PE_MICRO_TNODES> m_utnodes;
+    // The element models read, by molecule and topcell type and the
+    // molecule's nodes (of the trees of m_utnodes, which live as long), so
+    // that the elements of one molecule share one.
+    std::map<std::tuple<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM, const UTN_DAG_NODE*, const UTN_DAG_NODE*>,
+             std::shared_ptr<const PE2_MODEL>>
+        m_element_models;
     // Per die type and block model, the molecule types that have a dynamic
     // power model.
     std::unordered_map<UTN_MICRO_TNODES_ENUM, MOLECULES_BY_BLOCK> m_dynamic_model_cache;

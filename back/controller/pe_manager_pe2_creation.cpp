@@ -392,7 +392,11 @@ PE_MANAGER_PE2::PE_GROUP PE_MANAGER_PE2::create_pe2(UTN_MICRO_TNODES_ENUM molecu
 {
     pe2_internal::print_notice_once(s_create_pe2_notice_printed,
                                     "second-generation elements are created without their engine options.");
-    std::shared_ptr<PE2> pe = PE2::create(molecule_type, topcell_type, molecule_node, dynamic_node, false);
+    std::shared_ptr<const PE2_MODEL>& model =
+        m_element_models[std::make_tuple(molecule_type, topcell_type, molecule_node, dynamic_node)];
+    if (model == nullptr)
+        model = PE2_MODEL::read(molecule_type, topcell_type, molecule_node, dynamic_node);
+    std::shared_ptr<PE2> pe = PE2::create(model);
     ZAN_ASSERT(pe != nullptr);
     PE_GROUP group(nullptr, instances, std::string());
     group.pe = std::move(pe);

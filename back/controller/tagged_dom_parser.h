@@ -91,6 +91,10 @@ public:
     // read and dropped.
     void parse_elements(const xercesc::InputSource& source, XML_ELEMENT_SINK& sink);
 
+    // Counts memory that a sink keeps beyond what it says its elements cost,
+    // against the same limits as the nodes read.
+    void count_sink_memory(uint64_t memory) { count_nodes(0, memory, 0); }
+
     // The name by which messages of the next parse call the document.
     void set_source_name(const std::string& name) { m_source_name = name; }
     // How messages name the document: "The XML document <name>".

@@ -30,6 +30,8 @@ namespace
 const std::string s_record_separator = "&&";
 const std::string s_field_separator = "$$";
 const std::string s_delete_operation = "DELETE";
+// The name of the memory buffer that override data is parsed from.
+const char s_override_buffer_id[] = "Can't load decrypted XML data into MemBufInputSource in override function";
 // The most bytes of a record's path or failure that the log shows.
 constexpr std::size_t s_logged_text_length = 200;
 
@@ -138,13 +140,6 @@ bool is_document_root(const xercesc::DOMNode* node)
     const xercesc::DOMNode* parent = node->getParentNode();
     return parent != nullptr && parent->getNodeType() == xercesc::DOMNode::DOCUMENT_NODE;
 }
-
-// An override must not take away the root element, which every reader needs.
-void check_not_document_root(const xercesc::DOMNode* target)
-{
-    ZAN_ASSERT_MSG(!is_document_root(target), "The root element " + XML_PARSER::get_node_name(target) +
-                                                  " of a document cannot be replaced or deleted by an INI override!");
-}
 } // namespace
 
 // Data files name their elements and attributes, and write most values, in
@@ -225,7 +220,8 @@ void XML_PARSER::parse_stream(std::istream& stream,
     m_parser->set_source_name(document_name);
     m_root = parse_document(stream);
     ZAN_ASSERT(m_root != nullptr);
-    apply_overrides_keeping_document(document_name, id_attribute);
+    apply_overrides_keeping_earlier(
+        document_name, [&](const OVERRIDE_RECORD& record) { apply_override_record(record, id_attribute); });
 }
 
 void XML_PARSER::parse_file(const std::string& file_name,
@@ -238,7 +234,8 @@ void XML_PARSER::parse_file(const std::string& file_name,
     m_root = read_file(file_name, key, key_length, nullptr);
     ZAN_ASSERT_MSG(m_root != nullptr, "Failed to load: " + m_file_name);
     print_debug_message(1, "Loaded data file %s", m_file_name.c_str());
-    apply_overrides_keeping_document(document_name, id_attribute);
+    apply_overrides_keeping_earlier(
+        document_name, [&](const OVERRIDE_RECORD& record) { apply_override_record(record, id_attribute); });
 }
 
 void XML_PARSER::read_file_elements(const std::string& file_name,
@@ -251,9 +248,10 @@ void XML_PARSER::read_file_elements(const std::string& file_name,
     print_debug_message(1, "Loaded data file %s", m_file_name.c_str());
 }
 
-bool XML_PARSER::has_override_records(const std::string& document_name) const
+const std::vector<OVERRIDE_RECORD>* XML_PARSER::find_override_records(const std::string& document_name) const
 {
-    return m_override_records.count(document_name) != 0;
+    const auto found = m_override_records.find(document_name);
+    return found == m_override_records.end() ? nullptr : &found->second;
 }
 
 xercesc::DOMElement* XML_PARSER::read_file(const std::string& file_name,
@@ -376,10 +374,20 @@ xercesc::DOMElement* XML_PARSER::parse_document(std::istream& stream)
 
 xercesc::DOMElement* XML_PARSER::parse_buffer(const std::string& text, const char* buffer_id)
 {
+    return read_buffer(text, buffer_id, nullptr);
+}
+
+void XML_PARSER::read_buffer_elements(const std::string& text, XML_ELEMENT_SINK& sink)
+{
+    read_buffer(text, s_override_buffer_id, &sink);
+}
+
+xercesc::DOMElement* XML_PARSER::read_buffer(const std::string& text, const char* buffer_id, XML_ELEMENT_SINK* sink)
+{
     const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), buffer_id,
                                             false);
     m_parser->set_source_name("of override data");
-    return parse_input_source(*m_parser, source);
+    return parse_input_source(*m_parser, source, sink);
 }
 
 void XML_PARSER::set_overrides(INI_SETTINGS& settings)
@@ -413,16 +421,22 @@ void XML_PARSER::parse_override_records(const std::vector<std::string>& values)
 
 void XML_PARSER::apply_overrides(const std::string& document_name, const std::string& id_attribute)
 {
-    const auto found = m_override_records.find(document_name);
-    if (found == m_override_records.end())
+    apply_overrides(document_name, [&](const OVERRIDE_RECORD& record) { apply_override_record(record, id_attribute); });
+}
+
+void XML_PARSER::apply_overrides(const std::string& document_name, const OVERRIDE_APPLIER& apply)
+{
+    const std::vector<OVERRIDE_RECORD>* found = find_override_records(document_name);
+    if (found == nullptr)
         return;
 
-    const std::vector<OVERRIDE_RECORD>& records = found->second;
+    const std::vector<OVERRIDE_RECORD>& records = *found;
     for (size_t i = 0; i < records.size(); ++i)
     {
         try
         {
-            apply_override_record(records[i], id_attribute);
+            ++m_override_count;
+            apply(records[i]);
         }
         catch (const ZAN_EXCEPTION& failure)
         {
@@ -441,31 +455,41 @@ void XML_PARSER::apply_overrides(const std::string& document_name, const std::st
     }
 }
 
-void XML_PARSER::apply_overrides_keeping_document(const std::string& document_name, const std::string& id_attribute)
+void XML_PARSER::apply_overrides_keeping_earlier(const std::string& document_name, const OVERRIDE_APPLIER& apply)
 {
     try
     {
-        apply_overrides(document_name, id_attribute);
+        apply_overrides(document_name, apply);
     }
     catch (const ZAN_EXCEPTION&)
     {
-        // The document keeps the records applied before the failing one.
+        // What was read keeps the records applied before the failing one.
     }
 }
 
 void XML_PARSER::apply_override_record(const OVERRIDE_RECORD& record, const std::string& id_attribute)
 {
-    ++m_override_count;
     xercesc::DOMElement* target = find_override_target(record.path, id_attribute);
     ZAN_ASSERT_MSG(target != nullptr, "Path provided in INI is invalid!");
 
-    const auto& operations = get_override_operations();
-    const auto operation = operations.find(record.operation);
-    ZAN_ASSERT_MSG(operation != operations.end(), "Invalid content of INI: " + INI_SETTINGS::s_override_xml_data);
-
+    const OVERRIDE_OPERATION operation = find_override_operation(record.operation);
     try
     {
-        (this->*(operation->second))(target, record.data);
+        switch (operation)
+        {
+        case OVERRIDE_REPLACE_NODE:
+            replace_node(target, record.data);
+            break;
+        case OVERRIDE_REPLACE_BRANCH:
+            replace_branch(target, record.data);
+            break;
+        case OVERRIDE_DELETE:
+            delete_node(target, record.data);
+            break;
+        case OVERRIDE_ADD:
+            import_override_data(target, record.data);
+            break;
+        }
     }
     catch (const xercesc::DOMException& failure)
     {
@@ -473,30 +497,51 @@ void XML_PARSER::apply_override_record(const OVERRIDE_RECORD& record, const std:
     }
 }
 
-const std::unordered_map<std::string, XML_PARSER::OVERRIDE_OPERATION>& XML_PARSER::get_override_operations()
+XML_PARSER::OVERRIDE_OPERATION XML_PARSER::find_override_operation(const std::string& name)
 {
     static const std::unordered_map<std::string, OVERRIDE_OPERATION> s_operations = {
-        {"REPLACE_NODE", &XML_PARSER::replace_node},
-        {"REPLACE_BRANCH", &XML_PARSER::replace_branch},
-        {s_delete_operation, &XML_PARSER::delete_node},
-        {"ADD", &XML_PARSER::import_override_data},
+        {"REPLACE_NODE", OVERRIDE_REPLACE_NODE},
+        {"REPLACE_BRANCH", OVERRIDE_REPLACE_BRANCH},
+        {s_delete_operation, OVERRIDE_DELETE},
+        {"ADD", OVERRIDE_ADD},
     };
-    return s_operations;
+    const auto operation = s_operations.find(name);
+    ZAN_ASSERT_MSG(operation != s_operations.end(), "Invalid content of INI: " + INI_SETTINGS::s_override_xml_data);
+    return operation->second;
+}
+
+void XML_PARSER::refuse_root_override(const std::string& root_name)
+{
+    throw ZAN_EXCEPTION("The root element " + root_name +
+                            " of a document cannot be replaced or deleted by an INI override!",
+                        __FILE__, __LINE__);
+}
+
+void XML_PARSER::check_override_depth(const std::string& target_name, unsigned int target_depth) const
+{
+    if (target_depth + m_parser->get_parsed_height() > TAGGED_DOM_PARSER::s_max_depth)
+        throw ZAN_EXCEPTION("Override data added below " + target_name + " nests elements deeper than " +
+                                std::to_string(TAGGED_DOM_PARSER::s_max_depth) + " levels",
+                            __FILE__, __LINE__);
 }
 
 xercesc::DOMElement* XML_PARSER::find_override_target(const std::string& path, const std::string& id_attribute)
+{
+    return walk_path_hops(parse_override_path(path, id_attribute));
+}
+
+std::vector<PATH_HOP> XML_PARSER::parse_override_path(const std::string& path, const std::string& id_attribute) const
 {
     std::vector<std::string> pieces;
     HELPERS::split_string(path, '|', &pieces);
     if (pieces.empty())
         pieces.push_back(path);
 
-    // Every hop is read before any is used, so one bad hop fails the record.
     std::vector<PATH_HOP> hops;
     hops.reserve(pieces.size());
     for (const std::string& piece : pieces)
         hops.push_back(parse_override_path_hop(piece, id_attribute));
-    return walk_path_hops(hops);
+    return hops;
 }
 
 PATH_HOP XML_PARSER::parse_override_path_hop(const std::string& hop_text, const std::string& id_attribute) const
@@ -526,34 +571,11 @@ PATH_HOP XML_PARSER::parse_override_path_hop(const std::string& hop_text, const 
 
 xercesc::DOMElement* XML_PARSER::walk_path_hops(const std::vector<PATH_HOP>& hops) const
 {
-    auto it = hops.begin();
-    const auto it_end = hops.end();
-    ZAN_ASSERT(it != it_end);
-
-    // The first hop names the root element; its index is not used.
-    if (m_root == nullptr || !match_path_hop(m_root, *it))
-        return nullptr;
-
-    xercesc::DOMElement* current = m_root;
-    for (++it; it != it_end; ++it)
-    {
-        xercesc::DOMElement* selected = nullptr;
-        int count = 0;
-        for (xercesc::DOMElement* child : child_elements(current))
-        {
-            if (!match_path_hop(child, *it))
-                continue;
-            if (count++ == it->index)
-            {
-                selected = child;
-                break;
-            }
-        }
-        if (selected == nullptr)
-            return nullptr;
-        current = selected;
-    }
-    return current;
+    ZAN_ASSERT(!hops.empty());
+    const std::vector<xercesc::DOMElement*> selected = select_override_path(
+        m_root, hops, [](const xercesc::DOMElement& element) { return child_elements(&element); },
+        [this](const xercesc::DOMElement& element, const PATH_HOP& hop) { return match_path_hop(&element, hop); });
+    return selected.empty() ? nullptr : selected.back();
 }
 
 bool XML_PARSER::match_path_hop(const xercesc::DOMElement* element, const PATH_HOP& hop) const
@@ -566,8 +588,7 @@ bool XML_PARSER::match_path_hop(const xercesc::DOMElement* element, const PATH_H
 
 xercesc::DOMNode* XML_PARSER::import_override_data(xercesc::DOMNode* target, const std::string& data)
 {
-    xercesc::DOMElement* temp_doc_root =
-        parse_buffer(data, "Can't load decrypted XML data into MemBufInputSource in override function");
+    xercesc::DOMElement* temp_doc_root = parse_buffer(data, s_override_buffer_id);
     ZAN_ASSERT(temp_doc_root != nullptr);
 
     // The fragment lands below the target: the nesting limit of a parse
@@ -577,12 +598,14 @@ xercesc::DOMNode* XML_PARSER::import_override_data(xercesc::DOMNode* target, con
     for (const xercesc::DOMNode* node = target;
          node != nullptr && node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE; node = node->getParentNode())
         ++target_depth;
-    if (target_depth + m_parser->get_parsed_height() > TAGGED_DOM_PARSER::s_max_depth)
+    try
+    {
+        check_override_depth(get_node_name(target), target_depth);
+    }
+    catch (const ZAN_EXCEPTION&)
     {
         release_parsed_fragment(temp_doc_root);
-        throw ZAN_EXCEPTION("Override data added below " + get_node_name(target) + " nests elements deeper than " +
-                                std::to_string(TAGGED_DOM_PARSER::s_max_depth) + " levels",
-                            __FILE__, __LINE__);
+        throw;
     }
 
     // The target is an element: the path's end or the parent of one that is
@@ -608,7 +631,8 @@ xercesc::DOMNode* XML_PARSER::delete_node(xercesc::DOMNode* target, const std::s
 {
     xercesc::DOMNode* parent = target->getParentNode();
     ZAN_ASSERT(parent != nullptr);
-    check_not_document_root(target);
+    if (is_document_root(target))
+        refuse_root_override(get_node_name(target));
     parent->removeChild(target);
     m_parser->forget_node_locations(target);
     target->release();
@@ -619,7 +643,8 @@ xercesc::DOMNode* XML_PARSER::import_replacement(xercesc::DOMNode* target, const
 {
     xercesc::DOMNode* parent = target->getParentNode();
     ZAN_ASSERT(parent != nullptr);
-    check_not_document_root(target);
+    if (is_document_root(target))
+        refuse_root_override(get_node_name(target));
     // The replacement is in place before the target goes, so that override
     // data that does not parse leaves the document as it was.
     return import_override_data(parent, data);

@@ -43,6 +43,41 @@ struct PATH_HOP
     int index = 0;
 };
 
+// The elements that the hops of an override path select, from the root
+// down: the first hop names the root (its index is not used), each further
+// hop the child of the element before it that matches the hop, counted from
+// 0 among the matching children in order. Empty when a hop selects none.
+// children_of gives an element's children, matches tells whether an element
+// matches a hop.
+template <class ELEMENT, class CHILDREN_OF, class MATCHES>
+std::vector<ELEMENT*> select_override_path(ELEMENT* root,
+                                           const std::vector<PATH_HOP>& hops,
+                                           const CHILDREN_OF& children_of,
+                                           const MATCHES& matches)
+{
+    std::vector<ELEMENT*> selected;
+    if (root == nullptr || hops.empty() || !matches(*root, hops.front()))
+        return selected;
+    selected.push_back(root);
+    for (auto hop = hops.begin() + 1; hop != hops.end(); ++hop)
+    {
+        ELEMENT* next = nullptr;
+        int count = 0;
+        for (const auto& child : children_of(*selected.back()))
+        {
+            if (matches(*child, *hop) && count++ == hop->index)
+            {
+                next = &*child;
+                break;
+            }
+        }
+        if (next == nullptr)
+            return {};
+        selected.push_back(next);
+    }
+    return selected;
+}
+
 // The text in the local narrow code page; null gives the empty text.
 std::string xml_to_string(const XMLCh* text);
 
@@ -138,9 +173,16 @@ protected:
     // with before + the child's tag + after + the child's location text.
     [[noreturn]] void unsupported_child(const xercesc::DOMElement* child, const char* before, const char* after) const;
 
-    // One operation of an override record, applied to the element that its
-    // path selects; returns the element or node it leaves behind.
-    typedef xercesc::DOMNode* (XML_PARSER::*OVERRIDE_OPERATION)(xercesc::DOMNode* target, const std::string& data);
+    // The operations of override records.
+    enum OVERRIDE_OPERATION
+    {
+        OVERRIDE_REPLACE_NODE,
+        OVERRIDE_REPLACE_BRANCH,
+        OVERRIDE_DELETE,
+        OVERRIDE_ADD,
+    };
+    // What applies one record to what the loader read.
+    typedef std::function<void(const OVERRIDE_RECORD& record)> OVERRIDE_APPLIER;
 
     xercesc::DOMElement* parse_document(std::istream& stream);
     // Finds, opens and reads a file as parse_file does, with its elements
@@ -149,13 +191,35 @@ protected:
                             const unsigned char* key,
                             int key_length,
                             XML_ELEMENT_SINK& sink);
-    // Whether the settings file holds override records for the document.
-    bool has_override_records(const std::string& document_name) const;
+    // The override records of the document, in the order read; null when
+    // it has none.
+    const std::vector<OVERRIDE_RECORD>* find_override_records(const std::string& document_name) const;
     xercesc::DOMElement* parse_buffer(const std::string& text, const char* buffer_id);
+    // Reads override data as parse_buffer does, with its elements handed to
+    // the sink: no document is made.
+    void read_buffer_elements(const std::string& text, XML_ELEMENT_SINK& sink);
 
     void apply_overrides(const std::string& document_name, const std::string& id_attribute);
+    // Applies the records of the document in order with the applier; the
+    // first failure ends it, is logged and passes on.
+    void apply_overrides(const std::string& document_name, const OVERRIDE_APPLIER& apply);
+    // The same, the failure dropped: what was read keeps the records applied
+    // before the failing one.
+    void apply_overrides_keeping_earlier(const std::string& document_name, const OVERRIDE_APPLIER& apply);
     xercesc::DOMElement* find_override_target(const std::string& path, const std::string& id_attribute);
+    // The hops of a path, every one read before any is used, so that one bad
+    // hop fails the record.
+    std::vector<PATH_HOP> parse_override_path(const std::string& path, const std::string& id_attribute) const;
     PATH_HOP parse_override_path_hop(const std::string& hop_text, const std::string& id_attribute) const;
+    // The operation of that name; another name fails with "Invalid content
+    // of INI: override_xml_data".
+    static OVERRIDE_OPERATION find_override_operation(const std::string& name);
+    // Refuses a record that would replace or delete the root element, which
+    // every reader needs.
+    [[noreturn]] static void refuse_root_override(const std::string& root_name);
+    // Refuses override data that, parsed last, would nest deeper than a
+    // file may once added below an element at that depth (1 for the root).
+    void check_override_depth(const std::string& target_name, unsigned int target_depth) const;
     xercesc::DOMElement* walk_path_hops(const std::vector<PATH_HOP>& hops) const;
     bool match_path_hop(const xercesc::DOMElement* element, const PATH_HOP& hop) const;
 
@@ -174,7 +238,6 @@ protected:
     std::unordered_map<std::string, std::vector<OVERRIDE_RECORD>> m_override_records;
 
 private:
-    static const std::unordered_map<std::string, OVERRIDE_OPERATION>& get_override_operations();
     void apply_override_record(const OVERRIDE_RECORD& record, const std::string& id_attribute);
     // Appends the data to the target's parent, as a replacement of the target.
     xercesc::DOMNode* import_replacement(xercesc::DOMNode* target, const std::string& data);
@@ -184,6 +247,7 @@ private:
                                    const unsigned char* key,
                                    int key_length,
                                    XML_ELEMENT_SINK* sink);
-    // Applies the records of a document; a failure is reported and dropped.
-    void apply_overrides_keeping_document(const std::string& document_name, const std::string& id_attribute);
+    // Parses override data into a document, or into the sink when there is
+    // one; the document's root element, null for a sink.
+    xercesc::DOMElement* read_buffer(const std::string& text, const char* buffer_id, XML_ELEMENT_SINK* sink);
 };

@@ -13,8 +13,11 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,15 +165,169 @@ void XML_PARSER_DB::fill_node(MORAVEL_DEVICE_DATA_NODE& node,
         node.add_link(xml_to_string(attributes[LINK]));
 }
 
+// What the override records of a document need of its tree read without a
+// document, which keeps neither every attribute of an element nor a value
+// that failed: which nodes have the attribute values that the records'
+// paths look for, and the failure of each node whose value failed, which
+// fails the load only when the node is still in the tree once the records
+// are applied (a record may delete it). The nodes that the records take out
+// of the tree are kept until the records are applied, so that no node made
+// later takes the place of one that is marked here.
+class XML_PARSER_DB::TREE_OVERRIDES
+{
+public:
+    // What the marks of one node cost in memory, at most: a node that has
+    // a value looked for, and a node whose value failed, beside its message.
+    static constexpr uint64_t s_match_memory = 64;
+    static constexpr uint64_t s_failure_memory = 256;
+
+    struct MARKS
+    {
+        // A node with the number of a value looked for that it has.
+        std::set<std::pair<const MORAVEL_DEVICE_DATA_NODE*, std::size_t>> matches;
+        std::unordered_map<const MORAVEL_DEVICE_DATA_NODE*, std::exception_ptr> failures;
+    };
+
+    // The values that the paths of the records look for; a path that does
+    // not read fails its record before any element is looked at.
+    TREE_OVERRIDES(const XML_PARSER_DB& reader, const std::vector<OVERRIDE_RECORD>& records)
+    {
+        for (const OVERRIDE_RECORD& record : records)
+        {
+            try
+            {
+                for (const PATH_HOP& hop : reader.parse_override_path(record.path, s_value_attribute))
+                    look_for(hop);
+            }
+            catch (const ZAN_EXCEPTION&)
+            {
+            }
+        }
+    }
+
+    // The number of the value looked for that an attribute of that name and
+    // value is, or npos. The value is compared as the paths compare it on a
+    // document: converted to a narrow text.
+    std::size_t find_value(const XMLCh* name, const XMLCh* value) const
+    {
+        const SOUGHT_ATTRIBUTE* attribute = find_attribute(name);
+        return attribute == nullptr ? std::string::npos : find_value(*attribute, xml_to_string(value));
+    }
+
+    // Starts the records on the tree read, with the marks of its nodes.
+    void start(std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> root, MARKS&& marks)
+    {
+        m_root = std::move(root);
+        m_marks = std::move(marks);
+    }
+    void add_marks(MARKS&& marks)
+    {
+        m_marks.matches.insert(marks.matches.begin(), marks.matches.end());
+        m_marks.failures.insert(marks.failures.begin(), marks.failures.end());
+    }
+    void keep(std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> removed) { m_removed.push_back(std::move(removed)); }
+
+    // The nodes that the path selects from the root down, as on the document:
+    // a node matches a hop by its tag, or by the attribute value that the
+    // hop names.
+    std::vector<MORAVEL_DEVICE_DATA_NODE*> select(const std::vector<PATH_HOP>& hops) const
+    {
+        std::vector<std::size_t> values;
+        values.reserve(hops.size());
+        for (const PATH_HOP& hop : hops)
+        {
+            const SOUGHT_ATTRIBUTE* attribute = find_attribute(string_to_xml(hop.attribute).c_str());
+            values.push_back(attribute == nullptr ? std::string::npos : find_value(*attribute, hop.value));
+        }
+        return select_override_path(
+            m_root.get(), hops,
+            [](const MORAVEL_DEVICE_DATA_NODE& node) -> const MORAVEL_DEVICE_DATA_NODE::CHILDREN& {
+                return node.get_children();
+            },
+            [&](const MORAVEL_DEVICE_DATA_NODE& node, const PATH_HOP& hop) {
+                if (!hop.tag.empty() && node.get_tag() == hop.tag)
+                    return true;
+                const std::size_t value = values[static_cast<std::size_t>(&hop - hops.data())];
+                return value != std::string::npos && m_marks.matches.count({&node, value}) != 0;
+            });
+    }
+
+    // The tree with the records applied; a node still in it whose value
+    // failed fails it, the first as the walk over a document meets them.
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> finish() const
+    {
+        if (!m_marks.failures.empty())
+            throw_first_failure(*m_root);
+        return m_root;
+    }
+
+private:
+    struct SOUGHT_ATTRIBUTE
+    {
+        std::basic_string<XMLCh> name;
+        std::map<std::string, std::size_t> values;
+    };
+
+    const SOUGHT_ATTRIBUTE* find_attribute(const XMLCh* name) const
+    {
+        for (const SOUGHT_ATTRIBUTE& attribute : m_sought)
+        {
+            if (xercesc::XMLString::equals(name, attribute.name.c_str()))
+                return &attribute;
+        }
+        return nullptr;
+    }
+
+    static std::size_t find_value(const SOUGHT_ATTRIBUTE& attribute, const std::string& value)
+    {
+        const auto found = attribute.values.find(value);
+        return found == attribute.values.end() ? std::string::npos : found->second;
+    }
+
+    void look_for(const PATH_HOP& hop)
+    {
+        const std::basic_string<XMLCh> name = string_to_xml(hop.attribute);
+        auto attribute = std::find_if(m_sought.begin(), m_sought.end(),
+                                      [&name](const SOUGHT_ATTRIBUTE& sought) { return sought.name == name; });
+        if (attribute == m_sought.end())
+            attribute = m_sought.insert(m_sought.end(), SOUGHT_ATTRIBUTE{name, {}});
+        if (attribute->values.emplace(hop.value, m_value_count).second)
+            ++m_value_count;
+    }
+
+    void throw_first_failure(const MORAVEL_DEVICE_DATA_NODE& node) const
+    {
+        for (const auto& child : node.get_children())
+            throw_first_failure(*child);
+        const auto failure = m_marks.failures.find(&node);
+        if (failure != m_marks.failures.end())
+            std::rethrow_exception(failure->second);
+    }
+
+    std::vector<SOUGHT_ATTRIBUTE> m_sought;
+    std::size_t m_value_count = 0;
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> m_root;
+    MARKS m_marks;
+    std::vector<std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>> m_removed;
+};
+
 // Builds the tree while the file is read. Each node is given its value when
 // its element ends, after its children, as the walk over a document gives it;
 // the first value that fails is reported once the whole file is read, so
 // that a file that is not well-formed fails as such, as it does when read
-// into a document first.
+// into a document first. For override records, the builder marks the nodes
+// that have the values their paths look for and keeps the failure of every
+// value, each with its node; override data is read without lines, as the
+// elements it adds to a document have none.
 class XML_PARSER_DB::TREE_BUILDER : public XML_ELEMENT_SINK
 {
 public:
-    explicit TREE_BUILDER(const XML_PARSER_DB& reader) : m_reader(reader) {}
+    explicit TREE_BUILDER(const XML_PARSER_DB& reader,
+                          const TREE_OVERRIDES* overrides = nullptr,
+                          bool with_lines = true)
+        : m_reader(reader), m_overrides(overrides), m_with_lines(with_lines)
+    {
+    }
 
     void start_element(const XMLCh* name,
                        uint64_t line,
@@ -184,11 +341,13 @@ public:
         OPEN_ELEMENT& open = m_open[m_depth++];
         open.node = std::make_shared<MORAVEL_DEVICE_DATA_NODE>();
         open.name = name;
-        open.line = line;
+        open.line = m_with_lines ? line : 0;
         std::fill(std::begin(open.present), std::end(open.present), false);
         for (XMLSize_t at = 0; at < attribute_count; ++at)
         {
             const xercesc::XMLAttr* attribute = attributes.elementAt(at);
+            if (m_overrides != nullptr)
+                mark_value(*open.node, *attribute);
             const NODE_ATTRIBUTE index = find_node_attribute(attribute->getQName());
             if (index == NODE_ATTRIBUTE_COUNT)
                 continue;
@@ -209,9 +368,16 @@ public:
             {
                 m_reader.fill_node(*open.node, open.name, open.line, found, m_tag_values);
             }
-            catch (const ZAN_EXCEPTION&)
+            catch (const ZAN_EXCEPTION& failure)
             {
-                m_failure = std::current_exception();
+                if (m_overrides == nullptr)
+                    m_failure = std::current_exception();
+                else
+                {
+                    m_reader.m_parser->count_sink_memory(TREE_OVERRIDES::s_failure_memory +
+                                                         std::strlen(failure.what()));
+                    m_marks.failures.emplace(open.node.get(), std::current_exception());
+                }
             }
         }
         if (m_depth == 0)
@@ -230,6 +396,8 @@ public:
         ZAN_ASSERT_MSG(m_root != nullptr, "Failed to load: " + m_reader.get_file_name());
         return std::move(m_root);
     }
+    // The marks of the nodes read, for the override records.
+    TREE_OVERRIDES::MARKS take_marks() { return std::move(m_marks); }
 
 private:
     struct OPEN_ELEMENT
@@ -242,7 +410,20 @@ private:
         std::u16string texts[NODE_ATTRIBUTE_COUNT];
     };
 
+    // Marks the node when the attribute has a value that a path looks for.
+    void mark_value(const MORAVEL_DEVICE_DATA_NODE& node, const xercesc::XMLAttr& attribute)
+    {
+        const std::size_t value = m_overrides->find_value(attribute.getQName(), attribute.getValue());
+        if (value == std::string::npos)
+            return;
+        m_reader.m_parser->count_sink_memory(TREE_OVERRIDES::s_match_memory);
+        m_marks.matches.emplace(&node, value);
+    }
+
     const XML_PARSER_DB& m_reader;
+    const TREE_OVERRIDES* const m_overrides;
+    const bool m_with_lines;
+    TREE_OVERRIDES::MARKS m_marks;
     std::vector<OPEN_ELEMENT> m_open;
     size_t m_depth = 0;
     TAG_VALUES m_tag_values;
@@ -255,13 +436,67 @@ std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::read_tree_by_value(cons
                                                                             const unsigned char* key,
                                                                             int key_length)
 {
-    // Override records change the document by paths into it.
-    if (has_override_records(document_name))
+    const std::vector<OVERRIDE_RECORD>* records = find_override_records(document_name);
+    if (records == nullptr)
     {
-        parse_file_by_value(file_name, document_name, key, key_length);
-        return get_tree();
+        TREE_BUILDER builder(*this);
+        read_file_elements(file_name, key, key_length, builder);
+        return builder.take_tree();
     }
-    TREE_BUILDER builder(*this);
+
+    TREE_OVERRIDES overrides(*this, *records);
+    TREE_BUILDER builder(*this, &overrides);
     read_file_elements(file_name, key, key_length, builder);
-    return builder.take_tree();
+    overrides.start(builder.take_tree(), builder.take_marks());
+    apply_overrides_keeping_earlier(document_name,
+                                    [&](const OVERRIDE_RECORD& record) { apply_tree_override(overrides, record); });
+    return overrides.finish();
+}
+
+void XML_PARSER_DB::apply_tree_override(TREE_OVERRIDES& overrides, const OVERRIDE_RECORD& record)
+{
+    const std::vector<MORAVEL_DEVICE_DATA_NODE*> selected =
+        overrides.select(parse_override_path(record.path, s_value_attribute));
+    ZAN_ASSERT_MSG(!selected.empty(), "Path provided in INI is invalid!");
+    const OVERRIDE_OPERATION operation = find_override_operation(record.operation);
+
+    MORAVEL_DEVICE_DATA_NODE* target = selected.back();
+    if (operation == OVERRIDE_ADD)
+    {
+        target->add_child(read_override_tree(overrides, record.data, *target, selected.size()));
+        return;
+    }
+    if (selected.size() == 1)
+        refuse_root_override(target->get_tag());
+
+    // A replacement goes to the end of the parent's children, in place
+    // before the target goes, so that override data that does not read
+    // leaves the tree as it was; a new node takes the old one's children.
+    MORAVEL_DEVICE_DATA_NODE* parent = selected[selected.size() - 2];
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> replacement;
+    if (operation != OVERRIDE_DELETE)
+    {
+        replacement = read_override_tree(overrides, record.data, *parent, selected.size() - 1);
+        parent->add_child(replacement);
+    }
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> removed = parent->remove_child(target);
+    if (operation == OVERRIDE_REPLACE_NODE)
+    {
+        for (std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>& child : removed->take_children())
+            replacement->add_child(std::move(child));
+    }
+    overrides.keep(std::move(removed));
+}
+
+std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::read_override_tree(TREE_OVERRIDES& overrides,
+                                                                            const std::string& data,
+                                                                            const MORAVEL_DEVICE_DATA_NODE& target,
+                                                                            std::size_t depth)
+{
+    TREE_BUILDER builder(*this, &overrides, false);
+    read_buffer_elements(data, builder);
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> tree = builder.take_tree();
+    check_override_depth(target.get_tag(), static_cast<unsigned int>(depth));
+    overrides.add_marks(builder.take_marks());
+    return tree;
 }

@@ -36,10 +36,11 @@ public:
                                      int key_length);
 
     // The device-data tree of a file found and read as parse_file_by_value
-    // finds and reads it, with the same failures. Without override records
-    // for the document, the tree is built while the file is read and no
-    // document is made; with them, it is built from the document once the
-    // records are applied.
+    // finds and reads it, with the override records of the document applied
+    // and the same failures. The tree is built while the file is read and
+    // no document is made; the records are applied to the tree as they
+    // would be to the document, so that a file with records costs the
+    // memory of one without.
     std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> read_tree_by_value(const std::string& file_name,
                                                                  const std::string& document_name,
                                                                  const unsigned char* key,
@@ -68,6 +69,7 @@ private:
     };
     typedef const XMLCh* NODE_ATTRIBUTES[NODE_ATTRIBUTE_COUNT];
     class TREE_BUILDER;
+    class TREE_OVERRIDES;
 
     // The index of the attribute of that name; NODE_ATTRIBUTE_COUNT for an
     // attribute that the tree does not read.
@@ -81,4 +83,14 @@ private:
                    uint64_t line,
                    const NODE_ATTRIBUTES& attributes,
                    TAG_VALUES& tag_values) const;
+
+    // Applies one override record to a tree read without a document, as
+    // it would be applied to the document.
+    void apply_tree_override(TREE_OVERRIDES& overrides, const OVERRIDE_RECORD& record);
+    // The tree of override data to be added below the target, the depth-th
+    // element of its path.
+    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> read_override_tree(TREE_OVERRIDES& overrides,
+                                                                 const std::string& data,
+                                                                 const MORAVEL_DEVICE_DATA_NODE& target,
+                                                                 std::size_t depth);
 };

@@ -124,23 +124,27 @@ bool GRV_NAMED_RANGE_COLUMN::set_dropdown_range(int index, GRV_NAMED_RANGE_BASE*
         m_cells.resize(index + 1);
     }
     CELL& cell = m_cells[index];
-    if (!cell.m_dropdown_range.isNull())
+    if (cell.m_dropdown_range != nullptr)
     {
-        disconnect(cell.m_dropdown_connection);
+        cell.m_dropdown_range->remove_dropdown_user(this, index);
         GRV_DEBUG(3, "GRV_NAMED_RANGE_COLUMN::set_dropdown_range: range='%s' [already assigned '%s'], row=%d",
                   qPrintable(m_name), qPrintable(cell.m_dropdown_range->get_name()), index);
     }
     cell.m_dropdown_range = dropdown;
-    cell.m_dropdown_connection = QMetaObject::Connection();
     if (dropdown != nullptr)
-        cell.m_dropdown_connection = connect(dropdown, &GRV_NAMED_RANGE_BASE::data_changed, this,
-                                             [this, index] { emit dropdown_values_changed(index, 0); });
+        dropdown->add_dropdown_user(this, index);
     return true;
+}
+
+void GRV_NAMED_RANGE_COLUMN::forget_dropdown(int index, const GRV_NAMED_RANGE_BASE* dropdown)
+{
+    if (index < m_cells.size() && m_cells[index].m_dropdown_range == dropdown)
+        m_cells[index].m_dropdown_range = nullptr;
 }
 
 QVariant GRV_NAMED_RANGE_COLUMN::get_dropdown_values(int index) const
 {
-    if (index < 0 || index >= m_cells.size() || m_cells[index].m_dropdown_range.isNull())
+    if (index < 0 || index >= m_cells.size() || m_cells[index].m_dropdown_range == nullptr)
         return QVariant();
     const GRV_NAMED_RANGE_BASE& dropdown = *m_cells[index].m_dropdown_range;
     QStringList values;
@@ -154,7 +158,10 @@ void GRV_NAMED_RANGE_COLUMN::truncate_cells(int size)
 {
     // A dropped cell's hidden range no longer reports to this range.
     for (int index = size; index < m_cells.size(); ++index)
-        disconnect(m_cells[index].m_dropdown_connection);
+    {
+        if (m_cells[index].m_dropdown_range != nullptr)
+            m_cells[index].m_dropdown_range->remove_dropdown_user(this, index);
+    }
     if (size < m_cells.size())
         m_cells.resize(size);
 }

@@ -2,8 +2,6 @@
 
 #include "grv_named_range_base.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <QVector>
 
 // A range of n rows and one column: a table column or a single cell. The
@@ -51,18 +49,19 @@ protected:
     // The cell's place in m_cells; stops the program unless it is below
     // m_rows and not negative.
     int checked_index(int row) const;
+    void forget_dropdown(int index, const GRV_NAMED_RANGE_BASE* dropdown) override;
 
 private:
     struct CELL
     {
         QString m_value;
         bool m_locked = false;
-        // Not owned; null again once the hidden range is deleted.
-        QPointer<GRV_NAMED_RANGE_BASE> m_dropdown_range;
-        QMetaObject::Connection m_dropdown_connection;
+        // Not owned; null again once the hidden range is deleted (it tells
+        // the cells it serves).
+        GRV_NAMED_RANGE_BASE* m_dropdown_range = nullptr;
     };
 
-    // Drops cells from `size` on, with their dropdown connections.
+    // Drops cells from `size` on, with their dropdown links.
     void truncate_cells(int size);
 
     QVector<CELL> m_cells;

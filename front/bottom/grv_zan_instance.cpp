@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -102,12 +103,11 @@ GRV_ZAN_INSTANCE::~GRV_ZAN_INSTANCE()
     // lists), whose children Qt deletes in one pass. Scheduling the deletion
     // of a range that is then deleted directly would make each deletion
     // search the queue of posted events for it.
-    for (GRV_NAMED_RANGE_BASE* range : qAsConst(m_named_range_map))
+    for (GRV_NAMED_RANGE_BASE* range : qAsConst(m_named_range_hash))
     {
         if (range->parent() == nullptr)
             range->deleteLater();
     }
-    m_named_range_map.clear();
     m_named_range_hash.clear();
     GRV_CONTROLLER::destroy_model_instance(m_model_id);
     m_model_id = -1;
@@ -488,8 +488,7 @@ GRV_NAMED_RANGE_BASE* GRV_ZAN_INSTANCE::get_range_ex(const QString& name, const 
 void GRV_ZAN_INSTANCE::add_named_range(GRV_NAMED_RANGE_BASE* range)
 {
     const QString& name = range->get_name();
-    GRV_ASSERT(m_named_range_map.contains(name) == false);
-    m_named_range_map.insert(name, range);
+    GRV_ASSERT(m_named_range_hash.contains(name) == false);
     m_named_range_hash.insert(name, range);
 }
 
@@ -500,12 +499,17 @@ void GRV_ZAN_INSTANCE::remove_named_range(GRV_NAMED_RANGE_BASE& range)
         return;
     GRV_ASSERT(iter.value() == &range);
     m_named_range_hash.erase(iter);
-    m_named_range_map.remove(range.get_name());
 }
 
 QList<GRV_NAMED_RANGE_BASE*> GRV_ZAN_INSTANCE::get_named_ranges() const
 {
-    return m_named_range_map.values();
+    // Sorted here rather than kept sorted: a large design has a hidden range
+    // per dropdown cell, and the list is asked for rarely.
+    QList<GRV_NAMED_RANGE_BASE*> ranges = m_named_range_hash.values();
+    std::sort(ranges.begin(), ranges.end(), [](const GRV_NAMED_RANGE_BASE* a, const GRV_NAMED_RANGE_BASE* b) {
+        return a->get_name() < b->get_name();
+    });
+    return ranges;
 }
 
 void GRV_ZAN_INSTANCE::dump_ranges(QTextStream& stream, const QSet<GRV_NAMED_RANGE_BASE::GUI_PURPOSE>& purposes) const

@@ -216,7 +216,6 @@ private:
     std::map<QString, GRV_GUI_GROUP_PTR> m_gui_group_map;
     // The ranges in name order, and the same by hash for the lookups of
     // every message.
-    QMap<QString, GRV_NAMED_RANGE_BASE*> m_named_range_map;
     QHash<QString, GRV_NAMED_RANGE_BASE*> m_named_range_hash;
     bool m_debug_find_range;
     QFile m_redirect_file;

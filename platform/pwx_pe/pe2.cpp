@@ -5,11 +5,13 @@
 
 #include "hrx_utn/utn_micro_tnodes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +22,12 @@ std::string name_of(UTN_MICRO_TNODES_ENUM value)
     return utn_get_debug_string(value);
 }
 
+// How messages name an element of a molecule of a topcell.
+std::string element_text(UTN_MICRO_TNODES_ENUM topcell_type, UTN_MICRO_TNODES_ENUM molecule_type)
+{
+    return "power element " + name_of(topcell_type) + ":" + name_of(molecule_type);
+}
+
 bool is_rate_variable(UTN_MICRO_TNODES_ENUM variable_type)
 {
     return variable_type == PE_VARIABLE_FREQUENCY_MHZ || variable_type == PE_VARIABLE_TOGGLE_FRACTION ||
@@ -27,36 +35,38 @@ bool is_rate_variable(UTN_MICRO_TNODES_ENUM variable_type)
 }
 } // namespace
 
-std::shared_ptr<PE2> PE2::create(UTN_MICRO_TNODES_ENUM molecule_type,
-                                 UTN_MICRO_TNODES_ENUM topcell_type,
-                                 const UTN_DAG_NODE* molecule_node,
-                                 const UTN_DAG_NODE* dynamic_node,
-                                 bool)
+std::shared_ptr<const PE2_MODEL> PE2_MODEL::read(UTN_MICRO_TNODES_ENUM molecule_type,
+                                                 UTN_MICRO_TNODES_ENUM topcell_type,
+                                                 const UTN_DAG_NODE* molecule_node,
+                                                 const UTN_DAG_NODE* dynamic_node)
 {
     if (molecule_node == nullptr)
         return nullptr;
-    std::shared_ptr<PE2> element(new PE2(molecule_type, topcell_type));
-    element->load(*molecule_node, dynamic_node);
-    return element;
+    std::shared_ptr<PE2_MODEL> model(new PE2_MODEL(molecule_type, topcell_type));
+    model->load(*molecule_node, dynamic_node);
+    return model;
 }
 
-PE2::PE2(UTN_MICRO_TNODES_ENUM molecule_type, UTN_MICRO_TNODES_ENUM topcell_type) : PE_BASE(topcell_type, nullptr)
+std::string PE2_MODEL::describe() const
 {
-    set_type(molecule_type);
+    return element_text(m_topcell_type, m_molecule_type);
 }
 
-PE2::~PE2() = default;
-
-std::string PE2::describe() const
+std::size_t PE2_MODEL::find_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const
 {
-    return "power element " + name_of(get_top_level_type()) + ":" + name_of(get_type());
+    const VARIABLE_KEY key(signal, variable_type);
+    const auto found = std::lower_bound(m_variable_keys.begin(), m_variable_keys.end(), key);
+    if (found == m_variable_keys.end() || *found != key)
+        return std::string::npos;
+    return static_cast<std::size_t>(found - m_variable_keys.begin());
 }
 
-void PE2::load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_node)
+void PE2_MODEL::load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_node)
 {
     m_leakage = PE_LEAKAGE_PARAMETERS::read_supplies(molecule_node);
-    m_rail_terms_valid = false;
 
+    // A variable declared again keeps its place and takes the later value.
+    std::map<VARIABLE_KEY, float> defaults;
     if (const UTN_DAG_NODE* variables = molecule_node.get_child(PE_NODE_VARIABLES))
         pe_for_each_child(*variables, [&](const UTN_DAG_NODE& signal) {
             pe_for_each_child(signal, [&](const UTN_DAG_NODE& variable) {
@@ -64,9 +74,17 @@ void PE2::load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_no
                                          ? pe_read_non_negative(signal, variable.get_type())
                                          : pe_read_number(signal, variable.get_type());
                 m_variables.emplace_back(variable.get_type(), signal.get_type());
-                m_variable_values[{signal.get_type(), variable.get_type()}] = static_cast<float>(value);
+                defaults[{signal.get_type(), variable.get_type()}] = static_cast<float>(value);
             });
         });
+    m_variables.shrink_to_fit();
+    m_variable_keys.reserve(defaults.size());
+    m_variable_defaults.reserve(defaults.size());
+    for (const auto& [key, value] : defaults)
+    {
+        m_variable_keys.push_back(key);
+        m_variable_defaults.push_back(value);
+    }
 
     if (dynamic_node == nullptr)
         return;
@@ -77,11 +95,11 @@ void PE2::load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_no
     pe_for_each_child(*signals, [&](const UTN_DAG_NODE& signal) {
         // A signal toggles at its toggle rate, or at its frequency times its
         // toggle fraction.
-        if (!declares(signal.get_type(), PE_VARIABLE_TOGGLE_RATE))
+        if (find_variable(signal.get_type(), PE_VARIABLE_TOGGLE_RATE) == std::string::npos)
         {
             for (UTN_MICRO_TNODES_ENUM variable_type : {PE_VARIABLE_FREQUENCY_MHZ, PE_VARIABLE_TOGGLE_FRACTION})
             {
-                if (!declares(signal.get_type(), variable_type))
+                if (find_variable(signal.get_type(), variable_type) == std::string::npos)
                     throw signal.error("signal " + name_of(signal.get_type()) + " has capacitances, but " + describe() +
                                        " declares no variable " + name_of(variable_type) + " for it (nor " +
                                        name_of(PE_VARIABLE_TOGGLE_RATE) + ")");
@@ -92,6 +110,7 @@ void PE2::load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_no
                 {signal.get_type(), rail.get_type(), pe_read_non_negative(rail, PE_NODE_CAPACITANCE)});
         });
     });
+    m_capacitance.shrink_to_fit();
 
     // attribute_scales / <signal> / <attribute> / <value> = factor
     const UTN_DAG_NODE* scales = dynamic_node->get_child(PE_NODE_ATTRIBUTE_SCALES);
@@ -105,11 +124,48 @@ void PE2::load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_no
             });
         });
     });
+    m_attribute_scales.shrink_to_fit();
+}
+
+std::shared_ptr<PE2> PE2::create(UTN_MICRO_TNODES_ENUM molecule_type,
+                                 UTN_MICRO_TNODES_ENUM topcell_type,
+                                 const UTN_DAG_NODE* molecule_node,
+                                 const UTN_DAG_NODE* dynamic_node,
+                                 bool)
+{
+    return create(PE2_MODEL::read(molecule_type, topcell_type, molecule_node, dynamic_node));
+}
+
+std::shared_ptr<PE2> PE2::create(std::shared_ptr<const PE2_MODEL> model)
+{
+    if (model == nullptr)
+        return nullptr;
+    return std::shared_ptr<PE2>(new PE2(std::move(model)));
+}
+
+PE2::PE2(UTN_MICRO_TNODES_ENUM molecule_type, UTN_MICRO_TNODES_ENUM topcell_type)
+    : PE2(std::shared_ptr<const PE2_MODEL>(new PE2_MODEL(molecule_type, topcell_type)))
+{
+}
+
+PE2::PE2(std::shared_ptr<const PE2_MODEL> model)
+    : PE_BASE(model->m_topcell_type, nullptr),
+      m_model(std::move(model)),
+      m_variable_values(m_model->m_variable_defaults)
+{
+    set_type(m_model->m_molecule_type);
+}
+
+PE2::~PE2() = default;
+
+std::string PE2::describe() const
+{
+    return element_text(get_top_level_type(), get_type());
 }
 
 bool PE2::declares(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const
 {
-    return m_variable_values.count({signal, variable_type}) != 0;
+    return m_model->find_variable(signal, variable_type) != std::string::npos;
 }
 
 double PE2::toggles_per_second(UTN_MICRO_TNODES_ENUM signal) const
@@ -123,7 +179,7 @@ double PE2::toggles_per_second(UTN_MICRO_TNODES_ENUM signal) const
 double PE2::attribute_scale(UTN_MICRO_TNODES_ENUM signal) const
 {
     double factor = 1.0;
-    for (const ATTRIBUTE_SCALE& scale : m_attribute_scales)
+    for (const PE2_MODEL::ATTRIBUTE_SCALE& scale : m_model->m_attribute_scales)
     {
         if (scale.signal == signal && get_attribute_value(scale.attribute) == scale.value)
             factor *= scale.factor;
@@ -131,25 +187,27 @@ double PE2::attribute_scale(UTN_MICRO_TNODES_ENUM signal) const
     return factor;
 }
 
-void PE2::set_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type, float value)
+std::size_t PE2::variable_place(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const
 {
-    const auto found = m_variable_values.find({signal, variable_type});
-    if (found == m_variable_values.end())
+    const std::size_t place = m_model->find_variable(signal, variable_type);
+    if (place == std::string::npos)
         throw std::runtime_error("The " + describe() + " declares no variable " + name_of(variable_type) +
                                  " for signal " + name_of(signal));
+    return place;
+}
+
+void PE2::set_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type, float value)
+{
+    const std::size_t place = variable_place(signal, variable_type);
     if (!std::isfinite(value) || (is_rate_variable(variable_type) && value < 0.0F))
         throw std::runtime_error("Variable " + name_of(variable_type) + " of signal " + name_of(signal) + " of the " +
                                  describe() + " cannot take the value " + std::to_string(value));
-    found->second = value;
+    m_variable_values[place] = value;
 }
 
 float PE2::get_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const
 {
-    const auto found = m_variable_values.find({signal, variable_type});
-    if (found == m_variable_values.end())
-        throw std::runtime_error("The " + describe() + " declares no variable " + name_of(variable_type) +
-                                 " for signal " + name_of(signal));
-    return found->second;
+    return m_variable_values[variable_place(signal, variable_type)];
 }
 
 void PE2::set_attribute(UTN_MICRO_TNODES_ENUM attribute, UTN_MICRO_TNODES_ENUM value)
@@ -238,9 +296,9 @@ const std::vector<std::pair<UTN_MICRO_TNODES_ENUM, std::optional<PE_LEAKAGE_TERM
     m_rail_terms.clear();
     for (const auto& [rail, config] : m_rails)
     {
-        const auto found = m_leakage.find(rail);
+        const auto found = m_model->m_leakage.find(rail);
         std::optional<PE_LEAKAGE_TERM> term;
-        if (found != m_leakage.end())
+        if (found != m_model->m_leakage.end())
             term = found->second.term(rail, config.voltage_mv, config.tt_to_max_ratio);
         m_rail_terms.emplace_back(rail, term);
     }
@@ -277,8 +335,8 @@ PE2_LEAKAGE_MODEL PE2::get_leakage_model(UTN_MICRO_TNODES_ENUM evaluation_mode) 
     PE2_LEAKAGE_MODEL model;
     for (const auto& [rail, config] : m_rails)
     {
-        const auto found = m_leakage.find(rail);
-        if (found != m_leakage.end() && config.voltage_mv > 0)
+        const auto found = m_model->m_leakage.find(rail);
+        if (found != m_model->m_leakage.end() && config.voltage_mv > 0)
             model.terms.push_back(found->second.term(rail, config.voltage_mv, config.tt_to_max_ratio));
     }
     double dynamic = 0.0;
@@ -292,13 +350,13 @@ PE2_DYNAMIC_POWER_MAP PE2::get_dynamic_power_map(UTN_MICRO_TNODES_ENUM evaluatio
 {
     check_evaluation_mode(evaluation_mode);
     PE2_DYNAMIC_POWER_MAP map;
-    if (!m_has_dynamic_model)
+    if (!m_model->m_has_dynamic_model)
         return map;
     for (const auto& [rail, config] : m_rails)
     {
         const double volts = config.voltage_mv / 1000.0;
         double watts = 0.0;
-        for (const SIGNAL_CAPACITANCE& capacitance : m_capacitance)
+        for (const PE2_MODEL::SIGNAL_CAPACITANCE& capacitance : m_model->m_capacitance)
         {
             if (capacitance.rail != rail)
                 continue;
@@ -314,7 +372,7 @@ PE2_DYNAMIC_POWER_MAP PE2::get_dynamic_power_map(UTN_MICRO_TNODES_ENUM evaluatio
 
 const std::vector<PE2_VARIABLE>& PE2::get_variables() const
 {
-    return m_variables;
+    return m_model->m_variables;
 }
 
 namespace

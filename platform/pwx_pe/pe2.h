@@ -6,10 +6,13 @@
 #include "pwx_pe/pe_leakage_parameters.h"
 #include "pwx_pe/pe_leakage_term.h"
 
+#include <boost/container/flat_map.hpp>
+
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,6 +43,67 @@ struct PE2_LEAKAGE_MODEL
 // A variable the molecule declares: (variable type, signal).
 typedef std::pair<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> PE2_VARIABLE;
 
+// What the elements of one molecule of one topcell share, read once from the
+// molecule's nodes: the leakage parameters of its supplies, the variables it
+// declares with their defaults, and the capacitances and attribute scales of
+// its dynamic model. The elements of a molecule hold one model between them,
+// so that a design of many elements keeps it once; it holds no node.
+class PE2_MODEL
+{
+public:
+    // The model of a molecule of a topcell, as PE2::create reads it; null
+    // without a molecule node. Faulty model data throws std::runtime_error
+    // naming the file and the line.
+    static std::shared_ptr<const PE2_MODEL> read(UTN_MICRO_TNODES_ENUM molecule_type,
+                                                 UTN_MICRO_TNODES_ENUM topcell_type,
+                                                 const UTN_DAG_NODE* molecule_node,
+                                                 const UTN_DAG_NODE* dynamic_node);
+
+    UTN_MICRO_TNODES_ENUM get_molecule_type() const { return m_molecule_type; }
+    UTN_MICRO_TNODES_ENUM get_topcell_type() const { return m_topcell_type; }
+
+private:
+    friend class PE2;
+    // The capacitance of a signal on a rail.
+    struct SIGNAL_CAPACITANCE
+    {
+        UTN_MICRO_TNODES_ENUM signal;
+        UTN_MICRO_TNODES_ENUM rail;
+        double farads;
+    };
+    // A factor on a signal's capacitances while an attribute has a value.
+    struct ATTRIBUTE_SCALE
+    {
+        UTN_MICRO_TNODES_ENUM signal;
+        UTN_MICRO_TNODES_ENUM attribute;
+        UTN_MICRO_TNODES_ENUM value;
+        double factor;
+    };
+    // (signal, variable type)
+    typedef std::pair<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> VARIABLE_KEY;
+
+    PE2_MODEL(UTN_MICRO_TNODES_ENUM molecule_type, UTN_MICRO_TNODES_ENUM topcell_type)
+        : m_molecule_type(molecule_type), m_topcell_type(topcell_type)
+    {
+    }
+    void load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_node);
+    // The place of a declared variable among m_variable_keys; npos when the
+    // molecule does not declare it.
+    std::size_t find_variable(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const;
+    std::string describe() const;
+
+    UTN_MICRO_TNODES_ENUM m_molecule_type;
+    UTN_MICRO_TNODES_ENUM m_topcell_type;
+    std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> m_leakage;
+    std::vector<PE2_VARIABLE> m_variables;
+    // The declared variables sorted, with their defaults in the same order.
+    std::vector<VARIABLE_KEY> m_variable_keys;
+    std::vector<float> m_variable_defaults;
+    bool m_has_dynamic_model = false;
+    std::vector<SIGNAL_CAPACITANCE> m_capacitance;
+    std::vector<ATTRIBUTE_SCALE> m_attribute_scales;
+};
+
 // A second-generation power element: one molecule of one topcell, built from
 // the device model (README.md of this folder). Its type is the molecule
 // type, its top-level type the topcell type.
@@ -68,6 +132,9 @@ public:
                                        const UTN_DAG_NODE* molecule_node,
                                        const UTN_DAG_NODE* dynamic_node,
                                        bool flag);
+    // A new element of a model read before (PE2_MODEL::read), which it
+    // shares with the other elements made from it; null without a model.
+    static std::shared_ptr<PE2> create(std::shared_ptr<const PE2_MODEL> model);
     ~PE2() override;
 
     // The voltage in mV of the voltage node "<n>MV" below the rail's child of
@@ -134,27 +201,13 @@ public:
     virtual const std::vector<PE2_VARIABLE>& get_variables() const;
 
 protected:
+    // An element without model data: no supplies, variables or dynamic
+    // model of its own (element classes that compute their power
+    // themselves).
     PE2(UTN_MICRO_TNODES_ENUM molecule_type, UTN_MICRO_TNODES_ENUM topcell_type);
+    explicit PE2(std::shared_ptr<const PE2_MODEL> model);
 
 private:
-    // The capacitance of a signal on a rail.
-    struct SIGNAL_CAPACITANCE
-    {
-        UTN_MICRO_TNODES_ENUM signal;
-        UTN_MICRO_TNODES_ENUM rail;
-        double farads;
-    };
-    // A factor on a signal's capacitances while an attribute has a value.
-    struct ATTRIBUTE_SCALE
-    {
-        UTN_MICRO_TNODES_ENUM signal;
-        UTN_MICRO_TNODES_ENUM attribute;
-        UTN_MICRO_TNODES_ENUM value;
-        double factor;
-    };
-    // (signal, variable type)
-    typedef std::pair<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> VARIABLE_KEY;
-
     bool declares(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const;
     // Toggles per second of a signal: its toggle rate when it declares one,
     // else twice its frequency times its toggle fraction.
@@ -163,19 +216,17 @@ private:
     // attributes select (1 without any).
     double attribute_scale(UTN_MICRO_TNODES_ENUM signal) const;
 
-    void load(const UTN_DAG_NODE& molecule_node, const UTN_DAG_NODE* dynamic_node);
     void check_evaluation_mode(UTN_MICRO_TNODES_ENUM evaluation_mode) const;
     std::string describe() const;
+    // The place of a declared variable; an undeclared one throws.
+    std::size_t variable_place(UTN_MICRO_TNODES_ENUM signal, UTN_MICRO_TNODES_ENUM variable_type) const;
 
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, PE_LEAKAGE_PARAMETERS> m_leakage;
-    std::vector<PE2_VARIABLE> m_variables;
-    std::map<VARIABLE_KEY, float> m_variable_values;
-    bool m_has_dynamic_model = false;
-    std::vector<SIGNAL_CAPACITANCE> m_capacitance;
-    std::vector<ATTRIBUTE_SCALE> m_attribute_scales;
-
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> m_attributes;
-    std::unordered_map<UTN_MICRO_TNODES_ENUM, uint64_t> m_numeric_attributes;
+    std::shared_ptr<const PE2_MODEL> m_model;
+    // The values of the model's variables, in the order of its keys.
+    std::vector<float> m_variable_values;
+    // The attributes set, each a few per element, sorted by attribute.
+    boost::container::flat_map<UTN_MICRO_TNODES_ENUM, UTN_MICRO_TNODES_ENUM> m_attributes;
+    boost::container::flat_map<UTN_MICRO_TNODES_ENUM, uint64_t> m_numeric_attributes;
     PE2_RAILS m_rails;
     double m_temperature_c = PE_LEAKAGE_PARAMETERS::s_reference_temperature_c;
     // The leakage of each rail as a term of the temperature, rail by rail in

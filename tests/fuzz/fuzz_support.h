@@ -15,8 +15,8 @@
 namespace FUZZ
 {
 // Runs the reader; a ZAN_EXCEPTION without an internal level is a clean
-// refusal of the input.
-inline bool refused_cleanly(const std::function<void()>& reader)
+// refusal of the input, whose text goes to the message when one is given.
+inline bool refused_cleanly(const std::function<void()>& reader, std::string* message = nullptr)
 {
     try
     {
@@ -26,7 +26,11 @@ inline bool refused_cleanly(const std::function<void()>& reader)
     catch (const ZAN_EXCEPTION& refusal)
     {
         if (!has_internal_level(refusal))
+        {
+            if (message != nullptr)
+                *message = refusal.what();
             return true;
+        }
         std::vector<std::string> levels;
         collect_exception_messages(levels, refusal);
         std::string text = "an internal check failed on the input:";

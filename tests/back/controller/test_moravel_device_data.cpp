@@ -1,6 +1,7 @@
 #include "moravel_device_data.h"
 
 #include "current_dir.h"
+#include "device_data_outline.h"
 #include "device_file_text.h"
 #include "field_value.h"
 #include "ini_settings.h"
@@ -8,6 +9,7 @@
 #include "moravel_device_data_node.h"
 #include "repeated_text.h"
 #include "scoped_env.h"
+#include "scoped_ini_settings.h"
 #include "tagged_dom_parser.h"
 #include "temp_dir.h"
 #include "xml_parser_db.h"
@@ -416,26 +418,42 @@ TEST_F(DeviceData, ElementsAddedByOverrideRecordsLoadWithLineZero)
               (std::vector<std::string>{"FAMILY"}));
 }
 
-// The node and its descendants, one line each: tag, line, value with its
-// type and user string, and links.
-std::string outline(const MORAVEL_DEVICE_DATA_NODE& node, const std::string& indent = "")
+// The device database with the override records of the values read into a
+// tree as it is read, without a document, and the same read into a document
+// first, with the records applied to the document: the outline of the tree,
+// or the failure.
+std::string tree_outlines(const std::vector<std::string>& records)
 {
-    std::string text = indent + node.get_tag() + ":" + std::to_string(node.get_line());
-    if (const FIELD_VALUE* value = node.get_value())
-        text += std::string(" ") + FIELD_VALUE::get_data_type_name(value->get_type()) + " " +
-                value->value_to_string() + " '" + value->get_user_string() + "'";
-    for (const std::string& link : node.get_links())
-        text += " -> " + link;
-    text += "\n";
-    for (const auto& child : node.get_children())
-        text += outline(*child, indent + "  ");
-    return text;
+    std::string streamed;
+    std::string from_document;
+    try
+    {
+        XML_PARSER_MDDB parser;
+        parser.parse_override_records(records);
+        streamed = device_data_outline(*parser.read_tree(ZAN_FAMILY::KAZRIN));
+    }
+    catch (const std::exception& failure)
+    {
+        streamed = std::string("failure: ") + failure.what();
+    }
+    try
+    {
+        XML_PARSER_MDDB parser;
+        parser.parse_override_records(records);
+        parser.load(ZAN_FAMILY::KAZRIN);
+        from_document = device_data_outline(*parser.get_tree());
+    }
+    catch (const std::exception& failure)
+    {
+        from_document = std::string("failure: ") + failure.what();
+    }
+    EXPECT_EQ(streamed, from_document);
+    return streamed;
 }
 
-// The device database read into a tree as it is read, without a document,
-// and the same read into a document first: the same tree, or the same
-// failure (a value that fails is reported only once the file is known to be
-// well-formed).
+// The same tree, or the same failure (a value that fails is reported only
+// once the file is known to be well-formed, and only when the records leave
+// its element in the tree).
 TEST_F(DeviceData, TreeReadWithoutADocumentIsTheTreeOfTheDocument)
 {
     const std::string texts[] = {
@@ -449,27 +467,66 @@ TEST_F(DeviceData, TreeReadWithoutADocumentIsTheTreeOfTheDocument)
     {
         SCOPED_TRACE(text);
         m_work.write("devices.wtrdb", text);
-        std::string streamed;
-        std::string from_document;
-        try
-        {
-            streamed = outline(*XML_PARSER_MDDB().read_tree(ZAN_FAMILY::KAZRIN));
-        }
-        catch (const std::exception& failure)
-        {
-            streamed = std::string("failure: ") + failure.what();
-        }
-        try
-        {
-            XML_PARSER_MDDB parser;
-            parser.load(ZAN_FAMILY::KAZRIN);
-            from_document = outline(*parser.get_tree());
-        }
-        catch (const std::exception& failure)
-        {
-            from_document = std::string("failure: ") + failure.what();
-        }
-        EXPECT_EQ(streamed, from_document);
+        tree_outlines({});
+    }
+
+    // Paths find elements by attributes that the tree does not keep (KIND),
+    // by VALUE as written rather than as its typed value shows it (0.50),
+    // and in elements that earlier records added; an element whose value
+    // fails counts only when it stays.
+    m_work.write("devices.wtrdb",
+                 "<ROOT>\n"
+                 "  <GROUP VALUE=\"G1\" DATA_TYPE=\"string\" KIND=\"k\">\n"
+                 "    <ITEM VALUE=\"0.50\" DATA_TYPE=\"double\"/><ITEM VALUE=\"B\" DATA_TYPE=\"string\" KIND=\"k\"/>\n"
+                 "  </GROUP>\n"
+                 "  <GROUP VALUE=\"G2\" DATA_TYPE=\"string\"><ITEM VALUE=\"C\" DATA_TYPE=\"string\"/>\n"
+                 "    <BAD VALUE=\"x\" DATA_TYPE=\"int\"/><WORSE VALUE=\"y\"/></GROUP>\n"
+                 "  <ABC/><X VALUE=\"ABC\" DATA_TYPE=\"string\"/><L LINK=\"ROOT|G1\"/>\n"
+                 "</ROOT>\n");
+    const std::string clean = "DEVICE$$DELETE$$ROOT|G2|BAD&&DEVICE$$DELETE$$ROOT|G2|WORSE&&";
+    struct CASE
+    {
+        std::string records;
+        // Whether the tree loads.
+        bool loads;
+    };
+    const CASE cases[] = {
+        {"", false},
+        {"DEVICE$$DELETE$$ROOT|G2|BAD", false},
+        {"DEVICE$$DELETE$$ROOT|G2|WORSE&&DEVICE$$DELETE$$ROOT|G2|BAD", true},
+        {"DEVICE$$DELETE$$ROOT|G2", true},
+        // Both failing elements stay below the new node: the first in the
+        // document's order fails the load.
+        {"DEVICE$$REPLACE_NODE$$ROOT|G2$$<NEW VALUE=\"z\" DATA_TYPE=\"int\"/>", false},
+        {"DEVICE$$REPLACE_BRANCH$$ROOT|G2$$<NEW VALUE=\"z\" DATA_TYPE=\"int\"/>", false},
+        {"DEVICE$$REPLACE_BRANCH$$ROOT|G2$$<NEW VALUE=\"7\" DATA_TYPE=\"int\"><SUB/></NEW>", true},
+        {clean + "DEVICE$$ADD$$ROOT|G1$$<ITEM VALUE=\"N\" DATA_TYPE=\"string\" LINK=\"ROOT|G2\"><SUB/></ITEM>", true},
+        {clean + "DEVICE$$ADD$$ROOT$$<N VALUE=\"x\" DATA_TYPE=\"int\"/>", false},
+        {clean + "DEVICE$$ADD$$ROOT$$<N VALUE=\"1\"/>", false},
+        {clean + "DEVICE$$DELETE$$ROOT|G1|0.50", true},
+        {clean + "DEVICE$$DELETE$$ROOT|G1|0.5&&DEVICE$$DELETE$$ROOT|ABC", true},
+        {clean + "DEVICE$$DELETE$$ROOT|G1|KIND=k", true},
+        {clean + "DEVICE$$DELETE$$ROOT|KIND=k|ITEM[1]", true},
+        {clean + "DEVICE$$DELETE$$ROOT|ABC[1]&&DEVICE$$DELETE$$ROOT|VALUE=ABC", true},
+        {clean + "DEVICE$$REPLACE_NODE$$ROOT|G1$$<SET VALUE=\"S\" DATA_TYPE=\"string\" KIND=\"k\"><ITEM/></SET>"
+                 "&&DEVICE$$DELETE$$ROOT|KIND=k|ITEM[1]&&DEVICE$$ADD$$ROOT|S|B$$<UNDER/>",
+         true},
+        {clean + "DEVICE$$DELETE$$ROOT|G1&&DEVICE$$DELETE$$ROOT|GROUP", true},
+        {clean + "DEVICE$$DELETE$$ROOT|G1&&DEVICE$$DELETE$$ROOT|NOPE&&DEVICE$$DELETE$$ROOT|X", true},
+        {clean + "DEVICE$$DELETE$$ROOT", true},
+        {clean + "DEVICE$$REPLACE_NODE$$ROOT$$<R/>", true},
+        {clean + "DEVICE$$MOVE$$ROOT|G1$$<A/>", true},
+        {clean + "DEVICE$$ADD$$ROOT$$<A", true},
+        {clean + "DEVICE$$REPLACE_BRANCH$$ROOT|G1$$<A><B></A>", true},
+        {clean + "DEVICE$$DELETE$$ROOT|%", true},
+        {clean + "DEVICE$$ADD$$ROOT|G1$$" + repeated_text("<D>", 999) + repeated_text("</D>", 999), true},
+        {clean + "DOVRIANT$$DELETE$$ROOT|G1&&ARCHITECTURE$$DELETE$$ROOT|G2", true},
+    };
+    for (const CASE& c : cases)
+    {
+        SCOPED_TRACE(c.records);
+        const std::string outline = tree_outlines({c.records});
+        EXPECT_EQ(outline.rfind("failure: ", 0) != 0, c.loads) << outline;
     }
 }
 
@@ -540,25 +597,44 @@ TEST_F(DeviceData, HostileShapesAreRefusedAndKeepThePreviousTree)
     }
 }
 
+// A device file named by override records is read into its tree as one
+// without: it loads at the same size, with the records applied.
 TEST_F(DeviceData, TreesOfTheDataFilesShapeLoadPastTheFreeMemoryAndShortElementsDoNot)
 {
     // Enough elements for the tree to take more than the memory that nodes
     // may take whatever their text.
     const long elements =
         static_cast<long>(TAGGED_DOM_PARSER::s_free_node_memory / XML_PARSER_DB::s_tree_element_memory * 5 / 4);
-    write_files(device_file_text(elements), "<ROOT/>");
-    const auto root = load(ZAN_FAMILY::KAZRIN);
-    std::vector<std::string> pins;
-    collect_value_texts(root.get(), split_path("ROOT|ZAN_DATA|FAMILIES|FAMILY|DEVICES|DEVICE|RAILS|RAIL|PINS"), pins);
-    EXPECT_GE(pins.size() * 4, static_cast<std::size_t>(elements) * 3 / 4);
-    EXPECT_EQ(pins.front(), "0");
+    const std::string devices = device_file_text(elements);
+    const std::string short_elements = "<ROOT>" + repeated_text("<a/>", static_cast<int>(elements)) + "</ROOT>";
+    const std::string family = "ROOT|ZAN_DATA|FAMILIES|FAMILY|DEVICES|";
+    for (const bool with_records : {false, true})
+    {
+        SCOPED_TRACE(with_records ? "with override records" : "without override records");
+        const SCOPED_INI_SETTINGS settings;
+        if (with_records)
+            INI_SETTINGS::get().add_setting(INI_SETTINGS::s_override_xml_data,
+                                            "DEVICE$$ADD$$ROOT|ZAN_DATA$$<EXTRA VALUE=\"7\" DATA_TYPE=\"int\"/>&&"
+                                            "DEVICE$$DELETE$$" +
+                                                family + "K1|RAILS|VCC0");
+        write_files(devices, "<ROOT/>");
+        std::shared_ptr<const MORAVEL_DEVICE_DATA_NODE> root;
+        ASSERT_NO_THROW(root = load(ZAN_FAMILY::KAZRIN));
+        std::vector<std::string> pins;
+        collect_value_texts(root.get(), split_path(family + "DEVICE|RAILS|RAIL|PINS"), pins);
+        EXPECT_GE(pins.size() * 4, static_cast<std::size_t>(elements) * 3 / 4);
+        EXPECT_EQ(pins.front(), "0");
+        EXPECT_EQ(find_node(root.get(), split_path("ROOT|ZAN_DATA|EXTRA"), FIND_NULL) != nullptr, with_records);
+        const MORAVEL_DEVICE_DATA_NODE* rails = find_node(root.get(), split_path(family + "K1|RAILS"), FIND_THROW);
+        EXPECT_EQ(rails->get_children().front()->get_value()->value_to_string(), with_records ? "VCC1" : "VCC0");
 
-    // As many elements of the shortest text are refused, and the tree read
-    // before stays.
-    write_files("<ROOT>" + repeated_text("<a/>", static_cast<int>(elements)) + "</ROOT>", "<ROOT/>");
-    const std::string message = failure_message([] { load(ZAN_FAMILY::KAZRIN); });
-    EXPECT_NE(message.find("devices.wtrdb has too many nodes for its size: "), std::string::npos) << message;
-    EXPECT_EQ(get_root(), root);
+        // As many elements of the shortest text are refused, and the tree
+        // read before stays.
+        write_files(short_elements, "<ROOT/>");
+        const std::string message = failure_message([] { load(ZAN_FAMILY::KAZRIN); });
+        EXPECT_NE(message.find("devices.wtrdb has too many nodes for its size: "), std::string::npos) << message;
+        EXPECT_EQ(get_root(), root);
+    }
 }
 
 TEST_F(DeviceData, DeepAndWidelySharedTreesWithinTheLimitsLoad)

@@ -241,6 +241,24 @@ TEST(GrvNamedRange, EditsResizesLocksAndDropdowns)
          [](BENCH& b) {
              EXPECT_EQ(b.range->get_dropdown_values(0).toStringList(), (QStringList{"new", "", ""}));
          }},
+        {"cells that share a hidden range each hear of its changes, once, until linked elsewhere", "Owner", false,
+         [](BENCH& b) {
+             b.range->set_dropdown_range(1, b.dropdowns[0]);
+             b.range->set_dropdown_range(0, b.dropdowns[0]);
+             b.range->set_dropdown_range(1, b.dropdowns[0]);
+             b.dropdowns[0]->pull_update_data(0, 0, "both");
+             b.range->set_dropdown_range(0, b.dropdowns[1]);
+             b.dropdowns[0]->pull_update_data(0, 1, "one");
+             b.dropdowns[1]->pull_update_data(0, 2, "other");
+             b.range->set_dropdown_range(1, nullptr);
+             b.dropdowns[0]->pull_update_data(0, 2, "none");
+         },
+         COUNTS{0, 0, 0, 0, 0, 4},
+         [](BENCH& b) {
+             EXPECT_EQ(b.emitted(5), (std::vector<QVariantList>{{0, 0}, {1, 0}, {1, 0}, {0, 0}}));
+             EXPECT_EQ(b.range->get_dropdown_values(0).toStringList(), (QStringList{"", "", "other"}));
+             EXPECT_EQ(b.range->get_dropdown_values(1), s_none);
+         }},
         {"a deleted dropdown range leaves no values", "Owner", false,
          [](BENCH& b) {
              b.range->set_dropdown_range(0, b.dropdowns[0]);

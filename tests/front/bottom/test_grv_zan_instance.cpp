@@ -404,7 +404,7 @@ TEST(GrvZanInstanceDeathTest, BrokenAgreementsStopTheProgram)
     INSTANCE_WORLD world;
     world.add_column("R");
     EXPECT_DEATH(world.instance->parse_message(QStringList()), "msg.size\\(\\) > 0");
-    EXPECT_DEATH(world.add_column("R"), "m_named_range_map.contains\\(name\\) == false");
+    EXPECT_DEATH(world.add_column("R"), "m_named_range_hash.contains\\(name\\) == false");
     GRV_NAMED_RANGE_COLUMN impostor(world.instance.get(), "R", "input", nullptr);
     EXPECT_DEATH(world.instance->remove_named_range(impostor), "iter.value\\(\\) == &range");
     EXPECT_DEATH(GRV_ZAN_INSTANCE::create_instance(nullptr, GRV_MODEL_GROUP_FACTORY::get(), ZAN_FAMILY::KAZRIN),

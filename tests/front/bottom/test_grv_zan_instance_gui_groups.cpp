@@ -208,7 +208,7 @@ TEST(GrvZanInstanceGuiGroupsDeathTest, BrokenDescriptionsStopTheProgram)
         {R"({"group_name": "g", "ranges": [{"display_name": "L", "ranges": ["x"]}]})", "value.isObject\\(\\)"},
         {R"({"group_name": "g", "expand_type": "row", "ranges": [{"range_name": "Taken", "is_backend": false,
              "purpose": "input", "user_tip": "", "data_type": "string", "display_name": "T"}]})",
-         "m_named_range_map.contains\\(name\\) == false"},
+         "m_named_range_hash.contains\\(name\\) == false"},
     };
     for (const auto& c : cases)
     {

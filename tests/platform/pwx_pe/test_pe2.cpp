@@ -123,6 +123,31 @@ TEST_F(Pe2, VariablesAreTheDeclaredOnes)
     EXPECT_EQ(element->get_variable(m_clock, s_toggle), 1.0F);
 }
 
+// Elements made from one model read once share it, each with its own
+// variables, attributes and rails.
+TEST_F(Pe2, ElementsOfOneModelKeepTheirOwnValues)
+{
+    const std::shared_ptr<const PE2_MODEL> model = PE2_MODEL::read(m_logic, m_fabric, molecule(), dynamic());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(PE2_MODEL::read(m_logic, m_fabric, nullptr, dynamic()), nullptr);
+    EXPECT_EQ(PE2::create(nullptr), nullptr);
+    const auto first = PE2::create(model);
+    const auto second = PE2::create(model);
+    for (const auto& element : {first, second})
+        element->set_rail(s_vcc, 800, false, true, 1.0F, UTN_MICRO_TNODES_INVALID);
+    EXPECT_EQ(first->get_type(), m_logic);
+    EXPECT_EQ(first->get_top_level_type(), m_fabric);
+    EXPECT_EQ(first->get_variables(), make_element()->get_variables());
+
+    first->set_variable(m_data, s_freq, 400.0F);
+    first->set_rail_voltage(s_vcc, 900);
+    EXPECT_EQ(first->get_variable(m_data, s_freq), 400.0F);
+    EXPECT_EQ(second->get_variable(m_data, s_freq), 100.0F);
+    EXPECT_EQ(second->get_rail_voltage(s_vcc), 800);
+    EXPECT_GT(dynamic_of(*first, s_vcc), dynamic_of(*second, s_vcc));
+    EXPECT_EQ(PE2::create(model)->get_variable(m_data, s_freq), 100.0F);
+}
+
 TEST_F(Pe2, DynamicPowerIsCVSquaredTimesFrequencyAndToggleFraction)
 {
     const struct
