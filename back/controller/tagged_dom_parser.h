@@ -174,4 +174,5 @@ private:
     // parse, in the order made, and the declarations met so far.
     std::vector<const xercesc::DOMElement*> m_first_elements;
     std::unordered_set<const xercesc::XMLElementDecl*> m_declarations_met;
+    const xercesc::XMLElementDecl* m_last_declaration = nullptr;
 };
