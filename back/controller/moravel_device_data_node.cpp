@@ -134,7 +134,7 @@ bool MORAVEL_DEVICE_DATA_NODE::resolve_links(const MORAVEL_DEVICE_DATA_NODE* roo
         {
             MORAVEL_DEVICE_DATA_NODE* node = pending.back();
             pending.pop_back();
-            if (!resolution.visited.insert(node).second)
+            if (!resolution.visited.emplace(node, resolution.visited.size()).second)
                 continue;
             node->resolve_own_links(root, resolution);
             for (auto child = node->m_children.rbegin(); child != node->m_children.rend(); ++child)
@@ -202,6 +202,7 @@ void MORAVEL_DEVICE_DATA_NODE::check_linked_tree(const LINK_RESOLUTION& resoluti
     // fails, once the walk has found no cycle.
     struct MEASURE
     {
+        bool reached;
         bool done;
         unsigned int height;
         uint64_t size;
@@ -217,16 +218,22 @@ void MORAVEL_DEVICE_DATA_NODE::check_linked_tree(const LINK_RESOLUTION& resoluti
         sum.height = std::max(sum.height, child.height);
     };
     std::string limit_failure;
-    std::unordered_map<const MORAVEL_DEVICE_DATA_NODE*, MEASURE> measures;
-    measures.reserve(resolution.visited.size());
-    std::vector<STEP> path{{this, 0, {false, 0, 0}}};
-    measures.emplace(this, MEASURE{false, 0, 0});
+    // The walk reaches only nodes that the resolution reached: each has its
+    // measure at its number, in one block.
+    std::vector<MEASURE> measures(resolution.visited.size(), MEASURE{false, false, 0, 0});
+    const auto measure_of = [&measures, &resolution](const MORAVEL_DEVICE_DATA_NODE* node) -> MEASURE& {
+        const auto found = resolution.visited.find(node);
+        ZAN_ASSERT(found != resolution.visited.end());
+        return measures[found->second];
+    };
+    std::vector<STEP> path{{this, 0, {false, false, 0, 0}}};
+    measure_of(this).reached = true;
     while (!path.empty())
     {
         STEP& step = path.back();
         if (step.next_child == step.node->m_children.size())
         {
-            const MEASURE measure{true, step.below.height + 1, step.below.size + 1};
+            const MEASURE measure{true, true, step.below.height + 1, step.below.size + 1};
             if (limit_failure.empty() && measure.size > MORAVEL_DEVICE_DATA::s_max_tree_nodes)
                 limit_failure = "The device data has more than " +
                                 std::to_string(MORAVEL_DEVICE_DATA::s_max_tree_nodes) +
@@ -235,22 +242,23 @@ void MORAVEL_DEVICE_DATA_NODE::check_linked_tree(const LINK_RESOLUTION& resoluti
                 limit_failure = "The device data nests deeper than " +
                                 std::to_string(MORAVEL_DEVICE_DATA::s_max_tree_depth) +
                                 " levels once its LINKs are resolved";
-            measures[step.node] = measure;
+            measure_of(step.node) = measure;
             path.pop_back();
             if (!path.empty())
                 add(path.back().below, measure);
             continue;
         }
         const MORAVEL_DEVICE_DATA_NODE* child = step.node->m_children[step.next_child++].get();
-        const auto reached = measures.emplace(child, MEASURE{false, 0, 0});
-        if (reached.second)
+        MEASURE& reached = measure_of(child);
+        if (!reached.reached)
         {
-            path.push_back(STEP{child, 0, {false, 0, 0}});
+            reached.reached = true;
+            path.push_back(STEP{child, 0, {false, false, 0, 0}});
             continue;
         }
-        if (reached.first->second.done)
+        if (reached.done)
         {
-            add(step.below, reached.first->second);
+            add(step.below, reached);
             continue;
         }
         auto on_cycle =
@@ -271,11 +279,11 @@ void MORAVEL_DEVICE_DATA_NODE::release_cycles(const LINK_RESOLUTION& resolution)
     // Every node reached keeps its children until all are held here, then
     // lets them go, so that the nodes of a cycle are released with the tree.
     std::vector<std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>> held;
-    for (const MORAVEL_DEVICE_DATA_NODE* node : resolution.visited)
-        held.insert(held.end(), node->m_children.begin(), node->m_children.end());
-    for (const MORAVEL_DEVICE_DATA_NODE* node : resolution.visited)
+    for (const auto& reached : resolution.visited)
+        held.insert(held.end(), reached.first->m_children.begin(), reached.first->m_children.end());
+    for (const auto& reached : resolution.visited)
     {
-        auto* owned = const_cast<MORAVEL_DEVICE_DATA_NODE*>(node);
+        auto* owned = const_cast<MORAVEL_DEVICE_DATA_NODE*>(reached.first);
         owned->m_children.clear();
         owned->m_child_index.reset();
     }

@@ -81,11 +81,12 @@ private:
     void index_child(const std::string& key, KEY_KIND kind, MORAVEL_DEVICE_DATA_NODE* child) const;
     MORAVEL_DEVICE_DATA_NODE* find_child(const std::string& key) const;
     // Adopts the children of this node's own LINK targets; true when it had any.
-    // What the resolution of a tree's links has seen: each node reached, the
-    // nodes that had links (with the first), and the children adopted.
+    // What the resolution of a tree's links has seen: each node reached (with
+    // its number in the order reached), the nodes that had links (with the
+    // first), and the children adopted.
     struct LINK_RESOLUTION
     {
-        std::unordered_set<const MORAVEL_DEVICE_DATA_NODE*> visited;
+        std::unordered_map<const MORAVEL_DEVICE_DATA_NODE*, std::size_t> visited;
         std::unordered_map<const MORAVEL_DEVICE_DATA_NODE*, std::string> linking_nodes;
         uint64_t adopted = 0;
     };

@@ -2,6 +2,7 @@
 
 #include "zan_exception.h"
 
+#include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
@@ -109,6 +110,9 @@ void TAGGED_DOM_PARSER::startDocument()
     m_height = 0;
     m_elements = 0;
     m_whitespace.clear();
+    m_first_elements.clear();
+    m_declarations_met.clear();
+    m_last_declaration = nullptr;
     xercesc::XercesDOMParser::startDocument();
 }
 
@@ -156,6 +160,11 @@ void TAGGED_DOM_PARSER::startElement(const xercesc::XMLElementDecl& element_decl
     // The reader stands at the end of the start tag.
     xercesc::DOMNode* element = getCurrentNode();
     m_lines.emplace_back(element, getScanner()->getLocator()->getLineNumber());
+    // The scanner keeps one declaration per tag name for the whole parse; an
+    // element named as the one before it, as most are, skips the set.
+    if (&element_declaration != m_last_declaration && m_declarations_met.insert(&element_declaration).second)
+        m_first_elements.push_back(static_cast<const xercesc::DOMElement*>(element));
+    m_last_declaration = &element_declaration;
 }
 
 void TAGGED_DOM_PARSER::endElement(const xercesc::XMLElementDecl& element_declaration,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,10 @@ public:
     // null when it has none (an element inserted by an override record, or
     // one of another parser's document).
     const uint64_t* find_location(const xercesc::DOMNode* node) const;
+    // The first element of each tag name of the document parsed last, in
+    // document order, as the parse made them; empty after a parse into a
+    // sink. The document's own later changes are not seen here.
+    const std::vector<const xercesc::DOMElement*>& get_first_elements() const { return m_first_elements; }
     // Drops the lines of a subtree that is about to be released, so that a
     // node made later at the same address does not inherit one.
     void forget_node_locations(const xercesc::DOMNode* subtree);
@@ -169,4 +174,9 @@ private:
     typedef std::pair<const xercesc::DOMNode*, uint64_t> NODE_LINE;
     std::vector<NODE_LINE> m_lines;
     size_t m_sorted_lines = 0;
+    // The first element of each element declaration (one a tag name) of the
+    // parse, in the order made, and the declarations met so far.
+    std::vector<const xercesc::DOMElement*> m_first_elements;
+    std::unordered_set<const xercesc::XMLElementDecl*> m_declarations_met;
+    const xercesc::XMLElementDecl* m_last_declaration = nullptr;
 };

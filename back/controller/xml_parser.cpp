@@ -220,6 +220,7 @@ void XML_PARSER::parse_stream(std::istream& stream,
     m_parser->set_source_name(document_name);
     m_root = parse_document(stream);
     ZAN_ASSERT(m_root != nullptr);
+    m_parsed_override_count = m_override_count;
     apply_overrides_keeping_earlier(
         document_name, [&](const OVERRIDE_RECORD& record) { apply_override_record(record, id_attribute); });
 }
@@ -233,6 +234,7 @@ void XML_PARSER::parse_file(const std::string& file_name,
     m_root = nullptr;
     m_root = read_file(file_name, key, key_length, nullptr);
     ZAN_ASSERT_MSG(m_root != nullptr, "Failed to load: " + m_file_name);
+    m_parsed_override_count = m_override_count;
     print_debug_message(1, "Loaded data file %s", m_file_name.c_str());
     apply_overrides_keeping_earlier(
         document_name, [&](const OVERRIDE_RECORD& record) { apply_override_record(record, id_attribute); });

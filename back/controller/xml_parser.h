@@ -234,6 +234,9 @@ protected:
     // Counts the override records applied, each of which may change the
     // document, so that readers can tell when what they found is stale.
     uint64_t m_override_count = 0;
+    // The override count when the document of m_root was parsed: while it is
+    // unchanged, the document is as the parser made it.
+    uint64_t m_parsed_override_count = 0;
     std::unique_ptr<TAGGED_DOM_PARSER> m_parser;
     std::unordered_map<std::string, std::vector<OVERRIDE_RECORD>> m_override_records;
 

@@ -4,6 +4,7 @@
 #include "ksb_gen/gen_paths.h"
 #include "mdev_data_branch_path_cfg_based.h"
 #include "rule_parameters.h"
+#include "tagged_dom_parser.h"
 #include "zan_exception.h"
 
 #include <xercesc/dom/DOM.hpp>
@@ -87,6 +88,17 @@ const xercesc::DOMElement* XML_PARSER_ZAN::find_section(const std::string& name)
 void XML_PARSER_ZAN::index_first_elements() const
 {
     m_first_elements.clear();
+    // A document as the parser made it: the parser noted the first element
+    // of each name while it made them, and the document need not be walked.
+    const std::vector<const xercesc::DOMElement*>& parsed = m_parser->get_first_elements();
+    if (m_override_count == m_parsed_override_count && !parsed.empty() && parsed.front() == m_root)
+    {
+        for (const xercesc::DOMElement* element : parsed)
+            m_first_elements.emplace(element->getNodeName(), element);
+        m_indexed_root = m_root;
+        m_indexed_override_count = m_override_count;
+        return;
+    }
     // The document shares one copy of each tag name among its elements, so
     // the walk notes names by address and turns the few distinct ones into
     // texts afterwards, keeping the earliest element of equal texts.
