@@ -106,6 +106,12 @@ public:
     // Appends a line to the block, creating the block when absent; takes
     // ownership of the line.
     void add_block_data_line(const std::string& block_name, ETL_HASH<std::string>* line_data);
+    // Appends a copy of a line to the block, creating the block when absent.
+    // Its pairs are kept packed, in the order the hash map gives them (the
+    // order a save writes them in), rather than as a hash map, which takes
+    // several times the memory; a block that holds lines read from a file,
+    // or lines asked for as hash maps, takes the copy as a hash map.
+    void add_block_data_pairs(const std::string& block_name, const ETL_HASH<std::string>& line_data);
 
     // The header value of the key, or an empty text.
     std::string get_header_data(const std::string& key) const;
