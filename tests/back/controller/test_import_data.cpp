@@ -1710,10 +1710,10 @@ TEST(ImportData, LinesAddedAsPairsActAsHashMapLines)
     EXPECT_EQ(read_file(pairs_path), read_file(hashes_path));
 
     const IMPORT_DATA copy(as_pairs);
-    for (const IMPORT_DATA* data : {&as_pairs, &copy})
+    for (const IMPORT_DATA* data : {static_cast<const IMPORT_DATA*>(&as_pairs), &copy})
     {
         std::vector<std::vector<std::pair<std::string, std::string>>> visited;
-        const std::vector<const LINE*>& expected = *as_hashes.get_data_for_block("A");
+        const std::vector<LINE*>& expected = *as_hashes.get_data_for_block("A");
         EXPECT_TRUE(data->visit_line_views("A", [&](const IMPORT_DATA::LINE_VIEWS& pairs) {
             visited.emplace_back();
             for (const auto& [key, value] : pairs)
