@@ -963,6 +963,18 @@ void IMPORT_DATA::remove_block_lines(const std::string& block_name, const std::v
     }
 }
 
+void IMPORT_DATA::add_block_data_pairs(const std::string& block_name, const ETL_HASH<std::string>& line_data)
+{
+    const uint32_t block = m_store.block(block_name);
+    if (m_store.hashes(block) != nullptr || m_store.holds_text_lines(block))
+    {
+        add_block_data_line(block_name, std::make_unique<ETL_HASH<std::string>>(line_data).release());
+        return;
+    }
+    m_prepared_pairs.clear();
+    m_store.add_packed_line(block, line_data);
+}
+
 std::string IMPORT_DATA::get_header_data(const std::string& key) const
 {
     const auto header = m_header_data.find(key);

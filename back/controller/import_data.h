@@ -111,6 +111,13 @@ public:
     // known from then on.
     void remove_block_lines(const std::string& block_name, const std::vector<std::size_t>& indexes);
 
+    // Appends a copy of a line to the block, creating the block when absent.
+    // Its pairs are kept packed, in the order the hash map gives them (the
+    // order a save writes them in), rather than as a hash map, which takes
+    // several times the memory; a block that holds lines read from a file,
+    // or lines asked for as hash maps, takes the copy as a hash map.
+    void add_block_data_pairs(const std::string& block_name, const ETL_HASH<std::string>& line_data);
+
     // The header value of the key, or an empty text.
     std::string get_header_data(const std::string& key) const;
     bool key_exists_in_header(const std::string& key) const;

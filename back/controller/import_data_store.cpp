@@ -131,22 +131,47 @@ uint32_t IMPORT_DATA_STORE::block(std::string_view name, std::size_t name_hash)
     return block;
 }
 
-std::size_t IMPORT_DATA_STORE::line_count(uint32_t block) const
+std::size_t IMPORT_DATA_STORE::text_line_count(uint32_t block) const
 {
-    if (const HASH_LINES* lines = hashes(block))
-        return lines->size();
     const std::size_t end = block + 1 < m_block_begin.size() ? m_block_begin[block + 1] : m_lines.size();
     return end - m_block_begin[block];
 }
 
+std::size_t IMPORT_DATA_STORE::line_count(uint32_t block) const
+{
+    if (const HASH_LINES* lines = hashes(block))
+        return lines->size();
+    if (const auto packed = m_packed.find(block); packed != m_packed.end())
+        return packed->second.ends.size();
+    return text_line_count(block);
+}
+
 uint32_t IMPORT_DATA_STORE::text_line_begin(uint32_t block, std::size_t index) const
 {
-    const std::size_t end = block + 1 < m_block_begin.size() ? m_block_begin[block + 1] : m_lines.size();
-    const std::size_t text_lines = end - m_block_begin[block];
+    // The hash maps made of a block begin with its lines of the text; once
+    // lines are removed or added the text's lines no longer match them.
+    const std::size_t text_lines = text_line_count(block);
     const HASH_LINES* lines = hashes(block);
     if (index >= text_lines || (lines != nullptr && lines->size() != text_lines))
         return s_none;
     return m_lines[m_block_begin[block] + index].begin;
+}
+
+IMPORT_DATA_STORE::PACKED_LINES& IMPORT_DATA_STORE::packed_block(uint32_t block)
+{
+    ZAN_ASSERT(hashes(block) == nullptr && !holds_text_lines(block));
+    return m_packed[block];
+}
+
+uint32_t IMPORT_DATA_STORE::packed_key(std::string_view key)
+{
+    const auto known = m_packed_key_numbers.find(key);
+    if (known != m_packed_key_numbers.end())
+        return known->second;
+    const auto number = static_cast<uint32_t>(m_packed_keys.size());
+    m_packed_keys.emplace_back(key);
+    m_packed_key_numbers.emplace(m_packed_keys.back(), number);
+    return number;
 }
 
 IMPORT_DATA_STORE::HASH_LINES* IMPORT_DATA_STORE::hashes(uint32_t block) const
@@ -169,14 +194,31 @@ IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::hash_lines(uint32_t block) con
     OWNED_LINES hashes;
     hashes.lines.reserve(line_count(block));
     // The room is taken first: the lines are filed as they are made.
+    const auto packed = m_packed.find(block);
     for (std::size_t index = 0; index < line_count(block); ++index)
-        hashes.lines.push_back(make_hash(block, m_lines[m_block_begin[block] + index]));
-    return m_hashes.emplace(block, std::move(hashes)).first->second.lines;
+    {
+        if (packed == m_packed.end())
+        {
+            hashes.lines.push_back(make_hash(block, m_lines[m_block_begin[block] + index]));
+            continue;
+        }
+        auto hash = std::make_unique<ETL_HASH<std::string>>();
+        visit_packed_line(packed->second, index,
+                          [&hash](std::string_view key, std::string_view value) { hash->emplace(key, value); });
+        hashes.lines.push_back(hash.release());
+    }
+    HASH_LINES& made = m_hashes.emplace(block, std::move(hashes)).first->second.lines;
+    if (packed != m_packed.end())
+        m_packed.erase(packed);
+    return made;
 }
 
 void IMPORT_DATA_STORE::add_line(uint32_t block, const LINE& line)
 {
     ZAN_ASSERT(m_lines.size() + m_scattered.size() < s_none);
+    // A block of packed lines takes lines of the text as hash maps.
+    if (m_packed.count(block) != 0)
+        hash_lines(block);
     if (block + 1 == m_block_begin.size() && hashes(block) == nullptr)
         m_lines.push_back(line);
     else
@@ -206,7 +248,7 @@ void IMPORT_DATA_STORE::file_lines()
         begins.push_back(static_cast<uint32_t>(lines.size()));
         if (made == nullptr)
             lines.insert(lines.end(), m_lines.begin() + m_block_begin[block],
-                         m_lines.begin() + static_cast<std::ptrdiff_t>(m_block_begin[block] + line_count(block)));
+                         m_lines.begin() + static_cast<std::ptrdiff_t>(m_block_begin[block] + text_line_count(block)));
         for (std::size_t at = block == 0 ? 0 : ends[block - 1]; at < ends[block]; ++at)
         {
             const LINE& line = m_scattered[order[at]].second;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -222,6 +223,26 @@ public:
     // Adds a line to a block's lines; filed at once when the block is the
     // newest (its lines are the last ones), else by file_lines.
     void add_line(uint32_t block, const LINE& line);
+    // Appends a line given as (key, value) pairs to a block that holds no
+    // lines of the text, keeping the pairs packed in the order given: a
+    // key's number and the value's bytes each, a few bytes where a hash map
+    // takes a hundred. Visits give the pairs in that order; a block whose
+    // lines are asked for as hash maps becomes hash maps.
+    template <typename PAIRS>
+    void add_packed_line(uint32_t block, const PAIRS& pairs)
+    {
+        PACKED_LINES& packed = packed_block(block);
+        for (const auto& [key, value] : pairs)
+        {
+            append_packed(packed.bytes, packed_key(key));
+            append_packed(packed.bytes, static_cast<uint32_t>(value.size()));
+            packed.bytes.append(value);
+        }
+        packed.ends.push_back(packed.bytes.size());
+    }
+    // Whether the block holds lines of the text (packed lines go only to a
+    // block that holds none).
+    bool holds_text_lines(uint32_t block) const { return text_line_count(block) != 0; }
     // Files the lines added since the last call that were not filed at once,
     // in the order they were added.
     void file_lines();
@@ -234,6 +255,11 @@ public:
         {
             for (const auto& pair : *(*lines)[index])
                 visit(std::string_view(pair.first), std::string_view(pair.second));
+            return;
+        }
+        if (const auto packed = m_packed.find(block); packed != m_packed.end())
+        {
+            visit_packed_line(packed->second, index, visit);
             return;
         }
         visit_text_line(block, m_lines[m_block_begin[block] + index], visit);
@@ -311,6 +337,41 @@ private:
         if (holds_block_name)
             visit(std::string_view(s_block_key), block_name(block));
     }
+    // Packed lines of a block: each line's bytes end at its entry of ends.
+    struct PACKED_LINES
+    {
+        std::string bytes;
+        std::vector<std::size_t> ends;
+    };
+    PACKED_LINES& packed_block(uint32_t block);
+    // The number of a key of packed lines, given the first time it is used.
+    uint32_t packed_key(std::string_view key);
+    static void append_packed(std::string& bytes, uint32_t number)
+    {
+        bytes.append(reinterpret_cast<const char*>(&number), sizeof number);
+    }
+    static uint32_t read_packed(const char* at)
+    {
+        uint32_t number = 0;
+        std::memcpy(&number, at, sizeof number);
+        return number;
+    }
+    template <typename VISIT>
+    void visit_packed_line(const PACKED_LINES& packed, std::size_t index, VISIT&& visit) const
+    {
+        const char* at = packed.bytes.data() + (index == 0 ? 0 : packed.ends[index - 1]);
+        const char* const end = packed.bytes.data() + packed.ends[index];
+        while (at != end)
+        {
+            const uint32_t key = read_packed(at);
+            const uint32_t size = read_packed(at + sizeof key);
+            at += sizeof key + sizeof size;
+            visit(std::string_view(m_packed_keys[key]), std::string_view(at, size));
+            at += size;
+        }
+    }
+    // The number of lines of the text filed in a block.
+    std::size_t text_line_count(uint32_t block) const;
     // The key that begins at that place of the text.
     std::string_view key_at(uint32_t begin) const;
     ETL_HASH<std::string>* make_hash(uint32_t block, const LINE& line) const;
@@ -334,6 +395,11 @@ private:
     std::deque<LINE> m_lines;
     std::deque<uint32_t> m_block_begin;
     std::vector<std::pair<uint32_t, LINE>> m_scattered;
+    // Lines added as pairs, by block, and the keys they name by number;
+    // a block made into hash maps leaves here.
+    mutable std::map<uint32_t, PACKED_LINES> m_packed;
+    std::deque<std::string> m_packed_keys;
+    std::map<std::string, uint32_t, std::less<>> m_packed_key_numbers;
     // Made by queries of a constant store.
     mutable std::map<uint32_t, OWNED_LINES> m_hashes;
     mutable std::set<std::string, std::less<>> m_name_strings;

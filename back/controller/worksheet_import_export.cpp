@@ -510,9 +510,11 @@ void WORKSHEET::export_data(IMPORT_DATA& data)
         const std::string block_name = get_group_of_range(group.get_range_name(group.get_fields().front()));
         for (unsigned row = 0; row < rows; ++row)
         {
-            auto line = std::make_unique<ETL_HASH<std::string>>();
-            if (collect_export_line(*line, group, row))
-                data.add_block_data_line(block_name, line.release());
+            // A new map each row: the order of its pairs, which the save
+            // writes, is that of a map filled from empty.
+            ETL_HASH<std::string> line;
+            if (collect_export_line(line, group, row))
+                data.add_block_data_pairs(block_name, line);
         }
     }
 }

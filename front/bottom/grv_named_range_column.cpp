@@ -124,6 +124,11 @@ bool GRV_NAMED_RANGE_COLUMN::set_dropdown_range(int index, GRV_NAMED_RANGE_BASE*
         m_cells.resize(index + 1);
     }
     CELL& cell = m_cells[index];
+    if (cell.m_has_dropdown_list)
+    {
+        cell.m_has_dropdown_list = false;
+        m_dropdown_lists[index] = QStringList();
+    }
     if (cell.m_dropdown_range != nullptr)
     {
         cell.m_dropdown_range->remove_dropdown_user(this, index);
@@ -144,6 +149,8 @@ void GRV_NAMED_RANGE_COLUMN::forget_dropdown(int index, const GRV_NAMED_RANGE_BA
 
 QVariant GRV_NAMED_RANGE_COLUMN::get_dropdown_values(int index) const
 {
+    if (has_dropdown_list(index))
+        return QVariant(m_dropdown_lists[index]);
     if (index < 0 || index >= m_cells.size() || m_cells[index].m_dropdown_range == nullptr)
         return QVariant();
     const GRV_NAMED_RANGE_BASE& dropdown = *m_cells[index].m_dropdown_range;
@@ -154,8 +161,37 @@ QVariant GRV_NAMED_RANGE_COLUMN::get_dropdown_values(int index) const
     return QVariant(values);
 }
 
+void GRV_NAMED_RANGE_COLUMN::set_dropdown_list(int index, const QStringList& values)
+{
+    GRV_ASSERT(index >= 0);
+    if (index >= m_cells.size() || m_cells[index].m_dropdown_range != nullptr)
+        set_dropdown_range(index, nullptr);
+    if (index >= m_dropdown_lists.size())
+        m_dropdown_lists.resize(index + 1);
+    m_cells[index].m_has_dropdown_list = true;
+    m_dropdown_lists[index] = values;
+}
+
+void GRV_NAMED_RANGE_COLUMN::pull_dropdown_list(int index, const QStringList& values)
+{
+    set_dropdown_list(index, values);
+    emit dropdown_values_changed(index, 0);
+}
+
+bool GRV_NAMED_RANGE_COLUMN::has_dropdown_list(int index) const
+{
+    return index >= 0 && index < m_cells.size() && m_cells[index].m_has_dropdown_list;
+}
+
+QStringList GRV_NAMED_RANGE_COLUMN::get_dropdown_list(int index) const
+{
+    return has_dropdown_list(index) ? m_dropdown_lists[index] : QStringList();
+}
+
 void GRV_NAMED_RANGE_COLUMN::truncate_cells(int size)
 {
+    if (size < m_dropdown_lists.size())
+        m_dropdown_lists.resize(size);
     // A dropped cell's hidden range no longer reports to this range.
     for (int index = size; index < m_cells.size(); ++index)
     {

@@ -39,8 +39,23 @@ public:
     // range's size.
     virtual bool set_dropdown_range(int index, GRV_NAMED_RANGE_BASE* dropdown);
     // The texts of the hidden range of cell `index`, in order, as a
-    // QStringList; an empty QVariant when there is none.
+    // QStringList, or the list the cell holds itself; an empty QVariant when
+    // it has neither.
     virtual QVariant get_dropdown_values(int index) const;
+
+    // A list of allowed values that cell `index` holds itself rather than
+    // through a hidden range: a hidden range per dropdown cell costs a
+    // QObject, a name and a cell each, where a list shared with the cells
+    // of the same choices costs a pointer. Setting a list drops the cell's
+    // hidden range; an index at or beyond the end adds cells up to it, as
+    // set_dropdown_range does.
+    void set_dropdown_list(int index, const QStringList& values);
+    // As set_dropdown_list, then emits dropdown_values_changed(index, 0), as
+    // a change of a hidden range does.
+    void pull_dropdown_list(int index, const QStringList& values);
+    bool has_dropdown_list(int index) const;
+    // The list that cell `index` holds; empty when it holds none.
+    QStringList get_dropdown_list(int index) const;
 
 protected:
     // For the row range, which takes its purpose as a value.
@@ -56,6 +71,8 @@ private:
     {
         QString m_value;
         bool m_locked = false;
+        // Whether the cell holds a list of its own (in m_dropdown_lists).
+        bool m_has_dropdown_list = false;
         // Not owned; null again once the hidden range is deleted (it tells
         // the cells it serves).
         GRV_NAMED_RANGE_BASE* m_dropdown_range = nullptr;
@@ -65,4 +82,7 @@ private:
     void truncate_cells(int size);
 
     QVector<CELL> m_cells;
+    // The lists cells hold themselves, by cell; empty while no cell holds
+    // one, and never longer than m_cells.
+    QVector<QStringList> m_dropdown_lists;
 };

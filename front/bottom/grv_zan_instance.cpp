@@ -381,12 +381,53 @@ void GRV_ZAN_INSTANCE::handle_data_exported(const QStringList& msg)
 
 void GRV_ZAN_INSTANCE::pull_update_named_range(const QString& name, int row, int col, const QString& text)
 {
-    get_range_ex(name, __func__, __LINE__)->pull_update_data(row, col, text);
+    if (GRV_NAMED_RANGE_BASE* range = m_named_range_hash.value(name, nullptr))
+    {
+        range->pull_update_data(row, col, text);
+        return;
+    }
+    if (const DROPDOWN_LIST_CELL cell = find_dropdown_list_cell(name); cell.owner != nullptr)
+    {
+        if (!cell.owner->has_dropdown_list(cell.index))
+            return dropped_list_message(name, __func__);
+        // As a hidden range of one row stores it: the column is the place in
+        // the list, a place beyond it is ignored, and the owner hears of the
+        // change either way.
+        QStringList values = cell.owner->get_dropdown_list(cell.index);
+        if (row != 0)
+            GRV_DEBUG(3, "pull_update_named_range: range='%s', row=%d [!= 0], col=%d", qPrintable(name), row, col);
+        if (col >= 0 && col < values.size())
+            values[col] = text;
+        cell.owner->pull_dropdown_list(cell.index, share_dropdown_list(values));
+        return;
+    }
+    get_range_ex(name, __func__, __LINE__);
 }
 
 void GRV_ZAN_INSTANCE::pull_resize_named_range(const QString& name, int rows, int cols)
 {
-    get_range_ex(name, __func__, __LINE__)->pull_resize(rows, cols);
+    if (GRV_NAMED_RANGE_BASE* range = m_named_range_hash.value(name, nullptr))
+    {
+        range->pull_resize(rows, cols);
+        return;
+    }
+    if (const DROPDOWN_LIST_CELL cell = find_dropdown_list_cell(name); cell.owner != nullptr)
+    {
+        if (!cell.owner->has_dropdown_list(cell.index))
+            return dropped_list_message(name, __func__);
+        // A list is one row of any width; new places are empty.
+        GRV_ASSERT(rows == 1);
+        GRV_ASSERT(cols >= 0);
+        QStringList values = cell.owner->get_dropdown_list(cell.index);
+        values.reserve(cols);
+        while (values.size() > cols)
+            values.removeLast();
+        while (values.size() < cols)
+            values.append(QString());
+        cell.owner->set_dropdown_list(cell.index, share_dropdown_list(values));
+        return;
+    }
+    get_range_ex(name, __func__, __LINE__);
 }
 
 void GRV_ZAN_INSTANCE::pull_lock_range(const QString& name, bool lock, int row, int col, int mode)
@@ -396,7 +437,14 @@ void GRV_ZAN_INSTANCE::pull_lock_range(const QString& name, bool lock, int row, 
     if (mode != 0)
         GRV_DEBUG(4, "pull_lock_range: range='%s', row=%d, col=%d, lock=%d, mode=%d [!= 0]", qPrintable(name), row, col,
                   lock ? 1 : 0, mode);
-    get_range_ex(name, __func__, __LINE__)->pull_lock(row, col, lock);
+    if (GRV_NAMED_RANGE_BASE* range = m_named_range_hash.value(name, nullptr))
+    {
+        range->pull_lock(row, col, lock);
+        return;
+    }
+    // Nothing reads the lock of a place in a list.
+    if (find_dropdown_list_cell(name).owner == nullptr)
+        get_range_ex(name, __func__, __LINE__);
 }
 
 void GRV_ZAN_INSTANCE::create_hidden_range(const QString& name, const QString& owner, int row, int col)
@@ -405,12 +453,59 @@ void GRV_ZAN_INSTANCE::create_hidden_range(const QString& name, const QString& o
     if (old != nullptr)
         remove_named_range(*old);
     GRV_NAMED_RANGE_BASE* owner_range = get_range_ex(owner, __func__, __LINE__);
-    auto* hidden = new GRV_NAMED_RANGE_ROW(this, name, GRV_NAMED_RANGE_BASE::GUI_PURPOSE::OUTPUT, this);
-    add_named_range(hidden);
-    const bool success = owner_range->set_dropdown_range(row, col, hidden);
-    GRV_ASSERT(success);
+    const DROPDOWN_LIST_CELL cell = find_dropdown_list_cell(name);
+    if (cell.owner == owner_range && cell.index == row && col == 0)
+    {
+        // A new hidden range holds one empty cell; so does the list.
+        cell.owner->set_dropdown_list(row, share_dropdown_list(QStringList{QString()}));
+    }
+    else
+    {
+        auto* hidden = new GRV_NAMED_RANGE_ROW(this, name, GRV_NAMED_RANGE_BASE::GUI_PURPOSE::OUTPUT, this);
+        add_named_range(hidden);
+        const bool success = owner_range->set_dropdown_range(row, col, hidden);
+        GRV_ASSERT(success);
+    }
     if (old != nullptr)
         old->deleteLater();
+}
+
+GRV_ZAN_INSTANCE::DROPDOWN_LIST_CELL GRV_ZAN_INSTANCE::find_dropdown_list_cell(const QString& name) const
+{
+    const QLatin1String prefix("Dropdown_List_");
+    if (!name.startsWith(prefix))
+        return {};
+    const int separator = name.lastIndexOf(QLatin1Char('_'));
+    if (separator <= prefix.size())
+        return {};
+    // The row as the back end writes it: decimal digits, no sign, no
+    // leading zero.
+    const QStringRef row_text = name.midRef(separator + 1);
+    bool ok = false;
+    const int row = row_text.toInt(&ok, 10);
+    if (!ok || row < 0 || row_text != QString::number(row))
+        return {};
+    auto* owner = qobject_cast<GRV_NAMED_RANGE_COLUMN*>(
+        m_named_range_hash.value(name.mid(prefix.size(), separator - prefix.size())));
+    // A row range's cells are addressed by column, which the name does not
+    // give.
+    if (owner == nullptr || qobject_cast<GRV_NAMED_RANGE_ROW*>(owner) != nullptr)
+        return {};
+    return DROPDOWN_LIST_CELL{owner, row};
+}
+
+void GRV_ZAN_INSTANCE::dropped_list_message(const QString& name, const char* caller) const
+{
+    GRV_DEBUG(3, "%s: the cell of dropdown list '%s' holds none [ignored]", caller, qPrintable(name));
+}
+
+QStringList GRV_ZAN_INSTANCE::share_dropdown_list(const QStringList& values)
+{
+    const auto held = m_dropdown_lists.constFind(values);
+    if (held != m_dropdown_lists.constEnd())
+        return *held;
+    m_dropdown_lists.insert(values);
+    return values;
 }
 
 void GRV_ZAN_INSTANCE::create_backend_range(const QString& name, int rows, int cols)

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 
+class GRV_NAMED_RANGE_COLUMN;
 class QWidget;
 
 // The front end's side of one back-end model. It owns the model id, pushes
@@ -206,6 +207,25 @@ private:
     void create_hidden_range(const QString& name, const QString& owner, int row, int col);
     void create_backend_range(const QString& name, int rows, int cols);
 
+    // A dropdown cell's hidden list as the back end names it, "Dropdown_List_"
+    // + range name + "_" + row, where the range is a registered column range:
+    // the cell holds the list itself rather than a hidden range of its own.
+    struct DROPDOWN_LIST_CELL
+    {
+        GRV_NAMED_RANGE_COLUMN* owner = nullptr;
+        int index = 0;
+    };
+    // The cell that a name of that form stands for; no owner for any other
+    // name.
+    DROPDOWN_LIST_CELL find_dropdown_list_cell(const QString& name) const;
+    // A message for the list of a cell that holds none (its row was dropped
+    // and not made again) changes nothing, as one for a hidden range that
+    // no cell uses any more; a debug line says so.
+    void dropped_list_message(const QString& name, const char* caller) const;
+    // The list equal to values that cells hold already, else values, which
+    // cells hold from now on: each list of choices is held once.
+    QStringList share_dropdown_list(const QStringList& values);
+
     friend class GRV_ZAN_INSTANCE_TEST_ACCESS;
 
     int m_model_id;
@@ -217,6 +237,9 @@ private:
     // The ranges in name order, and the same by hash for the lookups of
     // every message.
     QHash<QString, GRV_NAMED_RANGE_BASE*> m_named_range_hash;
+    // The dropdown lists that cells hold, each held once (see
+    // share_dropdown_list).
+    QSet<QStringList> m_dropdown_lists;
     bool m_debug_find_range;
     QFile m_redirect_file;
     QTextStream m_redirect_stream;

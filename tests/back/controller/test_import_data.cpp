@@ -1681,3 +1681,78 @@ TEST(ImportData, FailuresAfterManyBlocksKeepWhatCameBefore)
         EXPECT_FALSE(data.block_exists("late"));
     }
 }
+
+// Lines added as pairs are kept packed: they answer queries, copy, turn into
+// hash maps and save exactly as the same lines added as hash maps do, blocks
+// in turn and values of every kind included.
+TEST(ImportData, LinesAddedAsPairsActAsHashMapLines)
+{
+    const TEMP_DIR dir;
+    std::vector<std::pair<std::string, LINE>> lines;
+    for (int row = 0; row < 40; ++row)
+    {
+        LINE line;
+        for (int key = 0; key < 3 + row % 29; ++key)
+            line["key_" + std::to_string(key * 7 % 31)] = std::to_string(row * key);
+        lines.emplace_back(row % 3 == 1 ? "B" : "A", std::move(line));
+    }
+    lines.emplace_back("A", LINE{{"value", std::string("a,b\nc\r\nd\"e<_VESSIK_COMMA_>f\0g", 27)}, {"BLOCK", "other"}});
+    lines.emplace_back("A", LINE{{"empty", ""}, {"k", "<"}});
+
+    IMPORT_DATA as_hashes;
+    IMPORT_DATA as_pairs;
+    for (IMPORT_DATA* data : {&as_hashes, &as_pairs})
+        data->add_header_data(IMPORT_DATA::s_zan_version_string, "2");
+    for (const auto& [block, line] : lines)
+    {
+        as_hashes.add_block_data_line(block, new LINE(line));
+        as_pairs.add_block_data_pairs(block, line);
+    }
+    const std::string hashes_path = (dir.path() / "hashes.wtr").string();
+    const std::string pairs_path = (dir.path() / "pairs.wtr").string();
+    as_hashes.export_zan(hashes_path);
+    as_pairs.export_zan(pairs_path);
+    EXPECT_EQ(read_file(pairs_path), read_file(hashes_path));
+
+    const IMPORT_DATA copy(as_pairs);
+    for (const IMPORT_DATA* data : {static_cast<const IMPORT_DATA*>(&as_pairs), &copy})
+    {
+        std::vector<std::vector<std::pair<std::string, std::string>>> visited;
+        const std::vector<LINE*>& expected = *as_hashes.get_data_for_block("A");
+        EXPECT_TRUE(data->visit_line_views("A", [&](const IMPORT_DATA::LINE_VIEWS& pairs) {
+            visited.emplace_back();
+            for (const auto& [key, value] : pairs)
+                visited.back().emplace_back(*key, value);
+        }));
+        ASSERT_EQ(visited.size(), expected.size());
+        for (std::size_t index = 0; index < expected.size(); ++index)
+            EXPECT_EQ(visited[index], (std::vector<std::pair<std::string, std::string>>(expected[index]->begin(),
+                                                                                        expected[index]->end())));
+        EXPECT_EQ(data->get_num_lines_for_block("B"), 13u);
+        EXPECT_EQ(data->get_value_for_key("B", "key_7", 1), "4");
+        EXPECT_EQ(data->get_value_for_key("A", "k", static_cast<int>(expected.size()) - 1), "<");
+        EXPECT_TRUE(data->key_exists_in_data("A", "key_0"));
+    }
+
+    // Asked for as hash maps, the lines become them; later lines join them.
+    EXPECT_EQ(block_lines(copy, "A"), block_lines(as_hashes, "A"));
+    IMPORT_DATA grown(copy);
+    as_hashes.add_block_data_line("A", new LINE{{"k", "last"}});
+    grown.add_block_data_pairs("A", LINE{{"k", "last"}});
+    EXPECT_EQ(block_lines(grown, "A"), block_lines(as_hashes, "A"));
+
+    // A block of lines read from a file takes them as hash maps, after its
+    // own lines; so does one that a read adds lines to.
+    IMPORT_DATA read(dir.write("read.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,R,k,1\n"));
+    read.add_block_data_pairs("R", LINE{{"k", "2"}});
+    read.add_block_data_pairs("P", LINE{{"k", "3"}});
+    read.load_data(dir.write("more.wtr", "ZANTHEM_FILE_FORMAT_VERSION,1\nBLOCK,P,k,4\nBLOCK,R,k,5\n"));
+    read.add_block_data_pairs("P", LINE{{"k", "6"}});
+    for (const auto& [block, values] : {std::pair<std::string, std::vector<std::string>>{"R", {"1", "2", "5"}},
+                                        std::pair<std::string, std::vector<std::string>>{"P", {"3", "4", "6"}}})
+    {
+        ASSERT_EQ(read.get_num_lines_for_block(block), values.size()) << block;
+        for (std::size_t index = 0; index < values.size(); ++index)
+            EXPECT_EQ(read.get_value_for_key(block, "k", static_cast<int>(index)), values[index]) << block;
+    }
+}

@@ -242,6 +242,74 @@ TEST(GrvZanInstance, HiddenRangeReplacesTheRegisteredOne)
     EXPECT_EQ(owner->get_dropdown_values(1, 0).toStringList(), QStringList{"new"});
 }
 
+// A hidden list named as the back end names a dropdown cell's own list is
+// held by that cell: the cell offers its values and hears of each change as
+// from a hidden range, the name registers no range, and equal lists are held
+// once.
+TEST(GrvZanInstance, DropdownListsOfTheirCellsAreHeldByTheCells)
+{
+    INSTANCE_WORLD world;
+    GRV_NAMED_RANGE_COLUMN* owner = world.add_column("IO_MODE_2", 3);
+    QSignalSpy dropdown(owner, &GRV_NAMED_RANGE_BASE::dropdown_values_changed);
+    for (unsigned row : {0u, 2u})
+    {
+        const QString name = QString("Dropdown_List_IO_MODE_2_%1").arg(row);
+        world.answer({{"create_hidden_range", name, "IO_MODE_2", row, 0u}});
+        EXPECT_EQ(owner->get_dropdown_values(row, 0).toStringList(), QStringList{""});
+        world.answer({{"resize", name, 3u, 1u},
+                      {"set_cell", name, 0u, 0u, "fast"},
+                      {"set_cell", name, 0u, 2u, "slow"},
+                      {"set_cell", name, 0u, 3u, "beyond"},
+                      {"lock_range", name, true, 0u, 1u, 0}});
+        EXPECT_EQ(world.instance->find_range(name, __func__, __LINE__), nullptr);
+    }
+    EXPECT_EQ(dropdown.size(), 6);
+    EXPECT_EQ(dropdown[0], (QVariantList{0, 0}));
+    EXPECT_EQ(dropdown[5], (QVariantList{2, 0}));
+    EXPECT_EQ(owner->get_dropdown_values(0).toStringList(), (QStringList{"fast", "", "slow"}));
+    EXPECT_EQ(owner->get_dropdown_values(1), QVariant());
+    EXPECT_TRUE(owner->get_dropdown_list(0).isSharedWith(owner->get_dropdown_list(2)));
+    EXPECT_EQ(world.instance->get_named_ranges(), QList<GRV_NAMED_RANGE_BASE*>{owner});
+
+    // A shorter list keeps its first values; a new one starts empty again.
+    world.answer({{"resize", "Dropdown_List_IO_MODE_2_2", 1u, 1u},
+                  {"create_hidden_range", "Dropdown_List_IO_MODE_2_0", "IO_MODE_2", 0u, 0u}});
+    EXPECT_EQ(owner->get_dropdown_values(2, 0).toStringList(), QStringList{"fast"});
+    EXPECT_EQ(owner->get_dropdown_values(0, 0).toStringList(), QStringList{""});
+
+    // A hidden range for the cell takes the list's place, and a list the
+    // range's, which no longer tells the cell anything.
+    world.answer({{"create_hidden_range", "Other_values", "IO_MODE_2", 2u, 0u},
+                  {"resize", "Other_values", 1u, 1u},
+                  {"set_cell", "Other_values", 0u, 0u, "ranged"}});
+    EXPECT_EQ(owner->get_dropdown_values(2).toStringList(), QStringList{"ranged"});
+    QPointer<GRV_NAMED_RANGE_BASE> ranged = world.instance->find_range("Other_values", __func__, __LINE__);
+    world.answer({{"create_hidden_range", "Dropdown_List_IO_MODE_2_2", "IO_MODE_2", 2u, 0u}});
+    EXPECT_EQ(owner->get_dropdown_values(2).toStringList(), QStringList{""});
+    const int heard = dropdown.size();
+    ranged->pull_update_data(0, 0, "late");
+    EXPECT_EQ(dropdown.size(), heard);
+
+    // The list of a dropped row goes with it; its messages change nothing.
+    world.answer({{"resize", "IO_MODE_2", 1u, 2u}});
+    world.answer(
+        {{"set_cell", "Dropdown_List_IO_MODE_2_2", 0u, 0u, "gone"}, {"resize", "Dropdown_List_IO_MODE_2_2", 2u, 1u}});
+    world.answer({{"resize", "IO_MODE_2", 1u, 3u}});
+    EXPECT_EQ(owner->get_dropdown_values(2), QVariant());
+    EXPECT_EQ(dropdown.size(), heard);
+
+    // Names of another form, or of a row range's cells, are hidden ranges.
+    GRV_NAMED_RANGE_COLUMN* row_range =
+        new GRV_NAMED_RANGE_ROW(world.instance.get(), "Across", PURPOSE::INPUT, nullptr);
+    world.instance->add_named_range(row_range);
+    for (const auto& [name, owner_name] :
+         {std::pair<QString, QString>{"Dropdown_List_IO_MODE_2_01", "IO_MODE_2"}, {"Dropdown_List_Across_0", "Across"}})
+    {
+        world.answer({{"create_hidden_range", name, owner_name, 1u, 0u}});
+        EXPECT_NE(world.instance->find_range(name, __func__, __LINE__), nullptr) << name.toStdString();
+    }
+}
+
 TEST(GrvZanInstance, RegistryKeepsRangesInNameOrder)
 {
     INSTANCE_WORLD world;
