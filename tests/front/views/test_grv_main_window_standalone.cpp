@@ -640,7 +640,7 @@ TEST(GrvMainWindowStandalone, TheSerentaExportShowsItsEstimateInThePowerSummary)
     std::map<QString, double> shown;
     for (int row = 0; row < summary->rowCount(); ++row)
         shown[summary->item(row, 0)->text()] = summary->item(row, 1)->text().toDouble();
-    EXPECT_GT(shown["Logic Dynamic Power"], 1.0);
+    EXPECT_GT(shown["Logic"], 1.0);
     EXPECT_GT(shown["Static Power"], 0.5);
     const auto* total = window.findChild<QLineEdit*>("Main_TotalPower");
     ASSERT_NE(total, nullptr);
@@ -695,8 +695,7 @@ TEST(GrvMainWindowStandalone, AnOlderPellin10DesignOpensAsASerentaDesignWithItsE
     std::map<QString, double> shown;
     for (int row = 0; row < summary->rowCount(); ++row)
         shown[summary->item(row, 0)->text()] = summary->item(row, 1)->text().toDouble();
-    for (const char* label : {"Logic Dynamic Power", "RAM Dynamic Power", "DSP Dynamic Power",
-                              "I/O Dynamic Power, with IO-IP", "Transceiver Dynamic Power", "Static Power"})
+    for (const char* label : {"Logic", "RAM", "DSP", "IO", "Transceiver", "Static Power"})
         EXPECT_GT(shown[label], 0.0) << label;
     const auto* total = window.findChild<QLineEdit*>("Main_TotalPower");
     ASSERT_NE(total, nullptr);

@@ -50,19 +50,15 @@ const std::vector<ROW> s_total_power_rows = {
 std::vector<ROW> dynamic_power_rows(bool routing, bool total)
 {
     std::vector<ROW> rows = {
-        {"logic", "x_Logic Dynamic Power", "Main_LogicDynamicPower"},
-        {"ram", "x_RAM Dynamic Power", "Main_RAMDynamicPower"},
-        {"dsp", "x_DSP Dynamic Power", "Main_DSPDynamicPower"},
-        {"clock", "x_Clock Dynamic Power", "Main_ClockDynamicPower"},
-        {"pll", "x_PLL Dynamic Power", "Main_PLLDynamicPower"},
-        {"io", "x_I/O Dynamic Power, with IO-IP", "Main_IODynamicPower"},
-        {"xcvr", "x_Transceiver Dynamic Power", "Main_XCVRDynamicPower"},
-        {"hps", "x_HPS Dynamic Power", "Main_HPSDynamicPower"},
-        {"hbm", "x_HBM Dynamic Power", "Main_HBMDynamicPower"},
+        {"logic", "x_Logic", "Main_LogicDynamicPower"},     {"ram", "x_RAM", "Main_RAMDynamicPower"},
+        {"dsp", "x_DSP", "Main_DSPDynamicPower"},           {"clock", "x_Clock", "Main_ClockDynamicPower"},
+        {"pll", "x_PLL", "Main_PLLDynamicPower"},           {"io", "x_IO", "Main_IODynamicPower"},
+        {"xcvr", "x_Transceiver", "Main_XCVRDynamicPower"}, {"hps", "x_HPS", "Main_HPSDynamicPower"},
+        {"hbm", "x_HBM", "Main_HBMDynamicPower"},
     };
     if (routing)
-        rows.push_back({"routing", "x_Routing Dynamic Power", "Main_RoutingDynamicPower"});
-    rows.push_back({"misc", "x_Miscellaneous Dynamic Power", "Main_MiscellaneousDynamicPower"});
+        rows.push_back({"routing", "x_Routing", "Main_RoutingDynamicPower"});
+    rows.push_back({"misc", "x_Miscellaneous", "Main_MiscellaneousDynamicPower"});
     rows.push_back({"static", "x_Static Power", "Main_StaticPower"});
     if (total)
         rows.push_back({"total_power", "x_Total Power", "Main_TotalPower"});
@@ -70,27 +66,27 @@ std::vector<ROW> dynamic_power_rows(bool routing, bool total)
 }
 
 const std::vector<ROW> s_detailed_rows = {
-    {"logic", "x_Logic Dynamic Power", "Main_LogicDynamicPower"},
+    {"logic", "x_Logic", "Main_LogicDynamicPower"},
     {"combinational", "xx_Combinational", "Main_CombinationalDynamicPower"},
     {"register", "xx_Register", "Main_RegisterDynamicPower"},
     {"routing", "xx_Routing", "Main_RoutingDynamicPower"},
-    {"ram", "x_RAM Dynamic Power", "Main_RAMDynamicPower"},
+    {"ram", "x_RAM", "Main_RAMDynamicPower"},
     {"esram", "xx_eSRAM", "Main_ESRAMDynamicPower"},
     {"m20k", "xx_M20K", "Main_M20KDynamicPower"},
     {"mlab", "xx_MLAB", "Main_MLABDynamicPower"},
-    {"dsp", "x_DSP Dynamic Power", "Main_DSPDynamicPower"},
-    {"clock", "x_Clock Dynamic Power", "Main_ClockDynamicPower"},
-    {"pll", "x_PLL Dynamic Power", "Main_PLLDynamicPower"},
-    {"io", "x_I/O Dynamic Power, with IO-IP", "Main_IODynamicPower"},
+    {"dsp", "x_DSP", "Main_DSPDynamicPower"},
+    {"clock", "x_Clock", "Main_ClockDynamicPower"},
+    {"pll", "x_PLL", "Main_PLLDynamicPower"},
+    {"io", "x_IO", "Main_IODynamicPower"},
     {"io_analog", "xx_IO Analog", "Main_IOAnalogDynamicPower"},
     {"io_digital", "xx_IO Digital", "Main_IODigitalDynamicPower"},
-    {"xcvr", "x_Transceiver Dynamic Power", "Main_XCVRDynamicPower"},
+    {"xcvr", "x_Transceiver", "Main_XCVRDynamicPower"},
     {"aib", "xx_AIB", "Main_AIBDynamicPower"},
     {"hssi_analog", "xx_HSSI Analog", "Main_HSSIAnalogDynamicPower"},
     {"hssi_digital", "xx_HSSI Digital", "Main_HSSIDigitalDynamicPower"},
-    {"hps", "x_HPS Dynamic Power", "Main_HPSDynamicPower"},
-    {"hbm", "x_HBM Dynamic Power", "Main_HBMDynamicPower"},
-    {"misc", "x_Miscellaneous Dynamic Power", "Main_MiscellaneousDynamicPower"},
+    {"hps", "x_HPS", "Main_HPSDynamicPower"},
+    {"hbm", "x_HBM", "Main_HBMDynamicPower"},
+    {"misc", "x_Miscellaneous", "Main_MiscellaneousDynamicPower"},
     {"cram", "xx_Configuration RAM", "Main_CRAMDynamicPower"},
     {"misc_internal", "xx_Miscellaneous (Int.)", "Main_MiscellaneousIntDynamicPower"},
     {"static", "x_Static Power", "Main_StaticPower"},
@@ -103,12 +99,11 @@ struct FORM
     std::function<std::unique_ptr<QWidget>()> make;
     QSize size;
     std::vector<ROW> rows;
-    const char* label_title; // the title of the labels' column
-    bool clipboard;          // a GRV_TABLE_WIDGET with the table clipboard
-    bool coloured;           // the light cyan palette
-    bool expanding;          // expanding / minimum-expanding size policy
-    bool tab_navigation;     // tab-key navigation left on
-    bool total_line;         // "Main_TotalPower" below the table
+    bool clipboard;      // a GRV_TABLE_WIDGET with the table clipboard
+    bool coloured;       // the light cyan palette
+    bool expanding;      // expanding / minimum-expanding size policy
+    bool tab_navigation; // tab-key navigation left on
+    bool total_line;     // "Main_TotalPower" below the table
     std::vector<int> shell_font_rows;
 };
 
@@ -130,7 +125,6 @@ const std::vector<FORM>& forms()
          maker<GRV_POWER_SUMMARY>(),
          {540, 487},
          s_total_power_rows,
-         "Resource Type",
          true,
          true,
          true,
@@ -145,7 +139,6 @@ const std::vector<FORM>& forms()
              rows.push_back({"report", "x_Total Power", "Main_TotalPower"});
              return rows;
          }(),
-         "Resource Type",
          false,
          false,
          true,
@@ -157,7 +150,6 @@ const std::vector<FORM>& forms()
          maker<GRV_POWER_SUMMARY_NEW>(),
          {540, 634},
          dynamic_power_rows(true, false),
-         "Category",
          true,
          true,
          true,
@@ -168,7 +160,6 @@ const std::vector<FORM>& forms()
          maker<GRV_POWER_SUMMARY_MPA>(),
          {540, 783},
          dynamic_power_rows(false, true),
-         "Category",
          true,
          false,
          false,
@@ -179,7 +170,6 @@ const std::vector<FORM>& forms()
          maker<GRV_POWER_SUMMARY_MPA_DETAILED>(),
          {599, 783},
          s_detailed_rows,
-         "Category",
          true,
          false,
          false,
@@ -207,7 +197,7 @@ TEST(GrvPowerSummaryForms, TablesHoldTheirRowsAndSettings)
         EXPECT_STREQ(table->metaObject()->className(), "QTableWidget");
         EXPECT_EQ(table->property(GRV_CLIPBOARD_SUPPORT::s_property_name).isValid(), f.clipboard);
         ASSERT_EQ(table->columnCount(), 2);
-        EXPECT_EQ(table->horizontalHeaderItem(0)->text(), f.label_title);
+        EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Resource Type");
         EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Power (W)");
         EXPECT_EQ(table->horizontalHeaderItem(0)->textAlignment(), Qt::AlignCenter);
         EXPECT_FALSE(table->horizontalHeaderItem(1)->font().bold());

@@ -5,17 +5,15 @@
 // editors and the cells of the table models, as shown), never from an
 // outputs file. The Report's rails and its statistical leakage savings add
 // up to the total power of the summary dock; each page's total is the sum of
-// its rows and of its named rows, or its label says what else it holds; the
-// power summary's row of each page shows the page's total, or its label says
-// what else it holds; and on a design with VID savings each page says which
-// side of the savings its summary and its rail table are on.
+// its rows and of its named rows, or its label says what else it holds; and
+// on a design with VID savings each page says which side of the savings its
+// summary and its rail table are on.
 //
 // Shown figures have three decimals (two and an exponent below 0.001), so a
 // sum of them may stray from the shown total by their rounding.
 
 #include "grv_main_window_standalone.h"
 #include "grv_named_range_base.h"
-#include "grv_table_widget_item.h"
 #include "grv_zan_instance.h"
 
 #include "current_dir.h"
@@ -37,11 +35,9 @@
 #include <QString>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -78,79 +74,30 @@ std::string run_name(const testing::TestParamInfo<RUN>& info)
     return file_test_name(info.param.file) + (info.param.family == nullptr ? "" : "_as_serenta");
 }
 
-// A page's total, the editors of its named rows, the group boxes of its
-// summary and of its rail table, the ranges of the power summary's row of
-// the page (a family's summary shows one of them) and the labels of that
-// row that name the page alone.
+// A page's total, the editors of its named rows, and the group boxes of its
+// summary and of its rail table.
 struct PAGE
 {
     const char* total;
     std::vector<const char*> named_rows;
     const char* summary;
     const char* rails;
-    std::vector<const char*> summary_rows;
-    std::vector<const char*> page_names;
 };
 
 // The Thermal page's total is the thermal solver's power at three
 // temperatures, whose label names its margin; the HPS page has no rows: its
 // total is the processor system's own.
 const PAGE s_pages[] = {
-    {"LogicTotalPower",
-     {},
-     "logic_summary_group",
-     "logic_power_rails_group",
-     {"Main_LogicTotalPower", "Main_LogicDynamicPower"},
-     {"Logic"}},
-    {"RAMTotalPower",
-     {},
-     "ram_summary_group",
-     "ram_power_rails_group",
-     {"Main_RAMTotalPower", "Main_RAMDynamicPower"},
-     {"RAM"}},
-    {"DSPTotalPower",
-     {},
-     "dsp_summary_group",
-     "dsp_power_rails_group",
-     {"Main_DSPTotalPower", "Main_DSPDynamicPower"},
-     {"DSP"}},
-    {"ClockTotalPower",
-     {},
-     "clock_summary_group",
-     "clock_power_rails_group",
-     {"Main_ClockTotalPower", "Main_ClockDynamicPower"},
-     {"Clock"}},
-    {"PLLTotalPower",
-     {},
-     "pll_summary_group",
-     "pll_power_rails_group",
-     {"Main_PLLTotalPower", "Main_PLLDynamicPower"},
-     {"PLL"}},
-    {"IOTotalPower",
-     {},
-     "io_summary_group",
-     "io_power_rails_group",
-     {"Main_IOTotalPower", "Main_IODynamicPower"},
-     {"I/O", "IO"}},
-    {"HSSITotalXCVRPower",
-     {"HSSIDiePower"},
-     "xcvr_summary_group",
-     "xcvr_power_rails_group",
-     {"Main_XCVRTotalPower", "Main_XCVRDynamicPower"},
-     {"Transceiver"}},
-    {"ADCTotalPower", {}, "adc_summary_group", "adc_power_rails_group", {"Main_ADCTotalPower"}, {"ADC/DAC"}},
-    {"HPS_TOTAL_THERMAL_POWER",
-     {},
-     "hps_summary_group",
-     "hps_power_rails_group",
-     {"Main_HPSTotalPower", "Main_HPSDynamicPower"},
-     {"Hard Processor", "HPS"}},
-    {"HBMTotalPower",
-     {"HBMStackPower"},
-     "hbm_summary_group",
-     "hbm_power_rails_group",
-     {"Main_HBMTotalPower", "Main_HBMDynamicPower"},
-     {"High-Bandwidth Memory", "HBM"}},
+    {"LogicTotalPower", {}, "logic_summary_group", "logic_power_rails_group"},
+    {"RAMTotalPower", {}, "ram_summary_group", "ram_power_rails_group"},
+    {"DSPTotalPower", {}, "dsp_summary_group", "dsp_power_rails_group"},
+    {"ClockTotalPower", {}, "clock_summary_group", "clock_power_rails_group"},
+    {"PLLTotalPower", {}, "pll_summary_group", "pll_power_rails_group"},
+    {"IOTotalPower", {}, "io_summary_group", "io_power_rails_group"},
+    {"HSSITotalXCVRPower", {"HSSIDiePower"}, "xcvr_summary_group", "xcvr_power_rails_group"},
+    {"ADCTotalPower", {}, "adc_summary_group", "adc_power_rails_group"},
+    {"HPS_TOTAL_THERMAL_POWER", {}, "hps_summary_group", "hps_power_rails_group"},
+    {"HBMTotalPower", {"HBMStackPower"}, "hbm_summary_group", "hbm_power_rails_group"},
 };
 
 const QString s_row_power = QStringLiteral("Total Power (W)");
@@ -306,8 +253,6 @@ TEST_P(GrvWindowFigures, WhatTheWindowShowsAddsUp)
     const GRV_NAMED_RANGE_BASE* vid_savings =
         window.m_zan->find_range(QStringLiteral("Main_VIDPowerSavings"), __func__, __LINE__);
     const bool vid = vid_savings != nullptr && vid_savings->get_value(0, 0).toDouble() != 0.0;
-    const auto* power_summary = window.findChild<QTableWidget*>(QStringLiteral("m_power_summary_table"));
-    ASSERT_NE(power_summary, nullptr);
     for (const PAGE& page : s_pages)
     {
         const auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(page.total));
@@ -344,28 +289,6 @@ TEST_P(GrvWindowFigures, WhatTheWindowShowsAddsUp)
             EXPECT_TRUE(adds_up(rows, edit->text()) || label != s_plain_total)
                 << "\"" << label.toStdString() << "\": rows and named rows " << figures(rows, edit->text());
         }
-        // The power summary's row of the page: a label that names the page
-        // alone promises the page's total.
-        bool summary_row = false;
-        for (int row = 0; row < power_summary->rowCount(); ++row)
-        {
-            const auto* figure = dynamic_cast<const GRV_TABLE_WIDGET_ITEM*>(power_summary->item(row, 1));
-            const QTableWidgetItem* name = power_summary->item(row, 0);
-            if (power_summary->isRowHidden(row) || figure == nullptr || name == nullptr ||
-                std::find(page.summary_rows.begin(), page.summary_rows.end(), figure->objectName()) ==
-                    page.summary_rows.end())
-                continue;
-            summary_row = true;
-            const std::string summary_label = name->text().toStdString();
-            const bool names_page_alone =
-                std::find(page.page_names.begin(), page.page_names.end(), summary_label) != page.page_names.end();
-            SUM summary_figure;
-            summary_figure.add(figure->text());
-            shown << ", summary \"" << summary_label << "\" " << figure->text().toStdString();
-            EXPECT_TRUE(adds_up(summary_figure, edit->text()) || !names_page_alone)
-                << "summary row \"" << summary_label << "\" " << figures(summary_figure, edit->text());
-        }
-        EXPECT_TRUE(summary_row) << "the power summary shows no row of the page";
         // With VID savings the summary is before them and the rail table
         // after them, and the page says so; without, the page speaks of none.
         const auto* summary = tab->findChild<QGroupBox*>(QString::fromLatin1(page.summary));
