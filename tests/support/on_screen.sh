@@ -24,6 +24,18 @@ for tool in xvfb-run icewm xprop; do
   fi
 done
 
+# The X keyboard library hands strndup names of the X server's replies that
+# end at their length, not at a null; that is sound, but the address
+# checker's strict string checks (scripts/test.sh) report it as a read past
+# the reply. They stay on for everything else.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
+# The windows draw without OpenGL: the X11 platform's GL integration loads
+# the virtual display's software GL driver, which keeps its data to the end
+# of the process, and the leak checker would report it.
+export QT_XCB_GL_INTEGRATION=none
+
 # Inside the virtual display: the window manager starts with a settings
 # folder of its own, the program once the manager has taken the screen.
 inner=$(cat << 'EOF'
