@@ -240,7 +240,10 @@ struct IMPORT_DATA::READ_STATE
     {
         return PLACE{static_cast<uint32_t>(part.data() - text.data()), static_cast<uint32_t>(part.size())};
     }
-    static std::string_view at_place(std::string_view text, PLACE place) { return text.substr(place.begin, place.size); }
+    static std::string_view at_place(std::string_view text, PLACE place)
+    {
+        return text.substr(place.begin, place.size);
+    }
 
     const std::string& file_name;
     const READ_LIMITS& limits;

@@ -87,8 +87,7 @@ public:
     static constexpr uint32_t s_free = UINT32_MAX;
     uint32_t entry(const PROBE& probe) const
     {
-        return probe.slot == s_no_slot || m_slots[probe.slot] == 0 ? s_free
-                                                                    : (m_slots[probe.slot] & s_entry_mask) - 1;
+        return probe.slot == s_no_slot || m_slots[probe.slot] == 0 ? s_free : (m_slots[probe.slot] & s_entry_mask) - 1;
     }
     // Adds the next entry (numbered size()) under the name that find was
     // given, into the free slot it gave, growing first when needed;

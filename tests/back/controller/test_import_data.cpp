@@ -741,11 +741,10 @@ TEST(ImportData, HashMapsOfABlockStayInStepWithItsLines)
 
     data.export_zan(path);
     const IMPORT_DATA read(path);
-    EXPECT_EQ(block_lines(read, "B"),
-              (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "1"}},
-                                 {{"BLOCK", "B"}, {"k", "2"}, {"j", "x"}},
-                                 {{"BLOCK", "B"}, {"k", "3"}},
-                                 {{"BLOCK", "B"}, {"k", "4"}}}));
+    EXPECT_EQ(block_lines(read, "B"), (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "1"}},
+                                                         {{"BLOCK", "B"}, {"k", "2"}, {"j", "x"}},
+                                                         {{"BLOCK", "B"}, {"k", "3"}},
+                                                         {{"BLOCK", "B"}, {"k", "4"}}}));
 
     // Removing lines drops the maps; the next ask makes them anew.
     data.remove_block_lines("B", {0, 2});
@@ -1713,7 +1712,8 @@ TEST(ImportData, ValuesReadInPlaceOutliveTheMakingOfHashMaps)
     for (const char* block : {"A", "R"})
     {
         std::vector<std::string_view> values;
-        data.visit_key_views(block, {"k"}, [&values](const IMPORT_DATA::KEY_VIEWS& line) { values.push_back(*line[0]); });
+        data.visit_key_views(block, {"k"},
+                             [&values](const IMPORT_DATA::KEY_VIEWS& line) { values.push_back(*line[0]); });
         ASSERT_NE(data.get_data_for_block(block), nullptr);
         // Memory given back is taken again at once.
         const std::vector<std::string> taken(8, std::string(value.size(), 'x'));
@@ -1760,7 +1760,8 @@ TEST(ImportData, LinesAddedByTheProgramKeepTheirPairsInOrder)
         if (block == "A")
             expected.emplace_back(line.begin(), line.end());
     const IMPORT_DATA copy(as_pairs);
-    for (const IMPORT_DATA* data : {static_cast<const IMPORT_DATA*>(&as_pairs), static_cast<const IMPORT_DATA*>(&as_hashes), &copy})
+    for (const IMPORT_DATA* data :
+         {static_cast<const IMPORT_DATA*>(&as_pairs), static_cast<const IMPORT_DATA*>(&as_hashes), &copy})
     {
         std::vector<PAIRS> visited;
         EXPECT_TRUE(data->visit_line_views("A", [&](const IMPORT_DATA::LINE_VIEWS& pairs) {
