@@ -242,7 +242,7 @@ struct IMPORT_DATA::READ_STATE
     }
     static std::string_view at_place(std::string_view text, PLACE place)
     {
-        return text.substr(place.begin, place.size);
+        return std::string_view(text.data() + place.begin, place.size);
     }
 
     const std::string& file_name;
@@ -284,9 +284,17 @@ struct IMPORT_DATA::READ_STATE
     std::string decoded;
     // The block of the last block line filed.
     uint32_t last_block = IMPORT_DATA_STORE::s_none;
-    // Where the lines whose blocks were last asked for ahead end (see
-    // touch_blocks_ahead), and their blocks' hashes.
+    // Where the lines whose blocks were last asked for ahead end, and the
+    // names that those lines change to with their hashes, in order (see
+    // block_hash).
+    struct AHEAD
+    {
+        PLACE name;
+        std::size_t hash;
+    };
     std::size_t touched = 0;
+    std::vector<AHEAD> ahead;
+    std::size_t next_ahead = 0;
     std::vector<std::size_t> block_hashes;
     bool version_seen = false;
     // The file read is a design file of our own (its version line says so).
@@ -547,31 +555,48 @@ std::size_t IMPORT_DATA::get_foreign_header_count() const
     return m_header_data.size() - (key_exists_in_header(s_zan_version_string) ? 1 : 0);
 }
 
-void IMPORT_DATA::touch_blocks_ahead(READ_STATE& state, std::string_view line)
+std::size_t IMPORT_DATA::block_hash(READ_STATE& state, std::string_view name)
 {
-    const std::string_view text(m_store.text().data(), state.end);
-    const auto from = static_cast<std::size_t>(line.data() - text.data());
-    if (from < state.touched)
-        return;
+    // In a file of very many blocks, finding a line's block mostly waits for
+    // memory: the blocks of the lines ahead are asked for a batch of lines
+    // at a time, so that those waits overlap. An index that the cache holds
+    // needs none of it.
+    constexpr std::size_t s_cached_blocks = std::size_t(1) << 14;
+    if (m_store.block_count() < s_cached_blocks)
+        return IMPORT_NAME_INDEX::hash(name);
     const std::string_view block_start = "BLOCK,";
-    state.block_hashes.clear();
-    std::string_view previous;
-    std::size_t at = from;
-    for (std::size_t lines = 0; lines < READ_STATE::s_batch && at < text.size(); ++lines)
+    const std::string_view text(m_store.text().data(), state.end);
+    const READ_STATE::PLACE place = READ_STATE::place_in(text, name);
+    if (place.begin >= state.touched)
     {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view ahead = text.substr(at, end - at);
-        if (ahead.substr(0, block_start.size()) == block_start)
+        state.ahead.clear();
+        state.next_ahead = 0;
+        state.block_hashes.clear();
+        std::string_view previous;
+        std::size_t at = place.begin - block_start.size();
+        for (std::size_t lines = 0; lines < READ_STATE::s_batch && at < text.size(); ++lines)
         {
-            const std::string_view name = IMPORT_FIELDS(ahead.substr(block_start.size())).next();
-            if (name != previous)
-                state.block_hashes.push_back(IMPORT_NAME_INDEX::hash(name));
-            previous = name;
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line = text.substr(at, end - at);
+            const std::string_view ahead = line.substr(0, line.find(s_delimiter, block_start.size()));
+            if (line.substr(0, block_start.size()) == block_start && ahead.substr(block_start.size()) != previous)
+            {
+                previous = ahead.substr(block_start.size());
+                state.ahead.push_back({READ_STATE::place_in(text, previous), IMPORT_NAME_INDEX::hash(previous)});
+                state.block_hashes.push_back(state.ahead.back().hash);
+            }
+            at = end + 1;
         }
-        at = end + 1;
+        m_store.touch_blocks(state.block_hashes);
+        state.touched = at;
     }
-    m_store.touch_blocks(state.block_hashes);
-    state.touched = at;
+    // The hash of a name asked for ahead is not worked out again.
+    while (state.next_ahead < state.ahead.size() && state.ahead[state.next_ahead].name.begin < place.begin)
+        ++state.next_ahead;
+    if (state.next_ahead < state.ahead.size() && state.ahead[state.next_ahead].name.begin == place.begin &&
+        state.ahead[state.next_ahead].name.size == place.size)
+        return state.ahead[state.next_ahead].hash;
+    return IMPORT_NAME_INDEX::hash(name);
 }
 
 void IMPORT_DATA::add_block_line(READ_STATE& state, uint32_t block, uint32_t begin, int line_number)
@@ -685,17 +710,15 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     bool block_line = false;
     std::size_t pair_count = 0;
     // The keys of a header line, which are checked and dropped.
-    std::unordered_set<std::string_view> header_keys;
+    std::optional<std::unordered_set<std::string_view>> header_keys;
     if (first_key == IMPORT_DATA_STORE::s_block_key)
     {
         // Lines of one block mostly follow each other.
         block_line = true;
-        const std::string_view name = special(first_value) ? decode(first_value) : first_value;
+        const bool decoded = special(first_value);
+        const std::string_view name = decoded ? decode(first_value) : first_value;
         if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.block_name(state.last_block) != name)
-        {
-            touch_blocks_ahead(state, line);
-            state.last_block = m_store.block(name);
-        }
+            state.last_block = decoded ? m_store.block(name) : m_store.block(name, block_hash(state, name));
         block = state.last_block;
         claim(first_key, 0);
     }
@@ -721,7 +744,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         ZAN_ASSERT_MSG(!key_exists_in_header(key),
                        line_error_prefix(line_number) + "There can only be one line with key " + key);
         m_header_data.emplace(key, special(first_value) ? decode(first_value) : first_value);
-        header_keys.insert(first_key);
+        header_keys.emplace({first_key});
     }
 
     // Key and value pairs follow field 2, a key in each odd field from the
@@ -746,7 +769,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
                 state.to_decode.push_back(READ_STATE::place_in(text, raw_value));
             ++pair_count;
         }
-        else if (!header_keys.insert(key).second)
+        else if (!header_keys->insert(key).second)
         {
             refuse_repeated_key(key, line, line_number);
         }

@@ -229,10 +229,9 @@ private:
     int load_lines(READ_STATE& state, std::size_t end, bool complete);
     // Files one non-empty line of a file, read in place in the text.
     void load_data_line(READ_STATE& state, std::string_view line, int line_number);
-    // Asks the blocks' index for the blocks of the block lines from the line
-    // on, a batch of lines at a time: in a file of very many blocks, finding
-    // a block mostly waits for memory, and the waits of a batch overlap.
-    void touch_blocks_ahead(READ_STATE& state, std::string_view line);
+    // The hash of the block name of a block line, read in place, having
+    // asked the blocks' index for the blocks of the lines ahead.
+    std::size_t block_hash(READ_STATE& state, std::string_view name);
     // Records the keys of the line that wait in the state, in order,
     // refusing a key that the line holds already.
     void claim_line_keys(READ_STATE& state, std::string_view line, int line_number);

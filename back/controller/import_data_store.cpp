@@ -124,7 +124,7 @@ std::size_t IMPORT_DATA_STORE::filed_count(uint32_t block) const
 
 std::size_t IMPORT_DATA_STORE::line_count(uint32_t block) const
 {
-    const auto listed = m_listed.find(block);
+    const auto listed = m_listed.empty() ? m_listed.end() : m_listed.find(block);
     return filed_count(block) + (listed == m_listed.end() ? 0 : listed->second.size());
 }
 
@@ -137,7 +137,10 @@ const IMPORT_DATA_STORE::LINE& IMPORT_DATA_STORE::line(uint32_t block, std::size
 void IMPORT_DATA_STORE::add_line(uint32_t block, const LINE& line)
 {
     ZAN_ASSERT(m_lines.size() < s_none);
-    if (block + 1 == m_block_begin.size() && m_listed.count(block) == 0)
+    const auto listed = m_listed.empty() ? m_listed.end() : m_listed.find(block);
+    if (listed != m_listed.end())
+        listed->second.push_back(line);
+    else if (block + 1 == m_block_begin.size())
         m_lines.push_back(line);
     else
         m_listed[block].push_back(line);

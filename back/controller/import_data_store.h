@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -333,6 +334,6 @@ private:
     // was not the newest, in its list.
     std::deque<LINE> m_lines;
     std::deque<uint32_t> m_block_begin;
-    std::map<uint32_t, std::vector<LINE>> m_listed;
+    std::unordered_map<uint32_t, std::vector<LINE>> m_listed;
     HASHED_BLOCKS m_hashed;
 };
