@@ -230,6 +230,7 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
     {"TRANSLATION_FUNCTIONS_KZ::kz_xcvr_vccert_powermode_ac", &TRANSLATION_FUNCTIONS_KZ::kz_xcvr_vccert_powermode_ac},
     {"TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings},
+    {"TRANSLATION_FUNCTIONS_KZ::main_vid_savings_taken", &TRANSLATION_FUNCTIONS_KZ::main_vid_savings_taken},
     {"TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings},
     // The Report page's row of the leakage that the total takes off the
