@@ -1011,10 +1011,10 @@ TEST(ImportData, LineViewsGiveEachLinesPairs)
     EXPECT_EQ(viewed(data, "B"), expected);
 }
 
-// Values of every length around what a pair holds packed, values repeated
-// from the line before or not (also where only decoding makes them equal),
-// and keys numbered past what a packed pair holds: every line reads back as
-// written, also in a copy that takes lines of its own afterwards.
+// Values of every length around 4 KiB and far past it, values repeated from
+// the line before or not (also where only decoding makes them equal), and
+// more than 2^20 keys: every line reads back as written, also in a copy that
+// takes lines of its own afterwards.
 TEST(ImportData, ValuesAndKeysOfEverySizeBesideRepeatedValues)
 {
     const std::size_t lengths[] = {0, 1, 4094, 4095, 4096, 4097, 70000};
@@ -1038,8 +1038,8 @@ TEST(ImportData, ValuesAndKeysOfEverySizeBesideRepeatedValues)
         add_line(",k,,same,,", {{"k", ""}, {"same", ""}});
         add_line(",same,\"<_VESSIK_COMMA_>\",k," + value, {{"same", ","}, {"k", value}});
     }
-    // More keys than a packed pair can number; the last lines use the first
-    // and the last keys together.
+    // More than 2^20 keys; the last lines use the first and the last keys
+    // together.
     const std::size_t key_count = (std::size_t(1) << 20) + 3000;
     for (std::size_t key = 0; key < key_count; key += 16)
     {
