@@ -3,6 +3,7 @@
 #include "design_file_terms.h"
 #include "zan_exception.h"
 
+#include <functional>
 #include <iterator>
 
 const std::string IMPORT_DATA_STORE::s_block_key = "BLOCK";
@@ -190,6 +191,8 @@ void IMPORT_DATA_STORE::remove_lines(uint32_t block, const std::vector<std::size
     if (indexes.empty())
         return;
     file_lines();
+    ZAN_ASSERT(indexes.back() < filed_count(block) &&
+               std::adjacent_find(indexes.begin(), indexes.end(), std::greater_equal<>()) == indexes.end());
     m_hashed.erase(block);
     const auto begin = m_lines.begin() + m_block_begin[block];
     const auto end = begin + static_cast<std::ptrdiff_t>(filed_count(block));
@@ -200,7 +203,6 @@ void IMPORT_DATA_STORE::remove_lines(uint32_t block, const std::vector<std::size
         next += removed ? 1 : 0;
         return removed;
     });
-    ZAN_ASSERT(next == indexes.size());
     m_lines.erase(kept_end, end);
     for (uint32_t later = block + 1; later < m_block_begin.size(); ++later)
         m_block_begin[later] -= static_cast<uint32_t>(indexes.size());

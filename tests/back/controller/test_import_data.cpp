@@ -752,6 +752,25 @@ TEST(ImportData, HashMapsOfABlockStayInStepWithItsLines)
               (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "2"}, {"j", "x"}}, {{"BLOCK", "B"}, {"k", "4"}}}));
 }
 
+// Indexes to remove that are past the block's lines, repeated or out of order
+// are refused before any line moves: the block keeps all its lines.
+TEST(ImportData, RemovingLinesAtWrongIndexesLeavesTheBlockWhole)
+{
+    const TEMP_DIR dir;
+    const std::string path = dir.write("d.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,B,k,0\nBLOCK,B,k,1\nBLOCK,B,k,2\n"
+                                                "BLOCK,B,k,3\n");
+    const std::vector<std::size_t> wrong[] = {{4}, {1, 4}, {2, 0}, {1, 1}};
+    for (const auto& indexes : wrong)
+    {
+        SCOPED_TRACE(::testing::PrintToString(indexes));
+        IMPORT_DATA data(path);
+        const std::vector<LINE> before = block_lines(data, "B");
+        ASSERT_EQ(before.size(), 4u);
+        EXPECT_THROW(data.remove_block_lines("B", indexes), ZAN_EXCEPTION);
+        EXPECT_EQ(block_lines(data, "B"), before);
+    }
+}
+
 // A second file read into the same tables adds lines to the newest block, to
 // an older one, to one made into hash maps and to a new block: each block
 // keeps its lines in the order they were read, also after writing.
