@@ -14,8 +14,9 @@
 # within a minute, is started once more. When that one fails too, the
 # program is not run: the managers' log, their exit statuses and the root
 # window's properties go to standard error, and the script ends with code 3
-# and a message that the set-up failed. When the program fails, the
-# manager's log stays in the working folder as
+# and a message that the set-up failed. A manager that exits while the
+# program runs fails the run too (code 3 if the program passed). When the
+# run fails, the manager's log stays in the working folder as
 # on_screen.<width>x<height>.<program>.wm.log.
 #
 # WTR_WINDOW_MANAGER replaces the manager's command line (default icewm).
@@ -134,6 +135,7 @@ if ! kill -0 "$wm" 2> /dev/null; then
   wm=
   echo "--- exited during the run with status $wm_status" >> "$log"
   echo "on_screen.sh: the window manager exited while the program ran (status $wm_status)" >&2
+  [ "$status" -ne 0 ] || status=3
 fi
 if [ "$status" -ne 0 ]; then
   cp "$log" "$kept_log"

@@ -470,8 +470,9 @@ bool managed(QWidget& window)
     {
         if (!on_a_desktop())
             missing = QStringLiteral("the windows are on Qt's %1 platform").arg(QGuiApplication::platformName());
-        else if (!QTest::qWaitForWindowExposed(&window) || !wait_until([&window] { return framed(window); }, 60000))
-            missing = QStringLiteral("none framed the first window within 60 s");
+        else if (!QTest::qWaitForWindowExposed(&window, 60000) ||
+                 !wait_until([&window] { return framed(window); }, 60000))
+            missing = QStringLiteral("none framed the first window within a minute");
         else
             missing = QString();
     }
