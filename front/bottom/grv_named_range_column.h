@@ -68,7 +68,6 @@ public:
     void resize_dropdown_list(int index, int places);
 
 protected:
-protected:
     // For the row range, which takes its purpose as a value.
     GRV_NAMED_RANGE_COLUMN(GRV_ZAN_INSTANCE* instance, const QString& name, GUI_PURPOSE purpose, QObject* parent);
 
