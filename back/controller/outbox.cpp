@@ -5,6 +5,8 @@
 #include "message.h"
 #include "zan_exception.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -391,20 +393,13 @@ QVariant OUTBOX::pop()
         m_read += entry_words(m_read);
         m_step = 0;
     }
-    QVariant message;
-    try
-    {
-        message = make_message(entry, step);
-    }
-    catch (...)
-    {
+    // Once the last message is taken the outbox gives back its memory,
+    // whether the message could be made or not.
+    const auto taken = qScopeGuard([this] {
         if (empty())
             release();
-        throw;
-    }
-    if (empty())
-        release();
-    return message;
+    });
+    return make_message(entry, step);
 }
 
 void OUTBOX::release()
