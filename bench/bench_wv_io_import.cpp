@@ -154,7 +154,7 @@ void bm_io_std_sums(benchmark::State& state)
     const int64_t lines = state.range(1);
     const unsigned max_index = static_cast<unsigned>(state.range(2) - 1);
     const std::unique_ptr<IMPORT_DATA> data = io_export_data(lines, max_index);
-    const std::vector<ETL_HASH<std::string>*>& block = *data->get_data_for_block(s_block);
+    const std::vector<const ETL_HASH<std::string>*>& block = *data->get_data_for_block(s_block);
     const std::vector<std::string> ignore = {"NONE"};
     for (auto _ : state)
     {

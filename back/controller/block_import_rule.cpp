@@ -98,7 +98,7 @@ void BLOCK_IMPORT_RULE::execute(const std::string& block_type,
 }
 
 void BLOCK_IMPORT_RULE::import_field_values(const std::string& block_type,
-                                            const IMPORT_DATA& data,
+                                            IMPORT_DATA& data,
                                             IMPORT_DATA::IMPORT_FORMAT format,
                                             const FIELD_TYPE_DESCRIPTION* target,
                                             bool push_empty,
@@ -113,7 +113,7 @@ void BLOCK_IMPORT_RULE::import_field_values(const std::string& block_type,
             values.push_back(data.get_header_data(m_import_key));
         return;
     }
-    const std::vector<ETL_HASH<std::string>*>* block_data = data.get_data_for_block(block_type);
+    const std::vector<const ETL_HASH<std::string>*>* block_data = data.get_data_for_block(block_type);
     ZAN_ASSERT(block_data != nullptr);
     std::size_t line_number = 0;
     for (const ETL_HASH<std::string>* line : *block_data)
@@ -134,7 +134,7 @@ void BLOCK_IMPORT_RULE::import_field_values(const std::string& block_type,
 }
 
 void BLOCK_IMPORT_RULE::import_mapped_values(const std::string& block_type,
-                                             const IMPORT_DATA& data,
+                                             IMPORT_DATA& data,
                                              IMPORT_DATA::IMPORT_FORMAT format,
                                              const FIELD_TYPE_DESCRIPTION* target,
                                              bool push_empty,

@@ -84,7 +84,7 @@ public:
 private:
     // The FIELD step: the import key's value of each line of the block.
     void import_field_values(const std::string& block_type,
-                             const IMPORT_DATA& data,
+                             IMPORT_DATA& data,
                              IMPORT_DATA::IMPORT_FORMAT format,
                              const FIELD_TYPE_DESCRIPTION* target,
                              bool push_empty,
@@ -93,7 +93,7 @@ private:
                              std::vector<std::string>& values) const;
     // The DIRECT_MAPPING step over the values of the FIELD step.
     void import_mapped_values(const std::string& block_type,
-                              const IMPORT_DATA& data,
+                              IMPORT_DATA& data,
                               IMPORT_DATA::IMPORT_FORMAT format,
                               const FIELD_TYPE_DESCRIPTION* target,
                               bool push_empty,

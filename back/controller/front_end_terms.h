@@ -10,9 +10,9 @@
 // What the front ends (and the program that starts them) may use of the
 // back end besides the controller's operations (controller.h): the terms of
 // the design file format, the keys of the two settings they read, the texts
-// by which the model names where the junction temperature comes from, the
-// names of dropdown cells' lists, and the one look at a design file's header
-// before a model exists.
+// by which the model names where the junction temperature comes from and
+// whether the estimate takes VID savings, the names of dropdown cells'
+// lists, and the one look at a design file's header before a model exists.
 
 // The texts of the output "Main_TjSource": where the junction temperature
 // that the estimate uses comes from. The Main page and the thermal dock
@@ -26,6 +26,15 @@ struct JUNCTION_TEMPERATURE_SOURCE_TERMS
     // The maximum junction temperature entered on the Thermal page, at which
     // a solve for another quantity holds the junction.
     static inline const std::string s_entered_maximum = "entered maximum";
+};
+
+// The texts of the output "Main_VIDSavingsTaken": whether the estimate takes
+// voltage-identification (VID) savings, with which the total power and the
+// rails are after them while the pages' summaries and rows are before them.
+struct VID_SAVINGS_TERMS
+{
+    static inline const std::string s_taken = "taken";
+    static inline const std::string s_none = "none";
 };
 
 // The kind of a design file, its version and the family that its header

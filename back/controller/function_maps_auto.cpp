@@ -230,11 +230,11 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
     {"TRANSLATION_FUNCTIONS_KZ::kz_xcvr_vccert_powermode_ac", &TRANSLATION_FUNCTIONS_KZ::kz_xcvr_vccert_powermode_ac},
     {"TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings},
+    {"TRANSLATION_FUNCTIONS_KZ::main_vid_savings_taken", &TRANSLATION_FUNCTIONS_KZ::main_vid_savings_taken},
     {"TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings},
-    // Added to the original names: the Report page's row of the leakage
-    // that the total takes off the rails' sum, without which the rails added
-    // up to more than the total with nothing to say why.
+    // The Report page's row of the leakage that the total takes off the
+    // rails' sum, so that the rails and the total agree on the page.
     {"TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings},
     {"TRANSLATION_FUNCTIONS_KZ::report_per_rail_currents_for_config_types",
@@ -427,9 +427,8 @@ const IMPORT_FUNCTION_MAP import_functions = build_function_map<IMPORT_FUNCTION>
     {"IMPORT_FUNCTIONS::map_field_value_to_another_value", &IMPORT_FUNCTIONS::map_field_value_to_another_value},
     {"IMPORT_FUNCTIONS::report_import_regulator_group", &IMPORT_FUNCTIONS::report_import_regulator_group},
     {"IMPORT_FUNCTIONS::set_to_field_value_of_import_file", &IMPORT_FUNCTIONS::set_to_field_value_of_import_file},
-    // Added to the original names: a Talvex 10 DSP toggle rate ("37%") read
-    // into a Serenta design as the fraction Serenta keeps; without it every
-    // such rate of a converted design became the default.
+    // A Talvex 10 DSP toggle rate ("37%") read into a Serenta design as the
+    // fraction that Serenta keeps.
     {"IMPORT_FUNCTIONS::fraction_of_percent_in_import_file", &IMPORT_FUNCTIONS::fraction_of_percent_in_import_file},
     {"IMPORT_FUNCTIONS::set_value", &IMPORT_FUNCTIONS::set_value},
     {"IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr", &IMPORT_FUNCTIONS::clk_freq_from_clk_and_tr},

@@ -5,11 +5,13 @@
 #include "ksb_mtl/mtl_zifstream.h"
 
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QString>
 
 #include <boost/container/vector.hpp>
 
 #include <algorithm>
+#include <deque>
 #include <ios>
 #include <iterator>
 #include <limits>
@@ -191,8 +193,8 @@ void check_written_names(const std::string& file_name,
         check_written_name(file_name, "key", entry.first, /*may_be_empty=*/false);
         check_written_value(file_name, entry.first, entry.second, max_value_length);
     }
-    // Compact lines are checked in place, so that saving does not build the
-    // hash maps of every block.
+    // Lines are checked in place, so that saving does not build the hash
+    // maps of every block.
     for (uint32_t block = 0; block < store.block_count(); ++block)
     {
         check_written_name(file_name, "block name", store.block_name(block), /*may_be_empty=*/true);
@@ -227,11 +229,28 @@ static_assert(IMPORT_DATA::s_max_names < IMPORT_NAME_INDEX::s_capacity, "the nam
 struct IMPORT_DATA::READ_STATE
 {
     READ_STATE(const std::string& name, const READ_LIMITS& read_limits) : file_name(name), limits(read_limits) {}
+    // A part of the store's text by its place, which stays the same when the
+    // text grows (and moves).
+    struct PLACE
+    {
+        uint32_t begin = 0;
+        uint32_t size = 0;
+    };
+    static PLACE place_in(std::string_view text, std::string_view part)
+    {
+        return PLACE{static_cast<uint32_t>(part.data() - text.data()), static_cast<uint32_t>(part.size())};
+    }
+    static std::string_view at_place(std::string_view text, PLACE place)
+    {
+        return std::string_view(text.data() + place.begin, place.size);
+    }
+
     const std::string& file_name;
     const READ_LIMITS& limits;
-    // Where the lines not filed yet begin in the text, and the number of
-    // the line filed last.
+    // Where the lines not filed yet begin in the text and where the text at
+    // hand ends, and the number of the line filed last.
     std::size_t scanned = 0;
+    std::size_t end = 0;
     int line_number = 0;
     // Per block number, the lines filed in the block (those of earlier reads
     // too), counted as they are filed.
@@ -247,45 +266,36 @@ struct IMPORT_DATA::READ_STATE
     // line (up to s_recent_places): lines mostly repeat them, and a key equal
     // to the one at its place needs no lookup.
     static constexpr std::size_t s_recent_places = 256;
-    std::vector<std::pair<std::string_view, uint32_t>> recent_keys;
+    std::vector<std::pair<PLACE, uint32_t>> recent_keys;
     // The keys of the line being read that were not known at their place,
-    // with their places: they are looked up a batch at a time, as block
-    // lines are filed (and any key after them waits too, so that the keys
-    // are claimed in the order of the line).
+    // with their places: they are looked up a batch at a time (and any key
+    // after them waits too, so that the keys are claimed in the order of
+    // the line).
     struct LINE_KEY
     {
-        std::string_view key;
+        PLACE key;
         std::size_t position;
     };
+    static constexpr std::size_t s_batch = 1024;
     std::vector<LINE_KEY> line_keys;
     std::vector<std::size_t> key_hashes;
     // The values of the line that need decoding (see load_data_line).
-    std::vector<std::string_view> to_decode;
+    std::vector<PLACE> to_decode;
     std::string decoded;
     // The block of the last block line filed.
     uint32_t last_block = IMPORT_DATA_STORE::s_none;
-    // Block lines wait here, in order, until a batch of them is filed at
-    // once: in a file of very many blocks, finding a block mostly waits for
-    // memory, and the finds of a batch wait together (see
-    // IMPORT_NAME_INDEX::touch). Only block names read in place wait; the
-    // lines wait while any line waits, so that each block's lines stay in
-    // order.
-    struct BLOCK_LINE
+    // Where the lines whose blocks were last asked for ahead end, and the
+    // names that those lines change to with their hashes, in order (see
+    // block_hash).
+    struct AHEAD
     {
-        std::string_view name;
-        uint32_t begin;
-        int line_number;
+        PLACE name;
+        std::size_t hash;
     };
-    static constexpr std::size_t s_batch = 1024;
-    std::vector<BLOCK_LINE> block_lines;
+    std::size_t touched = 0;
+    std::vector<AHEAD> ahead;
+    std::size_t next_ahead = 0;
     std::vector<std::size_t> block_hashes;
-    // The name of the block line being read while its block is not found
-    // yet (line_block is s_waiting), else an empty view.
-    static constexpr uint32_t s_waiting = IMPORT_DATA_STORE::s_none - 1;
-    std::string_view line_block_name;
-    uint32_t line_block = IMPORT_DATA_STORE::s_none;
-    // The keys of a header line, which are checked and dropped.
-    std::unordered_set<std::string_view> header_keys;
     bool version_seen = false;
     // The file read is a design file of our own (its version line says so).
     bool own_file = false;
@@ -339,19 +349,12 @@ void IMPORT_DATA::load_data(const std::string& file_name, const READ_LIMITS& lim
     check_text_size(stream.failure(), file_name, max_text_size);
     ZAN_ASSERT_MSG(stream.is_open() && !stream.fail(), "File " + file_name + " could not be opened. Aborting import.");
     int line_number = 0;
-    // What the read keeps from line to line is gone before the lines are
-    // filed, which takes memory of its own.
-    try
     {
+        // What the read keeps from line to line is gone before the lines are
+        // moved to their blocks, which takes memory of its own.
         READ_STATE state(file_name, limits);
         line_number = read_lines(state, *static_cast<MTL_ZIF_STREAMBUF*>(stream.rdbuf()));
-        m_store.file_lines();
         note_last_line(state);
-    }
-    catch (...)
-    {
-        m_store.file_lines();
-        throw;
     }
     m_store.file_lines();
     // Room taken for a text that turned out much shorter is given back.
@@ -375,6 +378,8 @@ int IMPORT_DATA::read_lines(READ_STATE& state, MTL_ZIF_STREAMBUF& buffer)
     IMPORT_DATA_STORE::TEXT& text = m_store.text();
     std::size_t end = text.size();
     state.scanned = end;
+    // Whatever ends the read, the text ends where the text read ends.
+    const auto cut = qScopeGuard([&text, &end] { text.resize(end); });
     constexpr std::size_t chunk = MTL_ZIF_STREAMBUF::s_chunk_size;
     try
     {
@@ -393,14 +398,7 @@ int IMPORT_DATA::read_lines(READ_STATE& state, MTL_ZIF_STREAMBUF& buffer)
                 const std::string_view piece = buffer.take_text();
                 size = piece.size();
                 if (text.size() - end < size)
-                {
-                    // The text moves: nothing of the state may point into
-                    // it. The lines that wait are filed, and the keys of the
-                    // lines before are looked up again.
-                    file_block_lines(state);
-                    state.recent_keys.clear();
                     text.resize(end + std::max(end, chunk), boost::container::default_init);
-                }
                 std::copy(piece.begin(), piece.end(), text.begin() + static_cast<std::ptrdiff_t>(end));
             }
             if (size == 0)
@@ -417,16 +415,10 @@ int IMPORT_DATA::read_lines(READ_STATE& state, MTL_ZIF_STREAMBUF& buffer)
     }
     catch (const std::ios_base::failure&)
     {
-    }
-    catch (...)
-    {
-        text.resize(end);
-        throw;
+        // The stream ended the text early; failure() tells why.
     }
     text.resize(end);
-    const int line_number = load_lines(state, end, buffer.failure() == MTL_ZIF_STREAMBUF::NO_FAILURE);
-    file_block_lines(state);
-    return line_number;
+    return load_lines(state, end, buffer.failure() == MTL_ZIF_STREAMBUF::NO_FAILURE);
 }
 
 void IMPORT_DATA::load_text(std::string_view text, const std::string& name)
@@ -439,19 +431,11 @@ void IMPORT_DATA::load_text(std::string_view text, const std::string& name)
     m_store.text().insert(m_store.text().end(), text.begin(), text.end());
     m_file_name = name;
     const READ_LIMITS limits;
-    try
     {
         READ_STATE state(name, limits);
         state.scanned = begin;
         load_lines(state, m_store.text().size(), /*complete=*/true);
-        file_block_lines(state);
-        m_store.file_lines();
         note_last_line(state);
-    }
-    catch (...)
-    {
-        m_store.file_lines();
-        throw;
     }
     m_store.file_lines();
 }
@@ -467,67 +451,49 @@ int IMPORT_DATA::load_lines(READ_STATE& state, std::size_t end, bool complete)
     std::size_t next_feed = find_from('\n', begin);
     std::size_t next_return = find_from('\r', begin);
     int& line_number = state.line_number;
-    // The lines read before a failure are filed.
-    try
+    state.end = end;
+    for (std::size_t& at = state.scanned; at < end;)
     {
-        for (std::size_t& at = state.scanned; at < end;)
+        ++line_number;
+        if (next_feed < at)
+            next_feed = find_from('\n', at);
+        if (next_return < at)
+            next_return = find_from('\r', at);
+        const std::size_t stop = std::min(next_feed, next_return);
+        // A last line cut short by a text that ended early is not filed.
+        if (stop == end && !complete)
+            return line_number;
+        const std::string_view line = text.substr(at, stop - at);
+        // Nor is a last line after the version line that has no line end:
+        // design files and the host tool's exports end every line, so the
+        // file was cut inside it.
+        if (stop == end && state.version_seen)
         {
-            ++line_number;
-            if (next_feed < at)
-                next_feed = find_from('\n', at);
-            if (next_return < at)
-                next_return = find_from('\r', at);
-            const std::size_t stop = std::min(next_feed, next_return);
-            // A last line cut short by a text that ended early is not filed.
-            if (stop == end && !complete)
-            {
-                file_block_lines(state);
-                return line_number;
-            }
-            const std::string_view line = text.substr(at, stop - at);
-            // Nor is a last line after the version line that has no line
-            // end: design files and the host tool's exports end every line,
-            // so the file was cut inside it.
-            if (stop == end && state.version_seen)
-            {
-                note_cut_line(state, line, line_number);
-                return line_number;
-            }
-            at = stop + (stop + 1 < end && text[stop] == '\r' && text[stop + 1] == '\n' ? 2 : 1);
-            if (line.empty())
-                continue;
-            if (!state.version_seen)
-            {
-                const std::string_view first_key = line.substr(0, line.find(s_delimiter));
-                ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
-                               "File " + file_name + " is not a valid import file. Aborting import.");
-                state.version_seen = true;
-                state.own_file = first_key == s_zan_version_string;
-            }
-            load_data_line(state, line, line_number);
-            if (state.own_file)
-            {
-                state.last_line_begin = static_cast<std::size_t>(line.data() - text.data());
-                state.last_line_size = line.size();
-                state.last_line_number = line_number;
-            }
-            ZAN_ASSERT_MSG(names_read(state, s_max_names - m_header_data.size()) + m_header_data.size() <= s_max_names,
-                           too_many_names_message(file_name));
+            m_cut_line = locate_line(line, line_number, /*filed=*/false);
+            return line_number;
         }
-    }
-    catch (...)
-    {
-        file_block_lines(state);
-        throw;
+        at = stop + (stop + 1 < end && text[stop] == '\r' && text[stop + 1] == '\n' ? 2 : 1);
+        if (line.empty())
+            continue;
+        if (!state.version_seen)
+        {
+            const std::string_view first_key = line.substr(0, line.find(s_delimiter));
+            ZAN_ASSERT_MSG(first_key == s_zan_version_string || first_key == s_zano_version_string,
+                           "File " + file_name + " is not a valid import file. Aborting import.");
+            state.version_seen = true;
+            state.own_file = first_key == s_zan_version_string;
+        }
+        load_data_line(state, line, line_number);
+        if (state.own_file)
+        {
+            state.last_line_begin = static_cast<std::size_t>(line.data() - text.data());
+            state.last_line_size = line.size();
+            state.last_line_number = line_number;
+        }
+        ZAN_ASSERT_MSG(m_store.key_count() + m_store.block_count() + m_header_data.size() <= s_max_names,
+                       too_many_names_message(file_name));
     }
     return line_number + 1;
-}
-
-void IMPORT_DATA::note_cut_line(READ_STATE& state, std::string_view line, int line_number)
-{
-    file_block_lines(state);
-    m_store.file_lines();
-    m_cut_line = locate_line(line, line_number, /*filed=*/false);
 }
 
 void IMPORT_DATA::note_last_line(READ_STATE& state)
@@ -562,20 +528,26 @@ std::optional<IMPORT_DATA::CUT_LINE> IMPORT_DATA::get_cut_end() const
 int IMPORT_DATA::get_line_number(const std::string& block_name, std::size_t line_index) const
 {
     const uint32_t block = m_store.find_block(block_name);
-    if (block == IMPORT_DATA_STORE::s_none)
+    if (block == IMPORT_DATA_STORE::s_none || line_index >= m_store.line_count(block))
         return 0;
-    const uint32_t begin = m_store.text_line_begin(block, line_index);
-    if (begin == IMPORT_DATA_STORE::s_none)
+    const uint32_t begin = m_store.line_begin(block, line_index);
+    if (m_store.is_added_line(begin))
         return 0;
-    // Lines end as the reader ends them: at a line feed, a return, or both.
+    // Lines end as the reader ends them: at a line feed, a return, or both;
+    // the lines the program added are not counted.
     const std::string_view before = m_store.text_view().substr(0, begin);
-    std::size_t ends = 0;
+    int number = 1;
+    bool line_start = true;
+    bool added = false;
     for (std::size_t at = 0; at < before.size(); ++at)
     {
-        if (before[at] == '\n' || (before[at] == '\r' && (at + 1 == before.size() || before[at + 1] != '\n')))
-            ++ends;
+        if (line_start)
+            added = m_store.is_added_line(static_cast<uint32_t>(at));
+        line_start = before[at] == '\n' || (before[at] == '\r' && (at + 1 == before.size() || before[at + 1] != '\n'));
+        if (line_start && !added)
+            ++number;
     }
-    return static_cast<int>(ends) + 1;
+    return number;
 }
 
 std::size_t IMPORT_DATA::get_foreign_header_count() const
@@ -583,38 +555,55 @@ std::size_t IMPORT_DATA::get_foreign_header_count() const
     return m_header_data.size() - (key_exists_in_header(s_zan_version_string) ? 1 : 0);
 }
 
-void IMPORT_DATA::file_block_lines(READ_STATE& state)
+std::size_t IMPORT_DATA::block_hash(READ_STATE& state, std::string_view name)
 {
-    // The block of a line that failed is made all the same, as a line's block
-    // is made before the rest of the line is read.
-    if (state.line_block == READ_STATE::s_waiting)
+    // In a file of very many blocks, finding a line's block mostly waits for
+    // memory: the blocks of the lines ahead are asked for a batch of lines
+    // at a time, so that those waits overlap. An index that the cache holds
+    // needs none of it.
+    constexpr std::size_t s_cached_blocks = std::size_t(1) << 14;
+    if (m_store.block_count() < s_cached_blocks)
+        return IMPORT_NAME_INDEX::hash(name);
+    const std::string_view block_start = "BLOCK,";
+    const std::string_view text(m_store.text().data(), state.end);
+    const READ_STATE::PLACE place = READ_STATE::place_in(text, name);
+    if (place.begin >= state.touched)
     {
-        state.block_lines.push_back(READ_STATE::BLOCK_LINE{state.line_block_name, IMPORT_DATA_STORE::s_none, 0});
-        state.line_block = IMPORT_DATA_STORE::s_none;
+        state.ahead.clear();
+        state.next_ahead = 0;
+        state.block_hashes.clear();
+        std::string_view previous;
+        std::size_t at = place.begin - block_start.size();
+        for (std::size_t lines = 0; lines < READ_STATE::s_batch && at < text.size(); ++lines)
+        {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line = text.substr(at, end - at);
+            const std::string_view ahead = line.substr(0, line.find(s_delimiter, block_start.size()));
+            if (line.substr(0, block_start.size()) == block_start && ahead.substr(block_start.size()) != previous)
+            {
+                previous = ahead.substr(block_start.size());
+                state.ahead.push_back({READ_STATE::place_in(text, previous), IMPORT_NAME_INDEX::hash(previous)});
+                state.block_hashes.push_back(state.ahead.back().hash);
+            }
+            at = end + 1;
+        }
+        m_store.touch_blocks(state.block_hashes);
+        state.touched = at;
     }
-    state.block_hashes.clear();
-    for (const READ_STATE::BLOCK_LINE& line : state.block_lines)
-        state.block_hashes.push_back(IMPORT_NAME_INDEX::hash(line.name));
-    m_store.touch_blocks(state.block_hashes);
-    // Should filing fail, the lines not filed are dropped: none is filed twice.
-    std::vector<READ_STATE::BLOCK_LINE> lines;
-    lines.swap(state.block_lines);
-    for (std::size_t at = 0; at < lines.size(); ++at)
-    {
-        if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.block_name(state.last_block) != lines[at].name)
-            state.last_block = m_store.block(lines[at].name, state.block_hashes[at]);
-        if (lines[at].begin != IMPORT_DATA_STORE::s_none)
-            add_block_line(state, state.last_block, lines[at].begin, lines[at].line_number);
-    }
-    lines.clear();
-    lines.swap(state.block_lines);
+    // The hash of a name asked for ahead is not worked out again.
+    while (state.next_ahead < state.ahead.size() && state.ahead[state.next_ahead].name.begin < place.begin)
+        ++state.next_ahead;
+    if (state.next_ahead < state.ahead.size() && state.ahead[state.next_ahead].name.begin == place.begin &&
+        state.ahead[state.next_ahead].name.size == place.size)
+        return state.ahead[state.next_ahead].hash;
+    return IMPORT_NAME_INDEX::hash(name);
 }
 
 void IMPORT_DATA::add_block_line(READ_STATE& state, uint32_t block, uint32_t begin, int line_number)
 {
     std::vector<std::size_t>& counts = state.block_line_counts;
-    // A block first met here holds the lines of earlier reads only, which
-    // are filed: the store counts them.
+    // A block first met here holds the lines of earlier reads only: the
+    // store counts them.
     for (auto known = static_cast<uint32_t>(counts.size()); known <= block; ++known)
         counts.push_back(m_store.line_count(known));
     if (counts[block] >= state.limits.max_block_lines)
@@ -630,40 +619,26 @@ void IMPORT_DATA::add_block_line(READ_STATE& state, uint32_t block, uint32_t beg
     m_store.add_line(block, IMPORT_DATA_STORE::LINE{begin});
 }
 
-std::size_t IMPORT_DATA::names_read(READ_STATE& state, std::size_t limit)
-{
-    const std::size_t waiting = state.block_lines.size() + (state.line_block == READ_STATE::s_waiting ? 1 : 0);
-    if (m_store.key_count() + m_store.block_count() + waiting >= limit && waiting > 0)
-    {
-        // The block of the line being read is made last; the line is filed
-        // in it when it is whole.
-        const bool line_waits = state.line_block == READ_STATE::s_waiting;
-        file_block_lines(state);
-        if (line_waits)
-            state.line_block = state.last_block;
-    }
-    return m_store.key_count() + m_store.block_count() + state.block_lines.size() +
-           (state.line_block == READ_STATE::s_waiting ? 1 : 0);
-}
-
 void IMPORT_DATA::claim_line_keys(READ_STATE& state, std::string_view line, int line_number)
 {
+    const std::string_view text = m_store.text_view();
     state.key_hashes.clear();
     for (const READ_STATE::LINE_KEY& waiting : state.line_keys)
-        state.key_hashes.push_back(IMPORT_NAME_INDEX::hash(waiting.key));
+        state.key_hashes.push_back(IMPORT_NAME_INDEX::hash(READ_STATE::at_place(text, waiting.key)));
     m_store.touch_keys(state.key_hashes);
     for (std::size_t at = 0; at < state.line_keys.size(); ++at)
     {
-        const auto [key, position] = state.line_keys[at];
+        const READ_STATE::LINE_KEY& waiting = state.line_keys[at];
+        const std::string_view key = READ_STATE::at_place(text, waiting.key);
         // Past the limit a line of many new keys is refused before it ends.
-        ZAN_ASSERT_MSG(names_read(state, IMPORT_NAME_INDEX::s_capacity) < IMPORT_NAME_INDEX::s_capacity,
+        ZAN_ASSERT_MSG(m_store.key_count() + m_store.block_count() < IMPORT_NAME_INDEX::s_capacity,
                        too_many_names_message(state.file_name));
         const std::size_t known = m_store.key_count();
         const uint32_t key_id = m_store.claim_key(key, state.key_hashes[at]);
-        if (position < READ_STATE::s_recent_places)
+        if (waiting.position < READ_STATE::s_recent_places)
         {
-            state.recent_keys.resize(std::max(state.recent_keys.size(), position + 1));
-            state.recent_keys[position] = {key, key_id};
+            state.recent_keys.resize(std::max(state.recent_keys.size(), waiting.position + 1));
+            state.recent_keys[waiting.position] = {waiting.key, key_id};
         }
         // A key new to the store is not on the line yet; one first seen
         // earlier on this line is repeated.
@@ -678,6 +653,7 @@ void IMPORT_DATA::claim_line_keys(READ_STATE& state, std::string_view line, int 
 
 void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int line_number)
 {
+    const std::string_view text = m_store.text_view();
     // Only a double quote or a "<" makes a value differ from its text, and
     // most lines hold neither. The next one of the line is looked for again
     // only once the fields are past it; fields are asked about in the order
@@ -702,9 +678,9 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     // A key equal to the one at its place on a line before needs no lookup.
     const auto claim = [&](std::string_view key, std::size_t position) {
         if (!state.line_keys.empty() || position >= state.recent_keys.size() ||
-            !same_key(state.recent_keys[position].first, key))
+            !same_key(READ_STATE::at_place(text, state.recent_keys[position].first), key))
         {
-            state.line_keys.push_back(READ_STATE::LINE_KEY{key, position});
+            state.line_keys.push_back(READ_STATE::LINE_KEY{READ_STATE::place_in(text, key), position});
             if (state.line_keys.size() == READ_STATE::s_batch)
                 claim_line_keys(state, line, line_number);
             return;
@@ -730,45 +706,32 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     IMPORT_FIELDS fields(line);
     const std::string_view first_key = check_length(fields.next());
     const std::string_view first_value = fields.more() ? check_length(fields.next()) : first_key;
-    // The line's block, s_waiting while a block line waits to be filed.
-    uint32_t& block = state.line_block;
-    block = IMPORT_DATA_STORE::s_none;
+    uint32_t block = IMPORT_DATA_STORE::s_none;
     bool block_line = false;
     std::size_t pair_count = 0;
+    // The keys of a header line, which are checked and dropped.
+    std::optional<std::unordered_set<std::string_view>> header_keys;
     if (first_key == IMPORT_DATA_STORE::s_block_key)
     {
         // Lines of one block mostly follow each other.
         block_line = true;
-        if (special(first_value))
-        {
-            file_block_lines(state);
-            state.last_block = m_store.block(decode(first_value));
-            block = state.last_block;
-        }
-        else if (state.block_lines.empty() && state.last_block != IMPORT_DATA_STORE::s_none &&
-                 m_store.block_name(state.last_block) == first_value)
-        {
-            block = state.last_block;
-        }
-        else
-        {
-            block = READ_STATE::s_waiting;
-            state.line_block_name = first_value;
-        }
+        const bool decoded = special(first_value);
+        const std::string_view name = decoded ? decode(first_value) : first_value;
+        if (state.last_block == IMPORT_DATA_STORE::s_none || m_store.block_name(state.last_block) != name)
+            state.last_block = decoded ? m_store.block(name) : m_store.block(name, block_hash(state, name));
+        block = state.last_block;
         claim(first_key, 0);
     }
     else if (first_key == IMPORT_DATA_STORE::s_regulator_key)
     {
-        file_block_lines(state);
         block = m_store.block(first_key);
         claim(first_key, 0);
         if (special(first_value))
-            state.to_decode.push_back(first_value);
+            state.to_decode.push_back(READ_STATE::place_in(text, first_value));
         ++pair_count;
     }
     else if (is_one_line_block(first_key))
     {
-        file_block_lines(state);
         ZAN_ASSERT_MSG(m_store.find_block(first_key) == IMPORT_DATA_STORE::s_none,
                        line_error_prefix(line_number) + "There can only be one line of " + std::string(first_key) +
                            " in the import file: \n\t" + std::string(line));
@@ -781,8 +744,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         ZAN_ASSERT_MSG(!key_exists_in_header(key),
                        line_error_prefix(line_number) + "There can only be one line with key " + key);
         m_header_data.emplace(key, special(first_value) ? decode(first_value) : first_value);
-        state.header_keys.clear();
-        state.header_keys.insert(first_key);
+        header_keys.emplace({first_key});
     }
 
     // Key and value pairs follow field 2, a key in each odd field from the
@@ -804,10 +766,10 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         {
             claim(key, position++);
             if (special(raw_value))
-                state.to_decode.push_back(raw_value);
+                state.to_decode.push_back(READ_STATE::place_in(text, raw_value));
             ++pair_count;
         }
-        else if (!state.header_keys.insert(key).second)
+        else if (!header_keys->insert(key).second)
         {
             refuse_repeated_key(key, line, line_number);
         }
@@ -815,25 +777,15 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
 
     claim_line_keys(state, line, line_number);
     // The line is whole: the values that decoding changes are kept decoded.
-    for (const std::string_view raw_value : state.to_decode)
+    for (const READ_STATE::PLACE place : state.to_decode)
     {
+        const std::string_view raw_value = READ_STATE::at_place(text, place);
         const std::string_view value = decode(raw_value);
         if (value.size() != raw_value.size())
             m_store.keep_decoded(raw_value, value);
     }
-    const auto begin = static_cast<uint32_t>(line.data() - m_store.text().data());
-    if (block == READ_STATE::s_waiting)
-    {
-        block = IMPORT_DATA_STORE::s_none;
-        state.block_lines.push_back(READ_STATE::BLOCK_LINE{state.line_block_name, begin, line_number});
-        if (state.block_lines.size() == READ_STATE::s_batch)
-            file_block_lines(state);
-    }
-    else if (block != IMPORT_DATA_STORE::s_none && (block_line || pair_count > 0))
-    {
-        add_block_line(state, block, begin, line_number);
-    }
-    block = IMPORT_DATA_STORE::s_none;
+    if (block != IMPORT_DATA_STORE::s_none && (block_line || pair_count > 0))
+        add_block_line(state, block, READ_STATE::place_in(text, line).begin, line_number);
 }
 
 void IMPORT_DATA::export_zan(const std::string& file_name) const
@@ -942,10 +894,8 @@ const IMPORT_DATA::PREPARED_PAIRS* IMPORT_DATA::get_prepared_pairs(const std::st
 void IMPORT_DATA::add_block_data_line(const std::string& block_name, ETL_HASH<std::string>* line_data)
 {
     ZAN_ASSERT(line_data != nullptr);
-    std::unique_ptr<ETL_HASH<std::string>> line(line_data);
-    m_prepared_pairs.clear();
-    m_store.hash_lines(m_store.block(block_name)).push_back(line.get());
-    line.release();
+    const std::unique_ptr<ETL_HASH<std::string>> line(line_data);
+    add_block_data_pairs(block_name, *line);
 }
 
 void IMPORT_DATA::remove_block_lines(const std::string& block_name, const std::vector<std::size_t>& indexes)
@@ -954,25 +904,13 @@ void IMPORT_DATA::remove_block_lines(const std::string& block_name, const std::v
     if (block == IMPORT_DATA_STORE::s_none || indexes.empty())
         return;
     m_prepared_pairs.clear();
-    IMPORT_DATA_STORE::HASH_LINES& lines = m_store.hash_lines(block);
-    for (auto index = indexes.rbegin(); index != indexes.rend(); ++index)
-    {
-        ZAN_ASSERT(*index < lines.size());
-        delete lines[*index];
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*index));
-    }
+    m_store.remove_lines(block, indexes);
 }
 
 void IMPORT_DATA::add_block_data_pairs(const std::string& block_name, const ETL_HASH<std::string>& line_data)
 {
-    const uint32_t block = m_store.block(block_name);
-    if (m_store.hashes(block) != nullptr || m_store.holds_text_lines(block))
-    {
-        add_block_data_line(block_name, std::make_unique<ETL_HASH<std::string>>(line_data).release());
-        return;
-    }
     m_prepared_pairs.clear();
-    m_store.add_packed_line(block, line_data);
+    m_store.add_pairs(m_store.block(block_name), line_data);
 }
 
 std::string IMPORT_DATA::get_header_data(const std::string& key) const
@@ -991,7 +929,7 @@ bool IMPORT_DATA::block_exists(const std::string& block_name) const
     return m_store.find_block(block_name) != IMPORT_DATA_STORE::s_none;
 }
 
-const std::vector<ETL_HASH<std::string>*>* IMPORT_DATA::get_data_for_block(const std::string& block_name) const
+const std::vector<const ETL_HASH<std::string>*>* IMPORT_DATA::get_data_for_block(const std::string& block_name)
 {
     const uint32_t block = m_store.find_block(block_name);
     return block == IMPORT_DATA_STORE::s_none ? nullptr : &m_store.hash_lines(block);
@@ -1069,12 +1007,20 @@ bool IMPORT_DATA::visit_line_views(const std::string& block_name,
     const uint32_t block = m_store.find_block(block_name);
     if (block == IMPORT_DATA_STORE::s_none)
         return false;
+    // The keys' texts by their place on the line, set anew where a line's
+    // key differs from the one at its place on the line before.
+    std::deque<std::string> keys;
     LINE_VIEWS pairs;
     for (std::size_t index = 0; index < m_store.line_count(block); ++index)
     {
         pairs.clear();
-        m_store.visit_line(block, index, [this, &pairs](std::string_view key, std::string_view value) {
-            pairs.emplace_back(&m_store.name_string(key), value);
+        m_store.visit_line(block, index, [&keys, &pairs](std::string_view key, std::string_view value) {
+            if (pairs.size() == keys.size())
+                keys.emplace_back();
+            std::string& held = keys[pairs.size()];
+            if (held != key)
+                held.assign(key);
+            pairs.emplace_back(&held, value);
         });
         visit(pairs);
     }

@@ -27,13 +27,14 @@ class MTL_ZIF_STREAMBUF;
 // escape tokens below stand for a comma, a line feed and a double quote.
 //
 // The whole text of a file is read into one buffer, chunk by chunk, and its
-// lines are filed in place as they come (IMPORT_DATA_STORE): a line, a block and a distinct key take a few
-// numbers each, so that a file of many short lines, of many small blocks or
-// of many keys costs less than three times its text. A file whose text exceeds s_max_text_size (256 MiB), or that
-// holds more than s_max_names different keys, block names and header keys,
-// is refused as too large. get_data_for_block makes a block's lines into
-// hash maps the first time it is asked for that block, which costs far more
-// memory per line.
+// lines are filed in place as they come (IMPORT_DATA_STORE): a line, a block
+// and a distinct key take a few numbers each, so that a file of many short
+// lines, of many small blocks or of many keys costs less than three times its
+// text. Lines that the program adds are written to the same text. A file
+// whose text exceeds s_max_text_size (256 MiB), or that holds more than
+// s_max_names different keys, block names and header keys, is refused as too
+// large. get_data_for_block makes hash maps of a block's lines the first time
+// it is asked for that block, which costs far more memory per line.
 //
 // The formats, the separator and the tokens of the values are the front
 // ends' too (DESIGN_FILE_TERMS).
@@ -104,26 +105,28 @@ public:
     // Adds a header entry; a key already present is refused.
     void add_header_data(const std::string& key, const std::string& value);
     // Appends a line to the block, creating the block when absent; takes
-    // ownership of the line.
+    // ownership of the line, whose pairs are kept as add_block_data_pairs
+    // keeps them.
     void add_block_data_line(const std::string& block_name, ETL_HASH<std::string>* line_data);
     // Removes the lines of the block at the indexes (ascending), which are
-    // then not read by anyone; line numbers of the block's lines are not
-    // known from then on.
+    // then not read by anyone; the block's hash maps go with them.
     void remove_block_lines(const std::string& block_name, const std::vector<std::size_t>& indexes);
 
-    // Appends a copy of a line to the block, creating the block when absent.
-    // Its pairs are kept packed, in the order the hash map gives them (the
-    // order a save writes them in), rather than as a hash map, which takes
-    // several times the memory; a block that holds lines read from a file,
-    // or lines asked for as hash maps, takes the copy as a hash map.
+    // Appends the pairs of a line to the block, creating the block when
+    // absent, in the order the hash map gives them (the order a save writes
+    // them in): they are written to the text as a save writes them, a few
+    // bytes a pair where a hash map takes a hundred, and read back as given.
     void add_block_data_pairs(const std::string& block_name, const ETL_HASH<std::string>& line_data);
 
     // The header value of the key, or an empty text.
     std::string get_header_data(const std::string& key) const;
     bool key_exists_in_header(const std::string& key) const;
     bool block_exists(const std::string& block_name) const;
-    // The block's lines in order, or null when the block is absent.
-    const std::vector<ETL_HASH<std::string>*>* get_data_for_block(const std::string& block_name) const;
+    // The block's lines in order as hash maps, or null when the block is
+    // absent. The maps are made the first time a block is asked for and
+    // stay until its lines are removed; lines added to the block since join
+    // them when it is asked for again.
+    const std::vector<const ETL_HASH<std::string>*>* get_data_for_block(const std::string& block_name);
     // The number of lines of the block; an absent block named "HEADER" stands
     // for the header and counts as one line.
     unsigned int get_num_lines_for_block(const std::string& block_name) const;
@@ -149,7 +152,8 @@ public:
     typedef std::vector<std::pair<const std::string*, std::string_view>> LINE_VIEWS;
     // Calls visit once per line of the block, in order, with all pairs of that
     // line ("BLOCK" included where the line holds it); false when there is no
-    // such block. The values stay valid as those of visit_key_views do.
+    // such block. The values stay valid as those of visit_key_views do; the
+    // keys' texts are those of the line during its call.
     bool visit_line_views(const std::string& block_name, const std::function<void(const LINE_VIEWS&)>& visit) const;
     // Lists of (value, count) pairs that the pre-import step works out once
     // from the blocks (the clock walks of export files) for the rules that
@@ -221,25 +225,19 @@ private:
     // Files the lines of the text from the state's place up to end, which
     // follows a line end unless it is the end of the text; complete: the
     // text ends there, else only lines with their line end are filed.
-    // Returns the number of the first line not filed. The block lines that
-    // wait stay waiting, unless it fails or finds the text cut short.
+    // Returns the number of the first line not filed.
     int load_lines(READ_STATE& state, std::size_t end, bool complete);
     // Files one non-empty line of a file, read in place in the text.
     void load_data_line(READ_STATE& state, std::string_view line, int line_number);
-    // Files the block lines that wait in the state (see READ_STATE).
-    void file_block_lines(READ_STATE& state);
-    // The keys and blocks read so far, a block line that waits counted as a
-    // block; when that count reaches limit the waiting lines are filed, and
-    // the count is exact.
-    std::size_t names_read(READ_STATE& state, std::size_t limit);
+    // The hash of the block name of a block line, read in place, having
+    // asked the blocks' index for the blocks of the lines ahead.
+    std::size_t block_hash(READ_STATE& state, std::string_view name);
     // Records the keys of the line that wait in the state, in order,
     // refusing a key that the line holds already.
     void claim_line_keys(READ_STATE& state, std::string_view line, int line_number);
     // Files a line of the file in the block, refusing one past the block's
     // line limit.
     void add_block_line(READ_STATE& state, uint32_t block, uint32_t begin, int line_number);
-    // Records the unfiled last line of a design file of our own.
-    void note_cut_line(READ_STATE& state, std::string_view line, int line_number);
     // Records the last line filed from a design file of our own.
     void note_last_line(READ_STATE& state);
     // The place of a line of the text: its block and its row there, the

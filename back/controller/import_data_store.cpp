@@ -1,27 +1,13 @@
 #include "import_data_store.h"
 
+#include "design_file_terms.h"
 #include "zan_exception.h"
 
-#include <memory>
-#include <numeric>
+#include <functional>
+#include <iterator>
 
 const std::string IMPORT_DATA_STORE::s_block_key = "BLOCK";
 const std::string IMPORT_DATA_STORE::s_regulator_key = "DOVRIANT_REGULATOR";
-
-// Made whole first, so that the lines copied so far are deleted should a copy
-// fail.
-IMPORT_DATA_STORE::OWNED_LINES::OWNED_LINES(const OWNED_LINES& other) : OWNED_LINES()
-{
-    lines.reserve(other.lines.size());
-    for (const ETL_HASH<std::string>* line : other.lines)
-        lines.push_back(new ETL_HASH<std::string>(*line));
-}
-
-IMPORT_DATA_STORE::OWNED_LINES::~OWNED_LINES()
-{
-    for (ETL_HASH<std::string>* line : lines)
-        delete line;
-}
 
 namespace
 {
@@ -64,7 +50,7 @@ uint32_t IMPORT_DATA_STORE::claim_key(std::string_view key, std::size_t key_hash
         return text.compare(begin, name.size(), name) == 0 &&
                (begin + name.size() == text.size() || ends_key(text[begin + name.size()]));
     });
-    const uint32_t found = IMPORT_NAME_INDEX::entry(probe);
+    const uint32_t found = m_keys.entry(probe);
     if (found != IMPORT_NAME_INDEX::s_free)
         return found;
     ZAN_ASSERT(m_key_begins.size() < IMPORT_NAME_INDEX::s_capacity);
@@ -96,7 +82,7 @@ std::string_view IMPORT_DATA_STORE::block_name(uint32_t block) const
 
 uint32_t IMPORT_DATA_STORE::find_block(std::string_view name) const
 {
-    const uint32_t found = IMPORT_NAME_INDEX::entry(
+    const uint32_t found = m_blocks.entry(
         m_blocks.find(name, IMPORT_NAME_INDEX::hash(name),
                       [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; }));
     return found == IMPORT_NAME_INDEX::s_free ? s_none : found;
@@ -106,8 +92,8 @@ uint32_t IMPORT_DATA_STORE::block(std::string_view name, std::size_t name_hash)
 {
     IMPORT_NAME_INDEX::PROBE probe = m_blocks.find(
         name, name_hash, [this](uint32_t block, std::string_view wanted) { return block_name(block) == wanted; });
-    if (IMPORT_NAME_INDEX::entry(probe) != IMPORT_NAME_INDEX::s_free)
-        return IMPORT_NAME_INDEX::entry(probe);
+    if (m_blocks.entry(probe) != IMPORT_NAME_INDEX::s_free)
+        return m_blocks.entry(probe);
     ZAN_ASSERT(m_block_names.size() < IMPORT_NAME_INDEX::s_capacity && name.size() < (1U << 31));
     // A name read from the text is referred to where it lies.
     const std::less_equal<const char*> not_after;
@@ -131,7 +117,7 @@ uint32_t IMPORT_DATA_STORE::block(std::string_view name, std::size_t name_hash)
     return block;
 }
 
-std::size_t IMPORT_DATA_STORE::text_line_count(uint32_t block) const
+std::size_t IMPORT_DATA_STORE::filed_count(uint32_t block) const
 {
     const std::size_t end = block + 1 < m_block_begin.size() ? m_block_begin[block + 1] : m_lines.size();
     return end - m_block_begin[block];
@@ -139,132 +125,107 @@ std::size_t IMPORT_DATA_STORE::text_line_count(uint32_t block) const
 
 std::size_t IMPORT_DATA_STORE::line_count(uint32_t block) const
 {
-    if (const HASH_LINES* lines = hashes(block))
-        return lines->size();
-    if (const auto packed = m_packed.find(block); packed != m_packed.end())
-        return packed->second.ends.size();
-    return text_line_count(block);
+    const auto listed = m_listed.empty() ? m_listed.end() : m_listed.find(block);
+    return filed_count(block) + (listed == m_listed.end() ? 0 : listed->second.size());
 }
 
-uint32_t IMPORT_DATA_STORE::text_line_begin(uint32_t block, std::size_t index) const
+const IMPORT_DATA_STORE::LINE& IMPORT_DATA_STORE::line(uint32_t block, std::size_t index) const
 {
-    // The hash maps made of a block begin with its lines of the text; once
-    // lines are removed or added the text's lines no longer match them.
-    const std::size_t text_lines = text_line_count(block);
-    const HASH_LINES* lines = hashes(block);
-    if (index >= text_lines || (lines != nullptr && lines->size() != text_lines))
-        return s_none;
-    return m_lines[m_block_begin[block] + index].begin;
-}
-
-IMPORT_DATA_STORE::PACKED_LINES& IMPORT_DATA_STORE::packed_block(uint32_t block)
-{
-    ZAN_ASSERT(hashes(block) == nullptr && !holds_text_lines(block));
-    return m_packed[block];
-}
-
-uint32_t IMPORT_DATA_STORE::packed_key(std::string_view key)
-{
-    const auto known = m_packed_key_numbers.find(key);
-    if (known != m_packed_key_numbers.end())
-        return known->second;
-    const auto number = static_cast<uint32_t>(m_packed_keys.size());
-    m_packed_keys.emplace_back(key);
-    m_packed_key_numbers.emplace(m_packed_keys.back(), number);
-    return number;
-}
-
-IMPORT_DATA_STORE::HASH_LINES* IMPORT_DATA_STORE::hashes(uint32_t block) const
-{
-    const auto made = m_hashes.find(block);
-    return made == m_hashes.end() ? nullptr : &made->second.lines;
-}
-
-ETL_HASH<std::string>* IMPORT_DATA_STORE::make_hash(uint32_t block, const LINE& line) const
-{
-    auto hash = std::make_unique<ETL_HASH<std::string>>();
-    visit_text_line(block, line, [&hash](std::string_view key, std::string_view value) { hash->emplace(key, value); });
-    return hash.release();
-}
-
-IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::hash_lines(uint32_t block) const
-{
-    if (HASH_LINES* made = hashes(block))
-        return *made;
-    OWNED_LINES hashes;
-    hashes.lines.reserve(line_count(block));
-    // The room is taken first: the lines are filed as they are made.
-    const auto packed = m_packed.find(block);
-    for (std::size_t index = 0; index < line_count(block); ++index)
-    {
-        if (packed == m_packed.end())
-        {
-            hashes.lines.push_back(make_hash(block, m_lines[m_block_begin[block] + index]));
-            continue;
-        }
-        auto hash = std::make_unique<ETL_HASH<std::string>>();
-        visit_packed_line(packed->second, index,
-                          [&hash](std::string_view key, std::string_view value) { hash->emplace(key, value); });
-        hashes.lines.push_back(hash.release());
-    }
-    HASH_LINES& made = m_hashes.emplace(block, std::move(hashes)).first->second.lines;
-    if (packed != m_packed.end())
-        m_packed.erase(packed);
-    return made;
+    const std::size_t filed = filed_count(block);
+    return index < filed ? m_lines[m_block_begin[block] + index] : m_listed.at(block).at(index - filed);
 }
 
 void IMPORT_DATA_STORE::add_line(uint32_t block, const LINE& line)
 {
-    ZAN_ASSERT(m_lines.size() + m_scattered.size() < s_none);
-    // A block of packed lines takes lines of the text as hash maps.
-    if (m_packed.count(block) != 0)
-        hash_lines(block);
-    if (block + 1 == m_block_begin.size() && hashes(block) == nullptr)
+    ZAN_ASSERT(m_lines.size() < s_none);
+    const auto listed = m_listed.empty() ? m_listed.end() : m_listed.find(block);
+    if (listed != m_listed.end())
+        listed->second.push_back(line);
+    else if (block + 1 == m_block_begin.size())
         m_lines.push_back(line);
     else
-        m_scattered.emplace_back(block, line);
+        m_listed[block].push_back(line);
+}
+
+void IMPORT_DATA_STORE::append_field(std::string_view field)
+{
+    static const std::pair<char, const std::string*> s_tokens[] = {
+        {',', &DESIGN_FILE_TERMS::s_comma_replacement},
+        {'\r', &DESIGN_FILE_TERMS::s_newline_replacement},
+        {'\n', &DESIGN_FILE_TERMS::s_newline_replacement},
+        {'"', &DESIGN_FILE_TERMS::s_double_quote_replacement},
+    };
+    m_text.push_back(',');
+    const std::size_t begin = m_text.size();
+    for (const char c : field)
+    {
+        const auto token = std::find_if(std::begin(s_tokens), std::end(s_tokens),
+                                        [c](const auto& candidate) { return candidate.first == c; });
+        if (token == std::end(s_tokens))
+            m_text.push_back(c);
+        else
+            m_text.insert(m_text.end(), token->second->begin(), token->second->end());
+    }
+    // A field that the tokens changed reads as it was given.
+    if (m_text.size() - begin != field.size())
+        keep_decoded(text_view().substr(begin), field);
+}
+
+void IMPORT_DATA_STORE::add_pairs(uint32_t block, const ETL_HASH<std::string>& pairs)
+{
+    const auto begin = static_cast<uint32_t>(m_text.size());
+    // The empty first key, and its empty value.
+    m_text.push_back(',');
+    for (const auto& [key, value] : pairs)
+    {
+        append_field(key);
+        append_field(value);
+    }
+    m_text.push_back('\n');
+    ZAN_ASSERT(m_text.size() < s_none);
+    add_line(block, LINE{begin});
+}
+
+void IMPORT_DATA_STORE::remove_lines(uint32_t block, const std::vector<std::size_t>& indexes)
+{
+    if (indexes.empty())
+        return;
+    file_lines();
+    ZAN_ASSERT(indexes.back() < filed_count(block) &&
+               std::adjacent_find(indexes.begin(), indexes.end(), std::greater_equal<>()) == indexes.end());
+    m_hashed.erase(block);
+    const auto begin = m_lines.begin() + m_block_begin[block];
+    const auto end = begin + static_cast<std::ptrdiff_t>(filed_count(block));
+    std::size_t index = 0;
+    std::size_t next = 0;
+    const auto kept_end = std::remove_if(begin, end, [&](const LINE&) {
+        const bool removed = next < indexes.size() && indexes[next] == index++;
+        next += removed ? 1 : 0;
+        return removed;
+    });
+    m_lines.erase(kept_end, end);
+    for (uint32_t later = block + 1; later < m_block_begin.size(); ++later)
+        m_block_begin[later] -= static_cast<uint32_t>(indexes.size());
 }
 
 void IMPORT_DATA_STORE::file_lines()
 {
-    if (m_scattered.empty())
+    if (m_listed.empty())
         return;
-    // The scattered lines of each block in the order they were added, after
-    // the block's filed lines (sorted by block by counting); those of a
-    // block of hash maps become hash maps.
-    std::vector<uint32_t> ends(m_block_begin.size() + 1, 0);
-    for (const auto& scattered : m_scattered)
-        ++ends[scattered.first + 1];
-    std::partial_sum(ends.begin(), ends.end(), ends.begin());
-    std::vector<uint32_t> order(m_scattered.size());
-    for (uint32_t at = 0; at < m_scattered.size(); ++at)
-        order[ends[m_scattered[at].first]++] = at;
-    // ends[block] is now where the block's scattered lines end in order.
     std::deque<LINE> lines;
     std::deque<uint32_t> begins;
     for (uint32_t block = 0; block < m_block_begin.size(); ++block)
     {
-        HASH_LINES* const made = hashes(block);
         begins.push_back(static_cast<uint32_t>(lines.size()));
-        if (made == nullptr)
-            lines.insert(lines.end(), m_lines.begin() + m_block_begin[block],
-                         m_lines.begin() + static_cast<std::ptrdiff_t>(m_block_begin[block] + text_line_count(block)));
-        for (std::size_t at = block == 0 ? 0 : ends[block - 1]; at < ends[block]; ++at)
-        {
-            const LINE& line = m_scattered[order[at]].second;
-            if (made == nullptr)
-            {
-                lines.push_back(line);
-                continue;
-            }
-            std::unique_ptr<ETL_HASH<std::string>> hash(make_hash(block, line));
-            made->push_back(hash.get());
-            hash.release();
-        }
+        const auto filed = m_lines.begin() + m_block_begin[block];
+        lines.insert(lines.end(), filed, filed + static_cast<std::ptrdiff_t>(filed_count(block)));
+        const auto listed = m_listed.find(block);
+        if (listed != m_listed.end())
+            lines.insert(lines.end(), listed->second.begin(), listed->second.end());
     }
     m_lines.swap(lines);
     m_block_begin.swap(begins);
-    std::vector<std::pair<uint32_t, LINE>>().swap(m_scattered);
+    m_listed.clear();
 }
 
 bool IMPORT_DATA_STORE::find_value(uint32_t block,
@@ -284,8 +245,19 @@ bool IMPORT_DATA_STORE::find_value(uint32_t block,
     return found;
 }
 
-const std::string& IMPORT_DATA_STORE::name_string(std::string_view name) const
+const IMPORT_DATA_STORE::HASH_LINES& IMPORT_DATA_STORE::hash_lines(uint32_t block)
 {
-    const auto made = m_name_strings.find(name);
-    return made != m_name_strings.end() ? *made : *m_name_strings.emplace(name).first;
+    HASHED_BLOCK& hashed = m_hashed[block];
+    // The room is taken first, so that the maps and the list of them stay
+    // in step should making a map fail.
+    const std::size_t count = line_count(block);
+    hashed.lines.reserve(count);
+    for (std::size_t index = hashed.lines.size(); index < count; ++index)
+    {
+        ETL_HASH<std::string> map;
+        visit_line(block, index, [&map](std::string_view key, std::string_view value) { map.emplace(key, value); });
+        hashed.maps.push_back(std::move(map));
+        hashed.lines.push_back(&hashed.maps.back());
+    }
+    return hashed.lines;
 }

@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,10 +49,12 @@ class IMPORT_NAME_INDEX
 {
 public:
     static constexpr uint32_t s_capacity = (1U << 21) - 2;
-    // A slot found for a name, with the name's hash.
+    // A slot found for a name (s_no_slot while the index has none), with the
+    // name's hash.
+    static constexpr std::size_t s_no_slot = SIZE_MAX;
     struct PROBE
     {
-        uint32_t* slot;
+        std::size_t slot;
         std::size_t hash;
     };
 
@@ -65,31 +66,29 @@ public:
     PROBE find(std::string_view name, std::size_t name_hash, EQUAL&& equal) const
     {
         if (m_slots.empty())
-            return PROBE{nullptr, name_hash};
+            return PROBE{s_no_slot, name_hash};
         std::size_t slot = home(name_hash);
         const uint32_t wanted = tag(name_hash);
         while (m_slots[slot] != 0 &&
                (m_slots[slot] >> s_entry_bits != wanted || !equal((m_slots[slot] & s_entry_mask) - 1, name)))
             slot = slot + 1 == m_slots.size() ? 0 : slot + 1;
-        return PROBE{const_cast<uint32_t*>(&m_slots[slot]), name_hash};
+        return PROBE{slot, name_hash};
     }
-    // Reads the first slot that a find of each of these hashes reads. In a
-    // large index a find mostly waits for its slot to come from memory; these
-    // reads do not wait for each other, so that finds of a batch of names
-    // right after meet their slots in the cache.
+    // Asks for the first slot that a find of each of these hashes reads. In
+    // a large index a find mostly waits for its slot to come from memory;
+    // these requests do not wait, so that finds of a batch of names right
+    // after meet their slots in the cache.
     void touch(const std::vector<std::size_t>& hashes) const
     {
-        uint32_t seen = 0;
         if (!m_slots.empty())
             for (const std::size_t name_hash : hashes)
-                seen |= m_slots[home(name_hash)];
-        m_touched = seen;
+                __builtin_prefetch(&m_slots[home(name_hash)]);
     }
     // The entry of a slot that find gave, or s_free.
     static constexpr uint32_t s_free = UINT32_MAX;
-    static uint32_t entry(const PROBE& probe)
+    uint32_t entry(const PROBE& probe) const
     {
-        return probe.slot == nullptr || *probe.slot == 0 ? s_free : (*probe.slot & s_entry_mask) - 1;
+        return probe.slot == s_no_slot || m_slots[probe.slot] == 0 ? s_free : (m_slots[probe.slot] & s_entry_mask) - 1;
     }
     // Adds the next entry (numbered size()) under the name that find was
     // given, into the free slot it gave, growing first when needed;
@@ -97,12 +96,12 @@ public:
     template <typename NAME_OF>
     void add(PROBE probe, NAME_OF&& name_of)
     {
-        if (probe.slot == nullptr || (m_count + 1) * 4 > m_slots.size() * 3)
+        if (probe.slot == s_no_slot || (m_count + 1) * 4 > m_slots.size() * 3)
         {
             rebuild(std::max<std::size_t>(16, 2 * m_slots.size()), name_of);
             probe = find(std::string_view(), probe.hash, [](uint32_t, std::string_view) { return false; });
         }
-        *probe.slot = (tag(probe.hash) << s_entry_bits) | (static_cast<uint32_t>(m_count) + 1);
+        m_slots[probe.slot] = (tag(probe.hash) << s_entry_bits) | (static_cast<uint32_t>(m_count) + 1);
         ++m_count;
     }
     // Takes room at once for that many entries in all, so that an index
@@ -113,7 +112,6 @@ public:
         if (entries * 4 > m_slots.size() * 3)
             rebuild(entries * 4 / 3 + 1, name_of);
     }
-    std::size_t size() const { return m_count; }
 
 private:
     static constexpr uint32_t s_entry_bits = 21;
@@ -129,7 +127,7 @@ private:
         {
             const std::string_view name = name_of(held);
             const std::size_t hash = std::hash<std::string_view>()(name);
-            *find(name, hash, [](uint32_t, std::string_view) { return false; }).slot =
+            m_slots[find(name, hash, [](uint32_t, std::string_view) { return false; }).slot] =
                 (tag(hash) << s_entry_bits) | (held + 1);
         }
     }
@@ -142,30 +140,33 @@ private:
 
     std::vector<uint32_t> m_slots;
     std::size_t m_count = 0;
-    // What touch read, kept so that the reads are not left out.
-    mutable uint32_t m_touched = 0;
 };
 
 // The tables of a design or import file in compact form. The text of the
 // files read is kept whole, and each line of a block is kept as the place
 // where it lies in the text: its pairs are split again whenever the line is
-// visited. A key is known by the place where it first appears in the text
-// and a block by its number, both found through flat indexes. Values and
-// block names that differ once decoded are decoded once, into a text of
-// their own. Memory follows the text: a line, a block and a distinct key
-// take a few numbers each, however many there are.
+// visited. The lines that the program adds are written at the end of the
+// same text, so that every line is read the same way. A key is known by the
+// place where it first appears in the text and a block by its number, both
+// found through flat indexes. Values and block names that differ once
+// decoded are decoded once, into a text of their own. Memory follows the
+// text: a line, a block and a distinct key take a few numbers each, however
+// many there are.
 //
-// Blocks are known by their number, in the order they were made. Lines are
-// filed by block: a line that cannot be filed at once waits until the read
-// is done (file_lines). A block's lines are made into hash maps only when a
-// caller asks for them so (hash_lines); callers may change the hash maps, so
-// from then on they are the block's lines.
+// Blocks are known by their number, in the order they were made. Each
+// block's lines lie together in one array, the blocks in order: most files
+// give a block's lines one after the other, so that the lines of the newest
+// block are filed at its end as they come. A line of another block is kept
+// in a list of that block's own until file_lines moves those lines to their
+// block; a block's lines are always those of the array followed by those of
+// its list.
 //
 // A line of the text is read as the reader filed it: a line whose first key
 // is "BLOCK" holds that key with its block name, which come after its pairs;
 // a regulator line's pairs begin with its first key; any other line's pairs
 // begin after its first two fields. A pair counts only when a comma follows
-// its key.
+// its key. A line that the program added begins with an empty key (no line
+// filed from a file does), and its keys read decoded as its values do.
 class IMPORT_DATA_STORE
 {
 public:
@@ -174,7 +175,7 @@ public:
     {
         uint32_t begin;
     };
-    typedef std::vector<ETL_HASH<std::string>*> HASH_LINES;
+    typedef std::vector<const ETL_HASH<std::string>*> HASH_LINES;
     static constexpr uint32_t s_none = UINT32_MAX;
     // The key a block line's block name is held under.
     static const std::string s_block_key;
@@ -210,65 +211,58 @@ public:
     void touch_blocks(const std::vector<std::size_t>& hashes) const { m_blocks.touch(hashes); }
     std::size_t block_count() const { return m_block_names.size(); }
     std::string_view block_name(uint32_t block) const;
-    // The number of filed lines of a block.
+    // The number of lines of a block.
     std::size_t line_count(uint32_t block) const;
-    // Where the line of the block at the index begins in the text; s_none
-    // for a line not read from the text, and for every line of a block whose
-    // hash maps are no longer one per line read.
-    uint32_t text_line_begin(uint32_t block, std::size_t index) const;
-    // The lines of a block as hash maps, or null when not asked for so.
-    HASH_LINES* hashes(uint32_t block) const;
-    // The lines of a block as hash maps of key to value, made once.
-    HASH_LINES& hash_lines(uint32_t block) const;
-    // Adds a line to a block's lines; filed at once when the block is the
-    // newest (its lines are the last ones), else by file_lines.
+    // Where the line of the block at the index begins in the text.
+    uint32_t line_begin(uint32_t block, std::size_t index) const { return line(block, index).begin; }
+    // Whether the line that begins there is one the program added.
+    bool is_added_line(uint32_t begin) const { return m_text[begin] == ','; }
+    // Files a line of the text in a block, after the block's lines.
     void add_line(uint32_t block, const LINE& line);
-    // Appends a line given as (key, value) pairs to a block that holds no
-    // lines of the text, keeping the pairs packed in the order given: a
-    // key's number and the value's bytes each, a few bytes where a hash map
-    // takes a hundred. Visits give the pairs in that order; a block whose
-    // lines are asked for as hash maps becomes hash maps.
-    template <typename PAIRS>
-    void add_packed_line(uint32_t block, const PAIRS& pairs)
-    {
-        PACKED_LINES& packed = packed_block(block);
-        for (const auto& [key, value] : pairs)
-        {
-            append_packed(packed.bytes, packed_key(key));
-            append_packed(packed.bytes, static_cast<uint32_t>(value.size()));
-            packed.bytes.append(value);
-        }
-        packed.ends.push_back(packed.bytes.size());
-    }
-    // Whether the block holds lines of the text (packed lines go only to a
-    // block that holds none).
-    bool holds_text_lines(uint32_t block) const { return text_line_count(block) != 0; }
-    // Files the lines added since the last call that were not filed at once,
-    // in the order they were added.
+    // Appends a line given as (key, value) pairs to a block, in the order the
+    // hash map gives them: the line is written at the end of the text with
+    // an empty first key, its keys and values in the tokens of a design
+    // file, and kept with their decoded forms where the tokens change them.
+    void add_pairs(uint32_t block, const ETL_HASH<std::string>& pairs);
+    // Removes the lines of the block at the indexes (ascending).
+    void remove_lines(uint32_t block, const std::vector<std::size_t>& indexes);
+    // Moves the lines kept in the blocks' lists into the array, each block's
+    // after its lines there.
     void file_lines();
     // Calls visit(key, value) for each pair of a line of the block, "BLOCK"
     // with the block name included where the line holds it.
     template <typename VISIT>
     void visit_line(uint32_t block, std::size_t index, VISIT&& visit) const
     {
-        if (const HASH_LINES* lines = hashes(block))
+        // The line ends at the first line feed or return (each found with
+        // the library's byte search rather than a test of every byte).
+        std::string_view text = text_view().substr(line(block, index).begin);
+        text = text.substr(0, text.find('\n'));
+        IMPORT_FIELDS fields(text.substr(0, text.find('\r')));
+        const std::string_view first_key = fields.next();
+        const bool holds_block_name = first_key == s_block_key;
+        const bool added = first_key.empty();
+        if (first_key == s_regulator_key)
+            visit(first_key, value(fields.more() ? fields.next() : first_key));
+        else if (fields.more())
+            fields.next();
+        while (fields.more())
         {
-            for (const auto& pair : *(*lines)[index])
-                visit(std::string_view(pair.first), std::string_view(pair.second));
-            return;
+            const std::string_view key = fields.next();
+            if (!fields.more())
+                break;
+            visit(added ? value(key) : key, value(fields.next()));
         }
-        if (const auto packed = m_packed.find(block); packed != m_packed.end())
-        {
-            visit_packed_line(packed->second, index, visit);
-            return;
-        }
-        visit_text_line(block, m_lines[m_block_begin[block] + index], visit);
+        if (holds_block_name)
+            visit(std::string_view(s_block_key), block_name(block));
     }
     // The value of the key in a line of the block; false when it lacks the key.
     bool find_value(uint32_t block, std::size_t index, std::string_view key, std::string* found_value) const;
-    // The name as a text of its own, made the first time it is asked for and
-    // kept as long as the store.
-    const std::string& name_string(std::string_view name) const;
+    // The lines of a block as hash maps of key to value, made the first time
+    // they are asked for; the lines added to the block since join them each
+    // time they are asked for again. Removing lines drops them; a copy of
+    // the store makes its own.
+    const HASH_LINES& hash_lines(uint32_t block);
 
 private:
     // A name in the text, or (extra) in m_extra.
@@ -285,18 +279,22 @@ private:
         uint32_t begin;
         uint32_t size;
     };
-    // Hash map lines, owned: copied deeply and deleted with the store.
-    struct OWNED_LINES
+    // The hash maps that hash_lines made, by block. They are made of the
+    // lines, and a copy of the store starts without them.
+    struct HASHED_BLOCK
     {
-        OWNED_LINES() = default;
-        OWNED_LINES(const OWNED_LINES& other);
-        OWNED_LINES& operator=(OWNED_LINES other) noexcept
+        std::deque<ETL_HASH<std::string>> maps;
+        HASH_LINES lines;
+    };
+    struct HASHED_BLOCKS : std::map<uint32_t, HASHED_BLOCK>
+    {
+        HASHED_BLOCKS() = default;
+        HASHED_BLOCKS(const HASHED_BLOCKS&) : std::map<uint32_t, HASHED_BLOCK>() {}
+        HASHED_BLOCKS& operator=(const HASHED_BLOCKS&)
         {
-            lines.swap(other.lines);
+            clear();
             return *this;
         }
-        ~OWNED_LINES();
-        HASH_LINES lines;
     };
 
     // A value of a line as it reads: decoded where decoding changes it.
@@ -311,70 +309,15 @@ private:
                    ? raw
                    : std::string_view(m_extra.data() + found->begin, found->size);
     }
-    // Calls visit(key, value) for each pair of a line kept as a place in the
-    // text, as visit_line does.
-    template <typename VISIT>
-    void visit_text_line(uint32_t block, const LINE& line, VISIT&& visit) const
-    {
-        // The line ends at the first line feed or return (each found with
-        // the library's byte search rather than a test of every byte).
-        std::string_view text = text_view().substr(line.begin);
-        text = text.substr(0, text.find('\n'));
-        IMPORT_FIELDS fields(text.substr(0, text.find('\r')));
-        const std::string_view first_key = fields.next();
-        const bool holds_block_name = first_key == s_block_key;
-        if (first_key == s_regulator_key)
-            visit(first_key, value(fields.more() ? fields.next() : first_key));
-        else if (fields.more())
-            fields.next();
-        while (fields.more())
-        {
-            const std::string_view key = fields.next();
-            if (!fields.more())
-                break;
-            visit(key, value(fields.next()));
-        }
-        if (holds_block_name)
-            visit(std::string_view(s_block_key), block_name(block));
-    }
-    // Packed lines of a block: each line's bytes end at its entry of ends.
-    struct PACKED_LINES
-    {
-        std::string bytes;
-        std::vector<std::size_t> ends;
-    };
-    PACKED_LINES& packed_block(uint32_t block);
-    // The number of a key of packed lines, given the first time it is used.
-    uint32_t packed_key(std::string_view key);
-    static void append_packed(std::string& bytes, uint32_t number)
-    {
-        bytes.append(reinterpret_cast<const char*>(&number), sizeof number);
-    }
-    static uint32_t read_packed(const char* at)
-    {
-        uint32_t number = 0;
-        std::memcpy(&number, at, sizeof number);
-        return number;
-    }
-    template <typename VISIT>
-    void visit_packed_line(const PACKED_LINES& packed, std::size_t index, VISIT&& visit) const
-    {
-        const char* at = packed.bytes.data() + (index == 0 ? 0 : packed.ends[index - 1]);
-        const char* const end = packed.bytes.data() + packed.ends[index];
-        while (at != end)
-        {
-            const uint32_t key = read_packed(at);
-            const uint32_t size = read_packed(at + sizeof key);
-            at += sizeof key + sizeof size;
-            visit(std::string_view(m_packed_keys[key]), std::string_view(at, size));
-            at += size;
-        }
-    }
-    // The number of lines of the text filed in a block.
-    std::size_t text_line_count(uint32_t block) const;
+    // The line of the block at the index.
+    const LINE& line(uint32_t block, std::size_t index) const;
+    // The number of lines of the block in the array.
+    std::size_t filed_count(uint32_t block) const;
     // The key that begins at that place of the text.
     std::string_view key_at(uint32_t begin) const;
-    ETL_HASH<std::string>* make_hash(uint32_t block, const LINE& line) const;
+    // Appends a key or a value of an added line to the text, keeping its
+    // decoded form where the tokens change it.
+    void append_field(std::string_view field);
 
     TEXT m_text;
     // Decoded values and block names, and names that do not lie in the text.
@@ -386,21 +329,11 @@ private:
     // The blocks by their names.
     IMPORT_NAME_INDEX m_blocks;
     std::deque<NAME> m_block_names;
-    // The lines, each block's together and the blocks in order: each block's
-    // lines begin at m_block_begin and end where the next block's begin.
-    // Most files give a block's lines one after the other, so that the
-    // lines of the newest block are filed at the end as they are added. Any
-    // other line waits in m_scattered (block, line) until file_lines moves
-    // the lines block by block.
+    // The array of lines: each block's lines begin at m_block_begin and end
+    // where the next block's begin. The lines of a block that came while it
+    // was not the newest, in its list.
     std::deque<LINE> m_lines;
     std::deque<uint32_t> m_block_begin;
-    std::vector<std::pair<uint32_t, LINE>> m_scattered;
-    // Lines added as pairs, by block, and the keys they name by number;
-    // a block made into hash maps leaves here.
-    mutable std::map<uint32_t, PACKED_LINES> m_packed;
-    std::deque<std::string> m_packed_keys;
-    std::map<std::string, uint32_t, std::less<>> m_packed_key_numbers;
-    // Made by queries of a constant store.
-    mutable std::map<uint32_t, OWNED_LINES> m_hashes;
-    mutable std::set<std::string, std::less<>> m_name_strings;
+    std::unordered_map<uint32_t, std::vector<LINE>> m_listed;
+    HASHED_BLOCKS m_hashed;
 };

@@ -5,7 +5,7 @@
 #include "import_rule_support.h"
 #include "zan_exception.h"
 
-const IMPORT_LINES* find_import_block(const IMPORT_DATA* import_data, const std::string* block_type)
+const IMPORT_LINES* find_import_block(IMPORT_DATA* import_data, const std::string* block_type)
 {
     ZAN_ASSERT(import_data != nullptr);
     ZAN_ASSERT(block_type != nullptr);

@@ -16,11 +16,11 @@ class FIELD_TYPE_DESCRIPTION;
 // where a line's value and its row message go.
 
 typedef ETL_HASH<std::string> IMPORT_LINE;
-typedef std::vector<IMPORT_LINE*> IMPORT_LINES;
+typedef std::vector<const IMPORT_LINE*> IMPORT_LINES;
 
 // The lines of the block, or null when the file lacks it. A missing file or
 // block type fails.
-const IMPORT_LINES* find_import_block(const IMPORT_DATA* import_data, const std::string* block_type);
+const IMPORT_LINES* find_import_block(IMPORT_DATA* import_data, const std::string* block_type);
 
 // The line's value of the key, or null when the line does not hold the key.
 const std::string* find_line_value(const IMPORT_LINE& line, const std::string& key);

@@ -222,10 +222,10 @@ void import_value_mapped_by_named_parameters(const std::string& key,
     values.push_back(mapped->value_to_string());
 }
 
-bool get_rail_voltage_from_import_data(const IMPORT_DATA* data, const std::string& key, std::string& voltage)
+bool get_rail_voltage_from_import_data(IMPORT_DATA* data, const std::string& key, std::string& voltage)
 {
     ZAN_ASSERT(data != nullptr);
-    const std::vector<ETL_HASH<std::string>*>* lines =
+    const std::vector<const ETL_HASH<std::string>*>* lines =
         data->get_data_for_block(IMPORT_DATA::s_import_key_rail_voltages);
     if (lines == nullptr || lines->size() != 1 || lines->front() == nullptr)
         return false;

@@ -110,7 +110,7 @@ void import_value_mapped_by_named_parameters(const std::string& key,
 // The value of the key in the one line of the file's rail-voltage block;
 // false when the block is missing, has another number of lines than one, or
 // its line lacks the key.
-bool get_rail_voltage_from_import_data(const IMPORT_DATA* data, const std::string& key, std::string& voltage);
+bool get_rail_voltage_from_import_data(IMPORT_DATA* data, const std::string& key, std::string& voltage);
 
 // The toggle percentage of a toggle rate at a clock: 2 for a rate without
 // clock, 0 for no toggling, else scale x rate / clock snapped to an integer

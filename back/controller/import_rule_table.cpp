@@ -3,6 +3,8 @@
 #include "import_rule.h"
 #include "zan_exception.h"
 
+#include <QScopeGuard>
+
 IMPORT_RULE_TABLE::IMPORT_RULE_TABLE() = default;
 
 IMPORT_RULE_TABLE::~IMPORT_RULE_TABLE() = default;
@@ -13,16 +15,13 @@ void IMPORT_RULE_TABLE::add(const std::string& version, const std::string& block
     const bool created = import_rule == nullptr;
     if (created)
         import_rule = std::make_unique<IMPORT_RULE>();
-    try
-    {
-        import_rule->add_block_import_rule(block_type, rule);
-    }
-    catch (...)
-    {
+    // A rule set made for a rule that it refuses is not kept.
+    auto drop = qScopeGuard([this, created, &version] {
         if (created)
             m_rules.erase(version);
-        throw;
-    }
+    });
+    import_rule->add_block_import_rule(block_type, rule);
+    drop.dismiss();
 }
 
 void IMPORT_RULE_TABLE::sort_block_types()

@@ -8,6 +8,8 @@
 #include "wavenholt/ip_worksheet_impl_wv.h"
 #include "zan_exception.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <utility>
 
@@ -58,20 +60,18 @@ void IP_WORKSHEET::update_ips()
     // every later update.
     std::vector<uint32_t> rows;
     rows.swap(m_changed_ip_rows);
-    for (auto next = rows.begin(); next != rows.end(); ++next)
+    auto next = rows.begin();
+    // Should a row fail, the rows after it stay listed for the next update.
+    auto keep_rest = qScopeGuard([this, &rows, &next] {
+        rows.erase(rows.begin(), next + 1);
+        m_changed_ip_rows.swap(rows);
+    });
+    for (; next != rows.end(); ++next)
     {
-        if (*next >= get_range(s_ip_type_key)->get_height())
-            continue;
-        try
-        {
+        if (*next < get_range(s_ip_type_key)->get_height())
             regenerate_ip_rows(*next);
-        }
-        catch (...)
-        {
-            m_changed_ip_rows.assign(next + 1, rows.end());
-            throw;
-        }
     }
+    keep_rest.dismiss();
     propagate_changes();
 }
 
@@ -200,7 +200,7 @@ void IP_WORKSHEET::regenerate_ip_rows(uint32_t row)
     {
         generate_rows(row);
     }
-    catch (...)
+    catch (const std::exception&)
     {
         // A row that failed regenerates again at its next edit, whatever
         // the edit, and fails the same way.

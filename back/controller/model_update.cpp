@@ -85,7 +85,7 @@ void MODEL::update()
     {
         run_output_steps(worksheets, kept_failures, changed_rows ? &*changed_rows : nullptr);
     }
-    catch (...)
+    catch (const std::exception&)
     {
         // A rule that refused an entry leaves the rows of the groups that
         // read each other as they last settled.

@@ -145,7 +145,7 @@ bool MORAVEL_DEVICE_DATA_NODE::resolve_links(const MORAVEL_DEVICE_DATA_NODE* roo
         }
         check_linked_tree(resolution);
     }
-    catch (...)
+    catch (const std::exception&)
     {
         // A refused tree may hold a cycle, which would keep its nodes alive.
         release_cycles(resolution);

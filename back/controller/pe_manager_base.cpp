@@ -79,7 +79,7 @@ void write_field(ZAN_CONFIGURATION& config,
             !written->share_user_string(*alike))
             config.set_user_string(field, user_string);
     }
-    catch (...)
+    catch (const std::exception&)
     {
         std::throw_with_nested(ZAN_EXCEPTION(context, __FILE__, __LINE__));
     }
@@ -237,7 +237,7 @@ FIELD_VALUE* PE_MANAGER_BASE::get_field_value(const FIELD_TYPE_ID& field,
     {
         return config.get_field_value(field);
     }
-    catch (...)
+    catch (const std::exception&)
     {
         std::throw_with_nested(ZAN_EXCEPTION("Error getting field from configuration " + config_type + "[" +
                                                  std::to_string(config_id) + "]",
@@ -853,7 +853,8 @@ bool PE_MANAGER_BASE::translate_configurations(const std::string& config_type, b
     bool changed = false;
     OUTPUT_FIELD_MEMO memo;
     for (unsigned config_id = 0; config_id < count; ++config_id)
-        changed |= translate_configuration(config_type, config_id, false, sorted, memo, configurations[config_id].get());
+        changed |=
+            translate_configuration(config_type, config_id, false, sorted, memo, configurations[config_id].get());
     return changed;
 }
 
@@ -1272,7 +1273,7 @@ void PE_MANAGER_BASE::run_thermal_solver(const RAIL_MAP& rail_map, bool with_bou
     {
         solve_thermal_levels(with_bounds, keep_minimum, keep_maximum);
     }
-    catch (...)
+    catch (const std::exception&)
     {
         close_thermal_run(keep_minimum, keep_maximum, false);
         m_phase_times.thermal_solving += seconds_since(solving);
@@ -1336,7 +1337,7 @@ void PE_MANAGER_BASE::close_thermal_run(bool keep_minimum, bool keep_maximum, bo
         if (INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_pe_manager_print_thermal_solver_results))
             print_thermal_results();
     }
-    catch (...)
+    catch (const std::exception&)
     {
         print_failure = std::current_exception();
     }

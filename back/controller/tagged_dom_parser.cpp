@@ -2,6 +2,8 @@
 
 #include "zan_exception.h"
 
+#include <QScopeGuard>
+
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
@@ -79,16 +81,8 @@ void TAGGED_DOM_PARSER::forget_node_locations(const xercesc::DOMNode* subtree)
 void TAGGED_DOM_PARSER::parse_elements(const xercesc::InputSource& source, XML_ELEMENT_SINK& sink)
 {
     m_sink = &sink;
-    try
-    {
-        parse(source);
-    }
-    catch (...)
-    {
-        m_sink = nullptr;
-        throw;
-    }
-    m_sink = nullptr;
+    const auto parsed = qScopeGuard([this] { m_sink = nullptr; });
+    parse(source);
 }
 
 void TAGGED_DOM_PARSER::sort_new_lines()

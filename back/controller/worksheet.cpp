@@ -16,6 +16,8 @@
 #include "zan_configuration_description.h"
 #include "zan_exception.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -521,17 +523,9 @@ void WORKSHEET::apply_pending_resizes()
             resize_group(group_id, static_cast<int>(rows));
     }
     m_applying_resizes = true;
-    try
-    {
-        propagate_changes();
-    }
-    catch (...)
-    {
-        m_applying_resizes = false;
-        throw;
-    }
+    const auto applied = qScopeGuard([this] { m_applying_resizes = false; });
+    propagate_changes();
     m_groups_to_grow.clear();
-    m_applying_resizes = false;
 }
 
 void WORKSHEET::lock_output_ranges()
@@ -763,7 +757,7 @@ void WORKSHEET::set_row_value_nested(const FIELD_TYPE_DESCRIPTION& description,
     {
         set_row_values(description, range_name, first_row, end_row, set_flag);
     }
-    catch (...)
+    catch (const std::exception&)
     {
         std::throw_with_nested(ZAN_EXCEPTION(context, __FILE__, __LINE__));
     }

@@ -120,9 +120,8 @@ const xercesc::DOMNode* find_attribute_node(const xercesc::DOMNamedNodeMap* attr
 {
     if (attributes == nullptr)
         return nullptr;
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char unit) {
-        return unit != 0 && static_cast<unsigned char>(unit) < 0x80;
-    });
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char unit) { return unit != 0 && static_cast<unsigned char>(unit) < 0x80; });
     if (!ascii)
         return attributes->getNamedItem(string_to_xml(name).c_str());
     const XMLSize_t count = attributes->getLength();
@@ -135,11 +134,6 @@ const xercesc::DOMNode* find_attribute_node(const xercesc::DOMNamedNodeMap* attr
     return nullptr;
 }
 
-bool is_document_root(const xercesc::DOMNode* node)
-{
-    const xercesc::DOMNode* parent = node->getParentNode();
-    return parent != nullptr && parent->getNodeType() == xercesc::DOMNode::DOCUMENT_NODE;
-}
 } // namespace
 
 // Data files name their elements and attributes, and write most values, in
@@ -469,29 +463,84 @@ void XML_PARSER::apply_overrides_keeping_earlier(const std::string& document_nam
     }
 }
 
+class XML_PARSER::DOM_TREE
+{
+public:
+    explicit DOM_TREE(XML_PARSER& loader) : m_loader(loader) {}
+
+    std::vector<xercesc::DOMElement*> select(const std::vector<PATH_HOP>& hops) const
+    {
+        return select_override_path(
+            m_loader.m_root, hops, [](const xercesc::DOMElement& element) { return child_elements(&element); },
+            [this](const xercesc::DOMElement& element, const PATH_HOP& hop) {
+                if (!hop.tag.empty() && get_node_name(&element) == hop.tag)
+                    return true;
+                std::string value;
+                return m_loader.find_attribute(&element, hop.attribute, value) && value == hop.value;
+            });
+    }
+
+    static std::string name(const xercesc::DOMElement& element) { return get_node_name(&element); }
+
+    xercesc::DOMElement* append(xercesc::DOMElement& parent, std::size_t depth, const std::string& data)
+    {
+        xercesc::DOMElement* fragment = m_loader.parse_buffer(data, s_override_buffer_id);
+        ZAN_ASSERT(fragment != nullptr);
+        // The fragment lands below the parent: the nesting limit of a parse
+        // holds for the document it joins, so that fragments added below one
+        // another cannot nest deeper than a file may.
+        try
+        {
+            m_loader.check_override_depth(name(parent), depth);
+        }
+        catch (const ZAN_EXCEPTION&)
+        {
+            release_fragment(fragment);
+            throw;
+        }
+        auto* const copy =
+            static_cast<xercesc::DOMElement*>(parent.getOwnerDocument()->importNode(fragment, /*deep=*/true));
+        ZAN_ASSERT(copy != nullptr);
+        parent.appendChild(copy);
+        release_fragment(fragment);
+        return copy;
+    }
+
+    void remove(xercesc::DOMElement& parent, xercesc::DOMElement& child, xercesc::DOMElement* heir)
+    {
+        parent.removeChild(&child);
+        // The old element's element children move under the heir, in order;
+        // its other children go with it.
+        for (xercesc::DOMNode* moved = child.getFirstChild(); heir != nullptr && moved != nullptr;)
+        {
+            xercesc::DOMNode* next = moved->getNextSibling();
+            if (moved->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
+                heir->appendChild(child.removeChild(moved));
+            moved = next;
+        }
+        m_loader.m_parser->forget_node_locations(&child);
+        child.release();
+    }
+
+private:
+    // The parsed fragment is not needed once copied; its document stays
+    // with the parser, empty.
+    void release_fragment(xercesc::DOMElement* fragment)
+    {
+        m_loader.m_parser->forget_node_locations(fragment);
+        fragment->getOwnerDocument()->removeChild(fragment);
+        fragment->release();
+    }
+
+    XML_PARSER& m_loader;
+};
+
 void XML_PARSER::apply_override_record(const OVERRIDE_RECORD& record, const std::string& id_attribute)
 {
-    xercesc::DOMElement* target = find_override_target(record.path, id_attribute);
-    ZAN_ASSERT_MSG(target != nullptr, "Path provided in INI is invalid!");
-
-    const OVERRIDE_OPERATION operation = find_override_operation(record.operation);
+    DOM_TREE document(*this);
     try
     {
-        switch (operation)
-        {
-        case OVERRIDE_REPLACE_NODE:
-            replace_node(target, record.data);
-            break;
-        case OVERRIDE_REPLACE_BRANCH:
-            replace_branch(target, record.data);
-            break;
-        case OVERRIDE_DELETE:
-            delete_node(target, record.data);
-            break;
-        case OVERRIDE_ADD:
-            import_override_data(target, record.data);
-            break;
-        }
+        apply_override(record, id_attribute, document);
     }
     catch (const xercesc::DOMException& failure)
     {
@@ -519,17 +568,12 @@ void XML_PARSER::refuse_root_override(const std::string& root_name)
                         __FILE__, __LINE__);
 }
 
-void XML_PARSER::check_override_depth(const std::string& target_name, unsigned int target_depth) const
+void XML_PARSER::check_override_depth(const std::string& target_name, std::size_t target_depth) const
 {
     if (target_depth + m_parser->get_parsed_height() > TAGGED_DOM_PARSER::s_max_depth)
         throw ZAN_EXCEPTION("Override data added below " + target_name + " nests elements deeper than " +
                                 std::to_string(TAGGED_DOM_PARSER::s_max_depth) + " levels",
                             __FILE__, __LINE__);
-}
-
-xercesc::DOMElement* XML_PARSER::find_override_target(const std::string& path, const std::string& id_attribute)
-{
-    return walk_path_hops(parse_override_path(path, id_attribute));
 }
 
 std::vector<PATH_HOP> XML_PARSER::parse_override_path(const std::string& path, const std::string& id_attribute) const
@@ -569,112 +613,4 @@ PATH_HOP XML_PARSER::parse_override_path_hop(const std::string& hop_text, const 
         hop.value = name_or_value;
     }
     return hop;
-}
-
-xercesc::DOMElement* XML_PARSER::walk_path_hops(const std::vector<PATH_HOP>& hops) const
-{
-    ZAN_ASSERT(!hops.empty());
-    const std::vector<xercesc::DOMElement*> selected = select_override_path(
-        m_root, hops, [](const xercesc::DOMElement& element) { return child_elements(&element); },
-        [this](const xercesc::DOMElement& element, const PATH_HOP& hop) { return match_path_hop(&element, hop); });
-    return selected.empty() ? nullptr : selected.back();
-}
-
-bool XML_PARSER::match_path_hop(const xercesc::DOMElement* element, const PATH_HOP& hop) const
-{
-    if (!hop.tag.empty() && get_node_name(element) == hop.tag)
-        return true;
-    std::string value;
-    return find_attribute(element, hop.attribute, value) && value == hop.value;
-}
-
-xercesc::DOMNode* XML_PARSER::import_override_data(xercesc::DOMNode* target, const std::string& data)
-{
-    xercesc::DOMElement* temp_doc_root = parse_buffer(data, s_override_buffer_id);
-    ZAN_ASSERT(temp_doc_root != nullptr);
-
-    // The fragment lands below the target: the nesting limit of a parse
-    // holds for the document it joins, so that fragments added below one
-    // another cannot nest deeper than a file may.
-    unsigned int target_depth = 0;
-    for (const xercesc::DOMNode* node = target;
-         node != nullptr && node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE; node = node->getParentNode())
-        ++target_depth;
-    try
-    {
-        check_override_depth(get_node_name(target), target_depth);
-    }
-    catch (const ZAN_EXCEPTION&)
-    {
-        release_parsed_fragment(temp_doc_root);
-        throw;
-    }
-
-    // The target is an element: the path's end or the parent of one that is
-    // not the root.
-    xercesc::DOMNode* cloned_node = target->getOwnerDocument()->importNode(temp_doc_root, true);
-    ZAN_ASSERT(cloned_node != nullptr);
-    target->appendChild(cloned_node);
-
-    release_parsed_fragment(temp_doc_root);
-    return cloned_node;
-}
-
-void XML_PARSER::release_parsed_fragment(xercesc::DOMElement* fragment_root)
-{
-    // The parsed element is not needed any more; its document stays with the
-    // parser, empty.
-    m_parser->forget_node_locations(fragment_root);
-    fragment_root->getOwnerDocument()->removeChild(fragment_root);
-    fragment_root->release();
-}
-
-xercesc::DOMNode* XML_PARSER::delete_node(xercesc::DOMNode* target, const std::string& /*data*/)
-{
-    xercesc::DOMNode* parent = target->getParentNode();
-    ZAN_ASSERT(parent != nullptr);
-    if (is_document_root(target))
-        refuse_root_override(get_node_name(target));
-    parent->removeChild(target);
-    m_parser->forget_node_locations(target);
-    target->release();
-    return parent;
-}
-
-xercesc::DOMNode* XML_PARSER::import_replacement(xercesc::DOMNode* target, const std::string& data)
-{
-    xercesc::DOMNode* parent = target->getParentNode();
-    ZAN_ASSERT(parent != nullptr);
-    if (is_document_root(target))
-        refuse_root_override(get_node_name(target));
-    // The replacement is in place before the target goes, so that override
-    // data that does not parse leaves the document as it was.
-    return import_override_data(parent, data);
-}
-
-xercesc::DOMNode* XML_PARSER::replace_branch(xercesc::DOMNode* target, const std::string& data)
-{
-    xercesc::DOMNode* replacement = import_replacement(target, data);
-    delete_node(target, std::string());
-    return replacement;
-}
-
-xercesc::DOMNode* XML_PARSER::replace_node(xercesc::DOMNode* target, const std::string& data)
-{
-    xercesc::DOMNode* replacement = import_replacement(target, data);
-    target->getParentNode()->removeChild(target);
-
-    // The old element children move under the new element, in order; the
-    // old element's other children go with it.
-    xercesc::DOMNode* child = target->getFirstChild();
-    while (child != nullptr)
-    {
-        xercesc::DOMNode* next = child->getNextSibling();
-        if (child->getNodeType() == xercesc::DOMNode::ELEMENT_NODE)
-            replacement->appendChild(target->removeChild(child));
-        child = next;
-    }
-    m_parser->forget_node_locations(target);
-    target->release();
-    return replacement;
 }

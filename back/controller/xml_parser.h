@@ -1,11 +1,13 @@
 #pragma once
 
 #include "xml_child_elements.h"
+#include "zan_exception.h"
 
 #include "ksb_fio/fio_path.h"
 
 #include <xercesc/util/XercesDefs.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -199,6 +201,8 @@ protected:
     // the sink: no document is made.
     void read_buffer_elements(const std::string& text, XML_ELEMENT_SINK& sink);
 
+    // Applies the records of the document to the document parsed last, as
+    // parse_file does, passing the first failure on.
     void apply_overrides(const std::string& document_name, const std::string& id_attribute);
     // Applies the records of the document in order with the applier; the
     // first failure ends it, is logged and passes on.
@@ -206,7 +210,16 @@ protected:
     // The same, the failure dropped: what was read keeps the records applied
     // before the failing one.
     void apply_overrides_keeping_earlier(const std::string& document_name, const OVERRIDE_APPLIER& apply);
-    xercesc::DOMElement* find_override_target(const std::string& path, const std::string& id_attribute);
+    // Applies one override record to a tree of elements: the document, or a
+    // tree read without one. TREE gives select(hops), the nodes that the
+    // hops select from the root down (none when a hop selects none);
+    // name(node); append(parent, depth, data), which reads override data
+    // and adds it as the last child of the parent, the depth-th node of its
+    // path (1 for the root), giving the node added; and remove(parent,
+    // child, heir), which takes the child out of the tree, its element
+    // children moving to the heir when there is one.
+    template <class TREE>
+    void apply_override(const OVERRIDE_RECORD& record, const std::string& id_attribute, TREE& tree) const;
     // The hops of a path, every one read before any is used, so that one bad
     // hop fails the record.
     std::vector<PATH_HOP> parse_override_path(const std::string& path, const std::string& id_attribute) const;
@@ -219,15 +232,7 @@ protected:
     [[noreturn]] static void refuse_root_override(const std::string& root_name);
     // Refuses override data that, parsed last, would nest deeper than a
     // file may once added below an element at that depth (1 for the root).
-    void check_override_depth(const std::string& target_name, unsigned int target_depth) const;
-    xercesc::DOMElement* walk_path_hops(const std::vector<PATH_HOP>& hops) const;
-    bool match_path_hop(const xercesc::DOMElement* element, const PATH_HOP& hop) const;
-
-    xercesc::DOMNode* import_override_data(xercesc::DOMNode* target, const std::string& data);
-    void release_parsed_fragment(xercesc::DOMElement* fragment_root);
-    xercesc::DOMNode* delete_node(xercesc::DOMNode* target, const std::string& data);
-    xercesc::DOMNode* replace_branch(xercesc::DOMNode* target, const std::string& data);
-    xercesc::DOMNode* replace_node(xercesc::DOMNode* target, const std::string& data);
+    void check_override_depth(const std::string& target_name, std::size_t target_depth) const;
 
     std::string m_file_name;
     xercesc::DOMElement* m_root;
@@ -241,9 +246,9 @@ protected:
     std::unordered_map<std::string, std::vector<OVERRIDE_RECORD>> m_override_records;
 
 private:
+    // The document as override records change it (see apply_override).
+    class DOM_TREE;
     void apply_override_record(const OVERRIDE_RECORD& record, const std::string& id_attribute);
-    // Appends the data to the target's parent, as a replacement of the target.
-    xercesc::DOMNode* import_replacement(xercesc::DOMNode* target, const std::string& data);
     // Finds, opens and parses a file into a document, or into the sink when
     // there is one; the document's root element, null for a sink.
     xercesc::DOMElement* read_file(const std::string& file_name,
@@ -254,3 +259,27 @@ private:
     // one; the document's root element, null for a sink.
     xercesc::DOMElement* read_buffer(const std::string& text, const char* buffer_id, XML_ELEMENT_SINK* sink);
 };
+
+template <class TREE>
+void XML_PARSER::apply_override(const OVERRIDE_RECORD& record, const std::string& id_attribute, TREE& tree) const
+{
+    const auto selected = tree.select(parse_override_path(record.path, id_attribute));
+    ZAN_ASSERT_MSG(!selected.empty(), "Path provided in INI is invalid!");
+    const OVERRIDE_OPERATION operation = find_override_operation(record.operation);
+    auto* const target = selected.back();
+    if (operation == OVERRIDE_ADD)
+    {
+        tree.append(*target, selected.size(), record.data);
+        return;
+    }
+    if (selected.size() == 1)
+        refuse_root_override(tree.name(*target));
+    // A replacement goes to the end of the parent's children, in place
+    // before the target goes, so that override data that does not read
+    // leaves the tree as it was; a new node takes the old one's element
+    // children.
+    auto& parent = *selected[selected.size() - 2];
+    auto* const replacement =
+        operation == OVERRIDE_DELETE ? nullptr : tree.append(parent, selected.size() - 1, record.data);
+    tree.remove(parent, *target, operation == OVERRIDE_REPLACE_NODE ? replacement : nullptr);
+}

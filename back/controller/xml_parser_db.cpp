@@ -76,8 +76,8 @@ void XML_PARSER_DB::parse_file_by_value(const std::string& file_name,
 
 XML_PARSER_DB::NODE_ATTRIBUTE XML_PARSER_DB::find_node_attribute(const XMLCh* name)
 {
-    static const std::basic_string<XMLCh>* const s_names[NODE_ATTRIBUTE_COUNT] = {
-        &s_value_name, &s_data_type_name, &s_user_string_name, &s_link_name};
+    static const std::basic_string<XMLCh>* const s_names[NODE_ATTRIBUTE_COUNT] = {&s_value_name, &s_data_type_name,
+                                                                                  &s_user_string_name, &s_link_name};
     for (int index = 0; index < NODE_ATTRIBUTE_COUNT; ++index)
     {
         if (xercesc::XMLString::equals(name, s_names[index]->c_str()))
@@ -165,14 +165,15 @@ void XML_PARSER_DB::fill_node(MORAVEL_DEVICE_DATA_NODE& node,
         node.add_link(xml_to_string(attributes[LINK]));
 }
 
-// What the override records of a document need of its tree read without a
-// document, which keeps neither every attribute of an element nor a value
-// that failed: which nodes have the attribute values that the records'
-// paths look for, and the failure of each node whose value failed, which
-// fails the load only when the node is still in the tree once the records
-// are applied (a record may delete it). The nodes that the records take out
-// of the tree are kept until the records are applied, so that no node made
-// later takes the place of one that is marked here.
+// A tree read without a document as override records change it (see
+// XML_PARSER::apply_override), with what the records need of it, which
+// keeps neither every attribute of an element nor a value that failed:
+// which nodes have the attribute values that the records' paths look for,
+// and the failure of each node whose value failed, which fails the load
+// only when the node is still in the tree once the records are applied (a
+// record may delete it). The nodes that the records take out of the tree
+// are kept until the records are applied, so that no node made later takes
+// the place of one that is marked here.
 class XML_PARSER_DB::TREE_OVERRIDES
 {
 public:
@@ -190,7 +191,7 @@ public:
 
     // The values that the paths of the records look for; a path that does
     // not read fails its record before any element is looked at.
-    TREE_OVERRIDES(const XML_PARSER_DB& reader, const std::vector<OVERRIDE_RECORD>& records)
+    TREE_OVERRIDES(XML_PARSER_DB& reader, const std::vector<OVERRIDE_RECORD>& records) : m_reader(reader)
     {
         for (const OVERRIDE_RECORD& record : records)
         {
@@ -225,7 +226,6 @@ public:
         m_marks.matches.insert(marks.matches.begin(), marks.matches.end());
         m_marks.failures.insert(marks.failures.begin(), marks.failures.end());
     }
-    void keep(std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> removed) { m_removed.push_back(std::move(removed)); }
 
     // The nodes that the path selects from the root down, as on the document:
     // a node matches a hop by its tag, or by the attribute value that the
@@ -250,6 +250,24 @@ public:
                 const std::size_t value = values[static_cast<std::size_t>(&hop - hops.data())];
                 return value != std::string::npos && m_marks.matches.count({&node, value}) != 0;
             });
+    }
+
+    static std::string name(const MORAVEL_DEVICE_DATA_NODE& node) { return node.get_tag(); }
+
+    MORAVEL_DEVICE_DATA_NODE* append(MORAVEL_DEVICE_DATA_NODE& parent, std::size_t depth, const std::string& data)
+    {
+        std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> added = m_reader.read_override_tree(*this, data, parent, depth);
+        parent.add_child(added);
+        return added.get();
+    }
+
+    void remove(MORAVEL_DEVICE_DATA_NODE& parent, MORAVEL_DEVICE_DATA_NODE& child, MORAVEL_DEVICE_DATA_NODE* heir)
+    {
+        std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> removed = parent.remove_child(&child);
+        if (heir != nullptr)
+            for (std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>& moved : removed->take_children())
+                heir->add_child(std::move(moved));
+        m_removed.push_back(std::move(removed));
     }
 
     // The tree with the records applied; a node still in it whose value
@@ -304,6 +322,7 @@ private:
             std::rethrow_exception(failure->second);
     }
 
+    XML_PARSER_DB& m_reader;
     std::vector<SOUGHT_ATTRIBUTE> m_sought;
     std::size_t m_value_count = 0;
     std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> m_root;
@@ -448,44 +467,9 @@ std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::read_tree_by_value(cons
     TREE_BUILDER builder(*this, &overrides);
     read_file_elements(file_name, key, key_length, builder);
     overrides.start(builder.take_tree(), builder.take_marks());
-    apply_overrides_keeping_earlier(document_name,
-                                    [&](const OVERRIDE_RECORD& record) { apply_tree_override(overrides, record); });
+    apply_overrides_keeping_earlier(
+        document_name, [&](const OVERRIDE_RECORD& record) { apply_override(record, s_value_attribute, overrides); });
     return overrides.finish();
-}
-
-void XML_PARSER_DB::apply_tree_override(TREE_OVERRIDES& overrides, const OVERRIDE_RECORD& record)
-{
-    const std::vector<MORAVEL_DEVICE_DATA_NODE*> selected =
-        overrides.select(parse_override_path(record.path, s_value_attribute));
-    ZAN_ASSERT_MSG(!selected.empty(), "Path provided in INI is invalid!");
-    const OVERRIDE_OPERATION operation = find_override_operation(record.operation);
-
-    MORAVEL_DEVICE_DATA_NODE* target = selected.back();
-    if (operation == OVERRIDE_ADD)
-    {
-        target->add_child(read_override_tree(overrides, record.data, *target, selected.size()));
-        return;
-    }
-    if (selected.size() == 1)
-        refuse_root_override(target->get_tag());
-
-    // A replacement goes to the end of the parent's children, in place
-    // before the target goes, so that override data that does not read
-    // leaves the tree as it was; a new node takes the old one's children.
-    MORAVEL_DEVICE_DATA_NODE* parent = selected[selected.size() - 2];
-    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> replacement;
-    if (operation != OVERRIDE_DELETE)
-    {
-        replacement = read_override_tree(overrides, record.data, *parent, selected.size() - 1);
-        parent->add_child(replacement);
-    }
-    std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> removed = parent->remove_child(target);
-    if (operation == OVERRIDE_REPLACE_NODE)
-    {
-        for (std::shared_ptr<MORAVEL_DEVICE_DATA_NODE>& child : removed->take_children())
-            replacement->add_child(std::move(child));
-    }
-    overrides.keep(std::move(removed));
 }
 
 std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::read_override_tree(TREE_OVERRIDES& overrides,
@@ -496,7 +480,7 @@ std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DB::read_override_tree(TREE
     TREE_BUILDER builder(*this, &overrides, false);
     read_buffer_elements(data, builder);
     std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> tree = builder.take_tree();
-    check_override_depth(target.get_tag(), static_cast<unsigned int>(depth));
+    check_override_depth(target.get_tag(), depth);
     overrides.add_marks(builder.take_marks());
     return tree;
 }

@@ -84,9 +84,6 @@ private:
                    const NODE_ATTRIBUTES& attributes,
                    TAG_VALUES& tag_values) const;
 
-    // Applies one override record to a tree read without a document, as
-    // it would be applied to the document.
-    void apply_tree_override(TREE_OVERRIDES& overrides, const OVERRIDE_RECORD& record);
     // The tree of override data to be added below the target, the depth-th
     // element of its path.
     std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> read_override_tree(TREE_OVERRIDES& overrides,

@@ -13,16 +13,6 @@ const std::string s_file_name = "dovriant.wtrdb";
 const unsigned char* const XML_PARSER_DOVRIANT::s_power_module_database_key =
     reinterpret_cast<const unsigned char*>(s_power_module_database_key_text);
 
-void XML_PARSER_DOVRIANT::load(ZAN_FAMILY /*family*/)
-{
-    load_file(s_file_name);
-}
-
-void XML_PARSER_DOVRIANT::load_file(const std::string& file_name)
-{
-    parse_file_by_value(file_name, s_document_name, s_power_module_database_key, s_key_length);
-}
-
 std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> XML_PARSER_DOVRIANT::read_tree(ZAN_FAMILY /*family*/)
 {
     return read_tree_by_value(s_file_name, s_document_name, s_power_module_database_key, s_key_length);

@@ -14,9 +14,7 @@ public:
     static const unsigned char* const s_power_module_database_key;
     static constexpr int s_key_length = 32;
 
-    // Loads "dovriant.wtrdb"; the family does not change what is loaded.
-    virtual void load(ZAN_FAMILY family);
-    virtual void load_file(const std::string& file_name);
-    // The device-data tree of the file that load reads (see read_tree_by_value).
+    // The device-data tree of "dovriant.wtrdb" (see read_tree_by_value); the
+    // family does not change what is read.
     std::shared_ptr<MORAVEL_DEVICE_DATA_NODE> read_tree(ZAN_FAMILY family);
 };

@@ -126,7 +126,7 @@ void XML_PARSER_ZAN::parse_fields(ZAN_FAMILY family, ZAN_ARCHITECTURE& architect
             entry.second->store_reset_default_value();
             entry.second->assign_rule_user_strings();
         }
-        catch (...)
+        catch (const std::exception&)
         {
             std::throw_with_nested(
                 ZAN_EXCEPTION("Error parsing field '" + field_id_to_string(entry.first) + "'", __FILE__, __LINE__));

@@ -10,6 +10,8 @@
 #include "zan_configuration_description.h"
 #include "zan_exception.h"
 
+#include <QScopeGuard>
+
 #include <xercesc/dom/DOM.hpp>
 
 #include <algorithm>
@@ -210,21 +212,12 @@ void XML_PARSER_ZAN::parse_gui_group_field(const xercesc::DOMElement* field_elem
 void XML_PARSER_ZAN::parse_subgroup(const xercesc::DOMElement* subgroup_element, GUI_GROUP_DESCRIPTION& group) const
 {
     group.begin_subgroup(to_utf8(get_attribute(subgroup_element, "USER_NAME")));
-    try
-    {
-        read_child_elements(subgroup_element,
-                            {{"USER_TIP",
-                              [&](const xercesc::DOMElement* child) {
-                                  group.set_subgroup_user_tip(to_utf8(child->getTextContent()));
-                              }}},
-                            [&](const xercesc::DOMElement* child) { parse_gui_group_item(child, group); });
-    }
-    catch (...)
-    {
-        group.end_subgroup();
-        throw;
-    }
-    group.end_subgroup();
+    const auto ended = qScopeGuard([&group] { group.end_subgroup(); });
+    read_child_elements(
+        subgroup_element,
+        {{"USER_TIP",
+          [&](const xercesc::DOMElement* child) { group.set_subgroup_user_tip(to_utf8(child->getTextContent())); }}},
+        [&](const xercesc::DOMElement* child) { parse_gui_group_item(child, group); });
 }
 
 void XML_PARSER_ZAN::parse_supply(const xercesc::DOMElement* supply_element, GUI_GROUP_DESCRIPTION& group) const

@@ -11,6 +11,8 @@
 #include "zan_configuration_description.h"
 #include "zan_exception.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 std::unordered_map<ZAN_FAMILY, std::unique_ptr<ZAN_ARCHITECTURE>> ZAN_ARCHITECTURE::s_architectures;
@@ -55,24 +57,18 @@ void ZAN_ARCHITECTURE::create(ZAN_FAMILY family, XML_PARSER_ZAN& parser)
     auto created = std::make_unique<ZAN_ARCHITECTURE>(family);
     ZAN_ARCHITECTURE& architecture = *created;
     std::unique_ptr<ZAN_ARCHITECTURE> previous = install(family, std::move(created));
-    try
-    {
-        // Field types before their import rules, which are attached to them.
-        parser.parse_power_elements(architecture);
-        parser.parse_translation_rules(architecture);
-        parser.parse_fields(family, architecture);
-        parser.parse_import_rules(architecture);
-        parser.parse_global_rules(architecture);
-        parser.parse_configurations(architecture);
-        parser.parse_pages(architecture);
-        architecture.build_field_configurations();
-    }
-    catch (...)
-    {
-        // A half-read architecture is never left in the family's place.
-        install(family, std::move(previous));
-        throw;
-    }
+    // A half-read architecture is never left in the family's place.
+    auto restore = qScopeGuard([family, &previous] { install(family, std::move(previous)); });
+    // Field types before their import rules, which are attached to them.
+    parser.parse_power_elements(architecture);
+    parser.parse_translation_rules(architecture);
+    parser.parse_fields(family, architecture);
+    parser.parse_import_rules(architecture);
+    parser.parse_global_rules(architecture);
+    parser.parse_configurations(architecture);
+    parser.parse_pages(architecture);
+    architecture.build_field_configurations();
+    restore.dismiss();
 }
 
 std::unique_ptr<ZAN_ARCHITECTURE> ZAN_ARCHITECTURE::install(ZAN_FAMILY family,

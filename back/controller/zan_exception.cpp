@@ -35,7 +35,8 @@ void collect_exception_messages(std::vector<std::string>& messages, const ZAN_EX
     }
     catch (...)
     {
-        // A level of another type ends the chain.
+        // A level of another type, whatever it is, ends the chain: the
+        // messages are collected to report a failure and must not fail.
     }
 }
 
@@ -53,7 +54,8 @@ bool has_internal_level(const ZAN_EXCEPTION& exception)
     }
     catch (...)
     {
-        // A level of another type ends the chain.
+        // A level of another type, whatever it is, ends the chain: the
+        // question is asked of a failure being reported and must not fail.
     }
     return false;
 }

@@ -3,6 +3,8 @@
 #include "grv_named_range_base.h"
 #include "grv_zan_instance.h"
 
+#include "front_end_terms.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QObject>
@@ -11,7 +13,7 @@
 
 namespace
 {
-const QString s_savings = QStringLiteral("Main_VIDPowerSavings");
+const QString s_taken = QStringLiteral("Main_VIDSavingsTaken");
 
 // The dynamic property of a group box that keeps the form's title while the
 // window shows another.
@@ -61,22 +63,19 @@ namespace grv_vid_sides
 {
 bool takes_savings(const GRV_ZAN_INSTANCE& instance)
 {
-    const GRV_NAMED_RANGE_BASE* savings = instance.find_range(s_savings, __func__, __LINE__);
-    if (savings == nullptr || savings->get_num_rows() == 0 || savings->get_num_cols() == 0)
-        return false;
-    bool number = false;
-    const double value = savings->get_value(0, 0).toDouble(&number);
-    return number && value != 0.0;
+    const GRV_NAMED_RANGE_BASE* taken = instance.find_range(s_taken, __func__, __LINE__);
+    return taken != nullptr && taken->get_num_rows() != 0 && taken->get_num_cols() != 0 &&
+           taken->get_value(0, 0) == QString::fromStdString(VID_SAVINGS_TERMS::s_taken);
 }
 
 void show_in(const GRV_ZAN_INSTANCE& instance, QWidget& root)
 {
     QWidget* const target = &root;
     const auto update = [&instance, target] { refresh(instance, *target); };
-    if (const GRV_NAMED_RANGE_BASE* savings = instance.find_range(s_savings, __func__, __LINE__))
+    if (const GRV_NAMED_RANGE_BASE* taken = instance.find_range(s_taken, __func__, __LINE__))
     {
-        QObject::connect(savings, &GRV_NAMED_RANGE_BASE::data_changed, &root, update);
-        QObject::connect(savings, &GRV_NAMED_RANGE_BASE::end_resize, &root, update);
+        QObject::connect(taken, &GRV_NAMED_RANGE_BASE::data_changed, &root, update);
+        QObject::connect(taken, &GRV_NAMED_RANGE_BASE::end_resize, &root, update);
     }
     update();
 }

@@ -17,9 +17,9 @@ class QWidget;
 // the titles are the form's own.
 namespace grv_vid_sides
 {
-// Whether the estimate takes VID savings: the Report's
-// "Main_VIDPowerSavings" holds a number other than 0 (a family without the
-// range takes none).
+// Whether the estimate takes VID savings, as the model's output
+// "Main_VIDSavingsTaken" says (VID_SAVINGS_TERMS); a family without the
+// output takes none.
 bool takes_savings(const GRV_ZAN_INSTANCE& instance);
 
 // Sets the titles of the pages' summaries and rail tables and the Report's

@@ -59,9 +59,6 @@ public:
                                                  const UTN_DAG_NODE* molecule_node,
                                                  const UTN_DAG_NODE* dynamic_node);
 
-    UTN_MICRO_TNODES_ENUM get_molecule_type() const { return m_molecule_type; }
-    UTN_MICRO_TNODES_ENUM get_topcell_type() const { return m_topcell_type; }
-
 private:
     friend class PE2;
     // The capacitance of a signal on a rail.

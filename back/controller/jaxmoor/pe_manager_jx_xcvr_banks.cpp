@@ -38,7 +38,7 @@ void PE_MANAGER_JX::get_powered_xcvr_dies(XCVR_DIE_RAIL_VOLTAGES& dies, std::vec
     {
         apply_unused_hssi_bank_treatment(bank_voltages, names, two_bandgaps, banks_powered);
     }
-    catch (...)
+    catch (const std::exception&)
     {
         keep();
         throw;

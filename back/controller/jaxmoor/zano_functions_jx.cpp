@@ -283,7 +283,7 @@ bool collect_block_values_as_double(const IMPORT_DATA* data,
     });
 }
 
-void for_each_block_line(const IMPORT_DATA* data,
+void for_each_block_line(IMPORT_DATA* data,
                          const std::vector<std::string>& block_names,
                          const std::function<void(const IMPORT_LINE&)>& visit)
 {
@@ -327,7 +327,7 @@ double routing_energy_of_views(const IMPORT_DATA::KEY_VIEWS& values, std::size_t
     return routing_energy_of_line(ROUTING_VIEWS(values, key_count));
 }
 
-void report_unsupported_import_blocks(const IMPORT_DATA* data,
+void report_unsupported_import_blocks(IMPORT_DATA* data,
                                       const UNSUPPORTED_IMPORT_BLOCKS& unsupported,
                                       IMPORT_WARNINGS_BY_PAGE& warnings)
 {
@@ -366,7 +366,7 @@ void utilization_factor_thresholds_at_vcc(std::string database,
                                           std::string item,
                                           unsigned level_count,
                                           const FIELD_TYPE_ID& voltage_field,
-                                          const IMPORT_DATA* data,
+                                          IMPORT_DATA* data,
                                           std::vector<double>& thresholds,
                                           ZAN_FAMILY family)
 {

@@ -103,7 +103,7 @@ int64_t truncate_to_int64(double value);
 
 // Calls visit with each line of the named blocks that the file has, the
 // blocks in the given order and their lines in file order.
-void for_each_block_line(const IMPORT_DATA* data,
+void for_each_block_line(IMPORT_DATA* data,
                          const std::vector<std::string>& block_names,
                          const std::function<void(const IMPORT_LINE&)>& visit);
 
@@ -190,7 +190,7 @@ typedef std::map<std::string, std::vector<std::string>> UNSUPPORTED_IMPORT_BLOCK
 // One warning per listed block type that has lines in the file, appended to
 // the warnings of its worksheet (created when missing), naming the count of
 // lines that were not imported.
-void report_unsupported_import_blocks(const IMPORT_DATA* data,
+void report_unsupported_import_blocks(IMPORT_DATA* data,
                                       const UNSUPPORTED_IMPORT_BLOCKS& unsupported,
                                       IMPORT_WARNINGS_BY_PAGE& warnings);
 
@@ -209,7 +209,7 @@ void utilization_factor_thresholds_at_vcc(std::string database,
                                           std::string item,
                                           unsigned level_count,
                                           const FIELD_TYPE_ID& voltage_field,
-                                          const IMPORT_DATA* data,
+                                          IMPORT_DATA* data,
                                           std::vector<double>& thresholds,
                                           ZAN_FAMILY family);
 
@@ -343,7 +343,7 @@ void prepare_clock_walks(IMPORT_DATA& data);
 // device data is searched (the known endings of device names are tried
 // too); a device not found gives one message and default rows. Nothing is
 // appended unless every row could be worked out.
-void import_clock_utilization_factors(const IMPORT_DATA* data,
+void import_clock_utilization_factors(IMPORT_DATA* data,
                                       bool write_factor,
                                       unsigned level_count,
                                       const FIELD_TYPE_ID& voltage_field,
@@ -358,7 +358,7 @@ void import_clock_utilization_factors(const IMPORT_DATA* data,
 // Calls visit with each line of the block and its position in the block,
 // counted from 1 whatever the values already hold. A file without the block
 // gives no call.
-void for_each_row(const IMPORT_DATA* data,
+void for_each_row(IMPORT_DATA* data,
                   const std::string* block_type,
                   const std::function<void(const IMPORT_LINE&, unsigned)>& visit);
 // Appends the row's missing-key message of every key the line lacks, in the

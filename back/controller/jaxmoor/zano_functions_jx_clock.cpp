@@ -304,7 +304,7 @@ void jx_clock_utilization_factor_import(IMPORT_DATA* import_data,
     });
 }
 
-void import_clock_utilization_factors(const IMPORT_DATA* import_data,
+void import_clock_utilization_factors(IMPORT_DATA* import_data,
                                       bool write_energy,
                                       unsigned level_count,
                                       const FIELD_TYPE_ID& voltage_field,

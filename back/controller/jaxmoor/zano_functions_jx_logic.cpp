@@ -60,7 +60,7 @@ void logic_routing_metric_values(const std::string& attribute,
                                  bool write_metric,
                                  unsigned level_count,
                                  const FIELD_TYPE_ID& voltage_field,
-                                 const IMPORT_DATA* data,
+                                 IMPORT_DATA* data,
                                  ZAN_FAMILY family,
                                  std::vector<std::string>& values)
 {

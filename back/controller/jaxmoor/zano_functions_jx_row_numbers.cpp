@@ -27,7 +27,7 @@ void append_row_numbers(std::size_t count, std::vector<std::string>& values)
 }
 
 // One number per line of the block; none when the file lacks it.
-void number_block_lines(const IMPORT_DATA* import_data, const std::string* block_type, std::vector<std::string>& values)
+void number_block_lines(IMPORT_DATA* import_data, const std::string* block_type, std::vector<std::string>& values)
 {
     const IMPORT_LINES* lines = find_import_block(import_data, block_type);
     if (lines != nullptr)

@@ -30,7 +30,7 @@ std::string limited_ratio_message(unsigned row, const FIELD_TYPE_DESCRIPTION* ta
            "%. Please review this field to ensure that this is appropriate for your application.";
 }
 
-void for_each_row(const IMPORT_DATA* data,
+void for_each_row(IMPORT_DATA* data,
                   const std::string* block_type,
                   const std::function<void(const IMPORT_LINE&, unsigned)>& visit)
 {

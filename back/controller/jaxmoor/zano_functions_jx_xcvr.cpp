@@ -60,7 +60,7 @@ struct XCVR_LINE
 // its split test. The rules of beta2 lines leave the split aside: such a line
 // fills one row.
 void import_xcvr_lines(const char* function_name,
-                       const IMPORT_DATA* import_data,
+                       IMPORT_DATA* import_data,
                        const IMPORT_OUTPUT& output,
                        const std::string* block_type,
                        const std::function<void(const XCVR_LINE&)>& visit)

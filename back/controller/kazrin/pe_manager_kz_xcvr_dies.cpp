@@ -13,6 +13,8 @@
 #include "zan_configuration.h"
 #include "zan_exception.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
@@ -442,44 +444,39 @@ void PE_MANAGER_KZ::collect_used_xcvr_dies(const XCVR_DIE_NAMES& xcvr_die_names,
     // The leakage tree is built anew with each recalculation: its type is not
     // kept.
     const std::string& leakage_type = get_thermal_calculations_config_type();
-    kz_order::for_each_type_in_order(m_power_elements, [&](const std::string& config_type,
-                                                           const PE_GROUPS_BY_ID& groups_by_id) {
-        XCVR_DIE_USE fresh;
-        XCVR_DIE_USE* use = &fresh;
-        if (config_type != leakage_type)
-        {
-            const auto [kept, added] = m_kept_xcvr_die_uses.try_emplace(config_type);
-            use = &kept->second;
-            if (added)
+    kz_order::for_each_type_in_order(
+        m_power_elements, [&](const std::string& config_type, const PE_GROUPS_BY_ID& groups_by_id) {
+            XCVR_DIE_USE fresh;
+            XCVR_DIE_USE* use = &fresh;
+            if (config_type != leakage_type)
             {
-                try
+                const auto [kept, added] = m_kept_xcvr_die_uses.try_emplace(config_type);
+                use = &kept->second;
+                if (added)
                 {
+                    // A use that failed to be collected is not kept.
+                    auto drop = qScopeGuard([this, kept = kept] { m_kept_xcvr_die_uses.erase(kept); });
                     collect_type(groups_by_id, *use);
-                }
-                catch (...)
-                {
-                    m_kept_xcvr_die_uses.erase(kept);
-                    throw;
+                    drop.dismiss();
                 }
             }
-        }
-        else
-        {
-            collect_type(groups_by_id, fresh);
-        }
-        for (const auto& [die, rails] : use->dies)
-        {
-            std::map<std::string, int>& powered = powered_xcvr_dies[die];
-            for (const auto& [rail, voltage] : rails)
-                powered[rail] = voltage;
-        }
-        heat_sources.insert(use->heat_sources.begin(), use->heat_sources.end());
-        for (const auto& [node_type, instances] : use->instances)
-            instance_tally[node_type] += instances;
-        for (const auto& [die_type, rails] : use->used_voltages)
-            for (const auto& [rail, voltages] : rails)
-                used_voltages[die_type][rail].insert(voltages.begin(), voltages.end());
-    });
+            else
+            {
+                collect_type(groups_by_id, fresh);
+            }
+            for (const auto& [die, rails] : use->dies)
+            {
+                std::map<std::string, int>& powered = powered_xcvr_dies[die];
+                for (const auto& [rail, voltage] : rails)
+                    powered[rail] = voltage;
+            }
+            heat_sources.insert(use->heat_sources.begin(), use->heat_sources.end());
+            for (const auto& [node_type, instances] : use->instances)
+                instance_tally[node_type] += instances;
+            for (const auto& [die_type, rails] : use->used_voltages)
+                for (const auto& [rail, voltages] : rails)
+                    used_voltages[die_type][rail].insert(voltages.begin(), voltages.end());
+        });
 }
 
 void PE_MANAGER_KZ::count_xcvr_pe_instances(const PE& element, unsigned instances, XCVR_INSTANCE_TALLY& instance_tally)

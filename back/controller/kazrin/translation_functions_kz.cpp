@@ -3,6 +3,7 @@
 #include "dovriant_regulators.h"
 #include "field_type_id.h"
 #include "field_value.h"
+#include "front_end_terms.h"
 #include "helpers.h"
 #include "ini_settings.h"
 #include "kazrin/translation_rule_conventions_kz.h"
@@ -355,6 +356,29 @@ void TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings(RULE_PARAM
     ZAN_ASSERT(pe_manager != nullptr);
     const double before = pe_manager->get_total_power_before_vid_savings();
     result.set_value_double(before - pe_manager->get_vid_power_savings());
+}
+
+void TRANSLATION_FUNCTIONS_KZ::main_vid_savings_taken(RULE_PARAMETER_LIST& translation_parameters,
+                                                      MDEV_DATA_PATH_LIST&,
+                                                      NAMED_RULE_PARAMETERS&,
+                                                      ZAN_CONFIGURATION*,
+                                                      PE_MANAGER_INTERFACE* pe_manager,
+                                                      const std::string*,
+                                                      const unsigned*,
+                                                      const REQUIRED_CONFIGURATIONS*,
+                                                      const PE_TYPE_ID*,
+                                                      const std::string*,
+                                                      int,
+                                                      const std::string*,
+                                                      const std::string*,
+                                                      const unsigned*,
+                                                      const std::string*,
+                                                      FIELD_VALUE& result)
+{
+    ZAN_ASSERT_MSG(translation_parameters.empty(), "ERROR: Function expects no parameters");
+    ZAN_ASSERT(pe_manager != nullptr);
+    result.set_value_string(pe_manager->get_vid_power_savings() != 0.0 ? VID_SAVINGS_TERMS::s_taken
+                                                                       : VID_SAVINGS_TERMS::s_none);
 }
 
 void TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings(RULE_PARAMETER_LIST&,

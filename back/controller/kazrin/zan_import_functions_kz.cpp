@@ -241,7 +241,7 @@ void ZAN_IMPORT_FUNCTIONS_KZ::kz_import_auto_compute_from_jx_zan(IMPORT_DATA* im
     import_auto_compute_from_jx_zan(import_data, "Talvex 10", *block_type, translation_parameters, messages, values);
 }
 
-void ZAN_IMPORT_FUNCTIONS_KZ::import_auto_compute_from_jx_zan(const IMPORT_DATA* import_data,
+void ZAN_IMPORT_FUNCTIONS_KZ::import_auto_compute_from_jx_zan(IMPORT_DATA* import_data,
                                                               const std::string& family_name,
                                                               const std::string& block_type,
                                                               const RULE_PARAMETER_LIST& translation_parameters,

@@ -22,7 +22,7 @@ IMPORT_FUNCTION_SIGNATURE kz_import_auto_compute_from_jx_zan;
 // as one value, with a warning for every line whose upper-cased mode is the
 // auto-compute text; the warning names the family the design becomes one
 // of (family_name, "Talvex 10").
-void import_auto_compute_from_jx_zan(const IMPORT_DATA* import_data,
+void import_auto_compute_from_jx_zan(IMPORT_DATA* import_data,
                                      const std::string& family_name,
                                      const std::string& block_type,
                                      const RULE_PARAMETER_LIST& translation_parameters,

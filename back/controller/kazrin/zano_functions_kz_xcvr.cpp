@@ -200,7 +200,7 @@ std::string ZANO_IMPORT_FUNCTIONS_KZ::xcvr_get_bti_direction(const IMPORT_LINE& 
     return VL2_BTI_ZANO_NONE_VALUE;
 }
 
-void ZANO_IMPORT_FUNCTIONS_KZ::for_each_xcvr_line(const IMPORT_DATA* import_data,
+void ZANO_IMPORT_FUNCTIONS_KZ::for_each_xcvr_line(IMPORT_DATA* import_data,
                                                   const IMPORT_OUTPUT& output,
                                                   const NAMED_RULE_PARAMETERS& named_parameters,
                                                   XCVR_INACTIVE_LINES inactive_lines,

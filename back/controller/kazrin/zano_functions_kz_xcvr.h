@@ -134,7 +134,7 @@ enum class XCVR_INACTIVE_LINES
 
 // Calls visit with each line of the block that makes rows, in file order.
 // The count is reported against the row the line's first value takes.
-void for_each_xcvr_line(const IMPORT_DATA* import_data,
+void for_each_xcvr_line(IMPORT_DATA* import_data,
                         const IMPORT_OUTPUT& output,
                         const NAMED_RULE_PARAMETERS& named_parameters,
                         XCVR_INACTIVE_LINES inactive_lines,

@@ -159,7 +159,7 @@ ROW_VALUE vod_level(const std::string& key, const std::string& text, const IMPOR
 // is on. Otherwise the rule's value of the two settings. Count times, a
 // two-row line gives an empty receiver row and the value on its transmitter
 // row.
-void import_transmitter_setting(const IMPORT_DATA* import_data,
+void import_transmitter_setting(IMPORT_DATA* import_data,
                                 const IMPORT_OUTPUT& output,
                                 const NAMED_RULE_PARAMETERS& named_parameters,
                                 const std::function<ROW_VALUE(const VOD_SETTINGS&)>& value_of)

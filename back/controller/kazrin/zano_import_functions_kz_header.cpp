@@ -60,14 +60,14 @@ std::string engineering_sample_notice(const std::string& device)
            "provided.";
 }
 
-bool has_block(const IMPORT_DATA* data, const std::string* block_type)
+bool has_block(IMPORT_DATA* data, const std::string* block_type)
 {
     return find_import_block(data, block_type) != nullptr;
 }
 
 // The unsupported-field notice when the file has the block, then the tile
 // notice when the header's device name ends in the tile's letter.
-void warn_for_unused_banks_and_tile(const IMPORT_DATA* data,
+void warn_for_unused_banks_and_tile(IMPORT_DATA* data,
                                     const FIELD_TYPE_DESCRIPTION* target,
                                     const std::string* block_type,
                                     char device_letter,

@@ -70,7 +70,7 @@ bool is_io_pad_block(const std::string& block_type)
 }
 
 // Appends the same text once per line of the block (none without it).
-void append_per_line(const IMPORT_DATA* data,
+void append_per_line(IMPORT_DATA* data,
                      const std::string* block_type,
                      const IMPORT_OUTPUT& output,
                      const std::string& text)

@@ -61,7 +61,7 @@ unsigned velot2e_rows(const IMPORT_LINE& line, const NAMED_RULE_PARAMETERS& name
 // The VCCERT voltage of the rail named by "vccer_rail_name" in volts with six
 // digits after the point, from the file's rail-voltage block; empty when the
 // file has none.
-std::string vccert_voltage_text(const IMPORT_DATA* import_data, const NAMED_RULE_PARAMETERS& named_parameters)
+std::string vccert_voltage_text(IMPORT_DATA* import_data, const NAMED_RULE_PARAMETERS& named_parameters)
 {
     std::string millivolts;
     if (!get_rail_voltage_from_import_data(import_data, named_text(named_parameters, "vccer_rail_name"), millivolts))

@@ -65,6 +65,8 @@ TEST_F(BundledTalvex10Vid, TheVidPartSavesPowerAndTheReportShowsItsTotals)
     EXPECT_NEAR(number("Report", "Main_VIDPowerSavings"), -savings, 1e-3);
     EXPECT_NEAR(before - after, savings, PE_MANAGER_KZ::s_vid_power_tolerance_w);
     EXPECT_GT(before, after);
+    // The model says so to the window, which titles the figures by it.
+    EXPECT_EQ(text("Hidden", "Main_VIDSavingsTaken"), "taken");
 }
 
 TEST_F(BundledTalvex10Vid, TheCoreRailsCurrentsAfterVidAreThoseAtTheCalculatedVoltage)
@@ -130,9 +132,11 @@ TEST_F(BundledTalvex10Vid, SwitchedOffTheSavingsReturnToNothing)
     EXPECT_TRUE(manager().get_vid_rails().empty());
     EXPECT_EQ(number("Report", "Main_VIDPowerSavings"), 0.0);
     EXPECT_NEAR(number("Report", "Main_TotalPower_Before_VID"), number("Report", "Main_TotalPowerAfterVID"), 1e-9);
+    EXPECT_EQ(text("Hidden", "Main_VIDSavingsTaken"), "none");
 
     edit("Main_VIDEnabled", "On");
     EXPECT_GT(manager().get_vid_power_savings(), 0.0);
+    EXPECT_EQ(text("Hidden", "Main_VIDSavingsTaken"), "taken");
 }
 
 } // namespace

@@ -37,13 +37,28 @@ const std::string s_spreadsheet_message =
     "Invalid import file. This can occur if the file was opened and saved by a spreadsheet after export\n"
     ".Files exported from WTR, ZAN, or Moravel Orvane should not be edited manually.";
 
-// The lines of a block as values, for comparison.
-std::vector<LINE> block_lines(const IMPORT_DATA& data, const std::string& block_name)
+// The lines of a block as the hash maps that the block gives.
+std::vector<LINE> hashed_lines(IMPORT_DATA& data, const std::string& block_name)
 {
     std::vector<LINE> lines;
     if (const auto* block = data.get_data_for_block(block_name))
         for (const LINE* line : *block)
             lines.push_back(*line);
+    return lines;
+}
+
+// The lines of a block as values, for comparison, as the walk over its lines
+// gives them; the hash maps of the block (made in a copy) are the same.
+std::vector<LINE> block_lines(const IMPORT_DATA& data, const std::string& block_name)
+{
+    std::vector<LINE> lines;
+    data.visit_line_views(block_name, [&lines](const IMPORT_DATA::LINE_VIEWS& pairs) {
+        LINE& line = lines.emplace_back();
+        for (const auto& [key, value] : pairs)
+            line.emplace(*key, value);
+    });
+    IMPORT_DATA copy(data);
+    EXPECT_EQ(hashed_lines(copy, block_name), lines) << block_name;
     return lines;
 }
 
@@ -268,7 +283,7 @@ TEST(ImportData, LineKindsAndQueries)
 
     // "HEADER" stands for the header unless a block has that name.
     EXPECT_FALSE(data.block_exists("HEADER"));
-    EXPECT_EQ(data.get_data_for_block("HEADER"), nullptr);
+    EXPECT_EQ(IMPORT_DATA(data).get_data_for_block("HEADER"), nullptr);
     EXPECT_EQ(data.get_num_lines_for_block("HEADER"), 1u);
     EXPECT_EQ(data.get_value_for_key("HEADER", "FAMILY", 7), "Talvex 10");
     IMPORT_DATA with_block = data;
@@ -294,14 +309,15 @@ TEST(ImportData, FormatAndTables)
                    "m_header_data.find(key) == m_header_data.end()");
     expect_failure([&] { data.add_block_data_line("B", nullptr); }, "line_data != nullptr");
 
-    // A copy owns lines of its own.
+    // A copy owns lines and hash maps of its own.
     data.add_block_data_line("B", new LINE{{"k", "1"}});
+    ASSERT_NE(data.get_data_for_block("B"), nullptr);
     IMPORT_DATA copy(data);
-    (*copy.get_data_for_block("B"))[0]->at("k") = "2";
     copy.add_block_data_line("B", new LINE{{"k", "3"}});
-    EXPECT_EQ(block_lines(data, "B"), (std::vector<LINE>{{{"k", "1"}}}));
+    EXPECT_EQ(hashed_lines(data, "B"), (std::vector<LINE>{{{"k", "1"}}}));
+    EXPECT_EQ(hashed_lines(copy, "B"), (std::vector<LINE>{{{"k", "1"}}, {{"k", "3"}}}));
     data = copy;
-    EXPECT_EQ(block_lines(data, "B"), (std::vector<LINE>{{{"k", "2"}}, {{"k", "3"}}}));
+    EXPECT_EQ(block_lines(data, "B"), (std::vector<LINE>{{{"k", "1"}}, {{"k", "3"}}}));
 
     const TEMP_DIR dir;
     EXPECT_EQ(data.add_error("first"), 1u);
@@ -442,10 +458,11 @@ TEST(ImportData, ManyShortLinesOfFewBlocksAndKeys)
     EXPECT_TRUE(data.key_exists_in_data("b0", "BLOCK"));
     EXPECT_TRUE(data.key_exists_in_data("b0", "q"));
     EXPECT_FALSE(data.key_exists_in_data("b1", "q"));
-    EXPECT_EQ(*data.get_data_for_block("b2")->back(), (LINE{{"BLOCK", "b2"}, {"k", "v199997"}}));
-    EXPECT_EQ(*data.get_data_for_block("b2")->at(1), (LINE{{"BLOCK", "b2"}, {"k", "v5"}}));
-    EXPECT_EQ(*data.get_data_for_block("b0")->at(1), (LINE{{"BLOCK", "b0"}, {"k", "v3"}}));
-    EXPECT_EQ(*data.get_data_for_block("b0")->at(2), (LINE{{"BLOCK", "b0"}, {"k", "v6"}, {"q", "x"}}));
+    IMPORT_DATA hashed(data);
+    EXPECT_EQ(*hashed.get_data_for_block("b2")->back(), (LINE{{"BLOCK", "b2"}, {"k", "v199997"}}));
+    EXPECT_EQ(*hashed.get_data_for_block("b2")->at(1), (LINE{{"BLOCK", "b2"}, {"k", "v5"}}));
+    EXPECT_EQ(*hashed.get_data_for_block("b0")->at(1), (LINE{{"BLOCK", "b0"}, {"k", "v3"}}));
+    EXPECT_EQ(*hashed.get_data_for_block("b0")->at(2), (LINE{{"BLOCK", "b0"}, {"k", "v6"}, {"q", "x"}}));
 }
 
 // The other costly shapes: very many blocks of one short line each, and one
@@ -703,7 +720,7 @@ TEST(ImportData, ErrorsLateInALargeFile)
     }
 }
 
-TEST(ImportData, BlocksMadeIntoHashMapsStayInStepWithQueriesAndWriting)
+TEST(ImportData, HashMapsOfABlockStayInStepWithItsLines)
 {
     const TEMP_DIR dir;
     const std::string path = dir.write("d.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,B,k,1\nBLOCK,B,k,2,j,x\n");
@@ -711,21 +728,47 @@ TEST(ImportData, BlocksMadeIntoHashMapsStayInStepWithQueriesAndWriting)
     const auto* lines = data.get_data_for_block("B");
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines, data.get_data_for_block("B"));
-    (*lines)[1]->at("j") = "y";
-    (*lines)[0]->emplace("new_key", "n");
+    const LINE* first = lines->front();
     data.add_block_data_line("B", new LINE{{"k", "3"}});
-    EXPECT_EQ(lines->size(), 3u);
-    EXPECT_EQ(data.get_value_for_key("B", "j", 1), "y");
-    EXPECT_EQ(data.get_value_for_key("B", "new_key", 0), "n");
-    EXPECT_TRUE(data.key_exists_in_data("B", "new_key"));
+    data.load_data(dir.write("more.wtr", "ZANTHEM_FILE_FORMAT_VERSION,1\nBLOCK,B,k,4\n"));
+    EXPECT_EQ(data.get_data_for_block("B"), lines);
+    ASSERT_EQ(lines->size(), 4u);
+    EXPECT_EQ(lines->front(), first);
+    EXPECT_EQ(hashed_lines(data, "B"), block_lines(data, "B"));
+    EXPECT_EQ(data.get_value_for_key("B", "j", 1), "x");
     EXPECT_EQ(data.get_value_for_key("B", "k", 2), "3");
     EXPECT_TRUE(data.key_exists_in_data("B", "BLOCK"));
 
     data.export_zan(path);
     const IMPORT_DATA read(path);
-    EXPECT_EQ(block_lines(read, "B"), (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "1"}, {"new_key", "n"}},
-                                                         {{"BLOCK", "B"}, {"k", "2"}, {"j", "y"}},
-                                                         {{"BLOCK", "B"}, {"k", "3"}}}));
+    EXPECT_EQ(block_lines(read, "B"), (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "1"}},
+                                                         {{"BLOCK", "B"}, {"k", "2"}, {"j", "x"}},
+                                                         {{"BLOCK", "B"}, {"k", "3"}},
+                                                         {{"BLOCK", "B"}, {"k", "4"}}}));
+
+    // Removing lines drops the maps; the next ask makes them anew.
+    data.remove_block_lines("B", {0, 2});
+    EXPECT_EQ(hashed_lines(data, "B"),
+              (std::vector<LINE>{{{"BLOCK", "B"}, {"k", "2"}, {"j", "x"}}, {{"BLOCK", "B"}, {"k", "4"}}}));
+}
+
+// Indexes to remove that are past the block's lines, repeated or out of order
+// are refused before any line moves: the block keeps all its lines.
+TEST(ImportData, RemovingLinesAtWrongIndexesLeavesTheBlockWhole)
+{
+    const TEMP_DIR dir;
+    const std::string path = dir.write("d.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,B,k,0\nBLOCK,B,k,1\nBLOCK,B,k,2\n"
+                                                "BLOCK,B,k,3\n");
+    const std::vector<std::size_t> wrong[] = {{4}, {1, 4}, {2, 0}, {1, 1}};
+    for (const auto& indexes : wrong)
+    {
+        SCOPED_TRACE(::testing::PrintToString(indexes));
+        IMPORT_DATA data(path);
+        const std::vector<LINE> before = block_lines(data, "B");
+        ASSERT_EQ(before.size(), 4u);
+        EXPECT_THROW(data.remove_block_lines("B", indexes), ZAN_EXCEPTION);
+        EXPECT_EQ(block_lines(data, "B"), before);
+    }
 }
 
 // A second file read into the same tables adds lines to the newest block, to
@@ -982,17 +1025,15 @@ TEST(ImportData, LineViewsGiveEachLinesPairs)
     EXPECT_EQ(viewed(data, "C"), (std::vector<PAIRS>{{{"BLOCK", "C"}, {"k", "v"}}}));
     EXPECT_FALSE(data.visit_line_views("D", [](const IMPORT_DATA::LINE_VIEWS&) { ADD_FAILURE(); }));
 
-    // Through the hash maps, after a change made through them.
-    (*data.get_data_for_block("B"))[2]->at("q") = "changed";
-    std::vector<PAIRS> changed = expected;
-    changed[2]["q"] = "changed";
-    EXPECT_EQ(viewed(data, "B"), changed);
+    // The same once the block's hash maps are made.
+    ASSERT_NE(data.get_data_for_block("B"), nullptr);
+    EXPECT_EQ(viewed(data, "B"), expected);
 }
 
-// Values of every length around what a pair holds packed, values repeated
-// from the line before or not (also where only decoding makes them equal),
-// and keys numbered past what a packed pair holds: every line reads back as
-// written, also in a copy that takes lines of its own afterwards.
+// Values of every length around 4 KiB and far past it, values repeated from
+// the line before or not (also where only decoding makes them equal), and
+// more than 2^20 keys: every line reads back as written, also in a copy that
+// takes lines of its own afterwards.
 TEST(ImportData, ValuesAndKeysOfEverySizeBesideRepeatedValues)
 {
     const std::size_t lengths[] = {0, 1, 4094, 4095, 4096, 4097, 70000};
@@ -1016,8 +1057,8 @@ TEST(ImportData, ValuesAndKeysOfEverySizeBesideRepeatedValues)
         add_line(",k,,same,,", {{"k", ""}, {"same", ""}});
         add_line(",same,\"<_VESSIK_COMMA_>\",k," + value, {{"same", ","}, {"k", value}});
     }
-    // More keys than a packed pair can number; the last lines use the first
-    // and the last keys together.
+    // More than 2^20 keys; the last lines use the first and the last keys
+    // together.
     const std::size_t key_count = (std::size_t(1) << 20) + 3000;
     for (std::size_t key = 0; key < key_count; key += 16)
     {
@@ -1224,12 +1265,9 @@ TEST(ImportData, BlocksWalkedGiveTheValuesOfTheirKeys)
     const IMPORT_DATA copy(data);
     EXPECT_EQ(walk(copy), expected);
 
-    // Through the hash maps, after a change made through them.
-    (*data.get_data_for_block("A"))[5]->emplace("y", "added");
-    WALK changed = expected;
-    changed[5] = a_line("11", "added");
-    changed[15] = y_line("added");
-    EXPECT_EQ(walk(data), changed);
+    // The same once the block's hash maps are made.
+    ASSERT_NE(data.get_data_for_block("A"), nullptr);
+    EXPECT_EQ(walk(data), expected);
 
     // Nothing to walk.
     EXPECT_FALSE(data.visit_key_views("absent", {"x"}, [](const IMPORT_DATA::KEY_VIEWS&) { ADD_FAILURE(); }));
@@ -1682,10 +1720,31 @@ TEST(ImportData, FailuresAfterManyBlocksKeepWhatCameBefore)
     }
 }
 
-// Lines added as pairs are kept packed: they answer queries, copy, turn into
-// hash maps and save exactly as the same lines added as hash maps do, blocks
-// in turn and values of every kind included.
-TEST(ImportData, LinesAddedAsPairsActAsHashMapLines)
+// The values that a walk reads in place stay valid when the hash maps of the
+// block are made, for lines read from a file and lines the program added.
+TEST(ImportData, ValuesReadInPlaceOutliveTheMakingOfHashMaps)
+{
+    const TEMP_DIR dir;
+    const std::string value(200, 'v');
+    IMPORT_DATA data(dir.write("read.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,R,k," + value + "\n"));
+    data.add_block_data_pairs("A", LINE{{"k", value}});
+    for (const char* block : {"A", "R"})
+    {
+        std::vector<std::string_view> values;
+        data.visit_key_views(block, {"k"},
+                             [&values](const IMPORT_DATA::KEY_VIEWS& line) { values.push_back(*line[0]); });
+        ASSERT_NE(data.get_data_for_block(block), nullptr);
+        // Memory given back is taken again at once.
+        const std::vector<std::string> taken(8, std::string(value.size(), 'x'));
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values.front(), value) << block;
+    }
+}
+
+// Lines that the program adds, as pairs or as hash maps, answer queries,
+// copy, make hash maps and save with their pairs in the order their maps give
+// them, blocks in turn and values of every kind included.
+TEST(ImportData, LinesAddedByTheProgramKeepTheirPairsInOrder)
 {
     const TEMP_DIR dir;
     std::vector<std::pair<std::string, LINE>> lines;
@@ -1714,35 +1773,37 @@ TEST(ImportData, LinesAddedAsPairsActAsHashMapLines)
     as_pairs.export_zan(pairs_path);
     EXPECT_EQ(read_file(pairs_path), read_file(hashes_path));
 
+    typedef std::vector<std::pair<std::string, std::string>> PAIRS;
+    std::vector<PAIRS> expected;
+    for (const auto& [block, line] : lines)
+        if (block == "A")
+            expected.emplace_back(line.begin(), line.end());
     const IMPORT_DATA copy(as_pairs);
-    for (const IMPORT_DATA* data : {static_cast<const IMPORT_DATA*>(&as_pairs), &copy})
+    for (const IMPORT_DATA* data :
+         {static_cast<const IMPORT_DATA*>(&as_pairs), static_cast<const IMPORT_DATA*>(&as_hashes), &copy})
     {
-        std::vector<std::vector<std::pair<std::string, std::string>>> visited;
-        const std::vector<LINE*>& expected = *as_hashes.get_data_for_block("A");
+        std::vector<PAIRS> visited;
         EXPECT_TRUE(data->visit_line_views("A", [&](const IMPORT_DATA::LINE_VIEWS& pairs) {
             visited.emplace_back();
             for (const auto& [key, value] : pairs)
                 visited.back().emplace_back(*key, value);
         }));
-        ASSERT_EQ(visited.size(), expected.size());
-        for (std::size_t index = 0; index < expected.size(); ++index)
-            EXPECT_EQ(visited[index], (std::vector<std::pair<std::string, std::string>>(expected[index]->begin(),
-                                                                                        expected[index]->end())));
+        EXPECT_EQ(visited, expected);
         EXPECT_EQ(data->get_num_lines_for_block("B"), 13u);
         EXPECT_EQ(data->get_value_for_key("B", "key_7", 1), "4");
         EXPECT_EQ(data->get_value_for_key("A", "k", static_cast<int>(expected.size()) - 1), "<");
         EXPECT_TRUE(data->key_exists_in_data("A", "key_0"));
     }
 
-    // Asked for as hash maps, the lines become them; later lines join them.
+    // The hash maps hold the same; later lines join them.
     EXPECT_EQ(block_lines(copy, "A"), block_lines(as_hashes, "A"));
     IMPORT_DATA grown(copy);
     as_hashes.add_block_data_line("A", new LINE{{"k", "last"}});
     grown.add_block_data_pairs("A", LINE{{"k", "last"}});
     EXPECT_EQ(block_lines(grown, "A"), block_lines(as_hashes, "A"));
 
-    // A block of lines read from a file takes them as hash maps, after its
-    // own lines; so does one that a read adds lines to.
+    // Added lines and lines read from files join a block in the order they
+    // come.
     IMPORT_DATA read(dir.write("read.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,R,k,1\n"));
     read.add_block_data_pairs("R", LINE{{"k", "2"}});
     read.add_block_data_pairs("P", LINE{{"k", "3"}});

@@ -2,15 +2,20 @@
 
 #include "captured_debug_lines.h"
 #include "dom_outline.h"
+#include "field_value.h"
 #include "ini_settings.h"
+#include "moravel_device_data_node.h"
 #include "repeated_text.h"
 #include "tagged_dom_parser.h"
+#include "temp_dir.h"
+#include "xml_parser_mddb.h"
 #include "zan_failure.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 namespace
@@ -45,6 +50,40 @@ std::string patched(const std::vector<std::string>& values)
     parser.parse_text(s_document, "DEVICE", "VALUE");
     return dom_outline(parser, parser.get_root());
 }
+// The outline of a device-data tree as dom_outline has a document's: a node
+// whose value is not its tag shows it after "=".
+std::string tree_outline(const MORAVEL_DEVICE_DATA_NODE& node)
+{
+    std::string text = node.get_tag();
+    const std::string value = node.get_value()->value_to_string();
+    if (value != node.get_tag())
+        text += "=" + value;
+    if (node.get_children().empty())
+        return text;
+    text += "(";
+    for (const auto& child : node.get_children())
+        text += (child == node.get_children().front() ? "" : " ") + tree_outline(*child);
+    return text + ")";
+}
+
+// The outline of the device-data tree of the document, read without a
+// document with the records of the values applied, every VALUE typed as a
+// text (as the tree needs).
+std::string patched_tree(const std::vector<std::string>& values)
+{
+    const auto typed = [](const std::string& text) {
+        return std::regex_replace(text, std::regex(R"x(VALUE="([^"]*)")x"), R"x(VALUE="$1" DATA_TYPE="string")x");
+    };
+    const TEMP_DIR dir;
+    XML_PARSER_MDDB parser;
+    std::vector<std::string> typed_values;
+    for (const std::string& value : values)
+        typed_values.push_back(typed(value));
+    parser.parse_override_records(typed_values);
+    return tree_outline(
+        *parser.read_tree_by_value(dir.write("devices.wtrdb", typed(s_document)), "DEVICE", nullptr, 0));
+}
+
 // Elements D nested depth deep.
 std::string nested_elements(int depth)
 {
@@ -98,10 +137,12 @@ TEST(XmlOverrideRecords, OperationsAndPaths)
         // Records of other documents are not applied here.
         {{"DOVRIANT$$DELETE$$ROOT|G1&&ARCHITECTURE$$DELETE$$ROOT|G2&&ELSE$$DELETE$$ROOT|ABC"}, s_unchanged},
     };
+    // The records apply alike to a document and to a tree read without one.
     for (const CASE& c : cases)
     {
         SCOPED_TRACE(c.values.empty() ? std::string("no records") : c.values.front());
         EXPECT_EQ(patched(c.values), c.outline);
+        EXPECT_EQ(patched_tree(c.values), c.outline);
     }
 }
 

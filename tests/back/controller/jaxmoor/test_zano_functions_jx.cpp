@@ -344,7 +344,7 @@ TEST(JxUtilizationFactor, ThresholdsFromTheBundledLevels)
     const SCOPED_ENV common("WTR_COMMON_DIR", s_bundled_data);
     const KAZRIN_VOLTAGE_FIELD voltage("900");
 
-    const IMPORT_DATA at_850 = rail_voltages({{{"VCC", "0.85"}}});
+    IMPORT_DATA at_850 = rail_voltages({{{"VCC", "0.85"}}});
     std::vector<double> thresholds = {-1.0};
     utilization_factor_thresholds_at_vcc("la_lab", "le_comb", 3, KAZRIN_VOLTAGE_FIELD::s_field, &at_850, thresholds,
                                          ZAN_FAMILY::KAZRIN);
@@ -364,7 +364,7 @@ TEST(JxUtilizationFactor, ThresholdsFromTheBundledLevels)
     // fall back to the default's 900MV.
     for (const char* vcc : {"0.95", "0.875"})
     {
-        const IMPORT_DATA other = rail_voltages({{{"VCC", vcc}}});
+        IMPORT_DATA other = rail_voltages({{{"VCC", vcc}}});
         thresholds.clear();
         utilization_factor_thresholds_at_vcc("la_lab", "le_ff_q", 2, KAZRIN_VOLTAGE_FIELD::s_field, &other, thresholds,
                                              ZAN_FAMILY::KAZRIN);
@@ -387,7 +387,7 @@ TEST(JxUtilizationFactor, ThresholdFailures)
     const SCOPED_ENV common("WTR_COMMON_DIR", s_bundled_data);
     const KAZRIN_VOLTAGE_FIELD voltage("900");
     std::vector<double> thresholds;
-    const auto thresholds_of = [&](const IMPORT_DATA& data, const std::string& item, unsigned count) {
+    const auto thresholds_of = [&](IMPORT_DATA data, const std::string& item, unsigned count) {
         utilization_factor_thresholds_at_vcc("la_lab", item, count, KAZRIN_VOLTAGE_FIELD::s_field, &data, thresholds,
                                              ZAN_FAMILY::KAZRIN);
     };

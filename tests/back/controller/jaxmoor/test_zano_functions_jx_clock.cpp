@@ -77,12 +77,9 @@ TEST_F(JxClockImport, UnpreparedRulesFollowEveryChangeOfTheFile)
     add_block_lines(data, "clock", {clock_line("1", "7", "400000000")});
     EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"100.000000", "200.000000"}));
 
-    const IMPORT_LINES* lines = data.get_data_for_block("clock");
-    ASSERT_NE(lines, nullptr);
-    (*lines->front())["a#toggle_rate"] = "800000000";
-    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"400.000000", "200.000000"}));
-    (*lines->front())["a#toggle_rate"] = "1000000000";
-    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"500.000000", "200.000000"}));
+    data.remove_block_lines("clock", {0});
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, TEXTS(1, "200.000000"));
+    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, TEXTS(1, "7"));
 }
 
 // The pre-import step walks the clock cells once and the page's rules read
@@ -95,19 +92,21 @@ TEST_F(JxClockImport, PreparedWalkServesThePageUntilALineIsAdded)
     ASSERT_NE(data.get_prepared_pairs("toggle_rate"), nullptr);
     ASSERT_NE(data.get_prepared_pairs("fanout"), nullptr);
 
-    // A change in place is not seen: the rules read the prepared lists.
-    const IMPORT_LINES* lines = data.get_data_for_block("clock");
-    ASSERT_NE(lines, nullptr);
-    (*lines->front())["a#toggle_rate"] = "800000000";
-    (*lines->front())["a#fanout"] = "70";
-    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, TEXTS(1, "100.000000"));
-    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, TEXTS(1, "10"));
+    // The rules read the prepared lists, not the lines: the lists of other
+    // lines give those lines' values.
+    IMPORT_DATA other;
+    add_block_lines(other, "clock", {clock_line("1", "70", "800000000")});
+    prepare_clock_walks(other);
+    for (const char* name : {"toggle_rate", "fanout"})
+        data.set_prepared_pairs(name, *other.get_prepared_pairs(name));
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, TEXTS(1, "400.000000"));
+    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, TEXTS(1, "70"));
 
     add_block_lines(data, "clock", {clock_line("1", "7", "400000000")});
     EXPECT_EQ(data.get_prepared_pairs("toggle_rate"), nullptr);
     EXPECT_EQ(data.get_prepared_pairs("fanout"), nullptr);
-    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"400.000000", "200.000000"}));
-    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, (TEXTS{"70", "7"}));
+    EXPECT_EQ(run_rule("jx_clock_frequency_import", data).values, (TEXTS{"100.000000", "200.000000"}));
+    EXPECT_EQ(run_rule("jx_clock_fanout_import", data).values, (TEXTS{"10", "7"}));
 }
 
 TEST_F(JxClockImport, RowsFollowBlockListFileAndKeyOrder)
