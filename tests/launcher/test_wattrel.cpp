@@ -463,6 +463,11 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
         // was cut short.
         {"cut.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,design_begin\nBLOCK,dsp_row_group,DSPBlocks,48\n",
          "was cut short at line 3, before its family block"},
+        // With its end line, a file that lacks only the family block was
+        // not cut: it names no family.
+        {"whole.wtr",
+         "ZAN_IMPORT_VERSION,2.13\nBLOCK,design_begin\nBLOCK,dsp_row_group,DSPBlocks,48\nBLOCK,design_end\n",
+         "names no family"},
     };
     for (const CASE& c : cases)
     {
@@ -481,6 +486,43 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
         EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_name))) << errors.first().toStdString();
         EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_message))) << errors.first().toStdString();
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr")) << c.m_name;
+        EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("cut short")) &&
+                     std::string(c.m_message).find("cut short") == std::string::npos)
+            << result.m_stderr.toStdString();
+    }
+}
+
+// A batch run that fails writes no success line ("i | import | ...") on
+// standard output, whichever step fails: a file the import refuses (an
+// export version that is not a number, quoted in the refusal), a copy that
+// cannot be saved.
+TEST(Wattrel, AFailedBatchRunWritesNoSuccessLine)
+{
+    const TEMP_DIR folder;
+    std::string text = read_file(WTR_SOURCE_DATA_DIR "/samples/serenta_export_wv.mwtr");
+    text.replace(0, text.find('\n'), "ZANTHEM_FILE_FORMAT_VERSION,abc");
+    const struct
+    {
+        const char* what;
+        QString input;
+        QString copy;
+        const char* error;
+    } cases[] = {
+        {"a version that is not a number", QString::fromStdString(folder.write("version.mwtr", text)),
+         QString::fromStdString((folder.path() / "c.wtr").string()), "in the export version \"abc\""},
+        {"a copy into a folder that is not there", s_serenta_sample,
+         QString::fromStdString((folder.path() / "none" / "c.wtr").string()), "c.wtr"},
+    };
+    for (const auto& c : cases)
+    {
+        const RUN_RESULT result = run_wattrel(
+            folder, batch_command(c.input, QString::fromStdString((folder.path() / "o.csv").string()), c.copy));
+        ASSERT_TRUE(result.m_finished) << c.what;
+        EXPECT_EQ(result.m_exit_code, 1) << c.what;
+        EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.error))) << c.what << "\n"
+                                                                          << result.m_stderr.toStdString();
+        EXPECT_FALSE(result.m_stdout.contains(QStringLiteral("i | import"))) << c.what << "\n"
+                                                                           << result.m_stdout.toStdString();
     }
 }
 
@@ -666,7 +708,18 @@ TEST(Wattrel, EveryFieldEntryOutOfRangeGivesItsImportWarningInTheBatchRun)
         EXPECT_EQ(result.m_exit_code, page_errors.empty() ? 0 : 3) << page_errors;
         const std::string errors = result.m_stderr.toStdString();
         for (const auto& [entry, text] : entries)
+        {
+            // A page the window lacks is named once as not read.
+            if (!shown_by_window(*entry))
+            {
+                EXPECT_NE(errors.find(std::string(entry->m_page) + " rows, which the window of this family does not "
+                                                                    "show: they are not read."),
+                          std::string::npos)
+                    << errors;
+                continue;
+            }
             EXPECT_TRUE(warns_of(errors, *entry, text)) << entry->m_range << " = " << text << "\n" << errors;
+        }
         EXPECT_EQ(errors.find("cannot take the value"), std::string::npos) << errors;
     }
 }
