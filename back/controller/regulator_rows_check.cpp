@@ -4,7 +4,6 @@
 #include "import_data.h"
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,11 +12,15 @@ namespace
 const std::string s_rails_block = "power_supply_currents";
 const std::string s_rail_group_key = "ReportRailAssignedRegulatorGroup";
 const std::string s_regulators_block = "dovriant";
-const std::string s_regulator_group_key = "DovriantRailGroup";
 } // namespace
 
 std::string rails_without_regulator_lines(const IMPORT_DATA& data)
 {
+    // A design whose rails take a group its table does not hold is saved as
+    // it is (its rails are named as taking an invalid group): only a file
+    // without any line of the table lost them.
+    if (data.block_exists(s_regulators_block))
+        return std::string();
     // Each group a rail takes (0 or none is no group), with the first line
     // that takes it.
     std::map<long long, int> taken;
@@ -28,17 +31,9 @@ std::string rails_without_regulator_lines(const IMPORT_DATA& data)
             taken[number] = data.get_line_number(s_rails_block, index);
         ++index;
     });
-    std::set<std::string> held;
-    data.visit_key_views(s_regulators_block, {s_regulator_group_key}, [&](const IMPORT_DATA::KEY_VIEWS& values) {
-        if (values[0])
-            held.insert(std::string(*values[0]));
-    });
     std::vector<std::string> lacking;
     for (const auto& [number, line] : taken)
-    {
-        if (held.count(std::to_string(number)) == 0)
-            lacking.push_back(std::to_string(number) + " (line " + std::to_string(line) + ")");
-    }
+        lacking.push_back(std::to_string(number) + " (line " + std::to_string(line) + ")");
     if (lacking.empty())
         return std::string();
     std::string groups;
