@@ -811,11 +811,11 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsMemoryStackEndsWithCodeThree)
         << values.at({"0", "HBM_Errors"});
 }
 
-// The Serenta sample on the part with two memory stacks, with rows that use
-// channel 2 of the top stack twice and more logic, memory ALMs, RAM and DSP
-// blocks, PLLs and transceiver channels than the part holds: the stacks draw,
-// each error is listed on its page, the run ends with code 3 and the saved
-// copy gives the same.
+// The Serenta sample on the part with two memory stacks, with more logic,
+// memory ALMs, RAM and DSP blocks, PLLs and transceiver channels than the
+// part holds: each error is listed on its page, the run ends with code 3 and
+// the saved copy gives the same. (Memory-stack rows, which the Serenta window
+// has no page for, are not read: ConvertedDesignFile tests name them.)
 TEST(Wattrel, TheBatchRunOfASerentaDesignBeyondThePartsCapacityEndsWithCodeThree)
 {
     const TEMP_DIR folder;
@@ -836,15 +836,7 @@ TEST(Wattrel, TheBatchRunOfASerentaDesignBeyondThePartsCapacityEndsWithCodeThree
         ASSERT_NE(at, std::string::npos) << from;
         design.replace(at, from.size(), to);
     }
-    for (const char* pattern : {"Read", "Write"})
-        design +=
-            std::string("BLOCK,hbm_row_group,HBMModule,top|stack_ctrl,HBMLocation,Top,HBMChannel,2,HBMPattern0,") +
-            pattern + ",HBMPattern1,Off\n";
     const auto values = outputs_of_a_design_with_errors(folder, "stacks.wtr", design);
-    ASSERT_EQ(values.count({"0", "HBM_Errors"}), 1u);
-    EXPECT_NE(values.at({"0", "HBM_Errors"}).find("instantiated more than once on HBM TOP_0 : CH_2 in line 2."),
-              std::string::npos)
-        << values.at({"0", "HBM_Errors"});
     expect_page_errors(values, {{"Logic_Errors", "ERROR: Total number of logic blocks is 100015000"},
                                 {"Logic_Errors", "ERROR: Total number of memory ALMs is 10000000"},
                                 {"RAM_Errors", "ERROR: Total number of memory ALMs is 10000000"},
@@ -853,8 +845,6 @@ TEST(Wattrel, TheBatchRunOfASerentaDesignBeyondThePartsCapacityEndsWithCodeThree
                                 {"PLL_Errors", "ERROR: Total number of PLLs is 25"},
                                 {"XCVR_Errors", "Total number of XCVR channels utilized is 40"},
                                 {"XCVR_Errors", "Channel locations will exceed 15"}});
-    ASSERT_EQ(values.count({"0", "HBMTotalPower"}), 1u);
-    EXPECT_GT(std::stod(values.at({"0", "HBMTotalPower"})), 0.0);
 }
 
 // Damaged exports and conversions through the batch command: an export cut
@@ -886,10 +876,12 @@ TEST(Wattrel, DamagedExportsAndConvertedDesignsEndWithTheirFindingsNamed)
     } runs[] = {
         {"cut.mwtr", serenta_export.substr(0, cut + 20), QString(), "Main_Errors",
          "The import file ends inside a line (line 28"},
+        // A value the import cannot take is named with its line, costing
+        // the row made of it.
         {"negative.mwtr", changed(serenta_export, "COUNT,20000,", "COUNT,-20000,"), QString(), "Logic_Errors",
-         "Logic page; row 1; Half ALMs"},
+         "Logic page: line 17 of the import file (a line of CW_LA_LAB) holds COUNT -20000; where a count"},
         {"fast.mwtr", changed(serenta_export, "LEOUT#clk_freq,300000000,", "LEOUT#clk_freq,fast,"), QString(),
-         "Logic_Errors", "Logic page; row 1; Clock Freq (MHz)"},
+         "Logic_Errors", "line 17 of the import file (a line of CW_LA_LAB) holds LEOUT#clk_freq fast; where a frequency"},
         {"many.mwtr", changed(talvex10_export, "COUNT,500,", "COUNT,many,"), QString(), "Logic_Errors",
          "holds COUNT many; where a count"},
         {"", "", QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_sample.wtr"), "Report_Errors", "Errors (0)"},

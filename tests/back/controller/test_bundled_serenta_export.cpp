@@ -601,18 +601,20 @@ TEST_F(SerentaExport, ABrokenHeaderGivesTheListedNoticeOnThePageOfItsField)
         std::string page;
         std::string notice;
     };
+    // The notices of the back end's own page, which the window does not
+    // show, stand on the Main page.
     const std::vector<CASE> cases = {
-        {"no speed grade", "DEVICE_SPEED_GRADE,2\n", "", "Hidden",
+        {"no speed grade", "DEVICE_SPEED_GRADE,2\n", "", "Main",
          "Error importing a valid value. Field \"Device Grade\" will be set to default value."},
-        {"empty transceiver tile", "XCVR_TILE,Y-tile\n", "XCVR_TILE,\n", "Hidden",
+        {"empty transceiver tile", "XCVR_TILE,Y-tile\n", "XCVR_TILE,\n", "Main",
          "Error importing a valid value. Field \"Transceiver Speed Grade\" will be set to default value."},
         {"short part number", "PART,Z5M050A1SP42AE2V\n", "PART,Z5M050A1SP42A\n", "Main",
          "Error importing a valid value. Field \"Package\" will be set to default value."},
         {"no part number", "PART,Z5M050A1SP42AE2V\n", "", "Main",
          "Error importing a valid value. Field \"Transceiver Grade\" will be set to default value."},
         {"no core rail voltage", "RAIL_VOLTAGES,VALUES,vcc,800,", "RAIL_VOLTAGES,VALUES,", "Logic",
-         "Unexpected error reading import file. This error affects accuracy of field \"Utilization Factor\" in all "
-         "rows."},
+         "Logic page: the import file holds no vcc entry in its RAIL_VOLTAGES line, and every logic row's "
+         "utilisation level is read at 900 mV."},
         {"a logic line without a clock", "LEOUT#clk_freq,350000000,LEOUT#TR,87500000,POWER,0.0425",
          "LEOUT#clk_freq,0,LEOUT#TR,0,POWER,0.25", "Logic",
          "Row 2: Field \"Utilization Factor\" Unexpected error reading import file. As a result, 0.250000 W of logic "
