@@ -72,6 +72,9 @@ public:
     // Whether the first block line of a design file of our own is the begin
     // line that a save writes first.
     bool begins_as_saved() const { return m_begins_as_saved; }
+    // Whether a design file of our own holds the end line that a save writes
+    // last: such a file was not cut short, whatever else it lacks.
+    bool ends_as_saved() const { return m_ends_as_saved; }
 
 private:
     // Enough of a line to tell what it is.
@@ -109,6 +112,8 @@ private:
             const std::string begin = "BLOCK," + IMPORT_DATA::s_design_begin_block;
             m_begins_as_saved = m_own && (line == begin || line == begin + "\r");
         }
+        const std::string end = "BLOCK," + IMPORT_DATA::s_design_end_block;
+        m_ends_as_saved = m_ends_as_saved || (m_own && (line == end || line == end + "\r"));
         m_blocks_seen = true;
         if (!m_own || starts("BLOCK," + s_family_block + ","))
         {
@@ -126,13 +131,15 @@ private:
     bool m_own = false;
     bool m_blocks_seen = false;
     bool m_begins_as_saved = false;
+    bool m_ends_as_saved = false;
     int m_line_count = 0;
 };
 
 // The header lines of the file (see HEADER_LINES); a stream that fails
 // gives its reason. cut_at: for a design file of our own that begins as a
-// save does and ends before its family block, the number of its last line
-// (a save writes the family block before its end line), else 0.
+// save does and ends before its family block without the end line, the
+// number of its last line (a save writes the family block before its end
+// line), else 0.
 std::string read_header_lines(const std::string& file_name, std::string& problem, int& cut_at)
 {
     cut_at = 0;
@@ -153,7 +160,7 @@ std::string read_header_lines(const std::string& file_name, std::string& problem
     }
     problem = stream_problem(stream);
     lines.finish();
-    if (problem.empty() && lines.begins_as_saved())
+    if (problem.empty() && lines.begins_as_saved() && !lines.ends_as_saved())
         cut_at = lines.line_count();
     return lines.text();
 }

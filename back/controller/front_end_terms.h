@@ -61,8 +61,9 @@ struct DESIGN_FILE_HEADER
     std::string problem;
     // For a design file of our own that begins with the begin line a save
     // writes first and ends before its family block, which every save
-    // writes before its end line: the number of its last line (it was cut
-    // short there); else 0.
+    // writes before its end line, without that end line: the number of its
+    // last line (it was cut short there); else 0. A file that holds its end
+    // line but no family block was not cut: it names no family.
     int cut_before_family_at = 0;
 };
 DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name);

@@ -1,5 +1,6 @@
 #include "import_data.h"
 
+#include "file_text_quote.h"
 #include "zan_exception.h"
 
 #include "ksb_mtl/mtl_zifstream.h"
@@ -56,16 +57,22 @@ bool is_one_line_block(std::string_view key)
     return std::find(std::begin(s_one_line_blocks), std::end(s_one_line_blocks), key) != std::end(s_one_line_blocks);
 }
 
-std::string line_error_prefix(int line_number)
+// The file is named when it has a name; what the file holds is quoted as
+// file_text_quote.h says.
+std::string line_error_prefix(const std::string& file_name, int line_number)
 {
-    return "Error reading line " + std::to_string(line_number) + " of import file. ";
+    return "Error reading line " + std::to_string(line_number) + " of import file" +
+           (file_name.empty() ? std::string() : " " + file_name) + ". ";
 }
 
 // Refuses a line that holds a key twice.
-[[noreturn]] void refuse_repeated_key(std::string_view key, std::string_view line, int line_number)
+[[noreturn]] void refuse_repeated_key(const std::string& file_name,
+                                      std::string_view key,
+                                      std::string_view line,
+                                      int line_number)
 {
-    throw ZAN_EXCEPTION(line_error_prefix(line_number) + "Key \"" + std::string(key) +
-                            "\" is repeated on the line:\n\t" + std::string(line),
+    throw ZAN_EXCEPTION(line_error_prefix(file_name, line_number) + "Key " + quote_file_text(key) +
+                            " is repeated on the line:\n\t" + quote_file_text(line),
                         __FILE__, __LINE__);
 }
 
@@ -118,12 +125,12 @@ std::size_t decode_in_place(char* value, std::size_t size)
 
 // Refuses an empty key, with the text that tells whether its value was empty
 // too (a value of only double quotes is empty).
-void check_pair_key(std::string_view key, std::string_view raw_value, int line_number)
+void check_pair_key(const std::string& file_name, std::string_view key, std::string_view raw_value, int line_number)
 {
     if (!key.empty())
         return;
     ZAN_ASSERT_MSG(raw_value.find_first_not_of('"') == std::string_view::npos,
-                   line_error_prefix(line_number) + "The line contains data in unexpected format.");
+                   line_error_prefix(file_name, line_number) + "The line contains data in unexpected format.");
     throw ZAN_EXCEPTION(s_spreadsheet_message, __FILE__, __LINE__);
 }
 
@@ -645,7 +652,7 @@ void IMPORT_DATA::claim_line_keys(READ_STATE& state, std::string_view line, int 
         if (m_store.key_count() > known)
             continue;
         if (key_id >= state.first_new_key || state.key_lines[key_id] == state.line)
-            refuse_repeated_key(key, line, line_number);
+            refuse_repeated_key(state.file_name, key, line, line_number);
         state.key_lines[key_id] = state.line;
     }
     state.line_keys.clear();
@@ -687,7 +694,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         }
         uint32_t& key_line = state.key_lines[state.recent_keys[position].second];
         if (key_line == state.line)
-            refuse_repeated_key(key, line, line_number);
+            refuse_repeated_key(state.file_name, key, line, line_number);
         key_line = state.line;
     };
 
@@ -733,8 +740,8 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
     else if (is_one_line_block(first_key))
     {
         ZAN_ASSERT_MSG(m_store.find_block(first_key) == IMPORT_DATA_STORE::s_none,
-                       line_error_prefix(line_number) + "There can only be one line of " + std::string(first_key) +
-                           " in the import file: \n\t" + std::string(line));
+                       line_error_prefix(state.file_name, line_number) + "There can only be one line of " +
+                           std::string(first_key) + " in the import file: \n\t" + quote_file_text(line));
         block = m_store.block(first_key);
     }
     else
@@ -742,7 +749,8 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         ZAN_ASSERT_MSG(!first_key.empty(), s_spreadsheet_message);
         const std::string key(first_key);
         ZAN_ASSERT_MSG(!key_exists_in_header(key),
-                       line_error_prefix(line_number) + "There can only be one line with key " + key);
+                       line_error_prefix(state.file_name, line_number) + "There can only be one line with key " +
+                           quote_file_text(key));
         m_header_data.emplace(key, special(first_value) ? decode(first_value) : first_value);
         header_keys.emplace({first_key});
     }
@@ -761,7 +769,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         // come first.
         if (key.empty())
             claim_line_keys(state, line, line_number);
-        check_pair_key(key, raw_value, line_number);
+        check_pair_key(state.file_name, key, raw_value, line_number);
         if (block != IMPORT_DATA_STORE::s_none)
         {
             claim(key, position++);
@@ -771,7 +779,7 @@ void IMPORT_DATA::load_data_line(READ_STATE& state, std::string_view line, int l
         }
         else if (!header_keys->insert(key).second)
         {
-            refuse_repeated_key(key, line, line_number);
+            refuse_repeated_key(state.file_name, key, line, line_number);
         }
     }
 
@@ -911,6 +919,40 @@ void IMPORT_DATA::add_block_data_pairs(const std::string& block_name, const ETL_
 {
     m_prepared_pairs.clear();
     m_store.add_pairs(m_store.block(block_name), line_data);
+}
+
+void IMPORT_DATA::remove_header_data(const std::string& key)
+{
+    m_header_data.erase(key);
+}
+
+int IMPORT_DATA::get_header_line_number(const std::string& key) const
+{
+    if (!key_exists_in_header(key))
+        return 0;
+    // Lines end as the reader ends them: at a line feed, a return, or both.
+    // A header line begins with its key, then a comma or its end.
+    const std::string_view text = m_store.text_view();
+    int line = 1;
+    for (std::size_t at = 0; at < text.size(); ++line)
+    {
+        std::size_t end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        const std::string_view content = text.substr(at, end - at);
+        if (content.substr(0, key.size()) == key && (content.size() == key.size() || content[key.size()] == ','))
+            return line;
+        at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    }
+    return 0;
+}
+
+std::vector<std::string> IMPORT_DATA::get_block_names() const
+{
+    std::vector<std::string> names;
+    for (std::size_t block = 0; block < m_store.block_count(); ++block)
+        names.emplace_back(m_store.block_name(static_cast<uint32_t>(block)));
+    return names;
 }
 
 std::string IMPORT_DATA::get_header_data(const std::string& key) const

@@ -121,7 +121,15 @@ public:
     // The header value of the key, or an empty text.
     std::string get_header_data(const std::string& key) const;
     bool key_exists_in_header(const std::string& key) const;
+    // Drops the header entry of the key, which is then not read by anyone.
+    void remove_header_data(const std::string& key);
+    // The number of the line of the file that holds the header key, counted
+    // as get_line_number counts; 0 for a key that was added rather than
+    // read, or that is not there.
+    int get_header_line_number(const std::string& key) const;
     bool block_exists(const std::string& block_name) const;
+    // The names of the blocks, in the order they were made.
+    std::vector<std::string> get_block_names() const;
     // The block's lines in order as hash maps, or null when the block is
     // absent. The maps are made the first time a block is asked for and
     // stay until its lines are removed; lines added to the block since join

@@ -4,9 +4,11 @@
 #include "data_exported_message.h"
 #include "data_imported_message.h"
 #include "field_type_description.h"
+#include "file_text_quote.h"
 #include "import_rule_table.h"
 #include "ini_settings.h"
 #include "pe_manager_interface.h"
+#include "regulator_rows_check.h"
 #include "worksheet.h"
 #include "zan_architecture.h"
 #include "zan_exception.h"
@@ -315,9 +317,19 @@ void MODEL::list_design_findings(const IMPORT_DATA& data, IMPORT_DATA::IMPORT_FO
                 "), which is not read: it was cut short, and what followed is lost.");
         }
     }
+    // Regulator lines that a save writes and the file lacks.
+    if (own && !end && is_save_version(m_pe_manager->get_debug_family_name(), data.get_import_version()))
+    {
+        const std::string lacking = rails_without_regulator_lines(data);
+        const auto regulators = std::find_if(worksheets.begin(), worksheets.end(), [&lacking](const WORKSHEET* worksheet) {
+            return lacking.rfind(worksheet->get_name() + " page", 0) == 0;
+        });
+        if (!lacking.empty())
+            (regulators != worksheets.end() ? *regulators : *listing)->add_import_finding(lacking);
+    }
     for (WORKSHEET* worksheet : worksheets)
     {
-        if (!worksheet->has_error_list())
+        if (!worksheet->has_error_list() || !worksheet->in_window())
             worksheet->move_import_findings_to(**listing);
     }
 }
@@ -379,10 +391,14 @@ void MODEL::check_import_compatibility(const IMPORT_DATA& data,
         }
         else
         {
+            // Few exports name the host tool's own version; the export's
+            // version, which chose no rules, is quoted as the file holds it.
+            const std::string tool_version = data.get_header_data("MORAVEL_II_VERSION");
             text = "The file you are trying to open was exported from Moravel Power Analyzer " +
-                   data.get_header_data("MORAVEL_II_VERSION") + " for " + file_family +
-                   " and is not supported by this version of the Wattrel. Please try a newer version of WTR. Import "
-                   "canceled.";
+                   (tool_version.empty() ? std::string() : quote_file_text(tool_version) + " ") + "for " + file_family +
+                   " in the export version " + quote_file_text(version) + " (" + IMPORT_DATA::s_zano_version_string +
+                   "), which is not supported by this version of the Wattrel. Please try a newer version of WTR. "
+                   "Import canceled.";
         }
     }
     else if (format == IMPORT_DATA::ZAN_FORMAT && m_family == ZAN_FAMILY::KAZRIN && version.rfind("4.", 0) == 0)

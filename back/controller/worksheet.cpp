@@ -111,6 +111,7 @@ void WORKSHEET::reset_ranges()
     m_rebuild_config_types.clear();
     m_changed_configurations.clear();
     m_import_findings.clear();
+    m_import_origins.clear();
 
     // The ranges of every group.
     m_error_range_name.clear();

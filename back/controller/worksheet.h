@@ -295,11 +295,22 @@ public:
     }
     // A page without an error list hands its import findings to one with.
     bool has_error_list() const { return has_range(m_error_range_name); }
+    // Whether the window of the family shows the page: not the back end's
+    // own page "Hidden", nor the memory-stack page of Serenta. A page that
+    // the window does not show hands its import findings on too.
+    bool in_window() const;
     void move_import_findings_to(WORKSHEET& other)
     {
         other.m_import_findings.insert(other.m_import_findings.end(), m_import_findings.begin(),
                                        m_import_findings.end());
         m_import_findings.clear();
+        // Nor do the import warnings name a page the window lacks.
+        if (!in_window())
+        {
+            other.m_import_warnings.insert(other.m_import_warnings.end(), m_import_warnings.begin(),
+                                           m_import_warnings.end());
+            m_import_warnings.clear();
+        }
     }
 
     bool is_dirty() const { return m_dirty; }
@@ -397,6 +408,24 @@ private:
     // keeps; those fields also when the file is of the version that a save
     // writes, which writes the line of every such group.
     void list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIPTION& group, const std::string& version);
+    // A finding of the page: "<page> page" and the rest (", row 1, ..." or
+    // ": ..."); a page that no window shows is not named, the rest begins the
+    // sentence.
+    std::string page_finding(const std::string& rest) const;
+    // Instead of importing a page that the window does not show: takes the
+    // lines of its blocks out of the data, and names them when they hold
+    // anything (a line of a group of one line only when a value differs from
+    // the page's).
+    void drop_lines_of_page(IMPORT_DATA& data, const std::string& version, IMPORT_DATA::IMPORT_FORMAT format);
+    // Whether a save writes the block before the other (blocks named after
+    // their groups, pages in the model's order).
+    bool saved_before(const std::string& block, const std::string& other) const;
+    // Notes where the field's value came from when the rule copies an
+    // export's header value into it (m_import_origins).
+    void note_header_origin(const IMPORT_DATA& data,
+                            const IMPORT_RULE& rule,
+                            const std::string& range_name,
+                            const std::string& value);
     // Lists among the page's errors the rows of an export's field whose
     // values the rule's messages (its import warnings) say it could not
     // take, with the value each keeps.
@@ -426,10 +455,12 @@ private:
                                const std::string& group_id,
                                std::size_t rows);
     // Refuses a file that gives the page more rows than the row limit,
-    // naming the page, the limit and, where the rule reads one value a line,
-    // the first line past it, else the blocks it reads.
+    // naming the page, the limit and, where the rows follow the lines, the
+    // first line past it, else the blocks the field's rule reads.
     [[noreturn]] void refuse_rows_past_limit(const IMPORT_DATA& data,
                                              const IMPORT_RULE& rule,
+                                             IMPORT_DATA::IMPORT_FORMAT format,
+                                             const FIELD_TYPE_ID& field,
                                              std::size_t rows,
                                              bool lenient) const;
     // The field's label on the page: the group's header text, else the
@@ -460,6 +491,10 @@ private:
     std::vector<std::string> m_warnings;
     std::vector<std::string> m_import_warnings;
     std::vector<std::string> m_import_findings;
+    // Where the header values of an export that fields take as they are came
+    // from, by range: "line N of the import file holds KEY "value"", for the
+    // finding of a value that its field does not take.
+    std::unordered_map<std::string, std::string> m_import_origins;
     bool m_dirty = false;
     std::unordered_set<std::string> m_groups_to_grow;
     bool m_imported = false;

@@ -3,6 +3,7 @@
 #include "block_import_rule.h"
 #include "field_type_description.h"
 #include "field_value.h"
+#include "file_text_quote.h"
 #include "gui_group_description.h"
 #include "helpers.h"
 #include "import_rule.h"
@@ -18,15 +19,18 @@
 #include <boost/algorithm/string/replace.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -63,6 +67,67 @@ std::pair<std::string, int> place_of_value(const IMPORT_DATA& data,
     }
     return {};
 }
+
+// Where the value of that index comes from for a rule whose functions make
+// rows of lines, each line's rows together and in the order of the lines:
+// the block and the number of the first line of it with which the rule gives
+// more values than the index, found by running the block's function on
+// copies of the file's lines cut after a line, halving the lines each time.
+// An empty block where the rows do not follow the lines so (a rule that
+// groups lines) or the search fails.
+std::pair<std::string, int> place_of_row(const IMPORT_DATA& data,
+                                         const IMPORT_RULE& rule,
+                                         IMPORT_DATA::IMPORT_FORMAT format,
+                                         const FIELD_TYPE_DESCRIPTION* description,
+                                         const FIELD_TYPE_ID* field,
+                                         std::size_t index)
+{
+    try
+    {
+        // The values the block's function gives with the block cut to its
+        // first `lines` lines.
+        const auto values_of = [&](const std::string& block, std::size_t lines) {
+            IMPORT_DATA copy(data);
+            std::vector<std::size_t> cut;
+            for (std::size_t line = lines; line < data.get_num_lines_for_block(block); ++line)
+                cut.push_back(line);
+            copy.remove_block_lines(block, cut);
+            std::vector<std::string> messages;
+            std::vector<std::string> values;
+            rule.find_block_import_rule(block)->execute(block, &copy, format, description, field, true, true,
+                                                        &messages, values);
+            return values.size();
+        };
+        for (const std::string& block : rule.get_block_type_list())
+        {
+            const std::size_t lines = data.get_num_lines_for_block(block);
+            const std::size_t rows = values_of(block, lines);
+            if (index >= rows)
+            {
+                index -= rows;
+                continue;
+            }
+            // With `fewer` lines the block gives at most `index` values, with
+            // `more` lines more.
+            std::size_t fewer = 0;
+            std::size_t more = lines;
+            if (values_of(block, 0) > index)
+                return {};
+            while (fewer + 1 < more)
+            {
+                const std::size_t middle = fewer + (more - fewer) / 2;
+                (values_of(block, middle) > index ? more : fewer) = middle;
+            }
+            const int line = data.get_line_number(block, more - 1);
+            return line == 0 ? std::pair<std::string, int>() : std::make_pair(block, line);
+        }
+    }
+    catch (const std::exception&)
+    {
+        // The search is the refusal's detail: it gives way to the refusal.
+    }
+    return {};
+}
 } // namespace
 
 void WORKSHEET::import_data(IMPORT_DATA& data,
@@ -72,6 +137,14 @@ void WORKSHEET::import_data(IMPORT_DATA& data,
 {
     m_import_warnings.insert(m_import_warnings.end(), warnings.begin(), warnings.end());
     const bool lenient = format == IMPORT_DATA::ZAN_FORMAT && is_supported_version(version);
+    // A page that no window of the family shows takes nothing from a file:
+    // what the file holds for it is named, once, as not read.
+    if (!in_window() && m_name != s_hidden_worksheet_name)
+    {
+        drop_lines_of_page(data, version, format);
+        m_imported = true;
+        return;
+    }
     for (const auto& entry : m_gui_group_descriptions)
     {
         import_group(data, entry.first, version, format, lenient);
@@ -81,6 +154,112 @@ void WORKSHEET::import_data(IMPORT_DATA& data,
     // The imported rows have not settled yet.
     m_settled_rows.clear();
     m_imported = true;
+}
+
+bool WORKSHEET::in_window() const
+{
+    // The window of each family leaves out the back end's own page, and the
+    // Serenta window the memory-stack page (as the front end's tabs do).
+    if (m_name == s_hidden_worksheet_name)
+        return false;
+    return !(m_name == "HBM" && m_pe_manager != nullptr && m_pe_manager->get_debug_family_name() == "wavenholt");
+}
+
+std::string WORKSHEET::page_finding(const std::string& rest) const
+{
+    if (in_window())
+        return get_name() + " page" + rest;
+    // ", row 1, ..." or ": ...": the rest, begun as a sentence.
+    std::string text = rest.substr(std::min<std::size_t>(rest.find_first_not_of(",: "), rest.size()));
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+void WORKSHEET::drop_lines_of_page(IMPORT_DATA& data, const std::string& version, IMPORT_DATA::IMPORT_FORMAT format)
+{
+    const bool export_file = format == IMPORT_DATA::ZANO_FORMAT;
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    std::set<std::string> blocks;
+    // A line of a group of one line, which every save writes, counts only
+    // when it holds a value other than the page's own.
+    std::map<std::string, const GUI_GROUP_DESCRIPTION*> one_line_groups;
+    for (const auto& [id, group] : m_gui_group_descriptions)
+    {
+        for (const FIELD_TYPE_ID& field : group->get_fields())
+        {
+            const FIELD_TYPE_DESCRIPTION* description = architecture->get_field_type_description(field);
+            const IMPORT_RULE* rule =
+                export_file ? description->get_zano_import_rule(version) : description->get_zan_import_rule(version);
+            if (rule == nullptr)
+                continue;
+            for (const std::string& block : rule->get_block_type_list())
+            {
+                if (block == "HEADER" || rule->find_block_import_rule(block)->get_mapping_type() ==
+                                             BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_CONSTANT)
+                    continue;
+                blocks.insert(block);
+                if (!export_file && group->get_expand_type() == GUI_GROUP_EXPAND_TYPE_NONE)
+                    one_line_groups[block] = group.get();
+            }
+        }
+    }
+    std::vector<std::string> named;
+    for (const std::string& block : blocks)
+    {
+        const unsigned lines = data.get_num_lines_for_block(block);
+        if (lines == 0)
+            continue;
+        bool holds = true;
+        const auto one_line = one_line_groups.find(block);
+        if (one_line != one_line_groups.end())
+        {
+            holds = false;
+            data.visit_line_views(block, [&](const IMPORT_DATA::LINE_VIEWS& pairs) {
+                for (const auto& [key, value] : pairs)
+                    holds = holds || (has_range(*key) && get_range(*key)->get(0, 0) != value);
+            });
+        }
+        if (holds)
+        {
+            const int first = data.get_line_number(block, 0);
+            named.push_back(std::to_string(lines) + (lines == 1 ? " line" : " lines") + " of the block \"" + block +
+                            "\"" + (first == 0 ? std::string() : " (from line " + std::to_string(first) + ")"));
+        }
+        std::vector<std::size_t> all(lines);
+        for (std::size_t index = 0; index < all.size(); ++index)
+            all[index] = index;
+        data.remove_block_lines(block, all);
+    }
+    if (!named.empty())
+    {
+        const auto page = architecture->get_pages().find(m_name);
+        const std::string shown = page == architecture->get_pages().end() || page->second->get_user_string().empty()
+                                      ? m_name
+                                      : page->second->get_user_string();
+        add_import_finding("The " + std::string(export_file ? "import" : "design") + " file holds " +
+                           HELPERS::join_strings(named, ", ") + ", " + shown +
+                           " rows, which the window of this family does not show: they are not read.");
+    }
+}
+
+bool WORKSHEET::saved_before(const std::string& block, const std::string& other) const
+{
+    // A save writes the pages in the model's order, the groups of each in
+    // the order the page holds them, each named after its group.
+    if (m_model == nullptr)
+        return false;
+    for (const WORKSHEET* worksheet : m_model->get_worksheets())
+    {
+        for (const auto& entry : worksheet->get_gui_group_descriptions())
+        {
+            if (entry.first == other)
+                return false;
+            if (entry.first == block)
+                return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::string> WORKSHEET::keyed_blocks(const FIELD_TYPE_ID& field, const std::string& version) const
@@ -109,6 +288,10 @@ bool WORKSHEET::lists_lost_lines(const IMPORT_DATA& data, const std::string& ver
 
 bool WORKSHEET::reads_block(const std::string& block, const std::string& version) const
 {
+    // A page that the window does not show takes nothing from a file (but
+    // the back end's own).
+    if (!in_window() && m_name != s_hidden_worksheet_name)
+        return false;
     for (const auto& entry : m_gui_group_descriptions)
     {
         for (const FIELD_TYPE_ID& field : entry.second->get_fields())
@@ -168,26 +351,31 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
     std::vector<std::string> findings;
     if (ends_here && !one_line)
     {
-        findings.push_back(get_name() + " page, row " + std::to_string(end->row) +
-                           (inside ? ": not read, the design file ends inside it (line " + line + ")"
-                                   : ": the design file ends after this row (line " + line + ") " + no_end_line) +
-                           "; any rows after it are lost.");
+        findings.push_back(page_finding(", row " + std::to_string(end->row) +
+                                        (inside ? ": not read, the design file ends inside it (line " + line + ")"
+                                                : ": the design file ends after this row (line " + line + ") " +
+                                                      no_end_line) +
+                                        "; any rows after it are lost."));
     }
     else if (ends_here && !inside)
     {
-        findings.push_back(get_name() + " page: the design file ends after line " + line + ", the line of " +
-                           end->block + ", " + no_end_line + ", and what followed it is lost.");
+        findings.push_back(page_finding(": the design file ends after line " + line + ", the line of " + end->block +
+                                        ", " + no_end_line + ", and what followed it is lost."));
     }
-    if (end && !one_line && !ends_here && std::none_of(blocks.begin(), blocks.end(), [&data](const std::string& block) {
-            return data.block_exists(block);
-        }))
+    // A table that a save writes before the block the file ends in would be
+    // in the file had the design any row of it: the design had none.
+    const bool saved_after_end = end && std::none_of(blocks.begin(), blocks.end(), [&](const std::string& block) {
+                                     return saved_before(block, end->block);
+                                 });
+    if (end && !one_line && !ends_here && saved_after_end &&
+        std::none_of(blocks.begin(), blocks.end(), [&data](const std::string& block) { return data.block_exists(block); }))
     {
-        findings.push_back(get_name() + " page: " + cut_short + " holds no row of this table (" +
-                           boost::algorithm::join(blocks, ", ") + "); any rows the design had here are lost.");
+        findings.push_back(page_finding(": " + cut_short + " holds no row of this table (" +
+                                        boost::algorithm::join(blocks, ", ") + "); any rows the design had here are lost."));
     }
     if (!lost_fields.empty())
     {
-        std::string text = get_name() + " page: ";
+        std::string text = ": ";
         if (ends_here && inside)
             text += "the design file ends inside the line of these fields (line " + line + ")";
         else if (end)
@@ -196,7 +384,7 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
             text += "the design file holds no line of these fields (" + boost::algorithm::join(lacking_blocks, ", ") +
                     "), which every save writes";
         text += "; each keeps its default: " + boost::algorithm::join(lost_fields, ", ") + ".";
-        findings.push_back(text);
+        findings.push_back(page_finding(text));
     }
     for (const std::string& finding : findings)
         add_import_finding(finding);
@@ -224,11 +412,12 @@ void WORKSHEET::list_values_past_rows(const IMPORT_DATA& data,
             break;
         }
     }
-    std::string text = get_name() + " page: the file holds more lines for the table \"" + group_id + "\" than its " +
+    std::string text = ": the file holds more lines for the table \"" + group_id + "\" than its " +
                        std::to_string(rows) + (rows == 1 ? " row" : " rows") + ": ";
     text += block.empty() ? "the values past the first " + std::to_string(rows) + " were not read."
                           : "line " + std::to_string(line) + " (block \"" + block +
                                 "\") and the lines of that block after it were not read.";
+    text = page_finding(text);
     // Fields of one group read the same lines: each text is listed once.
     if (std::find(m_import_findings.begin(), m_import_findings.end(), text) == m_import_findings.end())
         add_import_finding(text);
@@ -236,11 +425,16 @@ void WORKSHEET::list_values_past_rows(const IMPORT_DATA& data,
 
 void WORKSHEET::refuse_rows_past_limit(const IMPORT_DATA& data,
                                        const IMPORT_RULE& rule,
+                                       IMPORT_DATA::IMPORT_FORMAT format,
+                                       const FIELD_TYPE_ID& field,
                                        std::size_t rows,
                                        bool lenient) const
 {
     const std::string file = data.get_file_name().empty() ? std::string("The file") : "File " + data.get_file_name();
-    const auto [block, line] = place_of_value(data, rule, IMPORT_DATA::s_max_page_rows, lenient);
+    auto [block, line] = place_of_value(data, rule, IMPORT_DATA::s_max_page_rows, lenient);
+    if (block.empty())
+        std::tie(block, line) = place_of_row(data, rule, format, get_architecture()->get_field_type_description(field),
+                                             &field, IMPORT_DATA::s_max_page_rows);
     std::string where;
     if (!block.empty())
         where = " (line " + std::to_string(line) + ", in the block \"" + block + "\", is one too many)";
@@ -322,11 +516,15 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
             unreadable.push_back("\"" + field_label(*group, field) + "\"");
             failed = true;
         }
+        // A header value of an export that the field takes as it is: the
+        // field's check names its line should it not take it.
+        if (export_file && !values.empty())
+            note_header_origin(data, *rule, range_name, values.front());
         // What the rule found wrong with the file's lines is the page's.
         for (unsigned error = errors_before; error < data.get_num_of_errors(); ++error)
         {
             const std::string& text = data.get_error(error);
-            add_import_finding(get_name() + " page" + (text.rfind("row ", 0) == 0 ? ", " : ": ") + text);
+            add_import_finding(page_finding((text.rfind("row ", 0) == 0 ? ", " : ": ") + text));
         }
         if (failed)
             continue;
@@ -341,7 +539,7 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
             values.resize(static_cast<std::size_t>(row_count));
         }
         if (grows && values.size() > IMPORT_DATA::s_max_page_rows)
-            refuse_rows_past_limit(data, *rule, values.size(), lenient);
+            refuse_rows_past_limit(data, *rule, format, field, values.size(), lenient);
 
         const std::size_t count = values.size();
         if (counts.empty())
@@ -368,10 +566,10 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
         list_uneven_fields(*group, counts, !export_file && lists_lost_lines(data, version));
     if (!unreadable.empty())
     {
-        add_import_finding(
-            get_name() + " page: the import file's lines for " + boost::algorithm::join(unreadable, ", ") +
+        add_import_finding(page_finding(
+            ": the import file's lines for " + boost::algorithm::join(unreadable, ", ") +
             " could not be read (a line lacks a key or holds a value that is no number); " +
-            (unreadable.size() == 1 ? "the field keeps its defaults." : "the fields keep their defaults."));
+            (unreadable.size() == 1 ? "the field keeps its defaults." : "the fields keep their defaults.")));
     }
 
     // Fields without rule keep their reset values, which are no change.
@@ -380,6 +578,45 @@ void WORKSHEET::import_group(IMPORT_DATA& data,
         for (std::size_t row = 0; row < first_row_count; ++row)
             range->set_changed(false, static_cast<unsigned>(row), 0);
     }
+}
+
+void WORKSHEET::note_header_origin(const IMPORT_DATA& data,
+                                   const IMPORT_RULE& rule,
+                                   const std::string& range_name,
+                                   const std::string& value)
+{
+    const std::vector<std::string>& blocks = rule.get_block_type_list();
+    if (blocks.size() != 1 || blocks.front() != "HEADER")
+        return;
+    // The key a field rule reads; else the header key among a function's
+    // parameters whose value the function gave as it is.
+    const BLOCK_IMPORT_RULE* header = rule.find_block_import_rule(blocks.front());
+    std::vector<std::string> keys;
+    if (header->get_mapping_type() == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_FIELD)
+        keys.push_back(header->get_import_key());
+    else if (header->get_mapping_type() == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_FUNCTION)
+    {
+        for (const auto& parameter : header->get_translation_parameters())
+        {
+            const std::string name = parameter->value_to_string();
+            if (data.key_exists_in_header(name) && data.get_header_data(name) == value &&
+                std::find(keys.begin(), keys.end(), name) == keys.end())
+                keys.push_back(name);
+        }
+    }
+    // Several keys holding the value are each named: any may be the one.
+    std::string origin;
+    for (const std::string& key : keys)
+    {
+        const int line = data.get_header_line_number(key);
+        if (line == 0)
+            continue;
+        origin += (origin.empty() ? "line " + std::to_string(line) + " of the import file holds "
+                                  : ", and line " + std::to_string(line) + " ") +
+                  key + " " + quote_file_text(value);
+    }
+    if (!origin.empty())
+        m_import_origins[range_name] = origin;
 }
 
 void WORKSHEET::list_values_not_taken(const GUI_GROUP_DESCRIPTION& group,
@@ -398,10 +635,10 @@ void WORKSHEET::list_values_not_taken(const GUI_GROUP_DESCRIPTION& group,
         // import warning; the page's errors keep the finding.
         const bool kept = row != 0 && row <= values.size() && values[row - 1].empty() && row <= range->get_height();
         const std::string used = kept ? range->get(static_cast<unsigned>(row - 1), 0) : std::string();
-        m_import_findings.push_back(get_name() + " page" + (row != 0 ? ", row " + std::to_string(row) : std::string()) +
-                                    ", \"" + field_label(group, field) +
-                                    "\": the import file holds no value for it that the import can take" +
-                                    (used.empty() ? "; it keeps its default." : "; \"" + used + "\" is used."));
+        m_import_findings.push_back(page_finding((row != 0 ? ", row " + std::to_string(row) : std::string()) + ", \"" +
+                                                 field_label(group, field) +
+                                                 "\": the import file holds no value for it that the import can take" +
+                                                 (used.empty() ? "; it keeps its default." : "; \"" + used + "\" is used.")));
     }
 }
 
@@ -434,15 +671,16 @@ void WORKSHEET::list_uneven_fields(const GUI_GROUP_DESCRIPTION& group,
         return;
     if (one_line)
     {
-        add_import_finding(get_name() + " page: the import file gives no value for these fields, which the import " +
-                           "expects; each keeps its default: " + boost::algorithm::join(short_fields, ", ") + ".");
+        add_import_finding(page_finding(": the import file gives no value for these fields, which the import "
+                                        "expects; each keeps its default: " +
+                                        boost::algorithm::join(short_fields, ", ") + "."));
         return;
     }
-    add_import_finding(get_name() + " page: the import file's lines give " + std::to_string(most) +
+    add_import_finding(page_finding(": the import file's lines give " + std::to_string(most) +
                        " rows for this table, but fewer for these fields (the rows they give): " +
                        boost::algorithm::join(short_fields, ", ") +
                        "; their other rows keep the defaults, and their values may stand in other rows than the file "
-                       "meant.");
+                       "meant."));
 }
 
 void WORKSHEET::store_imported_values(const FIELD_TYPE_DESCRIPTION& description,

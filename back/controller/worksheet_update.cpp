@@ -207,9 +207,12 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
                     "\". The field was defaulted to a value of \"" + escape_angle_brackets(new_text) + "\" instead.");
                 // The warning above says it in the import's words; the
                 // page's errors keep it.
-                m_import_findings.push_back(get_name() + " page, row " + std::to_string(row + 1) + ", \"" +
-                                            field_label(group, field) + "\": the file holds \"" + text +
-                                            "\", which is not a valid value; \"" + new_text + "\" is used.");
+                // An export's header value is named with its line and key.
+                const auto origin = row == 0 ? m_import_origins.find(range_name) : m_import_origins.end();
+                m_import_findings.push_back(page_finding(
+                    ", row " + std::to_string(row + 1) + ", \"" + field_label(group, field) + "\": " +
+                    (origin != m_import_origins.end() ? origin->second : "the file holds \"" + text + "\"") +
+                    ", which is not a valid value; \"" + new_text + "\" is used."));
             }
             if (!user_edit)
             {

@@ -289,7 +289,7 @@ bool GRV_ZAN_INSTANCE_TEST_DRIVER::test_import(const ZANM_CMDLINE& cmdline)
     const QString input = cmdline.get_option(ZANM_CMDLINE::ZAN_INPUT);
     const QString output = cmdline.get_option(ZANM_CMDLINE::ZAN_OUTPUT);
     const QString save = cmdline.get_option(ZANM_CMDLINE::ZAN_SAVE);
-    grv_write_report_line(QStringLiteral("i | import | %1 --> %2 | %3").arg(input, output, save));
+    const int error_lines = grv_report_error_count();
     // A model that came up with errors (its device data refused, say) is
     // empty, and its failure is reported already: the run fails with it.
     if (m_instance.get_error_count() != 0)
@@ -298,7 +298,14 @@ bool GRV_ZAN_INSTANCE_TEST_DRIVER::test_import(const ZANM_CMDLINE& cmdline)
         return false;
     if (!output.isEmpty() && !m_instance.export_output_fields(output))
         return false;
-    return save.isEmpty() || m_instance.export_zan(save);
+    if (!save.isEmpty() && !m_instance.export_zan(save))
+        return false;
+    // The line says that the conversion went through: a run that failed on
+    // the way (an error reported, though a step answered) does not write it.
+    if (grv_report_error_count() != error_lines || m_instance.get_error_count() != 0)
+        return false;
+    grv_write_report_line(QStringLiteral("i | import | %1 --> %2 | %3").arg(input, output, save));
+    return true;
 }
 
 bool GRV_ZAN_INSTANCE_TEST_DRIVER::test_runscript(const ZANM_CMDLINE& cmdline)

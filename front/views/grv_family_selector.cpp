@@ -94,7 +94,10 @@ void GRV_FAMILY_SELECTOR::refresh_family_list()
         m_family_list->setEnabled(true);
         return;
     }
-    m_family_list->setEnabled(!m_open_existing_design_file->isChecked());
+    // A design file named that gives no family (none can be read from it)
+    // leaves the family to the user, as a new design does.
+    m_family_list->setEnabled(!m_open_existing_design_file->isChecked() ||
+                              (m_design_file_family.isEmpty() && !m_design_file->currentText().isEmpty()));
     sync_family_list_selection(m_design_file_family);
 }
 
@@ -192,6 +195,11 @@ QString GRV_FAMILY_SELECTOR::message_text(MESSAGE message)
     return message == NO_MESSAGE ? QString() : tr(shown_message(message).text);
 }
 
+void GRV_FAMILY_SELECTOR::set_message_text(const QString& text)
+{
+    m_msg_text->setText(text);
+}
+
 void GRV_FAMILY_SELECTOR::populate_message(MESSAGE message)
 {
     if (message == NO_MESSAGE)
@@ -267,7 +275,8 @@ void GRV_FAMILY_SELECTOR::on_m_design_file_currentTextChanged(QString text)
     }
     else
     {
-        shown = tr("<b>%1</b>").arg(found.family);
+        // A design that names no family shows as unknown too.
+        shown = found.family.isEmpty() ? tr("<i>Unknown</i>") : tr("<b>%1</b>").arg(found.family);
         m_override_design_family->setEnabled(found.source == 0);
         if (found.source == 1)
             shown += tr(", exported from Moravel Power Analyzer: cannot override");

@@ -44,6 +44,10 @@ public:
     // The text the dialog shows for the message, translated; empty for
     // NO_MESSAGE.
     static QString message_text(MESSAGE message);
+    // Shows the text in place of the message's own (the reason why a design
+    // file named on the command line cannot be opened as it is); the
+    // message's icon stays.
+    void set_message_text(const QString& text);
 
 protected slots:
     void on_m_open_existing_design_file_toggled(bool checked);

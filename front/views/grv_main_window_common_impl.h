@@ -42,6 +42,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFontMetrics>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -69,6 +70,42 @@ namespace
 QString tr_window(const char* text)
 {
     return QCoreApplication::translate("GRV_MAIN_WINDOW", text);
+}
+
+// Why a design file gives no family to open it as, in the words of its
+// reader: it is missing, cannot be read, is damaged, was cut short before its
+// family block, or names none; empty when it names a family. A batch run
+// names the input file and sends the user to --family, the window names the
+// design file and sends the user to the family list below the text.
+QString family_problem_of_file(const QString& file, const GRV_CONTROLLER::DESIGN_FILE_FAMILY& found, bool batch)
+{
+    const QFileInfo info(file);
+    const QString noun = batch ? tr_window("The input file \"%1\"").arg(file)
+                               : tr_window("The design file \"%1\"").arg(file);
+    if (!info.exists())
+        return tr_window("%1 does not exist.").arg(noun);
+    if (!info.isFile())
+        return tr_window("%1 is not a file.").arg(noun);
+    if (found.source == 2 && !found.problem.isEmpty())
+        return tr_window("%1 cannot be read: %2").arg(noun, found.problem);
+    if (!found.problem.isEmpty())
+        return tr_window("%1 is damaged: %2").arg(noun, found.problem);
+    if (found.source == 2)
+        return info.size() == 0 ? tr_window("%1 is empty.").arg(noun)
+                                : tr_window("%1 is neither a design file (.wtr) nor an export of the host tool "
+                                            "(.mwtr).")
+                                      .arg(noun);
+    if (found.cut_before_family_at != 0)
+        return (batch ? tr_window("%1 was cut short at line %2, before its family block, which every save writes: "
+                                  "name its family with --family to open what it holds")
+                      : tr_window("%1 was cut short at line %2, before its family block, which every save writes: "
+                                  "choose its family below to open what it holds."))
+            .arg(noun)
+            .arg(found.cut_before_family_at);
+    if (found.family.isEmpty())
+        return batch ? tr_window("%1 names no family: name one with --family").arg(noun)
+                     : tr_window("%1 names no family: choose one below to open it.").arg(noun);
+    return QString();
 }
 
 // The dynamic property of a page widget that holds its View menu action.
@@ -228,17 +265,8 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::determine_family_and_design(ZAN_FAMILY famil
         // The run fails at once, naming what is wrong with the file, when
         // it names no family or one that this program does not estimate.
         const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(input);
-        QString problem;
-        if (!found.problem.isEmpty())
-            problem = tr_window("The input file \"%1\" is damaged: %2").arg(input, found.problem);
-        else if (found.cut_before_family_at != 0)
-            problem = tr_window("The input file \"%1\" was cut short at line %2, before its family block, which "
-                                "every save writes: name its family with --family to open what it holds")
-                          .arg(input)
-                          .arg(found.cut_before_family_at);
-        else if (found.family.isEmpty())
-            problem = tr_window("The input file \"%1\" names no family: name one with --family").arg(input);
-        else
+        QString problem = family_problem_of_file(input, found, /*batch=*/true);
+        if (problem.isEmpty())
         {
             family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
             if (family == ZAN_FAMILY::INVALID || !GRV_CONTROLLER::is_family_supported(family))
@@ -330,10 +358,18 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::prompt_user_for_family_and_design(GRV_FAMILY
                                                                       PROMPT_STYLE style)
 {
     const QString test_command = zanm_get_cmdline()->get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND);
+    // A design file that gives no family is named with its reader's reason.
+    QString reason = GRV_FAMILY_SELECTOR::message_text(message);
+    if (message == GRV_FAMILY_SELECTOR::BAD_DESIGN_FILE && !design.isEmpty())
+    {
+        const QString problem = family_problem_of_file(design, GRV_CONTROLLER::get_design_file_family(design),
+                                                       /*batch=*/!test_command.isEmpty());
+        if (!problem.isEmpty())
+            reason = problem;
+    }
     if (!test_command.isEmpty())
     {
         // Nobody would answer the dialog: the run fails at once.
-        const QString reason = GRV_FAMILY_SELECTOR::message_text(message);
         grv_write_failure_line(QStringLiteral("E | %1 | %2")
                                    .arg(test_command, reason.isEmpty()
                                                           ? QStringLiteral("No family given: name one with --family")
@@ -343,6 +379,8 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::prompt_user_for_family_and_design(GRV_FAMILY
     }
 
     GRV_FAMILY_SELECTOR selector(family, this, message, design);
+    if (message != GRV_FAMILY_SELECTOR::NO_MESSAGE)
+        selector.set_message_text(reason);
     if (style == PROMPT_OPEN_EXISTING)
         selector.set_open_existing_design_file(true);
     if (selector.exec() != QDialog::Accepted)

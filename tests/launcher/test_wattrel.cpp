@@ -463,6 +463,11 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
         // was cut short.
         {"cut.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,design_begin\nBLOCK,dsp_row_group,DSPBlocks,48\n",
          "was cut short at line 3, before its family block"},
+        // With its end line, a file that lacks only the family block was
+        // not cut: it names no family.
+        {"whole.wtr",
+         "ZAN_IMPORT_VERSION,2.13\nBLOCK,design_begin\nBLOCK,dsp_row_group,DSPBlocks,48\nBLOCK,design_end\n",
+         "names no family"},
     };
     for (const CASE& c : cases)
     {
@@ -481,6 +486,43 @@ TEST(Wattrel, DesignsWithoutAKnownFamilyFailWithTheirFamilyNamed)
         EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_name))) << errors.first().toStdString();
         EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.m_message))) << errors.first().toStdString();
         EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr")) << c.m_name;
+        EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("cut short")) &&
+                     std::string(c.m_message).find("cut short") == std::string::npos)
+            << result.m_stderr.toStdString();
+    }
+}
+
+// A batch run that fails writes no success line ("i | import | ...") on
+// standard output, whichever step fails: a file the import refuses (an
+// export version that is not a number, quoted in the refusal), a copy that
+// cannot be saved.
+TEST(Wattrel, AFailedBatchRunWritesNoSuccessLine)
+{
+    const TEMP_DIR folder;
+    std::string text = read_file(WTR_SOURCE_DATA_DIR "/samples/serenta_export_wv.mwtr");
+    text.replace(0, text.find('\n'), "ZANTHEM_FILE_FORMAT_VERSION,abc");
+    const struct
+    {
+        const char* what;
+        QString input;
+        QString copy;
+        const char* error;
+    } cases[] = {
+        {"a version that is not a number", QString::fromStdString(folder.write("version.mwtr", text)),
+         QString::fromStdString((folder.path() / "c.wtr").string()), "in the export version \"abc\""},
+        {"a copy into a folder that is not there", s_serenta_sample,
+         QString::fromStdString((folder.path() / "none" / "c.wtr").string()), "c.wtr"},
+    };
+    for (const auto& c : cases)
+    {
+        const RUN_RESULT result = run_wattrel(
+            folder, batch_command(c.input, QString::fromStdString((folder.path() / "o.csv").string()), c.copy));
+        ASSERT_TRUE(result.m_finished) << c.what;
+        EXPECT_EQ(result.m_exit_code, 1) << c.what;
+        EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.error))) << c.what << "\n"
+                                                                          << result.m_stderr.toStdString();
+        EXPECT_FALSE(result.m_stdout.contains(QStringLiteral("i | import"))) << c.what << "\n"
+                                                                           << result.m_stdout.toStdString();
     }
 }
 
@@ -666,7 +708,18 @@ TEST(Wattrel, EveryFieldEntryOutOfRangeGivesItsImportWarningInTheBatchRun)
         EXPECT_EQ(result.m_exit_code, page_errors.empty() ? 0 : 3) << page_errors;
         const std::string errors = result.m_stderr.toStdString();
         for (const auto& [entry, text] : entries)
+        {
+            // A page the window lacks is named once as not read.
+            if (!shown_by_window(*entry))
+            {
+                EXPECT_NE(errors.find(std::string(entry->m_page) + " rows, which the window of this family does not "
+                                                                    "show: they are not read."),
+                          std::string::npos)
+                    << errors;
+                continue;
+            }
             EXPECT_TRUE(warns_of(errors, *entry, text)) << entry->m_range << " = " << text << "\n" << errors;
+        }
         EXPECT_EQ(errors.find("cannot take the value"), std::string::npos) << errors;
     }
 }
@@ -758,11 +811,11 @@ TEST(Wattrel, TheBatchRunOfADesignBeyondThePartsMemoryStackEndsWithCodeThree)
         << values.at({"0", "HBM_Errors"});
 }
 
-// The Serenta sample on the part with two memory stacks, with rows that use
-// channel 2 of the top stack twice and more logic, memory ALMs, RAM and DSP
-// blocks, PLLs and transceiver channels than the part holds: the stacks draw,
-// each error is listed on its page, the run ends with code 3 and the saved
-// copy gives the same.
+// The Serenta sample on the part with two memory stacks, with more logic,
+// memory ALMs, RAM and DSP blocks, PLLs and transceiver channels than the
+// part holds: each error is listed on its page, the run ends with code 3 and
+// the saved copy gives the same. (Memory-stack rows, which the Serenta window
+// has no page for, are not read: ConvertedDesignFile tests name them.)
 TEST(Wattrel, TheBatchRunOfASerentaDesignBeyondThePartsCapacityEndsWithCodeThree)
 {
     const TEMP_DIR folder;
@@ -783,15 +836,7 @@ TEST(Wattrel, TheBatchRunOfASerentaDesignBeyondThePartsCapacityEndsWithCodeThree
         ASSERT_NE(at, std::string::npos) << from;
         design.replace(at, from.size(), to);
     }
-    for (const char* pattern : {"Read", "Write"})
-        design +=
-            std::string("BLOCK,hbm_row_group,HBMModule,top|stack_ctrl,HBMLocation,Top,HBMChannel,2,HBMPattern0,") +
-            pattern + ",HBMPattern1,Off\n";
     const auto values = outputs_of_a_design_with_errors(folder, "stacks.wtr", design);
-    ASSERT_EQ(values.count({"0", "HBM_Errors"}), 1u);
-    EXPECT_NE(values.at({"0", "HBM_Errors"}).find("instantiated more than once on HBM TOP_0 : CH_2 in line 2."),
-              std::string::npos)
-        << values.at({"0", "HBM_Errors"});
     expect_page_errors(values, {{"Logic_Errors", "ERROR: Total number of logic blocks is 100015000"},
                                 {"Logic_Errors", "ERROR: Total number of memory ALMs is 10000000"},
                                 {"RAM_Errors", "ERROR: Total number of memory ALMs is 10000000"},
@@ -800,8 +845,6 @@ TEST(Wattrel, TheBatchRunOfASerentaDesignBeyondThePartsCapacityEndsWithCodeThree
                                 {"PLL_Errors", "ERROR: Total number of PLLs is 25"},
                                 {"XCVR_Errors", "Total number of XCVR channels utilized is 40"},
                                 {"XCVR_Errors", "Channel locations will exceed 15"}});
-    ASSERT_EQ(values.count({"0", "HBMTotalPower"}), 1u);
-    EXPECT_GT(std::stod(values.at({"0", "HBMTotalPower"})), 0.0);
 }
 
 // Damaged exports and conversions through the batch command: an export cut
@@ -833,10 +876,12 @@ TEST(Wattrel, DamagedExportsAndConvertedDesignsEndWithTheirFindingsNamed)
     } runs[] = {
         {"cut.mwtr", serenta_export.substr(0, cut + 20), QString(), "Main_Errors",
          "The import file ends inside a line (line 28"},
+        // A value the import cannot take is named with its line, costing
+        // the row made of it.
         {"negative.mwtr", changed(serenta_export, "COUNT,20000,", "COUNT,-20000,"), QString(), "Logic_Errors",
-         "Logic page; row 1; Half ALMs"},
+         "Logic page: line 17 of the import file (a line of CW_LA_LAB) holds COUNT -20000; where a count"},
         {"fast.mwtr", changed(serenta_export, "LEOUT#clk_freq,300000000,", "LEOUT#clk_freq,fast,"), QString(),
-         "Logic_Errors", "Logic page; row 1; Clock Freq (MHz)"},
+         "Logic_Errors", "line 17 of the import file (a line of CW_LA_LAB) holds LEOUT#clk_freq fast; where a frequency"},
         {"many.mwtr", changed(talvex10_export, "COUNT,500,", "COUNT,many,"), QString(), "Logic_Errors",
          "holds COUNT many; where a count"},
         {"", "", QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_sample.wtr"), "Report_Errors", "Errors (0)"},

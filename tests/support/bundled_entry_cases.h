@@ -36,6 +36,13 @@ struct ENTRY_CASE
     const char* m_above;
 };
 
+// Whether the window of the family shows the field's page: the Serenta
+// window has no HBM page, whose rows a design file's import does not read.
+inline bool shown_by_window(const ENTRY_CASE& entry)
+{
+    return !(entry.m_family == &s_serenta && std::string(entry.m_page) == "HBM");
+}
+
 const ENTRY_CASE s_cases[] = {
     // Talvex 10: temperatures within the grade (its maximum junction
     // temperature is 100 degrees), frequencies above 0 and below the

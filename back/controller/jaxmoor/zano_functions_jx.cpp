@@ -373,17 +373,14 @@ void utilization_factor_thresholds_at_vcc(std::string database,
     ZAN_ASSERT(data != nullptr);
     ZAN_ASSERT(level_count <= s_max_level_count);
     const IMPORT_LINES* rail_data = data->get_data_for_block(IMPORT_DATA::s_import_key_rail_voltages);
-    ZAN_ASSERT(rail_data != nullptr);
-    ZAN_ASSERT(rail_data->size() == 1);
-    const std::string* vcc = find_line_value(*rail_data->front(), "VCC");
-    ZAN_ASSERT_MSG(vcc != nullptr, "The block \"" + IMPORT_DATA::s_import_key_rail_voltages +
-                                       "\" of the import file has no value of the key \"VCC\", the core voltage "
-                                       "at which the utilisation levels are read.");
-
-    const std::string voltage = *vcc + "V";
+    const std::string* vcc =
+        rail_data == nullptr || rail_data->size() != 1 ? nullptr : find_line_value(*rail_data->front(), "VCC");
     const FIELD_TYPE_DESCRIPTION* voltage_description =
         ZAN_ARCHITECTURE::get_architecture(family)->get_field_type_description(voltage_field);
     const std::string fallback_voltage = voltage_description->get_reset_default_value()->value_to_string() + "MV";
+    // A file without the core voltage (the check of the export's values
+    // names it) has its levels read at the field's default.
+    const std::string voltage = vcc != nullptr ? *vcc + "V" : fallback_voltage;
 
     std::vector<double> levels;
     for (unsigned i = 1; i <= level_count; ++i)

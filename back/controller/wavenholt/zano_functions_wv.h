@@ -181,6 +181,12 @@ bool indexed_toggle_percent(const IMPORT_LINE& line,
 // without a number after its last "_", or a location above 23.
 bool channel_location_from_path(const std::string& path, std::string& location);
 
+// The starting channel of a Velot2e instance path "/<..a>/<..>/<..b>/...":
+// six parts split at every "/", a the last character of the second part
+// (0 to 3), b that of the fourth (0 to 5); the channel is 6 a + b. False,
+// the channel left alone, for any other path.
+bool velot2e_starting_channel(const std::string& path, std::string& channel);
+
 // The value with the highest count, the first in key order among equals; the
 // empty text and 0 for no entries.
 std::pair<std::string, uint32_t> most_frequent_value(const VALUE_COUNTS& counts);

@@ -277,8 +277,9 @@ void utilization_factor_if_field_in_set(IMPORT_DATA* import_data,
     for (const std::string& name : level_path_names)
         levels_path.push_back(node_type(name));
 
-    // A missing voltage leaves the default, an unreadable one the number its
-    // parse gave; either way one message for the field.
+    // A missing voltage leaves the default (the check of the export's values
+    // names it, as it names and drops a value out of range), an unreadable
+    // one the number its parse gave; either way one message for the field.
     int32_t voltage_mv = s_default_voltage_mv;
     std::string voltage_text;
     const bool found = get_rail_voltage_from_import_data(import_data, parameters.rail, voltage_text);
@@ -286,7 +287,7 @@ void utilization_factor_if_field_in_set(IMPORT_DATA* import_data,
     const bool whole = found && HELPERS::stoi(voltage_text, parsed_voltage);
     if (found)
         voltage_mv = parsed_voltage;
-    if (!whole)
+    if (found && !whole)
     {
         messages->push_back(rail_voltage_message(*target));
         // The levels of every row are read at another voltage than the
@@ -294,8 +295,7 @@ void utilization_factor_if_field_in_set(IMPORT_DATA* import_data,
         import_data->add_error(
             "\"" + target->get_display_name() + "\": the import file's " + IMPORT_DATA::s_import_key_rail_voltages +
             " line " +
-            (found ? "holds " + parameters.rail + " \"" + voltage_text + "\", where a voltage in mV belongs"
-                   : "lacks " + parameters.rail) +
+            "holds " + parameters.rail + " \"" + voltage_text + "\", where a voltage in mV belongs" +
             "; every row's level is read at " + std::to_string(voltage_mv) + " mV.");
     }
 

@@ -71,24 +71,6 @@ std::string vccert_voltage_text(IMPORT_DATA* import_data, const NAMED_RULE_PARAM
     return text;
 }
 
-// The starting channel of a Velot2e instance path "/<..a>/<..>/<..b>/...":
-// six parts split at every "/", a the last character of the second part
-// (0 to 3), b that of the fourth (0 to 5); the channel is 6 a + b.
-bool velot2e_starting_channel(const std::string& path, std::string& channel)
-{
-    // Every "/" splits, empty parts kept.
-    std::vector<std::string> parts;
-    boost::algorithm::split(parts, path, [](char c) { return c == '/'; });
-    if (parts.size() != 6 || parts[1].empty() || parts[3].empty())
-        return false;
-    const char a = parts[1].back();
-    const char b = parts[3].back();
-    if (a < '0' || a > '3' || b < '0' || b > '5')
-        return false;
-    channel = std::to_string(6 * gen_atoi(std::string(1, a).c_str()) + gen_atoi(std::string(1, b).c_str()));
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Y-tile octets
 // ---------------------------------------------------------------------------
@@ -263,6 +245,21 @@ void for_each_line_checked(IMPORT_DATA* import_data,
 
 namespace ZANO_IMPORT_FUNCTIONS_WV
 {
+bool velot2e_starting_channel(const std::string& path, std::string& channel)
+{
+    // Every "/" splits, empty parts kept.
+    std::vector<std::string> parts;
+    boost::algorithm::split(parts, path, [](char c) { return c == '/'; });
+    if (parts.size() != 6 || parts[1].empty() || parts[3].empty())
+        return false;
+    const char a = parts[1].back();
+    const char b = parts[3].back();
+    if (a < '0' || a > '3' || b < '0' || b > '5')
+        return false;
+    channel = std::to_string(6 * gen_atoi(std::string(1, a).c_str()) + gen_atoi(std::string(1, b).c_str()));
+    return true;
+}
+
 void get_velot3_starting_loc(IMPORT_DATA* import_data,
                              IMPORT_DATA::IMPORT_FORMAT import_format,
                              const FIELD_TYPE_DESCRIPTION* target,

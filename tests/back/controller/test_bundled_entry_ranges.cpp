@@ -199,6 +199,16 @@ TEST_P(BundledEntryRanges, ADesignHoldingAnEntryOutsideItsRangeOpensWithTheField
         {
             const std::string text = entry_text(*entry);
             SCOPED_TRACE(std::string(entry->m_range) + " = " + text);
+            // What the file holds for a page the window lacks is named once,
+            // as not read.
+            if (!shown_by_window(*entry))
+            {
+                EXPECT_NE(warnings.find(std::string(entry->m_page) + " rows, which the window of this family does "
+                                                                     "not show: they are not read."),
+                          std::string::npos)
+                    << warnings;
+                continue;
+            }
             EXPECT_TRUE(warns_of(warnings, *entry, text)) << warnings;
             const std::string used = model.cell(entry->m_page, entry->m_range, entry->m_row);
             EXPECT_NE(used, text);

@@ -171,7 +171,9 @@ const SAMPLE s_samples[] = {
       "IOTotalPower", "IOOffChipPower", "IOAnalogPower", "IODigitalPower", "Main_HPSTotalPower", "Main_HBMTotalPower",
       "HBMTotalPower", "HBMStackPower", "Main_ADCTotalPower", "ADCTotalPower", "Main_VIDPowerSavings",
       "ThermalCorePower", "rail vcchbm"},
-     {}},
+     // The DSP line's count of 2.9 blocks is read as 2, on the DSP page's
+     // errors.
+     {"no errors"}},
     {"talvex10_export_v7.mwtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,

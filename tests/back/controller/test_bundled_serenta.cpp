@@ -2466,9 +2466,9 @@ TEST_F(BundledSerentaTransceivers, AnExportsTransceiverLinesFillTheRows)
                "BLOCK,vt3_channel,tile,vt3_0,location,vt3/t0/pair_3/ch_0,lane_role,PRIMARY,pma_mode,TX_PAM4,"
                "rate_mode,NONE\n"
                "RAIL_VOLTAGES,VALUES,VCCERT,1120\n"
-               "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_1/x/ch_3/y/z,rx_mode,RX_ON,tx_mode,TX_ON,"
+               "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_1/x/ch_3/y/z,rx_mode,TENG_BASER_RX,tx_mode,TENG_BASER_TX,"
                "rx_rate,10312.5,tx_rate,10312.5\n"
-               "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_0/x/ch_2/y/z,rx_mode,RX_ON,tx_mode,TX_ON,"
+               "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_0/x/ch_2/y/z,rx_mode,TENG_BASER_RX,tx_mode,TENG_BASER_TX,"
                "rx_rate,10312.5,tx_rate,25781.25\n"
                "BLOCK,vt2e_channel,COUNT,1,instance,vt2e/bank_2/x/ch_0/y/z,rx_mode,DISABLED_PROT_MODE_RX,"
                "tx_mode,DISABLED_PROT_MODE_TX,rx_rate,0,tx_rate,0\n";
@@ -3026,25 +3026,27 @@ TEST_F(BundledSerentaMemoryStacks, AChannelUsedTwiceOnAStackIsAnError)
     }
 }
 
-// The HBM rows and frequencies, saved, reset and opened, give back every
-// input.
-TEST_F(BundledSerentaMemoryStacks, StackRowsSurviveASaveResetAndOpen)
+// The HBM rows and frequencies are saved, but the Serenta window shows no
+// HBM page: opened again, what the file holds for it is named once as not
+// read, and the page keeps its defaults.
+TEST_F(BundledSerentaMemoryStacks, StackRowsAreSavedButNotReadBackIntoAPageTheWindowLacks)
 {
     edit("Device", 0, "S5M050H");
     set_hbm_rows({{"Bottom", "7", "Read/Write", "Idle"}, {"Top", "2", "Write", "Read"}});
     edit("HBMModule", 1, "top|hbm_ctrl|ch2");
     edit("HBMUSERINPUT_HBM1_FREQUENCY", 0, "1200");
     edit("HBMChannels", 1, "2");
-    const auto entered = m_cells;
     ASSERT_TRUE(save_reset_and_open("stacks.wtr", "HBMChannels"));
-    EXPECT_EQ(m_displays, std::vector<std::string>());
-    for (const char* range : {"Device", "HBMLocation", "HBMChannel", "HBMPattern0", "HBMPattern1", "HBMModule",
-                              "HBMChannels", "HBMUSERINPUT_HBM1_FREQUENCY", "HBMTotalPower"})
-    {
-        SCOPED_TRACE(range);
-        for (const auto& [row, text] : entered.at(range))
-            EXPECT_EQ(cell(range, row), text) << row;
-    }
+    ASSERT_EQ(m_displays.size(), 1u);
+    EXPECT_NE(m_displays[0].find("lines of the block \"hbm_row_group\""), std::string::npos) << m_displays[0];
+    EXPECT_NE(m_displays[0].find("HBM rows, which the window of this family does not show: they are not read."),
+              std::string::npos)
+        << m_displays[0];
+    EXPECT_EQ(m_displays[0].find("HBM page"), std::string::npos) << m_displays[0];
+    EXPECT_EQ(cell("Device"), "S5M050H");
+    EXPECT_EQ(cell("HBMModule", 1), "");
+    EXPECT_EQ(cell("HBM_Errors"), "Errors (0)");
+    EXPECT_NE(cell("Main_Errors").indexOf("hbm_row_group"), -1) << cell("Main_Errors").toStdString();
 }
 
 // The transceiver and UMT rows, saved, reset and opened, give back every

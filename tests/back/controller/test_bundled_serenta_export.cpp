@@ -601,18 +601,20 @@ TEST_F(SerentaExport, ABrokenHeaderGivesTheListedNoticeOnThePageOfItsField)
         std::string page;
         std::string notice;
     };
+    // The notices of the back end's own page, which the window does not
+    // show, stand on the Main page.
     const std::vector<CASE> cases = {
-        {"no speed grade", "DEVICE_SPEED_GRADE,2\n", "", "Hidden",
+        {"no speed grade", "DEVICE_SPEED_GRADE,2\n", "", "Main",
          "Error importing a valid value. Field \"Device Grade\" will be set to default value."},
-        {"empty transceiver tile", "XCVR_TILE,Y-tile\n", "XCVR_TILE,\n", "Hidden",
+        {"empty transceiver tile", "XCVR_TILE,Y-tile\n", "XCVR_TILE,\n", "Main",
          "Error importing a valid value. Field \"Transceiver Speed Grade\" will be set to default value."},
         {"short part number", "PART,Z5M050A1SP42AE2V\n", "PART,Z5M050A1SP42A\n", "Main",
          "Error importing a valid value. Field \"Package\" will be set to default value."},
         {"no part number", "PART,Z5M050A1SP42AE2V\n", "", "Main",
          "Error importing a valid value. Field \"Transceiver Grade\" will be set to default value."},
         {"no core rail voltage", "RAIL_VOLTAGES,VALUES,vcc,800,", "RAIL_VOLTAGES,VALUES,", "Logic",
-         "Unexpected error reading import file. This error affects accuracy of field \"Utilization Factor\" in all "
-         "rows."},
+         "Logic page: the import file holds no vcc entry in its RAIL_VOLTAGES line, and every logic row's "
+         "utilisation level is read at 900 mV."},
         {"a logic line without a clock", "LEOUT#clk_freq,350000000,LEOUT#TR,87500000,POWER,0.0425",
          "LEOUT#clk_freq,0,LEOUT#TR,0,POWER,0.25", "Logic",
          "Row 2: Field \"Utilization Factor\" Unexpected error reading import file. As a result, 0.250000 W of logic "
@@ -671,9 +673,9 @@ TEST_F(SerentaExport, APellin10DesignGivesTheListedNoticesOnly)
     }
 }
 
-// Hostile lines in an export: a line a rule cannot use costs its row and a
-// row notice, a missing grouping line its groups and a notice; a number out
-// of an integer's range, a page of too many lines and a name too long refuse
+// Hostile lines in an export: a line a rule cannot use or a number out of
+// its range costs its row and a notice, a missing grouping line its groups
+// and a notice; a page of too many lines or rows and a name too long refuse
 // the file with the limit and the line, and the design open before stays.
 TEST_F(SerentaExport, AHostileLineCostsOneRowOrRefusesTheFileByItsLimit)
 {
@@ -694,6 +696,16 @@ TEST_F(SerentaExport, AHostileLineCostsOneRowOrRefusesTheFileByItsLimit)
     no_lutram_key.erase(no_lutram_key.find("SECMUX_LUTRAM,NONE,ENTITY,top|dsp_ctrl"), 19);
     std::string no_grouping = sample;
     no_grouping.erase(no_grouping.find("REGULATOR_GROUPING"));
+    // Transceiver lines whose receiver and transmitter rates differ give two
+    // rows each: the page's rows pass the limit within the block's lines.
+    std::string split_lines = sample;
+    const std::string split_line = "BLOCK,vt2e_channel,ENTITY,top|split,COUNT,1,rx_mode,TENG_BASER_RX,tx_mode,"
+                                   "TENG_BASER_TX,rx_rate,10312500000,tx_rate,25781250000,rx_bti,OFF,tx_bti,OFF,"
+                                   "instance,top/xcvr_die_1/vt2e/bank_2/pma/ch_0\n";
+    std::string split_copies;
+    for (int copy = 0; copy < 10000; ++copy)
+        split_copies += split_line;
+    split_lines.insert(split_lines.find("BLOCK,vt2e_channel"), split_copies);
     std::string big_regulator = sample;
     big_regulator.replace(big_regulator.find("DOVRIANT_REGULATOR,3,"), 21, "DOVRIANT_REGULATOR,4294967297,");
 
@@ -712,12 +724,19 @@ TEST_F(SerentaExport, AHostileLineCostsOneRowOrRefusesTheFileByItsLimit)
         {"no grouping line", no_grouping, true,
          "Some supply rails do not have a regulator group in the imported file and are currently assigned to group "
          "0, please go to the Report page and verify the regulator group table!"},
-        {"a regulator number beyond an integer", big_regulator, false,
-         "Line 3 of the block \"DOVRIANT_REGULATOR\" of the import file has the regulator number 4294967297; "
-         "regulator numbers must rise from line to line and stay between 1 and 1000."},
+        // A regulator number out of range costs its line alone.
+        {"a regulator number beyond an integer", big_regulator, true,
+         "Dovriant page: line 45 of the import file (a line of DOVRIANT_REGULATOR) holds DOVRIANT_REGULATOR "
+         "\"4294967297\", where a regulator number (a whole number from 1 to 1000) belongs; the line is not read, and "
+         "no row is made of it."},
         {"a page of too many lines", with_line(first_logic_line, 20000), false,
          "is too large to import: its block \"CW_LA_LAB\" has more than 20000 lines (line 20017 is one too many). "
          "Aborting import."},
+        // The five tile rows come first, then two rows a line from line 37
+        // on: line 10034 gives the 20,001st row.
+        {"a page of too many rows from lines of two rows", split_lines, false,
+         "is too large to import: it gives the XCVR page 20009 rows, more than the 20000 a page can hold (line "
+         "10034, in the block \"vt2e_channel\", is one too many). Aborting import."},
         {"an entity name too long", with_line(long_name, 1), false,
          "is too large to import: line 17 holds a key, block name or value of more than 65536 bytes. Aborting "
          "import."},

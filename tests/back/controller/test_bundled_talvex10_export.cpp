@@ -585,10 +585,14 @@ TEST_F(BundledTalvex10Export, AnUnknownIoStandardLeavesARowWithFlags)
     edit("IOUSERINPUT_IO_STANDARD", 1, "SSTL-12");
     EXPECT_EQ(text("IO", "IOUSERINPUT_IO_STANDARD", 1), "LVDS");
     EXPECT_EQ(text("IO", "IOIsDifferential", 1), "true");
-    // The page lists the standard the file held outside the field's values
-    // (until another design is opened), and nothing else.
-    EXPECT_EQ(text("IO", "IO_Errors"), "Errors (1):\n\nIO page, row 5, \"I/O Standard\": the file holds \"SSTL-12\", "
-                                       "which is not a valid value; \"1.2 V\" is used.\n");
+    // The page lists the standard the file held outside the field's values,
+    // with its line and with the row that keeps the default (until another
+    // design is opened), and nothing else.
+    EXPECT_EQ(text("IO", "IO_Errors"),
+              "Errors (2):\n\nIO page: line 31 of the import file (a line of I/O pad) holds I/O pad#io_standard "
+              "\"SSTL-12\", where an I/O standard of the device's banks belongs: the row made of the line keeps the "
+              "field's default; the rest of the line is read.\nIO page, row 5, \"I/O Standard\": the file holds "
+              "\"SSTL-12\", which is not a valid value; \"1.2 V\" is used.\n");
     EXPECT_GT(number("IO", "IOTotalPower"), 0.0);
 }
 

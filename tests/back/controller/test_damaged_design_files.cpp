@@ -4,10 +4,8 @@
 // pages, which the batch run's outputs hold and which make it end with code
 // 3; nothing of a cut line is taken as a value.
 
-#include "controller.h"
-#include "controller_test_access.h"
-#include "gui_group_description.h"
-#include "model.h"
+#include "design_model.h"
+#include "read_file.h"
 #include "temp_dir.h"
 #include "worksheet.h"
 #include "zan_architecture.h"
@@ -34,18 +32,7 @@ namespace
 {
 const std::string s_samples = std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/";
 
-struct SAMPLE
-{
-    const char* file;
-    const char* family;
-    ZAN_FAMILY code;
-};
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-}
+typedef DESIGN_SAMPLE SAMPLE;
 
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string& text)
@@ -66,117 +53,20 @@ std::string block_of(const std::string& line)
     return line.substr(6, end == std::string::npos ? std::string::npos : end - 6);
 }
 
-// One model of the sample's family, driven as a front end drives it.
-class DESIGN_MODEL
-{
-public:
-    explicit DESIGN_MODEL(const SAMPLE& sample) : m_code(sample.code)
-    {
-        m_id = CONTROLLER::create_model_instance();
-        push({"initialize_controller", "1", sample.family});
-        pull_all();
-    }
-    ~DESIGN_MODEL()
-    {
-        CONTROLLER::destroy_model_instance(m_id);
-        ZAN_ARCHITECTURE::install(m_code, nullptr);
-    }
-    DESIGN_MODEL(const DESIGN_MODEL&) = delete;
-    DESIGN_MODEL& operator=(const DESIGN_MODEL&) = delete;
-
-    bool open(const std::string& file)
-    {
-        push({"button_push", "import", QString::fromStdString(file)});
-        return pull_all();
-    }
-    bool save(const std::string& file)
-    {
-        push({"button_push", "export_zan", QString::fromStdString(file)});
-        pull_all();
-        return true;
-    }
-    void reset()
-    {
-        push({"button_push", "reset"});
-        pull_all();
-    }
-    // The texts of every page's error list, one after the other.
-    std::string errors() const
-    {
-        std::string text;
-        for (const auto& [range, value] : m_cells)
-            if (range.endsWith("_Errors"))
-                text += range.toStdString() + ": " + value.toStdString() + "\n";
-        return text;
-    }
-    // The number of errors the pages list ("Errors (n)").
-    int error_count() const
-    {
-        int count = 0;
-        for (const auto& [range, value] : m_cells)
-            if (range.endsWith("_Errors") && value.startsWith("Errors ("))
-                count += value.mid(8, value.indexOf(')') - 8).toInt();
-        return count;
-    }
-    const std::string& shown() const { return m_shown; }
-    // The text of row 0 of the range.
-    std::string cell(const char* range) const
-    {
-        const auto found = m_cells.find(QString::fromLatin1(range));
-        return found == m_cells.end() ? std::string() : found->second.toStdString();
-    }
-    // The blocks of the tables of fixed rows (groups of one row, supply
-    // tables) with their rows: a design file's block is named after its
-    // group.
-    std::map<std::string, int> fixed_row_blocks() const
-    {
-        std::map<std::string, int> blocks;
-        for (const WORKSHEET* worksheet : CONTROLLER_TEST_ACCESS::get_model(m_id)->get_worksheets())
-            for (const auto& [id, group] : worksheet->get_gui_group_descriptions())
-                if (!group->is_row_expandable() && !group->is_row_related_expandable())
-                    blocks[id] = group->get_row_count();
-        return blocks;
-    }
-
-private:
-    void push(const QStringList& items)
-    {
-        QVariantList list;
-        for (const QString& item : items)
-            list.push_back(item);
-        CONTROLLER::push_message(m_id, list);
-    }
-    // Pulls every message; true when a design was imported.
-    bool pull_all()
-    {
-        bool imported = false;
-        m_shown.clear();
-        while (true)
-        {
-            const QVariant next = CONTROLLER::pull_message(m_id);
-            if (!next.isValid())
-                return imported;
-            QStringList texts;
-            for (const QVariant& element : next.toList())
-                texts.push_back(element.toString());
-            if (texts.value(0) == "set_cell" && texts.value(2) == "0")
-                m_cells[texts.value(1)] = texts.value(4);
-            else if (texts.value(0) == "data_imported")
-                imported = true;
-            else if (texts.value(0) == "display_message" || texts.value(0) == "display_custom_message")
-                m_shown += texts.join(" | ").toStdString() + "\n";
-        }
-    }
-
-    long m_id = 0;
-    ZAN_FAMILY m_code;
-    std::map<QString, QString> m_cells;
-    std::string m_shown;
-};
-
 class DamagedDesignFiles : public ::testing::TestWithParam<SAMPLE>
 {
 };
+
+// No finding names a page that the window does not have: the back end's
+// own page, and the memory-stack page of the Serenta window.
+void expect_no_page_the_window_lacks(const SAMPLE& sample, const std::string& errors, const std::string& where)
+{
+    EXPECT_EQ(errors.find("Hidden page"), std::string::npos) << where << "\n" << errors;
+    if (sample.code == ZAN_FAMILY::WAVENHOLT)
+    {
+        EXPECT_EQ(errors.find("HBM page"), std::string::npos) << where << "\n" << errors;
+    }
+}
 
 // Each sample cut at ten places inside a line, spread over its block lines,
 // as a copy that stopped at some byte leaves it. The line the file ends
@@ -219,6 +109,9 @@ TEST_P(DamagedDesignFiles, AFileCutInsideALineListsWhatItLost)
         always.insert(block_of(line));
     for (const char* none : {"", "design_begin", "design_end"})
         always.erase(none);
+    // A page the window lacks takes nothing from a file, nor names it.
+    for (auto block = always.begin(); block != always.end();)
+        block = model.block_in_window(*block) ? std::next(block) : always.erase(block);
 
     ASSERT_TRUE(model.open(s_samples + sample.file)) << sample.file;
     const int whole_errors = model.error_count();
@@ -240,7 +133,7 @@ TEST_P(DamagedDesignFiles, AFileCutInsideALineListsWhatItLost)
         EXPECT_NE(errors.find("line " + std::to_string(line + 1) + ")"), std::string::npos) << where << "\n" << errors;
         // A row of a table: the rows after it are named lost too.
         if (always.count(block_of(lines[line])) == 0 && !block_of(lines[line]).empty() &&
-            block_of(lines[line]) != "design_begin")
+            block_of(lines[line]) != "design_begin" && model.block_in_window(block_of(lines[line])))
         {
             EXPECT_NE(errors.find("any rows after it are lost"), std::string::npos) << where << "\n" << errors;
         }
@@ -254,6 +147,7 @@ TEST_P(DamagedDesignFiles, AFileCutInsideALineListsWhatItLost)
             }
         }
         EXPECT_NE(model.shown().find("the design file"), std::string::npos) << where << "\n" << model.shown();
+        expect_no_page_the_window_lacks(sample, errors, where);
     }
 }
 
@@ -317,6 +211,13 @@ TEST_P(DamagedDesignFiles, AFileCutAtALineEndIsNamedWithWhereItEnds)
             << where << "\n"
             << errors;
         EXPECT_NE(model.shown().find("cut short"), std::string::npos) << where << "\n" << model.shown();
+        // Without only its end line the file lost no row: no table is named
+        // lost, not even one the design never had.
+        if (kept + 1 == lines.size())
+        {
+            EXPECT_EQ(errors.find("holds no row of this table"), std::string::npos) << where << "\n" << errors;
+        }
+        expect_no_page_the_window_lacks(sample, errors, where);
     }
 }
 
@@ -336,7 +237,7 @@ TEST_P(DamagedDesignFiles, EveryBlockEverySaveWritesIsNamedWhenTheFileLacksIt)
     for (const std::string& line : lines_of(read_file(empty)))
     {
         const std::string block = block_of(line);
-        if (!block.empty() && block != "design_begin" && block != "design_end")
+        if (!block.empty() && block != "design_begin" && block != "design_end" && model.block_in_window(block))
             always.push_back(block);
     }
     ASSERT_GE(always.size(), 5u);
@@ -462,6 +363,50 @@ TEST_P(DamagedExportFiles, AnExportThatLostItsPowerTreeNamesIt)
     expect_no_internal_text(errors + model.shown(), sample.file);
 }
 
+// A header line or a rail voltage that the estimate uses, missing from an
+// export, is named on the page it serves with what is used instead.
+TEST(DamagedExportFile, AMissingHeaderLineOrRailVoltageIsNamedWithWhatIsUsed)
+{
+    const SAMPLE serenta{"serenta_export_wv.mwtr", "Serenta", ZAN_FAMILY::WAVENHOLT};
+    const SAMPLE talvex10{"talvex10_export_kz.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
+    const struct
+    {
+        const SAMPLE& sample;
+        const char* removed; // a line, or ",KEY,value" of the RAIL_VOLTAGES line
+        const char* named;
+    } cases[] = {
+        {serenta, "POWER_TREE_DESIGN,CUSTOM\n",
+         "Report page: the import file holds no POWER_TREE_DESIGN line, and the rails take no regulator group from "
+         "the file: each keeps its default, and the regulators feed no rail."},
+        {serenta, ",vcc,800",
+         "Logic page: the import file holds no vcc entry in its RAIL_VOLTAGES line, and every logic row's "
+         "utilisation level is read at 900 mV."},
+        {serenta, ",VCCERT,900",
+         "XCVR page: the import file holds no VCCERT entry in its RAIL_VOLTAGES line, and the Velot2e rows and the "
+         "transceiver PLLs keep their default VCCER voltage."},
+        {talvex10, "POWER_TREE_DESIGN,CUSTOM\n", "Report page: the import file holds no POWER_TREE_DESIGN line"},
+        {talvex10, ",VCC,0.85",
+         "Main page: the import file holds no VCC entry in its RAIL_VOLTAGES line, and the core voltage keeps its "
+         "default, and the utilisation levels are read at it."},
+        {talvex10, ",VCCL_HPS,0.85",
+         "HPS page: the import file holds no VCCL_HPS entry in its RAIL_VOLTAGES line, and the processor's core "
+         "voltage keeps its default."},
+    };
+    const TEMP_DIR folder;
+    for (const auto& c : cases)
+    {
+        std::string text = read_file(s_samples + c.sample.file);
+        const std::size_t at = text.find(c.removed);
+        ASSERT_NE(at, std::string::npos) << c.removed;
+        text.erase(at, std::strlen(c.removed));
+        const std::string file = (folder.path() / c.sample.file).string();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        DESIGN_MODEL model(c.sample);
+        ASSERT_TRUE(model.open(file)) << c.removed << "\n" << model.shown();
+        EXPECT_NE(model.errors().find(c.named), std::string::npos) << c.removed << "\n" << model.errors();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BundledExports,
                          DamagedExportFiles,
                          ::testing::Values(SAMPLE{"serenta_export_wv.mwtr", "Serenta", ZAN_FAMILY::WAVENHOLT},
@@ -475,9 +420,9 @@ INSTANTIATE_TEST_SUITE_P(BundledExports,
                          });
 
 // A value of an export that is no number, or a count below 0, costs its own
-// row: the page's errors name the row and field with the value used, or the
-// line of the file and its value where the line is not read; the rest of
-// the file is imported, and no text of a failed check reaches the user.
+// row: the page's errors name the line of the file, the key and its value;
+// the rest of the file is imported, and no text of a failed check reaches
+// the user.
 TEST(DamagedExportFile, BadValuesCostTheirRowsAndAreNamedOnTheirPages)
 {
     const SAMPLE serenta{"serenta_export_wv.mwtr", "Serenta", ZAN_FAMILY::WAVENHOLT};
@@ -493,23 +438,25 @@ TEST(DamagedExportFile, BadValuesCostTheirRowsAndAreNamedOnTheirPages)
         const char* named;
     } cases[] = {
         {serenta, "COUNT,20000,", "COUNT,-20000,", "Logic_Errors",
-         "Logic page, row 1, \"Half ALMs\": the import file holds no value for it that the import can take; \"0\" "
-         "is used."},
-        {serenta, "COUNT,20000,", "COUNT,many,", "Logic_Errors", "Logic page, row 1, \"Half ALMs\""},
+         "Logic page: line 17 of the import file (a line of CW_LA_LAB) holds COUNT \"-20000\", where a count (a "
+         "whole number from 0 to 2147483647) belongs; the line is not read, and no row is made of it."},
+        {serenta, "COUNT,20000,", "COUNT,many,", "Logic_Errors", "Logic page: line 17 of the import file"},
         {serenta, "LEOUT#clk_freq,300000000,", "LEOUT#clk_freq,fast,", "Logic_Errors",
-         "Logic page, row 1, \"Clock Freq (MHz)\""},
+         "(a line of CW_LA_LAB) holds LEOUT#clk_freq \"fast\", where a frequency or toggle rate in Hz"},
         {serenta, "clk_freq,300000000,TR", "clk_freq,fast,TR", "Clock_Errors",
-         "Clock page, row 1, \"Clock Freq (MHz)\""},
+         "Clock page: line 27 of the import file (a line of CW_CLK_NETWORK) holds clk_freq \"fast\""},
         {serenta, "vcc,800,", "vcc,abc,", "Logic_Errors",
-         "\"Utilization Factor\": the import file's RAIL_VOLTAGES line holds vcc \"abc\", where a voltage in mV "
-         "belongs"},
+         "Logic page: line 16 of the import file (a line of RAIL_VOLTAGES) holds vcc \"abc\", where a voltage in mV "
+         "(a whole number from 1 to 100000) belongs; it is not read, and every logic row's utilisation level is read "
+         "at 900 mV."},
         {talvex10, "COUNT,500,", "COUNT,many,", "Logic_Errors",
          "Logic page: line 7 of the import file (a line of full_alm) holds COUNT \"many\", where a count (a whole "
-         "number of 0 or more) belongs; the line is not read."},
+         "number from 0 to 2147483647) belongs; the line is not read, and no row is made of it."},
         {talvex10, "REGOUT_TOP#clock_rate,200000000,", "REGOUT_TOP#clock_rate,fast,", "Logic_Errors",
-         "holds REGOUT_TOP#clock_rate \"fast\", where a whole number belongs"},
+         "holds REGOUT_TOP#clock_rate \"fast\", where a frequency or toggle rate in Hz"},
         {talvex10, "we#SP,25,", "we#SP,lots,", "Logic_Errors", "holds we#SP \"lots\""},
-        {talvex10, "COUNT,16,I/O", "COUNT,many,I/O", "IO_Errors", "IO page, row 1, \"# Bidir Pins\""},
+        {talvex10, "COUNT,16,I/O", "COUNT,many,I/O", "IO_Errors",
+         "IO page: line 27 of the import file (a line of I/O pad) holds COUNT \"many\""},
         {version_10_1, "BLOCK,full_alm,COUNT,500,", "BLOCK,full_alm,COUNT,many,", "Logic_Errors",
          "(a line of full_alm) holds COUNT \"many\""},
         {version_7, "BLOCK,full_alm,COUNT,600,", "BLOCK,full_alm,COUNT,many,", "Logic_Errors",
@@ -535,11 +482,52 @@ TEST(DamagedExportFile, BadValuesCostTheirRowsAndAreNamedOnTheirPages)
     }
 }
 
+// A design whose rails take regulator groups of which its regulator table
+// holds no line (a save writes the line of every group a rail takes) names
+// the groups, the lines that take them and what is used instead.
+TEST(DamagedDesignFile, RailsTakingRegulatorGroupsWithoutTheirLinesAreNamed)
+{
+    const struct
+    {
+        SAMPLE sample;
+        const char* named;
+    } cases[] = {
+        {{"serenta_sample.wtr", "Serenta", ZAN_FAMILY::WAVENHOLT},
+         "Dovriant page: the rails take regulator groups 1 (line 32), 2 (line 34) and 3 (line 33) (block "
+         "power_supply_currents), but the design file holds no line of the regulator table (dovriant) for them, "
+         "which every save writes for a group that a rail takes: these groups have the table's default regulator."},
+        {{"talvex10_sample.wtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
+         "but the design file holds no line of the regulator table (dovriant) for them"},
+    };
+    const TEMP_DIR folder;
+    for (const auto& c : cases)
+    {
+        std::string text;
+        for (const std::string& line : lines_of(read_file(s_samples + c.sample.file)))
+            if (block_of(line) != "dovriant")
+                text += line + "\n";
+        const std::string file = (folder.path() / c.sample.file).string();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        DESIGN_MODEL model(c.sample);
+        ASSERT_TRUE(model.open(file)) << c.sample.file << "\n" << model.shown();
+        EXPECT_NE(model.cell("Dovriant_Errors").find(c.named), std::string::npos)
+            << c.sample.file << "\n"
+            << model.cell("Dovriant_Errors");
+        EXPECT_NE(model.shown().find("regulator table"), std::string::npos) << model.shown();
+        // The whole sample names nothing of it.
+        DESIGN_MODEL whole(c.sample);
+        ASSERT_TRUE(whole.open(s_samples + c.sample.file));
+        EXPECT_EQ(whole.errors().find("regulator table"), std::string::npos) << whole.errors();
+    }
+}
+
 // Every Talvex 10 design of the samples opens as a Serenta design: the rail
 // rows of a current Talvex 10 design (more rails and voltages than Serenta
 // has) give each Serenta rail the regulator group of its Talvex 10 rail,
 // the core's at the voltage the design used, so no rail is left without a
-// group, and the estimate draws power.
+// group, and the estimate draws power. The memory-stack rows, which the
+// Serenta window has no page for, are named once as not read, and nothing
+// else speaks of them.
 TEST(ConvertedDesignFile, EveryTalvex10SampleEstimatesAsASerentaDesign)
 {
     for (const char* file : {"talvex10_sample.wtr", "talvex10_full.wtr", "talvex10_for_serenta.wtr"})
@@ -547,6 +535,14 @@ TEST(ConvertedDesignFile, EveryTalvex10SampleEstimatesAsASerentaDesign)
         DESIGN_MODEL model(SAMPLE{file, "Serenta", ZAN_FAMILY::WAVENHOLT});
         ASSERT_TRUE(model.open(s_samples + file)) << file << "\n" << model.shown();
         EXPECT_EQ(model.shown().find("display_message"), std::string::npos) << file << "\n" << model.shown();
+        const std::string stack_lines = "HBM rows, which the window of this family does not show: they are not read.";
+        const std::string errors = model.errors();
+        const bool has_stacks = read_file(s_samples + file).find("BLOCK,hbm_row_group") != std::string::npos;
+        EXPECT_EQ(errors.find(stack_lines) != std::string::npos, has_stacks) << file << "\n" << errors;
+        EXPECT_EQ(errors.find(stack_lines), errors.rfind(stack_lines)) << file << "\n" << errors;
+        EXPECT_EQ(model.cell("HBM_Warnings"), "Warnings (0)") << file;
+        EXPECT_EQ(errors.find("HBM page"), std::string::npos) << file << "\n" << errors;
+        EXPECT_EQ(model.shown().find("HBM worksheet"), std::string::npos) << file << "\n" << model.shown();
         EXPECT_GT(std::stod(model.cell("Main_TotalPower")), 5.0) << file;
         EXPECT_EQ(model.cell("Report_Errors"), "Errors (0)") << file;
         EXPECT_EQ(model.cell("Dovriant_Errors"), "Errors (0)") << file;
@@ -573,6 +569,8 @@ TEST(DamagedDesignFile, ALineTooManyInATableOfFixedRowsIsNamed)
         int tried = 0;
         for (const auto& [block, rows] : model.fixed_row_blocks())
         {
+            if (!model.block_in_window(block))
+                continue;
             // A block that fills its table; an older file may give fewer
             // rows (rails added since).
             std::size_t last = lines.size();

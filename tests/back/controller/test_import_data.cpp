@@ -167,37 +167,45 @@ TEST(ImportData, ReaderFailures)
         {"\n\nBLOCK,B,k,1\n" + version, "File FILE is not a valid import file. Aborting import."},
         {"ZAN_IMPORT_VERSIONS,2\n", "File FILE is not a valid import file. Aborting import."},
         {std::string("\x1f\x8b\x08garbage"), "File FILE could not be opened. Aborting import."},
-        {version + "BLOCK,B,,x\n", "Error reading line 2 of import file. The line contains data in unexpected format."},
+        {version + "BLOCK,B,,x\n", "Error reading line 2 of import file FILE. The line contains data in unexpected format."},
         {version + "BLOCK,B,k,1,,\n", s_spreadsheet_message},
         {version + "BLOCK,B,k,1,,\"\"\n", s_spreadsheet_message},
         {version + ",x\n", s_spreadsheet_message},
         {version + "\nTitle\r\rTitle\n",
-         "Error reading line 5 of import file. There can only be one line with key Title"},
+         "Error reading line 5 of import file FILE. There can only be one line with key \"Title\""},
         {version + "ZAN_IMPORT_VERSION,3\n",
-         "Error reading line 2 of import file. There can only be one line with key ZAN_IMPORT_VERSION"},
+         "Error reading line 2 of import file FILE. There can only be one line with key \"ZAN_IMPORT_VERSION\""},
         {"ZANTHEM_FILE_FORMAT_VERSION,1\r\nRAIL_VOLTAGES,x,A,1\r\nRAIL_VOLTAGES,x,B,2\r\n",
-         "Error reading line 3 of import file. There can only be one line of RAIL_VOLTAGES in the import file: "
-         "\n\tRAIL_VOLTAGES,x,B,2"},
+         "Error reading line 3 of import file FILE. There can only be one line of RAIL_VOLTAGES in the import file: "
+         "\n\t\"RAIL_VOLTAGES,x,B,2\""},
         {version + "BLOCK,B,k,1,k,2\n",
-         "Error reading line 2 of import file. Key \"k\" is repeated on the line:\n\tBLOCK,B,k,1,k,2"},
+         "Error reading line 2 of import file FILE. Key \"k\" is repeated on the line:\n\t\"BLOCK,B,k,1,k,2\""},
         {version + "BLOCK,B,BLOCK,C\n",
-         "Error reading line 2 of import file. Key \"BLOCK\" is repeated on the line:\n\tBLOCK,B,BLOCK,C"},
+         "Error reading line 2 of import file FILE. Key \"BLOCK\" is repeated on the line:\n\t\"BLOCK,B,BLOCK,C\""},
         {"ZAN_IMPORT_VERSION,2,a,1,a,2\n",
-         "Error reading line 1 of import file. Key \"a\" is repeated on the line:\n\tZAN_IMPORT_VERSION,2,a,1,a,2"},
+         "Error reading line 1 of import file FILE. Key \"a\" is repeated on the line:\n\t\"ZAN_IMPORT_VERSION,2,a,1,a,2\""},
         // Keys repeated on lines that begin with the keys of the line before,
         // in another order, with keys new to the file, and on lines of
         // regulators and one-line blocks.
         {version + "BLOCK,B,a,1,b,2\nBLOCK,B,a,1,a,2\n",
-         "Error reading line 3 of import file. Key \"a\" is repeated on the line:\n\tBLOCK,B,a,1,a,2"},
+         "Error reading line 3 of import file FILE. Key \"a\" is repeated on the line:\n\t\"BLOCK,B,a,1,a,2\""},
         {version + "BLOCK,B,a,1,b,2\nBLOCK,C,b,1,a,2,b,3\n",
-         "Error reading line 3 of import file. Key \"b\" is repeated on the line:\n\tBLOCK,C,b,1,a,2,b,3"},
+         "Error reading line 3 of import file FILE. Key \"b\" is repeated on the line:\n\t\"BLOCK,C,b,1,a,2,b,3\""},
         {version + "BLOCK,B,a,1,b,2\nBLOCK,B,a,1,b,2,n,3,n,4\n",
-         "Error reading line 3 of import file. Key \"n\" is repeated on the line:\n\tBLOCK,B,a,1,b,2,n,3,n,4"},
+         "Error reading line 3 of import file FILE. Key \"n\" is repeated on the line:\n\t\"BLOCK,B,a,1,b,2,n,3,n,4\""},
         {version + "DOVRIANT_REGULATOR,x,r,1\nDOVRIANT_REGULATOR,x,DOVRIANT_REGULATOR,y\n",
-         "Error reading line 3 of import file. Key \"DOVRIANT_REGULATOR\" is repeated on the "
-         "line:\n\tDOVRIANT_REGULATOR,x,DOVRIANT_REGULATOR,y"},
+         "Error reading line 3 of import file FILE. Key \"DOVRIANT_REGULATOR\" is repeated on the "
+         "line:\n\t\"DOVRIANT_REGULATOR,x,DOVRIANT_REGULATOR,y\""},
         {version + "BLOCK,B,a,1\nVCCIO,x,a,1,a,2\n",
-         "Error reading line 3 of import file. Key \"a\" is repeated on the line:\n\tVCCIO,x,a,1,a,2"},
+         "Error reading line 3 of import file FILE. Key \"a\" is repeated on the line:\n\t\"VCCIO,x,a,1,a,2\""},
+        // The quoted line shows bytes that are no text escaped and the file's
+        // tokens decoded, and is cut after 200 characters.
+        {version + "BLOCK,B,k,\x1b[2J\x07<_VESSIK_COMMA_>,k,2\n",
+         "Error reading line 2 of import file FILE. Key \"k\" is repeated on the line:\n\t\"BLOCK,B,k,\\x1B[2J\\x07,,k,"
+         "2\""},
+        {version + "BLOCK,B,k," + std::string(300, 'v') + ",k,2\n",
+         "Error reading line 2 of import file FILE. Key \"k\" is repeated on the line:\n\t\"BLOCK,B,k," +
+             std::string(190, 'v') + "\"..."},
     };
     const TEMP_DIR dir;
     for (const auto& c : cases)
@@ -699,14 +707,15 @@ TEST(ImportData, ErrorsLateInALargeFile)
     const int repeated_line = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     // Further chunks follow the line, for the worker to be reading.
     const std::string with_repeat = text + repeated + "\n" + text.substr(text.find('\n') + 1);
-    const std::string repeat_message = "Error reading line " + std::to_string(repeated_line) +
-                                       " of import file. Key \"k\" is repeated on the line:\n\t" + repeated;
     const TEMP_DIR dir;
     for (const std::string& path :
          {dir.write("repeat.wtr", with_repeat), dir.write("repeat.wtr.gz", gzip(with_repeat))})
     {
         SCOPED_TRACE(path);
-        expect_failure([&] { IMPORT_DATA data(path); }, repeat_message);
+        expect_failure([&] { IMPORT_DATA data(path); }, "Error reading line " + std::to_string(repeated_line) +
+                                                            " of import file " + path +
+                                                            ". Key \"k\" is repeated on the line:\n\t\"" +
+                                                            repeated + "\"");
     }
 
     for (const LATE_DAMAGE& c : late_damage(text, chunk))
@@ -822,7 +831,8 @@ TEST(ImportData, ValuesDecodeWhereverTheyFallOnALongLine)
         const std::string head = "ZAN_IMPORT_VERSION,2\nBLOCK,B,pad," + pad;
         expect_failure([&] { IMPORT_DATA bad(dir.write("bad.wtr", head + ",,\"\"\"\n")); }, s_spreadsheet_message);
         expect_failure([&] { IMPORT_DATA bad(dir.write("bad.wtr", head + ",,\"x\"\n")); },
-                       "Error reading line 2 of import file. The line contains data in unexpected format.");
+                       "Error reading line 2 of import file " + (dir.path() / "bad.wtr").string() +
+                           ". The line contains data in unexpected format.");
     }
 }
 
@@ -832,21 +842,22 @@ TEST(ImportData, ValuesDecodeWhereverTheyFallOnALongLine)
 TEST(ImportData, LinesThatRepeatTheKeysBeforeThemAndThenDiffer)
 {
     const std::string head = "ZAN_IMPORT_VERSION,2\nBLOCK,B,a,1,b,2\nBLOCK,B,a,3,b,4\n";
-    const std::string line_error = "Error reading line 4 of import file. ";
+    const TEMP_DIR dir;
+    const std::string line_error = "Error reading line 4 of import file " + (dir.path() / "bad.wtr").string() + ". ";
     const struct
     {
         std::string line;
         std::string message;
     } failures[] = {
-        {"BLOCK,B,a,1,a,2", line_error + "Key \"a\" is repeated on the line:\n\tBLOCK,B,a,1,a,2"},
-        {"BLOCK,B,a,1,b,2,a,3", line_error + "Key \"a\" is repeated on the line:\n\tBLOCK,B,a,1,b,2,a,3"},
-        {"BLOCK,B,a,1,b,2,c,3,b,4", line_error + "Key \"b\" is repeated on the line:\n\tBLOCK,B,a,1,b,2,c,3,b,4"},
-        {"BLOCK,B,b,1,a,2,b,3", line_error + "Key \"b\" is repeated on the line:\n\tBLOCK,B,b,1,a,2,b,3"},
-        {"BLOCK,B,a,1,BLOCK,x", line_error + "Key \"BLOCK\" is repeated on the line:\n\tBLOCK,B,a,1,BLOCK,x"},
+        {"BLOCK,B,a,1,a,2", line_error + "Key \"a\" is repeated on the line:\n\t\"BLOCK,B,a,1,a,2\""},
+        {"BLOCK,B,a,1,b,2,a,3", line_error + "Key \"a\" is repeated on the line:\n\t\"BLOCK,B,a,1,b,2,a,3\""},
+        {"BLOCK,B,a,1,b,2,c,3,b,4",
+         line_error + "Key \"b\" is repeated on the line:\n\t\"BLOCK,B,a,1,b,2,c,3,b,4\""},
+        {"BLOCK,B,b,1,a,2,b,3", line_error + "Key \"b\" is repeated on the line:\n\t\"BLOCK,B,b,1,a,2,b,3\""},
+        {"BLOCK,B,a,1,BLOCK,x", line_error + "Key \"BLOCK\" is repeated on the line:\n\t\"BLOCK,B,a,1,BLOCK,x\""},
         {"BLOCK,B,a,1,,x", line_error + "The line contains data in unexpected format."},
         {"BLOCK,B,a,1,b,2,,\"\"", s_spreadsheet_message},
     };
-    const TEMP_DIR dir;
     for (const auto& c : failures)
     {
         SCOPED_TRACE(c.line);
@@ -978,8 +989,9 @@ TEST(ImportData, LineEndsOfEveryKindAcrossTheReadersPieces)
         const std::string bad = "BLOCK,q,k,1,k,2";
         const auto bad_line = std::count(text.begin(), text.end(), '\n') + 1;
         expect_failure([&] { IMPORT_DATA refused(dir.write("edge_bad.wtr", text + bad + "\n")); },
-                       "Error reading line " + std::to_string(bad_line) +
-                           " of import file. Key \"k\" is repeated on the line:\n\t" + bad);
+                       "Error reading line " + std::to_string(bad_line) + " of import file " +
+                           (dir.path() / "edge_bad.wtr").string() + ". Key \"k\" is repeated on the line:\n\t\"" +
+                           bad + "\"");
     }
 }
 
@@ -1136,8 +1148,8 @@ TEST(ImportData, LinesRepeatingTheKeysOfTheLineBeforeAndLinesThatDoNot)
     IMPORT_DATA data(path);
     IMPORT_DATA failed;
     expect_failure([&] { failed.load_data(repeated_path); },
-                   "Error reading line " + std::to_string(cases.size() + 2) +
-                       " of import file. Key \"a\" is repeated on the line:\n\tBLOCK,B,a,1,b,2,c,3,d,4,a,5");
+                   "Error reading line " + std::to_string(cases.size() + 2) + " of import file " + repeated_path +
+                       ". Key \"a\" is repeated on the line:\n\t\"BLOCK,B,a,1,b,2,c,3,d,4,a,5\"");
     const IMPORT_DATA copy(data);
     const std::vector<std::string> keys = {"d", "BLOCK", "a", "none", "c", "b"};
     for (const IMPORT_DATA* read : std::vector<const IMPORT_DATA*>{&data, &failed, &copy})
@@ -1687,22 +1699,23 @@ TEST(ImportData, FailuresAfterManyBlocksKeepWhatCameBefore)
         before += "BLOCK,b" + std::to_string(i % 2500) + ",v," + std::to_string(i) + "\n";
     const std::string after = "BLOCK,late,x,1,x,2\n";
     const int line = 3002;
-    const std::string at_line = "Error reading line " + std::to_string(line) + " of import file. ";
+    const TEMP_DIR dir;
+    const std::string at_line = "Error reading line " + std::to_string(line) + " of import file " +
+                                (dir.path() / "bad.wtr").string() + ". ";
     const struct
     {
         std::string failing;
         std::string message;
         const char* block; // the failing line's block, or null
     } cases[] = {
-        {"BLOCK,new,k,1,k,2", at_line + "Key \"k\" is repeated on the line:\n\tBLOCK,new,k,1,k,2", "new"},
-        {"BLOCK,b7,k,1,k,2,,", at_line + "Key \"k\" is repeated on the line:\n\tBLOCK,b7,k,1,k,2,,", "b7"},
+        {"BLOCK,new,k,1,k,2", at_line + "Key \"k\" is repeated on the line:\n\t\"BLOCK,new,k,1,k,2\"", "new"},
+        {"BLOCK,b7,k,1,k,2,,", at_line + "Key \"k\" is repeated on the line:\n\t\"BLOCK,b7,k,1,k,2,,\"", "b7"},
         {"BLOCK,new,k,1,,", s_spreadsheet_message, "new"},
         {"BLOCK,new,k,1,,x", at_line + "The line contains data in unexpected format.", "new"},
-        {"RAIL_VOLTAGES,a,b,1,b,2", at_line + "Key \"b\" is repeated on the line:\n\tRAIL_VOLTAGES,a,b,1,b,2",
-         "RAIL_VOLTAGES"},
-        {"ZAN_IMPORT_VERSION,3", at_line + "There can only be one line with key ZAN_IMPORT_VERSION", nullptr},
+        {"RAIL_VOLTAGES,a,b,1,b,2",
+         at_line + "Key \"b\" is repeated on the line:\n\t\"RAIL_VOLTAGES,a,b,1,b,2\"", "RAIL_VOLTAGES"},
+        {"ZAN_IMPORT_VERSION,3", at_line + "There can only be one line with key \"ZAN_IMPORT_VERSION\"", nullptr},
     };
-    const TEMP_DIR dir;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.failing);

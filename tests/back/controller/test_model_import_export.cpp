@@ -120,10 +120,17 @@ TEST_F(ModelImportExport, FilesOfAnotherFamilyOrVersionAreRefused)
                   "1. Import the MPA export file into a new ZAN design for Pellin 10;\n2. Export the design as a CSV "
                   "file; and\n3. Import the CSV file from step 2 into a new Wattrel design for Talvex 10.\n\nImport "
                   "canceled.\n");
-    // An export of this family of a version that no field imports.
+    // An export of this family of a version that no field imports: the
+    // version is quoted as the file holds it, the host tool's own version
+    // named where the file gives it.
     EXPECT_EQ(open_failure("ZANTHEM_FILE_FORMAT_VERSION,1.1\nFAMILY,Talvex 10\nMORAVEL_II_VERSION,17.1\n"),
-              "The file you are trying to open was exported from Moravel Power Analyzer 17.1 for Talvex 10 and is not "
-              "supported by this version of the Wattrel. Please try a newer version of WTR. Import canceled.");
+              "The file you are trying to open was exported from Moravel Power Analyzer \"17.1\" for Talvex 10 in the "
+              "export version \"1.1\" (ZANTHEM_FILE_FORMAT_VERSION), which is not supported by this version of the "
+              "Wattrel. Please try a newer version of WTR. Import canceled.");
+    EXPECT_EQ(open_failure("ZANTHEM_FILE_FORMAT_VERSION,abc\x01\nFAMILY,Talvex 10\n"),
+              "The file you are trying to open was exported from Moravel Power Analyzer for Talvex 10 in the export "
+              "version \"abc\\x01\" (ZANTHEM_FILE_FORMAT_VERSION), which is not supported by this version of the "
+              "Wattrel. Please try a newer version of WTR. Import canceled.");
 
     // A design of the other supported family names the family its file gives.
     EXPECT_EQ(open_failure("ZAN_IMPORT_VERSION,4.2\nBLOCK,family_definition,Family,Serenta\n"),

@@ -309,3 +309,34 @@ TEST(GrvFamilySelector, UnsupportedDesignFamilyOpensWithTheOverrideChecked)
     EXPECT_FALSE(locked.m_family_list->isEnabled());
     EXPECT_TRUE(selected_families(locked).isEmpty());
 }
+
+// A design file that names no family (a design without its family block,
+// a file that is missing) leaves the family to the user without the
+// override: the list is free, and a family picked there opens the file.
+// The window's reason for asking stands in place of the message's text.
+TEST(GrvFamilySelector, AFileThatNamesNoFamilyLeavesTheFamilyToTheUser)
+{
+    const TEMP_DIR dir;
+    const QString nameless = QString::fromStdString(
+        dir.write("nameless.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,design_begin\nBLOCK,dsp_row_group,DSPBlocks,48\n"
+                                  "BLOCK,design_end\n"));
+    SELECTOR_WINDOW window;
+    for (const QString& file : {nameless, nameless + ".missing"})
+    {
+        GRV_FAMILY_SELECTOR selector(ZAN_FAMILY::JAXMOOR, &window, GRV_FAMILY_SELECTOR::BAD_DESIGN_FILE, file);
+        selector.set_message_text(QStringLiteral("The design file names no family."));
+        EXPECT_EQ(selector.m_msg_text->text(), "The design file names no family.");
+        EXPECT_TRUE(selector.m_open_existing_design_file->isChecked());
+        EXPECT_FALSE(selector.m_override_design_family->isChecked());
+        EXPECT_EQ(selector.m_family->text(), "<i>Unknown</i>");
+        EXPECT_TRUE(selector.m_family_list->isEnabled()) << file.toStdString();
+        EXPECT_FALSE(ok_button(selector)->isEnabled());
+
+        const QList<QTableWidgetItem*> talvex = selector.m_family_list->findItems("Talvex 10", Qt::MatchExactly);
+        ASSERT_EQ(talvex.size(), 1);
+        selector.m_family_list->setCurrentItem(talvex.first());
+        EXPECT_EQ(selector.family(), ZAN_FAMILY::KAZRIN);
+        EXPECT_TRUE(ok_button(selector)->isEnabled());
+        EXPECT_EQ(selector.design_filename(), file);
+    }
+}

@@ -332,6 +332,51 @@ TEST(GrvMainWindowFamily, TheSelectorAnsweredGivesItsFamilyAndCancelledGivesNone
     EXPECT_EQ(back_end.model_count(), 0);
 }
 
+// A window started on a design file that gives no family shows the
+// reader's own reason in the selector, as the batch run names it, and
+// leaves the family list free: the file names none.
+TEST(GrvMainWindowFamily, AFileWithoutAFamilyIsNamedWithItsReason)
+{
+    SCRIPTED_BACK_END back_end;
+    TEST_WINDOW window;
+    window.finalize_ui_pre_family_selection();
+    const TEMP_DIR dir;
+    const struct
+    {
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {(dir.path() / "gone.wtr").string(), "does not exist."},
+        {dir.write("nameless.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,design_begin\nBLOCK,dsp_row_group,DSPBlocks,48\n"
+                                   "BLOCK,design_end\n"),
+         "names no family: choose one below to open it."},
+        {dir.write("cut.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,design_begin\nBLOCK,dsp_row_group,DSPBlocks,48\n"),
+         "was cut short at line 3, before its family block, which every save writes: choose its family below to "
+         "open what it holds."},
+        {dir.write("binary.wtr", "ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\x8a\n"),
+         "is damaged: "},
+    };
+    for (const auto& c : cases)
+    {
+        QString shown_message;
+        bool list_free = false;
+        auto answer = answer_next_modal([&](QWidget* widget) {
+            auto* selector = qobject_cast<GRV_FAMILY_SELECTOR*>(widget);
+            ASSERT_NE(selector, nullptr);
+            shown_message = selector->m_msg_text->text();
+            list_free = selector->m_family_list->isEnabled();
+            selector->reject();
+        });
+        window.prompt_user_for_family_and_design(GRV_FAMILY_SELECTOR::BAD_DESIGN_FILE, ZAN_FAMILY::WAVENHOLT,
+                                                 QString::fromStdString(c.file), WINDOW_BASE::PROMPT_DEFAULT);
+        EXPECT_TRUE(answer->seen) << c.file;
+        EXPECT_TRUE(shown_message.startsWith("The design file \"" + QString::fromStdString(c.file) + "\""))
+            << shown_message.toStdString();
+        EXPECT_TRUE(shown_message.contains(QString::fromUtf8(c.reason))) << shown_message.toStdString();
+        EXPECT_TRUE(list_free) << c.file;
+    }
+}
+
 // A run of the script driver has nobody to answer the selector: it ends with
 // an "E" line and exit code 1 instead of waiting.
 TEST(GrvMainWindowFamilyDeathTest, ATestRunThatNeedsTheSelectorFailsAtOnce)

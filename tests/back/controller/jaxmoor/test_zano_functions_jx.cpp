@@ -392,18 +392,21 @@ TEST(JxUtilizationFactor, ThresholdFailures)
                                              ZAN_FAMILY::KAZRIN);
     };
 
-    expect_failure([&] { thresholds_of(IMPORT_DATA(), "le_comb", 3); }, "rail_data != nullptr");
-    expect_failure(
-        [&] {
-            thresholds_of(rail_voltages({{{"VCC", "0.9"}}, {{"VCC", "0.8"}}}), "le_comb", 3);
-        },
-        "rail_data->size() == 1");
-    expect_failure(
-        [&] {
-            thresholds_of(rail_voltages({{{"VCCIO", "1.8"}}}), "le_comb", 3);
-        },
-        "The block \"RAIL_VOLTAGES\" of the import file has no value of the key \"VCC\", the core "
-        "voltage at which the utilisation levels are read.");
+    // A file without one core voltage to read the levels at (no rail-voltage
+    // line, two of them, or one without VCC) has them read at the field's
+    // default, as at a core voltage of 0.9 V; the check of the export's
+    // values names what the file lacks.
+    thresholds_of(rail_voltages({{{"VCC", "0.9"}}}), "le_comb", 3);
+    const std::vector<double> at_default = thresholds;
+    ASSERT_EQ(at_default.size(), 2u);
+    for (const IMPORT_DATA& data : {IMPORT_DATA(), rail_voltages({{{"VCC", "0.9"}}, {{"VCC", "0.8"}}}),
+                                    rail_voltages({{{"VCCIO", "1.8"}}})})
+    {
+        thresholds.clear();
+        thresholds_of(data, "le_comb", 3);
+        EXPECT_EQ(thresholds, at_default);
+    }
+    thresholds.clear();
     expect_failure(
         [&] {
             thresholds_of(rail_voltages({{{"VCC", "0.9"}}}), "le_comb", 10);

@@ -175,9 +175,12 @@ TEST_F(WvUtilizationBundled, TheFileVoltageChoosesTheThresholds)
     const CASE cases[] = {
         {"850 mV", {"BLOCK,RAIL_VOLTAGES,vcc,850"}, "3", false},
         {"900 mV", {"BLOCK,RAIL_VOLTAGES,vcc,900"}, "2", false},
-        {"no rail-voltage block: 900 mV", {}, "2", true},
-        {"no key of the rail: 900 mV", {"BLOCK,RAIL_VOLTAGES,vccio,850"}, "2", true},
-        {"two lines: 900 mV", {"BLOCK,RAIL_VOLTAGES,vcc,850", "BLOCK,RAIL_VOLTAGES,vcc,850"}, "2", true},
+        // A file without the voltage is named by the check of the export's
+        // values, which says what is used: the rule adds no message of its
+        // own.
+        {"no rail-voltage block: 900 mV", {}, "2", false},
+        {"no key of the rail: 900 mV", {"BLOCK,RAIL_VOLTAGES,vccio,850"}, "2", false},
+        {"two lines: 900 mV", {"BLOCK,RAIL_VOLTAGES,vcc,850", "BLOCK,RAIL_VOLTAGES,vcc,850"}, "2", false},
         {"not whole: the parsed 850 mV", {"BLOCK,RAIL_VOLTAGES,vcc,850.5"}, "3", true},
     };
     for (const CASE& c : cases)
