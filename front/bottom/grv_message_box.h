@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 
-class QEvent;
 class QScrollArea;
 class QShowEvent;
 
@@ -18,7 +17,6 @@ public:
     using QMessageBox::QMessageBox;
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
