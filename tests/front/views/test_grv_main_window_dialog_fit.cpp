@@ -3,7 +3,9 @@
 // a design (and with a design it cannot read), the import-warnings box of a
 // bundled export sample, an error box of many lines and the About box. Each
 // must open with its whole frame inside the screen's available area, its
-// texts whole or scrolled (window_fit::dialog_beyond_screen). The tests run
+// texts whole or scrolled (window_fit::dialog_beyond_screen). With
+// WTR_SCREENSHOT_DIR set, each dialog is also grabbed into that folder
+// (scripts/screenshots.sh). The tests run
 // on a virtual display with a window manager (tests/support/on_screen.sh;
 // CTest's WindowFitOnScreen.* tests); on Qt's offscreen platform they are
 // skipped.
@@ -22,6 +24,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -74,8 +77,22 @@ TEST_P(GrvMainWindowDialogFit, OpensWithItsFrameInsideTheAvailableArea)
                      .arg(window_fit::screen_size().height())
                      .toStdString());
     QStringList problems;
-    const auto seen =
-        answer_next_modal([&problems](QWidget* dialog) { problems = window_fit::dialog_beyond_screen(*dialog); });
+    const auto seen = answer_next_modal([&problems, &dialog_case](QWidget* dialog) {
+        problems = window_fit::dialog_beyond_screen(*dialog);
+        // With WTR_SCREENSHOT_DIR set, the dialog is grabbed into that folder
+        // as dialog_<case>_<screen>.png.
+        const QString shots = qEnvironmentVariable("WTR_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+        {
+            const QSize screen = window_fit::screen_size();
+            EXPECT_TRUE(QDir().mkpath(shots));
+            EXPECT_TRUE(dialog->grab().save(QStringLiteral("%1/dialog_%2_%3x%4.png")
+                                                .arg(shots, QLatin1String(dialog_case.name))
+                                                .arg(screen.width())
+                                                .arg(screen.height()),
+                                            "PNG"));
+        }
+    });
 
     const SCOPED_SETTINGS settings;
     const SCOPED_ENV common{"WTR_COMMON_DIR", std::string(WTR_TEST_SOURCE_DIR) + "/../data"};
