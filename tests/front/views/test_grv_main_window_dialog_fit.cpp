@@ -5,10 +5,9 @@
 // must open with its whole frame inside the screen's available area, its
 // texts whole or scrolled (window_fit::dialog_beyond_screen). With
 // WTR_SCREENSHOT_DIR set, each dialog is also grabbed into that folder
-// (scripts/screenshots.sh). The tests run
-// on a virtual display with a window manager (tests/support/on_screen.sh;
-// CTest's WindowFitOnScreen.* tests); on Qt's offscreen platform they are
-// skipped.
+// (scripts/screenshots.sh). The tests run on a virtual display with a window
+// manager (tests/support/on_screen.sh; CTest's WindowFitOnScreen.* tests); on
+// Qt's offscreen platform they are skipped.
 
 #include "grv_main_window_standalone.h"
 
