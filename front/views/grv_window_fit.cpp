@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QVariant>
 
 #include <algorithm>
 #include <functional>
@@ -43,8 +44,12 @@ const int s_first_start_bottom_dock_lines = 1;
 const int s_first_start_list_lines = 4;
 const int s_least_list_lines = 2;
 // The margins of the docks' contents in a column too low for their usual
-// margins.
-const QMargins s_low_column_margins(0, 0, 0, 0);
+// margins: none above and below.
+const QMargins s_low_column_margins(4, 0, 4, 0);
+// Where the column's docks keep what they usually are.
+const char* const s_usual_margins_property = "wtr_usual_margins";
+const char* const s_usual_features_property = "wtr_usual_features";
+const char* const s_usual_least_height_property = "wtr_usual_least_height";
 
 // The width of a table's columns, each as wide as it is or as its contents
 // need; a last column that stretches to the table's width counts as wide as
@@ -511,6 +516,18 @@ int column_height_of(QMainWindow& window, int places)
     return height - (places - 1) * window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &window);
 }
 
+// The value an object usually has, kept in its property of that name the
+// first time it is asked for: `now`, the value it has then.
+template <typename VALUE>
+VALUE usual(QObject& object, const char* property, const VALUE& now)
+{
+    const QVariant kept = object.property(property);
+    if (kept.isValid())
+        return kept.value<VALUE>();
+    object.setProperty(property, QVariant::fromValue(now));
+    return now;
+}
+
 // Gives the places of the column beside the pages their heights: the power
 // summary what its contents need, the junction temperature's place its
 // contents whole, any other place its contents, a list (the page list) a
@@ -549,9 +566,29 @@ void fit_column_heights(QMainWindow& window, QDockWidget& power_summary, QDockWi
         }
     };
     const auto sum = [](const QList<int>& heights) { return std::accumulate(heights.begin(), heights.end(), 0); };
+    // Each dock as it usually is (its margins, its title's place, the least
+    // height of its list), whatever an earlier fit of a lower column made of
+    // it; then made smaller where the column is too low.
+    for (QDockWidget* const dock : column)
+    {
+        QLayout* const layout = dock->widget() != nullptr ? dock->widget()->layout() : nullptr;
+        if (layout != nullptr)
+        {
+            // Kept as the corners (left, top) and (right, bottom) of a
+            // rectangle: a QVariant does not hold QMargins.
+            const QMargins now = layout->contentsMargins();
+            const QRect margins = usual(*layout, s_usual_margins_property,
+                                        QRect(QPoint(now.left(), now.top()), QPoint(now.right(), now.bottom())));
+            layout->setContentsMargins(margins.left(), margins.top(), margins.right(), margins.bottom());
+        }
+        dock->setFeatures(QDockWidget::DockWidgetFeatures(
+            usual(*dock, s_usual_features_property, static_cast<int>(dock->features()))));
+        for (QAbstractItemView* list : dock->findChildren<QAbstractItemView*>())
+            list->setMinimumHeight(usual(*list, s_usual_least_height_property, list->minimumHeight()));
+    }
     measure();
     const bool compacted = sum(least) > column_height;
-    if (sum(least) > column_height)
+    if (compacted)
     {
         for (QDockWidget* const dock : column)
         {
@@ -580,9 +617,8 @@ void fit_column_heights(QMainWindow& window, QDockWidget& power_summary, QDockWi
         }
         measure();
     }
-    // Margins dropped give width back, titles put at the side take width.
-    if (compacted)
-        fit_column_width(window, side);
+    // Margins and titles take or give back width.
+    fit_column_width(window, side);
     // Each its least height, then up to what it wants, then the rest shared
     // among the places below the summary.
     QList<int> heights = least;

@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QDockWidget>
 #include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -209,4 +213,80 @@ TEST(GrvWindowFit, ARowTableTakesTheEmptyRowsOfAnotherForItsRowsInUse)
     }
     for (const QTableView* table : page.tables)
         EXPECT_EQ(table->horizontalHeader()->visualIndex(2), 1) << "the power beside the name";
+}
+
+// The docks of a first start are sized again once the window shows a design
+// (and whenever the thermal forms grow): a column made smaller for a low
+// window gets each dock back as it usually is (its margins, its title on
+// top, the least height of its list) when the column has room for it.
+TEST(GrvWindowFit, DocksMadeSmallerForALowColumnGetTheirUsualLookBackWhenItHasRoom)
+{
+    QMainWindow window;
+    window.setCentralWidget(new QWidget);
+    QStandardItemModel figures(4, 2);
+    const auto dock_with = [&window](const QString& title, QWidget* inside) {
+        auto* const dock = new QDockWidget(title, &window);
+        auto* const contents = new QWidget;
+        (new QVBoxLayout(contents))->addWidget(inside);
+        dock->setWidget(contents);
+        return dock;
+    };
+    auto* const table = new QTableView;
+    table->setModel(&figures);
+    QDockWidget* const summary = dock_with(QStringLiteral("Power Summary"), table);
+    auto* const forms = new QWidget;
+    auto* const form = new QFormLayout(forms);
+    for (int line = 0; line < 6; ++line)
+        form->addRow(QStringLiteral("Field %1").arg(line), new QLineEdit);
+    forms->findChildren<QLineEdit*>().front()->setObjectName(QStringLiteral("m_junction_temperature"));
+    auto* const area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setWidget(forms);
+    QDockWidget* const thermal = dock_with(QStringLiteral("Thermal"), area);
+    QStringListModel names(QStringList{QStringLiteral("Main"), QStringLiteral("Logic"), QStringLiteral("Report")});
+    auto* const pages = new QListView;
+    pages->setModel(&names);
+    QDockWidget* const page_list = dock_with(QStringLiteral("Pages"), pages);
+    QStandardItemModel lines(3, 2);
+    auto* const list = new QTableView;
+    list->setModel(&lines);
+    QDockWidget* const warnings = dock_with(QStringLiteral("Warnings"), list);
+    window.addDockWidget(Qt::LeftDockWidgetArea, summary);
+    window.splitDockWidget(summary, thermal, Qt::Vertical);
+    window.splitDockWidget(thermal, page_list, Qt::Vertical);
+    window.addDockWidget(Qt::BottomDockWidgetArea, warnings);
+
+    struct USUAL
+    {
+        QDockWidget* dock;
+        QMargins margins;
+        QDockWidget::DockWidgetFeatures features;
+    };
+    const std::vector<USUAL> usual = {{summary, summary->widget()->layout()->contentsMargins(), summary->features()},
+                                      {thermal, thermal->widget()->layout()->contentsMargins(), thermal->features()},
+                                      {page_list, page_list->widget()->layout()->contentsMargins(),
+                                       page_list->features()}};
+    const int least_list = pages->minimumHeight();
+
+    // Too low for the docks as they are: they lose their margins above and
+    // below, and titles go to their side.
+    window.resize(700, 180);
+    window.show();
+    QCoreApplication::processEvents();
+    grv_size_first_start_docks(window, *summary, *warnings);
+    QCoreApplication::processEvents();
+    ASSERT_NE(summary->widget()->layout()->contentsMargins(), usual[0].margins) << "the column was not too low";
+    ASSERT_NE(pages->minimumHeight(), least_list);
+
+    window.resize(700, 900);
+    QCoreApplication::processEvents();
+    grv_size_first_start_docks(window, *summary, *warnings);
+    QCoreApplication::processEvents();
+    for (const USUAL& dock : usual)
+    {
+        SCOPED_TRACE(dock.dock->windowTitle().toStdString());
+        EXPECT_EQ(dock.dock->widget()->layout()->contentsMargins(), dock.margins);
+        EXPECT_EQ(dock.dock->features(), dock.features);
+    }
+    EXPECT_EQ(pages->minimumHeight(), least_list);
 }
