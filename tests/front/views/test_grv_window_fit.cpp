@@ -1,8 +1,9 @@
 #include "grv_window_fit.h"
 
 #include <QCoreApplication>
-#include <QFormLayout>
 #include <QDockWidget>
+#include <QFormLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -262,10 +263,10 @@ TEST(GrvWindowFit, DocksMadeSmallerForALowColumnGetTheirUsualLookBackWhenItHasRo
         QMargins margins;
         QDockWidget::DockWidgetFeatures features;
     };
-    const std::vector<USUAL> usual = {{summary, summary->widget()->layout()->contentsMargins(), summary->features()},
-                                      {thermal, thermal->widget()->layout()->contentsMargins(), thermal->features()},
-                                      {page_list, page_list->widget()->layout()->contentsMargins(),
-                                       page_list->features()}};
+    const std::vector<USUAL> usual = {
+        {summary, summary->widget()->layout()->contentsMargins(), summary->features()},
+        {thermal, thermal->widget()->layout()->contentsMargins(), thermal->features()},
+        {page_list, page_list->widget()->layout()->contentsMargins(), page_list->features()}};
     const int least_list = pages->minimumHeight();
 
     // Too low for the docks as they are: they lose their margins above and
