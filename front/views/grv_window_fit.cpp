@@ -645,15 +645,17 @@ public:
     static constexpr const char* s_name = "wtr_contents_keeper";
 
     CONTENTS_KEEPER(QScrollArea& area, std::function<void()> refit)
-        : QObject(&area), m_area(area), m_refit(std::move(refit))
+        : QObject(&area), m_area(area), m_contents(*area.widget()), m_refit(std::move(refit))
     {
         setObjectName(QLatin1String(s_name));
-        area.widget()->installEventFilter(this);
+        m_contents.installEventFilter(this);
     }
 
+    // Asks nothing of the area: the contents, a child of the area, also send
+    // their events while the area is being destroyed.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_area.widget() && event->type() == QEvent::LayoutRequest)
+        if (watched == &m_contents && event->type() == QEvent::LayoutRequest)
             QTimer::singleShot(0, this, [this] {
                 QScrollBar* const bar = m_area.verticalScrollBar();
                 if (bar->maximum() > bar->minimum())
@@ -665,6 +667,7 @@ public:
 
 private:
     QScrollArea& m_area;
+    QWidget& m_contents;
     std::function<void()> m_refit;
 };
 } // namespace
