@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design_file_terms.h"
+#include "dropdown_list_name.h"
 #include "front_end_ini_keys.h"
 
 #include <cstddef>
@@ -9,8 +10,9 @@
 // What the front ends (and the program that starts them) may use of the
 // back end besides the controller's operations (controller.h): the terms of
 // the design file format, the keys of the two settings they read, the texts
-// by which the model names where the junction temperature comes from, and
-// the one look at a design file's header before a model exists.
+// by which the model names where the junction temperature comes from, the
+// names of dropdown cells' lists, and the one look at a design file's header
+// before a model exists.
 
 // The texts of the output "Main_TjSource": where the junction temperature
 // that the estimate uses comes from. The Main page and the thermal dock

@@ -1,12 +1,11 @@
 #include "outbox.h"
 
 #include "choice_lists.h"
-#include "create_hidden_range_message.h"
-#include "lock_range_message.h"
+#include "dropdown_list_name.h"
 #include "message.h"
-#include "resize_message.h"
-#include "set_cell_message.h"
 #include "zan_exception.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
@@ -20,6 +19,23 @@ constexpr uint32_t s_most_entry_names = (1U << 27) - 1;
 constexpr size_t s_kept_words = 16 * 1024;
 // The bit of a reset entry's lock state, above its steps.
 constexpr uint32_t s_reset_lock_bit = 1U << 2;
+
+// Writes the value into the element of a kept list, given by where its
+// value lies, which holds a value of that type.
+template <typename VALUE>
+void put(void* element, const VALUE& value)
+{
+    *static_cast<VALUE*>(element) = value;
+}
+
+// The same for a text: a text that the element holds already is left, which
+// spares the counts of its uses.
+void put(void* element, const QString& value)
+{
+    QString& held = *static_cast<QString*>(element);
+    if (!held.isSharedWith(value))
+        held = value;
+}
 } // namespace
 
 OUTBOX::OUTBOX(const CHOICE_LISTS& lists) : m_lists(lists)
@@ -33,11 +49,6 @@ uint32_t OUTBOX::add_name(const std::string& name)
     ZAN_ASSERT_MSG(m_names.size() < std::numeric_limits<uint32_t>::max(), "Too many ranges");
     m_names.push_back(QString::fromStdString(name));
     return static_cast<uint32_t>(m_names.size() - 1);
-}
-
-QString OUTBOX::hidden_range_name(const QString& range_name, uint32_t row)
-{
-    return QStringLiteral("Dropdown_List_") + range_name + QLatin1Char('_') + QString::number(row);
 }
 
 void OUTBOX::push(std::unique_ptr<MESSAGE> message)
@@ -205,35 +216,121 @@ size_t OUTBOX::entry_messages(size_t entry) const
     throw ZAN_EXCEPTION("Unknown entry of the outbox", __FILE__, __LINE__);
 }
 
-QVariant OUTBOX::make_cell_text(uint32_t name, uint32_t row, uint32_t column, uint32_t text) const
+OUTBOX::FRAME& OUTBOX::frame(FRAME_KIND kind)
 {
-    const std::string_view shown = m_texts.get(text);
-    return SET_CELL_MESSAGE::to_list(m_names[name], row, column,
-                                     QString::fromUtf8(shown.data(), static_cast<int>(shown.size())));
+    std::array<FRAME, s_frames_per_kind>& kept = m_frames[kind];
+    for (FRAME& frame : kept)
+    {
+        if (!frame.list.isEmpty() && frame.list.isDetached())
+            return frame;
+    }
+    // The receivers hold every list kept: a new one takes the place of the
+    // one given up longest ago, which stays theirs.
+    QVariantList list;
+    switch (kind)
+    {
+    case FRAME_SET_CELL:
+        list = QVariantList{QStringLiteral("set_cell"), QString(), 0U, 0U, QString()};
+        break;
+    case FRAME_LOCK_RANGE:
+        list = QVariantList{QStringLiteral("lock_range"), QString(), false, 0U, 0U, 0};
+        break;
+    case FRAME_RESIZE:
+        list = QVariantList{QStringLiteral("resize"), QString(), 0U, 0U};
+        break;
+    case FRAME_CREATE_HIDDEN_RANGE:
+        list = QVariantList{QStringLiteral("create_hidden_range"), QString(), QString(), 0U, 0U};
+        break;
+    case FRAME_KINDS:
+        throw ZAN_EXCEPTION("Unknown kind of message list", __FILE__, __LINE__);
+    }
+    // Each element lies apart and stays where it is while the outbox holds
+    // the list, as long as the list keeps its length.
+    FRAME& frame = kept[m_next_frame[kind]];
+    frame.list.swap(list);
+    for (int element = 0; element < frame.list.size(); ++element)
+        frame.values[static_cast<size_t>(element)] = frame.list[element].data();
+    m_next_frame[kind] = static_cast<uint8_t>((m_next_frame[kind] + 1) % s_frames_per_kind);
+    return frame;
+}
+
+QVariant OUTBOX::set_cell(const QString& range_name, uint32_t row, uint32_t column, const QString& text)
+{
+    FRAME& made = frame(FRAME_SET_CELL);
+    put(made.values[1], range_name);
+    put(made.values[2], row);
+    put(made.values[3], column);
+    put(made.values[4], text);
+    return QVariant(made.list);
+}
+
+QVariant OUTBOX::lock_range(const QString& range_name, bool lock, uint32_t row, uint32_t column, int32_t mode)
+{
+    FRAME& made = frame(FRAME_LOCK_RANGE);
+    put(made.values[1], range_name);
+    put(made.values[2], lock);
+    put(made.values[3], row);
+    put(made.values[4], column);
+    put(made.values[5], static_cast<int>(mode));
+    return QVariant(made.list);
+}
+
+QVariant OUTBOX::resize(const QString& range_name, uint32_t columns, uint32_t rows)
+{
+    FRAME& made = frame(FRAME_RESIZE);
+    put(made.values[1], range_name);
+    put(made.values[2], columns);
+    put(made.values[3], rows);
+    return QVariant(made.list);
+}
+
+QVariant OUTBOX::create_hidden_range(const QString& hidden_name, const QString& owner_name, uint32_t row)
+{
+    FRAME& made = frame(FRAME_CREATE_HIDDEN_RANGE);
+    put(made.values[1], hidden_name);
+    put(made.values[2], owner_name);
+    put(made.values[3], row);
+    put(made.values[4], 0U);
+    return QVariant(made.list);
+}
+
+const QString& OUTBOX::shown_text(uint32_t text)
+{
+    if (text >= m_shown_texts.size())
+        m_shown_texts.resize(text + 1);
+    QString& shown = m_shown_texts[text];
+    if (shown.isNull())
+    {
+        const std::string_view bytes = m_texts.get(text);
+        shown = QString::fromUtf8(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    return shown;
 }
 
 QVariant OUTBOX::make_choice_message(uint32_t name, uint32_t row, uint32_t list, uint32_t steps, size_t step)
 {
+    // The name is made once for all the messages of the cell's choices; its
+    // owner and row are noted only once it is made.
     if (m_hidden_name.isNull() || m_hidden_owner != name || m_hidden_row != row)
     {
+        m_hidden_name = DROPDOWN_LIST_NAME::make(m_names[name], row);
         m_hidden_owner = name;
         m_hidden_row = row;
-        m_hidden_name = hidden_range_name(m_names[name], row);
     }
     if ((steps & CHOICES_LINKED) != 0)
     {
         if (step == 0)
-            return CREATE_HIDDEN_RANGE_MESSAGE::to_list(m_hidden_name, m_names[name], row, 0);
+            return create_hidden_range(m_hidden_name, m_names[name], row);
         --step;
     }
     const size_t choices = m_lists.size_of(list);
     if ((steps & CHOICES_RESHAPED) != 0)
     {
         if (step == 0)
-            return RESIZE_MESSAGE::to_list(m_hidden_name, static_cast<uint32_t>(choices), 1);
+            return resize(m_hidden_name, static_cast<uint32_t>(choices), 1);
         --step;
     }
-    return SET_CELL_MESSAGE::to_list(m_hidden_name, 0, static_cast<uint32_t>(step), m_lists.get_shown(list, step));
+    return set_cell(m_hidden_name, 0, static_cast<uint32_t>(step), m_lists.get_shown(list, step));
 }
 
 QVariant OUTBOX::make_message(size_t entry, size_t step)
@@ -252,14 +349,14 @@ QVariant OUTBOX::make_message(size_t entry, size_t step)
     case ENTRY_CELLS:
     {
         const uint32_t names = value;
-        return make_cell_text(words[4 + step % names], words[2] + static_cast<uint32_t>(step / names), words[1],
-                              words[4 + names + step]);
+        return set_cell(m_names[words[4 + step % names]], words[2] + static_cast<uint32_t>(step / names), words[1],
+                        shown_text(words[4 + names + step]));
     }
     case ENTRY_LOCKS:
-        return LOCK_RANGE_MESSAGE::to_list(m_names[words[1]], value != 0, words[4] + static_cast<uint32_t>(step),
-                                           words[2], static_cast<int32_t>(words[3]));
+        return lock_range(m_names[words[1]], value != 0, words[4] + static_cast<uint32_t>(step), words[2],
+                          static_cast<int32_t>(words[3]));
     case ENTRY_RESIZE:
-        return RESIZE_MESSAGE::to_list(m_names[words[1]], words[2], words[3]);
+        return resize(m_names[words[1]], words[2], words[3]);
     case ENTRY_CHOICES:
         return make_choice_message(words[1], words[2], words[3], value, step);
     case ENTRY_RESET_CELLS:
@@ -270,9 +367,9 @@ QVariant OUTBOX::make_message(size_t entry, size_t step)
         const uint32_t row = words[2] + static_cast<uint32_t>(step / per_row);
         const size_t at = step % per_row;
         if (at == 0)
-            return LOCK_RANGE_MESSAGE::to_list(m_names[words[1]], (value & s_reset_lock_bit) != 0, row, 0, 0);
+            return lock_range(m_names[words[1]], (value & s_reset_lock_bit) != 0, row, 0, 0);
         if (at + 1 == per_row)
-            return make_cell_text(words[1], row, 0, words[5]);
+            return set_cell(m_names[words[1]], row, 0, shown_text(words[5]));
         return make_choice_message(words[1], row, list, steps, at - 1);
     }
     }
@@ -296,20 +393,13 @@ QVariant OUTBOX::pop()
         m_read += entry_words(m_read);
         m_step = 0;
     }
-    QVariant message;
-    try
-    {
-        message = make_message(entry, step);
-    }
-    catch (...)
-    {
+    // Once the last message is taken the outbox gives back its memory,
+    // whether the message could be made or not.
+    const auto taken = qScopeGuard([this] {
         if (empty())
             release();
-        throw;
-    }
-    if (empty())
-        release();
-    return message;
+    });
+    return make_message(entry, step);
 }
 
 void OUTBOX::release()
@@ -320,6 +410,10 @@ void OUTBOX::release()
         m_words.clear();
     m_whole.clear();
     m_texts.clear();
+    if (m_shown_texts.capacity() > s_kept_words)
+        std::vector<QString>().swap(m_shown_texts);
+    else
+        m_shown_texts.clear();
     m_read = 0;
     m_step = 0;
     m_last = s_none;

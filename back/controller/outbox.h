@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -28,8 +30,13 @@ class MESSAGE;
 // messages are kept whole.
 //
 // Ranges are named by the id that add_name gave their name; the name of the
-// hidden range of a dropdown cell, "Dropdown_List_" + range name + "_" +
-// row, is made when its messages are taken.
+// hidden range of a dropdown cell (DROPDOWN_LIST_NAME) is made when its
+// messages are taken.
+//
+// The messages of entries are made cheaply: each kind's list is kept and
+// written again for the next message of its kind once the receiver has let
+// go of it, so that a message costs neither a list nor an element of its own;
+// the names and texts it carries are shared, each made once.
 class OUTBOX
 {
 public:
@@ -53,8 +60,6 @@ public:
     // never forgotten, so that a queued message outlives its range.
     uint32_t add_name(const std::string& name);
     const QString& get_name(uint32_t name) const { return m_names[name]; }
-    // The name of the hidden range of the dropdown cell in the row.
-    static QString hidden_range_name(const QString& range_name, uint32_t row);
 
     // A message kept whole.
     void push(std::unique_ptr<MESSAGE> message);
@@ -75,9 +80,13 @@ public:
     // them when it is a dropdown (a list), then its text ("set_cell").
     void push_reset_cell(uint32_t name, uint32_t row, bool lock, uint32_t list, uint32_t steps, std::string_view text);
 
-    // The oldest message as the front end receives it (MESSAGE::
-    // to_qvariant); an invalid QVariant when none is left. The outbox gives
-    // back its memory once it is empty.
+    // The oldest message as the front end receives it, a QVariantList
+    // whose first element is the word that names it; an invalid QVariant
+    // when none is left. The list may be the one the previous message of its
+    // kind was sent in, written anew: the receiver's copy is its own, and
+    // the list is reused only once no copy of it is left. The outbox gives
+    // back its memory once it is empty. When making the message fails, the
+    // message is lost and the next pop goes on with the one after it.
     QVariant pop();
     bool empty() const { return m_read == m_words.size(); }
     // Drops every queued message.
@@ -134,18 +143,52 @@ private:
     // The message `step` of a dropdown cell's choices, the steps counted
     // before the choices.
     QVariant make_choice_message(uint32_t name, uint32_t row, uint32_t list, uint32_t steps, size_t step);
-    QVariant make_cell_text(uint32_t name, uint32_t row, uint32_t column, uint32_t text) const;
+    // The messages that entries stand for, each in a list of its kind.
+    QVariant set_cell(const QString& range_name, uint32_t row, uint32_t column, const QString& text);
+    QVariant lock_range(const QString& range_name, bool lock, uint32_t row, uint32_t column, int32_t mode);
+    QVariant resize(const QString& range_name, uint32_t columns, uint32_t rows);
+    QVariant create_hidden_range(const QString& hidden_name, const QString& owner_name, uint32_t row);
+    // The text of the pool as the front end receives it, made once.
+    const QString& shown_text(uint32_t text);
     // The number of messages of a dropdown cell's choices, the steps
     // included.
     size_t choice_messages(uint32_t list, uint32_t steps) const;
     // After the last message was taken: empty, memory given back.
     void release();
 
+    // The kinds of the lists that entries' messages are sent in.
+    enum FRAME_KIND : uint8_t
+    {
+        FRAME_SET_CELL,
+        FRAME_LOCK_RANGE,
+        FRAME_RESIZE,
+        FRAME_CREATE_HIDDEN_RANGE,
+        FRAME_KINDS
+    };
+    // A list kept to send messages of a kind in, and where the value of each
+    // of its elements lies.
+    struct FRAME
+    {
+        QVariantList list;
+        std::array<void*, 6> values{};
+    };
+    // A list of the kind that no receiver holds any more, to be written
+    // over; a new one when the receivers hold every list of the kind kept.
+    FRAME& frame(FRAME_KIND kind);
+    // The lists kept per kind: a receiver that keeps the message it has
+    // while it pulls the next needs two.
+    static constexpr size_t s_frames_per_kind = 3;
+
     const CHOICE_LISTS& m_lists;
     std::vector<QString> m_names;
     std::vector<uint32_t> m_words;
     std::deque<std::unique_ptr<MESSAGE>> m_whole;
     TEXT_POOL m_texts;
+    // The pool's texts as sent, by text id; null until first sent.
+    std::vector<QString> m_shown_texts;
+    std::array<std::array<FRAME, s_frames_per_kind>, FRAME_KINDS> m_frames;
+    // Per kind, the kept list to give up next when all are held.
+    std::array<uint8_t, FRAME_KINDS> m_next_frame{};
     // The entry being taken and the number of its messages taken.
     size_t m_read = 0;
     size_t m_step = 0;

@@ -1,6 +1,7 @@
 #include "range.h"
 
 #include "choice_lists.h"
+#include "dropdown_list_name.h"
 #include "model.h"
 #include "outbox.h"
 #include "worksheet.h"
@@ -68,7 +69,7 @@ RANGE* RANGE::get_hidden_range(unsigned row, unsigned column) const
     check_cell_index(row, column);
     if (column != 0 || get_choice_list(row) == CHOICE_LISTS::s_no_list)
         return nullptr;
-    const QString name = OUTBOX::hidden_range_name(QString::fromStdString(m_name), row);
+    const QString name = DROPDOWN_LIST_NAME::make(QString::fromStdString(m_name), row);
     return m_containing_worksheet->get_model()
         ->get_worksheet(WORKSHEET::s_hidden_worksheet_name)
         ->get_range(name.toStdString());
@@ -267,7 +268,7 @@ uint32_t RANGE::link_list(unsigned row, uint32_t list, bool link)
     WORKSHEET* hidden_page = m_containing_worksheet->get_model()->get_worksheet(WORKSHEET::s_hidden_worksheet_name);
     if (hidden_page->has_list_copies())
     {
-        hidden_page->update_list_copy(OUTBOX::hidden_range_name(QString::fromStdString(m_name), row).toStdString(),
+        hidden_page->update_list_copy(DROPDOWN_LIST_NAME::make(QString::fromStdString(m_name), row).toStdString(),
                                       m_containing_worksheet->get_model()->get_choice_lists().get(list));
     }
     return steps;

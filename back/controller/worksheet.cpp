@@ -2,6 +2,7 @@
 
 #include "choice_lists.h"
 #include "create_backend_range_message.h"
+#include "dropdown_list_name.h"
 #include "field_type_description.h"
 #include "field_value.h"
 #include "gui_group_description.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -27,9 +27,6 @@ namespace
 // The modes of a "lock_range" message.
 constexpr int32_t s_input_lock_mode = 0;
 constexpr int32_t s_output_lock_mode = 3;
-
-// The beginning of the name of a dropdown cell's hidden range.
-const std::string s_hidden_range_prefix = "Dropdown_List_";
 } // namespace
 
 bool WORKSHEET::is_input(const FIELD_TYPE_DESCRIPTION& description)
@@ -44,24 +41,13 @@ uint32_t WORKSHEET::choice_list(const std::vector<std::string>& choices) const
 
 const RANGE* WORKSHEET::find_list_owner(const std::string& range_name, unsigned& row) const
 {
+    size_t owner_size = 0;
+    uint32_t list_row = 0;
     if (m_name != s_hidden_worksheet_name ||
-        range_name.compare(0, s_hidden_range_prefix.size(), s_hidden_range_prefix) != 0)
+        !DROPDOWN_LIST_NAME::split(range_name.data(), range_name.size(), owner_size, list_row))
         return nullptr;
-    // The row is written in decimal without leading zeros after the last
-    // underscore.
-    const size_t separator = range_name.rfind('_');
-    if (separator <= s_hidden_range_prefix.size() || separator + 1 == range_name.size())
-        return nullptr;
-    const std::string digits = range_name.substr(separator + 1);
-    if (digits.find_first_not_of("0123456789") != std::string::npos || (digits.size() > 1 && digits[0] == '0') ||
-        digits.size() > 10)
-        return nullptr;
-    const unsigned long long number = std::stoull(digits);
-    if (number > std::numeric_limits<unsigned>::max())
-        return nullptr;
-    row = static_cast<unsigned>(number);
-    const std::string owner_name =
-        range_name.substr(s_hidden_range_prefix.size(), separator - s_hidden_range_prefix.size());
+    row = list_row;
+    const std::string owner_name = range_name.substr(DROPDOWN_LIST_NAME::s_prefix.size(), owner_size);
     for (const WORKSHEET* worksheet : m_model->get_worksheets())
     {
         if (worksheet == this)

@@ -32,10 +32,16 @@ bool GRV_CONTROLLER::push_message(long model_id, const QVariant& message)
     return true;
 }
 
-QStringList GRV_CONTROLLER::pull_message(long model_id)
+QVariantList GRV_CONTROLLER::pull_message(long model_id)
 {
     const QVariant message = GRV_BACK_END::current().pull_message(model_id);
-    return message.isNull() ? QStringList() : message.toStringList();
+    if (message.userType() == QMetaType::QVariantList)
+        return message.toList();
+    // Anything else is read as the texts it gives.
+    QVariantList texts;
+    for (const QString& text : message.toStringList())
+        texts.append(text);
+    return texts;
 }
 
 void GRV_CONTROLLER::destroy_model_instance(long model_id)

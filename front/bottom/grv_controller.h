@@ -40,9 +40,10 @@ public:
     // Hands a message list to the model; always true (the back end reports
     // errors as messages).
     static bool push_message(long model_id, const QVariant& message);
-    // The model's next message as texts (numbers in decimal, booleans "true"
-    // or "false"); an empty list when nothing is queued.
-    static QStringList pull_message(long model_id);
+    // The model's next message, its elements as the back end sent them (a
+    // value that is no list gives its texts); an empty list when nothing is
+    // queued.
+    static QVariantList pull_message(long model_id);
     // Deletes the model; the ids of later models go down by one.
     static void destroy_model_instance(long model_id);
 

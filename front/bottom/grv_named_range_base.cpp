@@ -9,9 +9,6 @@
 
 #include <QHash>
 
-#include <algorithm>
-#include <utility>
-
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
 namespace
@@ -76,36 +73,7 @@ GRV_NAMED_RANGE_BASE::GRV_NAMED_RANGE_BASE(GRV_ZAN_INSTANCE* instance,
     GRV_ASSERT(m_purpose != GUI_PURPOSE::INVALID);
 }
 
-GRV_NAMED_RANGE_BASE::~GRV_NAMED_RANGE_BASE()
-{
-    for (const auto& [range, index] : std::exchange(m_dropdown_users, {}))
-        range->forget_dropdown(index, this);
-}
-
-void GRV_NAMED_RANGE_BASE::add_dropdown_user(GRV_NAMED_RANGE_BASE* range, int index)
-{
-    GRV_ASSERT(range != nullptr);
-    m_dropdown_users.emplace_back(range, index);
-}
-
-void GRV_NAMED_RANGE_BASE::remove_dropdown_user(GRV_NAMED_RANGE_BASE* range, int index)
-{
-    const auto found = std::find(m_dropdown_users.begin(), m_dropdown_users.end(), std::make_pair(range, index));
-    if (found != m_dropdown_users.end())
-        m_dropdown_users.erase(found);
-}
-
-void GRV_NAMED_RANGE_BASE::forget_dropdown(int, const GRV_NAMED_RANGE_BASE*)
-{
-}
-
-void GRV_NAMED_RANGE_BASE::emit_data_changed(int row, int col)
-{
-    emit data_changed(row, col);
-    // By place: a receiver may link cells anew.
-    for (size_t user = 0; user < m_dropdown_users.size(); ++user)
-        emit m_dropdown_users[user].first->dropdown_values_changed(m_dropdown_users[user].second, 0);
-}
+GRV_NAMED_RANGE_BASE::~GRV_NAMED_RANGE_BASE() = default;
 
 int GRV_NAMED_RANGE_BASE::get_num_rows() const
 {
@@ -139,7 +107,7 @@ void GRV_NAMED_RANGE_BASE::pull_update_data(int row, int col, const QString& dat
 {
     const bool success = update_data(row, col, data);
     GRV_ASSERT(success);
-    emit_data_changed(row, col);
+    emit data_changed(row, col);
 }
 
 void GRV_NAMED_RANGE_BASE::pull_resize(int rows, int cols)
@@ -167,5 +135,5 @@ void GRV_NAMED_RANGE_BASE::push_update_data(int row, int col, QString data)
     // stored text is usually the back end's normalised one by then.
     GRV_ASSERT(m_instance != nullptr);
     if (m_instance->push_set_cell(m_name, row, col, data))
-        emit_data_changed(row, col);
+        emit data_changed(row, col);
 }

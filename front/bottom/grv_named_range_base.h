@@ -6,9 +6,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <utility>
-#include <vector>
-
 class GRV_ZAN_INSTANCE;
 
 // The front end's copy of one named range of the back end: the cell texts and
@@ -90,17 +87,8 @@ public:
     // The number of cells along the range's axis.
     virtual int get_primary_size() const = 0;
     // The allowed values of a dropdown cell as a QStringList; an empty
-    // QVariant when the cell has no dropdown range.
+    // QVariant when the cell has no list of them.
     virtual QVariant get_dropdown_values(int row, int col) const;
-    // Makes a hidden range the list of allowed values of a cell.
-    virtual bool set_dropdown_range(int row, int col, GRV_NAMED_RANGE_BASE* dropdown) = 0;
-    // The cells this range gives the allowed values of, each as its range
-    // and its index along that range's axis: every data_changed of this
-    // range emits dropdown_values_changed(index, 0) of each, in the order
-    // they were added. A hidden range serves a cell or a few, so it keeps
-    // them itself rather than a connection each.
-    void add_dropdown_user(GRV_NAMED_RANGE_BASE* range, int index);
-    void remove_dropdown_user(GRV_NAMED_RANGE_BASE* range, int index);
     // Stores a cell's text or lock flag; a cell outside the range is ignored.
     virtual bool update_data(int row, int col, const QString& data) = 0;
     virtual bool update_lock(int row, int col, bool locked) = 0;
@@ -156,12 +144,6 @@ public slots:
     void push_update_data(int row, int col, QString data);
 
 protected:
-    // This range, a hidden range of cell `index`, is being deleted: the cell
-    // has no allowed values any more.
-    virtual void forget_dropdown(int index, const GRV_NAMED_RANGE_BASE* dropdown);
-    // Emits data_changed and tells the cells this range serves.
-    void emit_data_changed(int row, int col);
-
     GRV_ZAN_INSTANCE* m_instance;
     QString m_name;
     int m_rows = 0;
@@ -173,9 +155,6 @@ protected:
     QString m_worksheet_name;
     QString m_user_tip;
     QList<HEADER_STACK_ENTRY> m_header_stack;
-
-private:
-    std::vector<std::pair<GRV_NAMED_RANGE_BASE*, int>> m_dropdown_users;
 };
 
 // Purposes as keys of QSet and QHash (the dump functions take a set of them).

@@ -27,10 +27,7 @@ GRV_NAMED_RANGE_COLUMN::GRV_NAMED_RANGE_COLUMN(GRV_ZAN_INSTANCE* instance,
     GRV_NAMED_RANGE_COLUMN::resize(1, 1);
 }
 
-GRV_NAMED_RANGE_COLUMN::~GRV_NAMED_RANGE_COLUMN()
-{
-    truncate_cells(0);
-}
+GRV_NAMED_RANGE_COLUMN::~GRV_NAMED_RANGE_COLUMN() = default;
 
 int GRV_NAMED_RANGE_COLUMN::checked_index(int row) const
 {
@@ -73,14 +70,6 @@ QVariant GRV_NAMED_RANGE_COLUMN::get_dropdown_values(int row, int col) const
     return get_dropdown_values(row);
 }
 
-bool GRV_NAMED_RANGE_COLUMN::set_dropdown_range(int row, int col, GRV_NAMED_RANGE_BASE* dropdown)
-{
-    if (col != 0)
-        GRV_DEBUG(4, "set column dropdown range: range='%s', row=%d, col=%d [!= 0], dropdown_range='%s'",
-                  qPrintable(m_name), row, col, dropdown != nullptr ? qPrintable(dropdown->get_name()) : "");
-    return set_dropdown_range(row, dropdown);
-}
-
 bool GRV_NAMED_RANGE_COLUMN::update_data(int row, int col, const QString& data)
 {
     if (col != 0)
@@ -109,95 +98,63 @@ bool GRV_NAMED_RANGE_COLUMN::resize(int rows, int cols)
         GRV_ASSERT(cols == 1);
     GRV_ASSERT(rows >= 0);
     m_rows = rows;
-    truncate_cells(rows);
     m_cells.resize(rows);
     return true;
 }
 
-bool GRV_NAMED_RANGE_COLUMN::set_dropdown_range(int index, GRV_NAMED_RANGE_BASE* dropdown)
+QVariant GRV_NAMED_RANGE_COLUMN::get_dropdown_values(int index) const
+{
+    if (get_dropdown_list_name(index) == DROPDOWN_LIST::NONE)
+        return QVariant();
+    return QVariant(m_cells[index].m_dropdown_list);
+}
+
+void GRV_NAMED_RANGE_COLUMN::set_dropdown_list(int index, const QStringList& values, DROPDOWN_LIST named)
 {
     GRV_ASSERT(index >= 0);
+    GRV_ASSERT(named != DROPDOWN_LIST::NONE);
     if (index >= m_cells.size())
     {
-        GRV_DEBUG(3, "GRV_NAMED_RANGE_COLUMN::set_dropdown_range: range='%s', row=%d [>= %d]", qPrintable(m_name),
-                  index, m_cells.size());
+        GRV_DEBUG(3, "GRV_NAMED_RANGE_COLUMN::set_dropdown_list: range='%s', row=%d [>= %d]", qPrintable(m_name), index,
+                  m_cells.size());
         m_cells.resize(index + 1);
     }
     CELL& cell = m_cells[index];
-    if (cell.m_has_dropdown_list)
-    {
-        cell.m_has_dropdown_list = false;
-        m_dropdown_lists[index] = QStringList();
-    }
-    if (cell.m_dropdown_range != nullptr)
-    {
-        cell.m_dropdown_range->remove_dropdown_user(this, index);
-        GRV_DEBUG(3, "GRV_NAMED_RANGE_COLUMN::set_dropdown_range: range='%s' [already assigned '%s'], row=%d",
-                  qPrintable(m_name), qPrintable(cell.m_dropdown_range->get_name()), index);
-    }
-    cell.m_dropdown_range = dropdown;
-    if (dropdown != nullptr)
-        dropdown->add_dropdown_user(this, index);
-    return true;
+    cell.m_dropdown_list = values;
+    cell.m_dropdown_list_name = named;
 }
 
-void GRV_NAMED_RANGE_COLUMN::forget_dropdown(int index, const GRV_NAMED_RANGE_BASE* dropdown)
+GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST GRV_NAMED_RANGE_COLUMN::get_dropdown_list_name(int index) const
 {
-    if (index < m_cells.size() && m_cells[index].m_dropdown_range == dropdown)
-        m_cells[index].m_dropdown_range = nullptr;
-}
-
-QVariant GRV_NAMED_RANGE_COLUMN::get_dropdown_values(int index) const
-{
-    if (has_dropdown_list(index))
-        return QVariant(m_dropdown_lists[index]);
-    if (index < 0 || index >= m_cells.size() || m_cells[index].m_dropdown_range == nullptr)
-        return QVariant();
-    const GRV_NAMED_RANGE_BASE& dropdown = *m_cells[index].m_dropdown_range;
-    QStringList values;
-    values.reserve(dropdown.get_primary_size());
-    for (int value = 0; value < dropdown.get_primary_size(); ++value)
-        values.append(dropdown.get_value(value));
-    return QVariant(values);
-}
-
-void GRV_NAMED_RANGE_COLUMN::set_dropdown_list(int index, const QStringList& values)
-{
-    GRV_ASSERT(index >= 0);
-    if (index >= m_cells.size() || m_cells[index].m_dropdown_range != nullptr)
-        set_dropdown_range(index, nullptr);
-    if (index >= m_dropdown_lists.size())
-        m_dropdown_lists.resize(index + 1);
-    m_cells[index].m_has_dropdown_list = true;
-    m_dropdown_lists[index] = values;
-}
-
-void GRV_NAMED_RANGE_COLUMN::pull_dropdown_list(int index, const QStringList& values)
-{
-    set_dropdown_list(index, values);
-    emit dropdown_values_changed(index, 0);
-}
-
-bool GRV_NAMED_RANGE_COLUMN::has_dropdown_list(int index) const
-{
-    return index >= 0 && index < m_cells.size() && m_cells[index].m_has_dropdown_list;
+    return index >= 0 && index < m_cells.size() ? m_cells[index].m_dropdown_list_name : DROPDOWN_LIST::NONE;
 }
 
 QStringList GRV_NAMED_RANGE_COLUMN::get_dropdown_list(int index) const
 {
-    return has_dropdown_list(index) ? m_dropdown_lists[index] : QStringList();
+    return get_dropdown_list_name(index) == DROPDOWN_LIST::NONE ? QStringList() : m_cells[index].m_dropdown_list;
 }
 
-void GRV_NAMED_RANGE_COLUMN::truncate_cells(int size)
+GRV_NAMED_RANGE_COLUMN::CELL& GRV_NAMED_RANGE_COLUMN::cell_with_list(int index)
 {
-    if (size < m_dropdown_lists.size())
-        m_dropdown_lists.resize(size);
-    // A dropped cell's hidden range no longer reports to this range.
-    for (int index = size; index < m_cells.size(); ++index)
-    {
-        if (m_cells[index].m_dropdown_range != nullptr)
-            m_cells[index].m_dropdown_range->remove_dropdown_user(this, index);
-    }
-    if (size < m_cells.size())
-        m_cells.resize(size);
+    GRV_ASSERT(get_dropdown_list_name(index) != DROPDOWN_LIST::NONE);
+    return m_cells[index];
+}
+
+void GRV_NAMED_RANGE_COLUMN::pull_dropdown_value(int index, int place, const QString& value)
+{
+    QStringList& list = cell_with_list(index).m_dropdown_list;
+    if (place >= 0 && place < list.size())
+        list[place] = value;
+    emit dropdown_values_changed(index, 0);
+}
+
+void GRV_NAMED_RANGE_COLUMN::resize_dropdown_list(int index, int places)
+{
+    GRV_ASSERT(places >= 0);
+    QStringList& list = cell_with_list(index).m_dropdown_list;
+    if (places < list.size())
+        list.erase(list.begin() + places, list.end());
+    list.reserve(places);
+    while (list.size() < places)
+        list.append(QString());
 }

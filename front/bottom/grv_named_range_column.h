@@ -2,7 +2,10 @@
 
 #include "grv_named_range_base.h"
 
+#include <QStringList>
 #include <QVector>
+
+#include <cstdint>
 
 // A range of n rows and one column: a table column or a single cell. The
 // cells are addressed by row; a column index other than 0 is not used (a
@@ -25,7 +28,6 @@ public:
     bool is_locked(int row, int col) const override;
     int get_primary_size() const override;
     QVariant get_dropdown_values(int row, int col) const override;
-    bool set_dropdown_range(int row, int col, GRV_NAMED_RANGE_BASE* dropdown) override;
     bool update_data(int row, int col, const QString& data) override;
     bool update_lock(int row, int col, bool locked) override;
     // The width must be 1, or the one other width the multi-column table
@@ -33,29 +35,37 @@ public:
     // must not be negative. Otherwise the program stops.
     bool resize(int rows, int cols) override;
 
-    // Makes a hidden range the allowed values of cell `index`: every change
-    // of the hidden range then emits dropdown_values_changed(index, 0). An
-    // index at or beyond the end adds cells up to it without changing the
-    // range's size.
-    virtual bool set_dropdown_range(int index, GRV_NAMED_RANGE_BASE* dropdown);
-    // The texts of the hidden range of cell `index`, in order, as a
-    // QStringList, or the list the cell holds itself; an empty QVariant when
-    // it has neither.
+    // The allowed values of cell `index` as a QStringList; an empty QVariant
+    // when it holds no list of them.
     virtual QVariant get_dropdown_values(int index) const;
 
-    // A list of allowed values that cell `index` holds itself rather than
-    // through a hidden range: a hidden range per dropdown cell costs a
-    // QObject, a name and a cell each, where a list shared with the cells
-    // of the same choices costs a pointer. Setting a list drops the cell's
-    // hidden range; an index at or beyond the end adds cells up to it, as
-    // set_dropdown_range does.
-    void set_dropdown_list(int index, const QStringList& values);
-    // As set_dropdown_list, then emits dropdown_values_changed(index, 0), as
-    // a change of a hidden range does.
-    void pull_dropdown_list(int index, const QStringList& values);
-    bool has_dropdown_list(int index) const;
+    // The list of allowed values of a dropdown cell, which the cell holds:
+    // the back end sends it as a hidden range of one row, whose places the
+    // instance writes into the list. How the cell came to hold its list
+    // tells which name the back end sends it under: the name of the cell's
+    // own list (DROPDOWN_LIST_NAME) or another name that the instance keeps.
+    enum class DROPDOWN_LIST : uint8_t
+    {
+        NONE,
+        OWN_NAME,
+        OTHER_NAME
+    };
+    // Makes cell `index` hold the list, under names of that kind (not
+    // NONE). An index at or beyond the end adds cells up to it without
+    // changing the range's size.
+    void set_dropdown_list(int index, const QStringList& values, DROPDOWN_LIST named);
+    // Under which kind of name cell `index` holds a list; NONE for a cell
+    // that holds none or does not exist.
+    DROPDOWN_LIST get_dropdown_list_name(int index) const;
     // The list that cell `index` holds; empty when it holds none.
     QStringList get_dropdown_list(int index) const;
+    // Writes a place of the list of cell `index` (which must hold one; a
+    // place beyond the list is not written) and emits
+    // dropdown_values_changed(index, 0) either way.
+    void pull_dropdown_value(int index, int place, const QString& value);
+    // Gives the list of cell `index` (which must hold one) that many
+    // places; new places are empty.
+    void resize_dropdown_list(int index, int places);
 
 protected:
     // For the row range, which takes its purpose as a value.
@@ -64,25 +74,19 @@ protected:
     // The cell's place in m_cells; stops the program unless it is below
     // m_rows and not negative.
     int checked_index(int row) const;
-    void forget_dropdown(int index, const GRV_NAMED_RANGE_BASE* dropdown) override;
 
 private:
     struct CELL
     {
         QString m_value;
+        // The allowed values of a dropdown cell, shared with the cells of
+        // the same list.
+        QStringList m_dropdown_list;
         bool m_locked = false;
-        // Whether the cell holds a list of its own (in m_dropdown_lists).
-        bool m_has_dropdown_list = false;
-        // Not owned; null again once the hidden range is deleted (it tells
-        // the cells it serves).
-        GRV_NAMED_RANGE_BASE* m_dropdown_range = nullptr;
+        DROPDOWN_LIST m_dropdown_list_name = DROPDOWN_LIST::NONE;
     };
-
-    // Drops cells from `size` on, with their dropdown links.
-    void truncate_cells(int size);
+    // The cell that must hold a list.
+    CELL& cell_with_list(int index);
 
     QVector<CELL> m_cells;
-    // The lists cells hold themselves, by cell; empty while no cell holds
-    // one, and never longer than m_cells.
-    QVector<QStringList> m_dropdown_lists;
 };

@@ -47,14 +47,6 @@ QVariant GRV_NAMED_RANGE_ROW::get_dropdown_values(int row, int col) const
     return get_dropdown_values(col);
 }
 
-bool GRV_NAMED_RANGE_ROW::set_dropdown_range(int row, int col, GRV_NAMED_RANGE_BASE* dropdown)
-{
-    if (row != 0)
-        GRV_DEBUG(4, "set row dropdown range: range='%s', row=%d [!= 0], col=%d, dropdown_range='%s'",
-                  qPrintable(m_name), row, col, dropdown != nullptr ? qPrintable(dropdown->get_name()) : "");
-    return set_dropdown_range(col, dropdown);
-}
-
 bool GRV_NAMED_RANGE_ROW::update_data(int row, int col, const QString& data)
 {
     return GRV_NAMED_RANGE_COLUMN::update_data(col, row, data);

@@ -20,16 +20,21 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <exception>
+#include <iterator>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
 static const MEM_INITIALIZER s_mem_initializer(s_front_component_name);
 
-const QMap<QString, GRV_ZAN_INSTANCE::ACTION_HANDLER> GRV_ZAN_INSTANCE::s_action_handlers = {
+const QHash<QString, GRV_ZAN_INSTANCE::ACTION_HANDLER> GRV_ZAN_INSTANCE::s_action_handlers = {
     {QStringLiteral("set_cell"), &GRV_ZAN_INSTANCE::handle_set_cell},
     {QStringLiteral("init_gui"), &GRV_ZAN_INSTANCE::handle_init_gui},
     {QStringLiteral("resize"), &GRV_ZAN_INSTANCE::handle_resize},
@@ -45,7 +50,7 @@ const QMap<QString, GRV_ZAN_INSTANCE::ACTION_HANDLER> GRV_ZAN_INSTANCE::s_action
 namespace
 {
 // The list must hold at least `count` elements, the action included.
-void require_arguments(const QStringList& msg, int count)
+void require_arguments(const QVariantList& msg, int count)
 {
     if (msg.size() < count)
         throw std::invalid_argument(QStringLiteral("Invalid message: wanted %1 arguments, only got %2")
@@ -54,10 +59,11 @@ void require_arguments(const QStringList& msg, int count)
                                         .toStdString());
 }
 
-// false for an empty text, "0" and "false" in any case; true otherwise.
-bool to_bool_argument(const QString& text)
+// A boolean as such; of any other element, false for an empty text, "0" and
+// "false" in any case, true otherwise.
+bool to_bool_argument(const QVariant& element)
 {
-    return QVariant(text).toBool();
+    return element.userType() == QMetaType::Bool ? element.toBool() : QVariant(element.toString()).toBool();
 }
 
 QString ini_key(const std::string& key)
@@ -100,10 +106,9 @@ GRV_ZAN_INSTANCE::~GRV_ZAN_INSTANCE()
     m_gui_group_map.clear();
     // A range is released once, by one owner. Ranges of no parent may still be
     // in use by their views until the event loop runs again; the others go
-    // with their parent: a table model, or this instance (the hidden dropdown
-    // lists), whose children Qt deletes in one pass. Scheduling the deletion
-    // of a range that is then deleted directly would make each deletion
-    // search the queue of posted events for it.
+    // with their parent, a table model, whose children Qt deletes in one
+    // pass. Scheduling the deletion of a range that is then deleted directly
+    // would make each deletion search the queue of posted events for it.
     for (GRV_NAMED_RANGE_BASE* range : qAsConst(m_named_range_hash))
     {
         if (range->parent() == nullptr)
@@ -227,33 +232,53 @@ bool GRV_ZAN_INSTANCE::push_set_cell(const QString& range, int row, int col, con
 
 void GRV_ZAN_INSTANCE::pull_messages()
 {
-    ++m_drains;
-    for (QStringList msg = GRV_CONTROLLER::pull_message(m_model_id); !msg.isEmpty();
-         msg = GRV_CONTROLLER::pull_message(m_model_id))
-        parse_message(msg);
-    --m_drains;
+    {
+        ++m_drains;
+        // The count goes down however the drain ends.
+        const auto drained = qScopeGuard([this] { --m_drains; });
+        for (;;)
+        {
+            const QVariantList msg = GRV_CONTROLLER::pull_message(m_model_id);
+            if (msg.isEmpty())
+                break;
+            parse_message(msg);
+        }
+    }
     emit messages_applied();
 }
 
-void GRV_ZAN_INSTANCE::parse_message(const QStringList& msg)
+void GRV_ZAN_INSTANCE::parse_message(const QVariantList& msg)
 {
     GRV_ASSERT(msg.size() > 0);
-    const auto handler = s_action_handlers.constFind(msg[0]);
-    if (handler != s_action_handlers.constEnd())
+    const QString action = msg[0].toString();
+    // The back end sends the messages of a kind in runs, each naming it by
+    // the same text.
+    if (!m_last_action_known || action != m_last_action)
+    {
+        m_last_action = action;
+        m_last_handler = s_action_handlers.value(action, nullptr);
+        m_last_action_known = true;
+    }
+    if (m_last_handler != nullptr)
     {
         try
         {
-            (this->*handler.value())(msg);
+            (this->*m_last_handler)(msg);
             return;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The message was sound; the drain tells the back end it is lost.
+            throw;
         }
         catch (const std::exception& exception)
         {
-            GRV_DEBUG(2, "action '%s': %s", qPrintable(msg[0]), exception.what());
+            GRV_DEBUG(2, "action '%s': %s", qPrintable(action), exception.what());
         }
     }
     else
     {
-        GRV_DEBUG(2, "unhandled back-end action '%s'", qPrintable(msg[0]));
+        GRV_DEBUG(2, "unhandled back-end action '%s'", qPrintable(action));
     }
     GRV_FATAL("Received invalid message from ZAN model");
 }
@@ -268,38 +293,50 @@ int GRV_ZAN_INSTANCE::to_int_argument(const QString& text)
     return value;
 }
 
-void GRV_ZAN_INSTANCE::handle_set_cell(const QStringList& msg)
+int GRV_ZAN_INSTANCE::to_int_argument(const QVariant& element)
+{
+    // The back end sends integers as such; any other element is read from
+    // its text.
+    if (element.userType() == QMetaType::Int)
+        return element.toInt();
+    if (element.userType() == QMetaType::UInt && element.toUInt() <= static_cast<uint>(INT_MAX))
+        return static_cast<int>(element.toUInt());
+    return to_int_argument(element.toString());
+}
+
+void GRV_ZAN_INSTANCE::handle_set_cell(const QVariantList& msg)
 {
     require_arguments(msg, 5);
     const int row = to_int_argument(msg[2]);
     const int col = to_int_argument(msg[3]);
-    pull_update_named_range(msg[1], row, col, msg[4]);
+    pull_update_named_range(msg[1].toString(), row, col, msg[4].toString());
 }
 
-void GRV_ZAN_INSTANCE::handle_init_gui(const QStringList& msg)
+void GRV_ZAN_INSTANCE::handle_init_gui(const QVariantList& msg)
 {
     require_arguments(msg, 2);
-    const QJsonDocument json_doc = QJsonDocument::fromJson(msg[1].toUtf8());
+    const QJsonDocument json_doc = QJsonDocument::fromJson(msg[1].toString().toUtf8());
     GRV_ASSERT(json_doc.isObject());
     add_gui_group(json_doc.object());
 }
 
-void GRV_ZAN_INSTANCE::handle_resize(const QStringList& msg)
+void GRV_ZAN_INSTANCE::handle_resize(const QVariantList& msg)
 {
     require_arguments(msg, 4);
     // The back end sends the columns before the rows.
     const int cols = to_int_argument(msg[2]);
     const int rows = to_int_argument(msg[3]);
-    pull_resize_named_range(msg[1], rows, cols);
+    pull_resize_named_range(msg[1].toString(), rows, cols);
 }
 
-void GRV_ZAN_INSTANCE::handle_display_message(const QStringList& msg)
+void GRV_ZAN_INSTANCE::handle_display_message(const QVariantList& msg)
 {
     require_arguments(msg, 3);
     // The user reads the message without the back end's source positions;
     // the debug output keeps them.
-    GRV_DEBUG(1, "display_message: %s", qPrintable(msg[1]));
-    const QString text = grv_message_for_user(msg[1]);
+    const QString sent = msg[1].toString();
+    GRV_DEBUG(1, "display_message: %s", qPrintable(sent));
+    const QString text = grv_message_for_user(sent);
     const bool is_error = to_bool_argument(msg[2]);
     if (is_error)
         ++m_error_count;
@@ -321,11 +358,11 @@ void GRV_ZAN_INSTANCE::handle_display_message(const QStringList& msg)
     box.exec();
 }
 
-void GRV_ZAN_INSTANCE::handle_display_custom_message(const QStringList& msg)
+void GRV_ZAN_INSTANCE::handle_display_custom_message(const QVariantList& msg)
 {
     require_arguments(msg, 3);
-    const QString& text = msg[1];
-    const QString& title = msg[2];
+    const QString text = msg[1].toString();
+    const QString title = msg[2].toString();
     if (write_to_streams(text))
         return;
     if (m_batch_mode)
@@ -340,95 +377,107 @@ void GRV_ZAN_INSTANCE::handle_display_custom_message(const QStringList& msg)
     dialog->exec();
 }
 
-void GRV_ZAN_INSTANCE::handle_lock_range(const QStringList& msg)
+void GRV_ZAN_INSTANCE::handle_lock_range(const QVariantList& msg)
 {
     require_arguments(msg, 6);
     const bool lock = to_bool_argument(msg[2]);
     const int row = to_int_argument(msg[3]);
     const int col = to_int_argument(msg[4]);
     const int mode = to_int_argument(msg[5]);
-    pull_lock_range(msg[1], lock, row, col, mode);
+    pull_lock_range(msg[1].toString(), lock, row, col, mode);
 }
 
-void GRV_ZAN_INSTANCE::handle_create_hidden_range(const QStringList& msg)
+void GRV_ZAN_INSTANCE::handle_create_hidden_range(const QVariantList& msg)
 {
     require_arguments(msg, 5);
     const int row = to_int_argument(msg[3]);
     const int col = to_int_argument(msg[4]);
-    create_hidden_range(msg[1], msg[2], row, col);
+    create_hidden_range(msg[1].toString(), msg[2].toString(), row, col);
 }
 
-void GRV_ZAN_INSTANCE::handle_create_backend_range(const QStringList& msg)
+void GRV_ZAN_INSTANCE::handle_create_backend_range(const QVariantList& msg)
 {
     require_arguments(msg, 4);
     // The back end sends the rows before the columns here.
     const int rows = to_int_argument(msg[2]);
     const int cols = to_int_argument(msg[3]);
-    create_backend_range(msg[1], rows, cols);
+    create_backend_range(msg[1].toString(), rows, cols);
 }
 
-void GRV_ZAN_INSTANCE::handle_data_imported(const QStringList& msg)
+void GRV_ZAN_INSTANCE::handle_data_imported(const QVariantList& msg)
 {
     require_arguments(msg, 3);
     const int format = to_int_argument(msg[2]);
-    emit data_imported(msg[1], static_cast<DESIGN_FILE_TERMS::IMPORT_FORMAT>(format));
+    emit data_imported(msg[1].toString(), static_cast<DESIGN_FILE_TERMS::IMPORT_FORMAT>(format));
 }
 
-void GRV_ZAN_INSTANCE::handle_data_exported(const QStringList& msg)
+void GRV_ZAN_INSTANCE::handle_data_exported(const QVariantList& msg)
 {
     require_arguments(msg, 2);
-    emit data_exported(msg[1]);
+    emit data_exported(msg[1].toString());
+}
+
+GRV_NAMED_RANGE_BASE* GRV_ZAN_INSTANCE::registered_range(const QString& name)
+{
+    // The messages of a range come in runs.
+    if (!m_last_range_known || name != m_last_range_name)
+    {
+        m_last_range = m_named_range_hash.value(name, nullptr);
+        m_last_range_name = name;
+        m_last_range_known = true;
+    }
+    return m_last_range;
 }
 
 void GRV_ZAN_INSTANCE::pull_update_named_range(const QString& name, int row, int col, const QString& text)
 {
-    if (GRV_NAMED_RANGE_BASE* range = m_named_range_hash.value(name, nullptr))
+    if (GRV_NAMED_RANGE_BASE* range = registered_range(name))
     {
         range->pull_update_data(row, col, text);
         return;
     }
-    if (const DROPDOWN_LIST_CELL cell = find_dropdown_list_cell(name); cell.owner != nullptr)
+    const LIST_CELL cell = find_list_cell(name);
+    if (cell.named == GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::NONE)
     {
-        if (!cell.owner->has_dropdown_list(cell.index))
-            return dropped_list_message(name, __func__);
-        // As a hidden range of one row stores it: the column is the place in
-        // the list, a place beyond it is ignored, and the owner hears of the
-        // change either way.
-        QStringList values = cell.owner->get_dropdown_list(cell.index);
-        if (row != 0)
-            GRV_DEBUG(3, "pull_update_named_range: range='%s', row=%d [!= 0], col=%d", qPrintable(name), row, col);
-        if (col >= 0 && col < values.size())
-            values[col] = text;
-        cell.owner->pull_dropdown_list(cell.index, share_dropdown_list(values));
+        get_range_ex(name, __func__, __LINE__);
         return;
     }
-    get_range_ex(name, __func__, __LINE__);
+    if (!holds_list(cell))
+        return dropped_list_message(name, __func__);
+    // As a hidden range of one row stores it: the column is the place in
+    // the list, a place beyond it is ignored, and the owner hears of the
+    // change either way.
+    if (row != 0)
+        GRV_DEBUG(3, "pull_update_named_range: range='%s', row=%d [!= 0], col=%d", qPrintable(name), row, col);
+    cell.owner->pull_dropdown_value(cell.index, col, text);
+    // The back end writes a list place by place: once its last place is
+    // written it is whole, and cells of the same choices share it.
+    if (!holds_list(cell))
+        return;
+    const QStringList written = cell.owner->get_dropdown_list(cell.index);
+    if (col + 1 == written.size())
+        cell.owner->set_dropdown_list(cell.index, shared_list(written), cell.named);
 }
 
 void GRV_ZAN_INSTANCE::pull_resize_named_range(const QString& name, int rows, int cols)
 {
-    if (GRV_NAMED_RANGE_BASE* range = m_named_range_hash.value(name, nullptr))
+    if (GRV_NAMED_RANGE_BASE* range = registered_range(name))
     {
         range->pull_resize(rows, cols);
         return;
     }
-    if (const DROPDOWN_LIST_CELL cell = find_dropdown_list_cell(name); cell.owner != nullptr)
+    const LIST_CELL cell = find_list_cell(name);
+    if (cell.named == GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::NONE)
     {
-        if (!cell.owner->has_dropdown_list(cell.index))
-            return dropped_list_message(name, __func__);
-        // A list is one row of any width; new places are empty.
-        GRV_ASSERT(rows == 1);
-        GRV_ASSERT(cols >= 0);
-        QStringList values = cell.owner->get_dropdown_list(cell.index);
-        values.reserve(cols);
-        while (values.size() > cols)
-            values.removeLast();
-        while (values.size() < cols)
-            values.append(QString());
-        cell.owner->set_dropdown_list(cell.index, share_dropdown_list(values));
+        get_range_ex(name, __func__, __LINE__);
         return;
     }
-    get_range_ex(name, __func__, __LINE__);
+    if (!holds_list(cell))
+        return dropped_list_message(name, __func__);
+    // A list is one row of any width; new places are empty.
+    GRV_ASSERT(rows == 1);
+    GRV_ASSERT(cols >= 0);
+    cell.owner->resize_dropdown_list(cell.index, cols);
 }
 
 void GRV_ZAN_INSTANCE::pull_lock_range(const QString& name, bool lock, int row, int col, int mode)
@@ -438,13 +487,13 @@ void GRV_ZAN_INSTANCE::pull_lock_range(const QString& name, bool lock, int row, 
     if (mode != 0)
         GRV_DEBUG(4, "pull_lock_range: range='%s', row=%d, col=%d, lock=%d, mode=%d [!= 0]", qPrintable(name), row, col,
                   lock ? 1 : 0, mode);
-    if (GRV_NAMED_RANGE_BASE* range = m_named_range_hash.value(name, nullptr))
+    if (GRV_NAMED_RANGE_BASE* range = registered_range(name))
     {
         range->pull_lock(row, col, lock);
         return;
     }
     // Nothing reads the lock of a place in a list.
-    if (find_dropdown_list_cell(name).owner == nullptr)
+    if (find_list_cell(name).named == GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::NONE)
         get_range_ex(name, __func__, __LINE__);
 }
 
@@ -453,46 +502,74 @@ void GRV_ZAN_INSTANCE::create_hidden_range(const QString& name, const QString& o
     GRV_NAMED_RANGE_BASE* old = find_range(name, __func__, __LINE__);
     if (old != nullptr)
         remove_named_range(*old);
-    GRV_NAMED_RANGE_BASE* owner_range = get_range_ex(owner, __func__, __LINE__);
-    const DROPDOWN_LIST_CELL cell = find_dropdown_list_cell(name);
-    if (cell.owner == owner_range && cell.index == row && col == 0)
+    auto* owner_range = qobject_cast<GRV_NAMED_RANGE_COLUMN*>(get_range_ex(owner, __func__, __LINE__));
+    GRV_ASSERT(owner_range != nullptr);
+    // The cell is addressed along the owner's axis.
+    const bool across = qobject_cast<GRV_NAMED_RANGE_ROW*>(owner_range) != nullptr;
+    const int index = across ? col : row;
+    if ((across ? row : col) != 0)
+        GRV_DEBUG(4, "create_hidden_range: range='%s', row=%d, col=%d [across the range], list='%s'", qPrintable(owner),
+                  row, col, qPrintable(name));
+    GRV_ASSERT(index >= 0);
+    // A list named as the cell's own needs no link: its name says whose it
+    // is. Any other name is linked to the cell, and the cell's earlier
+    // names no longer reach it.
+    const LIST_CELL own = own_list_cell(name);
+    const bool own_name = own.owner == owner_range && own.index == index && (across ? row : col) == 0;
+    const QStringList empty_list = shared_list(QStringList{QString()});
+    for (LIST_CELL& link : m_list_links)
     {
-        // A new hidden range holds one empty cell; so does the list.
-        cell.owner->set_dropdown_list(row, share_dropdown_list(QStringList{QString()}));
+        if (link.owner == owner_range && link.index == index)
+            link.owner.clear();
     }
+    m_last_list_known = false;
+    if (own_name)
+        m_list_links.remove(name);
     else
-    {
-        auto* hidden = new GRV_NAMED_RANGE_ROW(this, name, GRV_NAMED_RANGE_BASE::GUI_PURPOSE::OUTPUT, this);
-        add_named_range(hidden);
-        const bool success = owner_range->set_dropdown_range(row, col, hidden);
-        GRV_ASSERT(success);
-    }
+        m_list_links.insert(name, LIST_CELL{owner_range, index, GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::OTHER_NAME});
+    // A new hidden range holds one empty cell; so does the list.
+    owner_range->set_dropdown_list(index, empty_list,
+                                   own_name ? GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::OWN_NAME
+                                            : GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::OTHER_NAME);
     if (old != nullptr)
         old->deleteLater();
 }
 
-GRV_ZAN_INSTANCE::DROPDOWN_LIST_CELL GRV_ZAN_INSTANCE::find_dropdown_list_cell(const QString& name) const
+GRV_ZAN_INSTANCE::LIST_CELL GRV_ZAN_INSTANCE::find_list_cell(const QString& name)
 {
-    const QLatin1String prefix("Dropdown_List_");
-    if (!name.startsWith(prefix))
-        return {};
-    const int separator = name.lastIndexOf(QLatin1Char('_'));
-    if (separator <= prefix.size())
-        return {};
-    // The row as the back end writes it: decimal digits, no sign, no
-    // leading zero.
-    const QStringRef row_text = name.midRef(separator + 1);
-    bool ok = false;
-    const int row = row_text.toInt(&ok, 10);
-    if (!ok || row < 0 || row_text != QString::number(row))
-        return {};
-    auto* owner = qobject_cast<GRV_NAMED_RANGE_COLUMN*>(
-        m_named_range_hash.value(name.mid(prefix.size(), separator - prefix.size())));
+    // The messages of a list come in runs.
+    if (!m_last_list_known || name != m_last_list_name)
+    {
+        const auto link = m_list_links.constFind(name);
+        m_last_list = link != m_list_links.constEnd() ? link.value() : own_list_cell(name);
+        m_last_list_name = name;
+        m_last_list_known = true;
+    }
+    return m_last_list;
+}
+
+GRV_ZAN_INSTANCE::LIST_CELL GRV_ZAN_INSTANCE::own_list_cell(const QString& name) const
+{
+    size_t range_size = 0;
+    uint32_t row = 0;
+    if (!DROPDOWN_LIST_NAME::split(name.utf16(), static_cast<size_t>(name.size()), range_size, row))
+        return LIST_CELL();
+    const int prefix = static_cast<int>(DROPDOWN_LIST_NAME::s_prefix.size());
+    auto* owner =
+        qobject_cast<GRV_NAMED_RANGE_COLUMN*>(m_named_range_hash.value(name.mid(prefix, static_cast<int>(range_size))));
     // A row range's cells are addressed by column, which the name does not
     // give.
     if (owner == nullptr || qobject_cast<GRV_NAMED_RANGE_ROW*>(owner) != nullptr)
-        return {};
-    return DROPDOWN_LIST_CELL{owner, row};
+        return LIST_CELL();
+    // No range has a cell in a row beyond the integers.
+    if (row > static_cast<uint32_t>(INT_MAX))
+        return LIST_CELL{nullptr, 0, GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::OWN_NAME};
+    return LIST_CELL{owner, static_cast<int>(row), GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::OWN_NAME};
+}
+
+bool GRV_ZAN_INSTANCE::holds_list(const LIST_CELL& cell)
+{
+    return !cell.owner.isNull() && cell.owner->get_dropdown_list_name(cell.index) == cell.named;
 }
 
 void GRV_ZAN_INSTANCE::dropped_list_message(const QString& name, const char* caller) const
@@ -500,11 +577,18 @@ void GRV_ZAN_INSTANCE::dropped_list_message(const QString& name, const char* cal
     GRV_DEBUG(3, "%s: the cell of dropdown list '%s' holds none [ignored]", caller, qPrintable(name));
 }
 
-QStringList GRV_ZAN_INSTANCE::share_dropdown_list(const QStringList& values)
+QStringList GRV_ZAN_INSTANCE::shared_list(const QStringList& values)
 {
     const auto held = m_dropdown_lists.constFind(values);
     if (held != m_dropdown_lists.constEnd())
         return *held;
+    // Lists that no cell holds any more go before the set doubles.
+    if (m_dropdown_lists.size() >= m_dropdown_lists_limit)
+    {
+        for (auto list = m_dropdown_lists.begin(); list != m_dropdown_lists.end();)
+            list = list->isDetached() ? m_dropdown_lists.erase(list) : std::next(list);
+        m_dropdown_lists_limit = std::max(s_least_dropdown_lists_limit, 2 * m_dropdown_lists.size());
+    }
     m_dropdown_lists.insert(values);
     return values;
 }
@@ -586,6 +670,8 @@ void GRV_ZAN_INSTANCE::add_named_range(GRV_NAMED_RANGE_BASE* range)
     const QString& name = range->get_name();
     GRV_ASSERT(m_named_range_hash.contains(name) == false);
     m_named_range_hash.insert(name, range);
+    m_last_range_known = false;
+    m_last_list_known = false;
 }
 
 void GRV_ZAN_INSTANCE::remove_named_range(GRV_NAMED_RANGE_BASE& range)
@@ -595,6 +681,8 @@ void GRV_ZAN_INSTANCE::remove_named_range(GRV_NAMED_RANGE_BASE& range)
         return;
     GRV_ASSERT(iter.value() == &range);
     m_named_range_hash.erase(iter);
+    m_last_range_known = false;
+    m_last_list_known = false;
 }
 
 QList<GRV_NAMED_RANGE_BASE*> GRV_ZAN_INSTANCE::get_named_ranges() const

@@ -2,6 +2,7 @@
 
 #include "grv_gui_group.h"
 #include "grv_named_range_base.h"
+#include "grv_named_range_column.h"
 
 #include "front_end_terms.h"
 #include "zan_family.h"
@@ -10,9 +11,9 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
-#include <QMap>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,6 @@
 #include <map>
 #include <memory>
 
-class GRV_NAMED_RANGE_COLUMN;
 class QWidget;
 
 // The front end's side of one back-end model. It owns the model id, pushes
@@ -92,9 +92,10 @@ public:
     void pull_messages();
     // Whether a drain is applying messages (messages_applied follows).
     bool is_applying_messages() const { return m_drains != 0; }
-    // Applies one pulled message. A message that cannot be applied stops the
-    // program.
-    void parse_message(const QStringList& msg);
+    // Applies one pulled message, its elements as the back end sent them
+    // (integers as integers or as their texts). A message that cannot be
+    // applied stops the program.
+    void parse_message(const QVariantList& msg);
 
     // Range registry. Caller and line name the asking operation in the debug
     // and fatal texts.
@@ -138,6 +139,9 @@ public:
     // The integer of a message argument; throws std::invalid_argument when
     // the text is not a decimal integer.
     static int to_int_argument(const QString& text);
+    // The same of an element: an integer as it is, anything else by its
+    // text.
+    static int to_int_argument(const QVariant& element);
 
 signals:
     // A cell edit has been pushed and its answers applied.
@@ -154,9 +158,9 @@ signals:
 private:
     // What handles one action of the back end: the instance and the pulled
     // list, whose element 0 is the action.
-    using ACTION_HANDLER = void (GRV_ZAN_INSTANCE::*)(const QStringList& msg);
+    using ACTION_HANDLER = void (GRV_ZAN_INSTANCE::*)(const QVariantList& msg);
     // Action name to handler; built at library load, read-only afterwards.
-    static const QMap<QString, ACTION_HANDLER> s_action_handlers;
+    static const QHash<QString, ACTION_HANDLER> s_action_handlers;
 
     // States of the redirect and trace streams.
     enum STREAM_STATE
@@ -185,16 +189,16 @@ private:
     bool open_stream(QFile& file, QTextStream& stream, int& state, const QString& key);
 
     // The handlers of the action table.
-    void handle_set_cell(const QStringList& msg);
-    void handle_init_gui(const QStringList& msg);
-    void handle_resize(const QStringList& msg);
-    void handle_display_message(const QStringList& msg);
-    void handle_display_custom_message(const QStringList& msg);
-    void handle_lock_range(const QStringList& msg);
-    void handle_create_hidden_range(const QStringList& msg);
-    void handle_create_backend_range(const QStringList& msg);
-    void handle_data_imported(const QStringList& msg);
-    void handle_data_exported(const QStringList& msg);
+    void handle_set_cell(const QVariantList& msg);
+    void handle_init_gui(const QVariantList& msg);
+    void handle_resize(const QVariantList& msg);
+    void handle_display_message(const QVariantList& msg);
+    void handle_display_custom_message(const QVariantList& msg);
+    void handle_lock_range(const QVariantList& msg);
+    void handle_create_hidden_range(const QVariantList& msg);
+    void handle_create_backend_range(const QVariantList& msg);
+    void handle_data_imported(const QVariantList& msg);
+    void handle_data_exported(const QVariantList& msg);
 
     // Creates the group's ranges, each below the header levels that enclose
     // it (innermost first), and registers them.
@@ -207,24 +211,34 @@ private:
     void create_hidden_range(const QString& name, const QString& owner, int row, int col);
     void create_backend_range(const QString& name, int rows, int cols);
 
-    // A dropdown cell's hidden list as the back end names it, "Dropdown_List_"
-    // + range name + "_" + row, where the range is a registered column range:
-    // the cell holds the list itself rather than a hidden range of its own.
-    struct DROPDOWN_LIST_CELL
+    // The registered range of that name, or null.
+    GRV_NAMED_RANGE_BASE* registered_range(const QString& name);
+
+    // The cell that a name not registered as a range stands for: a cell
+    // that holds the list of that name (named says how it is named, and
+    // NONE that the name is no list's name). The cell may hold another list
+    // by now, or be gone (owner null): messages for the list then change
+    // nothing.
+    struct LIST_CELL
     {
-        GRV_NAMED_RANGE_COLUMN* owner = nullptr;
+        QPointer<GRV_NAMED_RANGE_COLUMN> owner;
         int index = 0;
+        GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST named = GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::NONE;
     };
-    // The cell that a name of that form stands for; no owner for any other
-    // name.
-    DROPDOWN_LIST_CELL find_dropdown_list_cell(const QString& name) const;
+    LIST_CELL find_list_cell(const QString& name);
+    // The cell of a name of the form of a cell's own list
+    // (DROPDOWN_LIST_NAME) whose range is a registered column range; none
+    // for any other name.
+    LIST_CELL own_list_cell(const QString& name) const;
+    // Whether the cell still holds the list it was found for.
+    static bool holds_list(const LIST_CELL& cell);
     // A message for the list of a cell that holds none (its row was dropped
     // and not made again) changes nothing, as one for a hidden range that
     // no cell uses any more; a debug line says so.
     void dropped_list_message(const QString& name, const char* caller) const;
     // The list equal to values that cells hold already, else values, which
-    // cells hold from now on: each list of choices is held once.
-    QStringList share_dropdown_list(const QStringList& values);
+    // cells hold from now on: each whole list of choices is held once.
+    QStringList shared_list(const QStringList& values);
 
     friend class GRV_ZAN_INSTANCE_TEST_ACCESS;
 
@@ -237,9 +251,27 @@ private:
     // The ranges in name order, and the same by hash for the lookups of
     // every message.
     QHash<QString, GRV_NAMED_RANGE_BASE*> m_named_range_hash;
-    // The dropdown lists that cells hold, each held once (see
-    // share_dropdown_list).
+    // The last name looked up in the registry, and what it found.
+    QString m_last_range_name;
+    GRV_NAMED_RANGE_BASE* m_last_range = nullptr;
+    bool m_last_range_known = false;
+    // The last action and its handler.
+    QString m_last_action;
+    ACTION_HANDLER m_last_handler = nullptr;
+    bool m_last_action_known = false;
+    // The whole dropdown lists that cells hold, each held once (see
+    // shared_list); lists that no cell holds any more are dropped when the
+    // set reaches its limit.
     QSet<QStringList> m_dropdown_lists;
+    static constexpr int s_least_dropdown_lists_limit = 64;
+    int m_dropdown_lists_limit = s_least_dropdown_lists_limit;
+    // The lists named otherwise than as their cells' own, by name; an owner
+    // is cleared when its cell is linked to another name.
+    QHash<QString, LIST_CELL> m_list_links;
+    // The last name looked up as a list's, and its cell.
+    QString m_last_list_name;
+    LIST_CELL m_last_list;
+    bool m_last_list_known = false;
     bool m_debug_find_range;
     QFile m_redirect_file;
     QTextStream m_redirect_stream;

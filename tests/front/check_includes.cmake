@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.16)
 # - the front end reaches the back end only through the controller's exported
 #   interface and the few back-end names that it may use besides
 #   (front_end_terms.h: the design files' formats and tokens, the family a
-#   design file names, and the keys of two settings);
+#   design file names, the keys of two settings, and the names of dropdown
+#   cells' lists);
 # - the group models do not include the views;
 # - the bottom layer (front/bottom) includes neither the group models nor the
 #   views: the instance gets its group models from a factory handed down.

@@ -21,6 +21,8 @@ public:
         return found != instance.m_gui_group_map.end() ? dynamic_cast<GRV_GUI_GROUP_BASE*>(found->second.get())
                                                        : nullptr;
     }
+    // The number of dropdown lists the instance keeps for sharing.
+    static int kept_dropdown_lists(const GRV_ZAN_INSTANCE& instance) { return instance.m_dropdown_lists.size(); }
     static QList<GRV_GUI_GROUP_BASE*> get_groups(const GRV_ZAN_INSTANCE& instance)
     {
         QList<GRV_GUI_GROUP_BASE*> groups;

@@ -1,16 +1,12 @@
 #include "message.h"
 
 #include "create_backend_range_message.h"
-#include "create_hidden_range_message.h"
 #include "custom_display_message.h"
 #include "data_exported_message.h"
 #include "data_imported_message.h"
 #include "display_message.h"
 #include "init_gui_message.h"
-#include "lock_range_message.h"
 #include "model.h"
-#include "resize_message.h"
-#include "set_cell_message.h"
 
 #include <QString>
 #include <QVariantList>
@@ -63,31 +59,16 @@ TEST(Message, EachKindGivesItsListLayout)
         QVariantList list;
     };
     const std::vector<CASE> cases = {
-        {std::make_shared<SET_CELL_MESSAGE>("LOGIC_MODE", 4, 1, "50%"),
-         MESSAGE_KIND_SET_CELL,
-         {text("set_cell"), text("LOGIC_MODE"), QVariant(4u), QVariant(1u), text("50%")}},
-        // Columns first, then rows.
-        {std::make_shared<RESIZE_MESSAGE>("LOGIC_MODE", 2, 3),
-         MESSAGE_KIND_RESIZE,
-         {text("resize"), text("LOGIC_MODE"), QVariant(2u), QVariant(3u)}},
         {std::make_shared<DISPLAY_MESSAGE>("Failed", true),
          MESSAGE_KIND_DISPLAY,
          {text("display_message"), text("Failed"), QVariant(true)}},
         {std::make_shared<CUSTOM_DISPLAY_MESSAGE>("Row 1: bad", "WTR Import Warnings"),
          MESSAGE_KIND_DISPLAY,
          {text("display_custom_message"), text("Row 1: bad"), text("WTR Import Warnings")}},
-        {std::make_shared<CREATE_HIDDEN_RANGE_MESSAGE>("Dropdown_List_LOGIC_MODE_2", "LOGIC_MODE", 2, 0),
-         MESSAGE_KIND_CREATE_HIDDEN_RANGE,
-         {text("create_hidden_range"), text("Dropdown_List_LOGIC_MODE_2"), text("LOGIC_MODE"), QVariant(2u),
-          QVariant(0u)}},
         // Rows first, then columns.
         {std::make_shared<CREATE_BACKEND_RANGE_MESSAGE>("LOGIC_ID", 3, 2),
          MESSAGE_KIND_CREATE_BACKEND_RANGE,
          {text("create_backend_range"), text("LOGIC_ID"), QVariant(3u), QVariant(2u)}},
-        // The lock flag travels before row and column.
-        {std::make_shared<LOCK_RANGE_MESSAGE>("LOGIC_POWER", true, 4, 0, 3),
-         MESSAGE_KIND_LOCK_RANGE,
-         {text("lock_range"), text("LOGIC_POWER"), QVariant(true), QVariant(4u), QVariant(0u), QVariant(3)}},
         {std::make_shared<INIT_GUI_MESSAGE>("{\n}"), MESSAGE_KIND_INIT_GUI, {text("init_gui"), text("{\n}")}},
         {std::make_shared<DATA_IMPORTED_MESSAGE>("design.wtr", 2),
          MESSAGE_KIND_DATA_IMPORTED,
@@ -121,7 +102,7 @@ TEST(Outbox, EqualDisplayTextsMergeOnlyWhileTheFirstIsQueued)
 {
     MODEL model;
     model.push_message(std::make_unique<DISPLAY_MESSAGE>("a", true));
-    model.push_message(std::make_unique<RESIZE_MESSAGE>("R", 1, 2));
+    model.get_outbox().push_resize(model.get_outbox().add_name("R"), 1, 2);
     // Either display class, whatever the flag or title.
     model.push_message(std::make_unique<DISPLAY_MESSAGE>("a", false));
     model.push_message(std::make_unique<CUSTOM_DISPLAY_MESSAGE>("a", "Title"));
@@ -147,10 +128,12 @@ TEST(Outbox, EqualDisplayTextsMergeOnlyWhileTheFirstIsQueued)
 TEST(Outbox, OtherMessagesAreNeverDroppedAndKeepTheirOrder)
 {
     MODEL model;
+    OUTBOX& outbox = model.get_outbox();
+    const uint32_t range = outbox.add_name("R");
     for (int i = 0; i < 2; ++i)
     {
-        model.push_message(std::make_unique<SET_CELL_MESSAGE>("R", 0, 0, "x"));
-        model.push_message(std::make_unique<RESIZE_MESSAGE>("R", 1, 2));
+        outbox.push_cell_text(range, 0, 0, "x");
+        outbox.push_resize(range, 1, 2);
         model.push_message(std::make_unique<INIT_GUI_MESSAGE>("{}"));
     }
     std::vector<std::string> words;

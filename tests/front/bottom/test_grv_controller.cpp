@@ -26,14 +26,16 @@ TEST(GrvController, WrappersCarryMessagesBetweenTheFrontEndAndAModel)
     EXPECT_EQ(back_end.pushed_to(1), std::vector<std::string>{"(\"button_push\", \"reset\")"});
     EXPECT_TRUE(back_end.pushed_to(0).empty());
 
-    // Pulled messages arrive as texts, oldest first; an empty queue gives
-    // an empty list, never a list with one empty text.
+    // Pulled messages arrive as the back end sent them, oldest first; an
+    // empty queue gives an empty list, never a list with one empty text.
     back_end.queue(1, {"set_cell", "LogicRange", 3u, 0u, "007"});
     back_end.queue(1, {"display_message", "Done", false});
     back_end.queue(1, {"lock_range", "LogicRange", true, 2u, 0u, 3});
-    EXPECT_EQ(GRV_CONTROLLER::pull_message(1), (QStringList{"set_cell", "LogicRange", "3", "0", "007"}));
-    EXPECT_EQ(GRV_CONTROLLER::pull_message(1), (QStringList{"display_message", "Done", "false"}));
-    EXPECT_EQ(GRV_CONTROLLER::pull_message(1), (QStringList{"lock_range", "LogicRange", "true", "2", "0", "3"}));
+    const QVariantList cell = GRV_CONTROLLER::pull_message(1);
+    EXPECT_EQ(cell, (QVariantList{"set_cell", "LogicRange", 3u, 0u, "007"}));
+    EXPECT_EQ(cell.value(2).userType(), QMetaType::UInt);
+    EXPECT_EQ(GRV_CONTROLLER::pull_message(1), (QVariantList{"display_message", "Done", false}));
+    EXPECT_EQ(GRV_CONTROLLER::pull_message(1), (QVariantList{"lock_range", "LogicRange", true, 2u, 0u, 3}));
     EXPECT_EQ(GRV_CONTROLLER::pull_message(1).size(), 0);
     EXPECT_EQ(GRV_CONTROLLER::pull_message(0).size(), 0);
 
@@ -43,7 +45,7 @@ TEST(GrvController, WrappersCarryMessagesBetweenTheFrontEndAndAModel)
     GRV_CONTROLLER::destroy_model_instance(0);
     EXPECT_EQ(back_end.model_count(), 2);
     EXPECT_EQ(back_end.creation_number(1), 2);
-    EXPECT_EQ(GRV_CONTROLLER::pull_message(1), (QStringList{"data_exported", "a.wtr"}));
+    EXPECT_EQ(GRV_CONTROLLER::pull_message(1), (QVariantList{"data_exported", "a.wtr"}));
 
     // The wrappers add no handling of their own.
     EXPECT_THROW(GRV_CONTROLLER::pull_message(2), ZAN_EXCEPTION);
@@ -57,11 +59,12 @@ TEST(GrvController, ReachesTheControllerWhenNothingIsInstalled)
     ASSERT_GE(id, 0);
     EXPECT_EQ(GRV_CONTROLLER::pull_message(id).size(), 0);
     GRV_CONTROLLER::push_message(id, GRV_CONTROLLER::to_message(QStringList{"no_such_request"}));
-    const QStringList answer = GRV_CONTROLLER::pull_message(id);
-    ASSERT_EQ(answer.size(), 3) << answer.join('|').toStdString();
+    const QVariantList answer = GRV_CONTROLLER::pull_message(id);
+    ASSERT_EQ(answer.size(), 3);
     EXPECT_EQ(answer[0], "display_message");
-    EXPECT_TRUE(answer[1].contains("Unknown message type: no_such_request")) << answer[1].toStdString();
-    EXPECT_EQ(answer[2], "true");
+    EXPECT_TRUE(answer[1].toString().contains("Unknown message type: no_such_request"))
+        << answer[1].toString().toStdString();
+    EXPECT_EQ(answer[2], true);
     GRV_CONTROLLER::destroy_model_instance(id);
     EXPECT_THROW(GRV_CONTROLLER::destroy_model_instance(id), ZAN_EXCEPTION);
 }

@@ -32,8 +32,7 @@ struct COUNTS
 
 // A range under test, registered with an instance on a scripted back end
 // that echoes every pushed set_cell with the value followed by "!", as the
-// back end echoes its normalised text; a spy on each of its signals; and two
-// hidden dropdown ranges of three cells.
+// back end echoes its normalised text; and a spy on each of its signals.
 struct BENCH
 {
     BENCH(const QString& name, bool row_range)
@@ -47,11 +46,6 @@ struct BENCH
         else
         {
             range = world.add_column(name, 2);
-        }
-        for (GRV_NAMED_RANGE_ROW*& dropdown : dropdowns)
-        {
-            dropdown = new GRV_NAMED_RANGE_ROW(world.instance.get(), "values", PURPOSE::OUTPUT, world.instance.get());
-            dropdown->resize(1, 3);
         }
         world.back_end.set_responder([this](long id, const QVariant& message) {
             QVariantList echo = message.toList();
@@ -87,7 +81,6 @@ struct BENCH
 
     INSTANCE_WORLD world;
     GRV_NAMED_RANGE_COLUMN* range = nullptr;
-    GRV_NAMED_RANGE_ROW* dropdowns[2] = {};
     std::vector<std::unique_ptr<QSignalSpy>> spies;
 };
 
@@ -105,6 +98,7 @@ bool operator==(const COUNTS& a, const COUNTS& b)
 }
 
 const QVariant s_none;
+const GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST s_own = GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::OWN_NAME;
 } // namespace
 
 TEST(GrvNamedRange, EditsResizesLocksAndDropdowns)
@@ -169,16 +163,16 @@ TEST(GrvNamedRange, EditsResizesLocksAndDropdowns)
              EXPECT_FALSE(b.range->is_locked(3));
              EXPECT_EQ(b.emitted(2), (std::vector<QVariantList>{{4, 1}}));
          }},
-        {"shrinking drops cells with their dropdowns", "Owner", false,
+        {"shrinking drops cells with their dropdown lists", "Owner", false,
          [](BENCH& b) {
-             b.range->set_dropdown_range(1, b.dropdowns[0]);
+             b.range->set_dropdown_list(1, {"Low"}, s_own);
              b.range->pull_resize(1, 1);
-             b.dropdowns[0]->pull_update_data(0, 0, "Low");
              b.range->pull_resize(2, 1);
          },
          COUNTS{0, 0, 2, 2, 0, 0},
          [](BENCH& b) {
              EXPECT_EQ(b.range->get_dropdown_values(1), s_none);
+             EXPECT_EQ(b.range->get_dropdown_list_name(1), GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::NONE);
              EXPECT_EQ(b.values(), (QStringList{"", ""}));
          }},
         {"a range of the multi-column table takes its width and keeps one text per row", "PowerRailConfig", false,
@@ -195,10 +189,9 @@ TEST(GrvNamedRange, EditsResizesLocksAndDropdowns)
         {"the DSP configuration takes three columns", "DSPUSERINPUT_CONFIG", false,
          [](BENCH& b) { b.range->pull_resize(5, 3); }, COUNTS{0, 0, 1, 1, 0, 0},
          [](BENCH& b) { EXPECT_EQ(b.range->get_num_rows(), 5); }},
-        {"a dropdown beyond the end adds cells but not rows", "Owner", false,
+        {"a dropdown list beyond the end adds cells but not rows", "Owner", false,
          [](BENCH& b) {
-             b.dropdowns[0]->pull_update_data(0, 1, "Mid");
-             b.range->set_dropdown_range(5, b.dropdowns[0]);
+             b.range->set_dropdown_list(5, {"", "Mid", ""}, s_own);
          },
          COUNTS{},
          [](BENCH& b) {
@@ -207,64 +200,47 @@ TEST(GrvNamedRange, EditsResizesLocksAndDropdowns)
              b.range->resize(2, 1);
              EXPECT_EQ(b.range->get_dropdown_values(5), s_none) << "a resize trims the cells again";
          }},
-        {"every change of a hidden range tells its owner", "Owner", false,
+        {"every place written into a list tells its owner, also one beyond the list", "Owner", false,
          [](BENCH& b) {
-             b.range->set_dropdown_range(1, 0, b.dropdowns[0]);
-             b.dropdowns[0]->pull_update_data(0, 2, "High");
-             b.dropdowns[0]->pull_update_data(0, 0, "Low");
-             b.dropdowns[0]->pull_update_data(0, 0, "Low");
+             b.range->set_dropdown_list(1, {"", "", ""}, s_own);
+             b.range->pull_dropdown_value(1, 2, "High");
+             b.range->pull_dropdown_value(1, 0, "Low");
+             b.range->pull_dropdown_value(1, 0, "Low");
+             b.range->pull_dropdown_value(1, 3, "beyond");
          },
-         COUNTS{0, 0, 0, 0, 0, 3},
+         COUNTS{0, 0, 0, 0, 0, 4},
          [](BENCH& b) {
-             EXPECT_EQ(b.emitted(5), (std::vector<QVariantList>{{1, 0}, {1, 0}, {1, 0}}));
+             EXPECT_EQ(b.emitted(5), (std::vector<QVariantList>{{1, 0}, {1, 0}, {1, 0}, {1, 0}}));
              EXPECT_EQ(b.range->get_dropdown_values(1, 0).toStringList(), (QStringList{"Low", "", "High"}));
              EXPECT_EQ(b.range->get_dropdown_values(0, 0), s_none);
          }},
         {"a row range reports the column of its dropdown cell as row and 0", "Owner_values", true,
          [](BENCH& b) {
-             b.range->set_dropdown_range(0, 1, b.dropdowns[0]);
-             b.dropdowns[0]->pull_update_data(0, 0, "A");
+             b.range->set_dropdown_list(1, {"", "", ""}, s_own);
+             b.range->pull_dropdown_value(1, 0, "A");
          },
          COUNTS{0, 0, 0, 0, 0, 1},
          [](BENCH& b) {
              EXPECT_EQ(b.emitted(5), (std::vector<QVariantList>{{1, 0}}));
              EXPECT_EQ(b.range->get_dropdown_values(0, 1).toStringList(), (QStringList{"A", "", ""}));
          }},
-        {"a second dropdown range replaces the first", "Owner", false,
+        {"a list resized keeps its first places and adds empty ones; a list set anew replaces it", "Owner", false,
          [](BENCH& b) {
-             b.range->set_dropdown_range(0, b.dropdowns[0]);
-             b.range->set_dropdown_range(0, b.dropdowns[1]);
-             b.dropdowns[0]->pull_update_data(0, 0, "old");
-             b.dropdowns[1]->pull_update_data(0, 0, "new");
+             const QStringList given{"a", "b", "c"};
+             b.range->set_dropdown_list(0, given, s_own);
+             b.range->resize_dropdown_list(0, 2);
+             EXPECT_EQ(given, (QStringList{"a", "b", "c"})) << "the list given is the caller's own";
+             EXPECT_EQ(b.range->get_dropdown_list(0), (QStringList{"a", "b"}));
+             b.range->resize_dropdown_list(0, 4);
+             EXPECT_EQ(b.range->get_dropdown_list(0), (QStringList{"a", "b", "", ""}));
+             b.range->set_dropdown_list(0, {"new"}, GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::OTHER_NAME);
          },
-         COUNTS{0, 0, 0, 0, 0, 1},
+         COUNTS{},
          [](BENCH& b) {
-             EXPECT_EQ(b.range->get_dropdown_values(0).toStringList(), (QStringList{"new", "", ""}));
+             EXPECT_EQ(b.range->get_dropdown_values(0).toStringList(), QStringList{"new"});
+             EXPECT_EQ(b.range->get_dropdown_list_name(0), GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::OTHER_NAME);
+             EXPECT_EQ(b.range->get_dropdown_list(1), QStringList());
          }},
-        {"cells that share a hidden range each hear of its changes, once, until linked elsewhere", "Owner", false,
-         [](BENCH& b) {
-             b.range->set_dropdown_range(1, b.dropdowns[0]);
-             b.range->set_dropdown_range(0, b.dropdowns[0]);
-             b.range->set_dropdown_range(1, b.dropdowns[0]);
-             b.dropdowns[0]->pull_update_data(0, 0, "both");
-             b.range->set_dropdown_range(0, b.dropdowns[1]);
-             b.dropdowns[0]->pull_update_data(0, 1, "one");
-             b.dropdowns[1]->pull_update_data(0, 2, "other");
-             b.range->set_dropdown_range(1, nullptr);
-             b.dropdowns[0]->pull_update_data(0, 2, "none");
-         },
-         COUNTS{0, 0, 0, 0, 0, 4},
-         [](BENCH& b) {
-             EXPECT_EQ(b.emitted(5), (std::vector<QVariantList>{{0, 0}, {1, 0}, {1, 0}, {0, 0}}));
-             EXPECT_EQ(b.range->get_dropdown_values(0).toStringList(), (QStringList{"", "", "other"}));
-             EXPECT_EQ(b.range->get_dropdown_values(1), s_none);
-         }},
-        {"a deleted dropdown range leaves no values", "Owner", false,
-         [](BENCH& b) {
-             b.range->set_dropdown_range(0, b.dropdowns[0]);
-             delete b.dropdowns[0];
-         },
-         COUNTS{}, [](BENCH& b) { EXPECT_EQ(b.range->get_dropdown_values(0), s_none); }},
         {"a pulled lock is stored and signalled", "Owner", false,
          [](BENCH& b) {
              b.range->pull_lock(1, 0, true);
@@ -312,33 +288,28 @@ TEST(GrvNamedRange, WorkAcrossTheAxisIsDoneAlongItAndLogged)
     const struct
     {
         bool row_range;
-        std::function<void(GRV_NAMED_RANGE_BASE&, GRV_NAMED_RANGE_BASE&)> act;
+        std::function<void(GRV_NAMED_RANGE_COLUMN&)> act;
         const char* lines;
     } cases[] = {
-        {false, [](GRV_NAMED_RANGE_BASE& r, GRV_NAMED_RANGE_BASE&) { r.update_data(1, 2, "x"); },
+        {false, [](GRV_NAMED_RANGE_COLUMN& r) { r.update_data(1, 2, "x"); },
          "ZANM_FRONT: GRV_NAMED_RANGE_COLUMN::update_data: range='R', row=1, col=2 [!= 0]\n"},
-        {false, [](GRV_NAMED_RANGE_BASE& r, GRV_NAMED_RANGE_BASE&) { r.update_lock(1, 1, true); },
+        {false, [](GRV_NAMED_RANGE_COLUMN& r) { r.update_lock(1, 1, true); },
          "ZANM_FRONT: GRV_NAMED_RANGE_COLUMN::update_lock: range='R', row=1, col=1 [!= 0]\n"},
-        {false, [](GRV_NAMED_RANGE_BASE& r, GRV_NAMED_RANGE_BASE& d) { r.set_dropdown_range(1, 3, &d); },
-         "ZANM_FRONT: set column dropdown range: range='R', row=1, col=3 [!= 0], dropdown_range='D'\n"},
-        {false, [](GRV_NAMED_RANGE_BASE& r, GRV_NAMED_RANGE_BASE&) { r.get_dropdown_values(1, 3); },
+        {false, [](GRV_NAMED_RANGE_COLUMN& r) { r.get_dropdown_values(1, 3); },
          "ZANM_FRONT: get column dropdown values: range='R', row=1, col=3 [!= 0]\n"},
         {false,
-         [](GRV_NAMED_RANGE_BASE& r, GRV_NAMED_RANGE_BASE& d) {
-             r.set_dropdown_range(1, 0, &d);
-             r.set_dropdown_range(4, 0, &d);
-             r.set_dropdown_range(1, 0, &d);
+         [](GRV_NAMED_RANGE_COLUMN& r) {
+             r.set_dropdown_list(1, {"x"}, s_own);
+             r.set_dropdown_list(4, {"x"}, s_own);
+             r.set_dropdown_list(1, {"y"}, s_own);
          },
-         "ZANM_FRONT: GRV_NAMED_RANGE_COLUMN::set_dropdown_range: range='R', row=4 [>= 2]\n"
-         "ZANM_FRONT: GRV_NAMED_RANGE_COLUMN::set_dropdown_range: range='R' [already assigned 'D'], row=1\n"},
+         "ZANM_FRONT: GRV_NAMED_RANGE_COLUMN::set_dropdown_list: range='R', row=4 [>= 2]\n"},
         // A row range swaps the coordinates before the column range's line.
-        {true, [](GRV_NAMED_RANGE_BASE& r, GRV_NAMED_RANGE_BASE&) { r.update_data(2, 1, "x"); },
+        {true, [](GRV_NAMED_RANGE_COLUMN& r) { r.update_data(2, 1, "x"); },
          "ZANM_FRONT: GRV_NAMED_RANGE_COLUMN::update_data: range='R', row=1, col=2 [!= 0]\n"},
-        {true, [](GRV_NAMED_RANGE_BASE& r, GRV_NAMED_RANGE_BASE& d) { r.set_dropdown_range(2, 1, &d); },
-         "ZANM_FRONT: set row dropdown range: range='R', row=2 [!= 0], col=1, dropdown_range='D'\n"},
-        {true, [](GRV_NAMED_RANGE_BASE& r, GRV_NAMED_RANGE_BASE&) { r.get_dropdown_values(2, 1); },
+        {true, [](GRV_NAMED_RANGE_COLUMN& r) { r.get_dropdown_values(2, 1); },
          "ZANM_FRONT: get row dropdown values: range='R', row=2 [!= 0], col=1\n"},
-        {false, [](GRV_NAMED_RANGE_BASE& r, GRV_NAMED_RANGE_BASE&) { r.update_data(1, 0, "x"); }, ""},
+        {false, [](GRV_NAMED_RANGE_COLUMN& r) { r.update_data(1, 0, "x"); }, ""},
     };
     for (const auto& c : cases)
     {
@@ -348,8 +319,7 @@ TEST(GrvNamedRange, WorkAcrossTheAxisIsDoneAlongItAndLogged)
         else
             range.reset(new GRV_NAMED_RANGE_COLUMN(nullptr, "R", "input", nullptr));
         range->resize(c.row_range ? 1 : 2, c.row_range ? 2 : 1);
-        GRV_NAMED_RANGE_ROW dropdown(nullptr, "D", PURPOSE::OUTPUT, nullptr);
-        EXPECT_EQ(captured_debug_lines(4, [&] { c.act(*range, dropdown); }), c.lines);
+        EXPECT_EQ(captured_debug_lines(4, [&] { c.act(*range); }), c.lines);
     }
     GRV_NAMED_RANGE_COLUMN column(nullptr, "R", "input", nullptr);
     column.resize(2, 1);
@@ -400,7 +370,14 @@ TEST(GrvNamedRangeDeathTest, BrokenAgreementsStopTheProgram)
         {"R", true, [](GRV_NAMED_RANGE_COLUMN& r) { r.resize(2, 2); }, "cols == 1"},
         {"DSPUSERINPUT_CONFIG", false, [](GRV_NAMED_RANGE_COLUMN& r) { r.resize(2, 2); }, "cols == 1"},
         {"R", false, [](GRV_NAMED_RANGE_COLUMN& r) { r.pull_resize(-1, 1); }, "rows >= 0"},
-        {"R", false, [](GRV_NAMED_RANGE_COLUMN& r) { r.set_dropdown_range(-1, nullptr); }, "index >= 0"},
+        {"R", false, [](GRV_NAMED_RANGE_COLUMN& r) { r.set_dropdown_list(-1, {}, s_own); }, "index >= 0"},
+        {"R", false,
+         [](GRV_NAMED_RANGE_COLUMN& r) { r.set_dropdown_list(0, {}, GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::NONE); },
+         "named != DROPDOWN_LIST::NONE"},
+        {"R", false, [](GRV_NAMED_RANGE_COLUMN& r) { r.pull_dropdown_value(1, 0, "x"); },
+         "get_dropdown_list_name\\(index\\) != DROPDOWN_LIST::NONE"},
+        {"R", false, [](GRV_NAMED_RANGE_COLUMN& r) { r.resize_dropdown_list(7, 1); },
+         "get_dropdown_list_name\\(index\\) != DROPDOWN_LIST::NONE"},
         {"R", false, [](GRV_NAMED_RANGE_COLUMN& r) { r.push_update_data(0, 0, "x"); }, "m_instance != nullptr"},
     };
     for (const auto& c : cases)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -181,11 +182,9 @@ TEST(GrvZanInstance, EveryActionIsAppliedToItsRange)
     EXPECT_EQ(world.instance->find_range("BackOnly", __func__, __LINE__), nullptr);
     EXPECT_EQ(range->get_num_rows(), 4);
 
+    // A hidden range is the list of its dropdown cell, which holds it.
     world.answer({{"create_hidden_range", "LogicRange_values", "LogicRange", 2u, 0u}});
-    GRV_NAMED_RANGE_BASE* hidden = world.instance->find_range("LogicRange_values", __func__, __LINE__);
-    ASSERT_NE(hidden, nullptr);
-    EXPECT_NE(qobject_cast<GRV_NAMED_RANGE_ROW*>(hidden), nullptr);
-    EXPECT_EQ(hidden->get_purpose(), PURPOSE::OUTPUT);
+    EXPECT_EQ(world.instance->find_range("LogicRange_values", __func__, __LINE__), nullptr);
     world.answer({{"resize", "LogicRange_values", 3u, 1u},
                   {"set_cell", "LogicRange_values", 0u, 0u, "Low"},
                   {"set_cell", "LogicRange_values", 0u, 2u, "High"}});
@@ -211,32 +210,27 @@ TEST(GrvZanInstance, LockModeThreeLocksAsModeZeroWithADebugLine)
     EXPECT_FALSE(range->is_locked(1));
 }
 
+// A hidden range takes the place of a registered range of its name, which
+// is released later; linked again, its cell's list starts afresh.
 TEST(GrvZanInstance, HiddenRangeReplacesTheRegisteredOne)
 {
     INSTANCE_WORLD world;
     GRV_NAMED_RANGE_COLUMN* owner = world.add_column("Owner", 2);
+    QPointer<GRV_NAMED_RANGE_BASE> old = world.add_column("Owner_values");
     QSignalSpy dropdown(owner, &GRV_NAMED_RANGE_BASE::dropdown_values_changed);
     world.answer({{"create_hidden_range", "Owner_values", "Owner", 1u, 0u},
                   {"resize", "Owner_values", 2u, 1u},
                   {"set_cell", "Owner_values", 0u, 1u, "old"}});
-    QPointer<GRV_NAMED_RANGE_BASE> old = world.instance->find_range("Owner_values", __func__, __LINE__);
-    ASSERT_FALSE(old.isNull());
-    EXPECT_EQ(dropdown.size(), 1);
-
-    world.answer({{"create_hidden_range", "Owner_values", "Owner", 1u, 0u}});
-    GRV_NAMED_RANGE_BASE* replacement = world.instance->find_range("Owner_values", __func__, __LINE__);
-    ASSERT_NE(replacement, old.data());
+    EXPECT_EQ(world.instance->find_range("Owner_values", __func__, __LINE__), nullptr);
     EXPECT_FALSE(old.isNull()) << "the old range is released later";
-    EXPECT_EQ(replacement->get_num_rows(), 1);
-    EXPECT_EQ(replacement->get_num_cols(), 1);
-    EXPECT_EQ(owner->get_dropdown_values(1).toStringList(), QStringList{""});
-
-    // The old range no longer tells the owner anything, and goes at the next
-    // turn of the event loop.
-    old->pull_update_data(0, 0, "late");
-    EXPECT_EQ(dropdown.size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(dropdown.size(), 1);
+    EXPECT_EQ(owner->get_dropdown_values(1).toStringList(), (QStringList{"", "old"}));
+
+    world.answer({{"create_hidden_range", "Owner_values", "Owner", 1u, 0u}});
+    EXPECT_EQ(owner->get_dropdown_values(1).toStringList(), QStringList{""});
+    EXPECT_EQ(dropdown.size(), 1);
     world.answer({{"set_cell", "Owner_values", 0u, 0u, "new"}});
     EXPECT_EQ(dropdown.size(), 2);
     EXPECT_EQ(owner->get_dropdown_values(1, 0).toStringList(), QStringList{"new"});
@@ -277,18 +271,25 @@ TEST(GrvZanInstance, DropdownListsOfTheirCellsAreHeldByTheCells)
     EXPECT_EQ(owner->get_dropdown_values(2, 0).toStringList(), QStringList{"fast"});
     EXPECT_EQ(owner->get_dropdown_values(0, 0).toStringList(), QStringList{""});
 
-    // A hidden range for the cell takes the list's place, and a list the
-    // range's, which no longer tells the cell anything.
+    // A list of another name for the cell takes the place of its own, and
+    // its own the other's: the name linked last reaches the cell, the other
+    // changes nothing.
     world.answer({{"create_hidden_range", "Other_values", "IO_MODE_2", 2u, 0u},
                   {"resize", "Other_values", 1u, 1u},
                   {"set_cell", "Other_values", 0u, 0u, "ranged"}});
     EXPECT_EQ(owner->get_dropdown_values(2).toStringList(), QStringList{"ranged"});
-    QPointer<GRV_NAMED_RANGE_BASE> ranged = world.instance->find_range("Other_values", __func__, __LINE__);
+    world.answer({{"set_cell", "Dropdown_List_IO_MODE_2_2", 0u, 0u, "own, unlinked"}});
+    EXPECT_EQ(owner->get_dropdown_values(2).toStringList(), QStringList{"ranged"});
     world.answer({{"create_hidden_range", "Dropdown_List_IO_MODE_2_2", "IO_MODE_2", 2u, 0u}});
     EXPECT_EQ(owner->get_dropdown_values(2).toStringList(), QStringList{""});
     const int heard = dropdown.size();
-    ranged->pull_update_data(0, 0, "late");
+    const std::string ignored = captured_debug_lines(3, [&] {
+        world.answer({{"set_cell", "Other_values", 0u, 0u, "late"}, {"lock_range", "Other_values", true, 0u, 0u, 0}});
+    });
+    EXPECT_EQ(ignored, "ZANM_FRONT: pull_update_named_range: the cell of dropdown list 'Other_values' holds none "
+                       "[ignored]\n");
     EXPECT_EQ(dropdown.size(), heard);
+    EXPECT_EQ(owner->get_dropdown_values(2).toStringList(), QStringList{""});
 
     // The list of a dropped row goes with it; its messages change nothing.
     world.answer({{"resize", "IO_MODE_2", 1u, 2u}});
@@ -298,16 +299,60 @@ TEST(GrvZanInstance, DropdownListsOfTheirCellsAreHeldByTheCells)
     EXPECT_EQ(owner->get_dropdown_values(2), QVariant());
     EXPECT_EQ(dropdown.size(), heard);
 
-    // Names of another form, or of a row range's cells, are hidden ranges.
+    // Names of another form, and the lists of a row range's cells (which
+    // the name cannot address), are linked to their cells by name.
     GRV_NAMED_RANGE_COLUMN* row_range =
         new GRV_NAMED_RANGE_ROW(world.instance.get(), "Across", PURPOSE::INPUT, nullptr);
+    row_range->resize(1, 2);
     world.instance->add_named_range(row_range);
-    for (const auto& [name, owner_name] :
-         {std::pair<QString, QString>{"Dropdown_List_IO_MODE_2_01", "IO_MODE_2"}, {"Dropdown_List_Across_0", "Across"}})
+    const struct
     {
-        world.answer({{"create_hidden_range", name, owner_name, 1u, 0u}});
-        EXPECT_NE(world.instance->find_range(name, __func__, __LINE__), nullptr) << name.toStdString();
+        QString name;
+        GRV_NAMED_RANGE_COLUMN* owner;
+        unsigned row;
+        unsigned col;
+        int index;
+    } linked[] = {{"Dropdown_List_IO_MODE_2_01", owner, 1, 0, 1}, {"Dropdown_List_Across_0", row_range, 0, 1, 1}};
+    for (const auto& c : linked)
+    {
+        world.answer({{"create_hidden_range", c.name, c.owner->get_name(), c.row, c.col},
+                      {"set_cell", c.name, 0u, 0u, "linked"}});
+        EXPECT_EQ(world.instance->find_range(c.name, __func__, __LINE__), nullptr) << c.name.toStdString();
+        EXPECT_EQ(c.owner->get_dropdown_list_name(c.index), GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::OTHER_NAME)
+            << c.name.toStdString();
+        EXPECT_EQ(c.owner->get_dropdown_list(c.index), QStringList{"linked"}) << c.name.toStdString();
     }
+}
+
+// Lists written place by place are shared once whole; the instance keeps
+// no list that is not whole, nor, for long, one that no cell holds.
+TEST(GrvZanInstance, OnlyWholeListsAreKeptForSharing)
+{
+    INSTANCE_WORLD world;
+    GRV_NAMED_RANGE_COLUMN* owner = world.add_column("MODE", 300);
+    const auto write_lists = [&world](int rows, const QString& tag) {
+        for (int row = 0; row < rows; ++row)
+        {
+            const QString name = QString("Dropdown_List_MODE_%1").arg(row);
+            world.back_end.queue(world.id(), {"create_hidden_range", name, "MODE", row, 0u});
+            world.back_end.queue(world.id(), {"resize", name, 3u, 1u});
+            for (int place = 0; place < 3; ++place)
+                world.back_end.queue(
+                    world.id(), {"set_cell", name, 0u, place, QString("%1 %2 %3").arg(tag).arg(row % 50).arg(place)});
+        }
+        world.instance->pull_messages();
+    };
+    write_lists(300, "a");
+    EXPECT_EQ(owner->get_dropdown_list(7), (QStringList{"a 7 0", "a 7 1", "a 7 2"}));
+    EXPECT_TRUE(owner->get_dropdown_list(7).isSharedWith(owner->get_dropdown_list(57)));
+    // The empty list of a new link and the 50 whole lists.
+    EXPECT_EQ(GRV_ZAN_INSTANCE_TEST_ACCESS::kept_dropdown_lists(*world.instance), 51);
+
+    // Lists no cell holds any more give way to new ones.
+    for (const char* tag : {"b", "c", "d", "e"})
+        write_lists(300, tag);
+    EXPECT_EQ(owner->get_dropdown_list(7), (QStringList{"e 7 0", "e 7 1", "e 7 2"}));
+    EXPECT_LE(GRV_ZAN_INSTANCE_TEST_ACCESS::kept_dropdown_lists(*world.instance), 2 * 51 + 64);
 }
 
 TEST(GrvZanInstance, RegistryKeepsRangesInNameOrder)
@@ -369,20 +414,9 @@ TEST(GrvZanInstance, EachRangeIsReleasedOnceByItsOwner)
     world->instance->add_named_range(of_table);
     QPointer<GRV_NAMED_RANGE_BASE> table_range = of_table;
     QPointer<GRV_NAMED_RANGE_BASE> free_range = world->add_column("Owner", 3);
-    std::vector<QPointer<GRV_NAMED_RANGE_BASE>> hidden;
-    for (unsigned row = 0; row < 3; ++row)
-    {
-        const QString name = QString("Owner_values_%1").arg(row);
-        world->answer({{"create_hidden_range", name, "Owner", row, 0u}});
-        hidden.emplace_back(world->instance->find_range(name, __func__, __LINE__));
-        ASSERT_FALSE(hidden.back().isNull());
-    }
+    world->answer({{"create_hidden_range", "Owner_values", "Owner", 1u, 0u}});
 
-    // The hidden lists belong to the instance and go with it; no deletion
-    // of them is left queued.
     world->instance.reset();
-    for (const auto& range : hidden)
-        EXPECT_TRUE(range.isNull());
     EXPECT_FALSE(free_range.isNull());
     EXPECT_FALSE(table_range.isNull());
 
@@ -392,6 +426,23 @@ TEST(GrvZanInstance, EachRangeIsReleasedOnceByItsOwner)
     EXPECT_TRUE(free_range.isNull());
     EXPECT_TRUE(table_range.isNull());
     EXPECT_EQ(log, "deleted table;");
+}
+
+// A drain that ends with a failure (a receiver of its signals ran out of
+// memory) is over all the same: the next ones are not taken for nested ones.
+TEST(GrvZanInstance, ADrainEndedByAFailureIsOver)
+{
+    INSTANCE_WORLD world;
+    QObject::connect(world.instance.get(), &GRV_ZAN_INSTANCE::data_exported, [] { throw std::bad_alloc(); });
+    world.back_end.queue(world.id(), {"data_exported", "d.wtr"});
+    try
+    {
+        world.instance->pull_messages();
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    EXPECT_FALSE(world.instance->is_applying_messages());
 }
 
 TEST(GrvZanInstance, BatchModeAndClosingTheMainWindow)
@@ -471,7 +522,7 @@ TEST(GrvZanInstanceDeathTest, BrokenAgreementsStopTheProgram)
 {
     INSTANCE_WORLD world;
     world.add_column("R");
-    EXPECT_DEATH(world.instance->parse_message(QStringList()), "msg.size\\(\\) > 0");
+    EXPECT_DEATH(world.instance->parse_message(QVariantList()), "msg.size\\(\\) > 0");
     EXPECT_DEATH(world.add_column("R"), "m_named_range_hash.contains\\(name\\) == false");
     GRV_NAMED_RANGE_COLUMN impostor(world.instance.get(), "R", "input", nullptr);
     EXPECT_DEATH(world.instance->remove_named_range(impostor), "iter.value\\(\\) == &range");

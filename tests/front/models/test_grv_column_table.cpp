@@ -1,6 +1,5 @@
 #include "grv_column_table.h"
 #include "grv_combo_delegate.h"
-#include "grv_named_range_row.h"
 #include "grv_row_table.h"
 #include "grv_table_view.h"
 
@@ -442,12 +441,7 @@ TEST(GrvColumnTable, OutputCellsAreGreyAndCellsOfferTheirDropdownLists)
     EXPECT_EQ(t.data(1, 0, Qt::BackgroundRole), QVariant(QBrush(QColor(222, 222, 222))));
     EXPECT_FALSE(t.data(0, 1, Qt::BackgroundRole).isValid());
 
-    auto* values = new GRV_NAMED_RANGE_ROW(t.world.instance.get(), "Values", PURPOSE::OUTPUT, t.table.get());
-    values->resize(1, 3);
-    values->update_data(0, 0, "Low");
-    values->update_data(0, 1, "Medium");
-    values->update_data(0, 2, "High");
-    input->set_dropdown_range(1, values);
+    input->set_dropdown_list(1, {"Low", "Medium", "High"}, GRV_NAMED_RANGE_COLUMN::DROPDOWN_LIST::OWN_NAME);
     EXPECT_EQ(t.data(1, 1, Qt::UserRole), QVariant(QStringList{"Low", "Medium", "High"}));
     EXPECT_TRUE(t.data(0, 1, Qt::UserRole).isNull());
 }
