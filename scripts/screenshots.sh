@@ -5,10 +5,12 @@
 # stand-in host opens them) as each opens on a first start on screens of
 # 1280 x 720, 1366 x 768 and 1600 x 1000, then maximised and restored, then
 # narrowed to half the screen, into the folder given on the command line
-# (PNG files named <sample>_<layout>_<screen>_<state>_<page index>_<page>.png).
+# (PNG files named <sample>_<layout>_<screen>_<state>_<page index>_<page>.png),
+# and the dialogs as they open (the family selector, the import-warnings box,
+# an error box of many lines, the About box: dialog_<case>_<screen>.png).
 # The grabs come from the window-fit tests (test_front,
-# GrvMainWindowStandaloneFit; test_front_mi, GrvMainWindowHostFit), run on a
-# virtual X display with a window manager (tests/support/on_screen.sh: Xvfb
+# GrvMainWindowStandaloneFit and GrvMainWindowDialogFit; test_front_mi,
+# GrvMainWindowHostFit), run on a virtual X display with a window manager (tests/support/on_screen.sh: Xvfb
 # and icewm), which check each page for cut texts, covering editors, the
 # total power and the junction temperature out of sight, row tables without
 # a row shown and columns cut off; their findings are printed too.
@@ -43,7 +45,7 @@ mkdir -p "$folder"
 export WTR_SCREENSHOT_DIR="$folder"
 status=0
 for screen in "${screens[@]}"; do
-  for test in test_front:GrvMainWindowStandaloneFit test_front_mi:GrvMainWindowHostFit; do
+  for test in test_front:GrvMainWindowStandaloneFit test_front:GrvMainWindowDialogFit test_front_mi:GrvMainWindowHostFit; do
     program=$(find "$build_dir" -type f -name "${test%%:*}" -perm -u+x | head -n 1)
     if [ -z "$program" ]; then
       echo "${test%%:*} not found below $build_dir" >&2

@@ -1,6 +1,7 @@
 #include "grv_scrollable_dialog.h"
 
 #include "front_component.h"
+#include "grv_screen_fit.h"
 
 #include "ksb_mem/mem_initializer.h"
 
@@ -36,6 +37,13 @@ GRV_SCROLLABLE_DIALOG::GRV_SCROLLABLE_DIALOG(const QString& title, const QString
     m_layout->addWidget(m_button_box);
     setLayout(m_layout);
     setWindowTitle(title);
+}
+
+void GRV_SCROLLABLE_DIALOG::showEvent(QShowEvent* event)
+{
+    // Placed by the dialog first, then fitted.
+    QDialog::showEvent(event);
+    grv_fit_to_screen(*this, m_text_view);
 }
 
 void GRV_SCROLLABLE_DIALOG::on_copy()

@@ -7,6 +7,7 @@
 #include "grv_format.h"
 #include "grv_html.h"
 #include "grv_json_keys.h"
+#include "grv_message_box.h"
 #include "grv_named_range_row.h"
 #include "grv_scrollable_dialog.h"
 
@@ -351,8 +352,8 @@ void GRV_ZAN_INSTANCE::handle_display_message(const QVariantList& msg)
     emit messages_applied();
     // The text quotes values of imported files: shown as typed, never as
     // markup, with its line breaks and its signs.
-    QMessageBox box(is_error ? QMessageBox::Critical : QMessageBox::Information,
-                    is_error ? tr("WTR Error") : tr("WTR Message"), grv_message_html(text), QMessageBox::Ok, m_lua);
+    GRV_MESSAGE_BOX box(is_error ? QMessageBox::Critical : QMessageBox::Information,
+                        is_error ? tr("WTR Error") : tr("WTR Message"), grv_message_html(text), QMessageBox::Ok, m_lua);
     box.setTextFormat(Qt::RichText);
     box.exec();
 }

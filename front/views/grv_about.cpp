@@ -1,6 +1,7 @@
 #include "grv_about.h"
 
 #include "grv_controller.h"
+#include "grv_screen_fit.h"
 #include "grv_version.h"
 
 #include "power_zanm_resources/power_zanm_resources.h"
@@ -52,6 +53,13 @@ GRV_ABOUT::GRV_ABOUT(QWidget* parent, const QString& page_folder) : QDialog(pare
     fill_placeholder("build", GRV_BUILD_NUMBER);
     fill_placeholder("year", GRV_BUILD_YEAR);
     fill_placeholder("families", supported_families());
+}
+
+void GRV_ABOUT::showEvent(QShowEvent* event)
+{
+    // Placed by the dialog first, then fitted.
+    QDialog::showEvent(event);
+    grv_fit_to_screen(*this);
 }
 
 void GRV_ABOUT::fill_placeholder(const QString& key, const QString& value)

@@ -18,6 +18,9 @@ public:
     explicit GRV_ABOUT(QWidget* parent = nullptr);
 
 protected:
+    // Fits the box into the room on its screen.
+    void showEvent(QShowEvent* event) override;
+
     // Shows the pages found under `page_folder` (a URL ending in "/", the
     // resource library's "qrc:/" for the public constructor).
     GRV_ABOUT(QWidget* parent, const QString& page_folder);

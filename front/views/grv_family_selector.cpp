@@ -3,6 +3,7 @@
 #include "grv_assert.h"
 #include "grv_controller.h"
 #include "grv_file_manager.h"
+#include "grv_screen_fit.h"
 
 #include "power_zanm_resources/power_zanm_resources.h"
 #include "wsb_vfcq/vfcq_icon.h"
@@ -61,6 +62,13 @@ GRV_FAMILY_SELECTOR::GRV_FAMILY_SELECTOR(ZAN_FAMILY family,
     {
         refresh_family_list();
     }
+}
+
+void GRV_FAMILY_SELECTOR::showEvent(QShowEvent* event)
+{
+    // Placed by the dialog first, then fitted.
+    QDialog::showEvent(event);
+    grv_fit_to_screen(*this, m_family_description);
 }
 
 ZAN_FAMILY GRV_FAMILY_SELECTOR::family() const

@@ -58,6 +58,10 @@ protected slots:
     void on_m_design_file_currentTextChanged(QString text);
 
 protected:
+    // Fits the dialog into the room on its screen; its family description
+    // scrolls when the room is low.
+    void showEvent(QShowEvent* event) override;
+
     void refresh_family_list();
     void refresh_family_text(ZAN_FAMILY family);
     void populate_family_list();

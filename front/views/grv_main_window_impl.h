@@ -48,6 +48,7 @@ void GRV_MAIN_WINDOW<BASE>::finalize_ui_pre_family_selection()
 
     this->make_splitters_rigid();
     grv_scroll_pages(*this);
+    grv_fit_page_tabs(*this->m_tab_container);
 
     this->tabifyDockWidget(this->m_dock_device_selection, this->m_dock_thermal_analysis);
     this->m_dock_device_selection->raise();

@@ -45,14 +45,15 @@ void refresh(const GRV_ZAN_INSTANCE& instance, QWidget& root)
     for (const char* page : s_pages)
     {
         const QString prefix = QString::fromLatin1(page);
-        set_titles(root, prefix + QStringLiteral("_summary_group"), savings, QObject::tr(" (before VID savings)"));
-        set_titles(root, prefix + QStringLiteral("_power_rails_group"), savings, QObject::tr(" (after VID savings)"));
+        set_titles(root, prefix + QStringLiteral("_summary_group"), savings, QObject::tr(" (before Veltrim savings)"));
+        set_titles(root, prefix + QStringLiteral("_power_rails_group"), savings,
+                   QObject::tr(" (after Veltrim savings)"));
     }
     for (QLabel* note : root.findChildren<QLabel*>(QStringLiteral("report_vid_note")))
     {
-        note->setText(savings ? QObject::tr("The rails are after the VID savings, as Total Power is: with the "
+        note->setText(savings ? QObject::tr("The rails are after the Veltrim savings, as Total Power is: with the "
                                             "statistical leakage savings they add up to it. The pages' summaries "
-                                            "and rows are before the VID savings.")
+                                            "and rows are before the Veltrim savings.")
                               : QString());
         note->setVisible(savings);
     }

@@ -10,10 +10,11 @@ class QWidget;
 // they chose: the Report's rails, the total power and each page's rail
 // currents. Each page's summary (its total and named rows) and its rows stay
 // before them, as the power summary's resource rows do. On a design with
-// savings the window says so: the title of each page's summary gains
-// "(before VID savings)", the title of its rail table "(after VID savings)",
-// and a note under the Report's rails says that they are after the savings,
-// as the total power is. Without savings before and after are the same, and
+// savings the window says so, under the name the power summary gives the
+// savings: the title of each page's summary gains "(before Veltrim
+// savings)", the title of its rail table "(after Veltrim savings)", and a
+// note under the Report's rails says that they are after the savings, as
+// the total power is. Without savings before and after are the same, and
 // the titles are the form's own.
 namespace grv_vid_sides
 {

@@ -1,23 +1,29 @@
 #include "grv_window_fit.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QDockWidget>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMainWindow>
-#include <QScreen>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QVariant>
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
+#include <utility>
 
 namespace
 {
@@ -25,11 +31,6 @@ namespace
 // the power summary side by side; on a smaller screen, all of the available
 // area that the window manager's frame leaves.
 const QSize s_first_start_size(1400, 880);
-// A frame of up to 40 px in height, a title bar of up to 36 px with a border
-// of 4 px below it, or a thinner title bar with thicker borders (desktops
-// draw title bars of 20 to 37 px and borders of 0 to 8 px), and borders of
-// up to 8 px at the sides.
-const QMargins s_frame_allowance(8, 36, 8, 4);
 // First width of the docks beside the pages, so that the power summary shows
 // its figures in full.
 const int s_first_start_dock_width = 300;
@@ -37,13 +38,18 @@ const int s_first_start_dock_width = 300;
 // per-resource figures can be read without a drag; the warnings list at the
 // bottom shows its column titles and a line and leaves the rest to the
 // page.
-const double s_first_start_summary_height_share = 0.6;
 const int s_first_start_bottom_dock_lines = 1;
-// A list in the column beside the pages (the page list) scrolls: it keeps a
-// few lines when the power summary needs the height.
+// A list in the column beside the pages (the page list) scrolls: it shows a
+// few lines, and keeps two when the other places need the height.
 const int s_first_start_list_lines = 4;
-// Set on a scroll bar that scrolls to its end whenever its range changes.
-const char* const s_keeps_end_property = "wtr_keeps_end";
+const int s_least_list_lines = 2;
+// The margins of the docks' contents in a column too low for their usual
+// margins: none above and below.
+const QMargins s_low_column_margins(4, 0, 4, 0);
+// Where the column's docks keep what they usually are.
+const char* const s_usual_margins_property = "wtr_usual_margins";
+const char* const s_usual_features_property = "wtr_usual_features";
+const char* const s_usual_least_height_property = "wtr_usual_least_height";
 
 // The width of a table's columns, each as wide as it is or as its contents
 // need; a last column that stretches to the table's width counts as wide as
@@ -139,8 +145,16 @@ int height_for_contents(const QDockWidget& dock)
         for (const QWidget* parent = area->parentWidget(); parent != nullptr && parent != contents;
              parent = parent->parentWidget())
             outermost = outermost && qobject_cast<const QScrollArea*>(parent) == nullptr;
-        if (outermost && area->widget() != nullptr && area->isVisibleTo(&dock))
-            needed += area->widget()->sizeHint().height() + 2 * area->frameWidth() - area->sizeHint().height();
+        if (!outermost || area->widget() == nullptr || !area->isVisibleTo(&dock))
+            continue;
+        // A form whose rows wrap at the area's width (labels above their
+        // fields) is as high as it is at that width.
+        const QWidget& widget = *area->widget();
+        const int width = area->width() - 2 * area->frameWidth();
+        const int height = widget.hasHeightForWidth() && width > 0
+                               ? std::max(widget.heightForWidth(width), widget.minimumSizeHint().height())
+                               : widget.sizeHint().height();
+        needed += height + 2 * area->frameWidth() - area->sizeHint().height();
     }
     const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
                           ? 0
@@ -156,18 +170,6 @@ QDockWidget* dock_of(const QWidget& widget)
         if (auto* dock = qobject_cast<QDockWidget*>(parent))
             return dock;
     return nullptr;
-}
-
-// The height a dock needs to show the last line of its form, which holds the
-// widget, with the line's label above it.
-int height_for_last_line(const QDockWidget& dock, const QWidget& widget)
-{
-    const int line = widget.sizeHint().height();
-    const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
-                          ? 0
-                          : dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock);
-    return 2 * line + 3 * dock.style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, &dock) + title +
-           4 * dock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &dock);
 }
 
 // The height a dock with a list needs to show the list's column titles, if
@@ -196,13 +198,16 @@ int height_for_lines(const QDockWidget& dock, int lines)
     {
         line = std::max(line, list->sizeHintForRow(0));
     }
-    return dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock) +
-           2 * dock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &dock) + margins.top() +
+    const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
+                          ? 0
+                          : dock.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dock);
+    return title + 2 * dock.style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, &dock) + margins.top() +
            margins.bottom() + 2 * list->frameWidth() + titles + lines * line;
 }
 
-// The rows a row table shows at least, when it has them.
-const int s_least_rows_shown = 1;
+// The rows in use a row table shows at least, when it has them: the further
+// rows of a long table scroll.
+const int s_most_rows_wanted = 4;
 
 // The row table a splitter pane is; null for any other pane.
 const QTableView* row_table_of(const QWidget& pane)
@@ -210,15 +215,22 @@ const QTableView* row_table_of(const QWidget& pane)
     return qobject_cast<const QTableView*>(&pane);
 }
 
-// The height a row table needs for its titles, its first rows and, when its
-// columns are wider than it is, its horizontal scroll bar; 0 for a table
-// without rows.
-int height_for_first_rows(const QTableView& table)
+// The height a row table needs for its titles, its first rows (up to as
+// many as it has) and, when its columns are wider than it is, its
+// horizontal scroll bar; 0 for a table without rows.
+int height_for_rows(const QTableView& table, int wanted_rows)
 {
     if (table.model() == nullptr || table.model()->rowCount() == 0)
         return 0;
-    const int rows = std::min(table.model()->rowCount(), s_least_rows_shown);
-    // The horizontal scroll bar, when the columns are wider than the table.
+    const int rows = std::min(table.model()->rowCount(), std::max(1, wanted_rows));
+    // A table laid out in sight: its titles, frame and scroll bar as they
+    // are, and its rows where they lie.
+    const QHeaderView& row_header = *table.verticalHeader();
+    if (table.isVisible() && table.viewport()->height() > 0)
+        return table.height() - table.viewport()->height() + row_header.sectionPosition(rows - 1) +
+               row_header.sectionSize(rows - 1);
+    // Else by the sizes they will have. The horizontal scroll bar, when the
+    // columns are wider than the table.
     int columns = 0;
     for (int column = 0; column < table.model()->columnCount(); ++column)
         if (!table.isColumnHidden(column))
@@ -237,6 +249,33 @@ int height_for_first_rows(const QTableView& table)
     for (int row = 0; row < rows; ++row)
         height += std::max(table.rowHeight(row), table.verticalHeader()->defaultSectionSize());
     return height;
+}
+
+// The height for a row table's first row.
+int height_for_first_row(const QTableView& table)
+{
+    return height_for_rows(table, 1);
+}
+
+// The height for a row table's rows in use, up to a few.
+int height_for_rows_in_use(const QTableView& table)
+{
+    if (table.model() == nullptr)
+        return 0;
+    return height_for_rows(table, std::min(grv_rows_in_use(*table.model()), s_most_rows_wanted));
+}
+
+// Shows a row table's power column right after its first column, the row's
+// name, so that a row's power is in sight beside its name however many
+// columns the table has; the model keeps its order.
+void show_power_beside_name(QTableView& table)
+{
+    if (table.model() == nullptr)
+        return;
+    const int power = grv_power_column(*table.model());
+    QHeaderView* const header = table.horizontalHeader();
+    if (power > 0 && header->visualIndex(power) > 1)
+        header->moveSection(header->visualIndex(power), 1);
 }
 // Gives the column of docks on that side of the window one width, the
 // widest that any of its docks needs; the docks of the column.
@@ -265,16 +304,12 @@ QList<QDockWidget*> fit_column_width(QMainWindow& window, Qt::DockWidgetArea sid
 
 namespace
 {
-// The height a pane of a splitter wants: a row table its first rows, forms
-// in a scroll area the forms whole, any other pane its minimum; 0 for a
-// hidden pane.
-int wanted_height(const QWidget& pane)
+// The height the forms of a splitter pane want: forms in a scroll area
+// whole, any other pane its minimum; 0 for a hidden pane.
+int height_for_forms(const QWidget& pane)
 {
     if (pane.isHidden())
         return 0;
-    if (const QTableView* const table = row_table_of(pane))
-        if (const int rows = height_for_first_rows(*table); rows > 0)
-            return rows;
     if (const auto* const area = qobject_cast<const QScrollArea*>(&pane); area != nullptr && area->widget() != nullptr)
         return std::max(pane.minimumSizeHint().height(), area->widget()->minimumSizeHint().height());
     return pane.minimumSizeHint().height();
@@ -295,26 +330,41 @@ void take_height(QList<int>& sizes, int pane, int wanted, const QList<int>& dono
 }
 
 // Gives the panes of one vertical splitter what they want, as
-// grv_fit_row_tables describes: the row tables' first rows first, then the
-// forms whole, then the tables' further rows; forms in a scroll area give
-// way down to their least height for the tables' first rows.
+// grv_fit_row_tables describes, and shows each row table's power beside its
+// rows' names.
 void fit_row_tables_of(QSplitter& splitter)
 {
     if (splitter.orientation() != Qt::Vertical)
         return;
     QList<int> sizes = splitter.sizes();
-    QList<int> wanted;
+    // What each pane wants: a row table its first row, then its rows in use;
+    // forms both times their whole height. The least a pane gives way to a
+    // table's first row: a table its own first row, forms their least size.
+    QList<int> first;
+    QList<int> full;
     QList<int> least;
     QList<bool> is_table;
     bool short_pane = false;
     for (int i = 0; i < splitter.count(); ++i)
     {
-        const QWidget& pane = *splitter.widget(i);
-        const QTableView* const table = row_table_of(pane);
-        is_table.append(table != nullptr && !pane.isHidden() && height_for_first_rows(*table) > 0);
-        wanted.append(wanted_height(pane));
-        least.append(pane.isHidden() ? 0 : (is_table.last() ? wanted.last() : pane.minimumSizeHint().height()));
-        short_pane = short_pane || sizes[i] < wanted[i];
+        QWidget& pane = *splitter.widget(i);
+        auto* const table = qobject_cast<QTableView*>(&pane);
+        if (table != nullptr)
+            show_power_beside_name(*table);
+        is_table.append(table != nullptr && !pane.isHidden() && height_for_first_row(*table) > 0);
+        if (is_table.last())
+        {
+            first.append(height_for_first_row(*table));
+            full.append(std::max(first.last(), height_for_rows_in_use(*table)));
+            least.append(first.last());
+        }
+        else
+        {
+            first.append(height_for_forms(pane));
+            full.append(first.last());
+            least.append(pane.isHidden() ? 0 : pane.minimumSizeHint().height());
+        }
+        short_pane = short_pane || sizes[i] < full[i];
     }
     if (!short_pane)
         return;
@@ -333,17 +383,22 @@ void fit_row_tables_of(QSplitter& splitter)
         }
         return donors;
     };
-    // Each pane what it wants from what the others have beyond what they
-    // want: the row tables first.
-    for (const bool tables : {true, false})
-        for (int i = 0; i < sizes.size(); ++i)
-            if (is_table[i] == tables && sizes[i] < wanted[i])
-                take_height(sizes, i, wanted[i], donors_of(i), wanted);
-    // Then the row tables their first rows from the forms, down to their
-    // least height.
+    // From what the others have beyond what they want: the row tables their
+    // first rows, the forms their height, the row tables their rows in use.
     for (int i = 0; i < sizes.size(); ++i)
-        if (is_table[i] && sizes[i] < wanted[i])
-            take_height(sizes, i, wanted[i], donors_of(i), least);
+        if (is_table[i])
+            take_height(sizes, i, first[i], donors_of(i), full);
+    for (int i = 0; i < sizes.size(); ++i)
+        if (!is_table[i])
+            take_height(sizes, i, full[i], donors_of(i), full);
+    for (int i = 0; i < sizes.size(); ++i)
+        if (is_table[i])
+            take_height(sizes, i, full[i], donors_of(i), full);
+    // Then the row tables their first rows from the others' further rows
+    // and the forms, down to their least height.
+    for (int i = 0; i < sizes.size(); ++i)
+        if (is_table[i] && sizes[i] < first[i])
+            take_height(sizes, i, first[i], donors_of(i), least);
     splitter.setSizes(sizes);
 }
 
@@ -364,6 +419,36 @@ public:
 };
 } // namespace
 
+int grv_rows_in_use(const QAbstractItemModel& model)
+{
+    const int rows = model.rowCount();
+    const int columns = model.columnCount();
+    const int power = grv_power_column(model);
+    const auto in_use = [&model, rows, columns, power](int row) {
+        for (int column = 0; column < columns; ++column)
+            if (model.index(row, column).data(Qt::DisplayRole) != model.index(rows - 1, column).data(Qt::DisplayRole))
+                return true;
+        // As the last row shows: in use with a name or a power of its own
+        // (a table may hold no spare row).
+        bool number = false;
+        const double watts =
+            power >= 0 ? model.index(row, power).data(Qt::DisplayRole).toString().toDouble(&number) : 0;
+        return !model.index(row, 0).data(Qt::DisplayRole).toString().trimmed().isEmpty() || (number && watts != 0);
+    };
+    int row = rows - 1;
+    while (row >= 0 && !in_use(row))
+        --row;
+    return row + 1;
+}
+
+int grv_power_column(const QAbstractItemModel& model)
+{
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (model.headerData(column, Qt::Horizontal).toString().simplified().endsWith(QLatin1String("(W)")))
+            return column;
+    return -1;
+}
+
 void grv_fit_row_tables(QWidget& window)
 {
     for (QSplitter* splitter : window.findChildren<QSplitter*>())
@@ -378,19 +463,11 @@ void grv_keep_row_tables_in_sight(QWidget& window)
             splitter->installEventFilter(keeper);
 }
 
-QMargins grv_frame_allowance()
-{
-    return s_frame_allowance;
-}
-
 QRect grv_first_start_geometry(const QWidget& window)
 {
-    const QScreen* screen = window.screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
+    const QRect room = grv_room_on_screen(window);
+    if (room.isEmpty())
         return QRect(QPoint(), s_first_start_size);
-    const QRect room = screen->availableGeometry().marginsRemoved(s_frame_allowance);
     QRect geometry(QPoint(), s_first_start_size.boundedTo(room.size()));
     geometry.moveCenter(room.center());
     return geometry;
@@ -401,8 +478,199 @@ void grv_place_first_start(QWidget& window)
     const QRect geometry = grv_first_start_geometry(window);
     window.resize(geometry.size());
     // A top-level window's position is that of its frame.
-    window.move(geometry.topLeft() - QPoint(s_frame_allowance.left(), s_frame_allowance.top()));
+    window.move(geometry.topLeft() - QPoint(grv_frame_allowance().left(), grv_frame_allowance().top()));
 }
+
+namespace
+{
+// The docks of the column beside the pages on that side, one for each
+// place: tabified docks share one place, where the junction temperature's
+// dock stands for it, else the first of them. The power summary first.
+QList<QDockWidget*> places_of_column(QMainWindow& window, QDockWidget& power_summary, QDockWidget* thermal)
+{
+    const Qt::DockWidgetArea side = window.dockWidgetArea(&power_summary);
+    QList<QDockWidget*> column{&power_summary};
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>())
+        if (window.dockWidgetArea(dock) == side && !dock->isFloating() && !dock->isHidden() &&
+            std::none_of(column.begin(), column.end(), [&window, dock](QDockWidget* placed) {
+                return placed == dock || window.tabifiedDockWidgets(placed).contains(dock);
+            }))
+            column.append(thermal != nullptr && window.tabifiedDockWidgets(dock).contains(thermal) ? thermal : dock);
+    return column;
+}
+
+// The height of the column beside the pages: from below the menu and tool
+// bars down to the status bar, by their size hints (the window need not be
+// laid out yet), less the separators between its places.
+int column_height_of(QMainWindow& window, int places)
+{
+    int height = window.height();
+    if (window.menuWidget() != nullptr && !window.menuWidget()->isHidden())
+        height -= window.menuWidget()->sizeHint().height();
+    for (QToolBar* bar : window.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!bar->isHidden() && window.toolBarArea(bar) == Qt::TopToolBarArea)
+            height -= bar->sizeHint().height();
+    const QStatusBar* const status = window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (status != nullptr && !status->isHidden())
+        height -= status->sizeHint().height();
+    return height - (places - 1) * window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &window);
+}
+
+// The value an object usually has, kept in its property of that name the
+// first time it is asked for: `now`, the value it has then.
+template <typename VALUE>
+VALUE usual(QObject& object, const char* property, const VALUE& now)
+{
+    const QVariant kept = object.property(property);
+    if (kept.isValid())
+        return kept.value<VALUE>();
+    object.setProperty(property, QVariant::fromValue(now));
+    return now;
+}
+
+// Gives the places of the column beside the pages their heights: the power
+// summary what its contents need, the junction temperature's place its
+// contents whole, any other place its contents, a list (the page list) a
+// few of its lines, down to two; the places below the summary share the
+// rest. A column too low for that first makes its docks' margins small,
+// then puts the titles of the power summary and the junction temperature's
+// dock at their side (as the tabbed layout has them) where a title reads
+// whole there; a list keeps its title on top.
+void fit_column_heights(QMainWindow& window, QDockWidget& power_summary, QDockWidget* thermal)
+{
+    const Qt::DockWidgetArea side = window.dockWidgetArea(&power_summary);
+    if (side != Qt::LeftDockWidgetArea && side != Qt::RightDockWidgetArea)
+        return;
+    const QList<QDockWidget*> column = places_of_column(window, power_summary, thermal);
+    const int column_height = column_height_of(window, column.size());
+    const int tab_bar = 2 * window.fontMetrics().height();
+    // What a place wants and the least it keeps.
+    const auto height_of = [&](QDockWidget& dock, int list_lines) {
+        const int contents = height_for_contents(dock);
+        const int lines = height_for_lines(dock, list_lines);
+        // The power summary's own list is its figures, all of which it shows.
+        const bool is_list = &dock != &power_summary && lines > 0;
+        const int tabs = window.tabifiedDockWidgets(&dock).isEmpty() ? 0 : tab_bar;
+        // A list no lower than the dock can be.
+        return (is_list ? std::max(std::min(lines, contents), dock.minimumSizeHint().height()) : contents) + tabs;
+    };
+    QList<int> wanted;
+    QList<int> least;
+    const auto measure = [&] {
+        wanted.clear();
+        least.clear();
+        for (QDockWidget* const dock : column)
+        {
+            wanted.append(height_of(*dock, s_first_start_list_lines));
+            least.append(height_of(*dock, s_least_list_lines));
+        }
+    };
+    const auto sum = [](const QList<int>& heights) { return std::accumulate(heights.begin(), heights.end(), 0); };
+    // Each dock as it usually is (its margins, its title's place, the least
+    // height of its list), whatever an earlier fit of a lower column made of
+    // it; then made smaller where the column is too low.
+    for (QDockWidget* const dock : column)
+    {
+        QLayout* const layout = dock->widget() != nullptr ? dock->widget()->layout() : nullptr;
+        if (layout != nullptr)
+        {
+            // Kept as the corners (left, top) and (right, bottom) of a
+            // rectangle: a QVariant does not hold QMargins.
+            const QMargins now = layout->contentsMargins();
+            const QRect margins = usual(*layout, s_usual_margins_property,
+                                        QRect(QPoint(now.left(), now.top()), QPoint(now.right(), now.bottom())));
+            layout->setContentsMargins(margins.left(), margins.top(), margins.right(), margins.bottom());
+        }
+        dock->setFeatures(QDockWidget::DockWidgetFeatures(
+            usual(*dock, s_usual_features_property, static_cast<int>(dock->features()))));
+        for (QAbstractItemView* list : dock->findChildren<QAbstractItemView*>())
+            list->setMinimumHeight(usual(*list, s_usual_least_height_property, list->minimumHeight()));
+    }
+    measure();
+    const bool compacted = sum(least) > column_height;
+    if (compacted)
+    {
+        for (QDockWidget* const dock : column)
+        {
+            if (dock->widget() != nullptr && dock->widget()->layout() != nullptr)
+                dock->widget()->layout()->setContentsMargins(s_low_column_margins);
+            // A list may be as low as its two lines, its scroll bar with it.
+            if (dock != &power_summary)
+                for (QAbstractItemView* list : dock->findChildren<QAbstractItemView*>())
+                    if (list->isVisibleTo(dock))
+                        list->setMinimumHeight(
+                            std::min(list->minimumSizeHint().height(),
+                                     2 * list->frameWidth() + s_least_list_lines * (list->fontMetrics().height() + 4)));
+        }
+        measure();
+    }
+    if (sum(least) > column_height)
+    {
+        for (QDockWidget* const dock : {&power_summary, thermal})
+        {
+            if (dock == nullptr || !column.contains(dock))
+                continue;
+            const QDockWidget::DockWidgetFeatures features = dock->features();
+            dock->setFeatures(features | QDockWidget::DockWidgetVerticalTitleBar);
+            if (height_for_title(*dock) > height_of(*dock, s_least_list_lines))
+                dock->setFeatures(features);
+        }
+        measure();
+    }
+    // Margins and titles take or give back width.
+    fit_column_width(window, side);
+    // Each its least height, then up to what it wants, then the rest shared
+    // among the places below the summary.
+    QList<int> heights = least;
+    int spare = column_height - sum(heights);
+    for (int i = 1; i < column.size() && spare > 0; ++i)
+    {
+        const int more = std::min(spare, wanted[i] - heights[i]);
+        heights[i] += more;
+        spare -= more;
+    }
+    for (int i = 1; i < column.size(); ++i)
+        heights[i] += std::max(0, spare) / (column.size() - 1);
+    window.resizeDocks(column, heights, Qt::Vertical);
+}
+
+// Watches the contents of a dock's scroll area: when they are laid out anew
+// (a field shown or hidden) and no longer fit, calls `refit`; the area then
+// shows its contents from their top. A change of the dock's size alone (a
+// drag of its edge) is left as the user made it.
+class CONTENTS_KEEPER : public QObject
+{
+public:
+    // The name by which an area's keeper is found.
+    static constexpr const char* s_name = "wtr_contents_keeper";
+
+    CONTENTS_KEEPER(QScrollArea& area, std::function<void()> refit)
+        : QObject(&area), m_area(area), m_contents(*area.widget()), m_refit(std::move(refit))
+    {
+        setObjectName(QLatin1String(s_name));
+        m_contents.installEventFilter(this);
+    }
+
+    // Asks nothing of the area: the contents, a child of the area, also send
+    // their events while the area is being destroyed.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_contents && event->type() == QEvent::LayoutRequest)
+            QTimer::singleShot(0, this, [this] {
+                QScrollBar* const bar = m_area.verticalScrollBar();
+                if (bar->maximum() > bar->minimum())
+                    m_refit();
+                bar->setValue(bar->minimum());
+            });
+        return false;
+    }
+
+private:
+    QScrollArea& m_area;
+    QWidget& m_contents;
+    std::function<void()> m_refit;
+};
+} // namespace
 
 void grv_size_first_start_docks(QMainWindow& window,
                                 QDockWidget& power_summary,
@@ -413,11 +681,10 @@ void grv_size_first_start_docks(QMainWindow& window,
     // sight beside every page: in front of the docks it shares a place with,
     // or beside the warnings list.
     // (The Main page shows it too.)
-    QWidget* junction_temperature = nullptr;
     QDockWidget* thermal = nullptr;
     for (QWidget* widget : window.findChildren<QWidget*>(QStringLiteral("m_junction_temperature")))
-        if (thermal == nullptr && (thermal = dock_of(*widget)) != nullptr)
-            junction_temperature = widget;
+        if (thermal == nullptr)
+            thermal = dock_of(*widget);
     if (own_place != nullptr)
     {
         // Right below the power summary, in its column, rather than in the
@@ -427,87 +694,28 @@ void grv_size_first_start_docks(QMainWindow& window,
         own_place->show();
     }
     if (thermal != nullptr)
-    {
         thermal->raise();
-        // Its scroll area keeps its end, the temperature used, in sight
-        // whenever its contents change their height.
-        for (QWidget* parent = junction_temperature->parentWidget(); parent != nullptr && parent != thermal;
-             parent = parent->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(parent))
-            {
-                QScrollBar* const bar = area->verticalScrollBar();
-                if (!bar->property(s_keeps_end_property).toBool())
-                {
-                    bar->setProperty(s_keeps_end_property, true);
-                    QObject::connect(bar, &QScrollBar::rangeChanged, bar,
-                                     [bar](int, int maximum) { bar->setValue(maximum); });
-                }
-                bar->setValue(bar->maximum());
-                break;
-            }
-    }
-
     const Qt::DockWidgetArea side = window.dockWidgetArea(&power_summary);
     if (side == Qt::LeftDockWidgetArea || side == Qt::RightDockWidgetArea)
     {
         // The column reaches down to the status bar: the warnings list spans
         // the pages only, and the figures of the column get its height.
         window.setCorner(side == Qt::RightDockWidgetArea ? Qt::BottomRightCorner : Qt::BottomLeftCorner, side);
-
-        const QList<QDockWidget*> side_docks = fit_column_width(window, side);
-
-        // Tabified docks share one place in the column; the first of each
-        // place stands for it.
-        QList<QDockWidget*> column{&power_summary};
-        for (QDockWidget* dock : side_docks)
-            if (!dock->isFloating() && !dock->isHidden() &&
-                std::none_of(column.begin(), column.end(), [&window, dock](QDockWidget* placed) {
-                    return placed == dock || window.tabifiedDockWidgets(placed).contains(dock);
-                }))
-                column.append(dock);
-        // The power summary gets what its contents need, as far as the places
-        // below it keep what they must show: the junction temperature's place
-        // its last line (scrolled to it below), any other its contents. The
-        // places below share the rest.
-        // From below the menu and tool bars down to the status bar, by their
-        // size hints: the window need not be laid out yet.
-        int column_height = window.height();
-        if (window.menuWidget() != nullptr && !window.menuWidget()->isHidden())
-            column_height -= window.menuWidget()->sizeHint().height();
-        for (QToolBar* bar : window.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
-            if (!bar->isHidden() && window.toolBarArea(bar) == Qt::TopToolBarArea)
-                column_height -= bar->sizeHint().height();
-        const QStatusBar* const status = window.findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
-        if (status != nullptr && !status->isHidden())
-            column_height -= status->sizeHint().height();
-        // Less the separators between the places.
-        column_height -=
-            (column.size() - 1) * window.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &window);
-        const int tab_bar = 2 * window.fontMetrics().height();
-        QList<int> least;
-        int others = 0;
-        for (int i = 1; i < column.size(); ++i)
-        {
-            const bool shows_thermal =
-                thermal != nullptr && (column[i] == thermal || window.tabifiedDockWidgets(column[i]).contains(thermal));
-            // A list (the page list) scrolls: a few of its lines will do.
-            const int list_lines = height_for_lines(*column[i], s_first_start_list_lines);
-            int needed = shows_thermal    ? height_for_last_line(*thermal, *junction_temperature)
-                         : list_lines > 0 ? std::min(list_lines, height_for_contents(*column[i]))
-                                          : height_for_contents(*column[i]);
-            if (!window.tabifiedDockWidgets(column[i]).isEmpty())
-                needed += tab_bar;
-            least.append(needed);
-            others += needed;
-        }
-        const int summary_least = static_cast<int>(column_height * s_first_start_summary_height_share);
-        QList<int> heights;
-        heights.append(std::min(height_for_contents(power_summary), std::max(summary_least, column_height - others)));
-        const int spare = std::max(0, column_height - heights[0] - others);
-        for (int i = 1; i < column.size(); ++i)
-            heights.append(least[i - 1] + spare / (column.size() - 1));
-        window.resizeDocks(column, heights, Qt::Vertical);
+        fit_column_width(window, side);
+        fit_column_heights(window, power_summary, thermal);
     }
+    // The junction temperature's dock shows its contents whole and at their
+    // top: when they take more height (a field shown, as for an entered
+    // temperature), the column's places share its height anew.
+    if (thermal != nullptr)
+        for (QScrollArea* area : thermal->findChildren<QScrollArea*>())
+        {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+            if (area->widget() != nullptr && area->findChild<QObject*>(QLatin1String(CONTENTS_KEEPER::s_name),
+                                                                       Qt::FindDirectChildrenOnly) == nullptr)
+                new CONTENTS_KEEPER(
+                    *area, [&window, &power_summary, thermal] { fit_column_heights(window, power_summary, thermal); });
+        }
     if (window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
     {
         // A strip of a few lines has no room for the title at its side: the
@@ -577,6 +785,31 @@ void grv_scroll_pages(QMainWindow& window)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(window.takeCentralWidget());
     window.setCentralWidget(area);
+}
+
+namespace
+{
+// The style of the window with tabs at half its spacing beside their texts.
+class TIGHT_TABS_STYLE : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+} // namespace
+
+void grv_fit_page_tabs(QTabWidget& pages)
+{
+    QTabBar* const bar = pages.tabBar();
+    if (dynamic_cast<TIGHT_TABS_STYLE*>(bar->style()) != nullptr)
+        return;
+    // The tab bar does not own its style.
+    auto* const style = new TIGHT_TABS_STYLE;
+    style->setParent(bar);
+    bar->setStyle(style);
 }
 
 namespace

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,9 +23,11 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include <gtest/gtest.h>
@@ -208,6 +212,10 @@ QStringList overlapping_editors(QTableView& table)
     QAbstractItemModel* const model = table.model();
     if (model == nullptr || model->rowCount() == 0)
         return problems;
+    // The table is left as it was: scrolled where it was, with its current
+    // cell.
+    const QPoint scrolled(table.horizontalScrollBar()->value(), table.verticalScrollBar()->value());
+    const QPersistentModelIndex current = table.currentIndex();
     for (int column = 0; column < model->columnCount(); ++column)
     {
         const QModelIndex index = model->index(0, column);
@@ -239,6 +247,10 @@ QStringList overlapping_editors(QTableView& table)
         QTest::keyClick(editor, Qt::Key_Escape);
         QCoreApplication::processEvents();
     }
+    table.setCurrentIndex(current);
+    table.clearSelection();
+    table.horizontalScrollBar()->setValue(scrolled.x());
+    table.verticalScrollBar()->setValue(scrolled.y());
     return problems;
 }
 
@@ -363,6 +375,194 @@ QStringList cut_dock_texts(const QMainWindow& window)
     return problems;
 }
 
+namespace
+{
+// The row tables of the page: the shown tables of its splitters.
+QList<const QTableView*> row_tables_of(const QWidget& page)
+{
+    QList<const QTableView*> tables;
+    for (const QTableView* table : page.findChildren<QTableView*>())
+        if (table->isVisible() && table->model() != nullptr && table->model()->rowCount() > 0 &&
+            qobject_cast<const QSplitter*>(table->parentWidget()) != nullptr)
+            tables.append(table);
+    return tables;
+}
+
+// Whether all of the widget is in sight.
+bool whole_in_sight(const QWidget& widget)
+{
+    return widget.isVisible() && QRegion(widget.rect()).subtracted(widget.visibleRegion()).isEmpty();
+}
+
+// The widget a form row shows as its field: the field itself, or the first
+// widget of the layout that holds it.
+QWidget* field_widget(QLayoutItem* item)
+{
+    if (item == nullptr)
+        return nullptr;
+    if (item->widget() != nullptr)
+        return item->widget();
+    if (item->layout() != nullptr)
+        for (int i = 0; i < item->layout()->count(); ++i)
+            if (QWidget* widget = field_widget(item->layout()->itemAt(i)))
+                return widget;
+    return nullptr;
+}
+} // namespace
+
+QStringList rows_in_use_out_of_sight(const QWidget& page)
+{
+    struct SHOWN
+    {
+        const QTableView* table;
+        int in_use;   // rows in use, at least the first row
+        int wanted;   // rows in use, up to four
+        int whole;    // of those, whole in sight
+        int empty_px; // height shown below the rows in use
+    };
+    QList<SHOWN> shown;
+    for (const QTableView* table : row_tables_of(page))
+    {
+        const QAbstractItemModel& model = *table->model();
+        const int in_use = std::max(1, grv_rows_in_use(model));
+        const QRect seen = table->viewport()->visibleRegion().boundingRect();
+        SHOWN row{table, in_use, std::min(in_use, 4), 0, 0};
+        for (int r = 0; r < row.wanted; ++r)
+        {
+            const int top = table->rowViewportPosition(r);
+            if (!seen.isEmpty() && top >= seen.top() && top + table->rowHeight(r) <= seen.bottom() + 1)
+                ++row.whole;
+        }
+        const int end = table->rowViewportPosition(in_use - 1) + table->rowHeight(in_use - 1);
+        row.empty_px = seen.isEmpty() ? 0 : std::max(0, seen.bottom() + 1 - std::max(end, seen.top()));
+        shown.append(row);
+    }
+    QStringList problems;
+    for (const SHOWN& short_table : shown)
+    {
+        if (short_table.whole >= short_table.wanted)
+            continue;
+        for (const SHOWN& other : shown)
+            if (other.table != short_table.table && 2 * other.empty_px >= other.table->rowHeight(0))
+                problems << QStringLiteral("%1 shows %2 of its %3 rows in use, while %4 shows %5 px below its %6")
+                                .arg(describe(*short_table.table))
+                                .arg(short_table.whole)
+                                .arg(short_table.wanted)
+                                .arg(describe(*other.table))
+                                .arg(other.empty_px)
+                                .arg(other.in_use);
+    }
+    return problems;
+}
+
+QStringList power_out_of_sight(const QWidget& page)
+{
+    QStringList problems;
+    for (const QTableView* table : row_tables_of(page))
+    {
+        const int power = grv_power_column(*table->model());
+        const QHeaderView* const header = table->horizontalHeader();
+        if (power < 0 || table->isColumnHidden(power))
+            continue;
+        // Where the column lies with the table scrolled to its left end.
+        const int left = header->sectionPosition(power);
+        const int right = left + header->sectionSize(power);
+        const int first = header->sectionSize(header->logicalIndex(0));
+        const int width = table->viewport()->width();
+        if (right > width && first + header->sectionSize(power) <= width)
+            problems << QStringLiteral("%1: its power column \"%2\" lies at %3 to %4 px, beyond its %5 px")
+                            .arg(describe(*table),
+                                 table->model()->headerData(power, Qt::Horizontal).toString().simplified())
+                            .arg(left)
+                            .arg(right)
+                            .arg(width);
+    }
+    return problems;
+}
+
+QStringList docks_off_their_top(const QMainWindow& window)
+{
+    QStringList problems;
+    for (const QDockWidget* dock : window.findChildren<QDockWidget*>())
+    {
+        if (!dock->isVisible() || dock->visibleRegion().isEmpty())
+            continue;
+        for (const QAbstractScrollArea* area : dock->findChildren<QAbstractScrollArea*>())
+            if (area->isVisible() && area->verticalScrollBar()->value() > area->verticalScrollBar()->minimum())
+                problems << QStringLiteral("%1 is scrolled %2 px down")
+                                .arg(describe(*area))
+                                .arg(area->verticalScrollBar()->value() - area->verticalScrollBar()->minimum());
+    }
+    return problems;
+}
+
+QStringList labels_cut_from_fields(const QWidget& window)
+{
+    QStringList problems;
+    for (const QFormLayout* form : window.findChildren<QFormLayout*>())
+        for (int row = 0; row < form->rowCount(); ++row)
+        {
+            const auto* const label =
+                qobject_cast<const QLabel*>(field_widget(form->itemAt(row, QFormLayout::LabelRole)));
+            const QWidget* const field = field_widget(form->itemAt(row, QFormLayout::FieldRole));
+            if (label == nullptr || field == nullptr || !label->isVisible() || !field->isVisible() ||
+                label->text().isEmpty() || field->visibleRegion().isEmpty())
+                continue;
+            if (label->visibleRegion().isEmpty() || (whole_in_sight(*field) && !whole_in_sight(*label)))
+                problems << QStringLiteral("%1 \"%2\": %3 of %4 px in sight beside its field %5")
+                                .arg(describe(*label), label->text())
+                                .arg(label->visibleRegion().boundingRect().height())
+                                .arg(label->height())
+                                .arg(field->objectName());
+        }
+    return problems;
+}
+
+QStringList tabs_out_of_sight(const QMainWindow& window)
+{
+    const auto* const pages = window.findChild<const QTabWidget*>(QStringLiteral("m_tab_container"));
+    if (pages == nullptr || !pages->tabBar()->isVisible())
+        return {};
+    const QTabBar& bar = *pages->tabBar();
+    // The scroll buttons, when shown, cover the right end of the bar.
+    QRect room = bar.rect();
+    for (const QToolButton* button : bar.findChildren<QToolButton*>())
+        if (button->isVisible())
+            room.setRight(std::min(room.right(), button->x() - 1));
+    QStringList problems;
+    for (int index = 0; index < bar.count(); ++index)
+        if (!room.contains(bar.tabRect(index)))
+            problems << QStringLiteral("the tab \"%1\" lies at %2 to %3 px, beyond the %4 px the tab bar shows")
+                            .arg(bar.tabText(index))
+                            .arg(bar.tabRect(index).left())
+                            .arg(bar.tabRect(index).right() + 1)
+                            .arg(room.width());
+    return problems;
+}
+
+QStringList main_fields_out_of_sight(const QWidget& page)
+{
+    if (page.objectName() != QLatin1String("m_main_tab"))
+        return {};
+    // Room the page leaves: a group taller than it needs.
+    QStringList roomy;
+    for (const QGroupBox* group : page.findChildren<QGroupBox*>())
+        if (group->isVisible() && group->height() > group->sizeHint().height() + group->fontMetrics().height())
+            roomy << QStringLiteral("%1 %2 px high, needs %3")
+                         .arg(group->objectName())
+                         .arg(group->height())
+                         .arg(group->sizeHint().height());
+    if (roomy.isEmpty())
+        return {};
+    QStringList problems;
+    for (const QWidget* field : page.findChildren<QWidget*>())
+        if ((qobject_cast<const GRV_LINE_EDIT*>(field) != nullptr ||
+             qobject_cast<const GRV_COMBO_BOX*>(field) != nullptr) &&
+            field->isVisible() && !whole_in_sight(*field))
+            problems << QStringLiteral("%1 is out of sight, while %2").arg(describe(*field), roomy.join(", "));
+    return problems;
+}
+
 bool on_a_desktop()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
@@ -399,12 +599,34 @@ void check_pages(QMainWindow& window,
                          .arg(window.height())
                          .arg(page.objectName())
                          .toStdString());
+        // The page as it shows, before its cell editors are tried.
+        if (!shots.isEmpty())
+        {
+            const QString file = QStringLiteral("%1/%2_%3x%4_%5_%6_%7.png")
+                                     .arg(shots, name)
+                                     .arg(screen.width())
+                                     .arg(screen.height())
+                                     .arg(state)
+                                     .arg(index, 2, 10, QLatin1Char('0'))
+                                     .arg(page.objectName());
+            EXPECT_TRUE(QDir().mkpath(shots));
+            // Drawn once, the page's layouts settle (as they do when the
+            // window draws the page on the screen); then it is grabbed.
+            window.grab();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(window.grab().save(file, "PNG")) << file.toStdString();
+        }
         EXPECT_EQ(beyond_screen(window), QStringList());
         EXPECT_EQ(summary_out_of_sight(window), QStringList());
         EXPECT_EQ(hidden_rows_and_columns(page, checks == CHECKS::IN_SIGHT), QStringList());
         if (checks == CHECKS::ALL)
         {
             EXPECT_EQ(cut_texts(window), QStringList());
+            EXPECT_EQ(rows_in_use_out_of_sight(page), QStringList());
+            EXPECT_EQ(power_out_of_sight(page), QStringList());
+            EXPECT_EQ(docks_off_their_top(window), QStringList());
+            EXPECT_EQ(labels_cut_from_fields(window), QStringList());
+            EXPECT_EQ(main_fields_out_of_sight(page), QStringList());
             if (instance != nullptr)
             {
                 EXPECT_EQ(unfed_editors(window, *instance), QStringList());
@@ -418,18 +640,6 @@ void check_pages(QMainWindow& window,
         else
         {
             EXPECT_EQ(cut_dock_texts(window), QStringList());
-        }
-        if (!shots.isEmpty())
-        {
-            const QString file = QStringLiteral("%1/%2_%3x%4_%5_%6_%7.png")
-                                     .arg(shots, name)
-                                     .arg(screen.width())
-                                     .arg(screen.height())
-                                     .arg(state)
-                                     .arg(index, 2, 10, QLatin1Char('0'))
-                                     .arg(page.objectName());
-            EXPECT_TRUE(QDir().mkpath(shots));
-            EXPECT_TRUE(window.grab().save(file, "PNG")) << file.toStdString();
         }
     }
     pages->setCurrentIndex(current);
@@ -507,6 +717,17 @@ void wait_for_frame(QWidget& window)
     }
 }
 
+QStringList dialog_beyond_screen(QWidget& dialog)
+{
+    wait_for_frame(dialog);
+    // Where the window manager's placement settles.
+    const QRect available = dialog.screen()->availableGeometry();
+    wait_until([&dialog, available] { return available.contains(dialog.frameGeometry()); }, 1000);
+    QStringList problems = beyond_screen(dialog);
+    problems << cut_texts(dialog);
+    return problems;
+}
+
 void check_first_start(QMainWindow& window, const QString& name, const GRV_ZAN_INSTANCE* instance)
 {
     if (!managed(window))
@@ -516,6 +737,12 @@ void check_first_start(QMainWindow& window, const QString& name, const GRV_ZAN_I
     EXPECT_EQ(window.geometry().size(), grv_first_start_geometry(window).size())
         << "minimum " << window.minimumSizeHint().width() << "x" << window.minimumSizeHint().height();
     check_pages(window, name, QStringLiteral("first_start"), instance, CHECKS::ALL);
+    SCOPED_TRACE(QStringLiteral("%1 on a %2x%3 screen, first start")
+                     .arg(name)
+                     .arg(screen_size().width())
+                     .arg(screen_size().height())
+                     .toStdString());
+    EXPECT_EQ(tabs_out_of_sight(window), QStringList());
 }
 
 void check_after_user_resizes(QMainWindow& window, const QString& name)

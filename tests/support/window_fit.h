@@ -52,6 +52,36 @@ QStringList larger_than(const QWidget& window, const QSize& size);
 // the thermal dock's temperatures).
 QStringList cut_dock_texts(const QMainWindow& window);
 
+// The row tables of the page (the tables of its splitters) that show fewer
+// of their rows in use (grv_rows_in_use, up to four) than they have, while
+// another row table of the page shows an empty row below its own rows in
+// use (or below its first row, which every row table shows).
+QStringList rows_in_use_out_of_sight(const QWidget& page);
+
+// The row tables of the page whose power column (grv_power_column) lies
+// beyond the right edge of the table when it is scrolled to its left end,
+// where the table is wide enough to show that column beside its first one.
+QStringList power_out_of_sight(const QWidget& page);
+
+// The shown docks whose contents are not at their top: a scroll area in
+// them scrolled down.
+QStringList docks_off_their_top(const QMainWindow& window);
+
+// The labels of the rows of shown forms that show none of their text, or
+// less than all of it beside a field shown whole, while their field shows.
+QStringList labels_cut_from_fields(const QWidget& window);
+
+// The pages' tabs that the tab bar, when it is shown, does not show whole.
+QStringList tabs_out_of_sight(const QMainWindow& window);
+
+// The fields of the Main page's forms that lie out of sight in a form that
+// scrolls, while a group of the page is taller than it needs to be.
+QStringList main_fields_out_of_sight(const QWidget& page);
+
+// A dialog as it opens: its frame outside the available area of its
+// screen, and the texts it cuts.
+QStringList dialog_beyond_screen(QWidget& dialog);
+
 // Whether the tests run on a display of their own with a window manager
 // (tests/support/on_screen.sh), where a window opens as on a desktop; the
 // size of that display's screen.

@@ -1,5 +1,7 @@
 #include "grv_scrollable_dialog.h"
 
+#include "grv_screen_fit.h"
+
 #include "qt_printers.h"
 
 #include <QApplication>
@@ -34,7 +36,8 @@ TEST(GrvScrollableDialog, CopyPutsTheWholeTextOnTheClipboardAndLeavesItSelected)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.windowTitle(), "Import warnings");
-    EXPECT_EQ(dialog.size(), QSize(800, 700));
+    // 800 x 700 where the screen has room for it and its frame.
+    EXPECT_EQ(dialog.size(), QSize(800, 700).boundedTo(grv_room_on_screen(dialog).size()));
     EXPECT_TRUE(dialog.isSizeGripEnabled());
 
     auto* view = dialog.findChild<QTextEdit*>();

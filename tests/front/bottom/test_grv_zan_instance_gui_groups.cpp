@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QSortFilterProxyModel>
 #include <QTransposeProxyModel>
 
 #include <gtest/gtest.h>
@@ -339,6 +340,16 @@ TEST(GrvZanInstanceGuiGroups, AnEstimateFromTheBackEndsWriterIsFullyBoundAfterOn
             testers.emplace_back(
                 new QAbstractItemModelTester(proxy, QAbstractItemModelTester::FailureReportingMode::Fatal));
         }
+        else if (g->get_name() == "power_supply_currents")
+        {
+            // The Report's rails are shown in use first, by a proxy of the
+            // view's own.
+            auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+            ASSERT_NE(proxy, nullptr);
+            EXPECT_EQ(proxy->sourceModel(), model);
+            testers.emplace_back(
+                new QAbstractItemModelTester(proxy, QAbstractItemModelTester::FailureReportingMode::Fatal));
+        }
         else
         {
             EXPECT_EQ(view->model(), model) << g->get_name().toStdString();
@@ -346,7 +357,7 @@ TEST(GrvZanInstanceGuiGroups, AnEstimateFromTheBackEndsWriterIsFullyBoundAfterOn
         testers.emplace_back(
             new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal));
     }
-    EXPECT_EQ(testers.size(), 5u);
+    EXPECT_EQ(testers.size(), 6u);
 
     // The tables show what the back end sent, in their own ways.
     const QAbstractItemModel* supply = page.findChild<GRV_TABLE_VIEW*>("power_supply_currents")->model();

@@ -258,6 +258,38 @@ TEST(GrvSupplyTableReport, CellsWithoutValueLookEmptyAndGreyUnlessTheAlternateSt
     }
 }
 
+// The Report's view shows the rails that draw current first, by rail and
+// voltage, and sorts them again when the currents change; the table keeps
+// the description's order, by which designs and outputs name the rails.
+TEST(GrvSupplyTableReport, TheViewShowsTheRailsInUseFirst)
+{
+    TABLE_WORLD<GRV_SUPPLY_TABLE_REPORT> t("power_supply_currents", json(R"({"supplies": [
+        {"display_name": "VCCL", "voltage": "0.8 V"}, {"display_name": "VCCL", "voltage": "0.9 V"},
+        {"display_name": "VCCIO", "voltage": "1.8 V"}, {"display_name": "VCCL", "voltage": "0.88 V"}]})"));
+    t.add(range_desc("ReportRailCurrent", "output", "double"));
+    auto* view = new GRV_TABLE_VIEW(&t.world.root);
+    view->setObjectName("power_supply_currents");
+    ASSERT_TRUE(t.table->attach_to_gui(&t.world.root));
+    const QAbstractItemModel& shown = *view->model();
+    const QAbstractItemModelTester tester(view->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto rails = [&shown] {
+        QStringList texts;
+        for (int row = 0; row < shown.rowCount(); ++row)
+            texts << shown.index(row, 0).data().toString() + " " + shown.index(row, 1).data().toString() + " " +
+                         shown.index(row, 2).data().toString() + " #" + shown.headerData(row, Qt::Vertical).toString();
+        return texts.join(", ");
+    };
+    for (int row = 0; row < 4; ++row)
+        t.world.answer({{"set_cell", "ReportRailCurrent", row, 0, row == 1 || row == 3 ? "1.5" : "0"}});
+    EXPECT_EQ(rails(), QStringLiteral("VCCL 0.88 V 1.500 #1, VCCL 0.9 V 1.500 #2, VCCL 0.8 V 0 #3, VCCIO 1.8 V 0 #4"));
+    t.world.answer({{"set_cell", "ReportRailCurrent", 1, 0, "0"}, {"set_cell", "ReportRailCurrent", 2, 0, "2.5E-04"}});
+    EXPECT_EQ(rails(),
+              QStringLiteral("VCCL 0.88 V 1.500 #1, VCCIO 1.8 V 2.50E-04 #2, VCCL 0.8 V 0 #3, VCCL 0.9 V 0 #4"));
+    // The table's own order.
+    EXPECT_EQ(t.data(0, 1), QVariant("0.8 V"));
+    EXPECT_EQ(t.data(3, 1), QVariant("0.88 V"));
+}
+
 TEST(GrvColumnTableDovriant, NotAvailableCellsAreGreyUnlessTheAlternateStyleIsOn)
 {
     for (const bool alternate : {false, true})

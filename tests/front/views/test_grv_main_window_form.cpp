@@ -486,8 +486,10 @@ TEST(GrvMainWindowForm, MainPageHoldsTheTwoFormsAndTheWarningBand)
     EXPECT_EQ(layout->itemAt(1)->widget(), body.ui.main_input_parameters_group);
     EXPECT_EQ(layout->itemAt(2)->widget(), body.ui.main_thermal_analysis_group);
     EXPECT_EQ(layout->itemAt(3)->widget(), body.ui.main_warning_box);
+    // The Device Selection form takes the free height; the Thermal Analysis
+    // group the height its three lines need.
     EXPECT_EQ(layout->stretch(1), 1);
-    EXPECT_EQ(layout->stretch(2), 1);
+    EXPECT_EQ(layout->stretch(2), 0);
     EXPECT_EQ(body.ui.main_input_parameters_group->title(), "Device Selection");
     EXPECT_EQ(body.ui.main_thermal_analysis_group->title(), "Thermal Analysis");
     EXPECT_TRUE(body.ui.main_warning_box->autoFillBackground());

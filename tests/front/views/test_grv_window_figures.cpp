@@ -35,6 +35,7 @@
 #include <QString>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -102,9 +103,11 @@ const PAGE s_pages[] = {
 
 const QString s_row_power = QStringLiteral("Total Power (W)");
 const QString s_plain_total = QStringLiteral("Total Power (W)");
-const QString s_before_vid = QStringLiteral("(before VID savings)");
-const QString s_after_vid = QStringLiteral("(after VID savings)");
-const QString s_after_vid_note = QStringLiteral("after the VID savings");
+const QString s_before_vid = QStringLiteral("(before Veltrim savings)");
+const QString s_after_vid = QStringLiteral("(after Veltrim savings)");
+const QString s_after_vid_note = QStringLiteral("after the Veltrim savings");
+// The name of the savings, as the power summary gives it.
+const QString s_savings_name = QStringLiteral("Veltrim Savings");
 
 void run_deferred_deletes()
 {
@@ -253,6 +256,18 @@ TEST_P(GrvWindowFigures, WhatTheWindowShowsAddsUp)
     const GRV_NAMED_RANGE_BASE* vid_savings =
         window.m_zan->find_range(QStringLiteral("Main_VIDPowerSavings"), __func__, __LINE__);
     const bool vid = vid_savings != nullptr && vid_savings->get_value(0, 0).toDouble() != 0.0;
+    // One name for the savings wherever the window shows them: the power
+    // summary's rows name them as the pages' titles do.
+    if (const auto* summary = window.findChild<QTableWidget*>(QStringLiteral("m_power_summary_table")); vid)
+    {
+        ASSERT_NE(summary, nullptr);
+        for (int row = 0; row < summary->rowCount(); ++row)
+            if (const QTableWidgetItem* item = summary->item(row, 0);
+                item != nullptr && item->text().contains(QStringLiteral("Savings")))
+            {
+                EXPECT_TRUE(item->text().contains(s_savings_name, Qt::CaseInsensitive)) << item->text().toStdString();
+            }
+    }
     for (const PAGE& page : s_pages)
     {
         const auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(page.total));
