@@ -22,7 +22,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -227,11 +229,76 @@ bool GRV_ZAN_INSTANCE::push_set_cell(const QString& range, int row, int col, con
 void GRV_ZAN_INSTANCE::pull_messages()
 {
     ++m_drains;
-    for (QStringList msg = GRV_CONTROLLER::pull_message(m_model_id); !msg.isEmpty();
-         msg = GRV_CONTROLLER::pull_message(m_model_id))
-        parse_message(msg);
+    // A message lost to memory running out, while it was pulled or shown,
+    // leaves the window out of step with the model: the back end is told
+    // once a drain, and sends the design whole again (or, during an open,
+    // the design open before), with a message that says why.
+    bool told_lost = false;
+    for (;;)
+    {
+        try
+        {
+            const QStringList msg = GRV_CONTROLLER::pull_message(m_model_id);
+            if (msg.isEmpty())
+                break;
+            parse_message(msg);
+        }
+        catch (const std::bad_alloc&)
+        {
+            if (told_lost || !tell_messages_lost())
+            {
+                report_failure(QString::fromLatin1(MEMORY_TERMS::s_not_enough_memory));
+                break;
+            }
+            told_lost = true;
+        }
+        catch (const std::exception& failure)
+        {
+            // The back end passes a failure on only when its settings ask
+            // for it ("dont_catch_exceptions"); a pull that fails so ends the
+            // drain.
+            report_failure(QString::fromUtf8(failure.what()));
+            break;
+        }
+    }
     --m_drains;
     emit messages_applied();
+}
+
+bool GRV_ZAN_INSTANCE::tell_messages_lost()
+{
+    try
+    {
+        GRV_CONTROLLER::push_message(m_model_id, m_messages_lost);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+void GRV_ZAN_INSTANCE::report_failure(const QString& text)
+{
+    ++m_error_count;
+    try
+    {
+        if (!m_batch_mode && m_lua != nullptr)
+        {
+            QMessageBox::critical(m_lua, tr("WTR Error"), text);
+            return;
+        }
+        GRV_DEBUG(0, "error: %s", qPrintable(text));
+        return;
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    // Even the box or the line could not be made: the text goes out as it
+    // is kept.
+    std::fputs("error: ", stderr);
+    std::fputs(MEMORY_TERMS::s_not_enough_memory, stderr);
+    std::fputs("\n", stderr);
 }
 
 void GRV_ZAN_INSTANCE::parse_message(const QStringList& msg)
@@ -244,6 +311,11 @@ void GRV_ZAN_INSTANCE::parse_message(const QStringList& msg)
         {
             (this->*handler.value())(msg);
             return;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The message was sound; the drain tells the back end it is lost.
+            throw;
         }
         catch (const std::exception& exception)
         {
