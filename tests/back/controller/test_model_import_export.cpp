@@ -15,6 +15,7 @@
 #include "failing_allocations.h"
 #include "front_end_cells.h"
 #include "model_world.h"
+#include "read_file.h"
 #include "scoped_cfg_value.h"
 #include "zan_failure.h"
 
@@ -635,13 +636,6 @@ std::map<std::string, std::vector<std::string>> shown_cells(MODEL& model)
     return cells;
 }
 
-// The bytes of a file.
-std::string file_bytes(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A design open, with the cells that a front end shows of it.
 class ModelOpensBeside : public ModelImportExport
 {
@@ -656,7 +650,7 @@ protected:
         m_front_end.take(pull());
         m_before = (m_work.path() / "before.wtr").string();
         press("export_zan", m_before);
-        m_saved = file_bytes(m_before);
+        m_saved = read_file(m_before);
         m_cells = shown_cells(model());
     }
 
@@ -693,7 +687,7 @@ protected:
         m_front_end.expect_model_shown(model());
         const std::string again = (m_work.path() / "again.wtr").string();
         EXPECT_EQ(press("export_zan", again).size(), 1u) << at;
-        EXPECT_EQ(file_bytes(again), m_saved) << at;
+        EXPECT_EQ(read_file(again), m_saved) << at;
     }
 
     FRONT_END_CELLS m_front_end;
