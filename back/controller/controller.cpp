@@ -262,9 +262,8 @@ QVariant CONTROLLER::pull_message(long model_id)
     MODEL* model = get_model(model_id);
     if (model->is_open_pending())
     {
-        // The stages of a pending open, the update after an edit meanwhile
-        // and taking and making the next message: any failure ends the open,
-        // whatever it is, and the model open before comes back.
+        // The stages of a pending open: the update after an edit meanwhile,
+        // and taking and making the next message.
         std::exception_ptr failure;
         try
         {
@@ -278,6 +277,8 @@ QVariant CONTROLLER::pull_message(long model_id)
                 model->end_open();
             return result;
         }
+        // Any failure ends the open, whatever it is: the model open before
+        // comes back before the failure is told or passed on.
         catch (...)
         {
             failure = std::current_exception();
@@ -295,7 +296,8 @@ QVariant CONTROLLER::pull_message(long model_id)
         {
             model->show_whole_design();
         }
-        // Tried once: memory is still short, and that failure was told.
+        // Tried once, whatever stops it (memory, still short): the failure
+        // that asked for it was told already, and the pull goes on.
         catch (...)
         {
             model->get_outbox().truncate(queued_before);
