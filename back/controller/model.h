@@ -230,12 +230,14 @@ public:
                                     IMPORT_DATA::IMPORT_FORMAT format) const;
     // Writes the design file (the family's version first, then every page),
     // then the output dump when the settings ask for it, and queues
-    // "data_exported".
+    // "data_exported". Memory exhausted is refused with a text that names
+    // the file, which is written whole or not at all.
     void save_file(const std::string& file_name);
     // Writes every page's output dump and the manager's into the file, and
     // the power summary into "power_hierarchy.csv" of the current folder
     // when the host's "pan_category_level" is set. A file that cannot be
-    // opened or written is refused with a text naming it.
+    // opened or written is refused with a text naming it, memory exhausted
+    // too.
     void export_output_fields(const std::string& file_name);
 
     // The file version that a save writes for the manager's family name:

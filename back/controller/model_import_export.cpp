@@ -378,10 +378,19 @@ void MODEL::check_import_compatibility(const IMPORT_DATA& data,
 void MODEL::save_file(const std::string& file_name)
 {
     require_initialized();
-    IMPORT_DATA data;
-    export_design(*this, data);
-    // A design is saved only as a file that it can be opened from again.
-    data.export_zan(file_name, IMPORT_DATA::design_limits());
+    try
+    {
+        IMPORT_DATA data;
+        export_design(*this, data);
+        // A design is saved only as a file that it can be opened from again.
+        data.export_zan(file_name, IMPORT_DATA::design_limits());
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The file is written whole or not at all: an existing one stays.
+        throw ZAN_EXCEPTION("The design could not be saved as " + file_name + ": it does not fit in memory.", __FILE__,
+                            __LINE__);
+    }
     if (INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_dump_output_fields_on_export))
         export_output_fields("output_dump.out");
     push_message(std::make_unique<DATA_EXPORTED_MESSAGE>(file_name));
@@ -390,15 +399,24 @@ void MODEL::save_file(const std::string& file_name)
 void MODEL::export_output_fields(const std::string& file_name)
 {
     require_initialized();
-    write_output_file(file_name, [this](std::ostream& stream) {
-        for (WORKSHEET* worksheet : get_worksheets())
-            worksheet->dump(stream);
-        m_pe_manager->dump(stream);
-    });
-    const int level = cfg_get_int_value("pan_category_level", INT_MAX);
-    if (level != INT_MAX)
+    try
     {
-        write_output_file("power_hierarchy.csv",
-                          [this, level](std::ostream& stream) { m_pe_manager->export_power_summary(level, stream); });
+        write_output_file(file_name, [this](std::ostream& stream) {
+            for (WORKSHEET* worksheet : get_worksheets())
+                worksheet->dump(stream);
+            m_pe_manager->dump(stream);
+        });
+        const int level = cfg_get_int_value("pan_category_level", INT_MAX);
+        if (level != INT_MAX)
+        {
+            write_output_file("power_hierarchy.csv", [this, level](std::ostream& stream) {
+                m_pe_manager->export_power_summary(level, stream);
+            });
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ZAN_EXCEPTION("The output fields could not be written to " + file_name + ": they do not fit in memory.",
+                            __FILE__, __LINE__);
     }
 }

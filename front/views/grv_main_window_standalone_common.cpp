@@ -159,6 +159,10 @@ QStringList GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_recent_files()
 template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::maybe_make_window_visible()
 {
+    // A batch run paints nothing, which spares the memory of painting and
+    // the painter's complaints when memory runs out.
+    if (!zanm_get_cmdline()->get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND).isEmpty())
+        this->setUpdatesEnabled(false);
     this->show();
     QCoreApplication::processEvents();
 }
