@@ -280,15 +280,9 @@ bool GRV_ZAN_INSTANCE::tell_messages_lost()
 
 void GRV_ZAN_INSTANCE::report_failure(const QString& text)
 {
-    ++m_error_count;
     try
     {
-        if (!m_batch_mode && m_lua != nullptr)
-        {
-            QMessageBox::critical(m_lua, tr("WTR Error"), text);
-            return;
-        }
-        GRV_DEBUG(0, "error: %s", qPrintable(text));
+        show_message(text, true);
         return;
     }
     catch (const std::bad_alloc&)
@@ -370,8 +364,11 @@ void GRV_ZAN_INSTANCE::handle_display_message(const QStringList& msg)
     // The user reads the message without the back end's source positions;
     // the debug output keeps them.
     GRV_DEBUG(1, "display_message: %s", qPrintable(msg[1]));
-    const QString text = grv_message_for_user(msg[1]);
-    const bool is_error = to_bool_argument(msg[2]);
+    show_message(grv_message_for_user(msg[1]), to_bool_argument(msg[2]));
+}
+
+void GRV_ZAN_INSTANCE::show_message(const QString& text, bool is_error)
+{
     if (is_error)
         ++m_error_count;
     if (write_to_streams(text))

@@ -99,6 +99,10 @@ public:
     // Applies one pulled message. A message that cannot be applied stops the
     // program.
     void parse_message(const QStringList& msg);
+    // Shows a text as a "display_message" of the back end is shown: in the
+    // redirect or trace file when the settings name one, as a debug line in
+    // batch mode, else in a message box; an error counts as one.
+    void show_message(const QString& text, bool is_error);
 
     // Range registry. Caller and line name the asking operation in the debug
     // and fatal texts.
@@ -190,9 +194,8 @@ private:
     // Tells the back end that messages were lost; false when even that
     // cannot be pushed.
     bool tell_messages_lost();
-    // Shows a failure of the drain itself (a message box, or a debug line in
-    // batch mode) and counts it as an error; when memory does not allow
-    // that, writes the memory text to standard error.
+    // Shows a failure of the drain itself as an error (show_message); when
+    // memory does not allow that, writes the memory text to standard error.
     void report_failure(const QString& text);
 
     // The handlers of the action table.

@@ -50,7 +50,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSortFilterProxyModel>
@@ -845,12 +844,14 @@ void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::answer_opened_file(const QString& file,
         return;
     const GRV_NAMED_RANGE_BASE* device = m_zan->find_range(QStringLiteral("Device"), __func__, __LINE__);
     const QString name = QFileInfo(file).fileName();
-    QMessageBox::information(
-        this, tr_window("Design Converted"),
+    // Shown as the model's notices are: in a box, or in the file that the
+    // settings name for them.
+    m_zan->show_message(
         tr_window("%1 is a %2 design for the part %3. It was converted into a %4 design for the part %5, which has "
                   "no file of its own yet: Save asks where to save it, and %1 stays as it is.")
             .arg(name, family_before, found.device.isEmpty() ? tr_window("(none named)") : found.device, family_after,
-                 device != nullptr ? device->get_value(0, 0) : QString()));
+                 device != nullptr ? device->get_value(0, 0) : QString()),
+        false);
 }
 
 template <typename BASE, typename FORM>

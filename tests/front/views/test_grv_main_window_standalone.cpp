@@ -687,7 +687,7 @@ TEST(GrvMainWindowStandalone, AnOlderPellin10DesignOpensAsASerentaDesignWithItsE
         window.initialize_ui();
         ASSERT_EQ(modals.seen().size(), 2u);
         EXPECT_EQ(modals.seen()[0].title, "WTR Import Warnings");
-        EXPECT_EQ(modals.seen()[1].title, "Design Converted");
+        EXPECT_EQ(modals.seen()[1].title, "WTR Message");
         EXPECT_TRUE(modals.seen()[1].text.startsWith("pellin10_for_serenta.wtr is a Pellin 10 design for the part "
                                                      "P10G066. It was converted into a Serenta design"))
             << modals.seen()[1].text.toStdString();
@@ -745,7 +745,7 @@ TEST(GrvMainWindowStandalone, ADesignOfAnotherFamilyIsConvertedWithAWordAndSaved
     std::vector<QString> titles;
     for (const MODAL_ANSWER& seen : modals.seen())
         titles.push_back(seen.title);
-    const auto notice = std::find(titles.begin(), titles.end(), "Design Converted");
+    const auto notice = std::find(titles.begin(), titles.end(), "WTR Message");
     ASSERT_NE(notice, titles.end()) << titles.size();
     const QString text = modals.seen()[static_cast<size_t>(notice - titles.begin())].text;
     EXPECT_TRUE(text.startsWith("talvex10_full.wtr is a Talvex 10 design for the part T10H011. It was converted "
