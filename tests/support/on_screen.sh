@@ -7,8 +7,21 @@
 #
 #   tests/support/on_screen.sh <width>x<height> <program> [argument...]
 #
-# Needs xvfb-run (package xvfb) and icewm (package icewm); scripts/setup.sh
-# installs both.
+# The program starts once the manager has taken the screen: the root window
+# names the manager's check window, which names itself
+# (_NET_SUPPORTING_WM_CHECK), and holds the work area (_NET_WORKAREA), while
+# the manager still runs. A manager that has exited, or that is not ready
+# within a minute, is started once more. When that one fails too, the
+# program is not run: the managers' log, their exit statuses and the root
+# window's properties go to standard error, and the script ends with code 3
+# and a message that the set-up failed. A manager that exits while the
+# program runs fails the run too (code 3 if the program passed). When the
+# run fails, the manager's log stays in the working folder as
+# on_screen.<width>x<height>.<program>.wm.log.
+#
+# WTR_WINDOW_MANAGER replaces the manager's command line (default icewm).
+# Needs xvfb-run (package xvfb), icewm (package icewm) and xprop (package
+# x11-utils); scripts/setup.sh installs them.
 set -euo pipefail
 
 if [ $# -lt 2 ] || ! [[ "$1" =~ ^[0-9]+x[0-9]+$ ]]; then
@@ -17,12 +30,17 @@ if [ $# -lt 2 ] || ! [[ "$1" =~ ^[0-9]+x[0-9]+$ ]]; then
 fi
 screen=$1
 shift
-for tool in xvfb-run icewm xprop; do
+wm_command=${WTR_WINDOW_MANAGER:-icewm}
+tools=(xvfb-run xprop)
+[ -n "${WTR_WINDOW_MANAGER:-}" ] || tools+=(icewm)
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" > /dev/null; then
     echo "on_screen.sh: $tool not found (scripts/setup.sh installs it)" >&2
     exit 2
   fi
 done
+kept_log="$PWD/on_screen.$screen.${1##*/}.wm.log"
+rm -f "$kept_log"
 
 # The X keyboard library hands strndup names of the X server's replies that
 # end at their length, not at a null; that is sound, but the address
@@ -40,21 +58,95 @@ export QT_XCB_GL_INTEGRATION=none
 # folder of its own, the program once the manager has taken the screen.
 inner=$(cat << 'EOF'
 set -eu
+kept_log=$1
+wm_command=$2
+shift 2
 wm_home=$(mktemp -d)
-HOME=$wm_home icewm > "$wm_home/icewm.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-  if xprop -root _NET_WORKAREA 2> /dev/null | grep -q ','; then
-    break
+log=$wm_home/wm.log
+wm=
+stop_wm() {
+  if [ -n "$wm" ]; then
+    kill "$wm" 2> /dev/null || true
+    wait "$wm" 2> /dev/null || true
+    wm=
   fi
-  sleep 0.1
-done
+}
+trap 'stop_wm; rm -rf "$wm_home"' EXIT
+
+# Whether the manager has announced itself: its check window, named on the
+# root window, names itself, and the work area is set.
+wm_announced() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null |
+          sed -n 's/.*window id # \(0x[0-9a-fA-F]*\)$/\1/p')
+  [ -n "$check" ] &&
+    xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id # $check\$" &&
+    xprop -root _NET_WORKAREA 2> /dev/null | grep -q ','
+}
+
+# Starts the manager and waits until it has announced itself; otherwise
+# `outcome` says why not and the manager is stopped.
+start_wm() {
+  echo "--- $wm_command, start $1 at $(date +%T)" >> "$log"
+  HOME=$wm_home bash -c "exec $wm_command" >> "$log" 2>&1 &
+  wm=$!
+  local deadline=$((SECONDS + 60)) status
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    if ! kill -0 "$wm" 2> /dev/null; then
+      status=0
+      wait "$wm" || status=$?
+      wm=
+      outcome="exited with status $status"
+      echo "--- $outcome" >> "$log"
+      return 1
+    fi
+    if wm_announced && kill -0 "$wm" 2> /dev/null; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  outcome="not announced within 60 s"
+  echo "--- $outcome" >> "$log"
+  stop_wm
+  return 1
+}
+
+if ! start_wm 1; then
+  first=$outcome
+  if ! start_wm 2; then
+    {
+      echo "on_screen.sh: the window manager's log:"
+      cat "$log"
+      echo "on_screen.sh: the root window's properties:"
+      xprop -root 2>&1 || true
+      echo "on_screen.sh: set-up failed, no layout was checked: the window manager ($wm_command) did not take" \
+           "the screen of display $DISPLAY (first start: $first; second start: $outcome); the program was not run"
+    } >&2
+    cp "$log" "$kept_log"
+    exit 3
+  fi
+fi
+
 status=0
 QT_QPA_PLATFORM=xcb "$@" || status=$?
-kill "$wm" 2> /dev/null || true
-wait "$wm" 2> /dev/null || true
-rm -rf "$wm_home"
+if ! kill -0 "$wm" 2> /dev/null; then
+  wm_status=0
+  wait "$wm" || wm_status=$?
+  wm=
+  echo "--- exited during the run with status $wm_status" >> "$log"
+  echo "on_screen.sh: the window manager exited while the program ran (status $wm_status)" >&2
+  [ "$status" -ne 0 ] || status=3
+fi
+if [ "$status" -ne 0 ]; then
+  cp "$log" "$kept_log"
+  echo "on_screen.sh: the window manager's log is $kept_log" >&2
+fi
 exit "$status"
 EOF
 )
-exec xvfb-run -a -s "-screen 0 ${screen}x24" bash -c "$inner" on_screen "$@"
+# -noreset: by default the X server resets when its last client leaves, and
+# every look at the root window before the manager has connected is such a
+# client. A reset while the manager is connecting drops it ("Can't open
+# display"), which a busy machine, slow to let the manager connect, made
+# happen now and then; no window of the run was managed then.
+exec xvfb-run -a -s "-noreset -screen 0 ${screen}x24" bash -c "$inner" on_screen "$kept_log" "$wm_command" "$@"

@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -450,6 +452,40 @@ bool wait_until(const std::function<bool()>& condition, int milliseconds = 5000)
     return condition();
 }
 
+bool framed(const QWidget& window)
+{
+    return window.frameGeometry() != window.geometry();
+}
+
+// Whether a window manager manages the windows of this process's display,
+// learnt once, from the first window it is asked for: a manager frames it.
+// Without one no layout can be checked, and a wait and a failure for every
+// check would only bury the reason: the first test that asks fails with
+// it, the later ones are skipped.
+bool managed(QWidget& window)
+{
+    static std::optional<QString> missing;
+    static bool told = false;
+    if (!missing)
+    {
+        if (!on_a_desktop())
+            missing = QStringLiteral("the windows are on Qt's %1 platform").arg(QGuiApplication::platformName());
+        else if (!QTest::qWaitForWindowExposed(&window, 60000) ||
+                 !wait_until([&window] { return framed(window); }, 60000))
+            missing = QStringLiteral("none framed the first window within a minute");
+        else
+            missing = QString();
+    }
+    if (missing->isEmpty())
+        return true;
+    if (!std::exchange(told, true))
+        ADD_FAILURE() << "set-up: no window manager manages the windows of this display (" << missing->toStdString()
+                      << "), so no layout is checked in this process";
+    else
+        [] { GTEST_SKIP() << "no window manager manages the windows of this display (see the first failure)"; }();
+    return false;
+}
+
 // Settles a window after a change of its size: the window manager's answer,
 // then the layouts and the timers they start.
 void settle(QWidget& window)
@@ -465,12 +501,16 @@ void settle(QWidget& window)
 void wait_for_frame(QWidget& window)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_TRUE(wait_until([&window] { return window.frameGeometry() != window.geometry(); }))
-        << "no window manager framed the window";
+    if (managed(window))
+    {
+        EXPECT_TRUE(wait_until([&window] { return framed(window); })) << "the window manager did not frame the window";
+    }
 }
 
 void check_first_start(QMainWindow& window, const QString& name, const GRV_ZAN_INSTANCE* instance)
 {
+    if (!managed(window))
+        return;
     settle(window);
     // Where the start-up put it, not grown by its minimum size.
     EXPECT_EQ(window.geometry().size(), grv_first_start_geometry(window).size())
@@ -480,6 +520,8 @@ void check_first_start(QMainWindow& window, const QString& name, const GRV_ZAN_I
 
 void check_after_user_resizes(QMainWindow& window, const QString& name)
 {
+    if (!managed(window))
+        return;
     const QRect first = window.geometry();
     window.showMaximized();
     EXPECT_TRUE(wait_until([&window] { return window.isMaximized() && window.geometry() != window.normalGeometry(); }));

@@ -77,7 +77,12 @@ void check_pages(QMainWindow& window,
                  const GRV_ZAN_INSTANCE* instance,
                  CHECKS checks);
 
-// Waits until the window manager has framed the shown window.
+// Waits until the window manager has framed the shown window. Whether a
+// window manager manages the display's windows at all is learnt once per
+// process, from the first window this or the checks below are given (a
+// manager frames it within a minute); when none does, the first test that
+// asks fails once with that reason, the later ones are skipped, and no
+// layout is checked.
 void wait_for_frame(QWidget& window);
 
 // The window as it opened on its first start: where the start-up put it,
