@@ -815,6 +815,9 @@ TEST_F(ModelOpensBeside, MemoryRunningOutAnywhereInAnOpenLeavesTheDesignOpenBefo
         if (HasFailure())
             return;
     }
+    RecordProperty("allocations", static_cast<int>(allocations));
+    RecordProperty("step", static_cast<int>(step));
+    RecordProperty("failed_opens", static_cast<int>(failed_opens));
     EXPECT_GT(failed_opens, allocations / step / 2);
 }
 
