@@ -43,10 +43,6 @@ namespace
 // The line that says memory ran out, made while there is memory for it.
 char s_memory_text[4096];
 std::size_t s_memory_text_size = 0;
-// The size of a memory page, read while the program may still ask for it.
-long s_page_size = 4096;
-// Room for the handler of a crash, which may come from a stack that is full.
-char s_crash_stack[64 * 1024];
 
 [[noreturn]] void report_out_of_memory()
 {
@@ -76,6 +72,15 @@ void on_terminate()
     }
     std::abort();
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The address checker reports crashes itself, and maps more than any limit a
+// run under it could have: a crash under it is not turned into the line.
+
+// The size of a memory page, read while the program may still ask for it.
+long s_page_size = 4096;
+// Room for the handler of a crash, which may come from a stack that is full.
+char s_crash_stack[64 * 1024];
 
 // Whether the program has used the address space that a limit set for it
 // (as prlimit --as sets one) up to within a margin, the larger of 32 MiB
@@ -111,6 +116,7 @@ void on_crash(int signal_number)
     // Not memory: the crash goes on as it came (the handler was reset).
     ::raise(signal_number);
 }
+#endif
 
 // Sets up the two handlers and the line they write.
 void prepare_for_memory_exhausted(const std::string& input)
@@ -121,11 +127,9 @@ void prepare_for_memory_exhausted(const std::string& input)
                       : "wattrel: there was not enough memory to go on: " + input + " could not be estimated.\n";
     s_memory_text_size = std::min(text.size(), sizeof(s_memory_text));
     std::memcpy(s_memory_text, text.data(), s_memory_text_size);
-    s_page_size = ::sysconf(_SC_PAGESIZE);
     std::set_terminate(on_terminate);
 #if !defined(__SANITIZE_ADDRESS__)
-    // The address checker reports crashes itself, and maps more than any
-    // limit a run under it could have.
+    s_page_size = ::sysconf(_SC_PAGESIZE);
     stack_t stack{};
     stack.ss_sp = s_crash_stack;
     stack.ss_size = sizeof(s_crash_stack);

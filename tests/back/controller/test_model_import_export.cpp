@@ -324,8 +324,9 @@ ARCHITECTURE_TEXT design_architecture()
     return text;
 }
 
-// The text of every input cell of every page, by page, range and row.
-std::map<std::string, std::vector<std::string>> input_cells(MODEL& model)
+// The text of every cell of every group, by page, range and row; the input
+// cells only, or all that a front end shows of a design, outputs included.
+std::map<std::string, std::vector<std::string>> cells_of(MODEL& model, bool inputs_only)
 {
     std::map<std::string, std::vector<std::string>> cells;
     const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(model.get_family());
@@ -335,7 +336,8 @@ std::map<std::string, std::vector<std::string>> input_cells(MODEL& model)
         {
             for (const FIELD_TYPE_ID& field : group.second->get_fields())
             {
-                if (architecture.get_field_type_description(field)->get_purpose() != FIELD_PURPOSE_INPUT)
+                if (inputs_only &&
+                    architecture.get_field_type_description(field)->get_purpose() != FIELD_PURPOSE_INPUT)
                     continue;
                 const std::string& range_name = group.second->get_range_name(field);
                 const RANGE* range = worksheet->get_range(range_name);
@@ -346,6 +348,11 @@ std::map<std::string, std::vector<std::string>> input_cells(MODEL& model)
         }
     }
     return cells;
+}
+
+std::map<std::string, std::vector<std::string>> input_cells(MODEL& model)
+{
+    return cells_of(model, true);
 }
 
 // The entries of a design in every kind of group.
@@ -614,26 +621,10 @@ public:
     QVariant to_qvariant() const override { throw std::bad_alloc(); }
 };
 
-// The text of every cell of every group, inputs and outputs, by page, range
-// and row: all that a front end shows of a design.
+// All that a front end shows of a design: every cell, inputs and outputs.
 std::map<std::string, std::vector<std::string>> shown_cells(MODEL& model)
 {
-    std::map<std::string, std::vector<std::string>> cells;
-    for (const WORKSHEET* worksheet : model.get_worksheets())
-    {
-        for (const auto& group : worksheet->get_gui_group_descriptions())
-        {
-            for (const FIELD_TYPE_ID& field : group.second->get_fields())
-            {
-                const std::string& range_name = group.second->get_range_name(field);
-                const RANGE* range = worksheet->get_range(range_name);
-                std::vector<std::string>& column = cells[worksheet->get_name() + "/" + range_name];
-                for (unsigned row = 0; row < range->get_height(); ++row)
-                    column.push_back(range->get(row, 0));
-            }
-        }
-    }
-    return cells;
+    return cells_of(model, false);
 }
 
 // A design open, with the cells that a front end shows of it.
