@@ -9,6 +9,17 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Xerces-C does not free all that a parse had allocated when an allocation
+// inside it fails (its scanner's readers and buffers, lost as the failure
+// passes through it): bounded, and only when memory ran out. The tests that
+// make its allocations fail would otherwise end the program with that leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:xercesc_3_2::MemoryManagerImpl::allocate\n";
+}
+#endif
+
 namespace
 {
 std::atomic<bool> s_counting{false};
