@@ -192,7 +192,7 @@ int main(int argc, char** argv)
     // The host layouts run in the stand-in host program with the arguments as
     // they were given; Qt takes its own options out of them below.
     const LAUNCHER_ARGUMENTS for_host = arguments;
-    prepare_run(arguments.m_test_command);
+    prepare_run(arguments.m_test_command, arguments.m_input);
 
     int application_argc = static_cast<int>(arguments.m_arguments.size()) - 1;
     QApplication application(application_argc, arguments.m_arguments.data());

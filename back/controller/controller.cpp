@@ -3,10 +3,12 @@
 #include "display_message.h"
 #include "field_type_description.h"
 #include "field_value.h"
+#include "front_end_terms.h"
 #include "helpers.h"
 #include "ini_settings.h"
 #include "message.h"
 #include "model.h"
+#include "outbox.h"
 #include "pe_manager_interface.h"
 #include "range.h"
 #include "worksheet.h"
@@ -15,9 +17,14 @@
 #include <QString>
 #include <QVariantList>
 
+#include <xercesc/util/OutOfMemoryException.hpp>
+
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <unordered_map>
 
 namespace
@@ -80,6 +87,110 @@ bool dont_catch_exceptions()
     {
         return false;
     }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+// Whether memory ran out: the failure is std::bad_alloc, or a chain that
+// ends in it.
+bool is_memory_failure(const std::exception_ptr& failure)
+{
+    try
+    {
+        std::rethrow_exception(failure);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return true;
+    }
+    catch (const ZAN_EXCEPTION& e)
+    {
+        return has_memory_level(e);
+    }
+    catch (const xercesc::OutOfMemoryException&)
+    {
+        return true;
+    }
+    // Any other kind is no memory failure.
+    catch (...)
+    {
+        return false;
+    }
+}
+
+// Throws the failure on when the error conversion does not tell its kind
+// (it passes through), or when "dont_catch_exceptions" asks for it.
+void pass_on(const std::exception_ptr& failure)
+{
+    try
+    {
+        std::rethrow_exception(failure);
+    }
+    catch (const ZAN_EXCEPTION&)
+    {
+    }
+    catch (const char*)
+    {
+    }
+    catch (const std::exception&)
+    {
+    }
+    catch (const xercesc::OutOfMemoryException&)
+    {
+    }
+    if (dont_catch_exceptions())
+        std::rethrow_exception(failure);
+}
+
+// The text of memory running out while a design is brought up to date,
+// outside an open.
+const char* const s_update_memory_text =
+    "The design does not fit in memory: its estimate, or what the window shows of it, may not be up to date.";
+// The text of a front end that could not show the messages it was sent,
+// outside an open: it is sent the whole design again.
+const char* const s_shown_again_text = "There was not enough memory to show every change of the design: the window "
+                                       "shows it whole again.";
+
+// The text of a failure for the front end: its levels, one a line; memory
+// exhausted as the text given.
+std::string failure_text(const std::exception_ptr& failure, const char* memory_text)
+{
+    try
+    {
+        std::rethrow_exception(failure);
+    }
+    catch (const ZAN_EXCEPTION& e)
+    {
+        // The context of a step that ran out of memory would hide why.
+        if (has_memory_level(e))
+            return memory_text;
+        std::vector<std::string> levels;
+        collect_exception_messages(levels, e);
+        return HELPERS::join_strings(levels, "\n");
+    }
+    catch (const std::bad_alloc&)
+    {
+        return memory_text;
+    }
+    catch (const char* text)
+    {
+        return s_char_exception_text + (text != nullptr ? text : "");
+    }
+    catch (const xercesc::OutOfMemoryException&)
+    {
+        return memory_text;
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    // Whatever else a rule or a stand-in throws is still a failure to tell.
+    catch (...)
+    {
+        return s_char_exception_text;
+    }
 }
 
 // The first worksheet, in worksheet table order, that holds the range.
@@ -110,7 +221,9 @@ std::string normalize_percent_text(std::string text)
 }
 } // namespace
 
-CONTROLLER::CONTROLLER() = default;
+CONTROLLER::CONTROLLER() : m_memory_message(DISPLAY_MESSAGE(MEMORY_TERMS::s_not_enough_memory, true).to_qvariant())
+{
+}
 
 CONTROLLER::~CONTROLLER()
 {
@@ -138,38 +251,76 @@ void CONTROLLER::destroy_model_instance(long model_id)
 
 void CONTROLLER::push_message(long model_id, const QVariant& msg)
 {
-    MODEL* model_inst = get_model(model_id);
-    ZAN_ASSERT(model_inst != nullptr);
-    run_with_error_conversion(model_inst, false, [model_inst, &msg] { execute_message(model_inst, msg); });
+    get_model(model_id);
+    // Passed by reference, the work is no copy that could fail to allocate.
+    const auto work = [model_id, &msg] { execute_message(model_id, msg); };
+    run_with_error_conversion(model_id, false, std::cref(work));
 }
 
 QVariant CONTROLLER::pull_message(long model_id)
 {
     MODEL* model = get_model(model_id);
-    // The update, and taking and converting the message, are stages of an
-    // open that is pending: a failure of either (memory exhausted among
-    // them) puts the design open before back, which the next update brings
-    // up to date, and the messages are then those of the design put back.
-    const bool opening = model->is_open_pending();
-    run_with_error_conversion(model, !opening, [model] {
-        model->run_pull_stage([model] {
-            if (!model->is_dirty())
-                return;
-            model->update();
-            if (INI_SETTINGS::get().ini_is_on("get_developer_rights"))
-                model->get_pe_manager()->dump_power_element_details();
-        });
-    });
+    if (model->is_open_pending())
+    {
+        // The stages of a pending open: the update after an edit meanwhile,
+        // and taking and making the next message.
+        std::exception_ptr failure;
+        try
+        {
+            if (model->is_dirty())
+                update(model);
+            if (model->take_untold_failure())
+                return get_instance().m_memory_message;
+            QVariant result = model->pop_message();
+            // The front end has shown every message of the open.
+            if (!result.isValid() && !model->is_dirty())
+                model->end_open();
+            return result;
+        }
+        // Any failure ends the open, whatever it is: the model open before
+        // comes back before the failure is told or passed on.
+        catch (...)
+        {
+            failure = std::current_exception();
+        }
+        abandon_open(model_id, failure);
+        pass_on(failure);
+        model = get_model(model_id);
+    }
+    if (model->take_untold_failure())
+        return get_instance().m_memory_message;
+    if (model->take_whole_design_wanted())
+    {
+        const OUTBOX::MARK queued_before = model->get_outbox().mark();
+        try
+        {
+            model->show_whole_design();
+        }
+        // Tried once, whatever stops it (memory, still short): the failure
+        // that asked for it was told already, and the pull goes on.
+        catch (...)
+        {
+            model->get_outbox().truncate(queued_before);
+        }
+    }
+    const auto update_stage = [model] {
+        if (model->is_dirty())
+            update(model);
+    };
+    run_with_error_conversion(model_id, true, std::cref(update_stage));
     QVariant result;
     bool taken = false;
-    run_with_error_conversion(model, false, [model, &result, &taken] {
-        model->run_pull_stage([model, &result] { result = model->pop_message(); });
+    const auto take_stage = [model, &result, &taken] {
+        result = model->pop_message();
         taken = true;
-    });
-    // A message lost to a failure: the next one, the failure's or one of the
-    // design put back, takes its place.
+    };
+    run_with_error_conversion(model_id, false, std::cref(take_stage), false);
+    // A message lost to a failure: the next one, the failure's, takes its
+    // place.
     if (!taken)
-        run_with_error_conversion(model, false, [model, &result] { result = model->pop_message(); });
+        run_with_error_conversion(model_id, false, std::cref(take_stage), false);
+    if (model->take_untold_failure())
+        return get_instance().m_memory_message;
     return result;
 }
 
@@ -217,12 +368,17 @@ QVariant CONTROLLER::get_ini_setting(const QVariant& key)
     return QVariant(QString::fromStdString(INI_SETTINGS::get().get_setting(text_of(key))));
 }
 
-MODEL* CONTROLLER::get_model(long model_id)
+std::unique_ptr<MODEL>& CONTROLLER::get_slot(long model_id)
 {
-    const std::vector<std::unique_ptr<MODEL>>& models = get_instance().m_models;
+    std::vector<std::unique_ptr<MODEL>>& models = get_instance().m_models;
     ZAN_ASSERT_MSG(model_id >= 0 && static_cast<unsigned long>(model_id) < models.size(),
                    "Invalid model id: " + std::to_string(model_id));
-    return models[static_cast<size_t>(model_id)].get();
+    return models[static_cast<size_t>(model_id)];
+}
+
+MODEL* CONTROLLER::get_model(long model_id)
+{
+    return get_slot(model_id).get();
 }
 
 MODEL* CONTROLLER::pop_model(long model_id)
@@ -234,48 +390,117 @@ MODEL* CONTROLLER::pop_model(long model_id)
     return model;
 }
 
-void CONTROLLER::display_char_exception(MODEL* model, const char* text)
+void CONTROLLER::run_with_error_conversion(long model_id,
+                                           bool after_update,
+                                           const std::function<void()>& work,
+                                           bool queues)
 {
-    model->push_message(std::make_unique<DISPLAY_MESSAGE>(s_char_exception_text + (text != nullptr ? text : ""), true));
-    model->set_dirty(false);
-    if (dont_catch_exceptions())
-        throw text;
-}
-
-void CONTROLLER::run_with_error_conversion(MODEL* model, bool after_update, const std::function<void()>& work)
-{
+    MODEL* const model = get_model(model_id);
+    const OUTBOX::MARK queued_before = model->get_outbox().mark();
+    std::exception_ptr failure;
+    bool clear_dirty = after_update;
     try
     {
         work();
+        return;
     }
-    catch (const ZAN_EXCEPTION& e)
+    catch (const ZAN_EXCEPTION&)
     {
-        std::vector<std::string> levels;
-        collect_exception_messages(levels, e);
-        model->push_message(std::make_unique<DISPLAY_MESSAGE>(HELPERS::join_strings(levels, "\n"), true));
-        if (after_update)
-            model->set_dirty(false);
-        if (dont_catch_exceptions())
-            throw;
+        failure = std::current_exception();
     }
-    catch (const char* text)
+    catch (const char*)
     {
-        display_char_exception(model, text);
+        // A C string clears the dirty flags after a push too.
+        failure = std::current_exception();
+        clear_dirty = true;
     }
-    catch (const std::exception& e)
+    catch (const std::exception&)
     {
         // A standard-library failure (a number out of range in a cell text,
         // memory exhausted) must not end the front end either.
-        model->push_message(std::make_unique<DISPLAY_MESSAGE>(e.what(), true));
-        if (after_update)
-            model->set_dirty(false);
-        if (dont_catch_exceptions())
-            throw;
+        failure = std::current_exception();
+    }
+    catch (const xercesc::OutOfMemoryException&)
+    {
+        // The XML library's own word for memory exhausted.
+        failure = std::current_exception();
+    }
+    if (is_memory_failure(failure))
+    {
+        // Memory ran out while something was queued, maybe half-written: the
+        // work's messages go, and the next pull shows the design whole. The
+        // work may have put another model in the slot (an open): only the
+        // model it started with had its outbox marked.
+        MODEL* const current = get_model(model_id);
+        if (queues && current == model)
+            model->get_outbox().truncate(queued_before);
+        current->request_whole_design_shown();
+    }
+    tell_failure(model_id, failure, after_update, clear_dirty);
+}
+
+void CONTROLLER::tell_failure(long model_id, const std::exception_ptr& failure, bool in_update, bool clear_dirty)
+{
+    MODEL* const model = get_model(model_id);
+    if (clear_dirty)
+        model->set_dirty(false);
+    const OUTBOX::MARK queued_before = model->get_outbox().mark();
+    try
+    {
+        model->push_message(std::make_unique<DISPLAY_MESSAGE>(
+            failure_text(failure, in_update ? s_update_memory_text : MEMORY_TERMS::s_not_enough_memory), true));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A message made beforehand tells it at the next pull.
+        model->get_outbox().truncate(queued_before);
+        model->note_untold_failure();
+    }
+    if (dont_catch_exceptions())
+        std::rethrow_exception(failure);
+}
+
+void CONTROLLER::abandon_open(long model_id, const std::exception_ptr& failure)
+{
+    std::unique_ptr<MODEL>& slot = get_slot(model_id);
+    std::string file_name;
+    // The failed open's model goes first, and with it the memory it took.
+    slot = slot->take_design_open_before(file_name);
+    MODEL* const model = slot.get();
+    const OUTBOX::MARK queued_before = model->get_outbox().mark();
+    try
+    {
+        // The front end was sent part of the failed open: it is shown the
+        // design open before whole again.
+        model->show_whole_design();
+        // Any other failure is told after the file's name.
+        const std::string text = is_memory_failure(failure)
+                                     ? MODEL::too_large_text(file_name)
+                                     : "File " + file_name +
+                                           " could not be opened; the design open before is unchanged.\n" +
+                                           failure_text(failure, MEMORY_TERMS::s_not_enough_memory);
+        model->push_message(std::make_unique<DISPLAY_MESSAGE>(text, true));
+    }
+    // Memory ran out again: what was queued goes, the next pull says that
+    // memory ran out and tries once more to show the design whole.
+    catch (...)
+    {
+        model->get_outbox().truncate(queued_before);
+        model->note_untold_failure();
+        model->request_whole_design_shown();
     }
 }
 
-void CONTROLLER::execute_message(MODEL* model, const QVariant& msg)
+void CONTROLLER::update(MODEL* model)
 {
+    model->update();
+    if (INI_SETTINGS::get().ini_is_on("get_developer_rights"))
+        model->get_pe_manager()->dump_power_element_details();
+}
+
+void CONTROLLER::execute_message(long model_id, const QVariant& msg)
+{
+    MODEL* const model = get_model(model_id);
     ZAN_ASSERT(msg.canConvert<QVariantList>());
     const QVariantList arg_array = msg.toList();
     ZAN_ASSERT(arg_array.size() > 0);
@@ -299,7 +524,7 @@ void CONTROLLER::execute_message(MODEL* model, const QVariant& msg)
     else if (type == "button_push")
     {
         ZAN_ASSERT(arg_array.size() >= 2);
-        button_push(model, arg_array);
+        button_push(model_id, arg_array);
     }
     else if (type == "resize")
     {
@@ -365,8 +590,9 @@ void CONTROLLER::resize(MODEL* model, const QVariantList& args)
         worksheet->resize_group(group, static_cast<int>(difference));
 }
 
-void CONTROLLER::button_push(MODEL* model, const QVariantList& args)
+void CONTROLLER::button_push(long model_id, const QVariantList& args)
 {
+    MODEL* const model = get_model(model_id);
     const std::string action = text_of(args[1]);
     const std::string count = std::to_string(args.size());
     if (action == "reset")
@@ -376,7 +602,7 @@ void CONTROLLER::button_push(MODEL* model, const QVariantList& args)
     else if (action == "import")
     {
         ZAN_ASSERT_MSG(args.size() == 3, "Import message expecting 3 arguments, got " + count);
-        model->import_file(text_of(args[2]));
+        open_file(model_id, text_of(args[2]));
     }
     else if (action == "export_zan")
     {
@@ -392,8 +618,37 @@ void CONTROLLER::button_push(MODEL* model, const QVariantList& args)
     {
         model->recalculate();
     }
+    else if (action == "messages_lost")
+    {
+        // The front end could not show messages it pulled (memory ran out
+        // there): an open still pending fails, else the design is sent whole.
+        if (model->is_open_pending())
+        {
+            abandon_open(model_id, std::make_exception_ptr(std::bad_alloc()));
+            return;
+        }
+        model->show_whole_design();
+        model->push_message(std::make_unique<DISPLAY_MESSAGE>(s_shown_again_text, true));
+    }
     else
     {
         throw ZAN_EXCEPTION("Unknown action: " + action, __FILE__, __LINE__);
+    }
+}
+
+void CONTROLLER::open_file(long model_id, const std::string& file_name)
+{
+    MODEL* const model = get_model(model_id);
+    // An open still pending is complete as far as the front end is
+    // concerned: it asks for another.
+    model->end_open();
+    std::unique_ptr<MODEL> opened = model->open_beside(file_name);
+    try
+    {
+        MODEL::take_place(get_slot(model_id), std::move(opened), file_name);
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ZAN_EXCEPTION(MODEL::too_large_text(file_name), __FILE__, __LINE__);
     }
 }

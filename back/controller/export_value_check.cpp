@@ -1,12 +1,12 @@
 #include "export_value_check.h"
 
+#include "field_value.h"
 #include "file_text_quote.h"
 #include "helpers.h"
 #include "import_data.h"
 #include "import_data_store.h"
 #include "moravel_device_data.h"
 #include "pdev_zanm_manager.h"
-#include "field_value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ bool is_catalogue_part(const std::string& text)
 } // namespace
 
 const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_count = {WHOLE, 0, 2147483647,
-                                                               "a count (a whole number from 0 to 2147483647)"};
+                                                              "a count (a whole number from 0 to 2147483647)"};
 const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_hertz = {
     NUMBER, 0, 1e13, "a frequency or toggle rate in Hz (a number from 0 to 1e13)"};
 const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_megahertz = {
@@ -48,15 +48,16 @@ const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_megahertz = {
 const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_binary_rate = {
     BINARY, 0, 0, "a data rate in bits per second, in binary digits (at most 63 of them)"};
 const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_watts = {NUMBER, 0, 1e6, "a power in W (a number from 0 to 1e6)"};
-const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_volts = {NUMBER, 0, 100, "a voltage in V (a number from 0 to 100)"};
-const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_millivolts = {
-    WHOLE, 1, 100000, "a voltage in mV (a whole number from 1 to 100000)"};
+const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_volts = {NUMBER, 0, 100,
+                                                              "a voltage in V (a number from 0 to 100)"};
+const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_millivolts = {WHOLE, 1, 100000,
+                                                                   "a voltage in mV (a whole number from 1 to 100000)"};
 const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_celsius = {
     NUMBER, -273.15, 1000, "a temperature in degrees Celsius (a number from -273.15 to 1000)"};
 const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_index = {WHOLE, 0, 1000000,
-                                                               "an index (a whole number from 0 to 1000000)"};
-const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_regulator = {
-    WHOLE, 1, 1000, "a regulator number (a whole number from 1 to 1000)"};
+                                                              "an index (a whole number from 0 to 1000000)"};
+const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_regulator = {WHOLE, 1, 1000,
+                                                                  "a regulator number (a whole number from 1 to 1000)"};
 const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_regulator_part = {
     TEST, 0, 0, "a part of the power-module catalogue", is_catalogue_part};
 const EXPORT_VALUE_CHECK::KIND EXPORT_VALUE_CHECK::s_choice = {CHOICE, 0, 0, "one of"};
@@ -161,8 +162,8 @@ void check_block_lines(IMPORT_DATA& data, const CHECK::LAYOUT& layout, const std
         {
             // The pairs come in no particular order: named in key order.
             std::sort(bad.begin(), bad.end());
-            std::string text = std::string(entry->page) + " page: " +
-                               line_place(data.get_line_number(block, index), block) + " holds ";
+            std::string text = std::string(entry->page) +
+                               " page: " + line_place(data.get_line_number(block, index), block) + " holds ";
             for (std::size_t at = 0; at < bad.size(); ++at)
                 text += (at == 0 ? "" : at + 1 == bad.size() ? "; and " : "; ") + bad[at];
             findings.push_back(text + (dropped ? "; the line is not read, and no row is made of it."
@@ -204,7 +205,7 @@ void check_single_values(IMPORT_DATA& data, const CHECK::BLOCK& block)
             if (rule.required)
                 data.add_error(std::string(rule.page != nullptr ? rule.page : block.page) +
                                " page: the import file holds no " + key +
-                               (header ? " line"
+                               (header            ? " line"
                                 : line != nullptr ? " entry in its " + name + " line"
                                                   : " entry: it holds no " + name + " line") +
                                instead + ".");
@@ -214,9 +215,9 @@ void check_single_values(IMPORT_DATA& data, const CHECK::BLOCK& block)
         if (CHECK::accepts(*rule.kind, rule.choices, value))
             continue;
         const int number = header ? data.get_header_line_number(key) : line_number;
-        data.add_error(std::string(rule.page != nullptr ? rule.page : block.page) + " page: " +
-                       line_place(number, name) + " holds " +
-                       bad_value_words(key, value, rule) + "; it is not read" + instead + ".");
+        data.add_error(std::string(rule.page != nullptr ? rule.page : block.page) +
+                       " page: " + line_place(number, name) + " holds " + bad_value_words(key, value, rule) +
+                       "; it is not read" + instead + ".");
         if (header)
             data.remove_header_data(key);
         else
@@ -257,7 +258,9 @@ void name_unknown_blocks(IMPORT_DATA& data, const CHECK::LAYOUT& layout)
             continue;
         std::string numbers;
         for (unsigned line = 0; line < std::min(lines, s_lines_named); ++line)
-            numbers += (line == 0 ? "" : line + 1 == lines ? " and " : ", ") +
+            numbers += (line == 0           ? ""
+                        : line + 1 == lines ? " and "
+                                            : ", ") +
                        std::to_string(data.get_line_number(block, line));
         if (lines > s_lines_named)
             numbers += " and " + std::to_string(lines - s_lines_named) + " more";

@@ -189,6 +189,7 @@ DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
         result.format = DESIGN_FILE_TERMS::ZAN_FORMAT;
         result.version = data.get_header_data(IMPORT_DATA::s_zan_version_string);
         result.family = data.get_value_for_key("family_definition", "Family", 0);
+        result.device = data.get_value_for_key("family_definition", "Device", 0);
         // A save writes its version line and block lines only.
         const std::size_t foreign = data.get_foreign_header_count();
         if (result.family.empty() && foreign != 0 && result.problem.empty())
@@ -205,6 +206,9 @@ DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
     }
     // A family read before the damage is no family to go by.
     if (!result.problem.empty())
+    {
         result.family.clear();
+        result.device.clear();
+    }
     return result;
 }

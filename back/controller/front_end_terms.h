@@ -37,6 +37,16 @@ struct VID_SAVINGS_TERMS
     static inline const std::string s_none = "none";
 };
 
+// The text that says memory ran out when the message that names what failed
+// cannot be made: the controller keeps it ready for the next pull, and the
+// front end shows it when it cannot show or pull a message.
+struct MEMORY_TERMS
+{
+    static constexpr const char* s_not_enough_memory =
+        "There was not enough memory to finish the last request: the design, or what the window shows of it, may "
+        "not be up to date.";
+};
+
 // The kind of a design file, its version and the family that its header
 // names. Only what tells them is read: the header lines up to the first
 // block line of an export, that line included, or up to and with the family
@@ -55,6 +65,9 @@ struct DESIGN_FILE_HEADER
     // when it names none).
     std::string version;
     std::string family;
+    // The part that a design file of our own was made for (its family
+    // block's device); empty otherwise.
+    std::string device;
     // Why the file cannot be read ("it cannot be opened", "it is a damaged
     // gzip file", "its text exceeds ... bytes", or the design reader's own
     // reason for a header it refuses), else empty.

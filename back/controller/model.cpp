@@ -72,12 +72,47 @@ bool MODEL::initialize(ZAN_FAMILY family, bool validate)
         for (WORKSHEET* worksheet : get_worksheets())
             worksheet->register_input_fields();
     }
+    // Whatever failed, nothing half-built may stay: the failure is passed
+    // on once the model is empty again.
     catch (...)
     {
         discard_setup(queued_before);
         throw;
     }
     return true;
+}
+
+void MODEL::initialize_beside(const MODEL& open)
+{
+    ZAN_ASSERT_MSG(m_family == ZAN_FAMILY::INVALID,
+                   "The model is already initialized; a model can be initialized only once.");
+    open.require_initialized();
+    const OUTBOX::MARK queued_before = m_outbox.mark();
+    try
+    {
+        m_family = open.m_family;
+        m_pe_manager = create_pe_manager(m_family);
+        ZAN_ARCHITECTURE::read_document(m_family,
+                                        [this](XML_PARSER_ZAN& reader) { create_worksheets(m_family, reader); });
+        create_all_ranges();
+        build_field_dependencies();
+        build_field_order();
+        for (WORKSHEET* worksheet : get_worksheets())
+            worksheet->register_input_fields();
+        if (open.m_outputs_locked)
+            lock_output_ranges();
+        // The front end has the groups and ranges of the open model and shows
+        // its design: what the set-up queued does not tell it how this
+        // design's defaults differ from that.
+        clear_messages();
+        show_whole_design();
+    }
+    // As for initialize: nothing half-built stays.
+    catch (...)
+    {
+        discard_setup(queued_before);
+        throw;
+    }
 }
 
 void MODEL::discard_setup(const OUTBOX::MARK& messages_kept)
@@ -247,6 +282,13 @@ void MODEL::reset()
 
 void MODEL::lock_output_ranges()
 {
+    m_outputs_locked = true;
     for (WORKSHEET* worksheet : get_worksheets())
         worksheet->lock_output_ranges();
+}
+
+void MODEL::show_whole_design()
+{
+    for (WORKSHEET* worksheet : get_worksheets())
+        worksheet->show_whole_page();
 }

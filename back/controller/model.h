@@ -168,27 +168,61 @@ public:
     // Every worksheet back to its default rows and values, in worksheet table
     // order; the model is dirty afterwards.
     void reset();
-    // Locks the cells of every output field of every worksheet.
+    // Locks the cells of every output field of every worksheet; a model
+    // opened beside this one locks them too.
     void lock_output_ranges();
-    // Opens a design file or a host-tool export file: reads and checks it,
-    // resets every page and imports the file's rows into them, then queues
-    // "data_imported". A failure before the reset changes nothing; a later
-    // failure puts the entries that were open back before it is passed on.
-    // The open stays pending until its update has run and the front end has
-    // pulled every message (see run_pull_stage). A design file without its
+    // Reads a design file or a host-tool export file, checks it, resets
+    // every page and imports the file's rows into them, in place; returns
+    // the file's format. A failure before the reset changes nothing; a later
+    // one leaves the pages as far as the import came (a window opens files
+    // in a model beside its own, open_beside). A design file without its
     // family block opens with the family's default part, with an import
     // warning that says so.
-    bool import_file(const std::string& file_name);
-    // Runs one stage of a pull: the update, or taking and converting the
-    // next message. While an open is pending, a failure of the stage (memory
-    // exhausted among them) drops the queued messages, puts the entries that
-    // were open before back, as a failed import does, and is passed on
-    // inside a text that names the file. Memory exhausted otherwise is passed
-    // on as a text that says so. The pending open ends once the outbox is
-    // empty after an update.
-    void run_pull_stage(const std::function<void()>& stage);
-    // Whether an open waits for its update or for its messages to be pulled.
+    IMPORT_DATA::IMPORT_FORMAT import_file(const std::string& file_name);
+    // Opens a design file or a host-tool export file in a new model of this
+    // model's family, set up beside it (initialize_beside): the file is
+    // imported and brought up to date there, and the new model queues what
+    // the front end needs to show it in place of this one, then
+    // "data_imported", last. This model and its design stay as they are
+    // whatever fails; a failure is passed on, memory exhausted as a text
+    // that names the file.
+    std::unique_ptr<MODEL> open_beside(const std::string& file_name) const;
+    // Sets the model up for the family of the open model beside it, as
+    // initialize does, with the settings, device data and architecture that
+    // the open model uses: the worksheets, ranges and manager of a design at
+    // its defaults, shown to the front end whole (see show_whole_design) as
+    // the front end, which shows the open model, needs it. Every failure
+    // throws and leaves the model empty.
+    void initialize_beside(const MODEL& open);
+    // The model opened (by open_beside) takes the place of the model in the
+    // slot, the one the front end showed before, and holds it, whole, until
+    // the front end has taken every message of the open (end_open) or the
+    // open fails (take_design_open_before). Should this fail, the slot keeps
+    // its model.
+    static void take_place(std::unique_ptr<MODEL>& slot, std::unique_ptr<MODEL> opened, const std::string& file_name);
+    // Whether an open waits for its messages to be taken.
     bool is_open_pending() const { return m_pending_open.has_value(); }
+    // The open succeeded: the model open before goes.
+    void end_open() { m_pending_open.reset(); }
+    // The open failed: hands back the model open before, as it was, and the
+    // file of the open.
+    std::unique_ptr<MODEL> take_design_open_before(std::string& file_name) noexcept;
+    // The text of an open refused for the memory it takes, naming the file.
+    static std::string too_large_text(const std::string& file_name);
+    // A failure whose message could not be queued (memory exhausted): the
+    // controller tells it at the next pull with a message made beforehand.
+    void note_untold_failure() noexcept { m_failure_untold = true; }
+    bool take_untold_failure() noexcept { return std::exchange(m_failure_untold, false); }
+    // Messages for the front end were lost (memory exhausted): the
+    // controller sends the design whole (show_whole_design) at the next
+    // pull, once.
+    void request_whole_design_shown() noexcept { m_whole_design_wanted = true; }
+    bool take_whole_design_wanted() noexcept { return std::exchange(m_whole_design_wanted, false); }
+    // Queues what the front end needs to show the design as the model holds
+    // it, whatever it showed before of a model of the same family: every
+    // range's shape, every row's lock state and dropdown choices and every
+    // cell's text.
+    void show_whole_design();
     // Refuses a file of another family or of a version that no field type of
     // the architecture imports in that format, with a text for the user.
     void check_import_compatibility(const IMPORT_DATA& data,
@@ -196,12 +230,14 @@ public:
                                     IMPORT_DATA::IMPORT_FORMAT format) const;
     // Writes the design file (the family's version first, then every page),
     // then the output dump when the settings ask for it, and queues
-    // "data_exported".
+    // "data_exported". Memory exhausted is refused with a text that names
+    // the file, which is written whole or not at all.
     void save_file(const std::string& file_name);
     // Writes every page's output dump and the manager's into the file, and
     // the power summary into "power_hierarchy.csv" of the current folder
     // when the host's "pan_category_level" is set. A file that cannot be
-    // opened or written is refused with a text naming it.
+    // opened or written is refused with a text naming it, memory exhausted
+    // too.
     void export_output_fields(const std::string& file_name);
 
     // The file version that a save writes for the manager's family name:
@@ -240,24 +276,16 @@ private:
     void discard_setup(const OUTBOX::MARK& messages_kept);
     // Refuses the work of an initialised model in one that is not.
     void require_initialized() const;
-    // After a failed import: resets every page and imports the entries that
-    // were open before (as a save writes them) again; should that fail, the
-    // pages are left at their defaults.
-    void restore_design(IMPORT_DATA& previous);
-    // An open after its rows are made: the file and the entries open before
-    // it, as a save writes them.
+    // An open after its model took the place of the model open before: the
+    // file, and the model open before, kept whole.
     struct PENDING_OPEN
     {
         std::string file_name;
-        IMPORT_DATA previous;
+        std::unique_ptr<MODEL> previous;
     };
     std::optional<PENDING_OPEN> m_pending_open;
     // The family block of a design file of our own.
     static inline const std::string s_family_block = "family_definition";
-    // Ends the pending open that failed: drops the queued messages, puts
-    // the entries open before back and throws the failure nested in a text
-    // that names the file.
-    [[noreturn]] void abandon_open(const std::exception_ptr& failure);
     // The limits of a file opened as a design, whose refusal of a block
     // names the page of the block.
     IMPORT_DATA::READ_LIMITS read_limits() const;
@@ -282,6 +310,11 @@ private:
     // Whether the last update ended without a failure (see
     // take_unchanged_row_types).
     bool m_outputs_settled = false;
+    // Whether the front end asked for the output cells to be locked.
+    bool m_outputs_locked = false;
+    // See note_untold_failure and request_whole_design_shown.
+    bool m_failure_untold = false;
+    bool m_whole_design_wanted = false;
     std::unordered_map<FIELD_TYPE_ID, FIELD_TYPE_ID, field_id_hash> m_input_field_to_gui_group_hash;
     std::unordered_map<FIELD_TYPE_ID, std::string, field_id_hash> m_input_field_to_configuration_hash;
     std::unique_ptr<PE_MANAGER_INTERFACE> m_pe_manager;

@@ -15,6 +15,8 @@
 
 #include "ksb_cfg_ini/cfg_ini.h"
 
+#include <xercesc/util/OutOfMemoryException.hpp>
+
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -86,12 +88,6 @@ void list_prepared_errors(const MODEL& model, const IMPORT_DATA& data, unsigned 
     }
 }
 
-// The refusal of a file that does not fit in memory.
-std::string too_large_text(const std::string& file_name)
-{
-    return "File " + file_name + " is too large to import: it does not fit in memory. Aborting import.";
-}
-
 // Writes a file through the writer, replacing an existing one; a file that
 // cannot be opened or written is refused, naming it.
 void write_output_file(const std::string& file_name, const std::function<void(std::ostream&)>& writer)
@@ -141,56 +137,99 @@ bool MODEL::is_save_version(const std::string& debug_family_name, const std::str
     return std::find(versions.begin(), versions.end(), std::make_pair(debug_family_name, version)) != versions.end();
 }
 
-bool MODEL::import_file(const std::string& file_name)
+IMPORT_DATA::IMPORT_FORMAT MODEL::import_file(const std::string& file_name)
 {
     require_initialized();
-    // An open that is still pending is complete as far as the front end is
-    // concerned: it asks for another.
-    m_pending_open.reset();
-    // A failed allocation refuses the file as any other that cannot be read:
-    // the design open before is back by then (or, should that fail too, the
-    // pages are at their defaults).
+    IMPORT_DATA data;
+    data.load_data(file_name, read_limits());
+    const IMPORT_DATA::IMPORT_FORMAT format = data.get_import_format();
+    const std::string version = data.get_import_version();
+    check_import_compatibility(data, version, format);
+    reset();
+    IMPORT_WARNINGS_BY_PAGE warnings;
+    m_pe_manager->prepare_import_data(data, warnings);
+    const unsigned prepared_errors = data.get_num_of_errors();
+    warn_of_missing_family_block(data, format, warnings);
+    import_worksheets(*this, data, version, format, warnings);
+    list_prepared_errors(*this, data, prepared_errors);
+    list_design_findings(data, format);
+    return format;
+}
+
+std::unique_ptr<MODEL> MODEL::open_beside(const std::string& file_name) const
+{
+    require_initialized();
     try
     {
-        // The entries open now, kept as a save would write them, so that a
-        // failure of the import does not lose them.
-        IMPORT_DATA previous;
-        std::exception_ptr failure;
+        auto opened = std::make_unique<MODEL>();
+        try
         {
-            IMPORT_DATA data;
-            data.load_data(file_name, read_limits());
-            const IMPORT_DATA::IMPORT_FORMAT format = data.get_import_format();
-            const std::string version = data.get_import_version();
-            check_import_compatibility(data, version, format);
-            export_design(*this, previous);
-            try
-            {
-                reset();
-                IMPORT_WARNINGS_BY_PAGE warnings;
-                m_pe_manager->prepare_import_data(data, warnings);
-                const unsigned prepared_errors = data.get_num_of_errors();
-                warn_of_missing_family_block(data, format, warnings);
-                import_worksheets(*this, data, version, format, warnings);
-                list_prepared_errors(*this, data, prepared_errors);
-                list_design_findings(data, format);
-                push_message(std::make_unique<DATA_IMPORTED_MESSAGE>(file_name, static_cast<int32_t>(format)));
-                m_pending_open = PENDING_OPEN{file_name, std::move(previous)};
-                return true;
-            }
-            catch (...)
-            {
-                failure = std::current_exception();
-            }
+            opened->initialize_beside(*this);
         }
-        // The failed file's tables are gone now: a file refused for the
-        // memory it takes leaves room to read the design back.
-        restore_design(previous);
-        std::rethrow_exception(failure);
+        catch (const ZAN_EXCEPTION&)
+        {
+            // The set-up reads what the open model was set up from: its
+            // failure (memory running out, mostly) is no fault of the file,
+            // and would not say which open failed.
+            std::throw_with_nested(
+                ZAN_EXCEPTION("File " + file_name + " could not be opened: the estimator could not be set up for it.",
+                              __FILE__, __LINE__));
+        }
+        const IMPORT_DATA::IMPORT_FORMAT format = opened->import_file(file_name);
+        try
+        {
+            opened->update();
+        }
+        catch (const ZAN_EXCEPTION&)
+        {
+            // The file was read, but its design could not be estimated: the
+            // failure alone would not say which open failed.
+            std::throw_with_nested(
+                ZAN_EXCEPTION("File " + file_name + " could not be opened; the design open before is unchanged.",
+                              __FILE__, __LINE__));
+        }
+        opened->push_message(std::make_unique<DATA_IMPORTED_MESSAGE>(file_name, static_cast<int32_t>(format)));
+        return opened;
     }
     catch (const std::bad_alloc&)
     {
+        // The model beside is gone by now, and with it the memory it took.
         throw ZAN_EXCEPTION(too_large_text(file_name), __FILE__, __LINE__);
     }
+    catch (const ZAN_EXCEPTION& failure)
+    {
+        // A step that names its context around memory running out.
+        if (has_memory_level(failure))
+            throw ZAN_EXCEPTION(too_large_text(file_name), __FILE__, __LINE__);
+        throw;
+    }
+    catch (const xercesc::OutOfMemoryException&)
+    {
+        throw ZAN_EXCEPTION(too_large_text(file_name), __FILE__, __LINE__);
+    }
+}
+
+void MODEL::take_place(std::unique_ptr<MODEL>& slot, std::unique_ptr<MODEL> opened, const std::string& file_name)
+{
+    ZAN_ASSERT(slot != nullptr && opened != nullptr && !opened->m_pending_open);
+    // Made before anything moves: a failure leaves the slot as it was.
+    PENDING_OPEN open{file_name, nullptr};
+    open.previous = std::move(slot);
+    opened->m_pending_open = std::move(open);
+    slot = std::move(opened);
+}
+
+std::unique_ptr<MODEL> MODEL::take_design_open_before(std::string& file_name) noexcept
+{
+    std::unique_ptr<MODEL> previous = std::move(m_pending_open->previous);
+    file_name = std::move(m_pending_open->file_name);
+    m_pending_open.reset();
+    return previous;
+}
+
+std::string MODEL::too_large_text(const std::string& file_name)
+{
+    return "File " + file_name + " is too large to import: it does not fit in memory. Aborting import.";
 }
 
 IMPORT_DATA::READ_LIMITS MODEL::read_limits() const
@@ -222,50 +261,6 @@ void MODEL::warn_of_missing_family_block(const IMPORT_DATA& data,
                              CONTROLLER::get_family_name(m_family) +
                              " design on the family's default part, and the device, package and grades that the "
                              "design was made for are not known.");
-}
-
-void MODEL::run_pull_stage(const std::function<void()>& stage)
-{
-    try
-    {
-        stage();
-    }
-    catch (const std::bad_alloc&)
-    {
-        if (!m_pending_open)
-            throw ZAN_EXCEPTION("The design does not fit in memory: its estimate, or what the window shows of it, "
-                                "may not be up to date.",
-                                __FILE__, __LINE__);
-        abandon_open(
-            std::make_exception_ptr(ZAN_EXCEPTION(too_large_text(m_pending_open->file_name), __FILE__, __LINE__)));
-    }
-    catch (...)
-    {
-        if (!m_pending_open)
-            throw;
-        abandon_open(std::current_exception());
-    }
-    if (m_pending_open && m_outbox.empty() && !is_dirty())
-        m_pending_open.reset();
-}
-
-void MODEL::abandon_open(const std::exception_ptr& failure)
-{
-    PENDING_OPEN open = std::move(*m_pending_open);
-    m_pending_open.reset();
-    // Nothing the front end has not pulled yet of the failed design is
-    // sent; the design open before is sent whole.
-    clear_messages();
-    restore_design(open.previous);
-    try
-    {
-        std::rethrow_exception(failure);
-    }
-    catch (...)
-    {
-        std::throw_with_nested(ZAN_EXCEPTION(
-            "File " + open.file_name + " could not be opened: the design open before is back.", __FILE__, __LINE__));
-    }
 }
 
 void MODEL::list_design_findings(const IMPORT_DATA& data, IMPORT_DATA::IMPORT_FORMAT format)
@@ -334,31 +329,6 @@ void MODEL::list_design_findings(const IMPORT_DATA& data, IMPORT_DATA::IMPORT_FO
     }
 }
 
-void MODEL::restore_design(IMPORT_DATA& previous)
-{
-    // The failed file's warnings are dropped with its rows.
-    std::vector<std::string> dropped;
-    for (WORKSHEET* worksheet : get_worksheets())
-        worksheet->take_import_warnings(dropped);
-    try
-    {
-        reset();
-        import_worksheets(*this, previous, previous.get_import_version(), IMPORT_DATA::ZAN_FORMAT, {});
-    }
-    catch (...)
-    {
-        // The import's own failure is the one to report; the pages are left
-        // at their defaults where that is still possible.
-        try
-        {
-            reset();
-        }
-        catch (...)
-        {
-        }
-    }
-}
-
 void MODEL::check_import_compatibility(const IMPORT_DATA& data,
                                        const std::string& version,
                                        IMPORT_DATA::IMPORT_FORMAT format) const
@@ -424,10 +394,19 @@ void MODEL::check_import_compatibility(const IMPORT_DATA& data,
 void MODEL::save_file(const std::string& file_name)
 {
     require_initialized();
-    IMPORT_DATA data;
-    export_design(*this, data);
-    // A design is saved only as a file that it can be opened from again.
-    data.export_zan(file_name, IMPORT_DATA::design_limits());
+    try
+    {
+        IMPORT_DATA data;
+        export_design(*this, data);
+        // A design is saved only as a file that it can be opened from again.
+        data.export_zan(file_name, IMPORT_DATA::design_limits());
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The file is written whole or not at all: an existing one stays.
+        throw ZAN_EXCEPTION("The design could not be saved as " + file_name + ": it does not fit in memory.", __FILE__,
+                            __LINE__);
+    }
     if (INI_SETTINGS::get().ini_is_on(INI_SETTINGS::s_dump_output_fields_on_export))
         export_output_fields("output_dump.out");
     push_message(std::make_unique<DATA_EXPORTED_MESSAGE>(file_name));
@@ -436,15 +415,24 @@ void MODEL::save_file(const std::string& file_name)
 void MODEL::export_output_fields(const std::string& file_name)
 {
     require_initialized();
-    write_output_file(file_name, [this](std::ostream& stream) {
-        for (WORKSHEET* worksheet : get_worksheets())
-            worksheet->dump(stream);
-        m_pe_manager->dump(stream);
-    });
-    const int level = cfg_get_int_value("pan_category_level", INT_MAX);
-    if (level != INT_MAX)
+    try
     {
-        write_output_file("power_hierarchy.csv",
-                          [this, level](std::ostream& stream) { m_pe_manager->export_power_summary(level, stream); });
+        write_output_file(file_name, [this](std::ostream& stream) {
+            for (WORKSHEET* worksheet : get_worksheets())
+                worksheet->dump(stream);
+            m_pe_manager->dump(stream);
+        });
+        const int level = cfg_get_int_value("pan_category_level", INT_MAX);
+        if (level != INT_MAX)
+        {
+            write_output_file("power_hierarchy.csv", [this, level](std::ostream& stream) {
+                m_pe_manager->export_power_summary(level, stream);
+            });
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw ZAN_EXCEPTION("The output fields could not be written to " + file_name + ": they do not fit in memory.",
+                            __FILE__, __LINE__);
     }
 }

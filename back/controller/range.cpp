@@ -301,6 +301,27 @@ void RANGE::reset_cell(unsigned row, bool lock, uint32_t list, const std::string
     get_outbox().push_reset_cell(m_name_id, row, lock, list, steps, text);
 }
 
+void RANGE::show_whole(int32_t lock_mode)
+{
+    OUTBOX& outbox = get_outbox();
+    outbox.push_resize(m_name_id, m_width, m_height);
+    for (unsigned row = 0; row < m_height; ++row)
+        outbox.push_lock(m_name_id, is_locked(row, 0), row, 0, lock_mode);
+    for (unsigned row = 0; row < m_height; ++row)
+    {
+        const uint32_t list = get_choice_list(row);
+        if (list != CHOICE_LISTS::s_no_list)
+            outbox.push_choices(m_name_id, row, list, OUTBOX::CHOICES_LINKED | OUTBOX::CHOICES_RESHAPED);
+    }
+    // Column by column, so that the texts of consecutive rows are kept as
+    // one entry.
+    for (unsigned column = 0; column < m_width; ++column)
+    {
+        for (unsigned row = 0; row < m_height; ++row)
+            outbox.push_cell_text(m_name_id, row, column, m_cells[index_of(row, column)].view());
+    }
+}
+
 void RANGE::clear_changed_flags()
 {
     // Only the noted rows can hold such flags.

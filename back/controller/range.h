@@ -131,6 +131,13 @@ public:
     // messages of consecutive rows reset alike are kept as one entry.
     void reset_cell(unsigned row, bool lock, uint32_t list, const std::string& text, bool set_flag);
 
+    // Queues what a front end's range needs to show this one as it is,
+    // whatever it showed before: the shape ("resize"), each row's lock state
+    // (with the mode), each dropdown cell's choices as a first link shows
+    // them, and every cell's text, column by column. Nothing of the range
+    // changes.
+    void show_whole(int32_t lock_mode);
+
     // Lowers the changed and dependent-changed flags of every cell and
     // clears the dirty mark; locks and set flags stay.
     void clear_changed_flags();

@@ -529,6 +529,20 @@ void WORKSHEET::apply_pending_resizes()
     m_groups_to_grow.clear();
 }
 
+void WORKSHEET::show_whole_page()
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const auto& entry : m_gui_group_descriptions)
+    {
+        const GUI_GROUP_DESCRIPTION& group = *entry.second;
+        for (const FIELD_TYPE_ID& field : group.get_fields())
+        {
+            const bool output = architecture->get_field_type_description(field)->get_purpose() == FIELD_PURPOSE_OUTPUT;
+            get_range(group.get_range_name(field))->show_whole(output ? s_output_lock_mode : s_input_lock_mode);
+        }
+    }
+}
+
 void WORKSHEET::lock_output_ranges()
 {
     const ZAN_ARCHITECTURE* architecture = get_architecture();

@@ -191,6 +191,10 @@ public:
     void apply_pending_resizes();
     // Locks every cell of every output field.
     void lock_output_ranges();
+    // Queues the shape, the rows' lock states and dropdown choices and the
+    // texts of every range of every group (RANGE::show_whole), output
+    // fields' locks with their mode.
+    void show_whole_page();
 
     // Records, once at model initialisation, the GUI group in which each
     // input field is entered and the configuration type that it feeds.

@@ -43,13 +43,19 @@ ZAN_ARCHITECTURE* ZAN_ARCHITECTURE::get_architecture(ZAN_FAMILY family)
 
 void ZAN_ARCHITECTURE::load(ZAN_FAMILY family, const LOAD_CALLBACK& callback)
 {
-    INI_SETTINGS& settings = INI_SETTINGS::get();
+    read_document(family, [family, &callback](XML_PARSER_ZAN& parser) {
+        create(family, parser);
+        if (callback)
+            callback(parser);
+    });
+}
+
+void ZAN_ARCHITECTURE::read_document(ZAN_FAMILY family, const LOAD_CALLBACK& callback)
+{
     XML_PARSER_ZAN parser;
-    parser.set_overrides(settings);
+    parser.set_overrides(INI_SETTINGS::get());
     parser.load(family);
-    create(family, parser);
-    if (callback)
-        callback(parser);
+    callback(parser);
 }
 
 void ZAN_ARCHITECTURE::create(ZAN_FAMILY family, XML_PARSER_ZAN& parser)

@@ -73,6 +73,10 @@ public:
     // cannot be read or a section that fails leaves the current architecture
     // in place; when the callback fails, the new one is already installed.
     static void load(ZAN_FAMILY family, const LOAD_CALLBACK& callback);
+    // Reads the family's architecture file as load does and runs the
+    // callback with the parser, leaving the family's architecture as it is:
+    // a model set up beside an open one builds its worksheets so.
+    static void read_document(ZAN_FAMILY family, const LOAD_CALLBACK& callback);
     // Reads the sections of the parser's loaded document into a new
     // architecture of the family and installs it. The new architecture sits
     // in the registry while it is filled, as the readers look field types up

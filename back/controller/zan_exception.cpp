@@ -5,6 +5,8 @@
 #include "ksb_fio/fio_path.h"
 #include "ksb_msg/msg_internal_error.h"
 
+#include <new>
+
 ZAN_EXCEPTION::ZAN_EXCEPTION(const std::string& message, const std::string& source_path, uint64_t line, KIND kind)
     : m_message(message), m_file_name(FIO_PATH(source_path).filename()), m_line(line), m_kind(kind)
 {
@@ -56,6 +58,27 @@ bool has_internal_level(const ZAN_EXCEPTION& exception)
     {
         // A level of another type, whatever it is, ends the chain: the
         // question is asked of a failure being reported and must not fail.
+    }
+    return false;
+}
+
+bool has_memory_level(const ZAN_EXCEPTION& exception)
+{
+    try
+    {
+        std::rethrow_if_nested(exception);
+    }
+    catch (const ZAN_EXCEPTION& nested)
+    {
+        return has_memory_level(nested);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return true;
+    }
+    catch (...)
+    {
+        // A level of another type ends the chain.
     }
     return false;
 }

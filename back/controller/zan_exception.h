@@ -50,6 +50,9 @@ private:
 void collect_exception_messages(std::vector<std::string>& messages, const ZAN_EXCEPTION& exception);
 // Whether any level of a nested chain is internal.
 bool has_internal_level(const ZAN_EXCEPTION& exception);
+// Whether the chain ends in memory exhausted (std::bad_alloc): a step that
+// names its context around a failure may have run out of memory.
+bool has_memory_level(const ZAN_EXCEPTION& exception);
 
 // Reports a failed internal check through the message library under the back
 // end's component name and throws it as ZAN_EXCEPTION.

@@ -153,6 +153,7 @@ GRV_CONTROLLER::DESIGN_FILE_FAMILY GRV_CONTROLLER::get_design_file_family(const 
     case DESIGN_FILE_TERMS::ZAN_FORMAT:
         result.source = 0;
         result.family = QString::fromStdString(read.family);
+        result.device = QString::fromStdString(read.device);
         break;
     default:
         break;

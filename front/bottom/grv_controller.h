@@ -22,6 +22,8 @@ public:
         int source = 2;
         // The family text found in the file; empty for source 2.
         QString family;
+        // The part a design file of our own was made for; empty otherwise.
+        QString device;
         // Why the file cannot be read (the reader's reason): it cannot be
         // opened, is a damaged gzip file or is too large, or it starts as a
         // design or an export but its header is damaged.

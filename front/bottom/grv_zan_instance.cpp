@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <iterator>
 #include <new>
@@ -236,15 +237,70 @@ void GRV_ZAN_INSTANCE::pull_messages()
         ++m_drains;
         // The count goes down however the drain ends.
         const auto drained = qScopeGuard([this] { --m_drains; });
+        // A message lost to memory running out, while it was pulled or shown,
+        // leaves the window out of step with the model: the back end is told
+        // once a drain, and sends the design whole again (or, during an open,
+        // the design open before), with a message that says why.
+        bool told_lost = false;
         for (;;)
         {
-            const QVariantList msg = GRV_CONTROLLER::pull_message(m_model_id);
-            if (msg.isEmpty())
+            try
+            {
+                const QVariantList msg = GRV_CONTROLLER::pull_message(m_model_id);
+                if (msg.isEmpty())
+                    break;
+                parse_message(msg);
+            }
+            catch (const std::bad_alloc&)
+            {
+                if (told_lost || !tell_messages_lost())
+                {
+                    report_failure(QString::fromLatin1(MEMORY_TERMS::s_not_enough_memory));
+                    break;
+                }
+                told_lost = true;
+            }
+            catch (const std::exception& failure)
+            {
+                // The back end passes a failure on only when its settings ask
+                // for it ("dont_catch_exceptions"); a pull that fails so ends the
+                // drain.
+                report_failure(QString::fromUtf8(failure.what()));
                 break;
-            parse_message(msg);
+            }
         }
     }
     emit messages_applied();
+}
+
+bool GRV_ZAN_INSTANCE::tell_messages_lost()
+{
+    try
+    {
+        GRV_CONTROLLER::push_message(m_model_id, m_messages_lost);
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+void GRV_ZAN_INSTANCE::report_failure(const QString& text)
+{
+    try
+    {
+        show_message(text, true);
+        return;
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    // Even the box or the line could not be made: the text goes out as it
+    // is kept.
+    std::fputs("error: ", stderr);
+    std::fputs(MEMORY_TERMS::s_not_enough_memory, stderr);
+    std::fputs("\n", stderr);
 }
 
 void GRV_ZAN_INSTANCE::parse_message(const QVariantList& msg)
@@ -336,8 +392,11 @@ void GRV_ZAN_INSTANCE::handle_display_message(const QVariantList& msg)
     // the debug output keeps them.
     const QString sent = msg[1].toString();
     GRV_DEBUG(1, "display_message: %s", qPrintable(sent));
-    const QString text = grv_message_for_user(sent);
-    const bool is_error = to_bool_argument(msg[2]);
+    show_message(grv_message_for_user(sent), to_bool_argument(msg[2]));
+}
+
+void GRV_ZAN_INSTANCE::show_message(const QString& text, bool is_error)
+{
     if (is_error)
         ++m_error_count;
     if (write_to_streams(text))

@@ -88,7 +88,11 @@ public:
     // user_changed_zan.
     bool push_set_cell(const QString& range, int row, int col, const QString& value);
 
-    // Pulls and applies the back end's messages until none is left.
+    // Pulls and applies the back end's messages until none is left. A
+    // message that cannot be pulled or applied for want of memory is told to
+    // the back end ("button_push", "messages_lost"), which sends the design
+    // whole again with a message that says why; when that fails too, or a
+    // pull fails otherwise, the failure is shown and counts as an error.
     void pull_messages();
     // Whether a drain is applying messages (messages_applied follows).
     bool is_applying_messages() const { return m_drains != 0; }
@@ -96,6 +100,10 @@ public:
     // (integers as integers or as their texts). A message that cannot be
     // applied stops the program.
     void parse_message(const QVariantList& msg);
+    // Shows a text as a "display_message" of the back end is shown: in the
+    // redirect or trace file when the settings name one, as a debug line in
+    // batch mode, else in a message box; an error counts as one.
+    void show_message(const QString& text, bool is_error);
 
     // Range registry. Caller and line name the asking operation in the debug
     // and fatal texts.
@@ -187,6 +195,12 @@ private:
     bool write_to_streams(const QString& text);
     // Opens a stream at its first use, on the file the INI key names.
     bool open_stream(QFile& file, QTextStream& stream, int& state, const QString& key);
+    // Tells the back end that messages were lost; false when even that
+    // cannot be pushed.
+    bool tell_messages_lost();
+    // Shows a failure of the drain itself as an error (show_message); when
+    // memory does not allow that, writes the memory text to standard error.
+    void report_failure(const QString& text);
 
     // The handlers of the action table.
     void handle_set_cell(const QVariantList& msg);
@@ -282,6 +296,10 @@ private:
     int m_error_count = 0;
     // The drains under way: a message box may start one inside another.
     int m_drains = 0;
+    // The request that tells the back end of lost messages, made at the
+    // start, when there is memory for it.
+    const QVariant m_messages_lost =
+        QVariant(QVariantList{QStringLiteral("button_push"), QStringLiteral("messages_lost")});
 };
 
 Q_DECLARE_METATYPE(DESIGN_FILE_TERMS::IMPORT_FORMAT)

@@ -1,9 +1,12 @@
 #include "grv_zan_instance_test_driver.h"
 
+#include "grv_design_file_names.h"
 #include "grv_named_range_base.h"
 #include "grv_report_line.h"
 #include "grv_test_profile.h"
 #include "grv_zan_instance.h"
+
+#include "front_end_terms.h"
 
 #include "ksb_cfg_ini/cfg_ini.h"
 
@@ -21,6 +24,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 
 const QMap<QString, GRV_ZAN_INSTANCE_TEST_DRIVER::TEST_COMMAND> GRV_ZAN_INSTANCE_TEST_DRIVER::s_test_commands = {
@@ -85,6 +89,15 @@ void GRV_ZAN_INSTANCE_TEST_DRIVER::run()
     try
     {
         ran = dispatch(succeeded);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A request that could not even be made: the run failed, and says
+        // why in words rather than with the exception's name.
+        ran = true;
+        grv_write_report_line(QStringLiteral("E | %1 | %2")
+                                  .arg(zanm_get_cmdline()->get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND),
+                                       QString::fromLatin1(MEMORY_TERMS::s_not_enough_memory)));
     }
     catch (const std::exception& error)
     {
@@ -290,6 +303,16 @@ bool GRV_ZAN_INSTANCE_TEST_DRIVER::test_import(const ZANM_CMDLINE& cmdline)
     const QString output = cmdline.get_option(ZANM_CMDLINE::ZAN_OUTPUT);
     const QString save = cmdline.get_option(ZANM_CMDLINE::ZAN_SAVE);
     const int error_lines = grv_report_error_count();
+    // Nothing is saved into the program's data folder, as in the window:
+    // the run ends before it writes anything.
+    if (!save.isEmpty() && grv_is_inside_folder(save, grv_data_folder()))
+    {
+        grv_write_failure_line(
+            QStringLiteral("E | import | %1 was not saved: its folder %2 holds the program's own data, among them the "
+                           "bundled samples, which stay as they are. Save the copy in another folder.")
+                .arg(save, QFileInfo(save).absolutePath()));
+        return false;
+    }
     // A model that came up with errors (its device data refused, say) is
     // empty, and its failure is reported already: the run fails with it.
     if (m_instance.get_error_count() != 0)

@@ -113,6 +113,14 @@ protected:
     }
     // The back end has read a design or import file.
     virtual void opened_design(const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format) = 0;
+    // The back end has read a design file of another family and converted
+    // it into the window's: the converted design is no design of that file
+    // (the next save asks where to save it). By default as opened_design.
+    virtual void opened_converted_design(const QString& file, const QString& family_before)
+    {
+        Q_UNUSED(family_before);
+        opened_design(file, DESIGN_FILE_TERMS::ZAN_FORMAT);
+    }
     // The back end has written the design file.
     virtual void saved_design(const QString& file) = 0;
     virtual void edit_undo() {}
@@ -217,8 +225,15 @@ protected:
     // The model instance; null until finalize_ui_post_family_selection.
     // Destroying it destroys the back-end model.
     std::unique_ptr<GRV_ZAN_INSTANCE> m_zan;
+    // The family of the model; INVALID until create_model.
+    ZAN_FAMILY m_family = ZAN_FAMILY::INVALID;
 
 private:
+    // The answer to the back end's "data_imported": a design file of
+    // another family than the window's was converted, which the window
+    // says, naming both families and parts (no box in a batch run), and the
+    // next save asks for a file name; any other file opened as it is.
+    void answer_opened_file(const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format);
     // Deletes, later, every widget named after the field or its label.
     void remove_field(const QString& name);
     // Takes the page's tab out of the tab container; the page stays alive.

@@ -41,6 +41,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -809,12 +810,10 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
         }
     }
 
-    QObject::connect(m_zan.get(), &GRV_ZAN_INSTANCE::data_imported, this,
-                     [this](const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format) {
-                         if (format == DESIGN_FILE_TERMS::ZANO_FORMAT)
-                             force_save_as();
-                         opened_design(file, format);
-                     });
+    m_family = family;
+    QObject::connect(
+        m_zan.get(), &GRV_ZAN_INSTANCE::data_imported, this,
+        [this](const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format) { answer_opened_file(file, format); });
     QObject::connect(m_zan.get(), &GRV_ZAN_INSTANCE::data_exported, this,
                      [this](const QString& file) { saved_design(file); });
     // The guidelines link of the Dovriant page names a page of the data
@@ -857,6 +856,40 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
     QObject::connect(this->dovriant_info, &QLabel::linkActivated, m_zan.get(),
                      [this](const QString& link) { grv_open_link(this, grv_resolve_link(link)); });
     return true;
+}
+
+template <typename BASE, typename FORM>
+void GRV_MAIN_WINDOW_COMMON<BASE, FORM>::answer_opened_file(const QString& file,
+                                                            DESIGN_FILE_TERMS::IMPORT_FORMAT format)
+{
+    const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = format == DESIGN_FILE_TERMS::ZAN_FORMAT
+                                                         ? GRV_CONTROLLER::get_design_file_family(file)
+                                                         : GRV_CONTROLLER::DESIGN_FILE_FAMILY();
+    const QString family_before = GRV_CONTROLLER::normalize_family_name(found.family);
+    const QString family_after = GRV_CONTROLLER::get_family_name(m_family);
+    if (family_before.isEmpty() || family_before == family_after)
+    {
+        // An export of the host tool is never written over either: the
+        // next save asks for a design file.
+        if (format == DESIGN_FILE_TERMS::ZANO_FORMAT)
+            force_save_as();
+        opened_design(file, format);
+        return;
+    }
+    force_save_as();
+    opened_converted_design(file, family_before);
+    if (m_zan->is_batch_mode())
+        return;
+    const GRV_NAMED_RANGE_BASE* device = m_zan->find_range(QStringLiteral("Device"), __func__, __LINE__);
+    const QString name = QFileInfo(file).fileName();
+    // Shown as the model's notices are: in a box, or in the file that the
+    // settings name for them.
+    m_zan->show_message(
+        tr_window("%1 is a %2 design for the part %3. It was converted into a %4 design for the part %5, which has "
+                  "no file of its own yet: Save asks where to save it, and %1 stays as it is.")
+            .arg(name, family_before, found.device.isEmpty() ? tr_window("(none named)") : found.device, family_after,
+                 device != nullptr ? device->get_value(0, 0) : QString()),
+        false);
 }
 
 template <typename BASE, typename FORM>

@@ -1,6 +1,5 @@
 #include "grv_main_window_standalone_common.h"
 
-#include "grv_design_file_names.h"
 #include "grv_open_link.h"
 #include "grv_window_fit.h"
 
@@ -13,12 +12,12 @@
 #include "grv_about.h"
 #include "grv_controller.h"
 #include "grv_debug.h"
+#include "grv_design_file_names.h"
 #include "grv_report_line.h"
 #include "grv_zan_instance.h"
 #include "grv_zan_instance_test_driver.h"
 #include "zanm_cmdline.h"
 
-#include "ksb_gen/gen_paths.h"
 #include "ksb_mem/mem_initializer.h"
 
 #include <QAction>
@@ -160,6 +159,10 @@ QStringList GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_recent_files()
 template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::maybe_make_window_visible()
 {
+    // A batch run paints nothing, which spares the memory of painting and
+    // the painter's complaints when memory runs out.
+    if (!zanm_get_cmdline()->get_option(ZANM_CMDLINE::ZAN_TEST_COMMAND).isEmpty())
+        this->setUpdatesEnabled(false);
     this->show();
     QCoreApplication::processEvents();
 }
@@ -243,17 +246,24 @@ template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::set_current_file(const QString& file)
 {
     m_current_file = file;
+    m_converted_from.clear();
     this->setWindowModified(false);
     QString shown = tr_window("Untitled");
     if (!file.isEmpty())
     {
         shown = stripped_name(file);
-        const QString recent = grv_recent_file_path(file);
-        m_recent_files.removeAll(recent);
-        m_recent_files.prepend(recent);
-        update_recent_file_actions();
+        add_recent_file(file);
     }
     this->setWindowTitle(tr_window("%1[*]").arg(shown));
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::add_recent_file(const QString& file)
+{
+    const QString recent = grv_recent_file_path(file);
+    m_recent_files.removeAll(recent);
+    m_recent_files.prepend(recent);
+    update_recent_file_actions();
 }
 
 template <typename WINDOW, typename FORM>
@@ -289,6 +299,17 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::opened_design(const QStrin
         this->resize_table_cells();
         grv_fit_row_tables(*this);
     });
+}
+
+template <typename WINDOW, typename FORM>
+void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::opened_converted_design(const QString& file,
+                                                                              const QString& family_before)
+{
+    opened_design(file, DESIGN_FILE_TERMS::ZAN_FORMAT);
+    m_current_file.clear();
+    m_converted_from = file;
+    this->setWindowTitle(tr_window("%1 (converted from %2 to %3)[*]")
+                             .arg(stripped_name(file), family_before, GRV_CONTROLLER::get_family_name(this->m_family)));
 }
 
 template <typename WINDOW, typename FORM>
@@ -387,8 +408,13 @@ bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save_as()
     // design file beside it, never the export itself.
     // A file of the data folder is proposed under its name in the folder last
     // saved in, or in the documents folder.
-    QString proposed = grv_save_proposal(m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file,
-                                         data_folder(), m_last_write_path);
+    // A converted design is proposed under a new name beside its source,
+    // which names the family it became.
+    const QString current =
+        !m_converted_from.isEmpty()
+            ? grv_converted_design_name(m_converted_from, GRV_CONTROLLER::get_family_name(this->m_family))
+            : (m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file);
+    QString proposed = grv_save_proposal(current, data_folder(), m_last_write_path);
     // Nothing is written into the data folder, whatever name is typed: the
     // user learns why and chooses again, from a folder outside it.
     for (;;)
@@ -410,7 +436,7 @@ bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save_as()
 template <typename WINDOW, typename FORM>
 QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::data_folder()
 {
-    return QString::fromStdString(gen_get_common_misc_fullpath());
+    return grv_data_folder();
 }
 
 template <typename WINDOW, typename FORM>
@@ -542,8 +568,7 @@ template <typename WINDOW, typename FORM>
 void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::on_m_action_online_resources_triggered()
 {
     // The documentation page shipped in the data folder.
-    const QString page =
-        QDir(QString::fromStdString(gen_get_common_misc_fullpath())).filePath(tr_window("doc/index.html"));
+    const QString page = QDir(grv_data_folder()).filePath(tr_window("doc/index.html"));
     grv_open_link(this, QUrl::fromLocalFile(page));
 }
 

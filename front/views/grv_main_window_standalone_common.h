@@ -72,6 +72,10 @@ protected:
     void force_save_as() override;
     void set_status_bar_text(const QString& text, int milliseconds) override;
     void opened_design(const QString& file, DESIGN_FILE_TERMS::IMPORT_FORMAT format) override;
+    // The converted design has no file of its own: the title names the file
+    // it was converted from and the conversion, the file goes among the
+    // recent files, and a save proposes a new name beside it.
+    void opened_converted_design(const QString& file, const QString& family_before) override;
     void saved_design(const QString& file) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -82,8 +86,8 @@ protected:
     // the user's Yes, or the user's No.
     bool is_ok_to_continue();
     // Saves to the current file, or asks for one when there is none, after
-    // an import, or when the current file lies in the data folder; false
-    // when nothing was written.
+    // an import or a conversion, or when the current file lies in the data
+    // folder; false when nothing was written.
     bool save();
     // Asks for a file and saves to it; false when nothing was written.
     bool save_as();
@@ -91,6 +95,8 @@ protected:
     // "m_<key>_splitter", inside the settings group "Splitters".
     void process_splitters(QSettings& settings, const std::function<void(QSplitter&, const QString&)>& function);
     void update_recent_file_actions();
+    // Puts the file first among the recent files.
+    void add_recent_file(const QString& file);
     static QString stripped_name(const QString& path);
     // The program's data folder, which holds the bundled samples.
     static QString data_folder();
@@ -118,6 +124,9 @@ protected:
     QString m_last_read_path;
     QString m_last_write_path;
     bool m_force_save_as = false;
+    // The file a design of another family was converted from, until the
+    // converted design is saved or another is opened; empty otherwise.
+    QString m_converted_from;
     // No saved dock layout was found: the docks keep the first start's.
     bool m_first_start_docks = false;
 

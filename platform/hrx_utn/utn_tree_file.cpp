@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <ios>
 #include <limits>
 #include <system_error>
 
@@ -83,14 +84,24 @@ UTN_TREE_FILE::UTN_TREE_FILE(const std::string& path, std::size_t max_text_size)
 
     std::string text;
     int line = 0;
-    while (std::getline(stream, text))
+    // Whatever ends the reading of a line is thrown on rather than only
+    // marking the stream bad: memory running out is passed on as such, not
+    // taken for damage. The stream's own failures are told below.
+    stream.exceptions(std::ios::badbit);
+    try
     {
-        ++line;
-        if (line == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            text.erase(0, 3);
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        parse_line(text, line);
+        while (std::getline(stream, text))
+        {
+            ++line;
+            if (line == 1 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                text.erase(0, 3);
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            parse_line(text, line);
+        }
+    }
+    catch (const std::ios_base::failure&)
+    {
     }
     if (stream.bad() || !stream.eof())
     {

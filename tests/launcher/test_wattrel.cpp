@@ -250,6 +250,43 @@ TEST(Wattrel, AMissingInputFailsTheRunAndIsNamed)
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr"));
 }
 
+// A batch run saves nothing into the program's data folder, as the window
+// does not: a copy named there, over a bundled sample or beside it, ends the
+// run with code 1 and the reason on standard error, before anything is
+// written, the outputs included.
+TEST(Wattrel, ABatchRunSavesNothingIntoTheDataFolder)
+{
+    const TEMP_DIR folder;
+    // The bundled data, with a samples folder of the test's own.
+    const std::filesystem::path data = folder.path() / "data";
+    std::filesystem::create_directories(data / "samples");
+    for (const auto& entry : std::filesystem::directory_iterator(WTR_SOURCE_DATA_DIR))
+        if (entry.path().filename() != "samples")
+            std::filesystem::create_directory_symlink(entry.path(), data / entry.path().filename());
+    const std::filesystem::path sample = data / "samples" / "serenta_sample.wtr";
+    std::filesystem::copy_file(s_serenta_sample.toStdString(), sample);
+    const std::string sample_bytes = read_file(sample.string());
+    const SCOPED_ENV common("WTR_COMMON_DIR", data.string());
+
+    for (const std::filesystem::path& copy :
+         {sample, data / "copy.wtr", folder.path() / "data" / "samples" / ".." / "samples" / "new.wtr"})
+    {
+        const std::filesystem::path outputs = folder.path() / "outputs.csv";
+        const RUN_RESULT result =
+            run_wattrel(folder, batch_command(s_serenta_sample, QString::fromStdString(outputs.string()),
+                                              QString::fromStdString(copy.string())));
+        ASSERT_TRUE(result.m_finished);
+        EXPECT_EQ(result.m_exit_code, 1) << copy;
+        EXPECT_TRUE(result.m_stderr.contains(QString::fromStdString(copy.string()) + " was not saved: its folder"))
+            << result.m_stderr.toStdString();
+        EXPECT_TRUE(result.m_stderr.contains("holds the program's own data")) << result.m_stderr.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(outputs)) << copy;
+        EXPECT_EQ(read_file(sample.string()), sample_bytes);
+    }
+    EXPECT_FALSE(std::filesystem::exists(data / "copy.wtr"));
+    EXPECT_FALSE(std::filesystem::exists(data / "samples" / "new.wtr"));
+}
+
 // The command line as the README and --help document it: every option in
 // each layout, good and bad, with its exit code and the stream that carries
 // its text. A bad option or value ends with code 2 and its reason on

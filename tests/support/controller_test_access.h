@@ -14,6 +14,6 @@ public:
     static MODEL* get_model(long model_id) { return CONTROLLER::get_model(model_id); }
     static void run_with_error_conversion(long model_id, bool after_update, const std::function<void()>& work)
     {
-        CONTROLLER::run_with_error_conversion(CONTROLLER::get_model(model_id), after_update, work);
+        CONTROLLER::run_with_error_conversion(model_id, after_update, work);
     }
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <utility>
 
 namespace
 {
@@ -36,9 +37,10 @@ QWidget* next_widget(const POLL& poll)
     return nullptr;
 }
 
-void answer_widget(POLL& poll, QWidget* widget)
+// Records the widget, gives it to the answer, then closes it if it is still
+// open (a dialog is rejected).
+void answer_widget(MODAL_ANSWER& result, const std::function<void(QWidget*)>& answer, QWidget* widget)
 {
-    MODAL_ANSWER& result = *poll.result;
     result.seen = true;
     result.class_name = QString::fromLatin1(widget->metaObject()->className());
     result.title = widget->windowTitle();
@@ -46,14 +48,19 @@ void answer_widget(POLL& poll, QWidget* widget)
         result.text = box->text();
 
     QPointer<QWidget> guard(widget);
-    if (poll.answer)
-        poll.answer(widget);
+    if (answer)
+        answer(widget);
     if (guard.isNull() || !guard->isVisible())
         return;
     if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
         dialog->reject();
     else
         guard->close();
+}
+
+void answer_widget(POLL& poll, QWidget* widget)
+{
+    answer_widget(*poll.result, poll.answer, widget);
 }
 
 void poll_once(const std::shared_ptr<POLL>& poll)
@@ -106,4 +113,18 @@ std::shared_ptr<const MODAL_ANSWER> answer_next_message_box(QMessageBox::Standar
         }
         to_click->click();
     });
+}
+
+MODALS_ANSWERED::MODALS_ANSWERED(std::function<void(QWidget*)> answer) : m_answer(std::move(answer))
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QWidget* widget = QApplication::activePopupWidget();
+        if (widget == nullptr)
+            widget = QApplication::activeModalWidget();
+        if (widget == nullptr || !widget->isVisible())
+            return;
+        m_seen.emplace_back();
+        answer_widget(m_seen.back(), m_answer, widget);
+    });
+    m_timer.start(10);
 }

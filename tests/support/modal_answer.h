@@ -3,6 +3,9 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <QTimer>
+
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -33,3 +36,25 @@ std::shared_ptr<const MODAL_ANSWER> answer_next_modal(std::function<void(QWidget
 // Answers the next message box by clicking its standard button; a widget that
 // is not a message box, or a box without that button, fails the test.
 std::shared_ptr<const MODAL_ANSWER> answer_next_message_box(QMessageBox::StandardButton button);
+
+// Answers every modal dialog, message box or popup menu that opens while it
+// lives, one after the other, with `answer` (none: each is closed, a dialog
+// rejected, as answer_next_modal closes what is still open), and records
+// each as answer_next_modal does. For a test that does not know how many
+// will open.
+class MODALS_ANSWERED
+{
+public:
+    explicit MODALS_ANSWERED(std::function<void(QWidget*)> answer = {});
+    MODALS_ANSWERED(const MODALS_ANSWERED&) = delete;
+    MODALS_ANSWERED& operator=(const MODALS_ANSWERED&) = delete;
+
+    // In the order they opened.
+    const std::deque<MODAL_ANSWER>& seen() const { return m_seen; }
+
+private:
+    std::function<void(QWidget*)> m_answer;
+    // A deque: an answer may run an event loop in which the next opens.
+    std::deque<MODAL_ANSWER> m_seen;
+    QTimer m_timer;
+};

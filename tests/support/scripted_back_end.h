@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string>
@@ -76,6 +77,13 @@ public:
     void set_ini_setting(const QString& key, const QVariant& value) { m_ini_settings.insert(key, value); }
     void set_inconsistent_ini_setting(const QString& key) { m_inconsistent_keys.insert(key); }
 
+    // The next pulls, one each, run these before they answer; a function
+    // that throws makes its pull fail so (an empty one lets it answer).
+    void fail_pulls(std::initializer_list<std::function<void()>> failures)
+    {
+        m_failing_pulls.insert(m_failing_pulls.end(), failures);
+    }
+
     // The families the back end answers as supported (default: the
     // controller's answer).
     void set_supported_families(const std::set<ZAN_FAMILY>& families) { m_supported = families; }
@@ -101,6 +109,13 @@ public:
     {
         MODEL& pulled = model(model_id);
         ++pulled.pulls;
+        if (!m_failing_pulls.empty())
+        {
+            const std::function<void()> fail = m_failing_pulls.front();
+            m_failing_pulls.pop_front();
+            if (fail)
+                fail();
+        }
         if (pulled.outbox.empty())
             return QVariant();
         const QVariantList message = pulled.outbox.front();
@@ -144,6 +159,7 @@ private:
     int m_created = 0;
     std::vector<PUSHED> m_pushed;
     RESPONDER m_responder;
+    std::deque<std::function<void()>> m_failing_pulls;
     QMap<QString, QVariant> m_ini_settings;
     std::set<QString> m_inconsistent_keys;
     std::optional<std::set<ZAN_FAMILY>> m_supported;

@@ -27,7 +27,6 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <new>
 #include <utility>
 
 // The element factory, and the types and names of the leakage and bandgap
@@ -128,15 +127,7 @@ std::unique_ptr<PE> PE_MANAGER_JX::create_top_level_pe(const PE_TYPE_ID& pe_type
     if (row->uses_buffer_model)
         root = get_power_dag(jx_elements::s_io_buffer_model.c_str(), family.c_str());
 
-    std::unique_ptr<PE> element;
-    try
-    {
-        element = row->make(instance, top_level_type, root, parent);
-    }
-    catch (const std::bad_alloc&)
-    {
-        throw ZAN_EXCEPTION("Out of memory", __FILE__, __LINE__);
-    }
+    std::unique_ptr<PE> element = row->make(instance, top_level_type, root, parent);
     element->set_power_category(row->power_category);
     if (row->detailed_category != PE_DETAILED_POWER_CATEGORY_INVALID)
         element->set_detailed_power_category(row->detailed_category);

@@ -34,7 +34,6 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
-#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -288,15 +287,7 @@ std::unique_ptr<PE> PE_MANAGER_KZ::create_top_level_pe(const PE_TYPE_ID& pe_type
     if (row->uses_buffer_model)
         root = get_power_dag(kz_elements::s_io_buffer_model.c_str(), family.c_str());
 
-    std::unique_ptr<PE> element;
-    try
-    {
-        element = row->make(instance, top_level_type, root, parent);
-    }
-    catch (const std::bad_alloc&)
-    {
-        throw ZAN_EXCEPTION("Out of memory", __FILE__, __LINE__);
-    }
+    std::unique_ptr<PE> element = row->make(instance, top_level_type, root, parent);
     element->set_power_category(row->power_category);
     if (row->detailed_category != PE_DETAILED_POWER_CATEGORY_INVALID)
         element->set_detailed_power_category(row->detailed_category);
@@ -329,17 +320,10 @@ PE_JX_LEAKAGE* PE_MANAGER_KZ::create_leakage_pe(const std::string& config_type,
 
     const int instance = static_cast<int>(next_instance_number());
     std::unique_ptr<PE_JX_LEAKAGE> element;
-    try
-    {
-        if (power_mode)
-            element = std::make_unique<PE_KZ_PM_LEAKAGE>(instance, s_top_level_enum, utn_root, parent);
-        else
-            element = std::make_unique<PE_KZ_LEAKAGE>(instance, s_top_level_enum, utn_root, parent);
-    }
-    catch (const std::bad_alloc&)
-    {
-        throw ZAN_EXCEPTION("new_pe != nullptr", __FILE__, __LINE__);
-    }
+    if (power_mode)
+        element = std::make_unique<PE_KZ_PM_LEAKAGE>(instance, s_top_level_enum, utn_root, parent);
+    else
+        element = std::make_unique<PE_KZ_LEAKAGE>(instance, s_top_level_enum, utn_root, parent);
     PE_JX_LEAKAGE* new_pe = element.get();
     new_pe->set_power_category(PE_POWER_CATEGORY_LEAKAGE);
     new_pe->set_detailed_power_category(PE_DETAILED_POWER_CATEGORY_LEAKAGE);

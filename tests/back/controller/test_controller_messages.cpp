@@ -222,6 +222,47 @@ std::vector<QStringList> reset_of_every_page(const MODEL& model, const QStringLi
     return messages;
 }
 
+// Both pages of the architecture below at their defaults, shown whole (an
+// open shows the model opened beside the open one so first), in the model's
+// page order: each range of a group in the group's order, its shape, then
+// every row's lock state (outputs with mode 3), every dropdown cell's
+// choices linked anew, and every text.
+std::vector<QStringList> defaults_shown_whole(const MODEL& model)
+{
+    std::vector<QStringList> messages;
+    const auto range = [&messages](const QString& name, const QStringList& texts, bool output,
+                                   const QStringList& dropdown = {}) {
+        messages.push_back({"resize", name, "1", QString::number(texts.size())});
+        for (int row = 0; row < texts.size(); ++row)
+        {
+            QStringList locked = lock(name, dropdown.size() == 1, static_cast<unsigned>(row));
+            locked[5] = output ? "3" : "0";
+            messages.push_back(locked);
+        }
+        for (int row = 0; row < texts.size() && !dropdown.isEmpty(); ++row)
+            append(messages, choices(name, static_cast<unsigned>(row), dropdown, /*linked=*/true));
+        for (int row = 0; row < texts.size(); ++row)
+            messages.push_back(set_cell(name, static_cast<unsigned>(row), texts[row]));
+    };
+    for (const WORKSHEET* worksheet : model.get_worksheets())
+    {
+        if (worksheet->get_name() == "Logic")
+        {
+            range("LOGIC_MODE", {"x", "x"}, false, {"x", "y"});
+            range("LOGIC_COUNT", {"1", "1"}, false);
+            range("LOGIC_POWER", {"1", "1"}, true);
+            range("LOGIC_NOTE", {"-", "-"}, false);
+        }
+        else if (worksheet->get_name() == "Main")
+        {
+            range("MAIN_A", {"x"}, false, {"x", "y"});
+            range("MAIN_B", {"bx"}, false, {"bx"});
+            range("MAIN_C", {"cx"}, false, {"cx"});
+        }
+    }
+    return messages;
+}
+
 class ControllerMessages : public CONTROLLER_MODEL_TEST
 {
 protected:
@@ -266,16 +307,18 @@ TEST_F(ControllerMessages, ADesignOpensWithTheResetTheImportAndEveryEchoOfTheUpd
     push({"button_push", "import", QString::fromStdString(file)});
     const std::vector<QStringList> messages = pull_checked();
 
-    // The reset of every page, as in a page reset.
-    std::vector<QStringList> expected = reset_of_every_page(model(), {"1", "1"});
-    // The file's values as read, the marker of the value the file left
-    // empty, and the end of the import.
+    // The model opened beside the open one, at its defaults, shown whole;
+    // then the reset of every page, as in a page reset.
+    std::vector<QStringList> expected = defaults_shown_whole(model());
+    append(expected, reset_of_every_page(model(), {"1", "1"}));
+    // The file's values as read and the marker of the value the file left
+    // empty.
     expected.push_back(set_cell("LOGIC_MODE", 0, "y"));
     expected.push_back(set_cell("LOGIC_COUNT", 0, "<5"));
     expected.push_back(set_cell("LOGIC_NOTE", 0, WORKSHEET::s_set_to_default_marker));
-    expected.push_back({"data_imported", QString::fromStdString(file), "2"});
     // The update: the dropdown's list sent again, the invalid count and the
-    // marker replaced, the row's output, then the import warnings.
+    // marker replaced, the row's output, then the import warnings; the end
+    // of the open last.
     append(expected, choices("LOGIC_MODE", 0, {"x", "y"}, false));
     expected.push_back(set_cell("LOGIC_COUNT", 0, "1"));
     expected.push_back(set_cell("LOGIC_NOTE", 0, "-"));
@@ -289,6 +332,7 @@ TEST_F(ControllerMessages, ADesignOpensWithTheResetTheImportAndEveryEchoOfTheUpd
                             "\" had an invalid import value of \"&lt;5\". The field was defaulted to a value of "
                             "\"1\" instead.\n\n",
                         "WTR Import Warnings"});
+    expected.push_back({"data_imported", QString::fromStdString(file), "2"});
     expect_messages(messages, expected);
 }
 

@@ -530,11 +530,12 @@ TEST_F(IpWorksheet, ValuesSetOtherThanByACellEditNoteNoRow)
     const std::string file = (m_work.path() / "design.wtr").string();
     push({"button_push", "export_zan", QString::fromStdString(file)});
     answers();
-    m_impl->m_calls.clear();
+    // The open builds a model of its own, with the family's builders in
+    // place of the test's: the rows read back are the ones saved, none
+    // generated again.
     push({"button_push", "import", QString::fromStdString(file)});
     answers();
     EXPECT_EQ(ip_cell(IP_WORKSHEET::s_module_key, 0), "UART1");
-    EXPECT_TRUE(m_impl->m_calls.empty());
     EXPECT_TRUE(ip_worksheet().get_changed_ip_rows().empty());
     EXPECT_EQ(take_displays(), std::vector<std::string>());
 }

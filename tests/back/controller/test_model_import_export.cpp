@@ -1,4 +1,6 @@
+#include "controller.h"
 #include "field_type_description.h"
+#include "front_end_terms.h"
 #include "gui_group_description.h"
 #include "helpers.h"
 #include "import_data.h"
@@ -10,7 +12,10 @@
 
 #include "architecture_file.h"
 #include "controller_model_test.h"
+#include "failing_allocations.h"
+#include "front_end_cells.h"
 #include "model_world.h"
+#include "read_file.h"
 #include "scoped_cfg_value.h"
 #include "zan_failure.h"
 
@@ -18,6 +23,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -325,8 +331,9 @@ ARCHITECTURE_TEXT design_architecture()
     return text;
 }
 
-// The text of every input cell of every page, by page, range and row.
-std::map<std::string, std::vector<std::string>> input_cells(MODEL& model)
+// The text of every cell of every group, by page, range and row; the input
+// cells only, or all that a front end shows of a design, outputs included.
+std::map<std::string, std::vector<std::string>> cells_of(MODEL& model, bool inputs_only)
 {
     std::map<std::string, std::vector<std::string>> cells;
     const ZAN_ARCHITECTURE& architecture = *ZAN_ARCHITECTURE::get_architecture(model.get_family());
@@ -336,7 +343,8 @@ std::map<std::string, std::vector<std::string>> input_cells(MODEL& model)
         {
             for (const FIELD_TYPE_ID& field : group.second->get_fields())
             {
-                if (architecture.get_field_type_description(field)->get_purpose() != FIELD_PURPOSE_INPUT)
+                if (inputs_only &&
+                    architecture.get_field_type_description(field)->get_purpose() != FIELD_PURPOSE_INPUT)
                     continue;
                 const std::string& range_name = group.second->get_range_name(field);
                 const RANGE* range = worksheet->get_range(range_name);
@@ -347,6 +355,11 @@ std::map<std::string, std::vector<std::string>> input_cells(MODEL& model)
         }
     }
     return cells;
+}
+
+std::map<std::string, std::vector<std::string>> input_cells(MODEL& model)
+{
+    return cells_of(model, true);
 }
 
 // The entries of a design in every kind of group.
@@ -400,24 +413,19 @@ TEST_F(ModelImportExport, AnOpenReportsItsWarningsAfterTheUpdate)
                                                           "BLOCK,chain,MAIN_A,z,MAIN_NAME,n\n");
     push({"button_push", "import", QString::fromStdString(file)});
 
-    // Before the next pull: the reset's messages, the pages' import, then
-    // "data_imported".
-    std::vector<QStringList> queued;
-    for (QVariant message = model().pop_message(); message.isValid(); message = model().pop_message())
-        queued.push_back(message_texts(message));
-    ASSERT_FALSE(queued.empty());
-    EXPECT_EQ(queued.back(), (QStringList{"data_imported", QString::fromStdString(file), "2"}));
-    EXPECT_EQ(messages_named(queued, "data_imported").size(), 1u);
-    EXPECT_TRUE(messages_named(queued, "display_custom_message").empty());
-    EXPECT_TRUE(model().is_dirty());
-
-    // The pull updates and ends with one report, its pages in byte order.
+    // The open is brought up to date before its messages go: the design at
+    // its defaults, the reset's messages, the pages' import, the update, one
+    // report, its pages in byte order, then "data_imported".
+    EXPECT_FALSE(model().is_dirty());
     const std::vector<QStringList> updated = pull();
-    ASSERT_FALSE(updated.empty());
+    ASSERT_GE(updated.size(), 2u);
+    EXPECT_EQ(updated.back(), (QStringList{"data_imported", QString::fromStdString(file), "2"}));
+    EXPECT_EQ(messages_named(updated, "data_imported").size(), 1u);
     EXPECT_EQ(messages_named(updated, "display_custom_message").size(), 1u);
-    EXPECT_EQ(updated.back().value(0), "display_custom_message");
-    EXPECT_EQ(updated.back().value(2), "WTR Import Warnings");
-    const std::string report = updated.back().value(1).toStdString();
+    const QStringList& shown = updated[updated.size() - 2];
+    EXPECT_EQ(shown.value(0), "display_custom_message");
+    EXPECT_EQ(shown.value(2), "WTR Import Warnings");
+    const std::string report = shown.value(1).toStdString();
     const size_t global = report.find("Import Warnings on Global worksheet.\n" + std::string(48, '-') + "\n\n1. ");
     const size_t logic = report.find("Import Warnings on Logic worksheet.\n");
     const size_t main = report.find("Import Warnings on Main worksheet.\n");
@@ -620,67 +628,229 @@ public:
     QVariant to_qvariant() const override { throw std::bad_alloc(); }
 };
 
-// An open is whole or not at all: a failure after its rows are made, when
-// its elements are placed (the update) or while its messages go to the front
-// end, memory exhausted among them, puts the design open before back, as a
-// refused file does, and says so with the file's name; the pulls go on with
-// the design put back. A pull that runs out of memory outside an open says
-// so and goes on.
-TEST_F(ModelImportExport, AnOpenThatFailsAtALaterStageLeavesTheDesignOpenBefore)
+// All that a front end shows of a design: every cell, inputs and outputs.
+std::map<std::string, std::vector<std::string>> shown_cells(MODEL& model)
 {
-    start(design_architecture());
-    for (const auto& entry : s_entries)
-        edit(std::get<0>(entry), std::get<1>(entry), std::get<2>(entry));
-    pull();
-    const std::map<std::string, std::vector<std::string>> entered = input_cells(model());
-    const std::string file = m_work.write("other.wtr", logic_rows_file(3, 0));
+    return cells_of(model, false);
+}
 
-    // The update of the opened design fails.
+// A design open, with the cells that a front end shows of it.
+class ModelOpensBeside : public ModelImportExport
+{
+protected:
+    // Starts the model, enters a design in every kind of group and saves it:
+    // the design open before every open of the tests.
+    void SetUp() override
+    {
+        m_front_end.take(start(design_architecture()));
+        for (const auto& entry : s_entries)
+            edit(std::get<0>(entry), std::get<1>(entry), std::get<2>(entry));
+        m_front_end.take(pull());
+        m_before = (m_work.path() / "before.wtr").string();
+        press("export_zan", m_before);
+        m_saved = read_file(m_before);
+        m_cells = shown_cells(model());
+    }
+
+    // Pushes the message and pulls every answer, the controller's work
+    // counted (FAILING_ALLOCATIONS); the answers go to the front end.
+    std::vector<QStringList> counted_exchange(const QStringList& message)
+    {
+        const QVariant request(message);
+        {
+            const FAILING_ALLOCATIONS::COUNTED counted;
+            CONTROLLER::push_message(m_id, request);
+        }
+        std::vector<QStringList> answers;
+        for (;;)
+        {
+            QVariant answer;
+            {
+                const FAILING_ALLOCATIONS::COUNTED counted;
+                answer = CONTROLLER::pull_message(m_id);
+            }
+            if (!answer.isValid())
+                break;
+            answers.push_back(message_texts(answer));
+        }
+        m_front_end.take(answers);
+        return answers;
+    }
+
+    // The design open before is there as it was: every cell, the front end
+    // showing it, and its save byte for byte.
+    void expect_design_before(const std::string& at)
+    {
+        EXPECT_EQ(shown_cells(model()), m_cells) << at;
+        m_front_end.expect_model_shown(model());
+        const std::string again = (m_work.path() / "again.wtr").string();
+        EXPECT_EQ(press("export_zan", again).size(), 1u) << at;
+        EXPECT_EQ(read_file(again), m_saved) << at;
+    }
+
+    FRONT_END_CELLS m_front_end;
+    std::string m_before;
+    std::string m_saved;
+    std::map<std::string, std::vector<std::string>> m_cells;
+};
+
+// An open that succeeds ends once the front end has pulled every one of its
+// messages, "data_imported" last. Outside an open, a message lost to memory
+// running out while it is made is named, and the front end is shown the
+// whole design again.
+TEST_F(ModelOpensBeside, AMessageLostOutsideAnOpenIsToldAndTheDesignShownWholeAgain)
+{
+    const std::string file = m_work.write("other.wtr", logic_rows_file(3, 0));
     push({"button_push", "import", QString::fromStdString(file)});
     EXPECT_TRUE(model().is_open_pending());
-    try
-    {
-        model().run_pull_stage([] { throw ZAN_EXCEPTION("the elements could not be placed", __FILE__, __LINE__); });
-        ADD_FAILURE() << "the failure was not passed on";
-    }
-    catch (const ZAN_EXCEPTION& failure)
-    {
-        EXPECT_EQ(failure.get_message(), "File " + file + " could not be opened: the design open before is back.");
-    }
-    EXPECT_FALSE(model().is_open_pending());
     std::vector<QStringList> messages = pull();
-    EXPECT_TRUE(messages_named(messages, "data_imported").empty());
-    EXPECT_EQ(input_cells(model()), entered);
-    EXPECT_EQ(cell("Main", "MAIN_A_COPY"), "y");
-
-    // Memory runs out while the opened design's messages are pulled.
-    push({"button_push", "import", QString::fromStdString(file)});
-    model().push_message(std::make_unique<OUT_OF_MEMORY_MESSAGE>());
-    messages = pull();
-    const std::vector<QStringList> failures = messages_named(messages, "display_message");
-    ASSERT_EQ(failures.size(), 1u);
-    const std::string text = failures[0].value(1).toStdString();
-    EXPECT_NE(text.find("File " + file + " could not be opened: the design open before is back."), std::string::npos)
-        << text;
-    EXPECT_NE(text.find("File " + file + " is too large to import: it does not fit in memory."), std::string::npos)
-        << text;
-    EXPECT_EQ(input_cells(model()), entered);
-    EXPECT_EQ(cell("Main", "MAIN_A_COPY"), "y");
-    EXPECT_FALSE(model().is_open_pending());
-
-    // The open that succeeds ends once its messages are pulled.
-    push({"button_push", "import", QString::fromStdString(file)});
-    EXPECT_EQ(messages_named(pull(), "data_imported").size(), 1u);
+    m_front_end.take(messages);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), (QStringList{"data_imported", QString::fromStdString(file), "2"}));
     EXPECT_FALSE(model().is_open_pending());
     EXPECT_EQ(cell("Main", "MAIN_NAME"), "big");
+    m_front_end.expect_model_shown(model());
 
-    // Outside an open, the lost message is named and the pulls go on.
     model().push_message(std::make_unique<OUT_OF_MEMORY_MESSAGE>());
     edit("MAIN_NAME", 0, "after");
     messages = pull();
+    m_front_end.take(messages);
     ASSERT_EQ(messages_named(messages, "display_message").size(), 1u);
-    EXPECT_NE(messages_named(messages, "display_message")[0].value(1).indexOf("does not fit in memory"), -1);
+    EXPECT_EQ(messages_named(messages, "display_message")[0].value(1).toStdString(), MEMORY_TERMS::s_not_enough_memory);
     EXPECT_EQ(cell("Main", "MAIN_NAME"), "after");
+    m_front_end.expect_model_shown(model());
+}
+
+// A front end that could not show what it pulled says so: during an open,
+// the open fails and the design open before comes back whole; otherwise the
+// design is sent whole again. Either way with one message.
+TEST_F(ModelOpensBeside, AFrontEndThatLostMessagesIsShownTheDesignWholeAgain)
+{
+    const std::string file = m_work.write("other.wtr", logic_rows_file(3, 0));
+    push({"button_push", "import", QString::fromStdString(file)});
+    // The front end shows a few of the open's messages, then loses one.
+    for (int shown = 0; shown < 5; ++shown)
+        m_front_end.take(message_texts(CONTROLLER::pull_message(m_id)));
+    CONTROLLER::pull_message(m_id);
+    push({"button_push", "messages_lost"});
+    std::vector<QStringList> messages = pull();
+    m_front_end.take(messages);
+    std::vector<QStringList> failures = messages_named(messages, "display_message");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(display_text(failures[0]), MODEL::too_large_text(file));
+    EXPECT_TRUE(messages_named(messages, "data_imported").empty());
+    expect_design_before("open");
+
+    edit("MAIN_NAME", 0, "lost");
+    CONTROLLER::pull_message(m_id);
+    push({"button_push", "messages_lost"});
+    messages = pull();
+    m_front_end.take(messages);
+    failures = messages_named(messages, "display_message");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(display_text(failures[0]).find("not enough memory"), std::string::npos) << display_text(failures[0]);
+    m_front_end.expect_model_shown(model());
+}
+
+// Memory running out anywhere in an open: each allocation of the open of a
+// small design fails in turn, while the request is pushed, the file read and
+// imported, the design estimated in the model beside the open one and shown
+// whole, and while its messages are made and pulled. After each, the front
+// end was told once, naming the file, that it does not fit in memory, no
+// "data_imported" came, and the design open before is there as it was.
+TEST_F(ModelOpensBeside, MemoryRunningOutAnywhereInAnOpenLeavesTheDesignOpenBefore)
+{
+    const std::string file = m_work.write("other.wtr", logic_rows_file(3, 0));
+    const QStringList open = {"button_push", "import", QString::fromStdString(file)};
+    const QStringList reopen = {"button_push", "import", QString::fromStdString(m_before)};
+    // The allocations of an open that succeeds.
+    FAILING_ALLOCATIONS::plan(0, 0);
+    counted_exchange(open);
+    const std::size_t allocations = FAILING_ALLOCATIONS::counted();
+    const std::map<std::string, std::vector<std::string>> opened = shown_cells(model());
+    ASSERT_GT(allocations, 100u);
+    ASSERT_EQ(cell("Main", "MAIN_NAME"), "big");
+    // The design before, opened from its save, is the same.
+    m_front_end.take(press("import", m_before));
+    ASSERT_EQ(shown_cells(model()), m_cells);
+
+    // Every allocation up to a few thousand, then a dense sweep.
+    const std::size_t step = std::max<std::size_t>(1, allocations / 3000);
+    std::size_t failed_opens = 0;
+    for (std::size_t at = 0; at < allocations; at += step)
+    {
+        const std::string where = "allocation " + std::to_string(at) + " of " + std::to_string(allocations);
+        FAILING_ALLOCATIONS::plan(at);
+        const std::vector<QStringList> messages = counted_exchange(open);
+        FAILING_ALLOCATIONS::clear();
+        if (!messages_named(messages, "data_imported").empty())
+        {
+            // The open took fewer allocations this time, or a step that
+            // could do without what it failed to allocate (a cache) did:
+            // it opened whole, as without the failure.
+            EXPECT_TRUE(messages_named(messages, "display_message").empty()) << where;
+            EXPECT_EQ(shown_cells(model()), opened) << where;
+            m_front_end.expect_model_shown(model());
+            m_front_end.take(press("import", m_before));
+            continue;
+        }
+        EXPECT_TRUE(FAILING_ALLOCATIONS::failed()) << where;
+        ++failed_opens;
+        const std::vector<QStringList> failures = messages_named(messages, "display_message");
+        ASSERT_EQ(failures.size(), 1u) << where;
+        EXPECT_TRUE(failures[0].value(2) == "true") << where;
+        // The file is named once the request is read: mostly as too large,
+        // or as an open for which the estimator could not be set up, with
+        // the data that did not fit in memory.
+        const std::string text = display_text(failures[0]);
+        EXPECT_TRUE(text == MODEL::too_large_text(file) || text == MEMORY_TERMS::s_not_enough_memory ||
+                    (text.rfind("File " + file + " could not be opened", 0) == 0 &&
+                     text.find("does not fit in memory") != std::string::npos))
+            << where << ": " << text;
+        EXPECT_TRUE(messages_named(messages, "data_imported").empty()) << where;
+        EXPECT_FALSE(model().is_open_pending()) << where;
+        expect_design_before(where);
+        if (HasFailure())
+            return;
+    }
+    RecordProperty("allocations", static_cast<int>(allocations));
+    RecordProperty("step", static_cast<int>(step));
+    RecordProperty("failed_opens", static_cast<int>(failed_opens));
+    EXPECT_GT(failed_opens, allocations / step / 2);
+}
+
+// Memory running out anywhere in an edit: each allocation of the edit's push
+// and of the pulls that bring the design up to date and take its messages
+// fails in turn. The front end is told once that memory ran out, and is then
+// shown the design whole, as the model holds it.
+TEST_F(ModelOpensBeside, MemoryRunningOutAnywhereInAnEditLeavesTheFrontEndShowingTheModel)
+{
+    FAILING_ALLOCATIONS::plan(0, 0);
+    counted_exchange({"set_cell", "LOGIC_COUNT", "0", "0", "9"});
+    const std::size_t allocations = FAILING_ALLOCATIONS::counted();
+    ASSERT_GT(allocations, 10u);
+    const std::size_t step = std::max<std::size_t>(1, allocations / 2000);
+    for (std::size_t at = 0; at < allocations; at += step)
+    {
+        const std::string where = "allocation " + std::to_string(at) + " of " + std::to_string(allocations);
+        FAILING_ALLOCATIONS::plan(at);
+        const std::vector<QStringList> messages =
+            counted_exchange({"set_cell", "LOGIC_COUNT", "0", "0", std::to_string(at % 90 + 1).c_str()});
+        FAILING_ALLOCATIONS::clear();
+        if (!FAILING_ALLOCATIONS::failed())
+            continue;
+        const std::vector<QStringList> failures = messages_named(messages, "display_message");
+        ASSERT_EQ(failures.size(), 1u) << where;
+        const std::string text = failures[0].value(1).toStdString();
+        EXPECT_TRUE(text.find("not enough memory") != std::string::npos ||
+                    text.find("does not fit in memory") != std::string::npos)
+            << where << ": " << text;
+        // Whatever the model holds now, the front end shows it.
+        m_front_end.take(pull());
+        m_front_end.expect_model_shown(model());
+        if (HasFailure())
+            return;
+    }
 }
 
 } // namespace

@@ -383,22 +383,22 @@ TEST_F(WorksheetImportExport, TheFrontEndSeesTheMarkerThenTheFieldsValueOfCellsW
                         {{"LOGIC_MODE", "slow"}, {"LOGIC_COUNT", ""}}}}})
         ->export_zan(file);
     m_world.model().import_file(file);
+    const std::vector<QStringList> imported = m_world.take_messages();
     m_world.model().update();
-    const std::vector<QStringList> messages = m_world.take_messages();
+    const std::vector<QStringList> updated = m_world.take_messages();
     std::vector<QStringList> sent_after_open;
-    bool opened = false;
-    for (const QStringList& message : messages)
+    for (const auto& [messages, when] : {std::pair(&imported, "before"), std::pair(&updated, "after")})
     {
-        opened = opened || message.value(0) == "data_imported";
-        if (message.value(0) == "set_cell" && (message.value(1) == "LOGIC_MODE" || message.value(1) == "LOGIC_COUNT"))
+        for (const QStringList& message : *messages)
         {
-            const bool cell = (message.value(1) == "LOGIC_MODE" && message.value(2) == "1") ||
-                              (message.value(1) == "LOGIC_COUNT" && message.value(2) == "2");
+            const bool cell =
+                message.value(0) == "set_cell" && ((message.value(1) == "LOGIC_MODE" && message.value(2) == "1") ||
+                                                   (message.value(1) == "LOGIC_COUNT" && message.value(2) == "2"));
             if (cell)
-                sent_after_open.push_back(QStringList{message.value(1), message.value(4), opened ? "after" : "before"});
+                sent_after_open.push_back(QStringList{message.value(1), message.value(4), when});
         }
+        front_end.take(*messages);
     }
-    front_end.take(messages);
     front_end.expect_model_shown(m_world.model());
 
     EXPECT_EQ(column("Logic", "LOGIC_MODE")[1], "fast");

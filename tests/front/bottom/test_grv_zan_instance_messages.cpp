@@ -1,6 +1,7 @@
 #include "grv_zan_instance.h"
 
 #include "captured_debug_lines.h"
+#include "front_end_terms.h"
 #include "instance_world.h"
 #include "modal_answer.h"
 #include "qt_printers.h"
@@ -16,6 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -301,4 +304,50 @@ TEST(GrvZanInstanceMessages, SaveAnsweredInsideANestedDrainSucceeds)
     EXPECT_TRUE(world.instance->export_zan("d.wtr"));
     EXPECT_TRUE(seen->seen);
     EXPECT_EQ(world.back_end.pending(world.id()), 0u);
+}
+
+// A pull that fails, or a message that cannot be shown, for want of memory:
+// the back end is told that messages were lost, once a drain, and the drain
+// goes on with what it sends (the design whole again, with its message).
+// When that fails too, or a pull fails otherwise, the window says so itself,
+// counts an error and ends the drain; nothing stops the program.
+TEST(GrvZanInstanceMessages, APullThatFailsIsToldAndTheDrainGoesOn)
+{
+    INSTANCE_WORLD world;
+    world.instance->set_batch_mode(true);
+    const std::vector<std::string> lost = {"(\"button_push\", \"messages_lost\")"};
+    world.back_end.set_responder([&world](long id, const QVariant& message) {
+        if (message.toList().value(1) == "messages_lost")
+            world.back_end.queue(id, {"display_message", "shown again", true});
+    });
+    const std::function<void()> out_of_memory = [] { throw std::bad_alloc(); };
+
+    world.back_end.fail_pulls({{}, out_of_memory});
+    std::string lines = captured_debug_lines(0, [&world] { world.answer({s_info, s_info}); });
+    EXPECT_EQ(world.back_end.pushed_to(world.id()), lost);
+    EXPECT_EQ(world.back_end.pending(world.id()), 0u);
+    EXPECT_EQ(world.instance->get_error_count(), 1);
+    EXPECT_NE(lines.find("error: shown again"), std::string::npos) << lines;
+
+    // Lost again in the same drain: the window's own word, and the drain
+    // ends.
+    world.back_end.clear_pushed();
+    world.back_end.fail_pulls({out_of_memory, out_of_memory});
+    lines = captured_debug_lines(0, [&world] { world.answer({s_info}); });
+    EXPECT_EQ(world.back_end.pushed_to(world.id()), lost);
+    EXPECT_EQ(world.instance->get_error_count(), 2);
+    EXPECT_NE(lines.find(std::string("error: ") + MEMORY_TERMS::s_not_enough_memory), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("bad_alloc"), std::string::npos) << lines;
+    // The message and the back end's answer wait for the next drain.
+    EXPECT_EQ(world.back_end.pending(world.id()), 2u);
+
+    // A pull that fails otherwise (the back end told to throw its failures
+    // on) is shown and ends the drain.
+    world.back_end.clear_pushed();
+    world.back_end.fail_pulls({[] { throw ZAN_EXCEPTION("Unknown message type: bogus", __FILE__, __LINE__); }});
+    lines = captured_debug_lines(0, [&world] { world.instance->pull_messages(); });
+    EXPECT_TRUE(world.back_end.pushed_to(world.id()).empty());
+    EXPECT_EQ(world.instance->get_error_count(), 3);
+    EXPECT_NE(lines.find("error: Unknown message type: bogus"), std::string::npos) << lines;
+    EXPECT_EQ(world.back_end.pending(world.id()), 2u);
 }

@@ -7,6 +7,7 @@
 
 #include "current_dir.h"
 #include "modal_answer.h"
+#include "read_file.h"
 #include "scoped_cmdline.h"
 #include "scoped_env.h"
 #include "scoped_ini_settings.h"
@@ -674,18 +675,24 @@ TEST(GrvMainWindowStandalone, TheTalvex10SampleShowsItsUmtRowsBelowTheTransceive
 }
 
 // An older Pellin 10 design opened in a Serenta window (the family named on
-// the command line) shows its import notice once, becomes a Serenta design
-// and shows its estimate in the power summary.
+// the command line) shows its import notice once, becomes a Serenta design,
+// which the window says, and shows its estimate in the power summary.
 TEST(GrvMainWindowStandalone, AnOlderPellin10DesignOpensAsASerentaDesignWithItsEstimate)
 {
     BUNDLED_WORLD world("pellin10_for_serenta.wtr", "pellin10_for_serenta.wtr");
     test_cmdline().set_option(ZANM_CMDLINE::FAMILY_ID, "Serenta");
     STANDALONE window;
-    const auto notice = answer_next_modal();
-    window.initialize_ui();
+    {
+        const MODALS_ANSWERED modals;
+        window.initialize_ui();
+        ASSERT_EQ(modals.seen().size(), 2u);
+        EXPECT_EQ(modals.seen()[0].title, "WTR Import Warnings");
+        EXPECT_EQ(modals.seen()[1].title, "WTR Message");
+        EXPECT_TRUE(modals.seen()[1].text.startsWith("pellin10_for_serenta.wtr is a Pellin 10 design for the part "
+                                                     "P10G066. It was converted into a Serenta design"))
+            << modals.seen()[1].text.toStdString();
+    }
     ASSERT_TRUE(window.model_is_loaded());
-    EXPECT_TRUE(notice->seen);
-    EXPECT_EQ(notice->title, "WTR Import Warnings");
 
     const auto* family = window.findChild<QComboBox*>("Family");
     ASSERT_NE(family, nullptr);
@@ -701,6 +708,82 @@ TEST(GrvMainWindowStandalone, AnOlderPellin10DesignOpensAsASerentaDesignWithItsE
     ASSERT_NE(total, nullptr);
     EXPECT_GT(total->text().toDouble(), 2.0) << total->text().toStdString();
     EXPECT_LT(total->text().toDouble(), 30.0) << total->text().toStdString();
+}
+
+// A Talvex 10 design opened with File > Open in a Serenta window is
+// converted, and the window says so, naming both families and both parts.
+// The converted design has no file of its own: its title names the file it
+// came from and the conversion, and Save asks where to save it, proposing a
+// new name beside that file; a cancelled question writes nothing, and the
+// Talvex 10 file stays as it was.
+TEST(GrvMainWindowStandalone, ADesignOfAnotherFamilyIsConvertedWithAWordAndSavedWhereTheUserSays)
+{
+    BUNDLED_WORLD world("serenta_sample.wtr", "serenta.wtr");
+    const std::filesystem::path source = world.folder.path() / "talvex10_full.wtr";
+    std::filesystem::copy_file(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/talvex10_full.wtr", source);
+    const std::string source_bytes = read_file(source);
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    ASSERT_EQ(window.windowTitle(), "serenta.wtr[*]");
+
+    QString proposed;
+    QString typed;
+    const MODALS_ANSWERED modals([&](QWidget* widget) {
+        auto* const dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr || typed.isEmpty())
+            return;
+        auto* const name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        if (dialog->acceptMode() == QFileDialog::AcceptSave)
+            proposed = name->text();
+        name->setText(typed);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    typed = QString::fromStdString(source.string());
+    window.m_action_open->trigger();
+    std::vector<QString> titles;
+    for (const MODAL_ANSWER& seen : modals.seen())
+        titles.push_back(seen.title);
+    const auto notice = std::find(titles.begin(), titles.end(), "WTR Message");
+    ASSERT_NE(notice, titles.end()) << titles.size();
+    const QString text = modals.seen()[static_cast<size_t>(notice - titles.begin())].text;
+    EXPECT_TRUE(text.startsWith("talvex10_full.wtr is a Talvex 10 design for the part T10H011. It was converted "
+                                "into a Serenta design for the part S"))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("Save asks where to save it, and talvex10_full.wtr stays as it is."))
+        << text.toStdString();
+    EXPECT_EQ(window.windowTitle(), "talvex10_full.wtr (converted from Talvex 10 to Serenta)[*]");
+    EXPECT_TRUE(window.m_current_file.isEmpty());
+    EXPECT_EQ(window.findChild<QComboBox*>("Family")->currentText(), "Serenta");
+
+    // Ctrl+S asks; cancelled, nothing is written.
+    const std::size_t before_save = modals.seen().size();
+    typed.clear();
+    window.m_action_save->trigger();
+    ASSERT_EQ(modals.seen().size(), before_save + 1);
+    EXPECT_EQ(modals.seen().back().title, "Save WTR File");
+    EXPECT_EQ(read_file(source), source_bytes);
+    EXPECT_TRUE(window.m_current_file.isEmpty());
+
+    // Saved where the user says: a new name beside the source is proposed.
+    const std::filesystem::path converted = world.folder.path() / "converted.wtr";
+    typed = QString::fromStdString(converted.string());
+    window.m_action_save->trigger();
+    EXPECT_EQ(proposed, "talvex10_full_serenta.wtr");
+    EXPECT_EQ(read_file(source), source_bytes);
+    EXPECT_NE(read_file(converted).find("Family,Serenta"), std::string::npos);
+    EXPECT_EQ(window.m_current_file, typed);
+    EXPECT_EQ(window.windowTitle(), "converted.wtr[*]");
+
+    // From then on Save writes there, without a question.
+    const std::size_t after_save = modals.seen().size();
+    std::filesystem::remove(converted);
+    window.m_action_save->trigger();
+    EXPECT_EQ(modals.seen().size(), after_save);
+    EXPECT_TRUE(std::filesystem::exists(converted));
+    EXPECT_EQ(read_file(source), source_bytes);
+    run_deferred_deletes();
 }
 
 // The Serenta sample shows each row group in its own table with the rows the

@@ -13,10 +13,20 @@ QString grv_with_design_extension(const QString& file);
 // extension in place of its own, so that the export itself is never proposed.
 QString grv_design_name_for_import(const QString& file);
 
+// The name proposed for saving a design converted from the file into
+// another family: beside the file, its name followed by the family's name
+// in lower case with "_" for blanks ("talvex10_full.wtr" into Serenta:
+// "talvex10_full_serenta.wtr").
+QString grv_converted_design_name(const QString& file, const QString& family);
+
 // How a file is kept among the recent files: its canonical absolute path when
 // it exists, else its absolute path, so that the entry still names the file
 // when the program starts from another folder.
 QString grv_recent_file_path(const QString& file);
+
+// The program's data folder, which holds its data files and the bundled
+// samples: nothing is saved into it.
+QString grv_data_folder();
 
 // Whether the file lies inside the folder (compared as canonical paths, so
 // that links and "..", and a folder given by a link, do not hide it).

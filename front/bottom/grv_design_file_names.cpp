@@ -1,5 +1,7 @@
 #include "grv_design_file_names.h"
 
+#include "ksb_gen/gen_paths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLatin1String>
@@ -37,6 +39,14 @@ QString grv_design_name_for_import(const QString& file)
     return name + '.' + QLatin1String(s_design_file_suffix);
 }
 
+QString grv_converted_design_name(const QString& file, const QString& family)
+{
+    QString name = grv_design_name_for_import(file);
+    name.chop(int(std::strlen(s_design_file_suffix)) + 1);
+    return name + QLatin1Char('_') + family.toLower().replace(QLatin1Char(' '), QLatin1Char('_')) + '.' +
+           QLatin1String(s_design_file_suffix);
+}
+
 QString grv_recent_file_path(const QString& file)
 {
     const QFileInfo info(file);
@@ -57,6 +67,11 @@ bool folder_is_within(const QString& folder, const QString& outer)
     return canonical == canonical_outer || canonical.startsWith(canonical_outer + QLatin1Char('/'));
 }
 } // namespace
+
+QString grv_data_folder()
+{
+    return QString::fromStdString(gen_get_common_misc_fullpath());
+}
 
 bool grv_is_inside_folder(const QString& file, const QString& folder)
 {
