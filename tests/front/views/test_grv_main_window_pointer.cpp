@@ -17,14 +17,11 @@
 #include "grv_main_window_standalone_new.h"
 #include "grv_zan_instance.h"
 
-#include "current_dir.h"
 #include "editor_wheel.h"
 #include "qt_printers.h"
+#include "sample_folder.h"
 #include "scoped_cmdline.h"
-#include "scoped_env.h"
-#include "scoped_ini_settings.h"
 #include "scoped_settings.h"
-#include "temp_dir.h"
 #include "tool_tip_width.h"
 
 #include <QApplication>
@@ -38,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -59,25 +55,19 @@ void run_deferred_deletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// A copy of the bundled sample named on the command line, fresh settings,
-// and the messages of the start-up written to a file of the test's folder.
+// A copy of the bundled sample named on the command line, with fresh
+// settings.
 struct SAMPLE_WORLD
 {
-    explicit SAMPLE_WORLD(const std::string& sample)
+    explicit SAMPLE_WORLD(const std::string& sample) : copy(sample)
     {
-        std::filesystem::copy_file(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/" + sample,
-                                   folder.path() / sample);
-        test_cmdline().set_positional_arguments({QString::fromStdString((folder.path() / sample).string())});
-        folder.write("zan.ini", "suppress_message_boxes = messages.txt\n");
+        test_cmdline().set_positional_arguments({copy.design});
     }
     ~SAMPLE_WORLD() { run_deferred_deletes(); }
 
     const SCOPED_SETTINGS settings;
-    const SCOPED_ENV common{"WTR_COMMON_DIR", std::string(WTR_TEST_SOURCE_DIR) + "/../data"};
-    const TEMP_DIR folder;
     const SCOPED_CMDLINE cmdline{{}};
-    const SCOPED_INI_SETTINGS ini;
-    const CURRENT_DIR inside{folder.path()};
+    const SAMPLE_FOLDER copy;
 };
 
 // The window of the layout on the sample, started as the program starts it,

@@ -5,14 +5,11 @@
 // the design alone and scrolls what lies under the pointer where that can
 // scroll; every tool tip wraps at a readable width.
 
-#include "current_dir.h"
 #include "editor_wheel.h"
 #include "host_driver.h"
 #include "host_state.h"
 #include "qt_printers.h"
-#include "scoped_env.h"
-#include "scoped_ini_settings.h"
-#include "temp_dir.h"
+#include "sample_folder.h"
 #include "tool_tip_width.h"
 
 #include <QApplication>
@@ -23,18 +20,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <filesystem>
 #include <string>
 
 namespace
 {
-
 // A layout of the host window and the sample it opens.
 struct HOST_CASE
 {
     HOST_LAYOUT layout;
     const char* sample;
+    // The case's name in the test's name.
+    const char* name;
 };
 } // namespace
 
@@ -47,16 +43,10 @@ TEST_P(GrvMainWindowHostPointer, EditorsTakeTheWheelOnlyWithTheFocusAndToolTipsW
     const HOST_CASE& host_case = GetParam();
     const SCOPED_MUI_CMDLINE cmdline;
     const SCOPED_HOST_REGISTRY registry;
-    const SCOPED_ENV common{"WTR_COMMON_DIR", std::string(WTR_TEST_SOURCE_DIR) + "/../data"};
-    const TEMP_DIR folder;
-    const std::filesystem::path design = folder.path() / host_case.sample;
-    std::filesystem::copy_file(std::string(WTR_TEST_SOURCE_DIR) + "/../data/samples/" + host_case.sample, design);
-    folder.write("zan.ini", "suppress_message_boxes = messages.txt\n");
-    const SCOPED_INI_SETTINGS ini;
-    const CURRENT_DIR inside(folder.path());
+    const SAMPLE_FOLDER copy(host_case.sample);
 
     HOST_WINDOW host(true, host_case.layout);
-    ASSERT_TRUE(host.start({}, {QString::fromStdString(design.string())}));
+    ASSERT_TRUE(host.start({}, {copy.design}));
     ASSERT_NE(host.frame(), nullptr);
     MUI_FRAME_WND& window = *host.frame();
     ASSERT_TRUE(window.isVisible());
@@ -76,14 +66,7 @@ TEST_P(GrvMainWindowHostPointer, EditorsTakeTheWheelOnlyWithTheFocusAndToolTipsW
 
 INSTANTIATE_TEST_SUITE_P(BundledSamples,
                          GrvMainWindowHostPointer,
-                         testing::Values(HOST_CASE{HOST_LAYOUT::TABBED, "talvex10_sample.wtr"},
-                                         HOST_CASE{HOST_LAYOUT::NAVIGATION, "serenta_sample.wtr"}),
-                         [](const testing::TestParamInfo<HOST_CASE>& param) {
-                             std::string name =
-                                 (param.param.layout == HOST_LAYOUT::TABBED ? "host_" : "host_navigation_") +
-                                 std::string(param.param.sample);
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         testing::Values(HOST_CASE{HOST_LAYOUT::TABBED, "talvex10_sample.wtr", "host_talvex10"},
+                                         HOST_CASE{HOST_LAYOUT::NAVIGATION, "serenta_sample.wtr",
+                                                   "host_navigation_serenta"}),
+                         [](const testing::TestParamInfo<HOST_CASE>& param) { return std::string(param.param.name); });
