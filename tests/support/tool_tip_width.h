@@ -5,8 +5,13 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QList>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -44,15 +49,29 @@ inline void add_model_tips(const QAbstractItemModel& model, const QModelIndex& p
     }
 }
 
-// Every tool tip the window and its children can show, each text once: the
-// widgets' own, the tabs' and those of the items and header sections of the
-// item views (a grid header's cells among them).
-inline QSet<QString> tips_of(const QWidget& window)
+// The tip the widget shows when the pointer rests on its middle, as the
+// application shows it (the widget's own tip, or what the widget shows in
+// its place); the widget's own tip where nothing shows.
+inline QString shown_tip(QWidget& widget)
 {
-    QSet<QString> tips{window.toolTip()};
-    for (const QWidget* widget : window.findChildren<QWidget*>())
+    const QPoint middle = widget.rect().center();
+    QHelpEvent help(QEvent::ToolTip, middle, widget.mapToGlobal(middle));
+    QCoreApplication::sendEvent(&widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : widget.toolTip();
+}
+
+// Every tool tip the window and its children can show, each text once: the
+// widgets' own as they show, the tabs' and those of the items and header
+// sections of the item views (a grid header's cells among them).
+inline QSet<QString> tips_of(QWidget& window)
+{
+    QSet<QString> tips;
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (QWidget* widget : widgets)
     {
-        tips.insert(widget->toolTip());
+        if (!widget->toolTip().isEmpty())
+            tips.insert(shown_tip(*widget));
         if (const auto* bar = qobject_cast<const QTabBar*>(widget))
             for (int tab = 0; tab < bar->count(); ++tab)
                 tips.insert(bar->tabToolTip(tab));
@@ -60,6 +79,7 @@ inline QSet<QString> tips_of(const QWidget& window)
             if (view->model() != nullptr)
                 add_model_tips(*view->model(), QModelIndex(), tips);
     }
+    QToolTip::hideText();
     tips.remove(QString());
     return tips;
 }
@@ -81,7 +101,7 @@ inline int width_of(const QString& text)
 }
 
 // The tool tips of the window wider than s_widest, each after its width.
-inline QStringList too_wide(const QWidget& window)
+inline QStringList too_wide(QWidget& window)
 {
     QStringList found;
     for (const QString& tip : tips_of(window))
