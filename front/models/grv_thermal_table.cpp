@@ -26,8 +26,8 @@ QVariant GRV_THERMAL_TABLE::headerData(int section, Qt::Orientation orientation,
     // The source's rows are the view's columns.
     if (orientation == Qt::Vertical && (role == Qt::DisplayRole || role == Qt::ToolTipRole))
     {
-        // The tips wrap: in one line they are wider than a third of a
-        // small screen.
+        // Rich text, so that the tips wrap: in one line the longer ones are
+        // about 720 px wide.
         const bool display = role == Qt::DisplayRole;
         switch (section)
         {
