@@ -20,7 +20,7 @@ QString grv_message_html(const QString& text);
 void grv_format_user_tip(QString& tip);
 
 // A plain text as a tool tip that wraps: rich text of the text as typed,
-// line feeds kept, which the tool tip wraps at a readable width (about 80
-// characters) where plain text would run on in one line; empty for an empty
-// text.
+// line feeds kept, which the tool tip lays out as a block about 5 wide to 3
+// high and never wider than 80 characters, where plain text would run on in
+// one line; empty for an empty text.
 QString grv_tool_tip(const QString& text);
