@@ -250,11 +250,11 @@ TEST(Wattrel, AMissingInputFailsTheRunAndIsNamed)
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr"));
 }
 
-// A batch run saves nothing into the program's data folder, as the window
-// does not: a copy named there, over a bundled sample or beside it, ends the
-// run with code 1 and the reason on standard error, before anything is
-// written, the outputs included.
-TEST(Wattrel, ABatchRunSavesNothingIntoTheDataFolder)
+// A batch run writes nothing into the program's data folder, as the window
+// saves nothing there: a copy or outputs named there, over a bundled sample
+// or beside it, end the run with code 1 and the reason on standard error,
+// before anything is written, the other file included.
+TEST(Wattrel, ABatchRunWritesNothingIntoTheDataFolder)
 {
     const TEMP_DIR folder;
     // The bundled data, with a samples folder of the test's own.
@@ -267,24 +267,44 @@ TEST(Wattrel, ABatchRunSavesNothingIntoTheDataFolder)
     std::filesystem::copy_file(s_serenta_sample.toStdString(), sample);
     const std::string sample_bytes = read_file(sample.string());
     const SCOPED_ENV common("WTR_COMMON_DIR", data.string());
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
 
-    for (const std::filesystem::path& copy :
-         {sample, data / "copy.wtr", folder.path() / "data" / "samples" / ".." / "samples" / "new.wtr"})
+    const struct
     {
-        const std::filesystem::path outputs = folder.path() / "outputs.csv";
-        const RUN_RESULT result =
-            run_wattrel(folder, batch_command(s_serenta_sample, QString::fromStdString(outputs.string()),
-                                              QString::fromStdString(copy.string())));
-        ASSERT_TRUE(result.m_finished);
-        EXPECT_EQ(result.m_exit_code, 1) << copy;
-        EXPECT_TRUE(result.m_stderr.contains(QString::fromStdString(copy.string()) + " was not saved: its folder"))
+        std::filesystem::path m_outputs;
+        std::filesystem::path m_copy;
+        std::filesystem::path m_refused;
+        const char* m_reason;
+    } cases[] = {
+        {outputs, sample, sample, " was not saved: its folder "},
+        {outputs, data / "copy.wtr", data / "copy.wtr", " was not saved: its folder "},
+        {outputs, data / "samples" / ".." / "samples" / "new.wtr", data / "samples" / ".." / "samples" / "new.wtr",
+         " was not saved: its folder "},
+        {data / "outputs.csv", copy, data / "outputs.csv", " was not written: its folder "},
+        {sample, copy, sample, " was not written: its folder "},
+        {data / "samples" / "outputs.csv", std::filesystem::path(), data / "samples" / "outputs.csv",
+         " was not written: its folder "},
+    };
+    for (const auto& c : cases)
+    {
+        const RUN_RESULT result = run_wattrel(
+            folder, batch_command(s_serenta_sample, QString::fromStdString(c.m_outputs.string()),
+                                  c.m_copy.empty() ? QString() : QString::fromStdString(c.m_copy.string())));
+        const std::string shown = c.m_outputs.string() + " " + c.m_copy.string();
+        ASSERT_TRUE(result.m_finished) << shown;
+        EXPECT_EQ(result.m_exit_code, 1) << shown;
+        EXPECT_TRUE(result.m_stderr.contains(QString::fromStdString(c.m_refused.string()) + c.m_reason))
             << result.m_stderr.toStdString();
         EXPECT_TRUE(result.m_stderr.contains("holds the program's own data")) << result.m_stderr.toStdString();
-        EXPECT_FALSE(std::filesystem::exists(outputs)) << copy;
-        EXPECT_EQ(read_file(sample.string()), sample_bytes);
+        EXPECT_FALSE(std::filesystem::exists(outputs)) << shown;
+        EXPECT_FALSE(std::filesystem::exists(copy)) << shown;
+        EXPECT_EQ(read_file(sample.string()), sample_bytes) << shown;
     }
     EXPECT_FALSE(std::filesystem::exists(data / "copy.wtr"));
+    EXPECT_FALSE(std::filesystem::exists(data / "outputs.csv"));
     EXPECT_FALSE(std::filesystem::exists(data / "samples" / "new.wtr"));
+    EXPECT_FALSE(std::filesystem::exists(data / "samples" / "outputs.csv"));
 }
 
 // The command line as the README and --help document it: every option in
