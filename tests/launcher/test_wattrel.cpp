@@ -250,11 +250,11 @@ TEST(Wattrel, AMissingInputFailsTheRunAndIsNamed)
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr"));
 }
 
-// A batch run saves nothing into the program's data folder, as the window
-// does not: a copy named there, over a bundled sample or beside it, ends the
-// run with code 1 and the reason on standard error, before anything is
-// written, the outputs included.
-TEST(Wattrel, ABatchRunSavesNothingIntoTheDataFolder)
+// A batch run writes nothing into the program's data folder, as the window
+// saves nothing there: a copy or outputs named there, over a bundled sample
+// or beside it, end the run with code 1 and the reason on standard error,
+// before anything is written, the other file included.
+TEST(Wattrel, ABatchRunWritesNothingIntoTheDataFolder)
 {
     const TEMP_DIR folder;
     // The bundled data, with a samples folder of the test's own.
@@ -267,32 +267,55 @@ TEST(Wattrel, ABatchRunSavesNothingIntoTheDataFolder)
     std::filesystem::copy_file(s_serenta_sample.toStdString(), sample);
     const std::string sample_bytes = read_file(sample.string());
     const SCOPED_ENV common("WTR_COMMON_DIR", data.string());
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
 
-    for (const std::filesystem::path& copy :
-         {sample, data / "copy.wtr", folder.path() / "data" / "samples" / ".." / "samples" / "new.wtr"})
+    const struct
     {
-        const std::filesystem::path outputs = folder.path() / "outputs.csv";
-        const RUN_RESULT result =
-            run_wattrel(folder, batch_command(s_serenta_sample, QString::fromStdString(outputs.string()),
-                                              QString::fromStdString(copy.string())));
-        ASSERT_TRUE(result.m_finished);
-        EXPECT_EQ(result.m_exit_code, 1) << copy;
-        EXPECT_TRUE(result.m_stderr.contains(QString::fromStdString(copy.string()) + " was not saved: its folder"))
+        std::filesystem::path m_outputs;
+        std::filesystem::path m_copy;
+        std::filesystem::path m_refused;
+        const char* m_reason;
+    } cases[] = {
+        {outputs, sample, sample, " was not saved: its folder "},
+        {outputs, data / "copy.wtr", data / "copy.wtr", " was not saved: its folder "},
+        {outputs, data / "samples" / ".." / "samples" / "new.wtr", data / "samples" / ".." / "samples" / "new.wtr",
+         " was not saved: its folder "},
+        {data / "outputs.csv", copy, data / "outputs.csv", " was not written: its folder "},
+        {sample, copy, sample, " was not written: its folder "},
+        {data / "samples" / "outputs.csv", std::filesystem::path(), data / "samples" / "outputs.csv",
+         " was not written: its folder "},
+    };
+    for (const auto& c : cases)
+    {
+        const RUN_RESULT result = run_wattrel(
+            folder, batch_command(s_serenta_sample, QString::fromStdString(c.m_outputs.string()),
+                                  c.m_copy.empty() ? QString() : QString::fromStdString(c.m_copy.string())));
+        const std::string shown = c.m_outputs.string() + " " + c.m_copy.string();
+        ASSERT_TRUE(result.m_finished) << shown;
+        EXPECT_EQ(result.m_exit_code, 1) << shown;
+        EXPECT_TRUE(result.m_stderr.contains(QString::fromStdString(c.m_refused.string()) + c.m_reason))
             << result.m_stderr.toStdString();
         EXPECT_TRUE(result.m_stderr.contains("holds the program's own data")) << result.m_stderr.toStdString();
-        EXPECT_FALSE(std::filesystem::exists(outputs)) << copy;
-        EXPECT_EQ(read_file(sample.string()), sample_bytes);
+        EXPECT_FALSE(std::filesystem::exists(outputs)) << shown;
+        EXPECT_FALSE(std::filesystem::exists(copy)) << shown;
+        EXPECT_EQ(read_file(sample.string()), sample_bytes) << shown;
     }
     EXPECT_FALSE(std::filesystem::exists(data / "copy.wtr"));
+    EXPECT_FALSE(std::filesystem::exists(data / "outputs.csv"));
     EXPECT_FALSE(std::filesystem::exists(data / "samples" / "new.wtr"));
+    EXPECT_FALSE(std::filesystem::exists(data / "samples" / "outputs.csv"));
 }
 
-// The command line as the README and --help document it: every option in
-// each layout, good and bad, with its exit code and the stream that carries
-// its text. A bad option or value ends with code 2 and its reason on
-// standard error, nothing on standard output; a good run leaves standard
-// error empty.
-TEST(Wattrel, TheCommandLineDoesWhatItsHelpSays)
+// The command line as the README and --help document it, on a machine
+// without a display (the command line is read before any GUI platform is
+// loaded, and a batch run takes the offscreen platform itself): every
+// option in each layout, good and bad, with its exit code and the stream
+// that carries its text. A bad option or value ends with code 2 and one
+// line on standard error that names the option, the value given and the
+// values the option takes, nothing on standard output; a good run leaves
+// standard error empty.
+TEST(Wattrel, TheCommandLineDoesWhatItsHelpSaysWithoutADisplay)
 {
     enum STREAM
     {
@@ -303,38 +326,84 @@ TEST(Wattrel, TheCommandLineDoesWhatItsHelpSays)
     {
         QStringList m_arguments;
         int m_exit_code;
-        STREAM m_stream; // the one that carries the text; the other stays empty
-        const char* m_text;
+        STREAM m_stream;      // the one that carries the text; the other stays empty
+        std::string m_text;   // on standard error, the whole line
         bool m_batch = false; // the batch command on the Serenta sample follows
     };
+    const auto unknown = [](const std::string& option) {
+        return "wattrel: unknown option \"" + option + "\". Run \"wattrel --help\" for the options.\n";
+    };
+    const std::string families = "\"Serenta\" or \"Talvex 10\"";
+    const std::string layouts = "\"tabbed\", \"navigation\", \"host\" or \"host-navigation\"";
+    const std::string commands =
+        "\"import\", \"runscript\", \"runprofiles\", \"timer\", \"profile_timer\" or \"input_timer\"";
     const CASE cases[] = {
         {{QStringLiteral("--help")}, 0, OUT, "--zan_test_command import"},
         {{QStringLiteral("-h")}, 0, OUT, "Exit codes"},
-        {{QStringLiteral("--version")}, 0, OUT, WTR_VERSION},
-        {{QStringLiteral("-v")}, 0, OUT, WTR_VERSION},
+        // The help says both things --family does.
+        {{QStringLiteral("--help")}, 0, OUT, "another family is converted into"},
+        {{QStringLiteral("--version")}, 0, OUT, "Wattrel " WTR_VERSION "\n"},
+        {{QStringLiteral("-v")}, 0, OUT, "Wattrel " WTR_VERSION "\n"},
         {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--version")}, 0, OUT, WTR_VERSION},
-        {{QStringLiteral("--bogus")}, 2, ERR, "bogus"},
-        {{QStringLiteral("-x")}, 2, ERR, "'x'"},
-        {{QStringLiteral("--layout")}, 2, ERR, "needs a value"},
-        {{QStringLiteral("--layout"), QStringLiteral("ribbon")}, 2, ERR, "unknown layout \"ribbon\""},
-        {{QStringLiteral("--layout=ribbon")}, 2, ERR, "unknown layout \"ribbon\""},
-        {{QStringLiteral("--family")}, 2, ERR, "family"},
-        {{QStringLiteral("--family"), QStringLiteral("Nope")}, 2, ERR, "\"Nope\""},
-        {{QStringLiteral("--family="), s_serenta_sample}, 2, ERR, "\"\""},
-        {{QStringLiteral("--zan_test_family"), QStringLiteral("Nope")}, 2, ERR, "\"Nope\""},
-        {{QStringLiteral("--zan_test_command"), QStringLiteral("view")}, 2, ERR, "zan_test_command"},
-        {{QStringLiteral("--zan_test_command")}, 2, ERR, "zan_test_command"},
-        {{QStringLiteral("--zan_input")}, 2, ERR, "zan_input"},
-        {{QStringLiteral("--zan_output")}, 2, ERR, "zan_output"},
-        {{QStringLiteral("--zan_save")}, 2, ERR, "zan_save"},
-        {{QStringLiteral("--zan_trace_script=yes")}, 2, ERR, "zan_trace_script"},
+        {{QStringLiteral("--layout=navigation"), QStringLiteral("-v")}, 0, OUT, WTR_VERSION},
+        {{QStringLiteral("--bogus")}, 2, ERR, unknown("--bogus")},
+        {{QStringLiteral("-x")}, 2, ERR, unknown("-x")},
+        {{QStringLiteral("--layout")}, 2, ERR, "wattrel: --layout needs a value: " + layouts + ".\n"},
+        {{QStringLiteral("--layout"), QStringLiteral("ribbon")},
+         2,
+         ERR,
+         "wattrel: --layout takes " + layouts + ", not \"ribbon\".\n"},
+        {{QStringLiteral("--layout=ribbon")}, 2, ERR, "wattrel: --layout takes " + layouts + ", not \"ribbon\".\n"},
+        {{QStringLiteral("--family")}, 2, ERR, "wattrel: --family needs a value: " + families + ".\n"},
+        {{QStringLiteral("--family"), QStringLiteral("Nope")},
+         2,
+         ERR,
+         "wattrel: --family takes " + families + ", not \"Nope\".\n"},
+        {{QStringLiteral("--family="), s_serenta_sample},
+         2,
+         ERR,
+         "wattrel: --family takes " + families + ", not \"\".\n"},
+        {{QStringLiteral("--zan_test_family"), QStringLiteral("Nope")},
+         2,
+         ERR,
+         "wattrel: --zan_test_family takes " + families + ", not \"Nope\".\n"},
+        {{QStringLiteral("--zan_test_command"), QStringLiteral("view")},
+         2,
+         ERR,
+         "wattrel: --zan_test_command takes " + commands + ", not \"view\".\n"},
+        {{QStringLiteral("--zan_test_command")},
+         2,
+         ERR,
+         "wattrel: --zan_test_command needs a value: " + commands + ".\n"},
+        {{QStringLiteral("--zan_input")}, 2, ERR, "wattrel: --zan_input needs a value.\n"},
+        {{QStringLiteral("--zan_output")}, 2, ERR, "wattrel: --zan_output needs a value.\n"},
+        {{QStringLiteral("--zan_save")}, 2, ERR, "wattrel: --zan_save needs a value.\n"},
+        {{QStringLiteral("--zan_trace_script=yes")},
+         2,
+         ERR,
+         "wattrel: --zan_trace_script takes no value, not \"yes\".\n"},
+        // A bad option ends a batch run before it reads its input.
+        {{QStringLiteral("--zan_bogus")}, 2, ERR, unknown("--zan_bogus"), true},
         // The host layouts take the same options and refuse the same.
-        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--ribbon")}, 2, ERR, "ribbon"},
-        {{QStringLiteral("--layout"), QStringLiteral("host-navigation"), QStringLiteral("--family")}, 2, ERR, "family"},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--bogus")}, 2, ERR, unknown("--bogus")},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--ribbon")}, 2, ERR, unknown("--ribbon")},
+        {{QStringLiteral("--layout"), QStringLiteral("navigation"), QStringLiteral("--bogus")},
+         2,
+         ERR,
+         unknown("--bogus")},
+        {{QStringLiteral("--layout"), QStringLiteral("host-navigation"), QStringLiteral("--family")},
+         2,
+         ERR,
+         "wattrel: --family needs a value: " + families + ".\n"},
         {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--family"), QStringLiteral("Nope")},
          2,
          ERR,
-         "\"Nope\""},
+         "wattrel: --family takes " + families + ", not \"Nope\".\n"},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--zan_test_command"),
+          QStringLiteral("view")},
+         2,
+         ERR,
+         "wattrel: --zan_test_command takes " + commands + ", not \"view\".\n"},
         // A batch run in every layout takes the family from the file, or
         // from --family in any spelling of the name; the run prints its
         // closing line and nothing on standard error.
@@ -348,6 +417,17 @@ TEST(Wattrel, TheCommandLineDoesWhatItsHelpSays)
          OUT,
          "Shutting down",
          true},
+        // Qt's own options go to Qt, in every layout.
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"), QStringLiteral("Fusion")},
+         0,
+         OUT,
+         "Shutting down",
+         true},
+        {{QStringLiteral("--layout=host"), QStringLiteral("-platform"), QStringLiteral("offscreen")},
+         0,
+         OUT,
+         "Shutting down",
+         true},
     };
     for (const CASE& c : cases)
     {
@@ -355,15 +435,121 @@ TEST(Wattrel, TheCommandLineDoesWhatItsHelpSays)
         QStringList arguments = c.m_arguments;
         if (c.m_batch)
             arguments += batch_command(s_serenta_sample, QString::fromStdString((folder.path() / "o.csv").string()));
-        const RUN_RESULT result = run_wattrel(folder, arguments);
+        const RUN_RESULT result = run_wattrel(environment_without_display(folder), arguments);
         const std::string shown = arguments.join(' ').toStdString();
         ASSERT_TRUE(result.m_finished) << shown;
         EXPECT_EQ(result.m_exit_code, c.m_exit_code) << shown << "\n" << result.m_stderr.toStdString();
-        const QString& carrier = c.m_stream == ERR ? result.m_stderr : result.m_stdout;
-        const QString& other = c.m_stream == ERR ? result.m_stdout : result.m_stderr;
-        EXPECT_TRUE(carrier.contains(QString::fromUtf8(c.m_text)))
+        if (c.m_stream == ERR)
+        {
+            EXPECT_EQ(result.m_stderr.toStdString(), c.m_text) << shown;
+            EXPECT_TRUE(result.m_stdout.isEmpty()) << shown << "\n" << result.m_stdout.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(result.m_stdout.contains(QString::fromStdString(c.m_text)))
             << shown << "\nstdout: " << result.m_stdout.toStdString() << "\nstderr: " << result.m_stderr.toStdString();
-        EXPECT_TRUE(other.isEmpty()) << shown << "\n" << other.toStdString();
+        EXPECT_TRUE(result.m_stderr.isEmpty()) << shown << "\n" << result.m_stderr.toStdString();
+    }
+}
+
+// The README's batch command on a machine without a display, in the
+// tabbed and the host layout: the run takes the offscreen platform itself,
+// needs no runtime folder, writes the estimate of the Serenta sample (its
+// total power as the README gives it) and nothing on standard error.
+TEST(Wattrel, TheBatchRunNeedsNoDisplay)
+{
+    for (const QStringList& layout : {QStringList(), QStringList{QStringLiteral("--layout"), QStringLiteral("host")}})
+    {
+        const TEMP_DIR folder;
+        const std::filesystem::path outputs = folder.path() / "outputs.csv";
+        const std::filesystem::path copy = folder.path() / "copy.wtr";
+        const RUN_RESULT result =
+            run_wattrel(environment_without_display(folder),
+                        layout + batch_command(s_serenta_sample, QString::fromStdString(outputs.string()),
+                                               QString::fromStdString(copy.string())));
+        const std::string shown = layout.join(' ').toStdString();
+        ASSERT_TRUE(result.m_finished) << shown;
+        EXPECT_EQ(result.m_exit_code, 0) << shown << "\n" << result.m_stderr.toStdString();
+        EXPECT_TRUE(result.m_stderr.isEmpty()) << shown << "\n" << result.m_stderr.toStdString();
+        EXPECT_TRUE(result.m_stdout.contains(QStringLiteral("i | import | ") + s_serenta_sample))
+            << result.m_stdout.toStdString();
+        const auto values = read_output_fields(outputs);
+        const auto total = values.find({"0", "Main_TotalPower"});
+        ASSERT_NE(total, values.end()) << shown;
+        EXPECT_EQ(total->second, "21.8599") << shown;
+        EXPECT_TRUE(std::filesystem::exists(copy)) << shown;
+    }
+}
+
+// A window start without a display ends with code 1 and one line that says
+// so, names DISPLAY and how to run a batch instead, in every layout and on
+// the platforms that need a display; never with Qt's abort and its text. A
+// display that is set but cannot be reached, and a platform the user chose
+// that cannot start, end the same way with their own line. A batch run
+// keeps the platform the user chose, and ends the same way when it cannot
+// start.
+TEST(Wattrel, AStartThatCannotShowItsWindowEndsWithOneLine)
+{
+    const std::string no_display =
+        "wattrel: there is no display to show the window on: DISPLAY is not set (nor WAYLAND_DISPLAY). Set DISPLAY, "
+        "or convert the design in a batch run, which needs no display: wattrel --zan_test_command import "
+        "--zan_input <design> --zan_output <outputs.csv>.\n";
+    // A display nothing serves.
+    int unserved = 4242;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unserved)))
+        ++unserved;
+    const QString unreachable = QStringLiteral(":%1").arg(unserved);
+    struct CASE
+    {
+        QStringList m_arguments;
+        std::map<QString, QString> m_environment; // added to the one without a display
+        std::string m_line;
+        bool m_batch = false;
+    };
+    const CASE cases[] = {
+        {{}, {}, no_display},
+        {{s_serenta_sample}, {}, no_display},
+        {{QStringLiteral("--layout"), QStringLiteral("navigation"), s_serenta_sample}, {}, no_display},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), s_serenta_sample}, {}, no_display},
+        {{QStringLiteral("--layout=host-navigation")}, {}, no_display},
+        {{s_serenta_sample}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}}, no_display},
+        {{s_serenta_sample}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland;xcb")}}, no_display},
+        {{s_serenta_sample},
+         {{QStringLiteral("DISPLAY"), unreachable}},
+         "wattrel: the window cannot be shown: the display \"" + unreachable.toStdString() +
+             "\" (DISPLAY) could not be opened. Check DISPLAY, or convert the design in a batch run, which needs no "
+             "display: wattrel --zan_test_command import --zan_input <design> --zan_output <outputs.csv>.\n"},
+        {{QStringLiteral("--layout"), QStringLiteral("host")},
+         {{QStringLiteral("DISPLAY"), unreachable}},
+         "wattrel: the window cannot be shown: the display \"" + unreachable.toStdString() +
+             "\" (DISPLAY) could not be opened. Check DISPLAY, or convert the design in a batch run, which needs no "
+             "display: wattrel --zan_test_command import --zan_input <design> --zan_output <outputs.csv>.\n"},
+        {{QStringLiteral("-platform"), QStringLiteral("nosuchplatform"), s_serenta_sample},
+         {},
+         "wattrel: the window cannot be shown: the platform \"nosuchplatform\" that -platform names could not be "
+         "started. Choose another, or convert the design in a batch run, which needs no display: wattrel "
+         "--zan_test_command import --zan_input <design> --zan_output <outputs.csv>.\n"},
+        {{},
+         {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
+         "wattrel: the batch run cannot start: the platform \"xcb\" that QT_QPA_PLATFORM names could not be started. "
+         "A batch run needs no display: leave QT_QPA_PLATFORM out.\n",
+         true},
+    };
+    for (const CASE& c : cases)
+    {
+        const TEMP_DIR folder;
+        QProcessEnvironment environment = environment_without_display(folder);
+        for (const auto& [name, value] : c.m_environment)
+            environment.insert(name, value);
+        QStringList arguments = c.m_arguments;
+        if (c.m_batch)
+            arguments += batch_command(s_serenta_sample, QString::fromStdString((folder.path() / "o.csv").string()));
+        const RUN_RESULT result = run_wattrel(environment, arguments);
+        const std::string shown = arguments.join(' ').toStdString();
+        ASSERT_TRUE(result.m_finished) << shown;
+        EXPECT_EQ(result.m_exit_code, 1) << shown << "\n" << result.m_stderr.toStdString();
+        EXPECT_EQ(result.m_stderr.toStdString(), c.m_line) << shown;
+        EXPECT_TRUE(result.m_stdout.isEmpty()) << shown << "\n" << result.m_stdout.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "o.csv")) << shown;
     }
 }
 
@@ -559,7 +745,7 @@ TEST(Wattrel, AFailedBatchRunWritesNoSuccessLine)
         EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.error))) << c.what << "\n"
                                                                           << result.m_stderr.toStdString();
         EXPECT_FALSE(result.m_stdout.contains(QStringLiteral("i | import"))) << c.what << "\n"
-                                                                           << result.m_stdout.toStdString();
+                                                                             << result.m_stdout.toStdString();
     }
 }
 
@@ -750,7 +936,7 @@ TEST(Wattrel, EveryFieldEntryOutOfRangeGivesItsImportWarningInTheBatchRun)
             if (!shown_by_window(*entry))
             {
                 EXPECT_NE(errors.find(std::string(entry->m_page) + " rows, which the window of this family does not "
-                                                                    "show: they are not read."),
+                                                                   "show: they are not read."),
                           std::string::npos)
                     << errors;
                 continue;
@@ -918,7 +1104,8 @@ TEST(Wattrel, DamagedExportsAndConvertedDesignsEndWithTheirFindingsNamed)
         {"negative.mwtr", changed(serenta_export, "COUNT,20000,", "COUNT,-20000,"), QString(), "Logic_Errors",
          "Logic page: line 17 of the import file (a line of CW_LA_LAB) holds COUNT -20000; where a count"},
         {"fast.mwtr", changed(serenta_export, "LEOUT#clk_freq,300000000,", "LEOUT#clk_freq,fast,"), QString(),
-         "Logic_Errors", "line 17 of the import file (a line of CW_LA_LAB) holds LEOUT#clk_freq fast; where a frequency"},
+         "Logic_Errors",
+         "line 17 of the import file (a line of CW_LA_LAB) holds LEOUT#clk_freq fast; where a frequency"},
         {"many.mwtr", changed(talvex10_export, "COUNT,500,", "COUNT,many,"), QString(), "Logic_Errors",
          "holds COUNT many; where a count"},
         {"", "", QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_sample.wtr"), "Report_Errors", "Errors (0)"},
