@@ -1016,9 +1016,13 @@ TEST(Wattrel, ADesignOfOnlyItsFamilyBlockSavesAsADesignWithoutFindings)
         {
             const std::string& range = key.second;
             if (range.size() > 7 && range.compare(range.size() - 7, 7, "_Errors") == 0)
+            {
                 EXPECT_EQ(text, "Errors (0)") << range;
+            }
             if (range.size() > 9 && range.compare(range.size() - 9, 9, "_Warnings") == 0)
+            {
                 EXPECT_EQ(text, "Warnings (0)") << range;
+            }
         }
         const auto total = values.find({"0", "Main_TotalPower"});
         ASSERT_NE(total, values.end());
