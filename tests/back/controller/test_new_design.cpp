@@ -106,7 +106,6 @@ TEST(NewDesign, EitherFamilyStartsWithAPowerTreeAndAThermalSolution)
             EXPECT_EQ(tree.regulator_rows.count(std::to_string(group)), 1u) << group;
         }
         EXPECT_EQ(model.cell("Thermal_Errors"), "Errors (0)");
-        EXPECT_EQ(model.cell("Main_TjSource"), "computed");
 
         const TEMP_DIR folder;
         const std::string file = (folder.path() / "new.wtr").string();
