@@ -4,8 +4,8 @@
 #include "grv_zan_instance.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -39,39 +39,40 @@ void add_note_under(QWidget& field, const QString& text)
     auto* note = new QLabel(text, field.parentWidget());
     note->setObjectName(field.objectName() + QStringLiteral("_Note"));
     note->setWordWrap(true);
-    note->setEnabled(false);
     QFont font = note->font();
     font.setPointSizeF(font.pointSizeF() * 0.9);
     note->setFont(font);
     form->insertRow(row + 1, note);
 }
 
-// A read-only row under the core voltage with the voltage in use, shown only
-// while the model names one.
-void add_voltage_in_use_under(const GRV_ZAN_INSTANCE& instance, QWidget& field, const GRV_NAMED_RANGE_BASE& in_use)
+// A note beside the core voltage with the voltage in use, shown only while
+// the model names one: the combo box and the note share the field's place
+// in the form.
+void add_voltage_in_use_beside(const GRV_ZAN_INSTANCE& instance, QWidget& field, const GRV_NAMED_RANGE_BASE& in_use)
 {
     int row = -1;
     QFormLayout* form = form_of(field, row);
     if (form == nullptr)
         return;
-    auto* value = new QLineEdit(field.parentWidget());
+    auto* place = new QWidget(field.parentWidget());
+    auto* layout = new QHBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    form->removeWidget(&field);
+    layout->addWidget(&field, 1);
+    auto* note = new QLabel(place);
     // Named apart from the range, which binds no editor.
-    value->setObjectName(s_core_voltage_in_use + QStringLiteral("_Value"));
-    value->setReadOnly(true);
-    value->setToolTip(QObject::tr("Voltage identification runs the core rail at this voltage in place of the VCCL "
-                                  "Voltage chosen above: every rail table and the total power are at it."));
-    auto* label = new QLabel(QObject::tr("VCCL Voltage in Use"), field.parentWidget());
-    label->setObjectName(s_core_voltage_in_use + QStringLiteral("_Label"));
-    label->setBuddy(value);
-    form->insertRow(row + 1, label, value);
-    const auto refresh = [&instance, value, label] {
+    note->setObjectName(s_core_voltage_in_use + QStringLiteral("_Value"));
+    note->setToolTip(QObject::tr("Voltage identification runs the core rail at this voltage in place of the VCCL "
+                                 "Voltage chosen: every rail table and the total power are at it."));
+    layout->addWidget(note);
+    form->setWidget(row, QFormLayout::FieldRole, place);
+    const auto refresh = [&instance, note] {
         const GRV_NAMED_RANGE_BASE* range = instance.find_range(s_core_voltage_in_use, __func__, __LINE__);
         const QString volts = range == nullptr ? QString() : range->get_value(0, 0).trimmed();
-        value->setText(volts.isEmpty() ? QString() : QObject::tr("%1 (after VID)").arg(volts));
-        value->setHidden(volts.isEmpty());
-        label->setHidden(volts.isEmpty());
+        note->setText(volts.isEmpty() ? QString() : QObject::tr("%1 in use after VID").arg(volts));
+        note->setHidden(volts.isEmpty());
     };
-    QObject::connect(&in_use, &GRV_NAMED_RANGE_BASE::data_changed, value, refresh);
+    QObject::connect(&in_use, &GRV_NAMED_RANGE_BASE::data_changed, note, refresh);
     refresh();
 }
 } // namespace
@@ -89,7 +90,7 @@ void show_in(const GRV_ZAN_INSTANCE& instance, QWidget& root, bool maximum_proce
     if (const GRV_NAMED_RANGE_BASE* in_use = instance.find_range(s_core_voltage_in_use, __func__, __LINE__))
     {
         for (QWidget* field : root.findChildren<QWidget*>(s_core_voltage))
-            add_voltage_in_use_under(instance, *field, *in_use);
+            add_voltage_in_use_beside(instance, *field, *in_use);
     }
 }
 } // namespace grv_main_notes

@@ -11,9 +11,10 @@ class QWidget;
 // Dovriant page. A note under the field says so.
 //
 // Talvex 10: while voltage identification (VID) moves the core rail from the
-// VCCL Voltage chosen, a read-only row under that field names the voltage in
-// use, as the model's output "Main_VCCLVoltageInUse" gives it ("0.88 V"); the
-// row is hidden while the output is empty (the chosen voltage is in use).
+// VCCL Voltage chosen, a note beside that field names the voltage in use, as
+// the model's output "Main_VCCLVoltageInUse" gives it ("0.88 V in use after
+// VID"); the note is hidden while the output is empty (the chosen voltage is
+// in use).
 namespace grv_main_notes
 {
 // Adds the notes to every Main page form below the root and keeps them

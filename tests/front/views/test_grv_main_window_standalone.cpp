@@ -1134,31 +1134,35 @@ TEST(GrvMainWindowStandalone, ANewDesignOfEitherFamilyStartsWithoutFindings)
             EXPECT_FALSE(note->isHidden());
             EXPECT_NE(note->text().indexOf(QStringLiteral("maximum-process parts")), -1);
             EXPECT_NE(note->text().indexOf(QStringLiteral("regulator checks")), -1);
-            for (const char* field : {"Main_VCCLVoltage", "Main_VIDEnabled"})
-                for (const QWidget* editor : window.findChildren<QWidget*>(field))
-                    EXPECT_TRUE(editor->isHidden()) << field;
+            // The window removes the fields that the family does not take.
+            run_deferred_deletes();
+            for (const char* field : {"Main_VCCLVoltage", "Main_VIDEnabled", "Main_VIDEnabled_Label"})
+                EXPECT_TRUE(window.findChildren<QWidget*>(field).isEmpty()) << field;
         }
     }
 }
 
 // Where voltage identification runs the core rail at another voltage than
-// the one chosen, the Main page shows the voltage in use under it; where it
-// does not, the row is hidden.
+// the one chosen, the Main page shows the voltage in use beside it; where it
+// does not, the note is hidden.
 TEST(GrvMainWindowStandalone, TheMainPageShowsTheCoreVoltageThatVidPutsInUse)
 {
     for (const auto& [sample, shown] : std::vector<std::pair<const char*, QString>>{
-             {"talvex10_full.wtr", QStringLiteral("0.88 V (after VID)")}, {"talvex10_sample.wtr", QString()}})
+             {"talvex10_full.wtr", QStringLiteral("0.88 V in use after VID")}, {"talvex10_sample.wtr", QString()}})
     {
         SCOPED_TRACE(sample);
         BUNDLED_WORLD world(sample, sample);
         STANDALONE window;
         window.initialize_ui();
         ASSERT_TRUE(window.model_is_loaded());
-        const auto* in_use = window.findChild<QLineEdit*>(QStringLiteral("Main_VCCLVoltageInUse_Value"));
+        const auto* in_use = window.findChild<QLabel*>(QStringLiteral("Main_VCCLVoltageInUse_Value"));
         ASSERT_NE(in_use, nullptr);
         EXPECT_EQ(in_use->text(), shown);
         EXPECT_EQ(in_use->isHidden(), shown.isEmpty());
-        EXPECT_TRUE(in_use->isReadOnly());
+        // Beside the chosen voltage, which stays in the window.
+        const auto* chosen = window.findChild<QComboBox*>(QStringLiteral("Main_VCCLVoltage"));
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->parentWidget(), in_use->parentWidget());
     }
 }
 
