@@ -10,6 +10,7 @@
 #include "moravel_device_data_node.h"
 #include "range.h"
 #include "worksheet.h"
+#include "worksheet_with_range.h"
 
 #include <cstdlib>
 #include <map>
@@ -59,16 +60,6 @@ std::map<std::string, int> rail_groups_of_part(const std::string& family, const 
     return groups;
 }
 
-// The page that holds the range, or null.
-WORKSHEET* page_with(const MODEL& model, const std::string& range_name)
-{
-    for (WORKSHEET* worksheet : model.get_worksheets())
-    {
-        if (worksheet->has_range(range_name))
-            return worksheet;
-    }
-    return nullptr;
-}
 } // namespace model_power_tree
 } // namespace
 
@@ -80,9 +71,9 @@ bool MODEL::holds_power_tree(const IMPORT_DATA& data)
 bool MODEL::give_default_power_tree()
 {
     using namespace model_power_tree;
-    WORKSHEET* report = page_with(*this, s_assigned_group);
-    WORKSHEET* regulators = page_with(*this, s_regulator_group);
-    WORKSHEET* main = page_with(*this, s_device);
+    WORKSHEET* report = find_worksheet_with_range(*this, s_assigned_group);
+    WORKSHEET* regulators = find_worksheet_with_range(*this, s_regulator_group);
+    WORKSHEET* main = find_worksheet_with_range(*this, s_device);
     if (report == nullptr || regulators == nullptr || main == nullptr || !report->has_range(s_rail_current) ||
         !report->has_range(s_rail_voltage) || !report->has_range(s_rail_name) || !main->has_range(s_family))
         return false;
