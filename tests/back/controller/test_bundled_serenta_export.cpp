@@ -500,7 +500,8 @@ TEST_F(SerentaExport, TheOlderPellin10DesignOpensAsSerentaAndSurvivesASaveAndReo
         {"Family", "Serenta"},
         {"Device", "S5M050"},
         {"PowerChar", "Typical"},
-        {"Main_VCCLVoltage", "0.90 V"},
+        // A core voltage is no Serenta field: the file's 0.90 V is not read.
+        {"Main_VCCLVoltage", "0.80 V"},
         {"Main_TjMode", "User entered"},
         {"Main_User_Tj", "85"},
         {"ThermalTA", "40"},
