@@ -150,6 +150,11 @@ IMPORT_DATA::IMPORT_FORMAT MODEL::import_file(const std::string& file_name)
     m_pe_manager->prepare_import_data(data, warnings);
     const unsigned prepared_errors = data.get_num_of_errors();
     warn_of_missing_family_block(data, format, warnings);
+    // A design file of our own without a power tree opens with the default
+    // one, as a new design does; an export keeps what it holds, and a file
+    // cut short has lost its own (the pages name what it lacks).
+    m_default_power_tree_pending =
+        format == IMPORT_DATA::ZAN_FORMAT && !holds_power_tree(data) && !data.get_cut_end().has_value();
     import_worksheets(*this, data, version, format, warnings);
     list_prepared_errors(*this, data, prepared_errors);
     list_design_findings(data, format);

@@ -421,6 +421,11 @@ private:
     // anything (a line of a group of one line only when a value differs from
     // the page's).
     void drop_lines_of_page(IMPORT_DATA& data, const std::string& version, IMPORT_DATA::IMPORT_FORMAT format);
+    // In a design file of the version a save of the family writes: names,
+    // once per block, the values of the page's one-line blocks whose keys no
+    // rule of the version reads and no save writes (a value of a field the
+    // window of the family leaves out), as not read.
+    void name_unread_values(const IMPORT_DATA& data, const std::string& version);
     // Whether a save writes the block before the other (blocks named after
     // their groups, pages in the model's order).
     bool saved_before(const std::string& block, const std::string& other) const;

@@ -6,6 +6,7 @@
 #include "file_text_quote.h"
 #include "gui_group_description.h"
 #include "helpers.h"
+#include "import_data_store.h"
 #include "import_rule.h"
 #include "import_rule_support.h"
 #include "ini_settings.h"
@@ -151,6 +152,9 @@ void WORKSHEET::import_data(IMPORT_DATA& data,
         if (format == IMPORT_DATA::ZAN_FORMAT)
             list_lost_parts(data, *entry.second, version);
     }
+    if (format == IMPORT_DATA::ZAN_FORMAT && m_pe_manager != nullptr &&
+        MODEL::is_save_version(m_pe_manager->get_debug_family_name(), version))
+        name_unread_values(data, version);
     // The imported rows have not settled yet.
     m_settled_rows.clear();
     m_imported = true;
@@ -240,6 +244,55 @@ void WORKSHEET::drop_lines_of_page(IMPORT_DATA& data, const std::string& version
         add_import_finding("The " + std::string(export_file ? "import" : "design") + " file holds " +
                            HELPERS::join_strings(named, ", ") + ", " + shown +
                            " rows, which the window of this family does not show: they are not read.");
+    }
+}
+
+void WORKSHEET::name_unread_values(const IMPORT_DATA& data, const std::string& version)
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const auto& [id, group] : m_gui_group_descriptions)
+    {
+        if (group->get_expand_type() != GUI_GROUP_EXPAND_TYPE_NONE || group->get_fields().empty())
+            continue;
+        const std::string block = get_group_of_range(group->get_range_name(group->get_fields().front()));
+        if (data.get_num_lines_for_block(block) == 0)
+            continue;
+        // The keys that some field's rule for the version reads from the
+        // block; a function reads keys of its own, so a block that one
+        // reads is left as it is.
+        std::set<std::string> read;
+        bool by_function = false;
+        for (const auto& entry : architecture->get_field_type_descriptions())
+        {
+            const IMPORT_RULE* rule = entry.second->get_zan_import_rule(version);
+            const BLOCK_IMPORT_RULE* block_rule = rule == nullptr ? nullptr : rule->find_block_import_rule(block);
+            if (block_rule == nullptr)
+                continue;
+            by_function =
+                by_function || block_rule->get_mapping_type() == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_FUNCTION;
+            read.insert(block_rule->get_import_key());
+        }
+        if (by_function)
+            continue;
+        // What a save writes is the save's business, read or not.
+        ETL_HASH<std::string> written;
+        collect_export_line(written, *group, 0);
+        std::vector<std::string> named;
+        data.visit_line_views(block, [&](const IMPORT_DATA::LINE_VIEWS& pairs) {
+            for (const auto& [key, value] : pairs)
+            {
+                if (*key != IMPORT_DATA_STORE::s_block_key && read.count(*key) == 0 && written.count(*key) == 0)
+                    named.push_back(quote_file_text(value) + " of \"" + *key + "\"");
+            }
+        });
+        if (named.empty())
+            continue;
+        const int line = data.get_line_number(block, 0);
+        add_import_finding("The design file holds " + std::string(named.size() == 1 ? "the value " : "the values ") +
+                           HELPERS::join_strings(named, ", ") + " in the block \"" + block + "\"" +
+                           (line == 0 ? std::string() : " (line " + std::to_string(line) + ")") +
+                           ", which the window of this family does not show: " +
+                           (named.size() == 1 ? "it is" : "they are") + " not read.");
     }
 }
 
@@ -351,11 +404,11 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
     std::vector<std::string> findings;
     if (ends_here && !one_line)
     {
-        findings.push_back(page_finding(", row " + std::to_string(end->row) +
-                                        (inside ? ": not read, the design file ends inside it (line " + line + ")"
-                                                : ": the design file ends after this row (line " + line + ") " +
-                                                      no_end_line) +
-                                        "; any rows after it are lost."));
+        findings.push_back(
+            page_finding(", row " + std::to_string(end->row) +
+                         (inside ? ": not read, the design file ends inside it (line " + line + ")"
+                                 : ": the design file ends after this row (line " + line + ") " + no_end_line) +
+                         "; any rows after it are lost."));
     }
     else if (ends_here && !inside)
     {
@@ -368,10 +421,12 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
                                      return saved_before(block, end->block);
                                  });
     if (end && !one_line && !ends_here && saved_after_end &&
-        std::none_of(blocks.begin(), blocks.end(), [&data](const std::string& block) { return data.block_exists(block); }))
+        std::none_of(blocks.begin(), blocks.end(),
+                     [&data](const std::string& block) { return data.block_exists(block); }))
     {
         findings.push_back(page_finding(": " + cut_short + " holds no row of this table (" +
-                                        boost::algorithm::join(blocks, ", ") + "); any rows the design had here are lost."));
+                                        boost::algorithm::join(blocks, ", ") +
+                                        "); any rows the design had here are lost."));
     }
     if (!lost_fields.empty())
     {
@@ -635,10 +690,10 @@ void WORKSHEET::list_values_not_taken(const GUI_GROUP_DESCRIPTION& group,
         // import warning; the page's errors keep the finding.
         const bool kept = row != 0 && row <= values.size() && values[row - 1].empty() && row <= range->get_height();
         const std::string used = kept ? range->get(static_cast<unsigned>(row - 1), 0) : std::string();
-        m_import_findings.push_back(page_finding((row != 0 ? ", row " + std::to_string(row) : std::string()) + ", \"" +
-                                                 field_label(group, field) +
-                                                 "\": the import file holds no value for it that the import can take" +
-                                                 (used.empty() ? "; it keeps its default." : "; \"" + used + "\" is used.")));
+        m_import_findings.push_back(page_finding(
+            (row != 0 ? ", row " + std::to_string(row) : std::string()) + ", \"" + field_label(group, field) +
+            "\": the import file holds no value for it that the import can take" +
+            (used.empty() ? "; it keeps its default." : "; \"" + used + "\" is used.")));
     }
 }
 
@@ -676,11 +731,12 @@ void WORKSHEET::list_uneven_fields(const GUI_GROUP_DESCRIPTION& group,
                                         boost::algorithm::join(short_fields, ", ") + "."));
         return;
     }
-    add_import_finding(page_finding(": the import file's lines give " + std::to_string(most) +
-                       " rows for this table, but fewer for these fields (the rows they give): " +
-                       boost::algorithm::join(short_fields, ", ") +
-                       "; their other rows keep the defaults, and their values may stand in other rows than the file "
-                       "meant."));
+    add_import_finding(
+        page_finding(": the import file's lines give " + std::to_string(most) +
+                     " rows for this table, but fewer for these fields (the rows they give): " +
+                     boost::algorithm::join(short_fields, ", ") +
+                     "; their other rows keep the defaults, and their values may stand in other rows than the file "
+                     "meant."));
 }
 
 void WORKSHEET::store_imported_values(const FIELD_TYPE_DESCRIPTION& description,

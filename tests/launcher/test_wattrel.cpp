@@ -9,6 +9,7 @@
 #include "temp_dir.h"
 #include "wattrel_run.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1143,5 +1146,72 @@ TEST(Wattrel, DamagedExportsAndConvertedDesignsEndWithTheirFindingsNamed)
         const auto total = values.find({"0", "Main_TotalPower"});
         ASSERT_NE(total, values.end()) << where;
         EXPECT_GT(std::stod(total->second), 1.0) << where;
+    }
+}
+
+// A design that holds only its family block (the header, the begin line, the
+// family block and the end line of a bundled design) opens as a new design
+// of its part: the first run names the lines a save writes that it lacks,
+// and its saved copy opens with no error and no warning on any page. A new
+// design has a regulator group for every rail it draws current from and a
+// thermal solution at the default settings.
+TEST(Wattrel, ADesignOfOnlyItsFamilyBlockSavesAsADesignWithoutFindings)
+{
+    const std::vector<std::string> samples = {"talvex10_sample.wtr", "talvex10_full.wtr", "serenta_sample.wtr"};
+    std::vector<TEMP_DIR> folders(samples.size());
+    const auto run_all = [&](const char* input, const char* outputs, const char* copy) {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (const TEMP_DIR& folder : folders)
+        {
+            processes.push_back(std::make_unique<QProcess>());
+            start_wattrel(
+                *processes.back(), folder,
+                batch_command(QString::fromStdString((folder.path() / input).string()),
+                              QString::fromStdString((folder.path() / outputs).string()),
+                              copy == nullptr ? QString() : QString::fromStdString((folder.path() / copy).string())));
+        }
+        std::vector<RUN_RESULT> results;
+        for (const auto& process : processes)
+            results.push_back(finish_wattrel(*process));
+        return results;
+    };
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        std::istringstream lines(read_file(std::string(WTR_SOURCE_DATA_DIR "/samples/") + samples[i]));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("BLOCK,", 0) != 0 || line.rfind("BLOCK,design_", 0) == 0 ||
+                line.rfind("BLOCK,family_definition,", 0) == 0)
+                kept += line + "\n";
+        }
+        ASSERT_NE(kept.find("BLOCK,family_definition,"), std::string::npos) << samples[i];
+        folders[i].write("family.wtr", kept);
+    }
+    const std::vector<RUN_RESULT> first = run_all("family.wtr", "first.csv", "copy.wtr");
+    const std::vector<RUN_RESULT> again = run_all("copy.wtr", "outputs.csv", nullptr);
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        SCOPED_TRACE(samples[i]);
+        ASSERT_TRUE(first[i].m_finished);
+        ASSERT_TRUE(again[i].m_finished);
+        EXPECT_EQ(again[i].m_exit_code, 0) << again[i].m_stderr.toStdString();
+        const auto values = read_output_fields(folders[i].path() / "outputs.csv");
+        ASSERT_FALSE(values.empty());
+        for (const auto& [key, text] : values)
+        {
+            const std::string& range = key.second;
+            if (range.size() > 7 && range.compare(range.size() - 7, 7, "_Errors") == 0)
+            {
+                EXPECT_EQ(text, "Errors (0)") << range;
+            }
+            if (range.size() > 9 && range.compare(range.size() - 9, 9, "_Warnings") == 0)
+            {
+                EXPECT_EQ(text, "Warnings (0)") << range;
+            }
+        }
+        const auto total = values.find({"0", "Main_TotalPower"});
+        ASSERT_NE(total, values.end());
+        EXPECT_GT(std::stod(total->second), 0.0);
     }
 }

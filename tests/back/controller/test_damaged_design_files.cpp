@@ -223,9 +223,10 @@ TEST_P(DamagedDesignFiles, AFileCutAtALineEndIsNamedWithWhereItEnds)
 
 // Every block that a save of the family writes whatever the design holds
 // (those of the groups of one line, as a save of the empty design shows
-// them), removed from a saved sample one at a time, is named with its fields
-// and their defaults, though the file is whole otherwise; the saved sample
-// itself opens with the errors of the sample and no more.
+// them; the empty design's power tree is of other groups), removed from a
+// saved sample one at a time, is named with its fields and their defaults,
+// though the file is whole otherwise; the saved sample itself opens with the
+// errors of the sample and no more.
 TEST_P(DamagedDesignFiles, EveryBlockEverySaveWritesIsNamedWhenTheFileLacksIt)
 {
     const SAMPLE& sample = GetParam();
@@ -234,10 +235,13 @@ TEST_P(DamagedDesignFiles, EveryBlockEverySaveWritesIsNamedWhenTheFileLacksIt)
     std::vector<std::string> always;
     const std::string empty = (folder.path() / "empty.wtr").string();
     model.save(empty);
+    const std::map<std::string, int> fixed = model.fixed_row_blocks();
     for (const std::string& line : lines_of(read_file(empty)))
     {
         const std::string block = block_of(line);
-        if (!block.empty() && block != "design_begin" && block != "design_end" && model.block_in_window(block))
+        const auto rows = fixed.find(block);
+        if (!block.empty() && block != "design_begin" && block != "design_end" && model.block_in_window(block) &&
+            rows != fixed.end() && rows->second == 1)
             always.push_back(block);
     }
     ASSERT_GE(always.size(), 5u);
@@ -510,9 +514,8 @@ TEST(DamagedDesignFile, RailsTakingRegulatorGroupsWithoutTheirLinesAreNamed)
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         DESIGN_MODEL model(c.sample);
         ASSERT_TRUE(model.open(file)) << c.sample.file << "\n" << model.shown();
-        EXPECT_NE(model.cell("Dovriant_Errors").find(c.named), std::string::npos)
-            << c.sample.file << "\n"
-            << model.cell("Dovriant_Errors");
+        EXPECT_NE(model.cell("Dovriant_Errors").find(c.named), std::string::npos) << c.sample.file << "\n"
+                                                                                  << model.cell("Dovriant_Errors");
         EXPECT_NE(model.shown().find("regulator table"), std::string::npos) << model.shown();
         // The whole sample names nothing of it.
         DESIGN_MODEL whole(c.sample);
