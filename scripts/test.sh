@@ -54,6 +54,14 @@ print_phases() {
     total_cpu=$((total_cpu + phase_cpu[i]))
   done
   printf '  %-14s %6d %8d\n' total "$total_wall" "$total_cpu"
+  # The longest CTest tests of the run (the limit of a suite's test and of a
+  # window-fit test is 900 s).
+  local log=$build_dir/Testing/Temporary/LastTest.log
+  if [[ " ${phase_names[*]} " == *" tests "* ]] && [ -f "$log" ]; then
+    echo "Longest tests (wall-clock s):"
+    awk '/^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); name = $0 }
+         /^Test time = / { printf "  %8.1f  %s\n", $4, name }' "$log" | sort -rn | head -n 5
+  fi
 }
 trap print_phases EXIT
 
