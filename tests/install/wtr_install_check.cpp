@@ -17,6 +17,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -156,12 +157,15 @@ int main(int argc, char** argv)
     const QStringList loader_lines = QString::fromLocal8Bit(run.readAllStandardError()).split(QLatin1Char('\n'));
     if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
     {
-        std::string text =
-            launcher.toStdString() + " --version did not end normally (" +
-            (finished ? "exit code " + std::to_string(run.exitCode()) : run.errorString().toStdString()) + ")";
+        std::string text = launcher.toStdString() + " --version did not end normally (" +
+                           (!finished                                 ? run.errorString().toStdString()
+                            : run.exitStatus() == QProcess::CrashExit ? std::string("stopped by a signal")
+                                                                      : "exit code " + std::to_string(run.exitCode())) +
+                           ")";
+        // The program's own messages, without the loader's lines ("<pid>: ...").
+        const QRegularExpression loader_line(QStringLiteral("^\\s*\\d+:"));
         for (const QString& line : loader_lines)
-            if (!line.contains(QLatin1String("\tfile=")) && !line.contains(QLatin1String("calling ")) &&
-                !line.trimmed().isEmpty())
+            if (!loader_line.match(line).hasMatch() && !line.trimmed().isEmpty())
                 text += "\n" + line.toStdString();
         return fail(text);
     }
