@@ -11,7 +11,8 @@
 #   scripts/update-suite-times.sh
 #
 # A suite run in several processes (split into parts) counts the sum of its
-# parts. The line "<program> * <seconds>" is the mean time a process of the
+# parts; a suite whose process ended before it did (its time limit, a crash)
+# counts the rest of the time of its process. The line "<program> * <seconds>" is the mean time a process of the
 # program took besides its suites: its start, its end and the leak check at
 # its end.
 set -euo pipefail
@@ -38,16 +39,25 @@ EOF
       sub(/.*\//, "", program)
       in_suites = program ~ /^test_/
       sum = 0
+      running = ""
+    }
+    in_suites && /^\[----------\] [0-9]+ tests? from [^ ]+$/ {
+      running = $NF
     }
     in_suites && /^\[----------\] [0-9]+ tests? from [^ ]+ \([0-9]+ ms total\)$/ {
       ms = $(NF - 2)
       sub(/^\(/, "", ms)
       suite[program " " $(NF - 3)] += ms / 1000
       sum += ms / 1000
+      running = ""
     }
     in_suites && /^Test time = / {
-      rest[program] += $4 - sum
-      processes[program]++
+      if (running != "")
+        suite[program " " running] += $4 - sum
+      else {
+        rest[program] += $4 - sum
+        processes[program]++
+      }
       in_suites = 0
     }
     END {
