@@ -12,9 +12,9 @@
 #
 # A suite run in several processes (split into parts) counts the sum of its
 # parts; a suite whose process ended before it did (its time limit, a crash)
-# counts the rest of the time of its process. The line "<program> * <seconds>" is the mean time a process of the
-# program took besides its suites: its start, its end and the leak check at
-# its end.
+# counts the rest of the time of its process. The line
+# "<program> * <seconds>" is the mean time a process of the program took
+# besides its suites: its start, its end and the leak check at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
