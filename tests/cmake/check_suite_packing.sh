@@ -3,8 +3,9 @@
 # (wtr_add_test_suites.cmake), on a stand-in program and times file: suites
 # share a process within a sixth of the limit, a suite longer than that is
 # split by its tests, a suite without a time runs alone, a suite that is no
-# longer listed is gone, and a parameter comment holding a list separator
-# does not break the listing apart.
+# longer listed is gone, a suite of disabled tests gets no test, and a
+# parameter comment holding a list separator does not break the listing
+# apart.
 #
 #   tests/cmake/check_suite_packing.sh <wtr_add_test_suites.cmake> <ctest>
 set -eu
@@ -31,6 +32,10 @@ Param/Suite.  # TypeParam = int
   Y/0  # GetParam() = [1; 2]
 Later.
   Z
+Off.
+  DISABLED_Q
+DISABLED_Suite.
+  W
 END
 LISTING
 chmod +x fake

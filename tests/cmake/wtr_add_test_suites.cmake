@@ -4,8 +4,9 @@
 # tests/suite_times.txt): in the order the program lists them, as many as
 # fit into a sixth of the time limit, so that a machine three times slower
 # than the one measured still leaves half of the limit free. A suite that
-# alone takes longer is split into parts by its tests; a suite the file does
-# not know (new since the last measurement) runs on its own. The variables
+# alone takes longer is split into parts by its tests (one of a single test
+# runs alone); a suite the file does not know (new since the last
+# measurement) runs on its own. The variables
 # WTR_SUITES_PROGRAM, WTR_SUITES_DIR, WTR_SUITES_TIMEOUT,
 # WTR_SUITES_ENVIRONMENT, WTR_SUITES_LABELS and WTR_SUITES_TIMES are set by
 # the file that includes this one.
@@ -67,15 +68,23 @@ endfunction()
 string(REGEX REPLACE "  #[^\n]*" "" _wtr_listing "${_wtr_listing}")
 string(REPLACE ";" "" _wtr_listing "${_wtr_listing}")
 string(REPLACE "\n" ";" _wtr_listing "${_wtr_listing}")
+# Disabled tests (named DISABLED_..., or in a suite so named) are listed but
+# not run: a suite of disabled tests only gets no CTest test, since its
+# filter would select nothing (another test runs it on purpose).
 set(_wtr_suites)
 set(_wtr_suite "")
 foreach(_wtr_line IN LISTS _wtr_listing)
   if(_wtr_line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.$")
     set(_wtr_suite "${CMAKE_MATCH_1}")
-    list(APPEND _wtr_suites "${_wtr_suite}")
     set("_wtr_tests_${_wtr_suite}")
   elseif(_wtr_line MATCHES "^  +([^ ]+)" AND NOT _wtr_suite STREQUAL "")
-    list(APPEND "_wtr_tests_${_wtr_suite}" "${CMAKE_MATCH_1}")
+    set(_wtr_test "${CMAKE_MATCH_1}")
+    if(NOT _wtr_suite MATCHES "(^|/)DISABLED_" AND NOT _wtr_test MATCHES "^DISABLED_")
+      if("${_wtr_tests_${_wtr_suite}}" STREQUAL "")
+        list(APPEND _wtr_suites "${_wtr_suite}")
+      endif()
+      list(APPEND "_wtr_tests_${_wtr_suite}" "${_wtr_test}")
+    endif()
   endif()
 endforeach()
 
@@ -88,10 +97,14 @@ foreach(_wtr_suite IN LISTS _wtr_suites)
     continue()
   endif()
   set(_wtr_time "${_wtr_time_${_wtr_suite}}")
-  if(_wtr_time GREATER _wtr_target)
+  list(LENGTH _wtr_tests_${_wtr_suite} _wtr_count)
+  if(_wtr_time GREATER _wtr_target AND _wtr_count EQUAL 1)
+    # One test alone: it cannot be split.
+    _wtr_add_suites_test("${_wtr_suite}.*" "${_wtr_suite}.*" "${_wtr_time}")
+    continue()
+  elseif(_wtr_time GREATER _wtr_target)
     # Parts of about equal numbers of tests, each within the target.
     set(_wtr_tests ${_wtr_tests_${_wtr_suite}})
-    list(LENGTH _wtr_tests _wtr_count)
     math(EXPR _wtr_parts "(${_wtr_time} + ${_wtr_target} - 1) / ${_wtr_target}")
     if(_wtr_parts GREATER _wtr_count)
       set(_wtr_parts "${_wtr_count}")
