@@ -278,12 +278,11 @@ void MODEL::list_design_findings(const IMPORT_DATA& data, IMPORT_DATA::IMPORT_FO
                                [](const WORKSHEET* worksheet) { return worksheet->has_error_list(); });
     if (listing == worksheets.end())
         return;
-    const std::size_t foreign_lines = data.get_foreign_header_count();
-    if (format == IMPORT_DATA::ZAN_FORMAT && foreign_lines != 0)
+    const IMPORT_DATA::FOREIGN_LINES& foreign_lines = data.get_foreign_lines();
+    if (format == IMPORT_DATA::ZAN_FORMAT && foreign_lines.count != 0)
     {
-        (*listing)->add_import_finding("The design file is damaged: " + std::to_string(foreign_lines) +
-                                       " of its lines are neither its version line nor lines of a block, "
-                                       "and were not read.");
+        (*listing)->add_import_finding("The design file is damaged: " + foreign_lines.describe() +
+                                       (foreign_lines.count == 1 ? "; it was not read." : "; they were not read."));
     }
     // A design file cut short where no page reads a line (in its first
     // lines, say) is named here, and so is an export cut inside a line; the
