@@ -1,5 +1,6 @@
 #include "front_end_terms.h"
 
+#include "file_text_quote.h"
 #include "import_data.h"
 #include "zan_exception.h"
 
@@ -221,11 +222,11 @@ DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
         result.version = data.get_header_data(IMPORT_DATA::s_zan_version_string);
         result.family = data.get_value_for_key("family_definition", "Family", 0);
         result.device = data.get_value_for_key("family_definition", "Device", 0);
-        // A save writes its version line and block lines only.
-        const std::size_t foreign = data.get_foreign_header_count();
-        if (result.family.empty() && foreign != 0 && result.problem.empty())
-            result.problem =
-                std::to_string(foreign) + " of its first lines are neither its version line nor lines of a block";
+        // A save writes its version line and block lines only: other lines
+        // are the damage, not the lack of a family block (the import names
+        // those of a file that names its family).
+        if (result.family.empty() && foreign.count != 0 && result.problem.empty())
+            result.problem = foreign.describe();
         if (result.family.empty() && result.problem.empty())
             result.cut_before_family_at = cut_at;
     }
@@ -241,5 +242,6 @@ DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
         result.family.clear();
         result.device.clear();
     }
+    result.quoted_family = quote_file_text(result.family);
     return result;
 }
