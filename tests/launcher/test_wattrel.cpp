@@ -42,6 +42,14 @@ std::filesystem::path data_folder_with(const TEMP_DIR& folder, const std::string
     folder.write("data/wtr/" + file, text);
     return data;
 }
+
+// The text with its first occurrence of `from` replaced by `to`.
+std::string changed(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
 } // namespace
 
 TEST(Wattrel, TheBatchCommandWritesTheOutputsAndTheCopy)
@@ -896,11 +904,6 @@ TEST(Wattrel, DamagedExportsAndConvertedDesignsEndWithTheirFindingsNamed)
     const TEMP_DIR folder;
     const std::string serenta_export = read_file(WTR_SOURCE_DATA_DIR "/samples/serenta_export_wv.mwtr");
     const std::string talvex10_export = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_export_kz.mwtr");
-    const auto changed = [](std::string text, const std::string& from, const std::string& to) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? text : text.replace(at, from.size(), to);
-    };
     std::size_t cut = 0;
     for (int line = 0; line < 27; ++line)
         cut = serenta_export.find('\n', cut) + 1;
@@ -975,11 +978,6 @@ TEST(Wattrel, DamagedBytesOfAFileReachNeitherStandardErrorNorTheOutputs)
     const std::string serenta = read_file(WTR_SOURCE_DATA_DIR "/samples/serenta_sample.wtr");
     const std::string talvex10 = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_sample.wtr");
     const std::string talvex10_export = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_export_kz.mwtr");
-    const auto changed = [](std::string text, const std::string& from, const std::string& to) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? text : text.replace(at, from.size(), to);
-    };
     const struct
     {
         const char* name;
