@@ -408,9 +408,10 @@ private:
     // After a group of a design file of our own is imported, lists as import
     // findings what the file lost: when it is known to be cut short, the
     // row where it ends, a table of which it holds no row, and the fields of
-    // a group of one line whose line it lacks, each with the default it
-    // keeps; those fields also when the file is of the version that a save
-    // writes, which writes the line of every such group.
+    // a group of one line or of a table of a row per supply whose lines it
+    // lacks, each with the default it keeps; those fields also when the
+    // file is of the version that a save writes, which writes the lines of
+    // every such group.
     void list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIPTION& group, const std::string& version);
     // A finding of the page: "<page> page" and the rest (", row 1, ..." or
     // ": ..."); a page that no window shows is not named, the rest begins the

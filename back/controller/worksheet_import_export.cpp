@@ -362,7 +362,8 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
     // A file known to be cut short (it ends inside a line, or a save's end
     // line is missing) lost what followed where it ends; a file of the
     // version a save of the family writes lacks no line of a group of one
-    // line, which every save writes whatever the design holds. (An older
+    // line or of a table of a row per supply, which every save writes
+    // whatever the design holds. (An older
     // file, or another program's, that ends with a whole line cannot be told
     // from a shorter design.)
     if (!lists_lost_lines(data, version))
@@ -371,6 +372,9 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
     const bool inside = data.get_cut_line().has_value();
     const ZAN_ARCHITECTURE* architecture = get_architecture();
     const bool one_line = group.get_expand_type() == GUI_GROUP_EXPAND_TYPE_NONE;
+    // Groups that every save writes whole (see export_data): a group of one
+    // line, a table of a row per supply.
+    const bool always_saved = one_line || group.get_expand_type() == GUI_GROUP_EXPAND_TYPE_SUPPLY;
     std::set<std::string> blocks;
     std::set<std::string> lacking_blocks;
     std::vector<std::string> lost_fields;
@@ -385,7 +389,7 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
         const bool lacking = !field_blocks.empty() &&
                              std::none_of(field_blocks.begin(), field_blocks.end(),
                                           [&data](const std::string& block) { return data.block_exists(block); });
-        if (one_line && lacking)
+        if (always_saved && lacking)
         {
             lacking_blocks.insert(field_blocks.begin(), field_blocks.end());
             lost_fields.push_back("\"" + field_label(group, field) + "\" (\"" +
@@ -420,7 +424,7 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
     const bool saved_after_end = end && std::none_of(blocks.begin(), blocks.end(), [&](const std::string& block) {
                                      return saved_before(block, end->block);
                                  });
-    if (end && !one_line && !ends_here && saved_after_end &&
+    if (end && !always_saved && !ends_here && saved_after_end &&
         std::none_of(blocks.begin(), blocks.end(),
                      [&data](const std::string& block) { return data.block_exists(block); }))
     {
@@ -782,14 +786,11 @@ void WORKSHEET::export_data(IMPORT_DATA& data)
         switch (group.get_expand_type())
         {
         case GUI_GROUP_EXPAND_TYPE_NONE:
-            rows = row_count;
-            break;
         case GUI_GROUP_EXPAND_TYPE_SUPPLY:
-            for (unsigned row = 0; row < row_count && rows == 0; ++row)
-            {
-                if (!is_default_row(group, row))
-                    rows = row_count;
-            }
+            // A group of one line and a table of a row per supply (the
+            // rails' regulator groups) are written whole, defaults and all,
+            // so that a file of the save's version without them lost them.
+            rows = row_count;
             break;
         default:
             // Up to and including the last row that is not a default row.

@@ -274,9 +274,9 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::determine_family_and_design(ZAN_FAMILY famil
         {
             family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
             if (family == ZAN_FAMILY::INVALID || !GRV_CONTROLLER::is_family_supported(family))
-                problem = tr_window("The input file \"%1\" names the family \"%2\", which this program does not "
+                problem = tr_window("The input file \"%1\" names the family %2, which this program does not "
                                     "estimate: name another with --family")
-                              .arg(input, found.family);
+                              .arg(input, found.quoted_family);
         }
         if (!problem.isEmpty())
         {

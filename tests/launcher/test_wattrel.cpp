@@ -44,6 +44,14 @@ std::filesystem::path data_folder_with(const TEMP_DIR& folder, const std::string
     folder.write("data/wtr/" + file, text);
     return data;
 }
+
+// The text with its first occurrence of `from` replaced by `to`.
+std::string changed(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
 } // namespace
 
 TEST(Wattrel, TheBatchCommandWritesTheOutputsAndTheCopy)
@@ -1084,11 +1092,6 @@ TEST(Wattrel, DamagedExportsAndConvertedDesignsEndWithTheirFindingsNamed)
     const TEMP_DIR folder;
     const std::string serenta_export = read_file(WTR_SOURCE_DATA_DIR "/samples/serenta_export_wv.mwtr");
     const std::string talvex10_export = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_export_kz.mwtr");
-    const auto changed = [](std::string text, const std::string& from, const std::string& to) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? text : text.replace(at, from.size(), to);
-    };
     std::size_t cut = 0;
     for (int line = 0; line < 27; ++line)
         cut = serenta_export.find('\n', cut) + 1;
@@ -1213,5 +1216,90 @@ TEST(Wattrel, ADesignOfOnlyItsFamilyBlockSavesAsADesignWithoutFindings)
         const auto total = values.find({"0", "Main_TotalPower"});
         ASSERT_NE(total, values.end());
         EXPECT_GT(std::stod(total->second), 0.0);
+    }
+}
+
+// Bytes of a damaged file (an escape sequence that clears a terminal, a
+// bell, a NUL byte, bytes that are no UTF-8, a run of 600 bytes) in a version
+// line, a header value, an I/O standard or a line of a design reach neither
+// standard error nor the outputs as they are: each message quotes them
+// escaped and cut, and a NUL byte cuts no message short. A design whose
+// lines after its header are no lines of a design is named damaged, with
+// those lines, and is not sent to name its family.
+TEST(Wattrel, DamagedBytesOfAFileReachNeitherStandardErrorNorTheOutputs)
+{
+    const TEMP_DIR folder;
+    const std::string damage = std::string("\x1b[2J\x07\0\xff\xc3(", 9) + std::string(600, 'Z') + "end";
+    const QString quoted = QStringLiteral("\\x1B[2J\\x07\\x00\\xFF\\xC3(ZZZ");
+    const std::string serenta = read_file(WTR_SOURCE_DATA_DIR "/samples/serenta_sample.wtr");
+    const std::string talvex10 = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_sample.wtr");
+    const std::string talvex10_export = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_export_kz.mwtr");
+    const struct
+    {
+        const char* name;
+        std::string text;
+        int exit_code;
+        // What standard error or the outputs say, before the quote.
+        const char* told;
+    } runs[] = {
+        {"version.wtr", changed(serenta, "ZAN_IMPORT_VERSION,4.2", "ZAN_IMPORT_VERSION,4." + damage), 1,
+         "is a version \"4."},
+        {"family.wtr", changed(serenta, "Family,Serenta", "Family,Serenta" + damage), 1, "names the family \"Serenta"},
+        {"device.mwtr", changed(talvex10_export, "DEVICE,T10M016", "DEVICE,T10M016" + damage), 3, "DEVICE \"T10M016"},
+        {"standard.mwtr", changed(talvex10_export, "I/O pad#io_standard,1.8 V", "I/O pad#io_standard,1.8 V" + damage),
+         3, "\"1.8 V"},
+        {"standard.wtr", changed(talvex10, "IOUSERINPUT_IO_STANDARD,1.8 V", "IOUSERINPUT_IO_STANDARD,1.8 V" + damage),
+         3, "the file holds \"1.8 V"},
+        {"line.wtr", changed(serenta, "BLOCK,hidden_part_grades", "180000" + damage + "\nBLOCK,hidden_part_grades"), 3,
+         "its line 5 \"180000"},
+        // Lines after the begin line a save writes first and before the
+        // family block: the damage is named, not the cut.
+        {"garbage.wtr", "ZAN_IMPORT_VERSION,4.2\nBLOCK,design_begin\nnotes\n" + damage + "\n", 1,
+         "is damaged: 2 of its lines are neither its version line nor lines of a block: line 3 \"notes\" and line "
+         "4 \""},
+    };
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const auto& run : runs)
+    {
+        const std::string input = folder.write(run.name, run.text);
+        const std::filesystem::path outputs = folder.path() / (std::string(run.name) + ".csv");
+        processes.push_back(std::make_unique<QProcess>());
+        start_wattrel(*processes.back(), folder,
+                      batch_command(QString::fromStdString(input), QString::fromStdString(outputs.string())));
+    }
+    for (std::size_t at = 0; at < processes.size(); ++at)
+    {
+        const auto& run = runs[at];
+        SCOPED_TRACE(run.name);
+        const RUN_RESULT result = finish_wattrel(*processes[at]);
+        ASSERT_TRUE(result.m_finished);
+        EXPECT_EQ(result.m_exit_code, run.exit_code) << result.m_stderr.toStdString();
+        const std::filesystem::path outputs = folder.path() / (std::string(run.name) + ".csv");
+        const QString written = std::filesystem::exists(outputs)
+                                    ? QString::fromUtf8(QByteArray::fromStdString(read_file(outputs)))
+                                    : QString();
+        const QString told = result.m_stderr + written;
+        for (const QChar character : told)
+        {
+            EXPECT_FALSE(
+                (character < QChar(0x20) && character != QLatin1Char('\n') && character != QLatin1Char('\t')) ||
+                character == QChar(0x7F) || character == QChar::ReplacementCharacter)
+                << "U+" << std::hex << character.unicode();
+        }
+        EXPECT_FALSE(told.contains(QString(250, QLatin1Char('Z'))));
+        // The outputs write a double quote as its token.
+        QString readable = told;
+        readable.replace(QStringLiteral("<_VESSIK_DQUOTE_>"), QStringLiteral("\""));
+        const int quote = readable.indexOf(QString::fromUtf8(run.told) + quoted);
+        EXPECT_GE(quote, 0) << readable.toStdString();
+        EXPECT_GE(readable.indexOf(QStringLiteral("Z\"..."), quote), 0) << readable.toStdString();
+        EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("--family")) && run.exit_code == 1 &&
+                     std::string(run.name) != "family.wtr")
+            << result.m_stderr.toStdString();
+        // The refusal of the version goes on past the NUL byte to its end.
+        if (std::string(run.name) == "version.wtr")
+        {
+            EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("Import canceled."))) << result.m_stderr.toStdString();
+        }
     }
 }

@@ -621,9 +621,10 @@ TEST_F(BundledTalvex10, OlderExportsOpenAnEngineeringSampleAsItsProductionPart)
         pull_all();
         const std::vector<std::string> displays = take_displays();
         ASSERT_EQ(displays.size(), 1u);
-        EXPECT_NE(displays[0].find("The " + std::string(c.device) +
-                                   "ES device could not be imported because the Wattrel does not support ES devices."),
-                  std::string::npos)
+        EXPECT_NE(
+            displays[0].find("The \"" + std::string(c.device) +
+                             "ES\" device could not be imported because the Wattrel does not support ES devices."),
+            std::string::npos)
             << displays[0];
         EXPECT_EQ(cell("Device"), c.device);
     }
