@@ -1,6 +1,7 @@
 #include "grv_combo_delegate.h"
 
 #include "front_component.h"
+#include "grv_wheel_focus.h"
 
 #include "ksb_mem/mem_initializer.h"
 
@@ -20,11 +21,21 @@ QWidget* GRV_COMBO_DELEGATE::createEditor(QWidget* parent,
                                           const QModelIndex& index) const
 {
     const QVariant values = index.data(Qt::UserRole);
+    QWidget* editor = nullptr;
     if (values.isNull())
-        return QStyledItemDelegate::createEditor(parent, option, index);
-    auto* combo_box = new QComboBox(parent);
-    combo_box->addItems(values.toStringList());
-    return combo_box;
+    {
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    else
+    {
+        auto* combo_box = new QComboBox(parent);
+        combo_box->addItems(values.toStringList());
+        editor = combo_box;
+    }
+    // Scrolling the table over an open editor leaves its value alone.
+    if (editor != nullptr)
+        grv_wheel_only_with_focus(*editor);
+    return editor;
 }
 
 void GRV_COMBO_DELEGATE::setEditorData(QWidget* editor, const QModelIndex& index) const

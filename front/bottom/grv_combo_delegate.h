@@ -3,7 +3,8 @@
 #include <QStyledItemDelegate>
 
 // Edits a cell that offers allowed values (a QStringList in Qt::UserRole)
-// with a drop-down list; other cells get the standard editor.
+// with a drop-down list; other cells get the standard editor. Either takes
+// the mouse wheel only while it has the focus (grv_wheel_only_with_focus).
 class GRV_COMBO_DELEGATE : public QStyledItemDelegate
 {
     Q_OBJECT

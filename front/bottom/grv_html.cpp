@@ -37,3 +37,8 @@ void grv_format_user_tip(QString& tip)
         line = line.trimmed();
     tip = QStringLiteral("<qt>%1</qt>").arg(lines.join(QLatin1String("<br>")));
 }
+
+QString grv_tool_tip(const QString& text)
+{
+    return text.isEmpty() ? QString() : QStringLiteral("<qt>%1</qt>").arg(grv_html_lines(text));
+}

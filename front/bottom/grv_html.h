@@ -18,3 +18,9 @@ QString grv_message_html(const QString& text);
 // each line trimmed, lines joined by "<br>", the whole in "<qt>...</qt>"; a
 // tip of blanks only becomes empty.
 void grv_format_user_tip(QString& tip);
+
+// A plain text as a tool tip that wraps: rich text of the text as typed,
+// line feeds kept, which the tool tip lays out as a block about 5 wide to 3
+// high and never wider than 80 characters, where plain text would run on in
+// one line; empty for an empty text.
+QString grv_tool_tip(const QString& text);

@@ -1,6 +1,7 @@
 #include "grv_thermal_table.h"
 
 #include "front_component.h"
+#include "grv_html.h"
 
 #include "ksb_mem/mem_initializer.h"
 #include "wsb_vfcq/vfcq_grid_table_view.h"
@@ -25,17 +26,22 @@ QVariant GRV_THERMAL_TABLE::headerData(int section, Qt::Orientation orientation,
     // The source's rows are the view's columns.
     if (orientation == Qt::Vertical && (role == Qt::DisplayRole || role == Qt::ToolTipRole))
     {
+        // Rich text, so that the tips wrap: in one line the longer ones are
+        // about 720 px wide.
         const bool display = role == Qt::DisplayRole;
         switch (section)
         {
         case 0:
             return display ? tr("-5 \u00B0C")
-                           : tr("Results when FPGA core temperature is 5 degrees lower than in the middle column.");
+                           : grv_tool_tip(tr(
+                                 "Results when FPGA core temperature is 5 degrees lower than in the middle column."));
         case 1:
-            return display ? tr("Nominal") : tr("Thermal solution for the specified solver mode and parameters.");
+            return display ? tr("Nominal")
+                           : grv_tool_tip(tr("Thermal solution for the specified solver mode and parameters."));
         case 2:
             return display ? tr("+5 \u00B0C")
-                           : tr("Results when FPGA core temperature is 5 degrees higher than in the middle column.");
+                           : grv_tool_tip(tr(
+                                 "Results when FPGA core temperature is 5 degrees higher than in the middle column."));
         default:
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "front_component.h"
 #include "grv_assert.h"
+#include "grv_wheel_focus.h"
 
 #include "ksb_mem/mem_initializer.h"
 
@@ -21,6 +22,8 @@ GRV_COMBO_BOX::GRV_COMBO_BOX(QWidget* parent) : QComboBox(parent), m_disabled_pa
     // The allowed values follow the model (another device, another list):
     // the box stays as wide as its longest value, so none is cut.
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Scrolling a form over the box leaves its value alone.
+    grv_wheel_only_with_focus(*this);
 }
 
 GRV_COMBO_BOX::~GRV_COMBO_BOX() = default;

@@ -15,8 +15,9 @@ class QPaintEvent;
 // allowed values of the cell, its current item the cell's value, and the
 // item the user chooses is pushed to the range. A value that the items do not
 // hold yet stays pending until a list that holds it arrives. While the cell
-// is locked the box is disabled and drawn as a flat button. The forms name it
-// after its range; the singleton group binds it.
+// is locked the box is disabled and drawn as a flat button. The mouse wheel
+// steps it only while it has the focus (grv_wheel_only_with_focus). The forms
+// name it after its range; the singleton group binds it.
 class GRV_COMBO_BOX : public QComboBox, public GRV_RANGE_EDITOR
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "grv_controller.h"
 #include "grv_file_manager.h"
 #include "grv_screen_fit.h"
+#include "grv_wheel_focus.h"
 
 #include "power_zanm_resources/power_zanm_resources.h"
 #include "wsb_vfcq/vfcq_icon.h"
@@ -50,6 +51,9 @@ GRV_FAMILY_SELECTOR::GRV_FAMILY_SELECTOR(ZAN_FAMILY family,
     populate_recent_files();
     populate_message(message);
     m_design_file->lineEdit()->setPlaceholderText(tr("WTR design filename"));
+    // The wheel over the recent files names another design only while the
+    // field has the focus.
+    grv_wheel_only_with_focus(*m_design_file);
     if (!design_file.isEmpty())
     {
         m_open_existing_design_file->setChecked(true);
@@ -211,14 +215,20 @@ void GRV_FAMILY_SELECTOR::set_message_text(const QString& text)
     m_msg_text->setText(text);
 }
 
+void GRV_FAMILY_SELECTOR::show_refusal(const QString& reason)
+{
+    populate_message(BAD_DESIGN_FILE);
+    m_msg_text->setText(reason);
+    m_design_file->setFocus();
+}
+
 void GRV_FAMILY_SELECTOR::populate_message(MESSAGE message)
 {
-    if (message == NO_MESSAGE)
-    {
-        m_msg_icon->hide();
-        m_msg_text->hide();
+    const bool shown_at_all = message != NO_MESSAGE;
+    m_msg_icon->setVisible(shown_at_all);
+    m_msg_text->setVisible(shown_at_all);
+    if (!shown_at_all)
         return;
-    }
     const SHOWN_MESSAGE& shown = shown_message(message);
     const int height = m_msg_icon->height();
     m_msg_icon->setPixmap(vfcq_get_icon(shown.icon).pixmap(height, height, QIcon::Normal, QIcon::Off));

@@ -48,6 +48,10 @@ public:
     // file named on the command line cannot be opened as it is); the
     // message's icon stays.
     void set_message_text(const QString& text);
+    // Shows the reader's reason why the design file named cannot be opened,
+    // with the error icon, whatever message the dialog showed before, and
+    // puts the focus on the design-file field.
+    void show_refusal(const QString& reason);
 
 protected slots:
     void on_m_open_existing_design_file_toggled(bool checked);

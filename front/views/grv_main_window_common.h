@@ -2,6 +2,7 @@
 
 #include "grv_error_warning_model.h"
 #include "grv_family_selector.h"
+#include "grv_tool_tips.h"
 #include "grv_zan_instance.h"
 
 #include "front_end_terms.h"
@@ -64,14 +65,15 @@ public:
     // The family given to determine_family_and_design when no host gave one.
     static constexpr ZAN_FAMILY s_no_host_family = static_cast<ZAN_FAMILY>(6);
 
-    // The window with the body form applied, no model and no page flags. The
-    // arguments go to the base's constructor (QMainWindow: parent and window
-    // flags; the host's frame window: frame information, state, parent and
-    // flags).
+    // The window with the body form applied, no model and no page flags; the
+    // long tool tips of its widgets and dialogs wrap. The arguments go to the
+    // base's constructor (QMainWindow: parent and window flags; the host's
+    // frame window: frame information, state, parent and flags).
     template <typename... BASE_ARGS>
     explicit GRV_MAIN_WINDOW_COMMON(BASE_ARGS&&... base_args) : BASE(std::forward<BASE_ARGS>(base_args)...)
     {
         FORM::setupUi(this);
+        grv_wrap_tool_tips(*this);
     }
     // Deletes the model instance and with it the back-end model.
     ~GRV_MAIN_WINDOW_COMMON() override;

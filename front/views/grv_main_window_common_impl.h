@@ -44,7 +44,6 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -82,8 +81,8 @@ QString tr_window(const char* text)
 QString family_problem_of_file(const QString& file, const GRV_CONTROLLER::DESIGN_FILE_FAMILY& found, bool batch)
 {
     const QFileInfo info(file);
-    const QString noun = batch ? tr_window("The input file \"%1\"").arg(file)
-                               : tr_window("The design file \"%1\"").arg(file);
+    const QString noun =
+        batch ? tr_window("The input file \"%1\"").arg(file) : tr_window("The design file \"%1\"").arg(file);
     if (!info.exists())
         return tr_window("%1 does not exist.").arg(noun);
     if (!info.isFile())
@@ -108,6 +107,19 @@ QString family_problem_of_file(const QString& file, const GRV_CONTROLLER::DESIGN
         return batch ? tr_window("%1 names no family: name one with --family").arg(noun)
                      : tr_window("%1 names no family: choose one below to open it.").arg(noun);
     return QString();
+}
+
+// Why the reader refuses the design file whatever family it is opened as:
+// the file is missing, is no file, cannot be read, or starts as neither a
+// design file nor an export (a model made for it would keep an empty design
+// in its place); empty for no file and for a file the reader takes, also one
+// that names no family, which opens as the family the user chooses.
+QString reader_refusal(const QString& file)
+{
+    if (file.isEmpty())
+        return QString();
+    const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(file);
+    return found.source == 2 ? family_problem_of_file(file, found, /*batch=*/false) : QString();
 }
 
 // The dynamic property of a page widget that holds its View menu action.
@@ -326,6 +338,11 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::determine_family_and_design(ZAN_FAMILY famil
 
     if (family != ZAN_FAMILY::INVALID && !design.isEmpty())
     {
+        // A family given for a design file that the reader refuses does not
+        // open it: the user names another file, or a new design.
+        if (!reader_refusal(design).isEmpty())
+            return prompt_user_for_family_and_design(GRV_FAMILY_SELECTOR::BAD_DESIGN_FILE, family, design,
+                                                     PROMPT_DEFAULT);
         // An export file of the host design tool cannot be read as another
         // family than its own.
         const GRV_CONTROLLER::DESIGN_FILE_FAMILY found = GRV_CONTROLLER::get_design_file_family(design);
@@ -387,9 +404,19 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::prompt_user_for_family_and_design(GRV_FAMILY
         selector.set_message_text(reason);
     if (style == PROMPT_OPEN_EXISTING)
         selector.set_open_existing_design_file(true);
-    if (selector.exec() != QDialog::Accepted)
-        return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
-    return FAMILY_AND_DESIGN(selector.family(), selector.design_filename());
+    // A design file that the reader refuses is refused here, once, with its
+    // reason: the selector comes back until the user names a file the reader
+    // takes, chooses a new design or cancels.
+    for (;;)
+    {
+        if (selector.exec() != QDialog::Accepted)
+            return FAMILY_AND_DESIGN(ZAN_FAMILY::INVALID, QString());
+        const QString chosen = selector.design_filename();
+        const QString refusal = reader_refusal(chosen);
+        if (refusal.isEmpty())
+            return FAMILY_AND_DESIGN(selector.family(), chosen);
+        selector.show_refusal(refusal);
+    }
 }
 
 template <typename BASE, typename FORM>

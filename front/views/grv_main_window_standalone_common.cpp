@@ -145,9 +145,11 @@ QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_file_to_open(const 
 template <typename WINDOW, typename FORM>
 QString GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::get_file_to_save_as(const QString& start_path)
 {
-    return QFileDialog::getSaveFileName(this, tr_window("Save WTR File"),
-                                        start_path.isEmpty() ? m_last_write_path : start_path,
-                                        tr_window("Wattrel Files (*.wtr *.zan);;All Files (*.*)"));
+    // The dialog does not ask whether to replace a file that exists: Save As
+    // asks, once it has refused a folder of the program's data.
+    return QFileDialog::getSaveFileName(
+        this, tr_window("Save WTR File"), start_path.isEmpty() ? m_last_write_path : start_path,
+        tr_window("Wattrel Files (*.wtr *.zan);;All Files (*.*)"), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 template <typename WINDOW, typename FORM>
@@ -416,20 +418,32 @@ bool GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::save_as()
             : (m_force_save_as ? grv_design_name_for_import(m_current_file) : m_current_file);
     QString proposed = grv_save_proposal(current, data_folder(), m_last_write_path);
     // Nothing is written into the data folder, whatever name is typed: the
-    // user learns why and chooses again, from a folder outside it.
+    // user learns why before any other question and chooses again, from a
+    // folder outside it. A file that exists elsewhere is replaced on the
+    // user's Yes; No brings the dialog back on the same name.
     for (;;)
     {
         const QString file = grv_with_design_extension(get_file_to_save_as(proposed));
         if (file.isEmpty())
             return false;
-        if (!grv_is_inside_folder(file, data_folder()))
+        const QFileInfo info(file);
+        if (grv_is_inside_folder(file, data_folder()))
+        {
+            QMessageBox::warning(this, tr_window("Wattrel"),
+                                 tr_window("%1 was not saved: its folder %2 holds the program's own data, among them "
+                                           "the bundled samples, which stay as they are. Choose another folder.")
+                                     .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath())));
+            proposed = grv_save_proposal(file, data_folder(), m_last_write_path);
+            continue;
+        }
+        // The name asked about is the one written, with the extension the
+        // save adds.
+        if (!info.exists() ||
+            QMessageBox::question(this, tr_window("Wattrel"),
+                                  tr_window("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
             return this->write_design(file);
-        QMessageBox::warning(
-            this, tr_window("Wattrel"),
-            tr_window("%1 was not saved: its folder %2 holds the program's own data, among them "
-                      "the bundled samples, which stay as they are. Choose another folder.")
-                .arg(QFileInfo(file).fileName(), QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
-        proposed = grv_save_proposal(file, data_folder(), m_last_write_path);
+        proposed = file;
     }
 }
 

@@ -89,7 +89,9 @@ protected:
     // an import or a conversion, or when the current file lies in the data
     // folder; false when nothing was written.
     bool save();
-    // Asks for a file and saves to it; false when nothing was written.
+    // Asks for a file and saves to it; false when nothing was written. A
+    // name in the data folder is refused before any other question; a file
+    // that exists is replaced only on the user's Yes.
     bool save_as();
     // Calls the function for every splitter below the window whose name is
     // "m_<key>_splitter", inside the settings group "Splitters".

@@ -325,12 +325,12 @@ TEST(GrvThermalTable, TheResultRowsHaveFixedHeaders)
         {0,
          QString::fromUtf8("-5 \xC2\xB0"
                            "C"),
-         "Results when FPGA core temperature is 5 degrees lower than in the middle column."},
-        {1, "Nominal", "Thermal solution for the specified solver mode and parameters."},
+         "<qt>Results when FPGA core temperature is 5 degrees lower than in the middle column.</qt>"},
+        {1, "Nominal", "<qt>Thermal solution for the specified solver mode and parameters.</qt>"},
         {2,
          QString::fromUtf8("+5 \xC2\xB0"
                            "C"),
-         "Results when FPGA core temperature is 5 degrees higher than in the middle column."},
+         "<qt>Results when FPGA core temperature is 5 degrees higher than in the middle column.</qt>"},
         {3, 4, QVariant()},
     };
     for (const auto& c : cases)

@@ -1,9 +1,11 @@
 #include "grv_family_selector.h"
 
+#include "editor_wheel.h"
 #include "qt_printers.h"
 #include "service_window.h"
 #include "temp_dir.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -59,6 +61,22 @@ QStringList selected_families(GRV_FAMILY_SELECTOR& selector)
 QString page(GRV_FAMILY_SELECTOR& selector)
 {
     return selector.findChild<QTextBrowser*>("m_family_description")->source().toString();
+}
+
+// Two recent files of the window, written into the folder: a Talvex 10
+// design of our own, then a Serenta export.
+void write_recent_files(SELECTOR_WINDOW& window, const TEMP_DIR& dir)
+{
+    window.m_recent_files = QStringList{QString::fromStdString(dir.write("recent.wtr", s_own_talvex)),
+                                        QString::fromStdString(dir.write("older.txt", s_export_serenta))};
+}
+
+// Shows the selector as the active window, so that the focus moves in it.
+void show_active(GRV_FAMILY_SELECTOR& selector)
+{
+    selector.show();
+    QApplication::setActiveWindow(&selector);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&selector));
 }
 } // namespace
 
@@ -277,8 +295,7 @@ TEST(GrvFamilySelector, OpensOnTheFirstRecentFileAndItsFamily)
 {
     const TEMP_DIR dir;
     SELECTOR_WINDOW window;
-    window.m_recent_files = QStringList{QString::fromStdString(dir.write("recent.wtr", s_own_talvex)),
-                                        QString::fromStdString(dir.write("older.txt", s_export_serenta))};
+    write_recent_files(window, dir);
     GRV_FAMILY_SELECTOR selector(ZAN_FAMILY::WAVENHOLT, &window, GRV_FAMILY_SELECTOR::NO_MESSAGE, QString());
     EXPECT_EQ(selector.m_design_file->currentText(), window.m_recent_files.first());
     EXPECT_EQ(selector.m_design_file->count(), 2);
@@ -339,4 +356,59 @@ TEST(GrvFamilySelector, AFileThatNamesNoFamilyLeavesTheFamilyToTheUser)
         EXPECT_TRUE(ok_button(selector)->isEnabled());
         EXPECT_EQ(selector.design_filename(), file);
     }
+}
+
+// The wheel over the dialog's fields without the focus names no other design
+// and ticks nothing; given the focus, the design-file field steps through
+// the recent files.
+TEST(GrvFamilySelector, TheWheelNamesAnotherDesignOnlyWithTheFocus)
+{
+    const TEMP_DIR dir;
+    SELECTOR_WINDOW window;
+    write_recent_files(window, dir);
+    GRV_FAMILY_SELECTOR selector(ZAN_FAMILY::WAVENHOLT, &window, GRV_FAMILY_SELECTOR::NO_MESSAGE, QString());
+    selector.set_open_existing_design_file(true);
+    show_active(selector);
+    if (HasFatalFailure())
+        return;
+
+    const editor_wheel::RESULT result = editor_wheel::turn_over_every_editor(selector);
+    EXPECT_EQ(result.faults, QStringList());
+    EXPECT_TRUE(result.turned_over.contains("m_design_file")) << result.turned_over.join(", ").toStdString();
+    EXPECT_EQ(selector.design_filename(), window.m_recent_files.first());
+
+    selector.m_design_file->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(editor_wheel::turn_wheel_over(*selector.m_design_file, editor_wheel::s_down));
+    EXPECT_EQ(selector.design_filename(), window.m_recent_files.last());
+    EXPECT_EQ(selector.m_family->text(), "<b>Serenta</b>, exported from Moravel Power Analyzer: cannot override");
+}
+
+// A refusal replaces whatever message the dialog opened with, or none, by the
+// reader's reason with the error icon, and puts the focus on the file.
+TEST(GrvFamilySelector, ARefusalShowsTheReadersReason)
+{
+    SELECTOR_WINDOW window;
+    const GRV_FAMILY_SELECTOR error(ZAN_FAMILY::KAZRIN, &window, GRV_FAMILY_SELECTOR::BAD_DESIGN_FILE, QString());
+    for (const GRV_FAMILY_SELECTOR::MESSAGE message :
+         {GRV_FAMILY_SELECTOR::NO_MESSAGE, GRV_FAMILY_SELECTOR::CMDLINE_FAMILY_MISMATCH})
+    {
+        GRV_FAMILY_SELECTOR selector(ZAN_FAMILY::KAZRIN, &window, message, QString());
+        selector.show_refusal(QStringLiteral("The design file \"x.wtr\" is empty."));
+        EXPECT_FALSE(selector.m_msg_icon->isHidden()) << message;
+        EXPECT_FALSE(selector.m_msg_text->isHidden()) << message;
+        EXPECT_EQ(selector.m_msg_text->text(), "The design file \"x.wtr\" is empty.");
+        EXPECT_EQ(selector.m_msg_icon->pixmap(Qt::ReturnByValue).toImage(),
+                  error.m_msg_icon->pixmap(Qt::ReturnByValue).toImage())
+            << message;
+    }
+
+    GRV_FAMILY_SELECTOR shown(ZAN_FAMILY::KAZRIN, &window, GRV_FAMILY_SELECTOR::NO_MESSAGE, QString());
+    shown.set_open_existing_design_file(true);
+    show_active(shown);
+    if (HasFatalFailure())
+        return;
+    shown.m_family_list->setFocus();
+    shown.show_refusal(QStringLiteral("The design file \"x.wtr\" is empty."));
+    EXPECT_TRUE(shown.m_msg_text->isVisible());
+    EXPECT_TRUE(shown.m_design_file->hasFocus());
 }

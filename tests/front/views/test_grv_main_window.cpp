@@ -177,6 +177,7 @@ TEST(GrvMainWindowFamily, DecisionOverCommandLineHostDesignFileAndSupport)
     const std::string export_nameless =
         dir.write("export_nameless.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,1.0\nBLOCK,RAM,name,r1\n");
     const std::string missing = (dir.path() / "missing.wtr").string();
+    const std::string random = dir.write("random.wtr", std::string("\x8f\x13\xd2\0\x7a\xe4\n\x91", 8));
     const ZAN_FAMILY no_host = WINDOW_BASE::s_no_host_family;
     const std::set<ZAN_FAMILY> both = {ZAN_FAMILY::WAVENHOLT, ZAN_FAMILY::KAZRIN};
 
@@ -250,6 +251,10 @@ TEST(GrvMainWindowFamily, DecisionOverCommandLineHostDesignFileAndSupport)
          "prompt 5 Talvex 10 '" + export_nameless + "' 0", ZAN_FAMILY::INVALID, ""},
         {"export file of another family than the host's", nullptr, nullptr, "", ZAN_FAMILY::KAZRIN, export_serenta,
          both, "prompt 6 Talvex 10 '" + export_serenta + "' 0", ZAN_FAMILY::INVALID, ""},
+        {"--family for a file the reader refuses", nullptr, "Talvex 10", random, no_host, "", both,
+         "prompt 1 Talvex 10 '" + random + "' 0", ZAN_FAMILY::INVALID, ""},
+        {"host family for a missing file", nullptr, nullptr, "", ZAN_FAMILY::KAZRIN, missing, both,
+         "prompt 1 Talvex 10 '" + missing + "' 0", ZAN_FAMILY::INVALID, ""},
         {"own design file of another family than --family", nullptr, "Talvex 10", "", no_host,
          dir.write("own_serenta.wtr", "ZAN_IMPORT_VERSION,2.13\nBLOCK,family_definition,Family,Serenta\n"), both, "",
          ZAN_FAMILY::KAZRIN, (dir.path() / "own_serenta.wtr").string()},

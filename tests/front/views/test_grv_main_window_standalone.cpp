@@ -2,6 +2,7 @@
 #include "grv_window_fit.h"
 
 #include "grv_error_warning_model.h"
+#include "grv_family_selector.h"
 #include "grv_thermal_analysis.h"
 #include "grv_zan_instance.h"
 
@@ -19,16 +20,19 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QSettings>
@@ -37,12 +41,14 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTableWidgetItem>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -219,9 +225,12 @@ TEST(GrvMainWindowStandalone, ABundledSampleIsNeverSavedInPlace)
     run_deferred_deletes();
 }
 
-// Nor is anything written into the data folder under a name typed into the
-// save dialog: a message says why, and the dialog opens again elsewhere.
-TEST(GrvMainWindowStandalone, SaveAsRefusesANameInTheDataFolder)
+// Nor is anything written into the data folder under a name typed or chosen
+// in the save dialog, a new name or that of a bundled sample: a message says
+// why, before any other question (whether to replace the sample), and the
+// dialog opens again elsewhere. A question whether to replace the sample
+// would be answered Yes, as a user keen to save would answer it.
+TEST(GrvMainWindowStandalone, SaveAsRefusesANameInTheDataFolderBeforeAnyOtherQuestion)
 {
     const SCOPED_CMDLINE cmdline{{}};
     const SCOPED_SETTINGS settings;
@@ -231,42 +240,112 @@ TEST(GrvMainWindowStandalone, SaveAsRefusesANameInTheDataFolder)
     STANDALONE window;
     window.initialize_ui();
     ASSERT_TRUE(window.model_is_loaded());
-    const std::filesystem::path typed = std::filesystem::canonical(data) / "samples" / "typed_into_the_data_folder.wtr";
-
-    std::shared_ptr<const MODAL_ANSWER> refusal;
-    std::shared_ptr<const MODAL_ANSWER> again;
-    QString folder_again;
-    const auto first = answer_next_modal([&](QWidget* widget) {
-        auto* const dialog = qobject_cast<QFileDialog*>(widget);
-        ASSERT_NE(dialog, nullptr);
-        refusal = answer_next_modal([&](QWidget* box) {
-            again = answer_next_modal([&](QWidget* second) {
-                auto* const dialog_again = qobject_cast<QFileDialog*>(second);
-                ASSERT_NE(dialog_again, nullptr);
-                folder_again = dialog_again->directory().absolutePath();
-            });
-            auto* const message = qobject_cast<QMessageBox*>(box);
-            ASSERT_NE(message, nullptr);
-            message->button(QMessageBox::Ok)->click();
-        });
-        dialog->selectFile(QString::fromStdString(typed.string()));
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    window.m_action_save_as->trigger();
-
-    EXPECT_TRUE(first->seen);
-    ASSERT_NE(refusal, nullptr);
-    EXPECT_TRUE(refusal->seen);
-    EXPECT_EQ(refusal->title, "Wattrel");
-    EXPECT_TRUE(refusal->text.startsWith("typed_into_the_data_folder.wtr was not saved"))
-        << refusal->text.toStdString();
-    ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(again->seen);
+    const std::filesystem::path samples = std::filesystem::canonical(data) / "samples";
     const QString canonical_data = QString::fromStdString(std::filesystem::canonical(data).string());
-    EXPECT_FALSE(folder_again.startsWith(canonical_data)) << folder_again.toStdString();
-    EXPECT_FALSE(std::filesystem::exists(typed));
-    std::filesystem::remove(typed);
+
+    for (const char* name : {"typed_into_the_data_folder.wtr", "serenta_sample.wtr"})
+    {
+        const std::filesystem::path chosen = samples / name;
+        const bool existed = std::filesystem::exists(chosen);
+        const auto written = existed ? std::filesystem::last_write_time(chosen) : std::filesystem::file_time_type();
+        int dialogs = 0;
+        QString folder_again;
+        const MODALS_ANSWERED modals([&](QWidget* widget) {
+            if (auto* const dialog = qobject_cast<QFileDialog*>(widget))
+            {
+                // The second dialog is cancelled.
+                if (++dialogs > 1)
+                {
+                    folder_again = dialog->directory().absolutePath();
+                    return;
+                }
+                dialog->selectFile(QString::fromStdString(chosen.string()));
+                static_cast<QDialog*>(dialog)->accept();
+            }
+            else if (auto* const box = qobject_cast<QMessageBox*>(widget))
+            {
+                QAbstractButton* const yes = box->button(QMessageBox::Yes);
+                (yes != nullptr ? yes : box->button(QMessageBox::Ok))->click();
+            }
+        });
+        window.m_action_save_as->trigger();
+
+        QStringList seen;
+        for (const MODAL_ANSWER& answer : modals.seen())
+            seen << answer.class_name + ": " + answer.title + ": " + answer.text.section('\n', 0, 0);
+        ASSERT_EQ(seen.size(), 3) << name << ": " << seen.join(" | ").toStdString();
+        EXPECT_EQ(seen[0], "QFileDialog: Save WTR File: ") << name;
+        EXPECT_TRUE(
+            seen[1].startsWith("QMessageBox: Wattrel: " + QString::fromLatin1(name) + " was not saved: its folder "))
+            << seen[1].toStdString();
+        EXPECT_EQ(seen[2], "QFileDialog: Save WTR File: ") << name;
+        EXPECT_FALSE(folder_again.startsWith(canonical_data)) << folder_again.toStdString();
+        if (existed)
+            EXPECT_EQ(std::filesystem::last_write_time(chosen), written) << name;
+        else
+            EXPECT_FALSE(std::filesystem::exists(chosen)) << name;
+        if (!existed)
+            std::filesystem::remove(chosen);
+    }
     run_deferred_deletes();
+}
+
+// A name chosen outside the data folder whose file exists: Save As asks
+// whether to replace it, naming the file the save writes (with the design
+// extension it adds to a name typed without one). No brings the dialog back
+// on that name and leaves the file alone; Yes replaces it.
+TEST(GrvMainWindowStandalone, SaveAsAsksBeforeReplacingTheFileItWrites)
+{
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes})
+    {
+        BUNDLED_WORLD world;
+        STANDALONE window;
+        window.initialize_ui();
+        ASSERT_TRUE(window.model_is_loaded());
+        const QString existing = QString::fromStdString(world.folder.write("copy.wtr", "kept as it was\n"));
+        const QString typed = QString::fromStdString((world.folder.path() / "copy").string());
+
+        int dialogs = 0;
+        QString proposed_again;
+        const MODALS_ANSWERED modals([&](QWidget* widget) {
+            if (auto* const dialog = qobject_cast<QFileDialog*>(widget))
+            {
+                if (++dialogs > 1)
+                {
+                    const auto* const edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                    proposed_again = edit == nullptr ? QString() : edit->text();
+                    return;
+                }
+                dialog->selectFile(typed);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+            else if (auto* const box = qobject_cast<QMessageBox*>(widget))
+            {
+                box->button(answer)->click();
+            }
+        });
+        window.m_action_save_as->trigger();
+
+        const std::deque<MODAL_ANSWER>& seen = modals.seen();
+        ASSERT_GE(seen.size(), 2U) << answer;
+        EXPECT_EQ(seen[1].class_name, "QMessageBox") << answer;
+        EXPECT_EQ(seen[1].title, "Wattrel") << answer;
+        EXPECT_EQ(seen[1].text, "copy.wtr already exists.\nDo you want to replace it?") << answer;
+        if (answer == QMessageBox::No)
+        {
+            ASSERT_EQ(seen.size(), 3U);
+            EXPECT_EQ(seen[2].class_name, "QFileDialog");
+            EXPECT_EQ(proposed_again, "copy.wtr");
+            EXPECT_EQ(read_file(existing.toStdString()), "kept as it was\n");
+        }
+        else
+        {
+            EXPECT_EQ(seen.size(), 2U);
+            EXPECT_EQ(QFileInfo(window.m_current_file).canonicalFilePath(), QFileInfo(existing).canonicalFilePath());
+            EXPECT_NE(read_file(existing.toStdString()), "kept as it was\n");
+        }
+        window.setWindowModified(false);
+    }
 }
 
 TEST(GrvMainWindowStandalone, ExitOnAModifiedDesignFollowsTheAnswer)
@@ -478,6 +557,81 @@ TEST(GrvMainWindowStandalone, ACancelledSelectorLeavesAnEmptyWindowAndOpenAsksAg
     EXPECT_TRUE(second->seen);
     EXPECT_TRUE(open_existing_checked);
     EXPECT_FALSE(window.model_is_loaded());
+}
+
+// A file of random bytes named on the command line: the family selector
+// gives the reader's reason, and after a family is picked and OK pressed it
+// comes back with that reason, rather than a message of its own over an
+// empty, untitled design standing in the file's place. Cancel then leaves
+// the window without a design, as a cancelled selector does.
+TEST(GrvMainWindowStandalone, AFileTheReaderRefusesIsRefusedOnceInTheSelector)
+{
+    const SCOPED_CMDLINE cmdline{{}};
+    const SCOPED_SETTINGS settings;
+    const SCOPED_ENV common("WTR_COMMON_DIR", std::string(WTR_TEST_SOURCE_DIR) + "/../data");
+    const TEMP_DIR folder;
+    const QString random = QString::fromStdString(
+        folder.write("random.wtr", std::string("\x8f\x13\xd2\0\x7a\xe4\n\x91\x05,\xbb\x42", 12)));
+    test_cmdline().set_positional_arguments({random});
+    STANDALONE window;
+
+    QStringList reasons;
+    const MODALS_ANSWERED modals([&](QWidget* widget) {
+        auto* const selector = qobject_cast<GRV_FAMILY_SELECTOR*>(widget);
+        if (selector == nullptr)
+            return;
+        reasons << (selector->m_msg_text->isVisible() ? selector->m_msg_text->text() : QString());
+        // The second time, the selector is cancelled.
+        if (reasons.size() > 1)
+            return;
+        const QList<QTableWidgetItem*> serenta = selector->m_family_list->findItems("Serenta", Qt::MatchExactly);
+        ASSERT_EQ(serenta.size(), 1);
+        selector->m_family_list->setCurrentItem(serenta.first());
+        selector->m_buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    window.initialize_ui();
+
+    QStringList seen;
+    for (const MODAL_ANSWER& answer : modals.seen())
+        seen << answer.class_name;
+    EXPECT_EQ(seen, QStringList({"GRV_FAMILY_SELECTOR", "GRV_FAMILY_SELECTOR"}));
+    const QString reason =
+        "The design file \"" + random + "\" is neither a design file (.wtr) nor an export of the host tool (.mwtr).";
+    EXPECT_EQ(reasons, QStringList({reason, reason}));
+    EXPECT_FALSE(window.model_is_loaded());
+    EXPECT_FALSE(window.central_widget()->isEnabled());
+    EXPECT_EQ(window.windowTitle(), "Untitled[*]");
+    run_deferred_deletes();
+}
+
+// With a design open, File > Open of a file of random bytes: the reader's
+// reason is given once, and the design open before stays.
+TEST(GrvMainWindowStandalone, AFileTheReaderRefusesLeavesTheOpenDesign)
+{
+    BUNDLED_WORLD world;
+    STANDALONE window;
+    window.initialize_ui();
+    ASSERT_TRUE(window.model_is_loaded());
+    const QString random =
+        QString::fromStdString(world.folder.write("random.wtr", std::string("\x8f\x13\xd2\0\x7a\xe4\n\x91", 8)));
+
+    const MODALS_ANSWERED modals([&](QWidget* widget) {
+        if (auto* const dialog = qobject_cast<QFileDialog*>(widget))
+        {
+            dialog->selectFile(random);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+    window.m_action_open->trigger();
+
+    const std::deque<MODAL_ANSWER>& seen = modals.seen();
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_EQ(seen[0].class_name, "QFileDialog");
+    EXPECT_EQ(seen[1].class_name, "GRV_MESSAGE_BOX");
+    EXPECT_TRUE(seen[1].text.contains("is not a valid import file")) << seen[1].text.toStdString();
+    EXPECT_EQ(window.m_current_file, world.design);
+    EXPECT_EQ(window.windowTitle(), "design.wtr[*]");
+    EXPECT_FALSE(window.isWindowModified());
 }
 
 TEST(GrvMainWindowStandalone, AnExportFileForcesSaveAsOnce)
