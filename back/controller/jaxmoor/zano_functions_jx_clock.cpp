@@ -375,10 +375,13 @@ void import_clock_utilization_factors(IMPORT_DATA* import_data,
         clock_energies[lutram_toggle_rates[i].first] += value_count * std::max(clock_energy, 0.0);
     }
 
-    ZAN_ASSERT_MSG(import_data->key_exists_in_header(s_key_family), "data.key_exists_in_header(ZANO_KEY_FAMILY)");
-    ZAN_ASSERT_MSG(import_data->key_exists_in_header(s_key_device), "data.key_exists_in_header(ZANO_KEY_DEVICE)");
-    const std::string base_device = find_base_device(import_data->get_header_data(s_key_family),
-                                                     device_name(import_data->get_header_data(s_key_device)));
+    // A file without its family or device (which the header's check names)
+    // is of no device.
+    const bool named =
+        import_data->key_exists_in_header(s_key_family) && import_data->key_exists_in_header(s_key_device);
+    const std::string base_device = named ? find_base_device(import_data->get_header_data(s_key_family),
+                                                             device_name(import_data->get_header_data(s_key_device)))
+                                          : std::string();
     if (base_device.empty())
     {
         messages->push_back("Device being imported could not be determined. This is needed to determine clock "

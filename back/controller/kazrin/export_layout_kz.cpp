@@ -326,10 +326,18 @@ std::vector<CHECK::BLOCK> velot2_blocks(bool cells)
         keys.push_back({"hssi_datarate_tx", &CHECK::s_hertz});
         keys.push_back({"xcvr_channel#index_bin", &CHECK::s_binary_rate});
         // The cell-level exports of version 10.1 leave the channel's
-        // settings out.
-        optional = {"hd_pcs_channel#aib_width", "pm_vl2_rx#pma_mode",          "pm_vl2_rx#dfe_mode",
-                    "pm_vl2_rx#dfe_fxtap",      "hd_pcs_channel#rx_pcs_width", "hd_pcs_channel#tx_pcs_width",
-                    "pm_vl2_tx#vccert_voltage", "pm_vl2_rx#vccert_voltage"};
+        // settings out; a line without its place is placed on the first
+        // channel of the first die.
+        optional = {"xcvr_die#index",
+                    "xcvr_channel#index_bin",
+                    "hd_pcs_channel#aib_width",
+                    "pm_vl2_rx#pma_mode",
+                    "pm_vl2_rx#dfe_mode",
+                    "pm_vl2_rx#dfe_fxtap",
+                    "hd_pcs_channel#rx_pcs_width",
+                    "hd_pcs_channel#tx_pcs_width",
+                    "pm_vl2_tx#vccert_voltage",
+                    "pm_vl2_rx#vccert_voltage"};
         transmitter = {"hssi_datarate_tx"};
     }
     else

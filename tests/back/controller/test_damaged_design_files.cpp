@@ -533,7 +533,7 @@ TEST(DamagedExportFile, ALineWithoutAKeyItsRowsNeedIsNamedAndAZeroOpens)
         {talvex10, "outclk#fanout,1500,", "outclk#fanout,0,", "Clock_Errors", ""},
         {talvex10, "outclk#toggle_rate,400000000,", "outclk#toggle_rate,0,", "Clock_Errors",
          "Clock page: line 56 of the import file (a line of clock) holds outclk#toggle_rate \"0\", where a toggle "
-         "rate in Hz (a number from 1 to 1e13) belongs; the line is not read, and no row is made of it."},
+         "rate in Hz (a whole number from 1 to 1e13) belongs; the line is not read, and no row is made of it."},
         {talvex10, "BLOCK,full_alm,COUNT,500,", "BLOCK,full_alm,COUNT,0,", "Logic_Errors", ""},
     };
     const TEMP_DIR folder;
