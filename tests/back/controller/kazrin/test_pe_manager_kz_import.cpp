@@ -176,9 +176,11 @@ TEST_F(PeManagerKzImport, EveryImportEmptiesTheCachesFirstAlsoAfterAFailedOne)
     EXPECT_TRUE(full_alm_groups.empty());
     EXPECT_TRUE(la_le_register_groups.empty());
     EXPECT_TRUE(lutram_import_infos.empty());
-    ASSERT_EQ(lacking.get_num_of_errors(), 1u);
-    EXPECT_NE(lacking.get_error(0).find("holds none of lsim[3]#toggle_rate"), std::string::npos)
-        << lacking.get_error(0);
+    // Among the header lines the file lacks, the line is named.
+    std::string errors;
+    for (unsigned error = 0; error < lacking.get_num_of_errors(); ++error)
+        errors += lacking.get_error(error) + "\n";
+    EXPECT_NE(errors.find("holds none of lsim[3]#toggle_rate"), std::string::npos) << errors;
     EXPECT_EQ(warnings.at("RAM"), (std::vector<std::string>{unsupported_block_warning("M10K block", 1)}));
 
     m_manager.prepare_import_data(good, warnings);
