@@ -97,7 +97,8 @@ const CHECK::KIND s_drive_strength = {CHECK::TEST, 0, 0, "a drive strength (Defa
                                       is_drive_strength};
 const CHECK::KIND s_whole_hertz = {CHECK::WHOLE, 0, 1e13,
                                    "a frequency or toggle rate in Hz (a whole number from 0 to 1e13)"};
-const CHECK::KIND s_clock_toggle_rate = {CHECK::NUMBER, 1, 1e13, "a toggle rate in Hz (a number from 1 to 1e13)"};
+const CHECK::KIND s_clock_toggle_rate = {CHECK::WHOLE, 1, 1e13,
+                                         "a toggle rate in Hz (a whole number from 1 to 1e13)"};
 const CHECK::KIND s_clock_pin_rate = {CHECK::WHOLE, -1, 1e13,
                                       "a toggle rate in Hz (a whole number from 0 to 1e13, or -1 for a pin not used)"};
 const CHECK::KIND s_percent = {CHECK::WHOLE, 0, 100, "a percentage (a whole number from 0 to 100)"};
@@ -253,7 +254,7 @@ std::vector<CHECK::BLOCK> logic_blocks()
     for (const char* pin : s_lutram_clock_pins)
         lutram.keys.push_back({pin, &s_clock_pin_rate});
     // The toggle rate of a clock power.
-    lutram.keys.push_back({"*#toggle_rate", &CHECK::s_hertz});
+    lutram.keys.push_back({"*#toggle_rate", &s_whole_hertz});
     lutram.needs = {{"COUNT"}, s_lutram_clock_pins, {"we#SP", "*#clock_power"}};
     lutram.partners = {{"#clock_power", "#toggle_rate"}, {"#clock_energy#wpg", "#clock_power"}};
     return {
@@ -289,7 +290,7 @@ std::vector<CHECK::BLOCK> clock_blocks()
     CHECK::BLOCK lab{
         "lab",
         "Clock",
-        {{"COUNT", &CHECK::s_count}, {"*#toggle_rate", &CHECK::s_hertz}, {"*#clock_power", &CHECK::s_watts}}};
+        {{"COUNT", &CHECK::s_count}, {"*#toggle_rate", &s_whole_hertz}, {"*#clock_power", &CHECK::s_watts}}};
     lab.needs = {{"COUNT"}};
     lab.partners = {{"#clock_power", "#toggle_rate"}, {"#toggle_rate", "#clock_power"}};
     blocks.push_back(lab);

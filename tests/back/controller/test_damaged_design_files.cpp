@@ -424,20 +424,41 @@ INSTANTIATE_TEST_SUITE_P(BundledExports,
 // row: the page's errors name the line of the file, the key and its value;
 // the rest of the file is imported, and no text of a failed check reaches
 // the user.
+// A bundled export with the first place of a text replaced, the errors list
+// of the page that names it, and the text it names with (empty: none).
+struct CHANGED_EXPORT
+{
+    const SAMPLE& sample;
+    const char* from;
+    const char* to;
+    const char* errors;
+    const char* named;
+};
+
+// Opens the changed export on the model in the folder; false when the text
+// to replace is missing or the export does not open.
+bool open_changed(const TEMP_DIR& folder, const CHANGED_EXPORT& c, DESIGN_MODEL& model)
+{
+    std::string text = read_file(s_samples + c.sample.file);
+    const std::size_t at = text.find(c.from);
+    if (at == std::string::npos)
+    {
+        ADD_FAILURE() << c.from << " is not in " << c.sample.file;
+        return false;
+    }
+    text.replace(at, std::strlen(c.from), c.to);
+    const std::string file = (folder.path() / c.sample.file).string();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    return model.open(file);
+}
+
 TEST(DamagedExportFile, BadValuesCostTheirRowsAndAreNamedOnTheirPages)
 {
     const SAMPLE serenta{"serenta_export_wv.mwtr", "Serenta", ZAN_FAMILY::WAVENHOLT};
     const SAMPLE talvex10{"talvex10_export_kz.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
     const SAMPLE version_10_1{"talvex10_export_sample.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
     const SAMPLE version_7{"talvex10_export_v7.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
-    const struct
-    {
-        const SAMPLE& sample;
-        const char* from;
-        const char* to;
-        const char* errors;
-        const char* named;
-    } cases[] = {
+    const CHANGED_EXPORT cases[] = {
         {serenta, "COUNT,20000,", "COUNT,-20000,", "Logic_Errors",
          "Logic page: line 17 of the import file (a line of CW_LA_LAB) holds COUNT \"-20000\", where a count (a "
          "whole number from 0 to 2147483647) belongs; the line is not read, and no row is made of it."},
@@ -464,17 +485,11 @@ TEST(DamagedExportFile, BadValuesCostTheirRowsAndAreNamedOnTheirPages)
          "(a line of full_alm) holds COUNT \"many\""},
     };
     const TEMP_DIR folder;
-    for (const auto& c : cases)
+    for (const CHANGED_EXPORT& c : cases)
     {
-        std::string text = read_file(s_samples + c.sample.file);
-        const std::size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        text.replace(at, std::strlen(c.from), c.to);
-        const std::string file = (folder.path() / c.sample.file).string();
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         const std::string where = std::string(c.sample.file) + ": " + c.to;
         DESIGN_MODEL model(c.sample);
-        ASSERT_TRUE(model.open(file)) << where << "\n" << model.shown();
+        ASSERT_TRUE(open_changed(folder, c, model)) << where << "\n" << model.shown();
         const std::string errors = model.cell(c.errors);
         EXPECT_NE(errors.find(c.named), std::string::npos) << where << "\n" << errors;
         // The import warnings say it at once.
@@ -494,15 +509,8 @@ TEST(DamagedExportFile, ALineWithoutAKeyItsRowsNeedIsNamedAndAZeroOpens)
     const SAMPLE version_10_1{"talvex10_export_sample.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
     const char* const lutram_clocks =
         "clkmx[0]#toggle_rate,400000000,clkmx[1]#toggle_rate,0,lsima#toggle_rate,400000000,lsimd#toggle_rate,0\n";
-    const struct
-    {
-        const SAMPLE& sample;
-        const char* from;
-        const char* to;
-        const char* errors;
-        // Empty where the file opens with an estimate and nothing named.
-        const char* named;
-    } cases[] = {
+    // Nothing named: the file opens with an estimate and no finding.
+    const CHANGED_EXPORT cases[] = {
         {talvex10, "BLOCK,full_alm,COUNT,250,", "BLOCK,full_alm,", "Logic_Errors",
          "Logic page: line 8 of the import file (a line of full_alm) holds no COUNT; the line is not read, and no "
          "row is made of it."},
@@ -537,17 +545,11 @@ TEST(DamagedExportFile, ALineWithoutAKeyItsRowsNeedIsNamedAndAZeroOpens)
         {talvex10, "BLOCK,full_alm,COUNT,500,", "BLOCK,full_alm,COUNT,0,", "Logic_Errors", ""},
     };
     const TEMP_DIR folder;
-    for (const auto& c : cases)
+    for (const CHANGED_EXPORT& c : cases)
     {
-        std::string text = read_file(s_samples + c.sample.file);
-        const std::size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        text.replace(at, std::strlen(c.from), c.to);
-        const std::string file = (folder.path() / c.sample.file).string();
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         const std::string where = std::string(c.sample.file) + ": " + c.to;
         DESIGN_MODEL model(c.sample);
-        ASSERT_TRUE(model.open(file)) << where << "\n" << model.shown();
+        ASSERT_TRUE(open_changed(folder, c, model)) << where << "\n" << model.shown();
         EXPECT_GT(std::atof(model.cell("Main_TotalPower").c_str()), 0.0) << where;
         const std::string errors = model.cell(c.errors);
         if (*c.named != '\0')
