@@ -8,7 +8,9 @@
 //
 // To keep the runs few, the values are replaced in groups: in one run every
 // line has some of its values replaced (every tenth checked value of the
-// line), and each one replaced must be named with its own line.
+// line), and each one replaced must be named with its own line. Each test
+// takes one export and one of the values, so that each runs in a process of
+// its own time.
 
 #include "design_model.h"
 #include "internal_text.h"
@@ -47,6 +49,8 @@ struct EXPORT_SAMPLE
 const char* const s_bad_values[] = {"abc", "-20000", "12345678901234567890123", "1e400", "NaN"};
 // The number of runs over which a line's checked values are spread.
 constexpr std::size_t s_groups = 10;
+// The number of tests over which the runs of an export's lines are shared.
+constexpr std::size_t s_line_shares = 4;
 
 std::vector<std::string> split(const std::string& text, char separator)
 {
@@ -197,7 +201,7 @@ const EXPORT_VALUE_CHECK::KIND* kind_of(const EXPORT_VALUE_CHECK::LAYOUT& layout
     return nullptr;
 }
 
-class ExportValues : public ::testing::TestWithParam<EXPORT_SAMPLE>
+class ExportValues : public ::testing::TestWithParam<std::tuple<EXPORT_SAMPLE, const char*>>
 {
 protected:
     // The text of the lines, with the values at the fields replaced.
@@ -232,7 +236,8 @@ bool is_named(const std::string& errors, const FIELD& field, const std::string& 
 
 TEST_P(ExportValues, EveryValueTheImportCannotTakeIsNamedWithItsLine)
 {
-    const EXPORT_SAMPLE& sample = GetParam();
+    const auto& [sample, bad_value] = GetParam();
+    const std::string value = bad_value;
     const std::string file = sample.sample.file;
     const std::vector<std::string> lines = split(read_file(s_samples + file), '\n');
     const std::vector<FIELD> fields = fields_of(lines);
@@ -273,55 +278,51 @@ TEST_P(ExportValues, EveryValueTheImportCannotTakeIsNamedWithItsLine)
     const std::string whole_design = read_file(folder.path() / "whole.wtr");
     const std::string input = (folder.path() / file).string();
 
-    for (const std::string value : s_bad_values)
+    for (const std::vector<const FIELD*>& group : groups)
     {
-        for (const std::vector<const FIELD*>& group : groups)
+        if (group.empty())
+            continue;
+        folder.write(file, replaced(lines, group, value));
+        model.reset();
+        ASSERT_TRUE(model.open(input)) << value << "\n" << model.shown();
+        const std::string errors = model.errors();
+        EXPECT_EQ(internal_text_in(model.shown() + errors + model.warnings()), "") << file << ": " << value;
+        for (const FIELD* field : group)
         {
-            if (group.empty())
-                continue;
-            folder.write(file, replaced(lines, group, value));
-            model.reset();
-            ASSERT_TRUE(model.open(input)) << value << "\n" << model.shown();
-            const std::string errors = model.errors();
-            EXPECT_EQ(internal_text_in(model.shown() + errors + model.warnings()), "") << file << ": " << value;
-            for (const FIELD* field : group)
-            {
-                EXPECT_TRUE(is_named(errors, *field, value))
-                    << file << " line " << field->line + 1 << " (" << field->block << ") " << field->key << " \""
-                    << value << "\" is not named:\n"
-                    << errors;
-            }
+            EXPECT_TRUE(is_named(errors, *field, value)) << file << " line " << field->line + 1 << " (" << field->block
+                                                         << ") " << field->key << " \"" << value << "\" is not named:\n"
+                                                         << errors;
         }
+    }
 
-        // The keys that the import does not read change nothing.
-        if (!unread_fields.empty())
-        {
-            folder.write(file, replaced(lines, unread_fields, value));
-            model.reset();
-            ASSERT_TRUE(model.open(input)) << value << "\n" << model.shown();
-            EXPECT_EQ(model.outputs(folder.path() / "unread.csv"), whole_outputs) << file << ": " << value;
-            model.save((folder.path() / "unread.wtr").string());
-            EXPECT_EQ(read_file(folder.path() / "unread.wtr"), whole_design) << file << ": " << value;
-        }
+    // The keys that the import does not read change nothing.
+    if (!unread_fields.empty())
+    {
+        folder.write(file, replaced(lines, unread_fields, value));
+        model.reset();
+        ASSERT_TRUE(model.open(input)) << value << "\n" << model.shown();
+        EXPECT_EQ(model.outputs(folder.path() / "unread.csv"), whole_outputs) << file << ": " << value;
+        model.save((folder.path() / "unread.wtr").string());
+        EXPECT_EQ(read_file(folder.path() / "unread.wtr"), whole_design) << file << ": " << value;
+    }
 
-        // Names are taken as written, one at a time: no finding names them,
-        // and where the design keeps the file's name, it keeps the new one.
-        for (const FIELD* name : names)
+    // Names are taken as written, one at a time: no finding names them,
+    // and where the design keeps the file's name, it keeps the new one.
+    for (const FIELD* name : names)
+    {
+        folder.write(file, replaced(lines, {name}, value));
+        model.reset();
+        ASSERT_TRUE(model.open(input)) << value << "\n" << model.shown();
+        const std::string where = file + " line " + std::to_string(name->line + 1) + " (" + name->block + ") " +
+                                  name->key + " \"" + value + "\"";
+        EXPECT_EQ(model.errors(), whole_errors) << where;
+        model.save((folder.path() / "name.wtr").string());
+        const std::string original = split(lines[name->line], ',')[name->position];
+        if (whole_design.find("," + original + "\n") != std::string::npos ||
+            whole_design.find("," + original + ",") != std::string::npos)
         {
-            folder.write(file, replaced(lines, {name}, value));
-            model.reset();
-            ASSERT_TRUE(model.open(input)) << value << "\n" << model.shown();
-            const std::string where = file + " line " + std::to_string(name->line + 1) + " (" + name->block + ") " +
-                                      name->key + " \"" + value + "\"";
-            EXPECT_EQ(model.errors(), whole_errors) << where;
-            model.save((folder.path() / "name.wtr").string());
-            const std::string original = split(lines[name->line], ',')[name->position];
-            if (whole_design.find("," + original + "\n") != std::string::npos ||
-                whole_design.find("," + original + ",") != std::string::npos)
-            {
-                EXPECT_NE(read_file(folder.path() / "name.wtr").find("," + value), std::string::npos)
-                    << where << " is not in the saved design";
-            }
+            EXPECT_NE(read_file(folder.path() / "name.wtr").find("," + value), std::string::npos)
+                << where << " is not in the saved design";
         }
     }
 }
@@ -374,13 +375,19 @@ TEST(ExportValueLayouts, TheReadmeListsTheKeysTheImportDoesNotReadAndThoseALineM
 //
 // To keep the runs few, one run takes the n-th key out of every line; the
 // keys that no finding names are then taken out together in one more run,
-// which must change nothing (each is tried alone only when it does).
-class ExportLines : public ::testing::TestWithParam<EXPORT_SAMPLE>
+// which must change nothing (each is tried alone only when it does). Each
+// test takes one share of an export's runs (the n-th of every s_line_shares),
+// so that each runs in a process of its own time.
+class ExportLines : public ::testing::TestWithParam<std::tuple<EXPORT_SAMPLE, std::size_t>>
 {
 protected:
+    static const EXPORT_SAMPLE& sample() { return std::get<0>(GetParam()); }
+    // Whether the run of the index is one of this test's share.
+    static bool in_share(std::size_t run) { return run % s_line_shares == std::get<1>(GetParam()); }
+
     void SetUp() override
     {
-        file = GetParam().sample.file;
+        file = sample().sample.file;
         lines = split(read_file(s_samples + file), '\n');
         fields = fields_of(lines);
         input = (folder.path() / file).string();
@@ -461,7 +468,7 @@ protected:
     std::vector<FIELD> fields;
     std::string input;
     TEMP_DIR folder;
-    DESIGN_MODEL model{GetParam().sample};
+    DESIGN_MODEL model{sample().sample};
     std::string whole_outputs;
     std::string whole_design;
 };
@@ -488,8 +495,11 @@ TEST_P(ExportLines, EveryKeyALineLacksIsNamedOrChangesNothing)
     // The keys a line may lack change the row made of it unnamed.
     const auto may_lack = keys_of_readme("Keys a line of an export may lack");
     std::vector<const FIELD*> not_named;
-    for (const std::vector<const FIELD*>& group : groups)
+    for (std::size_t run = 0; run < groups.size(); ++run)
     {
+        const std::vector<const FIELD*>& group = groups[run];
+        if (!in_share(run))
+            continue;
         if (!open(without(group), "keys taken out"))
         {
             ADD_FAILURE() << file << ": the export without a key of each line does not open:\n" << model.shown();
@@ -518,8 +528,11 @@ TEST_P(ExportLines, EveryKeyALineLacksIsNamedOrChangesNothing)
     }
     // A header line taken out: its key is named, or nothing changes but the
     // numbers of the lines after it.
-    for (const FIELD* field : header)
+    for (std::size_t run = 0; run < header.size(); ++run)
     {
+        const FIELD* field = header[run];
+        if (!in_share(run))
+            continue;
         std::vector<std::string> text = lines;
         text.erase(text.begin() + static_cast<std::ptrdiff_t>(field->line));
         const std::string where = file + " without its header line " + std::to_string(field->line + 1);
@@ -535,7 +548,7 @@ TEST_P(ExportLines, EveryKeyALineLacksIsNamedOrChangesNothing)
 
 TEST_P(ExportLines, EveryZeroOpensOrIsNamed)
 {
-    const EXPORT_VALUE_CHECK::LAYOUT& layout = GetParam().layout();
+    const EXPORT_VALUE_CHECK::LAYOUT& layout = sample().layout();
     // The numbers of the file, spread over the runs by their place in their
     // line.
     std::vector<std::vector<const FIELD*>> groups(s_groups);
@@ -555,9 +568,10 @@ TEST_P(ExportLines, EveryZeroOpensOrIsNamed)
         if (used == value.size() && value != "0")
             groups[in_line[field.line]++ % s_groups].push_back(&field);
     }
-    for (const std::vector<const FIELD*>& group : groups)
+    for (std::size_t run = 0; run < groups.size(); ++run)
     {
-        if (group.empty())
+        const std::vector<const FIELD*>& group = groups[run];
+        if (group.empty() || !in_share(run))
             continue;
         std::vector<std::string> text = lines;
         for (const FIELD* field : group)
@@ -593,41 +607,50 @@ TEST_P(ExportLines, EveryZeroOpensOrIsNamed)
     }
 }
 
+EXPORT_SAMPLE talvex10(const char* file, const EXPORT_VALUE_CHECK::LAYOUT& (*layout)())
+{
+    return EXPORT_SAMPLE{{file, "Talvex 10", ZAN_FAMILY::KAZRIN}, layout};
+}
+
 INSTANTIATE_TEST_SUITE_P(Talvex10Lines,
                          ExportLines,
-                         ::testing::Values(EXPORT_SAMPLE{{"talvex10_export_kz.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
-                                                         &export_layout_kz}));
+                         ::testing::Combine(::testing::Values(talvex10("talvex10_export_kz.mwtr", &export_layout_kz)),
+                                            ::testing::Range<std::size_t>(0, s_line_shares)));
 INSTANTIATE_TEST_SUITE_P(Talvex10CellLines,
                          ExportLines,
-                         ::testing::Values(EXPORT_SAMPLE{
-                             {"talvex10_export_sample.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
-                             &export_layout_kz_cells}));
+                         ::testing::Combine(::testing::Values(talvex10("talvex10_export_sample.mwtr",
+                                                                       &export_layout_kz_cells)),
+                                            ::testing::Range<std::size_t>(0, s_line_shares)));
 INSTANTIATE_TEST_SUITE_P(Talvex10Version7Lines,
                          ExportLines,
-                         ::testing::Values(EXPORT_SAMPLE{{"talvex10_export_v7.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
-                                                         &export_layout_kz_cells}));
+                         ::testing::Combine(::testing::Values(talvex10("talvex10_export_v7.mwtr",
+                                                                       &export_layout_kz_cells)),
+                                            ::testing::Range<std::size_t>(0, s_line_shares)));
 INSTANTIATE_TEST_SUITE_P(Talvex10Version9Lines,
                          ExportLines,
-                         ::testing::Values(EXPORT_SAMPLE{{"talvex10_export_v9.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
-                                                         &export_layout_kz_v9}));
+                         ::testing::Combine(::testing::Values(talvex10("talvex10_export_v9.mwtr",
+                                                                       &export_layout_kz_v9)),
+                                            ::testing::Range<std::size_t>(0, s_line_shares)));
 
 INSTANTIATE_TEST_SUITE_P(Serenta,
                          ExportValues,
-                         ::testing::Values(EXPORT_SAMPLE{{"serenta_export_wv.mwtr", "Serenta", ZAN_FAMILY::WAVENHOLT},
-                                                         &export_layout_wv}));
+                         ::testing::Combine(::testing::Values(EXPORT_SAMPLE{
+                                                {"serenta_export_wv.mwtr", "Serenta", ZAN_FAMILY::WAVENHOLT},
+                                                &export_layout_wv}),
+                                            ::testing::ValuesIn(s_bad_values)));
 INSTANTIATE_TEST_SUITE_P(Talvex10,
                          ExportValues,
-                         ::testing::Values(EXPORT_SAMPLE{{"talvex10_export_kz.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
-                                                         &export_layout_kz}));
-INSTANTIATE_TEST_SUITE_P(Talvex10Cells,
-                         ExportValues,
-                         ::testing::Values(EXPORT_SAMPLE{{"talvex10_export_sample.mwtr", "Talvex 10",
-                                                          ZAN_FAMILY::KAZRIN},
-                                                         &export_layout_kz_cells},
-                                           EXPORT_SAMPLE{{"talvex10_export_v7.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
-                                                         &export_layout_kz_cells}));
+                         ::testing::Combine(::testing::Values(talvex10("talvex10_export_kz.mwtr", &export_layout_kz)),
+                                            ::testing::ValuesIn(s_bad_values)));
+INSTANTIATE_TEST_SUITE_P(
+    Talvex10Cells,
+    ExportValues,
+    ::testing::Combine(::testing::Values(talvex10("talvex10_export_sample.mwtr", &export_layout_kz_cells),
+                                         talvex10("talvex10_export_v7.mwtr", &export_layout_kz_cells)),
+                       ::testing::ValuesIn(s_bad_values)));
 INSTANTIATE_TEST_SUITE_P(Talvex10Version9,
                          ExportValues,
-                         ::testing::Values(EXPORT_SAMPLE{{"talvex10_export_v9.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN},
-                                                         &export_layout_kz_v9}));
+                         ::testing::Combine(::testing::Values(talvex10("talvex10_export_v9.mwtr",
+                                                                       &export_layout_kz_v9)),
+                                            ::testing::ValuesIn(s_bad_values)));
 } // namespace
