@@ -2,8 +2,8 @@
 # Runs one fuzz harness of tests/fuzz with libFuzzer for a number of minutes:
 #   scripts/fuzz.sh NAME MINUTES
 # NAME is one of import_data, mtl_zifstream, device_data, architecture,
-# ini_settings, serenta_export, utn_tree, pdev_table, thermal_catalogue,
-# thermal_model, pe_model. Builds with clang, AddressSanitizer and
+# ini_settings, serenta_export, talvex10_export, utn_tree, pdev_table,
+# thermal_catalogue, thermal_model, pe_model. Builds with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer into build/fuzz (clang is installed when
 # missing). New corpus inputs collect in build/fuzz/corpus/NAME; a finding is
 # written to build/fuzz/findings/NAME/ — copy it into tests/fuzz/findings/NAME/

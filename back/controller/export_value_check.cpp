@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace
@@ -105,6 +107,29 @@ std::string bad_value_words(const std::string& key, std::string_view value, cons
     return key + " " + quote_file_text(value) + ", where " + CHECK::belongs(*rule.kind, rule.choices) + " belongs";
 }
 
+// A key of a group of needed keys as a finding names it: a pattern "*END"
+// as "a key ending in END", any other as "a key of the form ...".
+std::string needed_key_words(const std::string& pattern)
+{
+    if (pattern.find_first_of("*@") == std::string::npos)
+        return pattern;
+    if (pattern.rfind('*', 0) == 0 && pattern.find_first_of("*@", 1) == std::string::npos)
+        return "a key ending in " + pattern.substr(1);
+    return "a key of the form " + pattern;
+}
+
+// "no KEY", or "none of A, B or C" for a group of keys of which a line
+// needs one.
+std::string missing_words(const std::vector<const char*>& group)
+{
+    if (group.size() == 1)
+        return "no " + needed_key_words(group.front());
+    std::string words = "none of ";
+    for (std::size_t at = 0; at < group.size(); ++at)
+        words += (at == 0 ? "" : at + 1 == group.size() ? " or " : ", ") + needed_key_words(group[at]);
+    return words;
+}
+
 std::string line_place(int line_number, const std::string& block)
 {
     return "line " + std::to_string(line_number) + " of the import file" +
@@ -134,15 +159,69 @@ void check_block_lines(IMPORT_DATA& data, const CHECK::LAYOUT& layout, const std
             return;
         }
         // Each value not taken, with what the import uses instead when it
-        // reads the line all the same.
+        // reads the line all the same; each key the line lacks; each key the
+        // layout does not know.
         std::vector<std::pair<std::string, std::string>> found;
         bool dropped = false;
+        const auto holds = [&pairs](std::string_view name) {
+            return std::any_of(pairs.begin(), pairs.end(), [name](const auto& pair) { return *pair.first == name; });
+        };
+        for (const std::vector<const char*>& group : entry->needs)
+        {
+            bool some_unused = false;
+            const bool held = std::any_of(group.begin(), group.end(), [&](const char* pattern) {
+                return std::any_of(pairs.begin(), pairs.end(), [&](const auto& pair) {
+                    if (!CHECK::key_matches(pattern, *pair.first))
+                        return false;
+                    // -1 stands for a pin not used.
+                    const CHECK::KEY* rule = find_key(*entry, *pair.first);
+                    const bool unused = rule != nullptr && rule->kind->least == -1 && pair.second == "-1";
+                    some_unused = some_unused || unused;
+                    return !unused;
+                });
+            });
+            if (!held)
+            {
+                found.emplace_back(missing_words(group) + (some_unused ? " but -1 (not used)" : ""), std::string());
+                dropped = true;
+            }
+        }
+        for (const std::vector<const char*>& keys : entry->together)
+        {
+            const auto first_held = std::find_if(keys.begin(), keys.end(), holds);
+            const auto first_lacking = std::find_if_not(keys.begin(), keys.end(), holds);
+            if (first_held != keys.end() && first_lacking != keys.end())
+            {
+                found.emplace_back(std::string(*first_held) + " but no " + *first_lacking, std::string());
+                dropped = true;
+            }
+        }
         for (const auto& [key, value] : pairs)
         {
             if (*key == IMPORT_DATA_STORE::s_block_key)
                 continue;
+            for (const auto& [end, partner_end] : entry->partners)
+            {
+                const std::string_view name(*key);
+                const std::size_t start = name.size() - std::min(name.size(), std::strlen(end));
+                if (name.substr(start) != end)
+                    continue;
+                const std::string partner = std::string(name.substr(0, start)) + partner_end;
+                if (!holds(partner))
+                {
+                    found.emplace_back(*key + " but no " + partner, std::string());
+                    dropped = true;
+                }
+            }
             const CHECK::KEY* rule = find_key(*entry, *key);
-            if (rule == nullptr || CHECK::accepts(*rule->kind, rule->choices, value))
+            if (rule == nullptr)
+            {
+                if (std::find(entry->unread.begin(), entry->unread.end(), *key) == entry->unread.end())
+                    found.emplace_back("the key " + quote_file_text(*key) + ", which the import does not know",
+                                       "it is not read");
+                continue;
+            }
+            if (CHECK::accepts(*rule->kind, rule->choices, value))
                 continue;
             const std::string words = bad_value_words(*key, value, *rule);
             if (const std::optional<long long> whole = CHECK::whole_part(*rule->kind, value))
@@ -202,13 +281,17 @@ void check_single_values(IMPORT_DATA& data, const CHECK::BLOCK& block)
         const bool present = header ? data.key_exists_in_header(key) : line != nullptr && line->count(key) != 0;
         if (!present)
         {
-            if (rule.required)
-                data.add_error(std::string(rule.page != nullptr ? rule.page : block.page) +
-                               " page: the import file holds no " + key +
-                               (header            ? " line"
-                                : line != nullptr ? " entry in its " + name + " line"
-                                                  : " entry: it holds no " + name + " line") +
-                               instead + ".");
+            const std::string page = std::string(rule.page != nullptr ? rule.page : block.page) + " page: ";
+            // An entry the line needs is named where the file holds the line.
+            const bool needed = std::any_of(block.needs.begin(), block.needs.end(), [&key](const auto& group) {
+                return group.size() == 1 && key == group.front();
+            });
+            if ((rule.required || needed) && line != nullptr)
+                data.add_error(page + line_place(line_number, name) + " holds no " + key + " entry" +
+                               (rule.instead == nullptr ? std::string() : std::string("; ") + rule.instead) + ".");
+            else if (rule.required)
+                data.add_error(page + "the import file holds no " + key +
+                               (header ? " line" : " entry: it holds no " + name + " line") + instead + ".");
             continue;
         }
         const std::string value = header ? data.get_header_data(key) : line->at(key);
@@ -242,8 +325,9 @@ void check_single_values(IMPORT_DATA& data, const CHECK::BLOCK& block)
         data.add_block_data_pairs(name, pairs);
 }
 
-// Lines of blocks that the layout does not know are not read by any rule:
-// each such block is named once, with its lines (the first hundred).
+// Lines of blocks that the layout does not know are not read: each such
+// block is named once, with its lines (the first hundred), and its lines are
+// taken out, so that neither a rule nor a cache of the import reads them.
 void name_unknown_blocks(IMPORT_DATA& data, const CHECK::LAYOUT& layout)
 {
     constexpr unsigned s_lines_named = 100;
@@ -267,13 +351,17 @@ void name_unknown_blocks(IMPORT_DATA& data, const CHECK::LAYOUT& layout)
         data.add_error(std::string(lines == 1 ? "Line " : "Lines ") + numbers + " of the import file " +
                        (lines == 1 ? "is a line" : "are lines") + " of the block " + quote_file_text(block) +
                        ", which the import does not know: " + (lines == 1 ? "it is" : "they are") + " not read.");
+        std::vector<std::size_t> indexes(lines);
+        std::iota(indexes.begin(), indexes.end(), std::size_t{0});
+        data.remove_block_lines(block, indexes);
     }
 }
 } // namespace
 
 void EXPORT_VALUE_CHECK::check(IMPORT_DATA& data, const LAYOUT& layout)
 {
-    name_unknown_blocks(data, layout);
+    if (!layout.partial)
+        name_unknown_blocks(data, layout);
     std::set<std::string> checked;
     for (const BLOCK& block : layout.blocks)
     {
@@ -282,6 +370,21 @@ void EXPORT_VALUE_CHECK::check(IMPORT_DATA& data, const LAYOUT& layout)
         else if (checked.insert(block.block).second)
             check_block_lines(data, layout, block.block);
     }
+}
+
+EXPORT_VALUE_CHECK::BLOCK EXPORT_VALUE_CHECK::needing_its_keys(BLOCK block, const std::vector<const char*>& optional)
+{
+    for (const KEY& key : block.keys)
+    {
+        const std::string_view name(key.key);
+        const bool pattern = name.find_first_of("*@") != std::string_view::npos;
+        const bool left_out =
+            std::any_of(optional.begin(), optional.end(), [name](const char* candidate) { return name == candidate; });
+        if (!pattern && !left_out)
+            block.needs.push_back({key.key});
+    }
+    block.optional.insert(block.optional.end(), optional.begin(), optional.end());
+    return block;
 }
 
 const EXPORT_VALUE_CHECK::BLOCK* EXPORT_VALUE_CHECK::entry_of_line(

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class IMPORT_DATA;
@@ -25,9 +26,12 @@ class IMPORT_DATA;
 //   REGULATOR_GROUPING) is not read, and the import goes on as for a file
 //   without it; the finding says what is used instead.
 // A header line or an entry that the estimate uses and the file lacks is
-// named the same way. Lines of blocks the layout does not know are named as
-// not read. Keys the import does not read are listed as such: their values
-// change nothing (README, "Keys of an export that the import does not read").
+// named the same way, and so is a line of a block that lacks a key its row
+// needs (its rows are lost). A key that the layout does not know for its
+// block is named as not read. Lines of blocks the layout does not know are
+// named as not read. Keys the import does not read are listed as such: their
+// values change nothing (README, "Keys of an export that the import does not
+// read").
 class EXPORT_VALUE_CHECK
 {
 public:
@@ -123,6 +127,18 @@ public:
     // when: a block whose lines are read in two ways has an entry for each:
     // this one holds for the lines whose key when[0] holds when[1], the one
     // without for the others (see lines_of_kind).
+    // needs: the keys the rows of a line are made of, each a group of keys
+    // or patterns of which the line holds at least one ({"COUNT"}; the clock
+    // pins of a LUTRAM line); a value -1 of a kind whose least is -1 ("not
+    // used") counts as none. partners: the ends of keys that go in pairs: a
+    // line that holds a key ending in the first holds the key of the same
+    // start ending in the second ("REGOUT_BOT#toggle_rate" and
+    // "REGOUT_BOT#clock_rate"). together: keys a line holds all of or none
+    // (the nine counters of a PLL). A line that lacks a key it needs is not
+    // read, as one of a value not taken. optional: the keys the host tool
+    // leaves out of lines where they do not apply; a line without one is
+    // read with the field's default (README, "Keys a line of an export may
+    // lack").
     struct BLOCK
     {
         const char* block;
@@ -130,13 +146,20 @@ public:
         std::vector<KEY> keys;
         std::vector<const char*> unread = {};
         const char* when[2] = {nullptr, nullptr};
+        std::vector<std::vector<const char*>> needs = {};
+        std::vector<std::pair<const char*, const char*>> partners = {};
+        std::vector<std::vector<const char*>> together = {};
+        std::vector<const char*> optional = {};
     };
     // The blocks an export of one layout holds; ignored: blocks the import
-    // knows and does not read (their own warning names them).
+    // knows and does not read (their own warning names them). A partial
+    // layout describes some blocks only: the lines of the others are left to
+    // the rules, unnamed.
     struct LAYOUT
     {
         std::vector<BLOCK> blocks;
         std::vector<const char*> ignored;
+        bool partial = false;
     };
 
     // Checks the export's lines against the layout, names what it finds
@@ -146,9 +169,14 @@ public:
     // of a key: the first entry of the block whose condition the line meets,
     // else the block's entry without one; null for a block the layout does
     // not list.
-    static const BLOCK* entry_of_line(const LAYOUT& layout,
-                                      const std::string& block,
-                                      const std::function<std::optional<std::string>(const std::string& key)>& value_of);
+    static const BLOCK* entry_of_line(
+        const LAYOUT& layout,
+        const std::string& block,
+        const std::function<std::optional<std::string>(const std::string& key)>& value_of);
+
+    // The block with every key of its list that is no pattern needed
+    // (needs), but the optional ones.
+    static BLOCK needing_its_keys(BLOCK block, const std::vector<const char*>& optional = {});
 
     // Whether the value is one that the kind takes; choices as in KEY.
     static bool accepts(const KIND& kind, const char* choices, std::string_view value);

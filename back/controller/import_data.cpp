@@ -1128,7 +1128,8 @@ IMPORT_DATA::IMPORT_FORMAT IMPORT_DATA::get_import_format() const
     if (key_exists_in_header(s_zan_version_string))
         return ZAN_FORMAT;
     ZAN_ASSERT_MSG(key_exists_in_header(s_zano_version_string),
-                   "The provided import file is invalid. Please regenerate the file, or contact Ombrix for support.");
+                   "The file is neither a design file nor an export of the host tool: it names no version (" +
+                       s_zan_version_string + " or " + s_zano_version_string + ").");
     return ZANO_FORMAT;
 }
 

@@ -148,6 +148,10 @@ void PE_MANAGER_PE::create_power_elements(const std::string& config_type, unsign
     const ZAN_ARCHITECTURE& architecture = get_architecture();
     const CONFIGURATION_MAPPING_RULES& rules = *architecture.get_configuration_mapping_rules(config_type);
     TOP_LEVEL_PES top_level_pes;
+    // The top-level types of no element (a row's count of 0): the elements
+    // of the types below them would hang below nothing, and are not made
+    // either (the row draws nothing).
+    std::unordered_set<PE_TYPE_ID> empty_top_levels;
     // Top-level types first, so that the types below them find their
     // parents.
     for (const bool top_level_pass : {true, false})
@@ -163,7 +167,10 @@ void PE_MANAGER_PE::create_power_elements(const std::string& config_type, unsign
             PE_MANAGER_INTERFACE* rule_manager = mapping.scope == PE_SCOPE_CONFIGURATION ? nullptr : this;
             const unsigned count = resource_count->get_count(&config, architecture.get_pe_type_description(pe_type_id),
                                                              &pe_type_id, rule_manager);
-            if (count != 0)
+            if (count == 0 && top_level_pass)
+                empty_top_levels.insert(pe_type_id);
+            const PE_TYPE_ID top_level(pe_type_id.top_level_type, pe_type_id.top_level_type);
+            if (count != 0 && (top_level_pass || empty_top_levels.count(top_level) == 0))
             {
                 create_power_elements_for_type(pe_type_id, count, config, config_type, config_id, top_level_pes,
                                                rule_manager);

@@ -305,12 +305,12 @@ void add_alm_and_ff_info(const IMPORT_DATA* data, LOGIC_BLOCK& registers, LUTRAM
             const auto alm_sum = info.alm_sum_by_toggle_rate.find(toggle_rate);
             ZAN_ASSERT(alm_sum != info.alm_sum_by_toggle_rate.end());
             const auto ff_sum = info.ff_sum_by_toggle_rate.find(toggle_rate);
-            if (ff_sum == info.ff_sum_by_toggle_rate.end())
+            // Logic cell lines of no cells (counts of 0) share no registers.
+            if (ff_sum == info.ff_sum_by_toggle_rate.end() || alm_sum->second == 0)
             {
                 info.alm_ff_counts.push_back(0.0);
                 continue;
             }
-            ZAN_ASSERT(alm_sum->second > 0);
             info.alm_ff_counts.push_back(static_cast<double>(
                 divide_counts(multiply_counts(info.alm_counts[j], ff_sum->second), alm_sum->second)));
         }
@@ -494,7 +494,6 @@ void assign_alms_to_lutram(std::size_t lutram_index,
 {
     ZAN_ASSERT(lutram_index < info.lutram_counts.size());
     ZAN_ASSERT(alm_index < info.alm_counts.size());
-    ZAN_ASSERT(lutram_count != 0);
 
     int64_t alm_count = info.alm_counts[alm_index];
     double ratio = info.alm_tr_percentages[alm_index];
@@ -509,11 +508,18 @@ void assign_alms_to_lutram(std::size_t lutram_index,
     }
 
     info.lutram_tr_percentages[lutram_index] = ratio;
+    spill_over_ratio = ratio;
+    // A line of no LUTRAMs (a count of 0) uses no logic cells and absorbs no
+    // registers: its logic cells all pass on.
+    if (lutram_count == 0)
+    {
+        spill_over_alm_count = alm_count;
+        return;
+    }
     const int64_t alms_per_lutram = divide_counts(alm_count, lutram_count);
     info.lutram_alm_count_per_lutram[lutram_index] = alms_per_lutram;
 
     // At most ten logic cells per LUTRAM are used; the rest passes on.
-    spill_over_ratio = ratio;
     const int64_t usable = multiply_counts(s_max_alms_per_lutram, lutram_count);
     spill_over_alm_count = alm_count > usable ? subtract_counts(alm_count, usable) : 0;
 

@@ -371,14 +371,17 @@ void import_clock_utilization_factors(IMPORT_DATA* import_data,
             const double e2 = clock_power == 0 ? 0.0 : wpg_energy / 1e12;
             clock_energy = e1 - e2;
         }
-        ZAN_ASSERT(clock_energy >= 0.0);
-        clock_energies[lutram_toggle_rates[i].first] += value_count * clock_energy;
+        // The write ports' share cannot exceed the clock's whole energy.
+        clock_energies[lutram_toggle_rates[i].first] += value_count * std::max(clock_energy, 0.0);
     }
 
-    ZAN_ASSERT_MSG(import_data->key_exists_in_header(s_key_family), "data.key_exists_in_header(ZANO_KEY_FAMILY)");
-    ZAN_ASSERT_MSG(import_data->key_exists_in_header(s_key_device), "data.key_exists_in_header(ZANO_KEY_DEVICE)");
-    const std::string base_device = find_base_device(import_data->get_header_data(s_key_family),
-                                                     device_name(import_data->get_header_data(s_key_device)));
+    // A file without its family or device (which the header's check names)
+    // is of no device.
+    const bool named =
+        import_data->key_exists_in_header(s_key_family) && import_data->key_exists_in_header(s_key_device);
+    const std::string base_device = named ? find_base_device(import_data->get_header_data(s_key_family),
+                                                             device_name(import_data->get_header_data(s_key_device)))
+                                          : std::string();
     if (base_device.empty())
     {
         messages->push_back("Device being imported could not be determined. This is needed to determine clock "
@@ -396,13 +399,20 @@ void import_clock_utilization_factors(IMPORT_DATA* import_data,
         const double toggle_rate = parse_double(toggles[i].first);
         const double fanout = parse_double(fanouts[i].first);
         const double power = parse_double(powers[i].first);
-        ZAN_ASSERT((fanout * toggle_rate) != 0);
-        double energy = power / (fanout * toggle_rate);
-        const auto lab = clock_energies.find(toggles[i].first);
-        const double lab_energy = lab != clock_energies.end() ? lab->second : 0.0;
-        const double total_fanouts_of_clock = static_cast<double>(total_fanouts.at(toggles[i].first));
-        ZAN_ASSERT_MSG(total_fanouts_of_clock != 0, "total_fanouts != 0");
-        energy = ((fanout / total_fanouts_of_clock) * lab_energy) / fanout + energy;
+        // A clock of no fanout or that does not toggle draws nothing,
+        // whatever its factor: its energy per toggle and fanout is 0.
+        double energy = 0.0;
+        if (fanout * toggle_rate != 0)
+        {
+            // The clock's share of the logic blocks' clock energy at its
+            // toggle rate, by its fanout, per unit of fanout.
+            const auto lab = clock_energies.find(toggles[i].first);
+            const double lab_energy = lab != clock_energies.end() ? lab->second : 0.0;
+            const double total_fanouts_of_clock = static_cast<double>(total_fanouts.at(toggles[i].first));
+            const double lab_share =
+                total_fanouts_of_clock == 0 ? 0.0 : ((fanout / total_fanouts_of_clock) * lab_energy) / fanout;
+            energy = lab_share + power / (fanout * toggle_rate);
+        }
         if (write_energy)
         {
             std::ostringstream stream;

@@ -75,8 +75,8 @@ void logic_routing_metric_values(const std::string& attribute,
             count_sum += static_cast<double>(line.first);
             total += static_cast<double>(line.first) * line.second;
         }
-        ZAN_ASSERT(count_sum != 0);
-        const double metric = total / count_sum;
+        // A group of no cells (lines of count 0) routes nothing.
+        const double metric = count_sum == 0 ? 0.0 : total / count_sum;
         values.push_back(write_metric ? format_scientific(metric)
                                       : std::to_string(utilization_factor_bin(thresholds, metric)));
     }

@@ -11,5 +11,7 @@
 const EXPORT_VALUE_CHECK::LAYOUT& export_layout_kz();
 const EXPORT_VALUE_CHECK::LAYOUT& export_layout_kz_cells();
 const EXPORT_VALUE_CHECK::LAYOUT& export_layout_kz_v9();
-// The layout of an export version, or null for a version of no layout.
-const EXPORT_VALUE_CHECK::LAYOUT* export_layout_kz_of_version(const std::string& version);
+// The layout of an export version; for a version of no layout of its own, a
+// partial one of the lines that the logic and LUTRAM caches and the clock
+// rows read in every version.
+const EXPORT_VALUE_CHECK::LAYOUT& export_layout_kz_of_version(const std::string& version);

@@ -73,15 +73,13 @@ void PE_MANAGER_KZ::prepare_import_data(IMPORT_DATA& data, IMPORT_WARNINGS_BY_PA
     ZANO_IMPORT_FUNCTIONS_JX::full_alm_groups.clear();
     ZANO_IMPORT_FUNCTIONS_JX::la_le_register_groups.clear();
     ZANO_IMPORT_FUNCTIONS_JX::report_unsupported_import_blocks(&data, s_unsupported_import_blocks, warnings);
+    // Only the rules of an export read the caches and the clock lines.
+    if (data.get_import_format() != IMPORT_DATA::ZANO_FORMAT)
+        return;
     // An export of a layout the check knows has each value checked; the
-    // lines that the logic and LUTRAM caches read are checked in any case.
-    const EXPORT_VALUE_CHECK::LAYOUT* layout = data.get_import_format() == IMPORT_DATA::ZANO_FORMAT
-                                                   ? export_layout_kz_of_version(data.get_import_version())
-                                                   : nullptr;
-    if (layout != nullptr)
-        EXPORT_VALUE_CHECK::check(data, *layout);
-    else
-        ZANO_IMPORT_FUNCTIONS_JX::drop_unreadable_cache_lines(data);
+    // lines that the logic and LUTRAM caches and the clock rows read are
+    // checked in any case.
+    EXPORT_VALUE_CHECK::check(data, export_layout_kz_of_version(data.get_import_version()));
     // The LUTRAM cache first: the Jaxmoor logic builder takes the LUTRAM
     // registers off the register counts.
     ZANO_IMPORT_FUNCTIONS_KZ::build_lutram_cache_kz(data);

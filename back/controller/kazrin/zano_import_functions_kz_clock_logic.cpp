@@ -33,12 +33,12 @@ using namespace ZANO_IMPORT_FUNCTIONS_JX;
 
 std::string device_name_from_opn(const IMPORT_DATA& data, const std::string& device)
 {
-    if (device.find("4TQ") == std::string::npos)
+    // Without a part number of the device's seven characters, the device
+    // is taken as the file names it (and named where no device fits it).
+    if (device.find("4TQ") == std::string::npos || !data.key_exists_in_header(s_key_opn) ||
+        data.get_header_data(s_key_opn).length() < 7)
         return device;
-    ZAN_ASSERT_MSG(data.key_exists_in_header(s_key_opn), "data.key_exists_in_header(OPN_KEY)");
-    const std::string opn = data.get_header_data(s_key_opn);
-    ZAN_ASSERT_MSG(opn.length() >= 7, "opn.length() >= 7");
-    std::string name = opn.substr(0, 7);
+    std::string name = data.get_header_data(s_key_opn).substr(0, 7);
     // A device text holding "4TQ" is at least three characters long.
     if (device.find("_S") != std::string::npos)
         name += device.substr(device.size() - 3);

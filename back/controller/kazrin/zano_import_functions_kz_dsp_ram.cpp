@@ -541,9 +541,9 @@ void kz_dsp_toggle_rate_from_ver9(IMPORT_DATA* import_data,
                      }
                      if (numbers.failed())
                          return output.append(std::string());
-                     ZAN_ASSERT(total_buses_used != 0);
-                     const double mean_clock = clock_sum / total_buses_used;
-                     const double mean_enable = enable_sum / total_buses_used;
+                     // A block whose ports are all of width 0 toggles nothing.
+                     const double mean_clock = total_buses_used == 0 ? 0.0 : clock_sum / total_buses_used;
+                     const double mean_enable = total_buses_used == 0 ? 1.0 : enable_sum / total_buses_used;
                      const double chain_factor = std::min(1 - (1 - reset) * 0.5, 1 - (1 - mean_enable) * 0.5);
 
                      if (find_line_value(line, DSP::ver9_chainin_avg_tr_key) != nullptr &&
@@ -571,7 +571,7 @@ void kz_dsp_toggle_rate_from_ver9(IMPORT_DATA* import_data,
                          max_toggling_bits(mode, *find_line_value(line, preadder_key) != "PREADDER_DISABLED",
                                            *find_line_value(line, coefficients_key) != "COEF_INPUT_DISABLED",
                                            *find_line_value(line, chain_key) == "CHAIN_OUTPUT");
-                     ZAN_ASSERT(num_max_bits != 0);
+                     // A mode of no known width (0) scales nothing.
                      if (bits < num_max_bits)
                      {
                          if (mode == DSP::ver9_one_27x27_mode)

@@ -77,7 +77,9 @@ void warn_for_unused_banks_and_tile(IMPORT_DATA* data,
 {
     if (has_block(data, block_type))
         messages->push_back(unsupported_field_notice(target));
-    ZAN_ASSERT_MSG(data->key_exists_in_header(s_key_device), "data.key_exists_in_header(ZANO_KEY_DEVICE)");
+    // A file without its device (named by the device field) names no tile.
+    if (!data->key_exists_in_header(s_key_device))
+        return;
     const std::string device = data->get_header_data(s_key_device);
     if (!device.empty() && device.back() == device_letter)
         messages->push_back(tile_notice(tile));
@@ -169,13 +171,13 @@ void mx_devices_check(IMPORT_DATA* import_data,
     const std::string& family_key = parameter_text(translation_parameters, 1);
     const std::string& device_prefix = parameter_text(translation_parameters, 2);
     const std::string& family_value = parameter_text(translation_parameters, 3);
-    ZAN_ASSERT_MSG(import_data->key_exists_in_header(device_key), "ERROR: Cannot find Device Key: " + device_key);
-    ZAN_ASSERT_MSG(import_data->key_exists_in_header(family_key), "ERROR: Cannot find Family Key: " + family_key);
-    if (import_data->get_header_data(family_key) != family_value)
+    // A file without its family or device (which their fields name) is of
+    // no device of the prefix.
+    if (!import_data->key_exists_in_header(device_key) || !import_data->key_exists_in_header(family_key) ||
+        import_data->get_header_data(family_key) != family_value)
         return;
     const std::string device = import_data->get_header_data(device_key);
-    ZAN_ASSERT((device.size() > 0));
-    if (device.compare(0, device_prefix.size(), device_prefix) == 0)
+    if (!device.empty() && device.compare(0, device_prefix.size(), device_prefix) == 0)
         messages->push_back(s_hbm_notice);
 }
 

@@ -613,7 +613,7 @@ TEST_F(SerentaExport, ABrokenHeaderGivesTheListedNoticeOnThePageOfItsField)
         {"no part number", "PART,Z5M050A1SP42AE2V\n", "", "Main",
          "Error importing a valid value. Field \"Transceiver Grade\" will be set to default value."},
         {"no core rail voltage", "RAIL_VOLTAGES,VALUES,vcc,800,", "RAIL_VOLTAGES,VALUES,", "Logic",
-         "Logic page: the import file holds no vcc entry in its RAIL_VOLTAGES line, and every logic row's "
+         "Logic page: line 16 of the import file (a line of RAIL_VOLTAGES) holds no vcc entry; every logic row's "
          "utilisation level is read at 900 mV."},
         {"a logic line without a clock", "LEOUT#clk_freq,350000000,LEOUT#TR,87500000,POWER,0.0425",
          "LEOUT#clk_freq,0,LEOUT#TR,0,POWER,0.25", "Logic",

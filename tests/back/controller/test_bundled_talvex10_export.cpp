@@ -423,21 +423,16 @@ TEST_F(BundledTalvex10Export, ASavedAndReopenedExportGivesTheSameOutputs)
     EXPECT_DOUBLE_EQ(number("Report", "Main_TotalPower"), total);
 }
 
-// A logic group whose lines count no element has no average routing energy:
-// the routing fields keep their defaults, and the Logic page names them
-// among its errors, where the import used to stop on the failed check.
-TEST_F(BundledTalvex10Export, ALogicGroupWithoutElementsKeepsTheRoutingDefaultsAndSaysSo)
+// A logic group whose lines count no element (a count of 0) opens without a
+// word: it routes nothing, and the import used to stop on the failed check.
+TEST_F(BundledTalvex10Export, ALogicGroupWithoutElementsOpensAndRoutesNothing)
 {
     ASSERT_TRUE(open(s_sample));
     take_displays();
     ASSERT_TRUE(open_changed_sample({"BLOCK,full_alm,COUNT,40,", "BLOCK,full_alm,COUNT,0,"}));
-    const std::vector<std::string> displays = take_displays();
-    ASSERT_EQ(displays.size(), 1u);
-    const std::string named = "Logic page: the import file's lines for \"Routing Energy (J)\", \"Routing Level\" could "
-                              "not be read";
-    EXPECT_NE(displays.front().find(named), std::string::npos) << displays.front();
-    EXPECT_EQ(displays.front().find("count_sum"), std::string::npos) << displays.front();
-    EXPECT_NE(text("Logic", "Logic_Errors").find(named), std::string::npos) << text("Logic", "Logic_Errors");
+    EXPECT_EQ(take_displays(), std::vector<std::string>());
+    EXPECT_EQ(text("Logic", "Logic_Errors"), "Errors (0)");
+    EXPECT_GT(number("Report", "Main_TotalPower"), 0.0);
 }
 
 // The gzip copy holds the sample's text and opens like the plain file.
@@ -1031,13 +1026,18 @@ TEST_F(BundledTalvex10Version7Export, LutramLinesMakeMemoryRowsNumberedWithTheBl
 }
 
 // A clock pin without its toggle rate, and a PLL line without one of its
-// nine counter keys, cost the fields read from those lines their values: the
-// page names them among its errors, without the text of the failed check,
-// and the rest of the file is imported.
-TEST_F(BundledTalvex10Version7Export, ALineWithoutTheKeysItsRowsNeedCostsItsFieldsAndIsNamed)
+// nine counter keys, cost their lines: the page names the line and the key
+// among its errors, without the text of a failed check, and the rest of the
+// file is imported.
+TEST_F(BundledTalvex10Version7Export, ALineWithoutTheKeysItsRowsNeedCostsItsRowsAndIsNamed)
 {
-    for (const auto& [from, to, page] : std::vector<std::tuple<std::string, std::string, std::string>>{
-             {"clkin1#toggle_rate,200000000,", "", "Clock"}, {",c8_out_en,C8_OUTPUT_DISABLE\n", "\n", "PLL"}})
+    for (const auto& [from, to, page, named] :
+         std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
+             {"clkin1#toggle_rate,200000000,", "", "Clock",
+              "Clock page: line 15 of the import file (a line of cc_dcm_h_b_0) holds clkin1#fanout but no "
+              "clkin1#toggle_rate"},
+             {",c8_out_en,C8_OUTPUT_DISABLE\n", "\n", "PLL",
+              "PLL page: line 20 of the import file (a line of pll) holds c0_out_en but no c8_out_en"}})
     {
         SCOPED_TRACE(from);
         std::string file_text = read_file(m_v7);
@@ -1048,7 +1048,7 @@ TEST_F(BundledTalvex10Version7Export, ALineWithoutTheKeysItsRowsNeedCostsItsFiel
         const std::vector<std::string> displays = take_displays();
         ASSERT_FALSE(displays.empty());
         const std::string errors = text(page, page + "_Errors");
-        EXPECT_NE(errors.find(page + " page: the import file's lines for"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(named), std::string::npos) << errors;
         EXPECT_EQ(errors.find("!="), std::string::npos) << errors;
         EXPECT_GT(number("Logic", "LogicTotalPower"), 0.0);
     }

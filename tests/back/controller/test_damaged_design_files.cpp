@@ -5,6 +5,7 @@
 // 3; nothing of a cut line is taken as a value.
 
 #include "design_model.h"
+#include "internal_text.h"
 #include "read_file.h"
 #include "temp_dir.h"
 #include "worksheet.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -305,8 +307,7 @@ TEST(DamagedDesignFile, LinesNoSaveWritesAreNamedDamage)
 // contact support reaches the user for a fault of the file.
 void expect_no_internal_text(const std::string& text, const std::string& where)
 {
-    for (const char* internal : {".cpp:", ".h:", "!=", "==", "ontact"})
-        EXPECT_EQ(text.find(internal), std::string::npos) << where << ": " << internal << "\n" << text;
+    EXPECT_EQ(internal_text_in(text), "") << where << "\n" << text;
 }
 
 class DamagedExportFiles : public ::testing::TestWithParam<SAMPLE>
@@ -386,18 +387,18 @@ TEST(DamagedExportFile, AMissingHeaderLineOrRailVoltageIsNamedWithWhatIsUsed)
          "Report page: the import file holds no POWER_TREE_DESIGN line, and the rails take no regulator group from "
          "the file: each keeps its default, and the regulators feed no rail."},
         {serenta, ",vcc,800",
-         "Logic page: the import file holds no vcc entry in its RAIL_VOLTAGES line, and every logic row's "
+         "Logic page: line 16 of the import file (a line of RAIL_VOLTAGES) holds no vcc entry; every logic row's "
          "utilisation level is read at 900 mV."},
         {serenta, ",VCCERT,900",
-         "XCVR page: the import file holds no VCCERT entry in its RAIL_VOLTAGES line, and the Velot2e rows and the "
-         "transceiver PLLs keep their default VCCER voltage."},
+         "XCVR page: line 16 of the import file (a line of RAIL_VOLTAGES) holds no VCCERT entry; the Velot2e rows "
+         "and the transceiver PLLs keep their default VCCER voltage."},
         {talvex10, "POWER_TREE_DESIGN,CUSTOM\n", "Report page: the import file holds no POWER_TREE_DESIGN line"},
         {talvex10, ",VCC,0.85",
-         "Main page: the import file holds no VCC entry in its RAIL_VOLTAGES line, and the core voltage keeps its "
-         "default, and the utilisation levels are read at it."},
+         "Main page: line 6 of the import file (a line of RAIL_VOLTAGES) holds no VCC entry; the core voltage keeps "
+         "its default, and the utilisation levels are read at it."},
         {talvex10, ",VCCL_HPS,0.85",
-         "HPS page: the import file holds no VCCL_HPS entry in its RAIL_VOLTAGES line, and the processor's core "
-         "voltage keeps its default."},
+         "HPS page: line 6 of the import file (a line of RAIL_VOLTAGES) holds no VCCL_HPS entry; the processor's "
+         "core voltage keeps its default."},
     };
     const TEMP_DIR folder;
     for (const auto& c : cases)
@@ -430,20 +431,41 @@ INSTANTIATE_TEST_SUITE_P(BundledExports,
 // row: the page's errors name the line of the file, the key and its value;
 // the rest of the file is imported, and no text of a failed check reaches
 // the user.
+// A bundled export with the first place of a text replaced, the errors list
+// of the page that names it, and the text it names with (empty: none).
+struct CHANGED_EXPORT
+{
+    const SAMPLE& sample;
+    const char* from;
+    const char* to;
+    const char* errors;
+    const char* named;
+};
+
+// Opens the changed export on the model in the folder; false when the text
+// to replace is missing or the export does not open.
+bool open_changed(const TEMP_DIR& folder, const CHANGED_EXPORT& c, DESIGN_MODEL& model)
+{
+    std::string text = read_file(s_samples + c.sample.file);
+    const std::size_t at = text.find(c.from);
+    if (at == std::string::npos)
+    {
+        ADD_FAILURE() << c.from << " is not in " << c.sample.file;
+        return false;
+    }
+    text.replace(at, std::strlen(c.from), c.to);
+    const std::string file = (folder.path() / c.sample.file).string();
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    return model.open(file);
+}
+
 TEST(DamagedExportFile, BadValuesCostTheirRowsAndAreNamedOnTheirPages)
 {
     const SAMPLE serenta{"serenta_export_wv.mwtr", "Serenta", ZAN_FAMILY::WAVENHOLT};
     const SAMPLE talvex10{"talvex10_export_kz.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
     const SAMPLE version_10_1{"talvex10_export_sample.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
     const SAMPLE version_7{"talvex10_export_v7.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
-    const struct
-    {
-        const SAMPLE& sample;
-        const char* from;
-        const char* to;
-        const char* errors;
-        const char* named;
-    } cases[] = {
+    const CHANGED_EXPORT cases[] = {
         {serenta, "COUNT,20000,", "COUNT,-20000,", "Logic_Errors",
          "Logic page: line 17 of the import file (a line of CW_LA_LAB) holds COUNT \"-20000\", where a count (a "
          "whole number from 0 to 2147483647) belongs; the line is not read, and no row is made of it."},
@@ -470,21 +492,79 @@ TEST(DamagedExportFile, BadValuesCostTheirRowsAndAreNamedOnTheirPages)
          "(a line of full_alm) holds COUNT \"many\""},
     };
     const TEMP_DIR folder;
-    for (const auto& c : cases)
+    for (const CHANGED_EXPORT& c : cases)
     {
-        std::string text = read_file(s_samples + c.sample.file);
-        const std::size_t at = text.find(c.from);
-        ASSERT_NE(at, std::string::npos) << c.from;
-        text.replace(at, std::strlen(c.from), c.to);
-        const std::string file = (folder.path() / c.sample.file).string();
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         const std::string where = std::string(c.sample.file) + ": " + c.to;
         DESIGN_MODEL model(c.sample);
-        ASSERT_TRUE(model.open(file)) << where << "\n" << model.shown();
+        ASSERT_TRUE(open_changed(folder, c, model)) << where << "\n" << model.shown();
         const std::string errors = model.cell(c.errors);
         EXPECT_NE(errors.find(c.named), std::string::npos) << where << "\n" << errors;
         // The import warnings say it at once.
         EXPECT_NE(model.shown().find("WTR Import Warnings"), std::string::npos) << where << "\n" << model.shown();
+        expect_no_internal_text(model.errors() + model.shown(), where);
+    }
+}
+
+// A line of a Talvex 10 export without a key its rows need is named with
+// the line and the key and is not read; a misspelt key is named; a count,
+// fanout or toggle rate of 0 opens with an estimate and no finding that the
+// file lacks a key or holds a 0 it cannot take. Before, these refused the
+// file with the text of a check, or changed the estimate without a word.
+TEST(DamagedExportFile, ALineWithoutAKeyItsRowsNeedIsNamedAndAZeroOpens)
+{
+    const SAMPLE talvex10{"talvex10_export_kz.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
+    const SAMPLE version_10_1{"talvex10_export_sample.mwtr", "Talvex 10", ZAN_FAMILY::KAZRIN};
+    const char* const lutram_clocks =
+        "clkmx[0]#toggle_rate,400000000,clkmx[1]#toggle_rate,0,lsima#toggle_rate,400000000,lsimd#toggle_rate,0\n";
+    // Nothing named: the file opens with an estimate and no finding.
+    const CHANGED_EXPORT cases[] = {
+        {talvex10, "BLOCK,full_alm,COUNT,250,", "BLOCK,full_alm,", "Logic_Errors",
+         "Logic page: line 8 of the import file (a line of full_alm) holds no COUNT; the line is not read, and no "
+         "row is made of it."},
+        {talvex10, "REGOUT_TOP#toggle_rate,30000000,routing,6", "routing,6", "Logic_Errors",
+         "line 7 of the import file (a line of full_alm) holds REGOUT_TOP#clock_rate but no REGOUT_TOP#toggle_rate"},
+        {talvex10, "REGOUT_TOP#clock_rate,200000000,REGOUT_TOP#toggle_rate,30000000,routing,6",
+         "REGOUT_TOP#toggle_rate,30000000,routing,6", "Logic_Errors",
+         "line 7 of the import file (a line of full_alm) holds REGOUT_TOP#toggle_rate but no REGOUT_TOP#clock_rate"},
+        {talvex10, "REGOUT_BOT#clock_rate,100000000,REGOUT_BOT#toggle_rate,25000000,",
+         "REGOUT_BOT#toggle_rate,25000000,", "Logic_Errors",
+         "line 8 of the import file (a line of full_alm) holds REGOUT_BOT#toggle_rate but no REGOUT_BOT#clock_rate"},
+        {talvex10, "REGOUT_BOT#clock_rate,100000000,REGOUT_BOT#toggle_rate,25000000,",
+         "REGOUT_BOT#clock_rate,100000000,", "Logic_Errors",
+         "line 8 of the import file (a line of full_alm) holds REGOUT_BOT#clock_rate but no REGOUT_BOT#toggle_rate"},
+        {talvex10, ",routing,6\n", "\n", "Logic_Errors",
+         "Logic page: line 7 of the import file (a line of full_alm) holds none of routing or average_value0; the "
+         "line is not read, and no row is made of it."},
+        {version_10_1, "clkmx[0]#toggle_rate,400000000,clkmx[1]#toggle_rate,400000000",
+         "clkmx[0]#toggle_rte,400000000,clkmx[1]#toggle_rte,400000000", "Logic_Errors",
+         "Logic page: line 16 of the import file (a line of lutram) holds the key \"clkmx[0]#toggle_rte\", which the "
+         "import does not know: it is not read; and the key \"clkmx[1]#toggle_rte\", which the import does not "
+         "know: it is not read; the rest of the line is read."},
+        {version_10_1, lutram_clocks, "\n", "Logic_Errors",
+         "Logic page: line 14 of the import file (a line of lutram) holds none of lsim[3]#toggle_rate, "
+         "lsim[7]#toggle_rate, rowclk_buf[0]#toggle_rate"},
+        {version_10_1, "BLOCK,lutram,COUNT,2,", "BLOCK,lutram,COUNT,0,", "Logic_Errors", ""},
+        {talvex10, "BLOCK,io_12_lane,COUNT,1,", "BLOCK,io_12_lane,COUNT,0,", "IO_Errors", ""},
+        {talvex10, "outclk#fanout,1500,", "outclk#fanout,0,", "Clock_Errors", ""},
+        {talvex10, "outclk#toggle_rate,400000000,", "outclk#toggle_rate,0,", "Clock_Errors",
+         "Clock page: line 56 of the import file (a line of clock) holds outclk#toggle_rate \"0\", where a toggle "
+         "rate in Hz (a whole number from 1 to 1e13) belongs; the line is not read, and no row is made of it."},
+        {talvex10, "BLOCK,full_alm,COUNT,500,", "BLOCK,full_alm,COUNT,0,", "Logic_Errors", ""},
+    };
+    const TEMP_DIR folder;
+    for (const CHANGED_EXPORT& c : cases)
+    {
+        const std::string where = std::string(c.sample.file) + ": " + c.to;
+        DESIGN_MODEL model(c.sample);
+        ASSERT_TRUE(open_changed(folder, c, model)) << where << "\n" << model.shown();
+        EXPECT_GT(std::atof(model.cell("Main_TotalPower").c_str()), 0.0) << where;
+        const std::string errors = model.cell(c.errors);
+        if (*c.named != '\0')
+            EXPECT_NE(errors.find(c.named), std::string::npos) << where << "\n" << errors;
+        else
+            EXPECT_EQ(errors, "Errors (0)") << where;
+        for (const char* wrong : {"the file holds \"0\"", "lacks a key or holds a value that is no number"})
+            EXPECT_EQ(model.errors().find(wrong), std::string::npos) << where << "\n" << model.errors();
         expect_no_internal_text(model.errors() + model.shown(), where);
     }
 }

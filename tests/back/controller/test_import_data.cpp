@@ -353,8 +353,8 @@ TEST(ImportData, LineKindsAndQueries)
 TEST(ImportData, FormatAndTables)
 {
     IMPORT_DATA data;
-    const std::string invalid =
-        "The provided import file is invalid. Please regenerate the file, or contact Ombrix for support.";
+    const std::string invalid = "The file is neither a design file nor an export of the host tool: it names no "
+                                "version (ZAN_IMPORT_VERSION or ZANTHEM_FILE_FORMAT_VERSION).";
     expect_failure([&] { data.get_import_format(); }, invalid);
     expect_failure([&] { data.get_import_version(); }, invalid);
 

@@ -581,13 +581,14 @@ TEST_F(JxImportCaches, AlmAndRegisterFailures)
     expect_failure([&] { collect_lutram_alm_and_ff_info(&empty, unsummed); },
                    "alm_sum != info.alm_sum_by_toggle_rate.end()");
 
-    // ALM lines of no logic cells cannot share the registers of their rate.
+    // ALM lines of no logic cells (a count of 0) share no registers.
     IMPORT_DATA zero_alms;
     add_block_lines(zero_alms, "full_lutram_alm", {alm_line("0", "100", "20")});
     add_block_lines(zero_alms, "la_le_register", {logic_line("7", "100", "20", "1")});
     LUTRAM_IMPORT_INFOS infos;
     infos[200].lutram_counts = {1};
-    expect_failure([&] { collect_lutram_alm_and_ff_info(&zero_alms, infos); }, "alm_sum->second > 0");
+    collect_lutram_alm_and_ff_info(&zero_alms, infos);
+    EXPECT_EQ(infos[200].alm_ff_counts, (std::vector<double>{0.0}));
 
     // Register sums beyond the 64-bit range fail instead of wrapping.
     IMPORT_DATA huge;
@@ -741,9 +742,33 @@ TEST_F(JxImportCaches, DerivationFailures)
     info.lutram_depth_ff_count_per_lutram = {0};
     int64_t spill_over = 5;
     double ratio = 0.5;
-    expect_failure([&] { assign_alms_to_lutram(0, 0, 0, spill_over, ratio, info); }, "lutram_count != 0");
     expect_failure([&] { assign_alms_to_lutram(0, 0, 1, spill_over, ratio, info); },
                    "(alm_count + spill_over_alm_count) != 0");
+}
+
+// A LUTRAM line of no LUTRAMs (a count of 0) takes no logic cells and
+// absorbs no registers: the cells of its pair and those spilled over to it
+// pass on to the next pair.
+TEST_F(JxImportCaches, ALutramLineOfNoLutramsPassesItsLogicCellsOn)
+{
+    LUTRAM_IMPORT_INFO info;
+    info.lutram_counts = {0};
+    info.alm_counts = {30};
+    info.alm_toggle_rates = {20};
+    info.alm_tr_percentages = {0.2};
+    info.alm_ff_counts = {40};
+    info.lutram_tr_percentages = {0};
+    info.lutram_alm_count_per_lutram = {0};
+    info.lutram_depth_ff_count_per_lutram = {0};
+    int64_t spill_over = 10;
+    double spill_over_ratio = 0.4;
+    assign_alms_to_lutram(0, 0, 0, spill_over, spill_over_ratio, info);
+    EXPECT_EQ(info.lutram_alm_count_per_lutram, (std::vector<int64_t>{0}));
+    EXPECT_EQ(info.lutram_depth_ff_count_per_lutram, (std::vector<int64_t>{0}));
+    EXPECT_EQ(info.lutram_ff_total, 0);
+    EXPECT_TRUE(info.lutram_ff_sum_by_toggle_rate.empty());
+    EXPECT_EQ(spill_over, 40);
+    EXPECT_DOUBLE_EQ(spill_over_ratio, 0.25);
 }
 
 TEST_F(JxImportCaches, LutramCacheReplacesTheLastImport)

@@ -301,35 +301,48 @@ TEST_F(JxClockUtilization, UnknownDeviceLeavesTheDefaults)
                                       "properly."}));
 }
 
-TEST_F(JxClockUtilization, Failures)
+// A clock of fanout or toggle rate 0 draws nothing: its energy is 0; the
+// write ports' share of a LUTRAM's clock energy beyond its whole energy
+// leaves it 0; a file without its device names no device. A clock line
+// without its power (which the export's check names before the rules run)
+// and a rule of the wrong parameters still fail.
+TEST_F(JxClockUtilization, ZeroesGiveNoEnergyAndAFileWithoutItsDeviceNamesNone)
 {
-    IMPORT_DATA half = design("T4");
-    add_block_lines(half, "clock", {{{"COUNT", "1"}, {"b#fanout", "0.5"}, {"b#toggle_rate", "7"}, {"b#power", "1"}}});
-    expect_failure([&] { run(half, "true"); }, "total_fanouts != 0");
+    IMPORT_DATA zero_rate = design("T4");
+    add_block_lines(zero_rate, "clock",
+                    {{{"COUNT", "1"}, {"b#fanout", "3"}, {"b#toggle_rate", "0"}, {"b#power", "1"}}});
+    // The design's own clock rows come first.
+    EXPECT_EQ(run(zero_rate, "true").values.back(), "0.000000e+00");
+
+    IMPORT_DATA zero_fanout = design("T4");
+    add_block_lines(zero_fanout, "clock",
+                    {{{"COUNT", "1"}, {"b#fanout", "0"}, {"b#toggle_rate", "7"}, {"b#power", "1"}}});
+    EXPECT_EQ(run(zero_fanout, "true").values.back(), "0.000000e+00");
 
     IMPORT_DATA negative = design("T4");
     add_block_lines(
         negative, "lutram",
         {{{"COUNT", "1"}, {"y#clock_power", "1e-3"}, {"y#toggle_rate", "100000000"}, {"y#clock_energy#wpg", "1"}}});
-    expect_failure([&] { run(negative, "true"); }, "clock_energy >= 0.0");
-
-    IMPORT_DATA no_power;
-    add_block_lines(no_power, "clock", {{{"COUNT", "1"}, {"a#fanout", "1"}, {"a#toggle_rate", "1"}}});
-    expect_failure([&] { run(no_power, "true"); }, "match_iter != ordered_line_hash.end()");
+    add_block_lines(negative, "clock",
+                    {{{"COUNT", "1"}, {"b#fanout", "1"}, {"b#toggle_rate", "100000000"}, {"b#power", "0"}}});
+    EXPECT_EQ(run(negative, "true").values.back(), "0.000000e+00");
 
     IMPORT_DATA no_device;
     add_block_lines(no_device, "clock",
                     {{{"COUNT", "1"}, {"a#fanout", "1"}, {"a#toggle_rate", "1"}, {"a#power", "1"}}});
     no_device.add_header_data("FAMILY", "Talvex 10");
-    expect_failure([&] { run(no_device, "true"); }, "data.key_exists_in_header(ZANO_KEY_DEVICE)");
+    const IMPORT_RESULT without_device = run(no_device, "true");
+    EXPECT_EQ(without_device.values, TEXTS{""});
+    EXPECT_EQ(without_device.messages,
+              (TEXTS{"Device being imported could not be determined. This is needed to determine clock utilization "
+                     "factors. Therefore, the factors have not been imported properly."}));
 
-    IMPORT_DATA zero_rate = design("T4");
-    add_block_lines(zero_rate, "clock",
-                    {{{"COUNT", "1"}, {"b#fanout", "3"}, {"b#toggle_rate", "0"}, {"b#power", "1"}}});
-    expect_failure([&] { run(zero_rate, "true"); }, "(fanout * toggle_rate) != 0");
+    IMPORT_DATA no_power;
+    add_block_lines(no_power, "clock", {{{"COUNT", "1"}, {"a#fanout", "1"}, {"a#toggle_rate", "1"}}});
+    expect_failure([&] { run(no_power, "true"); }, "match_iter != ordered_line_hash.end()");
 
     expect_failure(
-        [&] { IMPORT_CALL("ZANO_IMPORT_FUNCTIONS_JX::jx_clock_utilization_factor_import").run(half, "clock"); },
+        [&] { IMPORT_CALL("ZANO_IMPORT_FUNCTIONS_JX::jx_clock_utilization_factor_import").run(zero_rate, "clock"); },
         "translation_parameters.size() == 5");
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -134,9 +136,11 @@ TEST_F(JxLogicImport, RoutingMetricAndItsBins)
               (TEXTS{"1.000000e-14", "1.000000e-14", "1.000000e+00", "1.000000e+00", "1.000000e+00"}));
     EXPECT_EQ(call("false").values, (TEXTS{"1", "1", "3", "3", "3"}));
 
-    // A group without counts stops this rule, while the others import it.
+    // A group of no cells (lines of count 0) routes nothing: its metric is 0.
     la_le_register_groups["freq1perc1"] = {{0, 1.0}};
-    expect_failure([&] { call("false"); }, "count_sum != 0");
+    const TEXTS metrics = call("true").values;
+    EXPECT_EQ(metrics.size(), 6u);
+    EXPECT_EQ(std::count(metrics.begin(), metrics.end(), "0.000000e+00"), 1);
     EXPECT_EQ(values_of("jx_ff_import").size(), 6u);
 
     expect_failure(

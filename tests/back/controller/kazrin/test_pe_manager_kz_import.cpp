@@ -166,17 +166,21 @@ TEST_F(PeManagerKzImport, EveryImportEmptiesTheCachesFirstAlsoAfterAFailedOne)
     m_manager.prepare_import_data(good, warnings);
     expect_caches_of_the_kazrin_file();
 
-    // A LUTRAM line without clock pins fails before any logic line is read:
-    // nothing of the earlier file is left for the rules.
-    IMPORT_DATA failing;
-    failing.add_header_data("ZANTHEM_FILE_FORMAT_VERSION", "15");
-    add_block_lines(failing, "lutram", {{{"COUNT", "1"}, {"clock_rate", "100"}}});
-    add_block_lines(failing, "M10K block", {{{"COUNT", "1"}}});
-    expect_failure([&] { m_manager.prepare_import_data(failing, warnings); },
-                   "at_least_one_valid_lutram_clock_specified");
+    // A LUTRAM line without clock pins is named and not read: nothing of the
+    // earlier file is left for the rules, nor of the line.
+    IMPORT_DATA lacking;
+    lacking.add_header_data("ZANTHEM_FILE_FORMAT_VERSION", "15");
+    add_block_lines(lacking, "lutram", {{{"COUNT", "1"}, {"we#SP", "10"}}});
+    add_block_lines(lacking, "M10K block", {{{"COUNT", "1"}}});
+    m_manager.prepare_import_data(lacking, warnings);
     EXPECT_TRUE(full_alm_groups.empty());
     EXPECT_TRUE(la_le_register_groups.empty());
     EXPECT_TRUE(lutram_import_infos.empty());
+    // Among the header lines the file lacks, the line is named.
+    std::string errors;
+    for (unsigned error = 0; error < lacking.get_num_of_errors(); ++error)
+        errors += lacking.get_error(error) + "\n";
+    EXPECT_NE(errors.find("holds none of lsim[3]#toggle_rate"), std::string::npos) << errors;
     EXPECT_EQ(warnings.at("RAM"), (std::vector<std::string>{unsupported_block_warning("M10K block", 1)}));
 
     m_manager.prepare_import_data(good, warnings);

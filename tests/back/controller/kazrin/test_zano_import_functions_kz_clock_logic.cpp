@@ -48,9 +48,14 @@ struct DEVICE_NAME_CASE
 TEST(KzDeviceNameFromOpn, TakesThePartNumberOnlyForTheOrderingForm)
 {
     const DEVICE_NAME_CASE cases[] = {
-        {"T10M016", nullptr, "T10M016", false},        {"T10M016ES", "T10M027E2F", "T10M016ES", false},
-        {"Z4TQ", "T10M016E2F35", "T10M016", false},    {"Z4TQ_S2", "T10M016E2F35", "T10M016_S2", false},
-        {"Z4TQ", "T10M01", "opn.length() >= 7", true}, {"Z4TQ_S1", nullptr, "data.key_exists_in_header(OPN_KEY)", true},
+        {"T10M016", nullptr, "T10M016", false},
+        {"T10M016ES", "T10M027E2F", "T10M016ES", false},
+        {"Z4TQ", "T10M016E2F35", "T10M016", false},
+        {"Z4TQ_S2", "T10M016E2F35", "T10M016_S2", false},
+        // Without a part number of seven characters the device is taken as
+        // the file names it.
+        {"Z4TQ", "T10M01", "Z4TQ", false},
+        {"Z4TQ_S1", nullptr, "Z4TQ_S1", false},
     };
     for (const DEVICE_NAME_CASE& c : cases)
     {
@@ -228,31 +233,40 @@ TEST_F(KzClockUtilization, LevelsOfTheFactorsWithThresholdsInTheLowerLevel)
     EXPECT_EQ(run(data, "true", "4").values.front(), "1.000000e-16");
 }
 
-TEST_F(KzClockUtilization, InconsistentClockDataEndsTheImport)
+// A clock that does not toggle, a fanout cut to 0 and a LUTRAM whose write
+// ports' share exceeds its clock energy give no energy; a file without its
+// family or device names no device. Values of no whole number where the rule
+// reads one (which the export's check names before the rules run) still end
+// the rule.
+TEST_F(KzClockUtilization, ZeroesGiveNoEnergyAndAFileWithoutItsDeviceNamesNone)
 {
-    IMPORT_DATA half = design("T4");
-    add_block_lines(half, "clock", {clock_pin("1", "0.5", "7", "1")});
-    expect_failure([&] { run(half, "true"); }, "total_fanouts != 0");
-
     IMPORT_DATA zero_rate = design("T4");
     add_block_lines(zero_rate, "clock", {clock_pin("1", "3", "0", "1")});
-    expect_failure([&] { run(zero_rate, "true"); }, "(fanout * toggle_rate) != 0");
+    EXPECT_EQ(run(zero_rate, "true").values, TEXTS{"0.000000e+00"});
+
+    IMPORT_DATA half = design("T4");
+    add_block_lines(half, "clock", {clock_pin("1", "0.5", "7", "1")});
+    EXPECT_EQ(run(half, "true").values.size(), 1u);
 
     IMPORT_DATA write_port = design("T4");
-    add_block_lines(write_port, "clock", {clock_pin("1", "3", "100000000", "1")});
+    add_block_lines(write_port, "clock", {clock_pin("1", "3", "100000000", "0")});
     add_block_lines(
         write_port, "lutram",
         {{{"COUNT", "1"}, {"y#clock_power", "1e-3"}, {"y#toggle_rate", "100000000"}, {"y#clock_energy#wpg", "1"}}});
-    expect_failure([&] { run(write_port, "true"); }, "clock_energy >= 0.0");
+    EXPECT_EQ(run(write_port, "true").values, TEXTS{"0.000000e+00"});
 
     IMPORT_DATA no_family;
     no_family.add_header_data("DEVICE", "T4");
     add_block_lines(no_family, "clock", {clock_pin("1", "3", "1", "1")});
-    expect_failure([&] { run(no_family, "true"); }, "data.key_exists_in_header(ZANO_KEY_FAMILY)");
     IMPORT_DATA no_device;
     no_device.add_header_data("FAMILY", "Talvex 10");
     add_block_lines(no_device, "clock", {clock_pin("1", "3", "1", "1")});
-    expect_failure([&] { run(no_device, "true"); }, "data.key_exists_in_header(ZANO_KEY_DEVICE)");
+    for (IMPORT_DATA* data : {&no_family, &no_device})
+    {
+        const IMPORT_RESULT result = run(*data, "true");
+        EXPECT_EQ(result.values, TEXTS{""});
+        EXPECT_EQ(result.messages.size(), 1u);
+    }
 
     IMPORT_DATA text_rate = design("T4");
     add_block_lines(text_rate, "lab", {{{"COUNT", "1"}, {"x#clock_power", "1"}, {"x#toggle_rate", "1.5"}}});

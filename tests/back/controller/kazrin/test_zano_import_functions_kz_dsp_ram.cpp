@@ -309,16 +309,13 @@ TEST(KzDspRamImport, Version9LinesWithoutAUsableToggleRate)
                      "field to ensure that this is appropriate for your application.",
                      unexpected(3, s_ver9, "ax#avg_tr", "half")}));
 
-    expect_failure(
-        [&] {
-            toggle({toggle_line("TWO_18X19", {{"ax#avg_tr", "1"}, {"ax#clk_freq", "1"}, {"ax#width", "0"}})});
-        },
-        "total_buses_used != 0");
-    expect_failure(
-        [&] {
-            toggle({toggle_line("ONE_9X9", {{"ax#avg_tr", "1"}, {"ax#clk_freq", "1"}, {"ax#width", "9"}})});
-        },
-        "num_max_bits != 0");
+    // A block whose ports are all of width 0 toggles nothing; a mode of no
+    // known width is not scaled.
+    EXPECT_EQ(toggle({toggle_line("TWO_18X19", {{"ax#avg_tr", "1"}, {"ax#clk_freq", "1"}, {"ax#width", "0"}})}).values,
+              TEXTS{"0.000000"});
+    EXPECT_EQ(
+        toggle({toggle_line("ONE_9X9", {{"ax#avg_tr", "1"}, {"ax#clk_freq", "1"}, {"ax#width", "9"}})}).values.size(),
+        1u);
     expect_failure(
         [&] {
             run("kz_dsp_toggle_rate_from_ver9", s_ver9, {}, {"a", "b", "c"});

@@ -108,13 +108,11 @@ TEST(KzHeaderImport, TileNoticesByBlockAndDeviceEnding)
         EXPECT_EQ(result.messages, c.messages);
         EXPECT_TRUE(result.values.empty());
     }
+    // A file without its device (which the device field names) names no
+    // tile.
     for (const char* rule :
          {"issue_warning_for_unused_xcvr_banks_and_vl3", "issue_warning_for_unused_xcvr_banks_and_umt"})
-        expect_failure(
-            [&] {
-                run(rule, {{"FAMILY", "Talvex 10"}}, {}, true, "xcvr");
-            },
-            "data.key_exists_in_header(ZANO_KEY_DEVICE)");
+        EXPECT_EQ(run(rule, {{"FAMILY", "Talvex 10"}}, {}, true, "xcvr").messages, (TEXTS{s_unsupported_notice}));
 }
 
 TEST(KzHeaderImport, PlacementNoticeOnlyWithTheBlock)
@@ -147,21 +145,11 @@ TEST(KzHeaderImport, HbmNoticeOnlyForThePrefixAtTheStartInTheFamily)
         EXPECT_EQ(result.messages, c.messages);
         EXPECT_TRUE(result.values.empty());
     }
-    expect_failure(
-        [&] {
-            run("mx_devices_check", {{"DEVICE", ""}, {"FAMILY", "Talvex 10"}}, parameters);
-        },
-        "(device.size() > 0)");
-    expect_failure(
-        [&] {
-            run("mx_devices_check", {{"FAMILY", "Talvex 10"}}, parameters);
-        },
-        "ERROR: Cannot find Device Key: DEVICE");
-    expect_failure(
-        [&] {
-            run("mx_devices_check", {{"DEVICE", "T10H027"}}, parameters);
-        },
-        "ERROR: Cannot find Family Key: FAMILY");
+    // A file without its family or device, or of an empty device (which
+    // their fields name), is of no device of the prefix.
+    for (const HEADER& header : {HEADER{{"DEVICE", ""}, {"FAMILY", "Talvex 10"}}, HEADER{{"FAMILY", "Talvex 10"}},
+                                 HEADER{{"DEVICE", "T10H027"}}})
+        EXPECT_TRUE(run("mx_devices_check", header, parameters).messages.empty());
     expect_failure(
         [&] {
             run("mx_devices_check", {{"DEVICE", "T10H027"}}, {"DEVICE", "FAMILY", "T10H"});

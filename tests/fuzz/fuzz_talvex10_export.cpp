@@ -1,0 +1,9 @@
+// Export files of the host tool and designs, opened on a Talvex 10 model as
+// the batch conversion opens them (see fuzz_controller_model.h).
+#include "fuzz_controller_model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    FUZZ::open_write_and_save(FUZZ::family_model("Talvex 10"), data, size);
+    return 0;
+}
