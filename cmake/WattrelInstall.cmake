@@ -16,9 +16,11 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN")
 file(RELATIVE_PATH _wtr_program_to_library "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}")
 set(WTR_PROGRAM_INSTALL_RPATH "$ORIGIN/${_wtr_program_to_library}")
 
-# Installs one of our shared libraries into the library folder.
+# Installs one of our shared libraries into the library folder. The global
+# property WTR_INSTALLED_LIBRARIES lists them (for the install check).
 function(wtr_install_library target)
   install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  set_property(GLOBAL APPEND PROPERTY WTR_INSTALLED_LIBRARIES ${target})
 endfunction()
 
 # Installs one of our programs into the program folder. Further arguments go

@@ -25,6 +25,102 @@ bool is_switch(const MEXE_OPTION_DEFINITION& record)
 {
     return record.kind == 0 || record.kind == 1;
 }
+
+// The values in double quotes, as a list is read: "a", "b" or "c".
+QString alternatives(const QStringList& values)
+{
+    QStringList quoted;
+    for (const QString& value : values)
+        quoted << QLatin1Char('"') + value + QLatin1Char('"');
+    const QString last = quoted.isEmpty() ? QString() : quoted.takeLast();
+    return quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+bool is_family_option(const char* name)
+{
+    return qstrcmp(name, "family") == 0 || qstrcmp(name, "zan_test_family") == 0;
+}
+
+// The families the program estimates, by name.
+QStringList estimated_families()
+{
+    QStringList names;
+    for (const ZAN_FAMILY known : GRV_BACK_END::current().get_all_families())
+        if (GRV_CONTROLLER::is_family_supported(known))
+            names << GRV_CONTROLLER::get_family_name(known);
+    return names;
+}
+
+// The values an option takes, as a user writes them: the families for the
+// family options, the list of its record for an option that has one; empty
+// for an option that takes any value.
+QStringList values_taken(const MEXE_OPTION_DEFINITION& record)
+{
+    if (is_family_option(record.long_name))
+        return estimated_families();
+    if (record.value_descriptor == nullptr || qstrcmp(record.value_descriptor, "value") == 0)
+        return QStringList();
+    return QString::fromLatin1(record.value_descriptor).split(QLatin1Char('|'), Qt::KeepEmptyParts);
+}
+
+// The reason for a value an option does not take: the option, the values it
+// takes and the value given.
+QString refused_value(const QString& option, const QStringList& values, const QString& value)
+{
+    return QStringLiteral("%1 takes %2, not \"%3\".").arg(option, alternatives(values), value);
+}
+
+// The reason for a value given to a switch.
+QString unwanted_value(const QString& option, const QString& value)
+{
+    return QStringLiteral("%1 takes no value, not \"%2\".").arg(option, value);
+}
+
+// Why the parser refused the arguments of the program, in the order they
+// are written: an option it does not know, an option at the end without its
+// value, or a switch given a value, each named as the user wrote it. The
+// options are the records by long name and the version option ("-v",
+// "--version"), a switch. Empty when the arguments show none of these.
+QString parse_refusal(const QString& program,
+                      const QStringList& arguments,
+                      const QHash<QString, const MEXE_OPTION_DEFINITION*>& records)
+{
+    for (int at = 1; at < arguments.size(); ++at)
+    {
+        const QString& argument = arguments[at];
+        // The arguments after "--" are files, whatever they look like.
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')) || argument.size() == 1)
+            continue;
+        const QString written = argument.section(QLatin1Char('='), 0, 0);
+        const bool long_form = written.startsWith(QLatin1String("--"));
+        const QString name = written.mid(long_form ? 2 : 1);
+        // No option of the table has a one-letter name.
+        const MEXE_OPTION_DEFINITION* const record = long_form ? records.value(name) : nullptr;
+        const bool version = name == QLatin1String(long_form ? "version" : "v");
+        if (record == nullptr && !version)
+            return QStringLiteral("unknown option \"%1\". Run \"%2 --help\" for the options.").arg(written, program);
+        const bool has_value = written.size() < argument.size();
+        if (version || is_switch(*record))
+        {
+            if (has_value)
+                return unwanted_value(written, argument.mid(written.size() + 1));
+            continue;
+        }
+        if (has_value)
+            continue;
+        if (at + 1 == arguments.size())
+        {
+            const QStringList values = values_taken(*record);
+            return values.isEmpty() ? QStringLiteral("%1 needs a value.").arg(written)
+                                    : QStringLiteral("%1 needs a value: %2.").arg(written, alternatives(values));
+        }
+        // The next argument is the value, whatever it looks like.
+        ++at;
+    }
+    return QString();
+}
 } // namespace
 
 ZANM_CMDLINE* zanm_get_cmdline()
@@ -45,9 +141,18 @@ const MEXE_OPTION_DEFINITION* ZANM_CMDLINE_STANDALONE::get_options()
 
 bool ZANM_CMDLINE_STANDALONE::process(QApplication& app)
 {
+    return process(app.arguments());
+}
+
+bool ZANM_CMDLINE_STANDALONE::process(const QStringList& arguments)
+{
     QTextStream error(stderr);
     // Each message names the program, as a command line's messages do.
-    const QString program = QFileInfo(app.applicationFilePath()).fileName() + QStringLiteral(": ");
+    const QString program = QFileInfo(arguments.value(0)).fileName();
+    const auto refuse = [&](const QString& reason) {
+        error << program << ": " << reason << Qt::endl;
+        return false;
+    };
 
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("file"), QCoreApplication::translate("main", "A WTR design to open."),
@@ -78,10 +183,10 @@ bool ZANM_CMDLINE_STANDALONE::process(QApplication& app)
     // A command line the parser cannot read is the caller's to end, with
     // the reason on the standard error stream: Qt's own handling would end
     // the process with the code of a failed run.
-    if (!parser.parse(app.arguments()))
+    if (!parser.parse(arguments))
     {
-        error << program << parser.errorText() << Qt::endl;
-        return false;
+        const QString reason = parse_refusal(program, arguments, records);
+        return refuse(reason.isEmpty() ? parser.errorText() : reason);
     }
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
@@ -93,26 +198,18 @@ bool ZANM_CMDLINE_STANDALONE::process(QApplication& app)
         const MEXE_OPTION_SETTER setter = opt_def->setter;
         GRV_ASSERT(setter != nullptr);
         const QString value = parser.value(name);
+        const QString option = QStringLiteral("--") + name;
         if (is_switch(*opt_def))
         {
             if (!value.isEmpty())
-            {
-                error << program << "Unexpected value after '--" << name << "'" << Qt::endl;
-                return false;
-            }
+                return refuse(unwanted_value(option, value));
             setter(opt_def->number, nullptr);
             continue;
         }
-        if (opt_def->value_descriptor != nullptr && qstrcmp(opt_def->value_descriptor, "value") != 0)
-        {
-            const QStringList allowed =
-                QString::fromLatin1(opt_def->value_descriptor).split(QLatin1Char('|'), Qt::KeepEmptyParts);
-            if (!allowed.contains(value, Qt::CaseSensitive))
-            {
-                error << program << "Invalid value after '--" << name << "'" << Qt::endl;
-                return false;
-            }
-        }
+        // The families are checked below, once every option is applied.
+        const QStringList values = is_family_option(opt_def->long_name) ? QStringList() : values_taken(*opt_def);
+        if (!values.isEmpty() && !values.contains(value, Qt::CaseSensitive))
+            return refuse(refused_value(option, values, value));
         const QByteArray local_value = value.toLocal8Bit();
         setter(opt_def->number, local_value.constData());
     }
@@ -125,14 +222,8 @@ bool ZANM_CMDLINE_STANDALONE::process(QApplication& app)
         if (family.isNull() || GRV_CONTROLLER::is_family_supported(
                                    GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(family))))
             continue;
-        QStringList supported;
-        for (const ZAN_FAMILY known : GRV_BACK_END::current().get_all_families())
-            if (GRV_CONTROLLER::is_family_supported(known))
-                supported << QStringLiteral("\"%1\"").arg(GRV_CONTROLLER::get_family_name(known));
-        error << program << "Unknown family \"" << family << "\" after '--"
-              << (id == FAMILY_ID ? QStringLiteral("family") : QStringLiteral("zan_test_family"))
-              << "': the families are " << supported.join(QStringLiteral(" and ")) << Qt::endl;
-        return false;
+        const QString option = id == FAMILY_ID ? QStringLiteral("--family") : QStringLiteral("--zan_test_family");
+        return refuse(refused_value(option, estimated_families(), family));
     }
 
     set_positional_arguments(parser.positionalArguments());

@@ -21,12 +21,19 @@ public:
     // The option table: ten records and the all-zero record that ends it.
     static const MEXE_OPTION_DEFINITION* get_options();
 
-    // Parses the application's command line into this holder. The version
-    // option prints the version and ends the process. An unknown option, a
-    // missing value, a value the table does not allow and a family the
-    // program does not estimate are reported on the standard error stream
-    // and give false; options after a bad value are not applied and the
-    // positional arguments are not stored.
+    // Parses a command line into this holder: the program's name, then its
+    // arguments, without the options Qt's application object takes for
+    // itself. It needs no application object, so that a host program can
+    // check its command line before it loads a GUI platform. The version
+    // option prints the application's name and version and ends the process
+    // with code 0. An unknown option, a missing value, a value the option
+    // does not take and a family the program does not estimate give false,
+    // with one line on the standard error stream that names the option as
+    // written, the value given and the values the option takes; options
+    // after a bad value are not applied and the positional arguments are not
+    // stored.
+    bool process(const QStringList& arguments);
+    // Parses the application's command line (what Qt left of it).
     bool process(QApplication& app);
 
 private:

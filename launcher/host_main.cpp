@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,7 +60,8 @@ int run_host_window(const std::vector<std::string>& arguments, bool navigation, 
     }
     if (!host.start(nullptr, arguments))
     {
-        std::cerr << "wattrel: the host layouts take a design file and the options --family, --zan_*\n";
+        std::cerr << "wattrel: the host layouts take a design file and the options --family and --zan_*, each with "
+                     "its value. Run \"wattrel --help\" for the options.\n";
         return s_exit_bad_command_line;
     }
     // A batch run hides its window, may delete it, and ends the event loop
@@ -84,16 +86,16 @@ int main(int argc, char** argv)
     const bool test_command = is_test_command(argc, argv);
     prepare_run(test_command);
 
-    // Qt takes its own options out of the arguments.
-    int application_argc = argc;
-    QApplication application(application_argc, argv);
-    name_application();
-    // Past the program's name and the layout. The host's framework reads an
-    // option's value from the argument after it: the form "--name=value",
-    // which the other layouts read too, goes in two.
+    // Past the program's name and the layout: Qt's own options go to the
+    // application object, the rest to the host's parser. The host's
+    // framework reads an option's value from the argument after it: the form
+    // "--name=value", which the other layouts read too, goes in two.
+    std::vector<char*> qt_arguments{argv[0]};
     std::vector<std::string> arguments;
-    for (int i = 2; i < application_argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
+        if (take_qt_option(argc, argv, i, qt_arguments))
+            continue;
         const std::string text = argv[i];
         const std::string::size_type equals = text.find('=');
         if (text.rfind("--", 0) == 0 && equals != std::string::npos)
@@ -104,5 +106,14 @@ int main(int argc, char** argv)
         else
             arguments.push_back(text);
     }
+    qt_arguments.push_back(nullptr);
+    if (const std::optional<std::string> no_display = choose_platform(test_command, qt_arguments))
+    {
+        std::cerr << *no_display << "\n";
+        return s_exit_bad_input;
+    }
+    int application_argc = static_cast<int>(qt_arguments.size()) - 1;
+    const std::unique_ptr<QApplication> application = make_application(application_argc, qt_arguments.data());
+    name_application();
     return run_host_window(arguments, navigation, test_command);
 }

@@ -12,12 +12,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 // Qt's platform plugins, the D-Bus library and fontconfig keep their data
@@ -145,14 +148,87 @@ void prepare_for_memory_exhausted(const std::string& input)
 #endif
 }
 
-// Qt's messages, written as Qt writes them, less the one the offscreen
-// platform gives for every window it cannot size to its hints: that is no
-// word of this program, and nothing a user can act on.
+// Qt 5's own options, as its application object takes them out of the
+// command line, each with one dash or two: those that take the next
+// argument as their value, the switches, and those that take their value
+// after "=".
+const char* const s_qt_value_options[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin",      "display", "geometry", "qwindowgeometry",
+    "title",    "qwindowtitle",       "icon",          "qwindowicon", "name",    "visual",   "session",
+    "style",    "stylesheet"};
+const char* const s_qt_switches[] = {"reverse", "nograb", "dograb", "widgetcount", "testability"};
+const char* const s_qt_assigned_options[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
+// The name of an option given with one dash or two; null for an argument
+// that is no option.
+const char* option_name(const char* argument)
+{
+    if (argument == nullptr || argument[0] != '-' || argument[1] == '\0')
+        return nullptr;
+    return argument[1] == '-' ? argument + 2 : argument + 1;
+}
+
+// The value of Qt's option of that name among Qt's options (the program's
+// name first), the last one given as Qt takes it; null when not given.
+const char* qt_option_value(const std::vector<char*>& qt_arguments, const char* name)
+{
+    const char* value = nullptr;
+    for (std::size_t at = 1; at + 1 < qt_arguments.size() && qt_arguments[at + 1] != nullptr; ++at)
+    {
+        const char* const option = option_name(qt_arguments[at]);
+        if (option != nullptr && std::strcmp(option, name) == 0)
+            value = qt_arguments[++at];
+    }
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+// Whether the platform shows windows on a display server, and so needs its
+// display.
+bool is_display_platform(const std::string& name)
+{
+    return name == "xcb" || name.rfind("wayland", 0) == 0;
+}
+
+// How a window start without a display goes on instead.
+const char* const s_batch_advice =
+    "convert the design in a batch run, which needs no display: wattrel --zan_test_command import "
+    "--zan_input <design> --zan_output <outputs.csv>.";
+
+// The line that a platform failing to start ends the program with, and
+// whether the application object is starting one: Qt's messages are then
+// held back.
+std::string s_platform_failure_text;
+bool s_platform_starting = false;
+std::vector<std::string> s_start_messages;
+
+// Qt's messages, written as Qt writes them, less two notices that are no
+// word of this program and nothing a user needs to act on: the one the
+// offscreen platform gives for every window it cannot size to its hints,
+// and the one that Qt takes its own private runtime folder where the
+// environment names none (a login without a desktop session, as on a
+// server, has none; Qt still checks that folder's owner and access and
+// warns when they are wrong). While the
+// application object starts the platform, they are held back: a platform
+// that cannot start ends the process with a fatal message, which gives way
+// to the program's one line, and the messages of the attempt go with it.
 void message_handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to ")))
         return;
-    std::cerr << qFormatLogMessage(type, context, message).toLocal8Bit().constData() << std::endl;
+    const std::string text = qFormatLogMessage(type, context, message).toLocal8Bit().toStdString();
+    if (!s_platform_starting)
+    {
+        std::cerr << text << std::endl;
+        return;
+    }
+    if (type != QtFatalMsg)
+    {
+        s_start_messages.push_back(text);
+        return;
+    }
+    std::cerr << s_platform_failure_text << std::endl;
+    ::_exit(1);
 }
 } // namespace
 
@@ -165,8 +241,93 @@ void name_application()
 
 void prepare_run(bool test_command, const std::string& input)
 {
+    // The command line is read before the application object exists, in the
+    // user's locale, which that object would set.
+    std::setlocale(LC_ALL, "");
     prepare_for_memory_exhausted(input);
     if (test_command && qEnvironmentVariableIsEmpty("WTR_DEBUG_LEVEL"))
         qputenv("WTR_DEBUG_LEVEL", "0");
     qInstallMessageHandler(message_handler);
+}
+
+bool take_qt_option(int argc, char** argv, int& at, std::vector<char*>& qt_arguments)
+{
+    const char* const name = option_name(argv[at]);
+    if (name == nullptr)
+        return false;
+    int length = 0;
+    for (const char* const option : s_qt_switches)
+        if (std::strcmp(name, option) == 0)
+            length = 1;
+    for (const char* const option : s_qt_assigned_options)
+        if (std::strncmp(name, option, std::strlen(option)) == 0)
+            length = 1;
+    // Qt leaves an option without its value where it is.
+    for (const char* const option : s_qt_value_options)
+        if (std::strcmp(name, option) == 0 && at + 1 < argc)
+            length = 2;
+    if (length == 0)
+        return false;
+    qt_arguments.insert(qt_arguments.end(), argv + at, argv + at + length);
+    at += length - 1;
+    return true;
+}
+
+std::optional<std::string> choose_platform(bool test_command, const std::vector<char*>& qt_arguments)
+{
+    const char* const platform_option = qt_option_value(qt_arguments, "platform");
+    const std::string chosen = platform_option != nullptr ? platform_option : qgetenv("QT_QPA_PLATFORM").toStdString();
+    const std::string source = platform_option != nullptr ? "-platform" : "QT_QPA_PLATFORM";
+    const std::string named = "the platform \"" + chosen + "\" that " + source + " names could not be started";
+    if (test_command)
+    {
+        if (chosen.empty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        s_platform_failure_text =
+            chosen.empty() ? std::string("wattrel: the batch run cannot start: Qt's offscreen platform could not be "
+                                         "started.")
+                           : "wattrel: the batch run cannot start: " + named +
+                                 ". A batch run needs no display: leave " + source + " out.";
+        return std::nullopt;
+    }
+    // A list of platforms ("wayland;xcb") is tried in turn; each name may
+    // carry arguments after ":". None chosen: Qt's default, xcb or wayland.
+    bool display_only = true;
+    std::istringstream names(chosen);
+    for (std::string name; std::getline(names, name, ';');)
+        display_only = display_only && is_display_platform(name.substr(0, name.find(':')));
+    if (!display_only)
+    {
+        s_platform_failure_text =
+            "wattrel: the window cannot be shown: " + named + ". Choose another, or " + s_batch_advice;
+        return std::nullopt;
+    }
+    // The displays given, as Qt takes them: the option before DISPLAY.
+    std::string displays;
+    const char* const display_option = qt_option_value(qt_arguments, "display");
+    const std::pair<const char*, const char*> given[] = {
+        {"-display", display_option},
+        {"DISPLAY", display_option != nullptr ? nullptr : std::getenv("DISPLAY")},
+        {"WAYLAND_DISPLAY", std::getenv("WAYLAND_DISPLAY")}};
+    for (const auto& [name, value] : given)
+        if (value != nullptr && value[0] != '\0')
+            displays += (displays.empty() ? "\"" : " or \"") + std::string(value) + "\" (" + name + ")";
+    if (displays.empty())
+        return "wattrel: there is no display to show the window on: DISPLAY is not set (nor WAYLAND_DISPLAY). Set "
+               "DISPLAY, or " +
+               std::string(s_batch_advice);
+    s_platform_failure_text = "wattrel: the window cannot be shown: the display " + displays +
+                              " could not be opened. Check DISPLAY, or " + s_batch_advice;
+    return std::nullopt;
+}
+
+std::unique_ptr<QApplication> make_application(int& argc, char** argv)
+{
+    s_platform_starting = true;
+    auto application = std::make_unique<QApplication>(argc, argv);
+    s_platform_starting = false;
+    for (const std::string& text : s_start_messages)
+        std::cerr << text << std::endl;
+    s_start_messages.clear();
+    return application;
 }

@@ -14,6 +14,8 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,24 +45,33 @@ const char* const s_usage = "Usage: wattrel [options] [design file]\n"
                             "  --layout host|host-navigation\n"
                             "                              the window made for the host design tool, in the\n"
                             "                              stand-in host's frame (see the README)\n"
-                            "  --family <name>             the family when the design file names none:\n"
-                            "                              Serenta or Talvex 10\n"
+                            "  --family <name>             Serenta or Talvex 10: the family of a design file\n"
+                            "                              that names none, and the family that a design of\n"
+                            "                              another family is converted into\n"
                             "  -v, --version               the program's version\n"
                             "  -h, --help                  this text\n"
                             "\n"
-                            "Batch run (no window; the exit code is 0 when both files were written and no\n"
-                            "page holds an error):\n"
+                            "Batch run (no window, no display needed; the exit code is 0 when both files\n"
+                            "were written and no page holds an error):\n"
                             "  --zan_test_command import --zan_input <design or export>\n"
                             "      --zan_output <outputs.csv> --zan_save <copy.wtr>\n"
                             "\n"
-                            "Exit codes: 0 success, 1 the input could not be read or estimated,\n"
-                            "2 a bad command line, 3 the estimate was written but has errors on its\n"
-                            "pages (listed in the outputs as <page>_Errors), among them what the import\n"
-                            "lost or replaced: a file cut short, values outside their fields' ranges.\n";
+                            "Exit codes: 0 success, 1 the input could not be read or estimated, or there\n"
+                            "is no display for the window, 2 a bad command line, 3 the estimate was\n"
+                            "written but has errors on its pages (listed in the outputs as <page>_Errors),\n"
+                            "among them what the import lost or replaced: a file cut short, values outside\n"
+                            "their fields' ranges.\n";
+
+// The layouts, in the form of the command line's messages.
+const char* const s_layouts = "\"tabbed\", \"navigation\", \"host\" or \"host-navigation\"";
 
 struct LAUNCHER_ARGUMENTS
 {
+    // The program's name, then the arguments that the front end's parser
+    // reads, and a null.
     std::vector<char*> m_arguments;
+    // The program's name, then Qt's own options, and a null.
+    std::vector<char*> m_qt_arguments;
     std::string m_layout = "tabbed";
     bool m_layout_missing = false;
     bool m_test_command = false;
@@ -68,11 +80,13 @@ struct LAUNCHER_ARGUMENTS
     std::string m_input;
 };
 
-// Takes "--layout <name>" and "--layout=<name>" out of the arguments; the
-// front end's own parser knows nothing of them.
+// Takes "--layout <name>", "--layout=<name>" and the help option out of the
+// arguments, and Qt's own options apart: the front end's parser knows
+// nothing of them.
 LAUNCHER_ARGUMENTS split_arguments(int argc, char** argv)
 {
     LAUNCHER_ARGUMENTS result;
+    result.m_qt_arguments.push_back(argv[0]);
     for (int i = 0; i < argc; ++i)
     {
         const char* const argument = argv[i];
@@ -94,6 +108,8 @@ LAUNCHER_ARGUMENTS split_arguments(int argc, char** argv)
             result.m_help = true;
             continue;
         }
+        if (i > 0 && take_qt_option(argc, argv, i, result.m_qt_arguments))
+            continue;
         if (std::strcmp(argument, "--zan_test_command") == 0 && i + 1 < argc)
             result.m_command = argv[i + 1];
         else if (std::strncmp(argument, "--zan_test_command=", 19) == 0)
@@ -107,6 +123,7 @@ LAUNCHER_ARGUMENTS split_arguments(int argc, char** argv)
         result.m_arguments.push_back(argv[i]);
     }
     result.m_arguments.push_back(nullptr);
+    result.m_qt_arguments.push_back(nullptr);
     return result;
 }
 // What is wrong with the input of a batch run, before any window is made:
@@ -136,8 +153,8 @@ std::optional<std::string> input_problem(const std::string& input)
 }
 
 // Hands a host layout to the stand-in host program beside this one, which
-// takes the layout and the arguments that the front end reads; returns only
-// when that program cannot be started.
+// takes the layout, Qt's options and the arguments that the front end
+// reads; returns only when that program cannot be started.
 int run_host_program(const LAUNCHER_ARGUMENTS& arguments)
 {
     std::error_code error;
@@ -150,7 +167,9 @@ int run_host_program(const LAUNCHER_ARGUMENTS& arguments)
     const std::filesystem::path program = self.parent_path() / WTR_HOST_PROGRAM;
     std::string layout = "--layout=" + arguments.m_layout;
     std::vector<char*> host_arguments{const_cast<char*>(program.c_str()), layout.data()};
-    // Past the program's name, with the null that ends the list.
+    // Past the program's names, with the null that ends the list.
+    host_arguments.insert(host_arguments.end(), arguments.m_qt_arguments.begin() + 1,
+                          arguments.m_qt_arguments.end() - 1);
     host_arguments.insert(host_arguments.end(), arguments.m_arguments.begin() + 1, arguments.m_arguments.end());
     execv(program.c_str(), host_arguments.data());
     std::cerr << "wattrel: cannot start " << program.string() << ": " << std::strerror(errno) << "\n";
@@ -178,29 +197,28 @@ int main(int argc, char** argv)
     }
     if (arguments.m_layout_missing)
     {
-        std::cerr << "wattrel: --layout needs a value: tabbed, navigation, host or host-navigation\n";
+        std::cerr << "wattrel: --layout needs a value: " << s_layouts << ".\n";
         return s_exit_bad_command_line;
     }
     const bool navigation = arguments.m_layout == "navigation" || arguments.m_layout == "host-navigation";
     const bool host = arguments.m_layout == "host" || arguments.m_layout == "host-navigation";
     if (!navigation && !host && arguments.m_layout != "tabbed")
     {
-        std::cerr << "wattrel: unknown layout \"" << arguments.m_layout
-                  << "\": use tabbed, navigation, host or host-navigation\n";
+        std::cerr << "wattrel: --layout takes " << s_layouts << ", not \"" << arguments.m_layout << "\".\n";
         return s_exit_bad_command_line;
     }
-    // The host layouts run in the stand-in host program with the arguments as
-    // they were given; Qt takes its own options out of them below.
-    const LAUNCHER_ARGUMENTS for_host = arguments;
     prepare_run(arguments.m_test_command, arguments.m_input);
-
-    int application_argc = static_cast<int>(arguments.m_arguments.size()) - 1;
-    QApplication application(application_argc, arguments.m_arguments.data());
     name_application();
-    // Every layout takes the same options (the host's option table is the
-    // front end's): the front end's parser checks them for all, so that a
-    // bad option or value ends every layout alike.
-    if (!ZANM_CMDLINE_STANDALONE::instance().process(application))
+
+    // The command line is checked before any GUI platform is loaded, so that
+    // it behaves alike with a display and without. Every layout takes the
+    // same options (the host's option table is the front end's): the front
+    // end's parser checks them for all, so that a bad option or value ends
+    // every layout alike.
+    QStringList command_line;
+    for (auto argument = arguments.m_arguments.begin(); *argument != nullptr; ++argument)
+        command_line << QString::fromLocal8Bit(*argument);
+    if (!ZANM_CMDLINE_STANDALONE::instance().process(command_line))
         return s_exit_bad_command_line;
     // Only the import reads a design or export; the other commands read scripts.
     if (arguments.m_command == "import" && !arguments.m_input.empty())
@@ -211,9 +229,18 @@ int main(int argc, char** argv)
             return s_exit_bad_input;
         }
     }
+    if (const std::optional<std::string> no_display =
+            choose_platform(arguments.m_test_command, arguments.m_qt_arguments))
+    {
+        std::cerr << *no_display << "\n";
+        return s_exit_bad_input;
+    }
     if (host)
-        return run_host_program(for_host);
+        return run_host_program(arguments);
 
+    int application_argc = static_cast<int>(arguments.m_qt_arguments.size()) - 1;
+    const std::unique_ptr<QApplication> application =
+        make_application(application_argc, arguments.m_qt_arguments.data());
     // The window may delete itself: a batch run closes it at its end and
     // leaves a timer that ends the event loop with the run's exit code.
     const QPointer<QMainWindow> window =

@@ -48,15 +48,11 @@ copy="$outputs_dir/${name}_copy.wtr"
 rm -f "$outputs" "$copy"
 
 echo "No display: converting $design offscreen"
-# Qt wants a private runtime folder; without a session there is none.
+# The batch run needs no display: it takes Qt's offscreen platform itself.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  export XDG_RUNTIME_DIR="$scratch/runtime"
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-fi
 status=0
-QT_QPA_PLATFORM=offscreen "$wattrel" "${family_option[@]}" --zan_test_command import \
+"$wattrel" "${family_option[@]}" --zan_test_command import \
   --zan_input "$design" --zan_output "$outputs" --zan_save "$copy" 2> "$scratch/stderr" || status=$?
 cat "$scratch/stderr" >&2
 # Code 3: the outputs were written, but the estimate has errors on its pages;

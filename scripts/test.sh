@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the project with AddressSanitizer and
-# UndefinedBehaviorSanitizer (warnings are errors; sources compiled a few files
-# at a time, see cmake/WattrelUnity.cmake), installs it into a scratch
-# prefix and runs the installed check program, then runs every test.
+# Sets up a fresh machine, builds the project and its benchmarks (not run)
+# with AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors;
+# sources compiled a few files at a time, see cmake/WattrelUnity.cmake),
+# installs it into a scratch prefix and runs the installed check program,
+# then runs every test.
 # It ends by printing the time each phase took, also when one fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,6 +54,14 @@ print_phases() {
     total_cpu=$((total_cpu + phase_cpu[i]))
   done
   printf '  %-14s %6d %8d\n' total "$total_wall" "$total_cpu"
+  # The longest CTest tests of the run (the limit of a suite's test and of a
+  # window-fit test is 900 s).
+  local log=$build_dir/Testing/Temporary/LastTest.log
+  if [[ " ${phase_names[*]} " == *" tests "* ]] && [ -f "$log" ]; then
+    echo "Longest tests (wall-clock s):"
+    awk '/^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); name = $0 }
+         /^Test time = / { printf "  %8.1f  %s\n", $4, name }' "$log" | sort -rn | head -n 5
+  fi
 }
 trap print_phases EXIT
 
@@ -74,7 +83,9 @@ fi
 # with -O1, tests as fast (their time goes mostly to the sanitizers' checks
 # and the programs' start), and it keeps the checks that need an optimizing
 # compile (UndefinedBehaviorSanitizer's object-size). -g1 gives the line
-# numbers of the sanitizers' reports.
+# numbers of the sanitizers' reports. The benchmarks are compiled too (not
+# run): they build on the same libraries, so that costs only their own
+# sources, where a release build of them would compile every library again.
 begin_phase configure
 cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
@@ -84,7 +95,8 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DWTR_SANITIZE=ON \
   -DWTR_WERROR=ON \
   -DWTR_UNITY_BUILD=ON \
-  -DWTR_BUILD_TESTS=ON
+  -DWTR_BUILD_TESTS=ON \
+  -DWTR_BUILD_BENCH=ON
 
 begin_phase build
 cmake --build "$build_dir" -j "$jobs"
@@ -108,8 +120,9 @@ cmake --install "$build_dir" --prefix "$prefix" > /dev/null
 cmake --install "$build_dir" --prefix "$prefix" --component install_check > /dev/null
 "$prefix/bin/wtr_install_check" "$prefix"
 
-# Test suites carry a 900 s limit of their own; --timeout gives 300 s to any
-# test registered without one.
+# Test suites carry a 900 s limit of their own, and CTest packs them by their
+# measured times (tests/suite_times.txt) so that each takes at most a sixth
+# of it; --timeout gives 300 s to any test registered without one.
 begin_phase tests
 # One test more than there are processors: the batch-run and window tests
 # spend part of their time waiting (the batch run's five-second pause before

@@ -12,6 +12,7 @@
 #include "pe_manager_interface.h"
 #include "range.h"
 #include "worksheet.h"
+#include "worksheet_with_range.h"
 #include "zan_exception.h"
 
 #include <QString>
@@ -193,18 +194,11 @@ std::string failure_text(const std::exception_ptr& failure, const char* memory_t
     }
 }
 
-// The first worksheet, in worksheet table order, that holds the range.
-WORKSHEET* find_worksheet_with_range(const MODEL* model, const std::string& range_name)
+// The worksheet that holds the range; a range that no worksheet holds is
+// refused.
+WORKSHEET* worksheet_with_range(const MODEL* model, const std::string& range_name)
 {
-    WORKSHEET* worksheet = nullptr;
-    for (WORKSHEET* candidate : model->get_worksheets())
-    {
-        worksheet = candidate;
-        ZAN_ASSERT(worksheet != nullptr);
-        if (worksheet->has_range(range_name))
-            break;
-        worksheet = nullptr;
-    }
+    WORKSHEET* worksheet = find_worksheet_with_range(*model, range_name);
     ZAN_ASSERT(worksheet != nullptr);
     return worksheet;
 }
@@ -552,7 +546,7 @@ void CONTROLLER::set_cell(MODEL* model, const QVariantList& args)
     ZAN_ASSERT(ok);
     std::string text = text_of(args[4]);
 
-    WORKSHEET* worksheet = find_worksheet_with_range(model, range_name);
+    WORKSHEET* worksheet = worksheet_with_range(model, range_name);
     const FIELD_TYPE_DESCRIPTION* description = worksheet->get_field_type_of_range(range_name);
     RANGE* range = worksheet->get_range(range_name);
     // Output fields are not editable: the edit is dropped without an answer.
@@ -581,7 +575,7 @@ void CONTROLLER::resize(MODEL* model, const QVariantList& args)
     const unsigned rows = args[3].toUInt(&ok);
     ZAN_ASSERT(ok);
 
-    WORKSHEET* worksheet = find_worksheet_with_range(model, range_name);
+    WORKSHEET* worksheet = worksheet_with_range(model, range_name);
     const int64_t difference = static_cast<int64_t>(rows) - worksheet->get_range(range_name)->get_height();
     ZAN_ASSERT_MSG(difference <= std::numeric_limits<int>::max(),
                    "Invalid row count " + std::to_string(rows) + " for range " + range_name);

@@ -1,5 +1,6 @@
 #include "front_end_terms.h"
 
+#include "file_text_quote.h"
 #include "import_data.h"
 #include "zan_exception.h"
 
@@ -43,7 +44,18 @@ public:
     {
         for (std::size_t at = 0; at < piece.size();)
         {
-            const std::size_t end = std::min(piece.find('\n', at), piece.size());
+            // Lines end as the reader ends them: at a line feed, a return,
+            // or a return and a line feed (which may come in the next piece).
+            if (m_after_return)
+            {
+                m_after_return = false;
+                if (piece[at] == '\n')
+                {
+                    ++at;
+                    continue;
+                }
+            }
+            const std::size_t end = std::min(piece.find_first_of("\r\n", at), piece.size());
             if (!m_line_too_long)
             {
                 m_line.append(piece.substr(at, end - at));
@@ -53,8 +65,9 @@ public:
             }
             if (end == piece.size())
                 return true;
+            m_after_return = piece[end] == '\r';
             at = end + 1;
-            if (!end_line())
+            if (!end_line(/*cut=*/false))
                 return false;
         }
         return true;
@@ -63,7 +76,7 @@ public:
     void finish()
     {
         if (!m_line.empty())
-            end_line();
+            end_line(/*cut=*/true);
     }
     const std::string& text() const { return m_text; }
     // The number of lines ended so far, the last line of the text included
@@ -75,13 +88,17 @@ public:
     // Whether a design file of our own holds the end line that a save writes
     // last: such a file was not cut short, whatever else it lacks.
     bool ends_as_saved() const { return m_ends_as_saved; }
+    // The lines of a design file of our own that are neither its version
+    // line nor lines of a block, as the reader names them.
+    const IMPORT_DATA::FOREIGN_LINES& foreign_lines() const { return m_foreign_lines; }
 
 private:
     // Enough of a line to tell what it is.
-    static constexpr std::size_t s_prefix_size = 64;
+    static constexpr std::size_t s_prefix_size = 4096;
 
-    // Files the line just ended; false once the lines are known.
-    bool end_line()
+    // Files the line just ended (cut: the text ended inside it); false once
+    // the lines are known.
+    bool end_line(bool cut)
     {
         const std::string line = std::move(m_line);
         const bool too_long = m_line_too_long;
@@ -98,22 +115,26 @@ private:
         };
         if (!m_version_seen)
         {
-            if (line.find_first_not_of("\r") == std::string::npos)
+            if (line.empty())
                 return true;
             m_version_seen = true;
             m_own = starts(IMPORT_DATA::s_zan_version_string + IMPORT_DATA::s_delimiter);
             // Another first line is neither kind: the reader says so.
             return keep() && (m_own || starts(IMPORT_DATA::s_zano_version_string + IMPORT_DATA::s_delimiter));
         }
-        if (!starts("BLOCK,"))
-            return m_blocks_seen || keep();
-        if (!m_blocks_seen)
+        // A save writes no line but its version line and block lines: the
+        // reader names any other (a line that the text ends inside only
+        // when it cannot have begun as a block line).
+        if (m_own && !line.empty() && !IMPORT_DATA::is_block_line(line, cut))
         {
-            const std::string begin = "BLOCK," + IMPORT_DATA::s_design_begin_block;
-            m_begins_as_saved = m_own && (line == begin || line == begin + "\r");
+            m_foreign_lines.add(m_line_count, line);
+            return true;
         }
-        const std::string end = "BLOCK," + IMPORT_DATA::s_design_end_block;
-        m_ends_as_saved = m_ends_as_saved || (m_own && (line == end || line == end + "\r"));
+        if (!starts("BLOCK,"))
+            return m_blocks_seen || m_own || keep();
+        if (!m_blocks_seen)
+            m_begins_as_saved = m_own && line == "BLOCK," + IMPORT_DATA::s_design_begin_block;
+        m_ends_as_saved = m_ends_as_saved || (m_own && line == "BLOCK," + IMPORT_DATA::s_design_end_block);
         m_blocks_seen = true;
         if (!m_own || starts("BLOCK," + s_family_block + ","))
         {
@@ -124,9 +145,11 @@ private:
     }
 
     static inline const std::string s_family_block = "family_definition";
+    IMPORT_DATA::FOREIGN_LINES m_foreign_lines;
     std::string m_text;
     std::string m_line;
     bool m_line_too_long = false;
+    bool m_after_return = false;
     bool m_version_seen = false;
     bool m_own = false;
     bool m_blocks_seen = false;
@@ -139,8 +162,12 @@ private:
 // gives its reason. cut_at: for a design file of our own that begins as a
 // save does and ends before its family block without the end line, the
 // number of its last line (a save writes the family block before its end
-// line), else 0.
-std::string read_header_lines(const std::string& file_name, std::string& problem, int& cut_at)
+// line), else 0. foreign: the lines of a design file of our own, up to its
+// family block, that are neither its version line nor lines of a block.
+std::string read_header_lines(const std::string& file_name,
+                              std::string& problem,
+                              int& cut_at,
+                              IMPORT_DATA::FOREIGN_LINES& foreign)
 {
     cut_at = 0;
     MTL_ZIFSTREAM stream(file_name.c_str(), IMPORT_DATA::s_max_text_size);
@@ -154,7 +181,10 @@ std::string read_header_lines(const std::string& file_name, std::string& problem
         stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         const auto size = static_cast<std::size_t>(stream.gcount());
         if (!lines.take(std::string_view(chunk.data(), size)))
+        {
+            foreign = lines.foreign_lines();
             return lines.text();
+        }
         if (!stream)
             break;
     }
@@ -162,6 +192,7 @@ std::string read_header_lines(const std::string& file_name, std::string& problem
     lines.finish();
     if (problem.empty() && lines.begins_as_saved() && !lines.ends_as_saved())
         cut_at = lines.line_count();
+    foreign = lines.foreign_lines();
     return lines.text();
 }
 } // namespace
@@ -170,7 +201,8 @@ DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
 {
     DESIGN_FILE_HEADER result;
     int cut_at = 0;
-    const std::string text = read_header_lines(file_name, result.problem, cut_at);
+    IMPORT_DATA::FOREIGN_LINES foreign;
+    const std::string text = read_header_lines(file_name, result.problem, cut_at, foreign);
     IMPORT_DATA data;
     try
     {
@@ -182,7 +214,7 @@ DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
         // damaged; the reader says why.
         if (result.problem.empty() && (data.key_exists_in_header(IMPORT_DATA::s_zan_version_string) ||
                                        data.key_exists_in_header(IMPORT_DATA::s_zano_version_string)))
-            result.problem = error.what();
+            result.problem = error.get_message();
     }
     if (data.key_exists_in_header(IMPORT_DATA::s_zan_version_string))
     {
@@ -190,11 +222,11 @@ DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
         result.version = data.get_header_data(IMPORT_DATA::s_zan_version_string);
         result.family = data.get_value_for_key("family_definition", "Family", 0);
         result.device = data.get_value_for_key("family_definition", "Device", 0);
-        // A save writes its version line and block lines only.
-        const std::size_t foreign = data.get_foreign_header_count();
-        if (result.family.empty() && foreign != 0 && result.problem.empty())
-            result.problem =
-                std::to_string(foreign) + " of its first lines are neither its version line nor lines of a block";
+        // A save writes its version line and block lines only: other lines
+        // are the damage, not the lack of a family block (the import names
+        // those of a file that names its family).
+        if (result.family.empty() && foreign.count != 0 && result.problem.empty())
+            result.problem = foreign.describe();
         if (result.family.empty() && result.problem.empty())
             result.cut_before_family_at = cut_at;
     }
@@ -210,5 +242,6 @@ DESIGN_FILE_HEADER read_design_file_header(const std::string& file_name)
         result.family.clear();
         result.device.clear();
     }
+    result.quoted_family = quote_file_text(result.family);
     return result;
 }

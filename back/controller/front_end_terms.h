@@ -65,6 +65,8 @@ struct DESIGN_FILE_HEADER
     // when it names none).
     std::string version;
     std::string family;
+    // The family as a message quotes the file's text (file_text_quote.h).
+    std::string quoted_family;
     // The part that a design file of our own was made for (its family
     // block's device); empty otherwise.
     std::string device;

@@ -231,6 +231,7 @@ const TRANSLATION_FUNCTION_MAP translation_functions = build_function_map<TRANSL
     {"TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_after_vid_savings},
     {"TRANSLATION_FUNCTIONS_KZ::main_vid_savings_taken", &TRANSLATION_FUNCTIONS_KZ::main_vid_savings_taken},
+    {"TRANSLATION_FUNCTIONS_KZ::main_vccl_voltage_in_use", &TRANSLATION_FUNCTIONS_KZ::main_vccl_voltage_in_use},
     {"TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings",
      &TRANSLATION_FUNCTIONS_KZ::main_get_total_power_before_vid_savings},
     // The Report page's row of the leakage that the total takes off the

@@ -473,10 +473,15 @@ int IMPORT_DATA::load_lines(READ_STATE& state, std::size_t end, bool complete)
         const std::string_view line = text.substr(at, stop - at);
         // Nor is a last line after the version line that has no line end:
         // design files and the host tool's exports end every line, so the
-        // file was cut inside it.
+        // file was cut inside it. (A last line of a design file of our own
+        // that cannot have begun as a block line was no line of the design:
+        // it is named as such.)
         if (stop == end && state.version_seen)
         {
-            m_cut_line = locate_line(line, line_number, /*filed=*/false);
+            if (state.own_file && !is_block_line(line, /*cut=*/true))
+                m_foreign_lines.add(line_number, line);
+            else
+                m_cut_line = locate_line(line, line_number, /*filed=*/false);
             return line_number;
         }
         at = stop + (stop + 1 < end && text[stop] == '\r' && text[stop + 1] == '\n' ? 2 : 1);
@@ -489,8 +494,18 @@ int IMPORT_DATA::load_lines(READ_STATE& state, std::size_t end, bool complete)
                            "File " + file_name + " is not a valid import file. Aborting import.");
             state.version_seen = true;
             state.own_file = first_key == s_zan_version_string;
+            load_data_line(state, line, line_number);
         }
-        load_data_line(state, line, line_number);
+        // A save writes its version line and block lines only: any other
+        // line of a design file of our own is not read, whatever it holds
+        // (nor is it the last line of the design).
+        else if (state.own_file && !is_block_line(line, /*cut=*/false))
+        {
+            m_foreign_lines.add(line_number, line);
+            continue;
+        }
+        else
+            load_data_line(state, line, line_number);
         if (state.own_file)
         {
             state.last_line_begin = static_cast<std::size_t>(line.data() - text.data());
@@ -557,9 +572,48 @@ int IMPORT_DATA::get_line_number(const std::string& block_name, std::size_t line
     return number;
 }
 
-std::size_t IMPORT_DATA::get_foreign_header_count() const
+void IMPORT_DATA::FOREIGN_LINES::add(int line_number, std::string_view line)
 {
-    return m_header_data.size() - (key_exists_in_header(s_zan_version_string) ? 1 : 0);
+    // Enough of the line for its quote, which is cut far sooner.
+    constexpr std::size_t s_kept_bytes = 4096;
+    if (count++ < s_named)
+        named.emplace_back(line_number, std::string(line.substr(0, s_kept_bytes)));
+}
+
+std::string IMPORT_DATA::FOREIGN_LINES::describe() const
+{
+    // Lines of bytes that are no text escape each byte: a short quote names
+    // the line well enough.
+    constexpr std::size_t s_quoted_characters = 80;
+    if (count == 0)
+        return std::string();
+    const auto quoted = [](const std::pair<int, std::string>& line) {
+        return "line " + std::to_string(line.first) + " " + quote_file_text(line.second, s_quoted_characters);
+    };
+    if (count == 1)
+        return "its " + quoted(named.front()) + " is neither its version line nor a line of a block";
+    std::string text = std::to_string(count) + " of its lines are neither its version line nor lines of a block: ";
+    for (std::size_t at = 0; at < named.size(); ++at)
+    {
+        const bool last = at + 1 == named.size() && count == named.size();
+        text += (at == 0 ? "" : last ? " and " : ", ") + quoted(named[at]);
+    }
+    if (count > named.size())
+        text += " and " + std::to_string(count - named.size()) + " more";
+    return text;
+}
+
+bool IMPORT_DATA::is_block_line(std::string_view line, bool cut)
+{
+    const std::size_t comma = line.find(s_delimiter);
+    const std::string_view first_key = line.substr(0, comma);
+    // A line cut inside its first field may have begun with any key of a
+    // block line.
+    const auto begins = [&](std::string_view key) {
+        return first_key == key || (cut && comma == std::string_view::npos && key.substr(0, line.size()) == line);
+    };
+    return begins(IMPORT_DATA_STORE::s_block_key) || begins(IMPORT_DATA_STORE::s_regulator_key) ||
+           std::any_of(std::begin(s_one_line_blocks), std::end(s_one_line_blocks), begins);
 }
 
 std::size_t IMPORT_DATA::block_hash(READ_STATE& state, std::string_view name)

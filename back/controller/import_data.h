@@ -203,9 +203,26 @@ public:
     // but lacks the end line, its last line read (whose row is then the
     // last one read of its block). None for a file not known to be cut.
     std::optional<CUT_LINE> get_cut_end() const;
-    // The header keys other than the version key; a design file of our own
-    // holds none, so any of them is a line that no save wrote.
-    std::size_t get_foreign_header_count() const;
+    // The lines of a design file of our own that are neither its version
+    // line nor lines of a block (block lines, regulator lines, lines of the
+    // one-line blocks), which a save writes no other of: they are damage
+    // (text of another kind, bytes that are no text), and not read. The
+    // first s_named are kept, with their numbers, to be named.
+    struct FOREIGN_LINES
+    {
+        static constexpr std::size_t s_named = 5;
+        std::size_t count = 0;
+        std::vector<std::pair<int, std::string>> named;
+        void add(int line_number, std::string_view line);
+        // "3 of its lines are neither its version line nor lines of a
+        // block: line 3 "...", line 4 "..." and line 9 "..."", each line
+        // quoted as file_text_quote.h says; empty when there are none.
+        std::string describe() const;
+    };
+    const FOREIGN_LINES& get_foreign_lines() const { return m_foreign_lines; }
+    // Whether a line is a line of a block (see FOREIGN_LINES); a last line
+    // cut short (without its line end) is when it may have begun as one.
+    static bool is_block_line(std::string_view line, bool cut);
 
     // The file read last (the name given for a text), empty before any.
     const std::string& get_file_name() const { return m_file_name; }
@@ -257,6 +274,7 @@ private:
     std::vector<std::string> m_errors;
     std::optional<CUT_LINE> m_cut_line;
     std::optional<CUT_LINE> m_last_line;
+    FOREIGN_LINES m_foreign_lines;
     std::string m_file_name;
     std::map<std::string, PREPARED_PAIRS> m_prepared_pairs;
 };

@@ -2,6 +2,7 @@
 
 #include "field_type_description.h"
 #include "field_value.h"
+#include "file_text_quote.h"
 #include "helpers.h"
 #include "import_data.h"
 #include "zan_exception.h"
@@ -97,8 +98,8 @@ std::string make_unexpected_values_message(const FIELD_TYPE_DESCRIPTION* target,
     check_import_format(format);
     if (format == IMPORT_DATA::ZANO_FORMAT)
         return make_import_error_message_for_field(target);
-    return "Field(s) \"" + keys + "\" for block type \"" + block_type + "\" had unexpected value(s) of \"" + values +
-           "\". Field \"" + display_name_of(target) + s_default_value_notice;
+    return "Field(s) \"" + keys + "\" for block type \"" + block_type + "\" had unexpected value(s) of " +
+           quote_file_text(values) + ". Field \"" + display_name_of(target) + s_default_value_notice;
 }
 
 std::string make_row_unexpected_values_message(std::size_t row,

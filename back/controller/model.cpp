@@ -278,6 +278,7 @@ void MODEL::reset()
 {
     request_every_row_shown();
     create_all_ranges();
+    m_default_power_tree_pending = true;
 }
 
 void MODEL::lock_output_ranges()

@@ -166,7 +166,8 @@ public:
     // The operations behind the front end's actions.
 
     // Every worksheet back to its default rows and values, in worksheet table
-    // order; the model is dirty afterwards.
+    // order; the model is dirty afterwards. The next update gives the design
+    // its default power tree (give_default_power_tree).
     void reset();
     // Locks the cells of every output field of every worksheet; a model
     // opened beside this one locks them too.
@@ -286,6 +287,20 @@ private:
     std::optional<PENDING_OPEN> m_pending_open;
     // The family block of a design file of our own.
     static inline const std::string s_family_block = "family_definition";
+    // The blocks of the Report page's rail rows and of the Dovriant page's
+    // regulator rows: a design file that holds a line of either has a power
+    // tree of its own.
+    static inline const std::string s_rail_block = "power_supply_currents";
+    static inline const std::string s_regulator_block = "dovriant";
+    static bool holds_power_tree(const IMPORT_DATA& data);
+    // The power tree of a new design, and of a design file that holds none:
+    // every rail row that draws current gets a regulator group of its own
+    // rail group of the part (the device data's REGULATOR_GROUPS; a rail the
+    // part groups with none, one of its own) at its voltage, numbered from 1
+    // in the order of the rows, and the regulator table has a row named by
+    // each number. False when there is nothing to assign (no rail draws
+    // current, or the family has no rail or regulator rows).
+    bool give_default_power_tree();
     // The limits of a file opened as a design, whose refusal of a block
     // names the page of the block.
     IMPORT_DATA::READ_LIMITS read_limits() const;
@@ -305,6 +320,11 @@ private:
     OUTBOX m_outbox{m_choice_lists};
     // See request_every_row_shown; a new model shows everything first.
     bool m_show_every_row = true;
+    // The next update gives the design its default power tree: set by a
+    // reset (a new model starts as one), cleared by that update or by the
+    // import of an export, of a design that has a power tree or of a design
+    // file cut short.
+    bool m_default_power_tree_pending = true;
     // See note_dirty_page: false once is_dirty found every page clean.
     mutable bool m_may_be_dirty = true;
     // Whether the last update ended without a failure (see

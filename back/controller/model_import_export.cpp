@@ -150,6 +150,11 @@ IMPORT_DATA::IMPORT_FORMAT MODEL::import_file(const std::string& file_name)
     m_pe_manager->prepare_import_data(data, warnings);
     const unsigned prepared_errors = data.get_num_of_errors();
     warn_of_missing_family_block(data, format, warnings);
+    // A design file of our own without a power tree opens with the default
+    // one, as a new design does; an export keeps what it holds, and a file
+    // cut short has lost its own (the pages name what it lacks).
+    m_default_power_tree_pending =
+        format == IMPORT_DATA::ZAN_FORMAT && !holds_power_tree(data) && !data.get_cut_end().has_value();
     import_worksheets(*this, data, version, format, warnings);
     list_prepared_errors(*this, data, prepared_errors);
     list_design_findings(data, format);
@@ -278,12 +283,11 @@ void MODEL::list_design_findings(const IMPORT_DATA& data, IMPORT_DATA::IMPORT_FO
                                [](const WORKSHEET* worksheet) { return worksheet->has_error_list(); });
     if (listing == worksheets.end())
         return;
-    const std::size_t foreign_lines = data.get_foreign_header_count();
-    if (format == IMPORT_DATA::ZAN_FORMAT && foreign_lines != 0)
+    const IMPORT_DATA::FOREIGN_LINES& foreign_lines = data.get_foreign_lines();
+    if (format == IMPORT_DATA::ZAN_FORMAT && foreign_lines.count != 0)
     {
-        (*listing)->add_import_finding("The design file is damaged: " + std::to_string(foreign_lines) +
-                                       " of its lines are neither its version line nor lines of a block, "
-                                       "and were not read.");
+        (*listing)->add_import_finding("The design file is damaged: " + foreign_lines.describe() +
+                                       (foreign_lines.count == 1 ? "; it was not read." : "; they were not read."));
     }
     // A design file cut short where no page reads a line (in its first
     // lines, say) is named here, and so is an export cut inside a line; the
@@ -344,18 +348,21 @@ void MODEL::check_import_compatibility(const IMPORT_DATA& data,
     if (format == IMPORT_DATA::ZANO_FORMAT)
     {
         const std::string file_family = data.get_header_data("FAMILY");
+        // The family is quoted as the file holds it where it is not the
+        // family of the model (which names it).
+        const std::string quoted_family = quote_file_text(file_family);
         const bool supported = CONTROLLER::is_family_supported(CONTROLLER::get_family(file_family));
         const std::string w1 = supported ? "WTR" : "ZAN";
         const std::string w2 = supported ? "WTR" : "CSV";
         const std::string w3 = supported ? "Save" : "Export";
         if (file_family != model_family)
         {
-            text = "The file you are trying to open was exported from Moravel Power Analyzer for " + file_family +
+            text = "The file you are trying to open was exported from Moravel Power Analyzer for " + quoted_family +
                    ", but the Wattrel is currently modeling " + model_family +
                    ", and cross-family import is not supported between these two families. If you want to model "
                    "this design for " +
                    model_family + ", use the following steps:\n\n1. Import the MPA export file into a new " + w1 +
-                   " design for " + file_family + ";\n2. " + w3 + " the design as a " + w2 +
+                   " design for " + quoted_family + ";\n2. " + w3 + " the design as a " + w2 +
                    " file; and\n3. Import the " + w2 + " file from step 2 into a new Wattrel design for " +
                    model_family + ".\n\nImport canceled.\n";
         }
@@ -374,11 +381,11 @@ void MODEL::check_import_compatibility(const IMPORT_DATA& data,
     else if (format == IMPORT_DATA::ZAN_FORMAT && m_family == ZAN_FAMILY::KAZRIN && version.rfind("4.", 0) == 0)
     {
         text = "The " + model_family + " Wattrel" + " does not currently support opening files created by the " +
-               data.get_value_for_key("family_definition", "Family", 0) + " WTR. Import canceled.";
+               quote_file_text(data.get_value_for_key("family_definition", "Family", 0)) + " WTR. Import canceled.";
     }
     else if (format == IMPORT_DATA::ZAN_FORMAT)
     {
-        text = "The file you are trying to open is a version " + version +
+        text = "The file you are trying to open is a version " + quote_file_text(version) +
                " file that is not supported by this version of the Wattrel. Please try a newer version of WTR. "
                "Import canceled.";
     }

@@ -99,6 +99,14 @@ void MODEL::update()
         worksheet->clear_changes();
     m_show_every_row = false;
     m_outputs_settled = true;
+    // The default power tree needs the rails' currents: it is given once
+    // they are known, and the design is brought up to date with it.
+    if (m_default_power_tree_pending)
+    {
+        m_default_power_tree_pending = false;
+        if (give_default_power_tree())
+            update();
+    }
 }
 
 std::optional<CHANGED_ROWS> MODEL::take_changed_rows()

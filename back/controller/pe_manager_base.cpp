@@ -1302,6 +1302,18 @@ void PE_MANAGER_BASE::solve_thermal_levels(bool with_bounds, bool& keep_minimum,
     m_thermal_calc.set_solver_mode(0);
     m_thermal_calc.set_tj_limit(core_nominal - 5.0);
     minimum.thermal_solution_valid = m_thermal_calc.run_solver(core);
+    if (!minimum.thermal_solution_valid && m_thermal_calc.get_last_failure() == THERMAL_CALC::FAILURE::LIMIT_NOT_REACHED)
+    {
+        // A junction less than 5 °C above what the package gives without
+        // any case-to-ambient resistance (a design of little power near its
+        // ambient) has its lower bound there: no cooling brings it lower.
+        m_thermal_calc.set_solver_mode(1);
+        m_thermal_calc.m_psi_ca = 0.0;
+        minimum.thermal_solution_valid = m_thermal_calc.run_solver(PE_HS_ID()) &&
+                                         m_thermal_calc.m_temperatures.count(core) == 1 &&
+                                         m_thermal_calc.m_temperatures.at(core) > core_nominal - 5.0;
+        m_thermal_calc.set_solver_mode(0);
+    }
     if (minimum.thermal_solution_valid)
     {
         keep_minimum = true;

@@ -537,7 +537,9 @@ private:
     // notes that a solve is due, unless one was requested.
     void run_thermal_solver(const RAIL_MAP& rail_map, bool with_bounds);
     // The nominal and bound solves of one run; a bound result that ends
-    // valid is marked kept.
+    // valid is marked kept. A core junction that lies less than 5 degrees
+    // above where the package holds it without any case-to-ambient
+    // resistance has its lower bound there (the solve at psi CA 0).
     void solve_thermal_levels(bool with_bounds, bool& keep_minimum, bool& keep_maximum);
     // What ends every solving run, in this order: the print of the three
     // results (when switched on), then the invalidation of the maximum and

@@ -408,9 +408,10 @@ private:
     // After a group of a design file of our own is imported, lists as import
     // findings what the file lost: when it is known to be cut short, the
     // row where it ends, a table of which it holds no row, and the fields of
-    // a group of one line whose line it lacks, each with the default it
-    // keeps; those fields also when the file is of the version that a save
-    // writes, which writes the line of every such group.
+    // a group of one line or of a table of a row per supply whose lines it
+    // lacks, each with the default it keeps; those fields also when the
+    // file is of the version that a save writes, which writes the lines of
+    // every such group.
     void list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIPTION& group, const std::string& version);
     // A finding of the page: "<page> page" and the rest (", row 1, ..." or
     // ": ..."); a page that no window shows is not named, the rest begins the
@@ -421,6 +422,11 @@ private:
     // anything (a line of a group of one line only when a value differs from
     // the page's).
     void drop_lines_of_page(IMPORT_DATA& data, const std::string& version, IMPORT_DATA::IMPORT_FORMAT format);
+    // In a design file of the version a save of the family writes: names,
+    // once per block, the values of the page's one-line blocks whose keys no
+    // rule of the version reads and no save writes (a value of a field the
+    // window of the family leaves out), as not read.
+    void name_unread_values(const IMPORT_DATA& data, const std::string& version);
     // Whether a save writes the block before the other (blocks named after
     // their groups, pages in the model's order).
     bool saved_before(const std::string& block, const std::string& other) const;

@@ -6,6 +6,7 @@
 #include "file_text_quote.h"
 #include "gui_group_description.h"
 #include "helpers.h"
+#include "import_data_store.h"
 #include "import_rule.h"
 #include "import_rule_support.h"
 #include "ini_settings.h"
@@ -151,6 +152,9 @@ void WORKSHEET::import_data(IMPORT_DATA& data,
         if (format == IMPORT_DATA::ZAN_FORMAT)
             list_lost_parts(data, *entry.second, version);
     }
+    if (format == IMPORT_DATA::ZAN_FORMAT && m_pe_manager != nullptr &&
+        MODEL::is_save_version(m_pe_manager->get_debug_family_name(), version))
+        name_unread_values(data, version);
     // The imported rows have not settled yet.
     m_settled_rows.clear();
     m_imported = true;
@@ -243,6 +247,55 @@ void WORKSHEET::drop_lines_of_page(IMPORT_DATA& data, const std::string& version
     }
 }
 
+void WORKSHEET::name_unread_values(const IMPORT_DATA& data, const std::string& version)
+{
+    const ZAN_ARCHITECTURE* architecture = get_architecture();
+    for (const auto& [id, group] : m_gui_group_descriptions)
+    {
+        if (group->get_expand_type() != GUI_GROUP_EXPAND_TYPE_NONE || group->get_fields().empty())
+            continue;
+        const std::string block = get_group_of_range(group->get_range_name(group->get_fields().front()));
+        if (data.get_num_lines_for_block(block) == 0)
+            continue;
+        // The keys that some field's rule for the version reads from the
+        // block; a function reads keys of its own, so a block that one
+        // reads is left as it is.
+        std::set<std::string> read;
+        bool by_function = false;
+        for (const auto& entry : architecture->get_field_type_descriptions())
+        {
+            const IMPORT_RULE* rule = entry.second->get_zan_import_rule(version);
+            const BLOCK_IMPORT_RULE* block_rule = rule == nullptr ? nullptr : rule->find_block_import_rule(block);
+            if (block_rule == nullptr)
+                continue;
+            by_function =
+                by_function || block_rule->get_mapping_type() == BLOCK_IMPORT_RULE::BLOCK_IMPORT_RULE_TYPE_FUNCTION;
+            read.insert(block_rule->get_import_key());
+        }
+        if (by_function)
+            continue;
+        // What a save writes is the save's business, read or not.
+        ETL_HASH<std::string> written;
+        collect_export_line(written, *group, 0);
+        std::vector<std::string> named;
+        data.visit_line_views(block, [&](const IMPORT_DATA::LINE_VIEWS& pairs) {
+            for (const auto& [key, value] : pairs)
+            {
+                if (*key != IMPORT_DATA_STORE::s_block_key && read.count(*key) == 0 && written.count(*key) == 0)
+                    named.push_back(quote_file_text(value) + " of \"" + *key + "\"");
+            }
+        });
+        if (named.empty())
+            continue;
+        const int line = data.get_line_number(block, 0);
+        add_import_finding("The design file holds " + std::string(named.size() == 1 ? "the value " : "the values ") +
+                           HELPERS::join_strings(named, ", ") + " in the block \"" + block + "\"" +
+                           (line == 0 ? std::string() : " (line " + std::to_string(line) + ")") +
+                           ", which the window of this family does not show: " +
+                           (named.size() == 1 ? "it is" : "they are") + " not read.");
+    }
+}
+
 bool WORKSHEET::saved_before(const std::string& block, const std::string& other) const
 {
     // A save writes the pages in the model's order, the groups of each in
@@ -309,7 +362,8 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
     // A file known to be cut short (it ends inside a line, or a save's end
     // line is missing) lost what followed where it ends; a file of the
     // version a save of the family writes lacks no line of a group of one
-    // line, which every save writes whatever the design holds. (An older
+    // line or of a table of a row per supply, which every save writes
+    // whatever the design holds. (An older
     // file, or another program's, that ends with a whole line cannot be told
     // from a shorter design.)
     if (!lists_lost_lines(data, version))
@@ -318,6 +372,9 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
     const bool inside = data.get_cut_line().has_value();
     const ZAN_ARCHITECTURE* architecture = get_architecture();
     const bool one_line = group.get_expand_type() == GUI_GROUP_EXPAND_TYPE_NONE;
+    // Groups that every save writes whole (see export_data): a group of one
+    // line, a table of a row per supply.
+    const bool always_saved = one_line || group.get_expand_type() == GUI_GROUP_EXPAND_TYPE_SUPPLY;
     std::set<std::string> blocks;
     std::set<std::string> lacking_blocks;
     std::vector<std::string> lost_fields;
@@ -332,7 +389,7 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
         const bool lacking = !field_blocks.empty() &&
                              std::none_of(field_blocks.begin(), field_blocks.end(),
                                           [&data](const std::string& block) { return data.block_exists(block); });
-        if (one_line && lacking)
+        if (always_saved && lacking)
         {
             lacking_blocks.insert(field_blocks.begin(), field_blocks.end());
             lost_fields.push_back("\"" + field_label(group, field) + "\" (\"" +
@@ -351,11 +408,11 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
     std::vector<std::string> findings;
     if (ends_here && !one_line)
     {
-        findings.push_back(page_finding(", row " + std::to_string(end->row) +
-                                        (inside ? ": not read, the design file ends inside it (line " + line + ")"
-                                                : ": the design file ends after this row (line " + line + ") " +
-                                                      no_end_line) +
-                                        "; any rows after it are lost."));
+        findings.push_back(
+            page_finding(", row " + std::to_string(end->row) +
+                         (inside ? ": not read, the design file ends inside it (line " + line + ")"
+                                 : ": the design file ends after this row (line " + line + ") " + no_end_line) +
+                         "; any rows after it are lost."));
     }
     else if (ends_here && !inside)
     {
@@ -367,11 +424,13 @@ void WORKSHEET::list_lost_parts(const IMPORT_DATA& data, const GUI_GROUP_DESCRIP
     const bool saved_after_end = end && std::none_of(blocks.begin(), blocks.end(), [&](const std::string& block) {
                                      return saved_before(block, end->block);
                                  });
-    if (end && !one_line && !ends_here && saved_after_end &&
-        std::none_of(blocks.begin(), blocks.end(), [&data](const std::string& block) { return data.block_exists(block); }))
+    if (end && !always_saved && !ends_here && saved_after_end &&
+        std::none_of(blocks.begin(), blocks.end(),
+                     [&data](const std::string& block) { return data.block_exists(block); }))
     {
         findings.push_back(page_finding(": " + cut_short + " holds no row of this table (" +
-                                        boost::algorithm::join(blocks, ", ") + "); any rows the design had here are lost."));
+                                        boost::algorithm::join(blocks, ", ") +
+                                        "); any rows the design had here are lost."));
     }
     if (!lost_fields.empty())
     {
@@ -635,10 +694,10 @@ void WORKSHEET::list_values_not_taken(const GUI_GROUP_DESCRIPTION& group,
         // import warning; the page's errors keep the finding.
         const bool kept = row != 0 && row <= values.size() && values[row - 1].empty() && row <= range->get_height();
         const std::string used = kept ? range->get(static_cast<unsigned>(row - 1), 0) : std::string();
-        m_import_findings.push_back(page_finding((row != 0 ? ", row " + std::to_string(row) : std::string()) + ", \"" +
-                                                 field_label(group, field) +
-                                                 "\": the import file holds no value for it that the import can take" +
-                                                 (used.empty() ? "; it keeps its default." : "; \"" + used + "\" is used.")));
+        m_import_findings.push_back(page_finding(
+            (row != 0 ? ", row " + std::to_string(row) : std::string()) + ", \"" + field_label(group, field) +
+            "\": the import file holds no value for it that the import can take" +
+            (used.empty() ? "; it keeps its default." : "; \"" + used + "\" is used.")));
     }
 }
 
@@ -676,11 +735,12 @@ void WORKSHEET::list_uneven_fields(const GUI_GROUP_DESCRIPTION& group,
                                         boost::algorithm::join(short_fields, ", ") + "."));
         return;
     }
-    add_import_finding(page_finding(": the import file's lines give " + std::to_string(most) +
-                       " rows for this table, but fewer for these fields (the rows they give): " +
-                       boost::algorithm::join(short_fields, ", ") +
-                       "; their other rows keep the defaults, and their values may stand in other rows than the file "
-                       "meant."));
+    add_import_finding(
+        page_finding(": the import file's lines give " + std::to_string(most) +
+                     " rows for this table, but fewer for these fields (the rows they give): " +
+                     boost::algorithm::join(short_fields, ", ") +
+                     "; their other rows keep the defaults, and their values may stand in other rows than the file "
+                     "meant."));
 }
 
 void WORKSHEET::store_imported_values(const FIELD_TYPE_DESCRIPTION& description,
@@ -726,14 +786,11 @@ void WORKSHEET::export_data(IMPORT_DATA& data)
         switch (group.get_expand_type())
         {
         case GUI_GROUP_EXPAND_TYPE_NONE:
-            rows = row_count;
-            break;
         case GUI_GROUP_EXPAND_TYPE_SUPPLY:
-            for (unsigned row = 0; row < row_count && rows == 0; ++row)
-            {
-                if (!is_default_row(group, row))
-                    rows = row_count;
-            }
+            // A group of one line and a table of a row per supply (the
+            // rails' regulator groups) are written whole, defaults and all,
+            // so that a file of the save's version without them lost them.
+            rows = row_count;
             break;
         default:
             // Up to and including the last row that is not a default row.

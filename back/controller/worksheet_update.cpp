@@ -7,6 +7,7 @@
 #include "display_message.h"
 #include "field_type_description.h"
 #include "field_value.h"
+#include "file_text_quote.h"
 #include "gui_group_description.h"
 #include "model.h"
 #include "pe_manager_interface.h"
@@ -203,15 +204,15 @@ void WORKSHEET::validate_field(const FIELD_TYPE_ID& location, const FIELD_TYPE_I
             {
                 m_import_warnings.push_back(
                     "Row " + std::to_string(row + 1) + ": Input field \"" + description.get_display_name() +
-                    "\" had an invalid import value of \"" + escape_angle_brackets(text) +
-                    "\". The field was defaulted to a value of \"" + escape_angle_brackets(new_text) + "\" instead.");
+                    "\" had an invalid import value of " + escape_angle_brackets(quote_file_text(text)) +
+                    ". The field was defaulted to a value of \"" + escape_angle_brackets(new_text) + "\" instead.");
                 // The warning above says it in the import's words; the
                 // page's errors keep it.
                 // An export's header value is named with its line and key.
                 const auto origin = row == 0 ? m_import_origins.find(range_name) : m_import_origins.end();
                 m_import_findings.push_back(page_finding(
                     ", row " + std::to_string(row + 1) + ", \"" + field_label(group, field) + "\": " +
-                    (origin != m_import_origins.end() ? origin->second : "the file holds \"" + text + "\"") +
+                    (origin != m_import_origins.end() ? origin->second : "the file holds " + quote_file_text(text)) +
                     ", which is not a valid value; \"" + new_text + "\" is used."));
             }
             if (!user_edit)

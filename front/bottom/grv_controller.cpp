@@ -143,6 +143,7 @@ GRV_CONTROLLER::DESIGN_FILE_FAMILY GRV_CONTROLLER::get_design_file_family(const 
         return result;
     const DESIGN_FILE_HEADER read = read_design_file_header(QFile::encodeName(file).toStdString());
     result.problem = QString::fromStdString(read.problem);
+    result.quoted_family = QString::fromStdString(read.quoted_family);
     result.cut_before_family_at = read.cut_before_family_at;
     switch (read.format)
     {

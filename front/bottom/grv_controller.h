@@ -22,6 +22,9 @@ public:
         int source = 2;
         // The family text found in the file; empty for source 2.
         QString family;
+        // The family text as a message quotes what a file holds: in double
+        // quotes, bytes that are no printable text escaped, cut.
+        QString quoted_family;
         // The part a design file of our own was made for; empty otherwise.
         QString device;
         // Why the file cannot be read (the reader's reason): it cannot be

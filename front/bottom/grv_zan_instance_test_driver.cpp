@@ -303,14 +303,24 @@ bool GRV_ZAN_INSTANCE_TEST_DRIVER::test_import(const ZANM_CMDLINE& cmdline)
     const QString output = cmdline.get_option(ZANM_CMDLINE::ZAN_OUTPUT);
     const QString save = cmdline.get_option(ZANM_CMDLINE::ZAN_SAVE);
     const int error_lines = grv_report_error_count();
-    // Nothing is saved into the program's data folder, as in the window:
-    // the run ends before it writes anything.
-    if (!save.isEmpty() && grv_is_inside_folder(save, grv_data_folder()))
+    // Nothing is written into the program's data folder, as the window saves
+    // nothing there: the run ends before it writes anything, the outputs
+    // included.
+    const struct
     {
+        const QString& file;
+        const char* done;
+        const char* instead;
+    } written[] = {{output, "written", "Write the outputs"}, {save, "saved", "Save the copy"}};
+    for (const auto& target : written)
+    {
+        if (!grv_is_inside_folder(target.file, grv_data_folder()))
+            continue;
         grv_write_failure_line(
-            QStringLiteral("E | import | %1 was not saved: its folder %2 holds the program's own data, among them the "
-                           "bundled samples, which stay as they are. Save the copy in another folder.")
-                .arg(save, QFileInfo(save).absolutePath()));
+            QStringLiteral("E | import | %1 was not %2: its folder %3 holds the program's own data, among them the "
+                           "bundled samples, which stay as they are. %4 in another folder.")
+                .arg(target.file, QLatin1String(target.done), QFileInfo(target.file).absolutePath(),
+                     QLatin1String(target.instead)));
         return false;
     }
     // A model that came up with errors (its device data refused, say) is

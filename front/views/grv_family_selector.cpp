@@ -205,6 +205,9 @@ QString GRV_FAMILY_SELECTOR::message_text(MESSAGE message)
 
 void GRV_FAMILY_SELECTOR::set_message_text(const QString& text)
 {
+    // The text quotes what a design file holds: shown as written, never as
+    // markup.
+    m_msg_text->setTextFormat(Qt::PlainText);
     m_msg_text->setText(text);
 }
 
@@ -284,7 +287,7 @@ void GRV_FAMILY_SELECTOR::on_m_design_file_currentTextChanged(QString text)
     else
     {
         // A design that names no family shows as unknown too.
-        shown = found.family.isEmpty() ? tr("<i>Unknown</i>") : tr("<b>%1</b>").arg(found.family);
+        shown = found.family.isEmpty() ? tr("<i>Unknown</i>") : tr("<b>%1</b>").arg(found.family.toHtmlEscaped());
         m_override_design_family->setEnabled(found.source == 0);
         if (found.source == 1)
             shown += tr(", exported from Moravel Power Analyzer: cannot override");

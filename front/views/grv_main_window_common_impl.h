@@ -15,6 +15,7 @@
 #include "grv_device_parameters.h"
 #include "grv_junction_temperature.h"
 #include "grv_line_edit.h"
+#include "grv_main_notes.h"
 #include "grv_model_group_factory.h"
 #include "grv_open_link.h"
 #include "grv_report_line.h"
@@ -134,9 +135,11 @@ public:
 const char* const s_user_tj_fields[] = {"Main_User_Tj"};
 const char* const s_ambient_fields[] = {"MainTA", "MainTJMAX", "MainPsiCARecommended", "MainPsiJCMax", "MainTCASE"};
 // Fields that a family's devices do not have.
-const char* const s_serenta_removed_fields[] = {"Main_VCCLVoltage",   "Main_VCCIOVoltage",    "Main_VCCEHTVoltage",
-                                                "PLLfPLLUtilization", "PLLATXPLLUtilization", "PLLCMUPLLUtilization",
-                                                "IO3V_Utilization",   "HPSIO_Utilization"};
+// Serenta's engine takes no core voltage and no voltage identification of
+// the Main page: its rails run at the part's voltages.
+const char* const s_serenta_removed_fields[] = {"Main_VCCLVoltage",     "Main_VIDEnabled",    "Main_VCCIOVoltage",
+                                                "Main_VCCEHTVoltage",   "PLLfPLLUtilization", "PLLATXPLLUtilization",
+                                                "PLLCMUPLLUtilization", "IO3V_Utilization",   "HPSIO_Utilization"};
 // Row tables of Serenta groups that the forms lack: the table and the group
 // whose table goes below it (a table added before may hold the next).
 const std::pair<const char*, const char*> s_serenta_added_row_tables[] = {{"logic_row_group", "lutram_row_group"},
@@ -271,9 +274,9 @@ GRV_MAIN_WINDOW_COMMON<BASE, FORM>::determine_family_and_design(ZAN_FAMILY famil
         {
             family = GRV_CONTROLLER::get_family(GRV_CONTROLLER::normalize_family_name(found.family));
             if (family == ZAN_FAMILY::INVALID || !GRV_CONTROLLER::is_family_supported(family))
-                problem = tr_window("The input file \"%1\" names the family \"%2\", which this program does not "
+                problem = tr_window("The input file \"%1\" names the family %2, which this program does not "
                                     "estimate: name another with --family")
-                              .arg(input, found.family);
+                              .arg(input, found.quoted_family);
         }
         if (!problem.isEmpty())
         {
@@ -822,6 +825,9 @@ bool GRV_MAIN_WINDOW_COMMON<BASE, FORM>::create_model(ZAN_FAMILY family)
     // The pages say which side of the VID savings their summaries and rails
     // are on.
     grv_vid_sides::show_in(*m_zan, *this);
+    // The Main page says what Power Characteristics does in a Serenta
+    // estimate, and which core voltage VID runs a Talvex 10 part at.
+    grv_main_notes::show_in(*m_zan, *this, family == ZAN_FAMILY::WAVENHOLT);
     // A form lays a word-wrapped label out at its own width but counts it one
     // line high in its minimum: such a label keeps the height of its lines,
     // so that a squeezed page does not cut it ("Average Power per Channel").

@@ -23,6 +23,7 @@ const std::string PE_JX_LEAKAGE::s_base_device = "base_device";
 const std::string PE_JX_LEAKAGE::s_binning = "binning";
 const std::string PE_JX_LEAKAGE::s_binning_revision = "binning_revision";
 const std::string PE_JX_LEAKAGE::s_power_characteristics = "power_characteristics";
+const std::string PE_JX_LEAKAGE::s_maximum = "MAXIMUM";
 const std::string PE_JX_LEAKAGE::s_supports_vid = "supports_vid";
 const std::string PE_JX_LEAKAGE::s_yes = "yes";
 const std::string PE_JX_LEAKAGE::s_vid_setting = "vid_setting";
@@ -117,12 +118,33 @@ std::optional<PE_LEAKAGE_PARAMETERS> PE_JX_LEAKAGE::find_leakage_parameters(UTN_
     return PE_LEAKAGE_PARAMETERS::read(*node);
 }
 
+double PE_JX_LEAKAGE::get_tt_to_max_ratio(UTN_MICRO_TNODES_ENUM supply) const
+{
+    const PE_JX_LEAKAGE& top = top_level();
+    if (top.get_attribute_value(s_power_characteristics) != s_maximum)
+        return 1.0;
+    const TT_TO_MAX_RATIOS& ratios = top.m_tt_to_max_ratios;
+    const std::string name = utn_get_debug_string(supply);
+    const auto own = ratios.by_rail.find(name);
+    if (own != ratios.by_rail.end())
+        return own->second;
+    // The map is ordered: of the rails that begin the name, the longest
+    // comes last.
+    double ratio = ratios.other;
+    for (const auto& [rail, rail_ratio] : ratios.by_rail)
+    {
+        if (name.size() > rail.size() && name.compare(0, rail.size(), rail) == 0 && name[rail.size()] == '_')
+            ratio = rail_ratio;
+    }
+    return ratio;
+}
+
 std::optional<PE_LEAKAGE_TERM> PE_JX_LEAKAGE::compute_leakage_term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const
 {
     const std::optional<PE_LEAKAGE_PARAMETERS> parameters = find_leakage_parameters(rail);
     if (!parameters)
         return std::nullopt;
-    PE_LEAKAGE_TERM term = parameters->term(rail, voltage_mv, 1.0);
+    PE_LEAKAGE_TERM term = parameters->term(rail, voltage_mv, get_tt_to_max_ratio(rail));
     term.a *= m_count;
     term.c *= m_count;
     return term;

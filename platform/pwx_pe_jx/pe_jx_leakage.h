@@ -52,6 +52,14 @@ public:
     };
     // (supply, mV)
     typedef std::pair<UTN_MICRO_TNODES_ENUM, int> SUPPLY_AT_VOLTAGE;
+    // The part's maximum-process leakage over its typical one, per rail: a
+    // rail's ratio by its name in lower case ("vccl"), and the ratio of every
+    // supply that no rail names.
+    struct TT_TO_MAX_RATIOS
+    {
+        std::map<std::string, double> by_rail;
+        double other = 1.0;
+    };
 
     // Names of the top-level element: its node type and power database, its
     // element name, and the names and values of its attributes.
@@ -62,6 +70,7 @@ public:
     static const std::string s_binning;
     static const std::string s_binning_revision;
     static const std::string s_power_characteristics;
+    static const std::string s_maximum;
     static const std::string s_supports_vid;
     static const std::string s_yes;
     static const std::string s_vid_setting;
@@ -82,6 +91,17 @@ public:
     static constexpr double s_vid_voltage_ratio = 0.95;
 
     PE_JX_LEAKAGE(int instance_number, UTN_MICRO_TNODES_ENUM node_type, const UTN_DAG_NODE* pdb_root, PE* parent);
+
+    // The ratios of the part (top-level element; 1 for every supply until
+    // set). They apply while the top-level element's attribute
+    // s_power_characteristics is s_maximum.
+    void set_tt_to_max_ratios(TT_TO_MAX_RATIOS ratios) { m_tt_to_max_ratios = std::move(ratios); }
+    // The ratio m of the leakage law for a supply of this element's tree: 1
+    // unless its top-level element evaluates maximum-process parts; then the
+    // ratio of the rail named as the supply, else of the rail whose name
+    // followed by "_" begins the supply's name (the longest: "vccl_hps" takes
+    // that of "vccl"), else the ratio of other supplies.
+    double get_tt_to_max_ratio(UTN_MICRO_TNODES_ENUM supply) const;
 
     // How many leakage blocks the element stands for; 1 until set.
     void set_count(unsigned count) { m_count = count; }
@@ -146,10 +166,11 @@ public:
     double get_total_leakage_power() const override;
 
 protected:
-    // The count times the leakage law of the supply (README.md), at the
-    // junction temperature of the top-level element.
+    // The count times the leakage law of the supply (README.md) with the
+    // tree's typical-to-maximum ratio, at the junction temperature of the
+    // top-level element.
     double compute_static_power(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const override;
-    // The count times the law's term.
+    // The count times the law's term, with the tree's ratio for the supply.
     std::optional<PE_LEAKAGE_TERM> compute_leakage_term(UTN_MICRO_TNODES_ENUM rail, int voltage_mv) const override;
     // The laws read the count and the tree's temperature as well.
     bool keeps_own_total() const override { return false; }
@@ -188,4 +209,5 @@ private:
     double m_total_non_leakage_power = 0.0;
     std::vector<UTN_MICRO_TNODES_ENUM> m_vid_rails;
     int m_vid_voltage_mv = -1;
+    TT_TO_MAX_RATIOS m_tt_to_max_ratios;
 };

@@ -2,9 +2,9 @@
 # build and run of all tests stay short:
 # - CTest runs a suite of the program as one process, with the filter
 #   "<suite>.*", rather than one process per test: most of a sanitized test's
-#   time was the start of its program. Short suites run eight to a process
-#   ("<suite>.*:<suite>.*:..."), long ones on their own
-#   (wtr_add_test_suites.cmake). Failures are listed in the output by test
+#   time was the start of its program. Suites are packed into processes by
+#   their measured time ("<suite>.*:<suite>.*:..."; tests/suite_times.txt,
+#   wtr_add_test_suites.cmake). Failures are listed in the output by test
 #   name. The suites are read from the program when CTest
 #   starts, so that a rebuilt program's new suites need no new configure.
 # - The program is linked at fixed addresses: a position-independent program's
@@ -49,6 +49,7 @@ set(WTR_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(WTR_SUITES_TIMEOUT 900)
 set(WTR_SUITES_ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
 set(WTR_SUITES_LABELS [==[${ARG_LABELS}]==])
+set(WTR_SUITES_TIMES [==[${PROJECT_SOURCE_DIR}/tests/suite_times.txt]==])
 include([==[${_wtr_add_test_suites_script}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")

@@ -13,6 +13,8 @@ TEST(PowerZanmFrontSa, LibraryLoadsWithAllItsSymbolsResolved)
     EXPECT_EQ(dlsym(library, "_Z9grv_fatalPKciS0_S0_"), nullptr);
     EXPECT_NE(dlsym(library, "_ZN23ZANM_CMDLINE_STANDALONE8instanceEv"), nullptr);
     EXPECT_NE(dlsym(library, "_ZN23ZANM_CMDLINE_STANDALONE7processER12QApplication"), nullptr);
+    // The command line read before the application object exists.
+    EXPECT_NE(dlsym(library, "_ZN23ZANM_CMDLINE_STANDALONE7processERK11QStringList"), nullptr);
     EXPECT_NE(dlsym(library, "_ZN9GRV_ABOUTC1EP7QWidget"), nullptr);
     EXPECT_EQ(dlclose(library), 0);
 }

@@ -2,7 +2,6 @@
 
 #include "option_table_check.h"
 #include "qt_printers.h"
-#include "temp_dir.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,17 +21,17 @@ struct RUN
     std::string error;
 };
 
-// Runs the probe host program with these arguments, in a UTF-8 locale, on
-// Qt's minimal platform (it shows nothing) and with a runtime folder of its
-// own, so that its standard error holds only what the command line wrote.
+// Runs the probe host program with these arguments, in a UTF-8 locale,
+// without a display or a GUI platform of the environment: the command line
+// is read before any platform is loaded, and its standard error holds only
+// what the command line wrote.
 RUN run_probe(const QStringList& arguments)
 {
-    const TEMP_DIR runtime_dir;
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", "C.UTF-8");
-    environment.insert("QT_QPA_PLATFORM", "minimal");
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_dir.path().string()));
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        environment.remove(name);
     probe.setProcessEnvironment(environment);
     probe.start(WTR_CMDLINE_PROBE, arguments);
     EXPECT_TRUE(probe.waitForFinished(60000)) << arguments.join(' ').toStdString();
@@ -57,6 +56,14 @@ std::string report(bool result,
         text += std::to_string(id) + ": " + value + "\n";
     }
     return text + "trace: " + (trace ? "true" : "false") + "\npositional: " + positional + "\n";
+}
+
+// The reason for a test command the option does not take.
+std::string refused_command(const std::string& value)
+{
+    return "zanm_cmdline_probe: --zan_test_command takes \"import\", \"runscript\", \"runprofiles\", \"timer\", "
+           "\"profile_timer\" or \"input_timer\", not \"" +
+           value + "\".\n";
 }
 } // namespace
 
@@ -85,17 +92,14 @@ TEST(ZanmCmdlineStandalone, ProcessStoresWhatTheCommandLineSays)
         {{"--zan_test_family", "Talvex 10"}, report(true, {{7, "Talvex 10"}}, false, ""), ""},
         {{"--family", "no such family", "x.wtr"},
          report(false, {{8, "no such family"}}, false, ""),
-         "zanm_cmdline_probe: Unknown family \"no such family\" after '--family': the families are \"Serenta\" and "
-         "\"Talvex 10\"\n"},
+         "zanm_cmdline_probe: --family takes \"Serenta\" or \"Talvex 10\", not \"no such family\".\n"},
         {{"--family", "T\xc3\xa4lvex 10"},
          report(false, {{8, "T\xc3\xa4lvex 10"}}, false, ""),
-         "zanm_cmdline_probe: Unknown family \"T\xc3\xa4lvex 10\" after '--family': the families are \"Serenta\" and "
-         "\"Talvex 10\"\n"},
+         "zanm_cmdline_probe: --family takes \"Serenta\" or \"Talvex 10\", not \"T\xc3\xa4lvex 10\".\n"},
         // Pellin 10 is a family the program knows but does not estimate.
         {{"--zan_test_family", "Pellin 10"},
          report(false, {{7, "Pellin 10"}}, false, ""),
-         "zanm_cmdline_probe: Unknown family \"Pellin 10\" after '--zan_test_family': the families are \"Serenta\" "
-         "and \"Talvex 10\"\n"},
+         "zanm_cmdline_probe: --zan_test_family takes \"Serenta\" or \"Talvex 10\", not \"Pellin 10\".\n"},
         {{"--zan_trace_script"}, report(true, {}, true, ""), ""},
         // A repeated option keeps the value given last.
         {{"--zan_input", "first", "--zan_input", "second"}, report(true, {{1, "second"}}, false, ""), ""},
@@ -134,18 +138,12 @@ TEST(ZanmCmdlineStandalone, ProcessStoresWhatTheCommandLineSays)
          ""},
         // A value outside the list: false at once; what came before it is
         // kept, nothing after it is applied, no positional argument stored.
-        {{"--zan_test_command", "Timer"},
-         report(false, {}, false, ""),
-         "zanm_cmdline_probe: Invalid value after '--zan_test_command'\n"},
-        {{"--zan_test_command", "view"},
-         report(false, {}, false, ""),
-         "zanm_cmdline_probe: Invalid value after '--zan_test_command'\n"},
-        {{"--zan_test_command", ""},
-         report(false, {}, false, ""),
-         "zanm_cmdline_probe: Invalid value after '--zan_test_command'\n"},
+        {{"--zan_test_command", "Timer"}, report(false, {}, false, ""), refused_command("Timer")},
+        {{"--zan_test_command", "view"}, report(false, {}, false, ""), refused_command("view")},
+        {{"--zan_test_command", ""}, report(false, {}, false, ""), refused_command("")},
         {{"--zan_input", "in", "--zan_test_command", "run", "--zan_output", "out", "--zan_trace_script", "d.wtr"},
          report(false, {{1, "in"}}, false, ""),
-         "zanm_cmdline_probe: Invalid value after '--zan_test_command'\n"},
+         refused_command("run")},
     };
     for (const auto& c : cases)
     {
@@ -157,12 +155,17 @@ TEST(ZanmCmdlineStandalone, ProcessStoresWhatTheCommandLineSays)
     }
 }
 
-// What the parser cannot read gives false with Qt's reason, named by the
-// program, for the caller to end with its own exit code; the version option
-// prints the version and ends the process with code 0.
+// What the parser cannot read gives false with the reason, named by the
+// program, for the caller to end with its own exit code: the option as
+// written, the value given and the values the option takes. The version
+// option prints the version and ends the process with code 0.
 TEST(ZanmCmdlineStandalone, WhatTheParserCannotReadGivesFalseWithTheReason)
 {
     const std::string refused = report(false, {}, false, "");
+    const auto unknown = [](const std::string& option) {
+        return "zanm_cmdline_probe: unknown option \"" + option +
+               "\". Run \"zanm_cmdline_probe --help\" for the options.\n";
+    };
     const struct
     {
         QStringList arguments;
@@ -171,12 +174,26 @@ TEST(ZanmCmdlineStandalone, WhatTheParserCannotReadGivesFalseWithTheReason)
         std::string error;
     } cases[] = {
         // There is no help option.
-        {{"--help"}, 0, refused, "zanm_cmdline_probe: Unknown option 'help'.\n"},
-        {{"-h"}, 0, refused, "zanm_cmdline_probe: Unknown option 'h'.\n"},
-        {{"--zan_unknown", "x"}, 0, refused, "zanm_cmdline_probe: Unknown option 'zan_unknown'.\n"},
-        {{"--zan_input"}, 0, refused, "zanm_cmdline_probe: Missing value after '--zan_input'.\n"},
-        {{"--family"}, 0, refused, "zanm_cmdline_probe: Missing value after '--family'.\n"},
-        {{"--zan_trace_script=on"}, 0, refused, "zanm_cmdline_probe: Unexpected value after '--zan_trace_script'.\n"},
+        {{"--help"}, 0, refused, unknown("--help")},
+        {{"-h"}, 0, refused, unknown("-h")},
+        {{"--zan_unknown", "x"}, 0, refused, unknown("--zan_unknown")},
+        {{"--zan_unknown=x"}, 0, refused, unknown("--zan_unknown")},
+        // A word after one dash is named whole, not by its first letter.
+        {{"-bogus"}, 0, refused, unknown("-bogus")},
+        {{"design.wtr", "-x"}, 0, refused, unknown("-x")},
+        // The first fault in the order of the arguments is named.
+        {{"--bogus", "--zan_input"}, 0, refused, unknown("--bogus")},
+        {{"--zan_input"}, 0, refused, "zanm_cmdline_probe: --zan_input needs a value.\n"},
+        {{"--family"}, 0, refused, "zanm_cmdline_probe: --family needs a value: \"Serenta\" or \"Talvex 10\".\n"},
+        {{"--zan_test_command"},
+         0,
+         refused,
+         "zanm_cmdline_probe: --zan_test_command needs a value: \"import\", \"runscript\", \"runprofiles\", "
+         "\"timer\", \"profile_timer\" or \"input_timer\".\n"},
+        {{"--zan_trace_script=on"}, 0, refused, "zanm_cmdline_probe: --zan_trace_script takes no value, not \"on\".\n"},
+        {{"--version=2"}, 0, refused, "zanm_cmdline_probe: --version takes no value, not \"2\".\n"},
+        // After "--" every argument is a file.
+        {{"--", "--bogus"}, 0, report(true, {}, false, "\"--bogus\""), ""},
         {{"--version"}, 0, "zanm_cmdline_probe 9.8.7\n", ""},
     };
     for (const auto& c : cases)

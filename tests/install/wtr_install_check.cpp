@@ -1,19 +1,31 @@
 // Run from an installed tree by the test command: proves that the installation
 // works on its own. The program loads the back end (and with it every library
-// the back end needs) from the installation, not from the build tree, finds
-// and reads the installed data folder, and finds the program "wattrel" with
-// the stand-in host program that its host layouts start beside it.
+// the back end needs) from the installation, not from the build tree, then
+// every library the installation holds, the front ends' included, and fails
+// when one the build installs is missing; it finds and reads the installed
+// data folder, finds the program "wattrel" with the stand-in host program
+// that its host layouts start beside it, and starts "wattrel --version" once,
+// which must load its libraries from the installation too.
 //
 // Usage: wtr_install_check <installation prefix>
 
 #include "controller.h"
+#include "installed_libraries.h"
 #include "zan_family.h"
 
 #include "ksb_gen/gen_paths.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +65,17 @@ int fail(const std::string& text)
     std::cerr << "wtr_install_check: " << text << "\n";
     return 1;
 }
+
+// Why a file that a process loaded is not the installed one: one of ours from
+// outside the installation, or anything from the build tree. Empty when it is.
+std::string misplaced(const fs::path& object, const fs::path& prefix, const fs::path& build_folder)
+{
+    if (!is_within(object, prefix) &&
+        (is_within(object, build_folder) || std::find(std::begin(installed_libraries), std::end(installed_libraries),
+                                                      object.filename()) != std::end(installed_libraries)))
+        return object.string() + " was loaded instead of the installed " + object.filename().string();
+    return {};
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,14 +90,32 @@ int main(int argc, char** argv)
         return fail("the back end gives a wrong family name");
     bool back_end_installed = false;
     for (const fs::path& object : loaded_objects())
-    {
-        if (is_within(object, build_folder) && !is_within(object, prefix))
-            return fail(object.string() + " was loaded from the build tree instead of the installation");
         if (object.filename() == "libpower_zanm_back_controller.so")
             back_end_installed = is_within(object, prefix);
-    }
     if (!back_end_installed)
         return fail("the back end was not loaded from " + prefix.string());
+
+    // Every library the build installs is there, and every library of the
+    // library folder loads with all its symbols resolved.
+    const fs::path library_folder = prefix / WTR_INSTALL_LIB_DIR;
+    for (const char* name : installed_libraries)
+        if (!fs::is_regular_file(library_folder / name))
+            return fail("the library " + (library_folder / name).string() + " is missing from the installation");
+    size_t library_count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(library_folder))
+    {
+        const std::string name = entry.path().filename().string();
+        const bool shared_object =
+            name.find(".so.") != std::string::npos || (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0);
+        if (!shared_object || !entry.is_regular_file())
+            continue;
+        if (dlopen(entry.path().c_str(), RTLD_NOW | RTLD_LOCAL) == nullptr)
+            return fail("the library " + entry.path().string() + " does not load: " + dlerror());
+        ++library_count;
+    }
+    for (const fs::path& object : loaded_objects())
+        if (const std::string reason = misplaced(object, prefix, build_folder); !reason.empty())
+            return fail(reason);
 
     // The data folder is the installed one, and its files can be read.
     unsetenv("WTR_COMMON_DIR");
@@ -102,7 +143,52 @@ int main(int argc, char** argv)
             return fail("the program " + file.string() + " is not installed");
     }
 
-    std::cout << "wtr_install_check: the back end and its libraries load from " << prefix.string()
-              << "; the data folder " << common.string() << " holds " << file_count << " readable files\n";
+    // The installed program starts and loads its libraries from the
+    // installation: the dynamic loader names each library whose
+    // initialization it calls.
+    const QString launcher = QString::fromStdString((prefix / WTR_INSTALL_BIN_DIR / WTR_LAUNCHER_NAME).string());
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    run.setProcessEnvironment(environment);
+    run.start(launcher, {QStringLiteral("--version")});
+    const bool finished = run.waitForFinished(120000);
+    const std::string printed = run.readAllStandardOutput().toStdString();
+    const QStringList loader_lines = QString::fromLocal8Bit(run.readAllStandardError()).split(QLatin1Char('\n'));
+    if (!finished || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+    {
+        std::string text = launcher.toStdString() + " --version did not end normally (" +
+                           (!finished                                 ? run.errorString().toStdString()
+                            : run.exitStatus() == QProcess::CrashExit ? std::string("stopped by a signal")
+                                                                      : "exit code " + std::to_string(run.exitCode())) +
+                           ")";
+        // The program's own messages, without the loader's lines ("<pid>: ...").
+        const QRegularExpression loader_line(QStringLiteral("^\\s*\\d+:"));
+        for (const QString& line : loader_lines)
+            if (!loader_line.match(line).hasMatch() && !line.trimmed().isEmpty())
+                text += "\n" + line.toStdString();
+        return fail(text);
+    }
+    if (printed.find(WTR_VERSION) == std::string::npos)
+        return fail(launcher.toStdString() + " --version printed \"" + printed + "\", not the version " + WTR_VERSION);
+    size_t program_library_count = 0;
+    for (const QString& line : loader_lines)
+    {
+        const int at = line.indexOf(QLatin1String("calling init: "));
+        if (at < 0)
+            continue;
+        std::error_code error;
+        const fs::path object = fs::weakly_canonical(line.mid(at + 14).trimmed().toStdString(), error);
+        if (const std::string reason = misplaced(object, prefix, build_folder); !reason.empty())
+            return fail(launcher.toStdString() + ": " + reason);
+        if (is_within(object, prefix))
+            ++program_library_count;
+    }
+    if (program_library_count == 0)
+        return fail(launcher.toStdString() + " --version loaded no library from " + prefix.string());
+
+    std::cout << "wtr_install_check: the " << library_count << " libraries of " << library_folder.string()
+              << " load from there, and wattrel --version loads " << program_library_count
+              << " of them; the data folder " << common.string() << " holds " << file_count << " readable files\n";
     return 0;
 }

@@ -42,12 +42,17 @@ struct SAMPLE
     const char* m_file;
     const char* m_family; // null: the file's own
     const char* m_expected;
+    // The Power Characteristics the run takes in place of the file's
+    // ("Typical"); null: the file's own.
+    const char* m_power_characteristics = nullptr;
 };
 
-// The compressed export gives what the plain one gives.
+// The compressed export gives what the plain one gives. The Talvex 10 sample
+// runs for maximum-process parts as well.
 const SAMPLE s_samples[] = {
     {"serenta_sample.wtr", nullptr, "serenta_sample"},
     {"talvex10_sample.wtr", nullptr, "talvex10_sample"},
+    {"talvex10_sample.wtr", nullptr, "talvex10_sample_maximum", "Maximum"},
     {"talvex10_full.wtr", nullptr, "talvex10_full"},
     {"talvex10_export_sample.mwtr", nullptr, "talvex10_export_sample"},
     {"talvex10_export_kz.mwtr", nullptr, "talvex10_export_kz"},
@@ -76,6 +81,22 @@ std::filesystem::path outputs_of(const SAMPLE_RUN& run)
 std::filesystem::path copy_outputs_of(const SAMPLE_RUN& run)
 {
     return run.m_folder->path() / "copy_outputs.csv";
+}
+
+// The file the run reads: the bundled sample, or a copy of it in the run's
+// folder with the Power Characteristics the run takes.
+QString input_of(const SAMPLE& sample, const TEMP_DIR& folder)
+{
+    const std::string bundled = std::string(WTR_SOURCE_DATA_DIR "/samples/") + sample.m_file;
+    if (sample.m_power_characteristics == nullptr)
+        return QString::fromStdString(bundled);
+    std::string design = read_file(bundled);
+    const std::string typical = ",PowerChar,Typical,";
+    const size_t at = design.find(typical);
+    EXPECT_NE(at, std::string::npos) << bundled;
+    if (at != std::string::npos)
+        design.replace(at, typical.size(), std::string(",PowerChar,") + sample.m_power_characteristics + ",");
+    return QString::fromStdString(folder.write(sample.m_file, design));
 }
 
 QStringList family_arguments(const SAMPLE& sample)
@@ -116,7 +137,7 @@ const std::vector<SAMPLE_RUN>& sample_runs()
         {
             const TEMP_DIR& folder = *all[i].m_folder;
             commands.emplace_back(&folder, family_arguments(s_samples[i]) << batch_command(
-                                               QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/") + s_samples[i].m_file,
+                                               input_of(s_samples[i], folder),
                                                QString::fromStdString(outputs_of(all[i]).string()),
                                                QString::fromStdString((folder.path() / "copy.wtr").string())));
         }
@@ -144,7 +165,7 @@ const SAMPLE_RUN& run_of(const SAMPLE& sample)
     // texts, which no two entries share.
     const auto same = [&sample](const SAMPLE& entry) {
         return entry.m_file == sample.m_file && entry.m_family == sample.m_family &&
-               entry.m_expected == sample.m_expected;
+               entry.m_expected == sample.m_expected && entry.m_power_characteristics == sample.m_power_characteristics;
     };
     const SAMPLE* entry = std::find_if(std::begin(s_samples), std::end(s_samples), same);
     return sample_runs()[static_cast<size_t>(entry - s_samples)];
@@ -329,6 +350,34 @@ TEST_P(GoldenOutputs, TheRailsAddUpToTheTotalAndCarryTheirCurrentAtTheirVoltage)
     EXPECT_NEAR(rails + savings, total, 1e-4 * total) << "rails " << rails << " savings " << savings;
 }
 
+// "Maximum" Power Characteristics evaluate the Talvex 10 sample's part at
+// maximum-process leakage: the static power lies well above that of
+// "Typical", and with it the total and the junction temperature that the
+// same cooling gives; the regulator checks read the higher currents.
+TEST(GoldenOutputsOfMaximumProcessParts, TheTalvex10SampleLeaksMoreAndRunsHotterThanTypical)
+{
+    const auto cells_of = [](const char* expected) {
+        const SAMPLE* sample = std::find_if(std::begin(s_samples), std::end(s_samples), [&](const SAMPLE& entry) {
+            return std::string(entry.m_expected) == expected;
+        });
+        return read_output_fields(outputs_of(run_of(*sample)));
+    };
+    const auto typical = cells_of("talvex10_sample");
+    const auto maximum = cells_of("talvex10_sample_maximum");
+    const auto number = [](const auto& cells, const char* row, const char* range) {
+        double value = 0.0;
+        const auto found = cells.find({row, range});
+        EXPECT_TRUE(found != cells.end() && as_number(found->second, value)) << row << " " << range;
+        return value;
+    };
+    EXPECT_GE(number(maximum, "0", "Main_StaticPower"), 1.1 * number(typical, "0", "Main_StaticPower"));
+    EXPECT_GT(number(maximum, "0", "Main_TotalPower"), number(typical, "0", "Main_TotalPower"));
+    // The nominal solve is the Thermal table's middle row.
+    EXPECT_GT(number(maximum, "1", "ThermalJunctionTemp"), number(typical, "1", "ThermalJunctionTemp"));
+    EXPECT_GT(number(maximum, "vccl_850", "ReportRailLeakageCurrent"),
+              1.5 * number(typical, "vccl_850", "ReportRailLeakageCurrent"));
+}
+
 // The one run of the samples that makes no estimate: the Pellin 10 design
 // in its own family, which this program does not estimate. It ends with 1,
 // writes neither outputs nor a copy, and its standard error says why; the
@@ -366,8 +415,11 @@ TEST(GoldenOutputsOfTheFailedRun, APellin10DesignInItsOwnFamilyEndsWithOneAndSay
 // A test name from the sample's file name.
 std::string sample_name(const ::testing::TestParamInfo<SAMPLE>& sample)
 {
-    return file_test_name(std::string(sample.param.m_file) + (sample.param.m_family != nullptr ? "_as_" : "") +
-                          (sample.param.m_family != nullptr ? sample.param.m_family : ""));
+    const SAMPLE& run = sample.param;
+    return file_test_name(std::string(run.m_file) + (run.m_family != nullptr ? "_as_" : "") +
+                          (run.m_family != nullptr ? run.m_family : "") +
+                          (run.m_power_characteristics != nullptr ? "_" : "") +
+                          (run.m_power_characteristics != nullptr ? run.m_power_characteristics : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(BundledSamples, GoldenOutputs, ::testing::ValuesIn(s_samples), sample_name);

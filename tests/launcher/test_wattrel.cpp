@@ -9,6 +9,7 @@
 #include "temp_dir.h"
 #include "wattrel_run.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +43,14 @@ std::filesystem::path data_folder_with(const TEMP_DIR& folder, const std::string
             std::filesystem::create_symlink(entry.path(), data / "wtr" / entry.path().filename());
     folder.write("data/wtr/" + file, text);
     return data;
+}
+
+// The text with its first occurrence of `from` replaced by `to`.
+std::string changed(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 } // namespace
 
@@ -250,11 +261,11 @@ TEST(Wattrel, AMissingInputFailsTheRunAndIsNamed)
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.wtr"));
 }
 
-// A batch run saves nothing into the program's data folder, as the window
-// does not: a copy named there, over a bundled sample or beside it, ends the
-// run with code 1 and the reason on standard error, before anything is
-// written, the outputs included.
-TEST(Wattrel, ABatchRunSavesNothingIntoTheDataFolder)
+// A batch run writes nothing into the program's data folder, as the window
+// saves nothing there: a copy or outputs named there, over a bundled sample
+// or beside it, end the run with code 1 and the reason on standard error,
+// before anything is written, the other file included.
+TEST(Wattrel, ABatchRunWritesNothingIntoTheDataFolder)
 {
     const TEMP_DIR folder;
     // The bundled data, with a samples folder of the test's own.
@@ -267,32 +278,55 @@ TEST(Wattrel, ABatchRunSavesNothingIntoTheDataFolder)
     std::filesystem::copy_file(s_serenta_sample.toStdString(), sample);
     const std::string sample_bytes = read_file(sample.string());
     const SCOPED_ENV common("WTR_COMMON_DIR", data.string());
+    const std::filesystem::path outputs = folder.path() / "outputs.csv";
+    const std::filesystem::path copy = folder.path() / "copy.wtr";
 
-    for (const std::filesystem::path& copy :
-         {sample, data / "copy.wtr", folder.path() / "data" / "samples" / ".." / "samples" / "new.wtr"})
+    const struct
     {
-        const std::filesystem::path outputs = folder.path() / "outputs.csv";
-        const RUN_RESULT result =
-            run_wattrel(folder, batch_command(s_serenta_sample, QString::fromStdString(outputs.string()),
-                                              QString::fromStdString(copy.string())));
-        ASSERT_TRUE(result.m_finished);
-        EXPECT_EQ(result.m_exit_code, 1) << copy;
-        EXPECT_TRUE(result.m_stderr.contains(QString::fromStdString(copy.string()) + " was not saved: its folder"))
+        std::filesystem::path m_outputs;
+        std::filesystem::path m_copy;
+        std::filesystem::path m_refused;
+        const char* m_reason;
+    } cases[] = {
+        {outputs, sample, sample, " was not saved: its folder "},
+        {outputs, data / "copy.wtr", data / "copy.wtr", " was not saved: its folder "},
+        {outputs, data / "samples" / ".." / "samples" / "new.wtr", data / "samples" / ".." / "samples" / "new.wtr",
+         " was not saved: its folder "},
+        {data / "outputs.csv", copy, data / "outputs.csv", " was not written: its folder "},
+        {sample, copy, sample, " was not written: its folder "},
+        {data / "samples" / "outputs.csv", std::filesystem::path(), data / "samples" / "outputs.csv",
+         " was not written: its folder "},
+    };
+    for (const auto& c : cases)
+    {
+        const RUN_RESULT result = run_wattrel(
+            folder, batch_command(s_serenta_sample, QString::fromStdString(c.m_outputs.string()),
+                                  c.m_copy.empty() ? QString() : QString::fromStdString(c.m_copy.string())));
+        const std::string shown = c.m_outputs.string() + " " + c.m_copy.string();
+        ASSERT_TRUE(result.m_finished) << shown;
+        EXPECT_EQ(result.m_exit_code, 1) << shown;
+        EXPECT_TRUE(result.m_stderr.contains(QString::fromStdString(c.m_refused.string()) + c.m_reason))
             << result.m_stderr.toStdString();
         EXPECT_TRUE(result.m_stderr.contains("holds the program's own data")) << result.m_stderr.toStdString();
-        EXPECT_FALSE(std::filesystem::exists(outputs)) << copy;
-        EXPECT_EQ(read_file(sample.string()), sample_bytes);
+        EXPECT_FALSE(std::filesystem::exists(outputs)) << shown;
+        EXPECT_FALSE(std::filesystem::exists(copy)) << shown;
+        EXPECT_EQ(read_file(sample.string()), sample_bytes) << shown;
     }
     EXPECT_FALSE(std::filesystem::exists(data / "copy.wtr"));
+    EXPECT_FALSE(std::filesystem::exists(data / "outputs.csv"));
     EXPECT_FALSE(std::filesystem::exists(data / "samples" / "new.wtr"));
+    EXPECT_FALSE(std::filesystem::exists(data / "samples" / "outputs.csv"));
 }
 
-// The command line as the README and --help document it: every option in
-// each layout, good and bad, with its exit code and the stream that carries
-// its text. A bad option or value ends with code 2 and its reason on
-// standard error, nothing on standard output; a good run leaves standard
-// error empty.
-TEST(Wattrel, TheCommandLineDoesWhatItsHelpSays)
+// The command line as the README and --help document it, on a machine
+// without a display (the command line is read before any GUI platform is
+// loaded, and a batch run takes the offscreen platform itself): every
+// option in each layout, good and bad, with its exit code and the stream
+// that carries its text. A bad option or value ends with code 2 and one
+// line on standard error that names the option, the value given and the
+// values the option takes, nothing on standard output; a good run leaves
+// standard error empty.
+TEST(Wattrel, TheCommandLineDoesWhatItsHelpSaysWithoutADisplay)
 {
     enum STREAM
     {
@@ -303,38 +337,84 @@ TEST(Wattrel, TheCommandLineDoesWhatItsHelpSays)
     {
         QStringList m_arguments;
         int m_exit_code;
-        STREAM m_stream; // the one that carries the text; the other stays empty
-        const char* m_text;
+        STREAM m_stream;      // the one that carries the text; the other stays empty
+        std::string m_text;   // on standard error, the whole line
         bool m_batch = false; // the batch command on the Serenta sample follows
     };
+    const auto unknown = [](const std::string& option) {
+        return "wattrel: unknown option \"" + option + "\". Run \"wattrel --help\" for the options.\n";
+    };
+    const std::string families = "\"Serenta\" or \"Talvex 10\"";
+    const std::string layouts = "\"tabbed\", \"navigation\", \"host\" or \"host-navigation\"";
+    const std::string commands =
+        "\"import\", \"runscript\", \"runprofiles\", \"timer\", \"profile_timer\" or \"input_timer\"";
     const CASE cases[] = {
         {{QStringLiteral("--help")}, 0, OUT, "--zan_test_command import"},
         {{QStringLiteral("-h")}, 0, OUT, "Exit codes"},
-        {{QStringLiteral("--version")}, 0, OUT, WTR_VERSION},
-        {{QStringLiteral("-v")}, 0, OUT, WTR_VERSION},
+        // The help says both things --family does.
+        {{QStringLiteral("--help")}, 0, OUT, "another family is converted into"},
+        {{QStringLiteral("--version")}, 0, OUT, "Wattrel " WTR_VERSION "\n"},
+        {{QStringLiteral("-v")}, 0, OUT, "Wattrel " WTR_VERSION "\n"},
         {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--version")}, 0, OUT, WTR_VERSION},
-        {{QStringLiteral("--bogus")}, 2, ERR, "bogus"},
-        {{QStringLiteral("-x")}, 2, ERR, "'x'"},
-        {{QStringLiteral("--layout")}, 2, ERR, "needs a value"},
-        {{QStringLiteral("--layout"), QStringLiteral("ribbon")}, 2, ERR, "unknown layout \"ribbon\""},
-        {{QStringLiteral("--layout=ribbon")}, 2, ERR, "unknown layout \"ribbon\""},
-        {{QStringLiteral("--family")}, 2, ERR, "family"},
-        {{QStringLiteral("--family"), QStringLiteral("Nope")}, 2, ERR, "\"Nope\""},
-        {{QStringLiteral("--family="), s_serenta_sample}, 2, ERR, "\"\""},
-        {{QStringLiteral("--zan_test_family"), QStringLiteral("Nope")}, 2, ERR, "\"Nope\""},
-        {{QStringLiteral("--zan_test_command"), QStringLiteral("view")}, 2, ERR, "zan_test_command"},
-        {{QStringLiteral("--zan_test_command")}, 2, ERR, "zan_test_command"},
-        {{QStringLiteral("--zan_input")}, 2, ERR, "zan_input"},
-        {{QStringLiteral("--zan_output")}, 2, ERR, "zan_output"},
-        {{QStringLiteral("--zan_save")}, 2, ERR, "zan_save"},
-        {{QStringLiteral("--zan_trace_script=yes")}, 2, ERR, "zan_trace_script"},
+        {{QStringLiteral("--layout=navigation"), QStringLiteral("-v")}, 0, OUT, WTR_VERSION},
+        {{QStringLiteral("--bogus")}, 2, ERR, unknown("--bogus")},
+        {{QStringLiteral("-x")}, 2, ERR, unknown("-x")},
+        {{QStringLiteral("--layout")}, 2, ERR, "wattrel: --layout needs a value: " + layouts + ".\n"},
+        {{QStringLiteral("--layout"), QStringLiteral("ribbon")},
+         2,
+         ERR,
+         "wattrel: --layout takes " + layouts + ", not \"ribbon\".\n"},
+        {{QStringLiteral("--layout=ribbon")}, 2, ERR, "wattrel: --layout takes " + layouts + ", not \"ribbon\".\n"},
+        {{QStringLiteral("--family")}, 2, ERR, "wattrel: --family needs a value: " + families + ".\n"},
+        {{QStringLiteral("--family"), QStringLiteral("Nope")},
+         2,
+         ERR,
+         "wattrel: --family takes " + families + ", not \"Nope\".\n"},
+        {{QStringLiteral("--family="), s_serenta_sample},
+         2,
+         ERR,
+         "wattrel: --family takes " + families + ", not \"\".\n"},
+        {{QStringLiteral("--zan_test_family"), QStringLiteral("Nope")},
+         2,
+         ERR,
+         "wattrel: --zan_test_family takes " + families + ", not \"Nope\".\n"},
+        {{QStringLiteral("--zan_test_command"), QStringLiteral("view")},
+         2,
+         ERR,
+         "wattrel: --zan_test_command takes " + commands + ", not \"view\".\n"},
+        {{QStringLiteral("--zan_test_command")},
+         2,
+         ERR,
+         "wattrel: --zan_test_command needs a value: " + commands + ".\n"},
+        {{QStringLiteral("--zan_input")}, 2, ERR, "wattrel: --zan_input needs a value.\n"},
+        {{QStringLiteral("--zan_output")}, 2, ERR, "wattrel: --zan_output needs a value.\n"},
+        {{QStringLiteral("--zan_save")}, 2, ERR, "wattrel: --zan_save needs a value.\n"},
+        {{QStringLiteral("--zan_trace_script=yes")},
+         2,
+         ERR,
+         "wattrel: --zan_trace_script takes no value, not \"yes\".\n"},
+        // A bad option ends a batch run before it reads its input.
+        {{QStringLiteral("--zan_bogus")}, 2, ERR, unknown("--zan_bogus"), true},
         // The host layouts take the same options and refuse the same.
-        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--ribbon")}, 2, ERR, "ribbon"},
-        {{QStringLiteral("--layout"), QStringLiteral("host-navigation"), QStringLiteral("--family")}, 2, ERR, "family"},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--bogus")}, 2, ERR, unknown("--bogus")},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--ribbon")}, 2, ERR, unknown("--ribbon")},
+        {{QStringLiteral("--layout"), QStringLiteral("navigation"), QStringLiteral("--bogus")},
+         2,
+         ERR,
+         unknown("--bogus")},
+        {{QStringLiteral("--layout"), QStringLiteral("host-navigation"), QStringLiteral("--family")},
+         2,
+         ERR,
+         "wattrel: --family needs a value: " + families + ".\n"},
         {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--family"), QStringLiteral("Nope")},
          2,
          ERR,
-         "\"Nope\""},
+         "wattrel: --family takes " + families + ", not \"Nope\".\n"},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), QStringLiteral("--zan_test_command"),
+          QStringLiteral("view")},
+         2,
+         ERR,
+         "wattrel: --zan_test_command takes " + commands + ", not \"view\".\n"},
         // A batch run in every layout takes the family from the file, or
         // from --family in any spelling of the name; the run prints its
         // closing line and nothing on standard error.
@@ -348,6 +428,17 @@ TEST(Wattrel, TheCommandLineDoesWhatItsHelpSays)
          OUT,
          "Shutting down",
          true},
+        // Qt's own options go to Qt, in every layout.
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-style"), QStringLiteral("Fusion")},
+         0,
+         OUT,
+         "Shutting down",
+         true},
+        {{QStringLiteral("--layout=host"), QStringLiteral("-platform"), QStringLiteral("offscreen")},
+         0,
+         OUT,
+         "Shutting down",
+         true},
     };
     for (const CASE& c : cases)
     {
@@ -355,15 +446,121 @@ TEST(Wattrel, TheCommandLineDoesWhatItsHelpSays)
         QStringList arguments = c.m_arguments;
         if (c.m_batch)
             arguments += batch_command(s_serenta_sample, QString::fromStdString((folder.path() / "o.csv").string()));
-        const RUN_RESULT result = run_wattrel(folder, arguments);
+        const RUN_RESULT result = run_wattrel(environment_without_display(folder), arguments);
         const std::string shown = arguments.join(' ').toStdString();
         ASSERT_TRUE(result.m_finished) << shown;
         EXPECT_EQ(result.m_exit_code, c.m_exit_code) << shown << "\n" << result.m_stderr.toStdString();
-        const QString& carrier = c.m_stream == ERR ? result.m_stderr : result.m_stdout;
-        const QString& other = c.m_stream == ERR ? result.m_stdout : result.m_stderr;
-        EXPECT_TRUE(carrier.contains(QString::fromUtf8(c.m_text)))
+        if (c.m_stream == ERR)
+        {
+            EXPECT_EQ(result.m_stderr.toStdString(), c.m_text) << shown;
+            EXPECT_TRUE(result.m_stdout.isEmpty()) << shown << "\n" << result.m_stdout.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(result.m_stdout.contains(QString::fromStdString(c.m_text)))
             << shown << "\nstdout: " << result.m_stdout.toStdString() << "\nstderr: " << result.m_stderr.toStdString();
-        EXPECT_TRUE(other.isEmpty()) << shown << "\n" << other.toStdString();
+        EXPECT_TRUE(result.m_stderr.isEmpty()) << shown << "\n" << result.m_stderr.toStdString();
+    }
+}
+
+// The README's batch command on a machine without a display, in the
+// tabbed and the host layout: the run takes the offscreen platform itself,
+// needs no runtime folder, writes the estimate of the Serenta sample (its
+// total power as the README gives it) and nothing on standard error.
+TEST(Wattrel, TheBatchRunNeedsNoDisplay)
+{
+    for (const QStringList& layout : {QStringList(), QStringList{QStringLiteral("--layout"), QStringLiteral("host")}})
+    {
+        const TEMP_DIR folder;
+        const std::filesystem::path outputs = folder.path() / "outputs.csv";
+        const std::filesystem::path copy = folder.path() / "copy.wtr";
+        const RUN_RESULT result =
+            run_wattrel(environment_without_display(folder),
+                        layout + batch_command(s_serenta_sample, QString::fromStdString(outputs.string()),
+                                               QString::fromStdString(copy.string())));
+        const std::string shown = layout.join(' ').toStdString();
+        ASSERT_TRUE(result.m_finished) << shown;
+        EXPECT_EQ(result.m_exit_code, 0) << shown << "\n" << result.m_stderr.toStdString();
+        EXPECT_TRUE(result.m_stderr.isEmpty()) << shown << "\n" << result.m_stderr.toStdString();
+        EXPECT_TRUE(result.m_stdout.contains(QStringLiteral("i | import | ") + s_serenta_sample))
+            << result.m_stdout.toStdString();
+        const auto values = read_output_fields(outputs);
+        const auto total = values.find({"0", "Main_TotalPower"});
+        ASSERT_NE(total, values.end()) << shown;
+        EXPECT_EQ(total->second, "21.8599") << shown;
+        EXPECT_TRUE(std::filesystem::exists(copy)) << shown;
+    }
+}
+
+// A window start without a display ends with code 1 and one line that says
+// so, names DISPLAY and how to run a batch instead, in every layout and on
+// the platforms that need a display; never with Qt's abort and its text. A
+// display that is set but cannot be reached, and a platform the user chose
+// that cannot start, end the same way with their own line. A batch run
+// keeps the platform the user chose, and ends the same way when it cannot
+// start.
+TEST(Wattrel, AStartThatCannotShowItsWindowEndsWithOneLine)
+{
+    const std::string no_display =
+        "wattrel: there is no display to show the window on: DISPLAY is not set (nor WAYLAND_DISPLAY). Set DISPLAY, "
+        "or convert the design in a batch run, which needs no display: wattrel --zan_test_command import "
+        "--zan_input <design> --zan_output <outputs.csv>.\n";
+    // A display nothing serves.
+    int unserved = 4242;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(unserved)))
+        ++unserved;
+    const QString unreachable = QStringLiteral(":%1").arg(unserved);
+    struct CASE
+    {
+        QStringList m_arguments;
+        std::map<QString, QString> m_environment; // added to the one without a display
+        std::string m_line;
+        bool m_batch = false;
+    };
+    const CASE cases[] = {
+        {{}, {}, no_display},
+        {{s_serenta_sample}, {}, no_display},
+        {{QStringLiteral("--layout"), QStringLiteral("navigation"), s_serenta_sample}, {}, no_display},
+        {{QStringLiteral("--layout"), QStringLiteral("host"), s_serenta_sample}, {}, no_display},
+        {{QStringLiteral("--layout=host-navigation")}, {}, no_display},
+        {{s_serenta_sample}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}}, no_display},
+        {{s_serenta_sample}, {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland;xcb")}}, no_display},
+        {{s_serenta_sample},
+         {{QStringLiteral("DISPLAY"), unreachable}},
+         "wattrel: the window cannot be shown: the display \"" + unreachable.toStdString() +
+             "\" (DISPLAY) could not be opened. Check DISPLAY, or convert the design in a batch run, which needs no "
+             "display: wattrel --zan_test_command import --zan_input <design> --zan_output <outputs.csv>.\n"},
+        {{QStringLiteral("--layout"), QStringLiteral("host")},
+         {{QStringLiteral("DISPLAY"), unreachable}},
+         "wattrel: the window cannot be shown: the display \"" + unreachable.toStdString() +
+             "\" (DISPLAY) could not be opened. Check DISPLAY, or convert the design in a batch run, which needs no "
+             "display: wattrel --zan_test_command import --zan_input <design> --zan_output <outputs.csv>.\n"},
+        {{QStringLiteral("-platform"), QStringLiteral("nosuchplatform"), s_serenta_sample},
+         {},
+         "wattrel: the window cannot be shown: the platform \"nosuchplatform\" that -platform names could not be "
+         "started. Choose another, or convert the design in a batch run, which needs no display: wattrel "
+         "--zan_test_command import --zan_input <design> --zan_output <outputs.csv>.\n"},
+        {{},
+         {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
+         "wattrel: the batch run cannot start: the platform \"xcb\" that QT_QPA_PLATFORM names could not be started. "
+         "A batch run needs no display: leave QT_QPA_PLATFORM out.\n",
+         true},
+    };
+    for (const CASE& c : cases)
+    {
+        const TEMP_DIR folder;
+        QProcessEnvironment environment = environment_without_display(folder);
+        for (const auto& [name, value] : c.m_environment)
+            environment.insert(name, value);
+        QStringList arguments = c.m_arguments;
+        if (c.m_batch)
+            arguments += batch_command(s_serenta_sample, QString::fromStdString((folder.path() / "o.csv").string()));
+        const RUN_RESULT result = run_wattrel(environment, arguments);
+        const std::string shown = arguments.join(' ').toStdString();
+        ASSERT_TRUE(result.m_finished) << shown;
+        EXPECT_EQ(result.m_exit_code, 1) << shown << "\n" << result.m_stderr.toStdString();
+        EXPECT_EQ(result.m_stderr.toStdString(), c.m_line) << shown;
+        EXPECT_TRUE(result.m_stdout.isEmpty()) << shown << "\n" << result.m_stdout.toStdString();
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "o.csv")) << shown;
     }
 }
 
@@ -559,7 +756,7 @@ TEST(Wattrel, AFailedBatchRunWritesNoSuccessLine)
         EXPECT_TRUE(result.m_stderr.contains(QString::fromUtf8(c.error))) << c.what << "\n"
                                                                           << result.m_stderr.toStdString();
         EXPECT_FALSE(result.m_stdout.contains(QStringLiteral("i | import"))) << c.what << "\n"
-                                                                           << result.m_stdout.toStdString();
+                                                                             << result.m_stdout.toStdString();
     }
 }
 
@@ -750,7 +947,7 @@ TEST(Wattrel, EveryFieldEntryOutOfRangeGivesItsImportWarningInTheBatchRun)
             if (!shown_by_window(*entry))
             {
                 EXPECT_NE(errors.find(std::string(entry->m_page) + " rows, which the window of this family does not "
-                                                                    "show: they are not read."),
+                                                                   "show: they are not read."),
                           std::string::npos)
                     << errors;
                 continue;
@@ -895,11 +1092,6 @@ TEST(Wattrel, DamagedExportsAndConvertedDesignsEndWithTheirFindingsNamed)
     const TEMP_DIR folder;
     const std::string serenta_export = read_file(WTR_SOURCE_DATA_DIR "/samples/serenta_export_wv.mwtr");
     const std::string talvex10_export = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_export_kz.mwtr");
-    const auto changed = [](std::string text, const std::string& from, const std::string& to) {
-        const std::size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        return at == std::string::npos ? text : text.replace(at, from.size(), to);
-    };
     std::size_t cut = 0;
     for (int line = 0; line < 27; ++line)
         cut = serenta_export.find('\n', cut) + 1;
@@ -918,7 +1110,8 @@ TEST(Wattrel, DamagedExportsAndConvertedDesignsEndWithTheirFindingsNamed)
         {"negative.mwtr", changed(serenta_export, "COUNT,20000,", "COUNT,-20000,"), QString(), "Logic_Errors",
          "Logic page: line 17 of the import file (a line of CW_LA_LAB) holds COUNT -20000; where a count"},
         {"fast.mwtr", changed(serenta_export, "LEOUT#clk_freq,300000000,", "LEOUT#clk_freq,fast,"), QString(),
-         "Logic_Errors", "line 17 of the import file (a line of CW_LA_LAB) holds LEOUT#clk_freq fast; where a frequency"},
+         "Logic_Errors",
+         "line 17 of the import file (a line of CW_LA_LAB) holds LEOUT#clk_freq fast; where a frequency"},
         {"many.mwtr", changed(talvex10_export, "COUNT,500,", "COUNT,many,"), QString(), "Logic_Errors",
          "holds COUNT many; where a count"},
         {"", "", QStringLiteral(WTR_SOURCE_DATA_DIR "/samples/talvex10_sample.wtr"), "Report_Errors", "Errors (0)"},
@@ -956,5 +1149,157 @@ TEST(Wattrel, DamagedExportsAndConvertedDesignsEndWithTheirFindingsNamed)
         const auto total = values.find({"0", "Main_TotalPower"});
         ASSERT_NE(total, values.end()) << where;
         EXPECT_GT(std::stod(total->second), 1.0) << where;
+    }
+}
+
+// A design that holds only its family block (the header, the begin line, the
+// family block and the end line of a bundled design) opens as a new design
+// of its part: the first run names the lines a save writes that it lacks,
+// and its saved copy opens with no error and no warning on any page. A new
+// design has a regulator group for every rail it draws current from and a
+// thermal solution at the default settings.
+TEST(Wattrel, ADesignOfOnlyItsFamilyBlockSavesAsADesignWithoutFindings)
+{
+    const std::vector<std::string> samples = {"talvex10_sample.wtr", "talvex10_full.wtr", "serenta_sample.wtr"};
+    std::vector<TEMP_DIR> folders(samples.size());
+    const auto run_all = [&](const char* input, const char* outputs, const char* copy) {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (const TEMP_DIR& folder : folders)
+        {
+            processes.push_back(std::make_unique<QProcess>());
+            start_wattrel(
+                *processes.back(), folder,
+                batch_command(QString::fromStdString((folder.path() / input).string()),
+                              QString::fromStdString((folder.path() / outputs).string()),
+                              copy == nullptr ? QString() : QString::fromStdString((folder.path() / copy).string())));
+        }
+        std::vector<RUN_RESULT> results;
+        for (const auto& process : processes)
+            results.push_back(finish_wattrel(*process));
+        return results;
+    };
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        std::istringstream lines(read_file(std::string(WTR_SOURCE_DATA_DIR "/samples/") + samples[i]));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("BLOCK,", 0) != 0 || line.rfind("BLOCK,design_", 0) == 0 ||
+                line.rfind("BLOCK,family_definition,", 0) == 0)
+                kept += line + "\n";
+        }
+        ASSERT_NE(kept.find("BLOCK,family_definition,"), std::string::npos) << samples[i];
+        folders[i].write("family.wtr", kept);
+    }
+    const std::vector<RUN_RESULT> first = run_all("family.wtr", "first.csv", "copy.wtr");
+    const std::vector<RUN_RESULT> again = run_all("copy.wtr", "outputs.csv", nullptr);
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        SCOPED_TRACE(samples[i]);
+        ASSERT_TRUE(first[i].m_finished);
+        ASSERT_TRUE(again[i].m_finished);
+        EXPECT_EQ(again[i].m_exit_code, 0) << again[i].m_stderr.toStdString();
+        const auto values = read_output_fields(folders[i].path() / "outputs.csv");
+        ASSERT_FALSE(values.empty());
+        for (const auto& [key, text] : values)
+        {
+            const std::string& range = key.second;
+            if (range.size() > 7 && range.compare(range.size() - 7, 7, "_Errors") == 0)
+            {
+                EXPECT_EQ(text, "Errors (0)") << range;
+            }
+            if (range.size() > 9 && range.compare(range.size() - 9, 9, "_Warnings") == 0)
+            {
+                EXPECT_EQ(text, "Warnings (0)") << range;
+            }
+        }
+        const auto total = values.find({"0", "Main_TotalPower"});
+        ASSERT_NE(total, values.end());
+        EXPECT_GT(std::stod(total->second), 0.0);
+    }
+}
+
+// Bytes of a damaged file (an escape sequence that clears a terminal, a
+// bell, a NUL byte, bytes that are no UTF-8, a run of 600 bytes) in a version
+// line, a header value, an I/O standard or a line of a design reach neither
+// standard error nor the outputs as they are: each message quotes them
+// escaped and cut, and a NUL byte cuts no message short. A design whose
+// lines after its header are no lines of a design is named damaged, with
+// those lines, and is not sent to name its family.
+TEST(Wattrel, DamagedBytesOfAFileReachNeitherStandardErrorNorTheOutputs)
+{
+    const TEMP_DIR folder;
+    const std::string damage = std::string("\x1b[2J\x07\0\xff\xc3(", 9) + std::string(600, 'Z') + "end";
+    const QString quoted = QStringLiteral("\\x1B[2J\\x07\\x00\\xFF\\xC3(ZZZ");
+    const std::string serenta = read_file(WTR_SOURCE_DATA_DIR "/samples/serenta_sample.wtr");
+    const std::string talvex10 = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_sample.wtr");
+    const std::string talvex10_export = read_file(WTR_SOURCE_DATA_DIR "/samples/talvex10_export_kz.mwtr");
+    const struct
+    {
+        const char* name;
+        std::string text;
+        int exit_code;
+        // What standard error or the outputs say, before the quote.
+        const char* told;
+    } runs[] = {
+        {"version.wtr", changed(serenta, "ZAN_IMPORT_VERSION,4.2", "ZAN_IMPORT_VERSION,4." + damage), 1,
+         "is a version \"4."},
+        {"family.wtr", changed(serenta, "Family,Serenta", "Family,Serenta" + damage), 1, "names the family \"Serenta"},
+        {"device.mwtr", changed(talvex10_export, "DEVICE,T10M016", "DEVICE,T10M016" + damage), 3, "DEVICE \"T10M016"},
+        {"standard.mwtr", changed(talvex10_export, "I/O pad#io_standard,1.8 V", "I/O pad#io_standard,1.8 V" + damage),
+         3, "\"1.8 V"},
+        {"standard.wtr", changed(talvex10, "IOUSERINPUT_IO_STANDARD,1.8 V", "IOUSERINPUT_IO_STANDARD,1.8 V" + damage),
+         3, "the file holds \"1.8 V"},
+        {"line.wtr", changed(serenta, "BLOCK,hidden_part_grades", "180000" + damage + "\nBLOCK,hidden_part_grades"), 3,
+         "its line 5 \"180000"},
+        // Lines after the begin line a save writes first and before the
+        // family block: the damage is named, not the cut.
+        {"garbage.wtr", "ZAN_IMPORT_VERSION,4.2\nBLOCK,design_begin\nnotes\n" + damage + "\n", 1,
+         "is damaged: 2 of its lines are neither its version line nor lines of a block: line 3 \"notes\" and line "
+         "4 \""},
+    };
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const auto& run : runs)
+    {
+        const std::string input = folder.write(run.name, run.text);
+        const std::filesystem::path outputs = folder.path() / (std::string(run.name) + ".csv");
+        processes.push_back(std::make_unique<QProcess>());
+        start_wattrel(*processes.back(), folder,
+                      batch_command(QString::fromStdString(input), QString::fromStdString(outputs.string())));
+    }
+    for (std::size_t at = 0; at < processes.size(); ++at)
+    {
+        const auto& run = runs[at];
+        SCOPED_TRACE(run.name);
+        const RUN_RESULT result = finish_wattrel(*processes[at]);
+        ASSERT_TRUE(result.m_finished);
+        EXPECT_EQ(result.m_exit_code, run.exit_code) << result.m_stderr.toStdString();
+        const std::filesystem::path outputs = folder.path() / (std::string(run.name) + ".csv");
+        const QString written = std::filesystem::exists(outputs)
+                                    ? QString::fromUtf8(QByteArray::fromStdString(read_file(outputs)))
+                                    : QString();
+        const QString told = result.m_stderr + written;
+        for (const QChar character : told)
+        {
+            EXPECT_FALSE(
+                (character < QChar(0x20) && character != QLatin1Char('\n') && character != QLatin1Char('\t')) ||
+                character == QChar(0x7F) || character == QChar::ReplacementCharacter)
+                << "U+" << std::hex << character.unicode();
+        }
+        EXPECT_FALSE(told.contains(QString(250, QLatin1Char('Z'))));
+        // The outputs write a double quote as its token.
+        QString readable = told;
+        readable.replace(QStringLiteral("<_VESSIK_DQUOTE_>"), QStringLiteral("\""));
+        const int quote = readable.indexOf(QString::fromUtf8(run.told) + quoted);
+        EXPECT_GE(quote, 0) << readable.toStdString();
+        EXPECT_GE(readable.indexOf(QStringLiteral("Z\"..."), quote), 0) << readable.toStdString();
+        EXPECT_FALSE(result.m_stderr.contains(QStringLiteral("--family")) && run.exit_code == 1 &&
+                     std::string(run.name) != "family.wtr")
+            << result.m_stderr.toStdString();
+        // The refusal of the version goes on past the NUL byte to its end.
+        if (std::string(run.name) == "version.wtr")
+        {
+            EXPECT_TRUE(result.m_stderr.contains(QStringLiteral("Import canceled."))) << result.m_stderr.toStdString();
+        }
     }
 }

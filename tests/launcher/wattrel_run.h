@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs the program "wattrel" as a user runs it, offscreen and with its
-// settings in a folder of the test's own.
+// Runs the program "wattrel" as a user runs it, offscreen or without a
+// display, and with its settings in a folder of the test's own.
 
 #include "temp_dir.h"
 
@@ -20,10 +20,9 @@ struct RUN_RESULT
     QString m_stdout;
 };
 
-// Starts the program offscreen with its settings in the folder, never the
-// user's, and the runtime folder a desktop session gives (without one Qt
-// warns on standard error); finish_wattrel waits for it.
-inline void start_wattrel(QProcess& process, const TEMP_DIR& folder, const QStringList& arguments)
+// The environment of a run offscreen with its settings in the folder, never
+// the user's, and the runtime folder a desktop session gives.
+inline QProcessEnvironment wattrel_environment(const TEMP_DIR& folder)
 {
     const std::filesystem::path runtime = folder.path() / "runtime";
     std::filesystem::create_directories(runtime);
@@ -34,8 +33,32 @@ inline void start_wattrel(QProcess& process, const TEMP_DIR& folder, const QStri
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((folder.path() / "config").string()));
     environment.insert(QStringLiteral("HOME"), QString::fromStdString(folder.path().string()));
     environment.remove(QStringLiteral("WTR_DEBUG_LEVEL"));
+    return environment;
+}
+
+// The environment of a shell on a machine without a display: the settings
+// in the folder, but no display, no GUI platform chosen and no runtime
+// folder (a login without a desktop session has none).
+inline QProcessEnvironment environment_without_display(const TEMP_DIR& folder)
+{
+    QProcessEnvironment environment = wattrel_environment(folder);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+// Starts the program in that environment; finish_wattrel waits for it.
+inline void start_wattrel(QProcess& process, const QProcessEnvironment& environment, const QStringList& arguments)
+{
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(WTR_LAUNCHER), arguments);
+}
+
+// Starts the program offscreen with its settings in the folder, never the
+// user's (wattrel_environment); finish_wattrel waits for it.
+inline void start_wattrel(QProcess& process, const TEMP_DIR& folder, const QStringList& arguments)
+{
+    start_wattrel(process, wattrel_environment(folder), arguments);
 }
 
 // Waits for a started program; gives up after two minutes.
@@ -54,13 +77,19 @@ inline RUN_RESULT finish_wattrel(QProcess& process)
     return result;
 }
 
+// Runs the program in that environment; gives up after two minutes.
+inline RUN_RESULT run_wattrel(const QProcessEnvironment& environment, const QStringList& arguments)
+{
+    QProcess process;
+    start_wattrel(process, environment, arguments);
+    return finish_wattrel(process);
+}
+
 // Runs the program offscreen with its settings in the folder, never the
 // user's; gives up after two minutes.
 inline RUN_RESULT run_wattrel(const TEMP_DIR& folder, const QStringList& arguments)
 {
-    QProcess process;
-    start_wattrel(process, folder, arguments);
-    return finish_wattrel(process);
+    return run_wattrel(wattrel_environment(folder), arguments);
 }
 
 // The batch command: imports the input, writes the output fields and, given

@@ -9,9 +9,15 @@
 #                 first start and is icewm at the second: the program runs
 #                 on the managed screen, and the mark is still there (the X
 #                 server did not reset when its last client left, which
-#                 could drop a manager as it connected).
+#                 could drop a manager as it connected);
+#   failed-tests  a program that reports two failed tests: the last line
+#                 names them and the program's status;
+#   sanitizer     a program that prints a sanitizer's summary and aborts, no
+#                 test failed: the last line names the signal and gives the
+#                 summary; the program ran with the caller's sanitizer
+#                 options and the leak check off.
 #
-#   tests/support/check_on_screen.sh <on_screen.sh> cannot-start|second-start
+#   tests/support/check_on_screen.sh <on_screen.sh> cannot-start|second-start|failed-tests|sanitizer
 set -eu
 on_screen=$1
 work=$(mktemp -d)
@@ -49,8 +55,26 @@ case $2 in
     grep -q '^WTR_MARK(STRING) = "kept"$' out || fail "the X server reset after the first start"
     [ ! -e on_screen.640x480.xprop.wm.log ] || fail "a log is kept of a run that passed"
     ;;
+  failed-tests)
+    "$on_screen" 640x480 sh -c 'echo "[  FAILED  ] Fit.Small/1 (5 ms)"; echo "[  FAILED  ] Fit.Large/0 (7 ms)"
+      echo "[  FAILED  ] 2 tests, listed below:"; echo "[  FAILED  ] Fit.Small/1, where GetParam() = 1"
+      echo "[  FAILED  ] Fit.Large/0, where GetParam() = 0"; exit 1' > out 2> err || status=$?
+    [ "$status" -eq 1 ] || fail "on_screen.sh ended with $status, not 1"
+    [ "$(tail -n 1 err)" = "on_screen.sh: layout checks failed: Fit.Large/0 Fit.Small/1 (sh ended with status 1)" ] ||
+      fail "the last line does not name the failed tests"
+    ;;
+  sanitizer)
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 "$on_screen" 640x480 sh -c 'echo "options $ASAN_OPTIONS"
+      echo "[  PASSED  ] 9 tests."; echo "SUMMARY: AddressSanitizer: heap-use-after-free a.cpp:1 in f" >&2
+      echo "==1==ABORTING" >&2; kill -ABRT $$' > out 2> err || status=$?
+    [ "$status" -eq 134 ] || fail "on_screen.sh ended with $status, not 134"
+    [ "$(tail -n 1 err)" = "on_screen.sh: sh was stopped by signal ABRT, no layout check failed; its message: SUMMARY: AddressSanitizer: heap-use-after-free a.cpp:1 in f" ] ||
+      fail "the last line does not name the signal and the summary"
+    grep -q '^options detect_leaks=1:abort_on_error=1:.*:detect_leaks=0$' out ||
+      fail "the program did not run with the caller's options and the leak check off"
+    ;;
   *)
-    echo "usage: $0 <on_screen.sh> cannot-start|second-start" >&2
+    echo "usage: $0 <on_screen.sh> cannot-start|second-start|failed-tests|sanitizer" >&2
     exit 2
     ;;
 esac

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 // A bundled design or export and the family it opens as.
@@ -100,6 +101,18 @@ public:
             for (const auto& [id, group] : worksheet->get_gui_group_descriptions())
                 if (!group->is_row_expandable() && !group->is_row_related_expandable())
                     blocks[id] = group->get_row_count();
+        return blocks;
+    }
+
+    // The blocks of the groups that every save writes whole, defaults and
+    // all: groups of one line and tables of a row per supply.
+    std::set<std::string> blocks_saved_whole() const
+    {
+        std::set<std::string> blocks;
+        for (const WORKSHEET* worksheet : model().get_worksheets())
+            for (const auto& [id, group] : worksheet->get_gui_group_descriptions())
+                if (group->is_not_expandable() || group->is_supply_expandable())
+                    blocks.insert(id);
         return blocks;
     }
 

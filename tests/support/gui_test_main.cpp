@@ -1,5 +1,7 @@
 // The main of every GUI test program: one QApplication for the whole run.
 
+#include "selected_tests.h"
+
 #include <QApplication>
 #include <QtGlobal>
 
@@ -36,5 +38,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_FONTDIR", WTR_GUI_TEST_FONT_DIR);
 #endif
     QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    return run_selected_tests();
 }

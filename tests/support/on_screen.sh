@@ -17,7 +17,17 @@
 # and a message that the set-up failed. A manager that exits while the
 # program runs fails the run too (code 3 if the program passed). When the
 # run fails, the manager's log stays in the working folder as
-# on_screen.<width>x<height>.<program>.wm.log.
+# on_screen.<width>x<height>.<program>.wm.log, and the last line names the
+# cause: the set-up, the tests that failed, or else the program's own end (a
+# sanitizer's summary, or its last line). The program's standard error is
+# merged into its standard output.
+#
+# The program runs without the address sanitizer's leak check at its end
+# (detect_leaks=0; its other checks stay on): the check's tracer, which stops
+# every thread of the process to scan their stacks, now and then dies of a
+# signal of its own in a program of many threads on a busy machine, after
+# every test has passed. The test programs' leaks are checked in their
+# offscreen runs, which build the same windows.
 #
 # WTR_WINDOW_MANAGER replaces the manager's command line (default icewm).
 # Needs xvfb-run (package xvfb), icewm (package icewm) and xprop (package
@@ -46,9 +56,7 @@ rm -f "$kept_log"
 # end at their length, not at a null; that is sound, but the address
 # checker's strict string checks (scripts/test.sh) report it as a read past
 # the reply. They stay on for everything else.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
-fi
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0:detect_leaks=0"
 # The windows draw without OpenGL: the X11 platform's GL integration loads
 # the virtual display's software GL driver, which keeps its data to the end
 # of the process, and the leak checker would report it.
@@ -127,19 +135,37 @@ if ! start_wm 1; then
   fi
 fi
 
-status=0
-QT_QPA_PLATFORM=xcb "$@" || status=$?
+output=$wm_home/output
+QT_QPA_PLATFORM=xcb "$@" 2>&1 | tee "$output"
+status=${PIPESTATUS[0]}
+program=${1##*/}
+cause=
 if ! kill -0 "$wm" 2> /dev/null; then
   wm_status=0
   wait "$wm" || wm_status=$?
   wm=
   echo "--- exited during the run with status $wm_status" >> "$log"
-  echo "on_screen.sh: the window manager exited while the program ran (status $wm_status)" >&2
+  cause="set-up failed: the window manager ($wm_command) exited while the program ran (status $wm_status);"
+  cause="$cause $program ended with status $status"
   [ "$status" -ne 0 ] || status=3
+elif [ "$status" -ne 0 ]; then
+  # GoogleTest names each failed test in a line "[  FAILED  ] <suite>.<test>...".
+  failed=$(sed -n 's/^\[  FAILED  \] \([^ ,]*\.[^ ,]*\).*/\1/p' "$output" | sort -u | paste -sd ' ' -)
+  ended="$program ended with status $status"
+  [ "$status" -le 128 ] || ended="$program was stopped by signal $(kill -l "$((status - 128))" 2> /dev/null || echo "$((status - 128))")"
+  if [ -n "$failed" ]; then
+    cause="layout checks failed: $failed ($ended)"
+  else
+    last=$(grep -m 1 '^SUMMARY: ' "$output" || true)
+    [ -n "$last" ] || last=$(grep -E 'Sanitizer.*(ERROR|fatal error)' "$output" | tail -n 1)
+    [ -n "$last" ] || last=$(grep -v '^[[:space:]]*$' "$output" | tail -n 1 || true)
+    cause="$ended, no layout check failed; its message: ${last:-(none)}"
+  fi
 fi
 if [ "$status" -ne 0 ]; then
   cp "$log" "$kept_log"
   echo "on_screen.sh: the window manager's log is $kept_log" >&2
+  echo "on_screen.sh: $cause" >&2
 fi
 exit "$status"
 EOF

@@ -2,6 +2,7 @@
 
 #include "jaxmoor/jx_logic_zano_import_constants.h"
 
+#include "file_text_quote.h"
 #include "helpers.h"
 #include "zan_exception.h"
 
@@ -350,7 +351,7 @@ void drop_unreadable_cache_lines(IMPORT_DATA& data)
                 const std::string place =
                     line != 0 ? "line " + std::to_string(line) + " of the import file (a line of " + block + ")"
                               : "line " + std::to_string(index + 1) + " of block " + block + " of the import file";
-                data.add_error("Logic page: " + place + " holds " + *key + " \"" + std::string(value) + "\", where " +
+                data.add_error("Logic page: " + place + " holds " + *key + " " + quote_file_text(value) + ", where " +
                                (count   ? "a count (a whole number of 0 or more)"
                                 : whole ? "a whole number"
                                         : "a number") +

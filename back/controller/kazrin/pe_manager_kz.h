@@ -6,6 +6,7 @@
 
 #include "pwx_pe/pe_shared_string.h"
 #include "pwx_pe/pe_vid_calculator.h"
+#include "pwx_pe_jx/pe_jx_leakage.h"
 
 #include <map>
 #include <set>
@@ -290,6 +291,12 @@ public:
     // The main configuration's ("main", "power_char"): "NOM" as "TYPICAL",
     // "MAX" as "MAXIMUM", any other text unchanged.
     std::string get_power_characteristic();
+    // The selected part's typical-to-maximum leakage ratios at its marketing
+    // speed grade: the children of the device's node
+    //     TT_TO_MAX_RATIOS / <speed grade>
+    // a rail's by its tag (in lower case), OTHER's for every other supply;
+    // 1 for every supply when the part lists none.
+    PE_JX_LEAKAGE::TT_TO_MAX_RATIOS get_tt_to_max_ratios();
 
     // The VID calculator's callback; context is the manager (null fails with
     // "pe_mgr != nullptr"). Reports 0 W and computes nothing while VID is

@@ -9,6 +9,7 @@
 #include "field_value.h"
 #include "helpers.h"
 #include "moravel_device_data.h"
+#include "moravel_device_data_node.h"
 #include "pdev_zanm_manager.h"
 #include "power_dag_cache.h"
 #include "zan_configuration.h"
@@ -259,6 +260,7 @@ void PE_MANAGER_KZ::set_top_level_leakage_attributes(const std::string& config_t
     top_level_pe->add_attribute(PE_JX_LEAKAGE::s_device, get_main_field_device(), false);
     top_level_pe->add_attribute(PE_JX_LEAKAGE::s_base_device, get_main_field_hidden_base_device(), false);
     top_level_pe->add_attribute(PE_JX_LEAKAGE::s_power_characteristics, get_power_characteristic(), false);
+    top_level_pe->set_tt_to_max_ratios(get_tt_to_max_ratios());
     top_level_pe->add_attribute(PE_JX_LEAKAGE::s_binning, power_model, false);
     // The element carries the design's own data (the engine's flag).
     top_level_pe->set_contains_zano_info(true);
@@ -272,6 +274,37 @@ void PE_MANAGER_KZ::set_top_level_leakage_attributes(const std::string& config_t
     set_core_heat_sources(*top_level_pe);
     top_level_pe->set_vid_rails(m_vid_rails);
     top_level_pe->set_vid_voltage(m_vid_voltage);
+}
+
+PE_JX_LEAKAGE::TT_TO_MAX_RATIOS PE_MANAGER_KZ::get_tt_to_max_ratios()
+{
+    static const std::string s_tag_ratios = "TT_TO_MAX_RATIOS";
+    static const std::string s_tag_other = "OTHER";
+    std::vector<std::string> path;
+    append_device_path_to_family(get_main_field_family(), get_main_field_device(), path);
+    path.push_back(s_tag_ratios);
+    path.push_back(std::to_string(get_mktg_speed_grade()));
+    PE_JX_LEAKAGE::TT_TO_MAX_RATIOS ratios;
+    const auto root = MORAVEL_DEVICE_DATA::get_root();
+    const MORAVEL_DEVICE_DATA_NODE* grade =
+        MORAVEL_DEVICE_DATA::find_node(root.get(), path, MORAVEL_DEVICE_DATA::FIND_NULL);
+    if (grade == nullptr)
+        return ratios;
+    for (const auto& child : grade->get_children())
+    {
+        const FIELD_VALUE* value = child->get_value();
+        const double ratio = value != nullptr ? value->get_value_double() : 0.0;
+        if (!(ratio >= 1.0))
+            throw ZAN_EXCEPTION("The typical-to-maximum ratio " + child->get_tag() + " of " + get_main_field_device() +
+                                    " must be a number of at least 1 (device data, line " +
+                                    std::to_string(child->get_line()) + ")",
+                                __FILE__, __LINE__);
+        if (child->get_tag() == s_tag_other)
+            ratios.other = ratio;
+        else
+            ratios.by_rail[HELPERS::to_lower(child->get_tag())] = ratio;
+    }
+    return ratios;
 }
 
 int64_t PE_MANAGER_KZ::pattern_dependent_leakage_total(int pdl_node_type, const std::vector<PDL_PE_COUNT>& counts)

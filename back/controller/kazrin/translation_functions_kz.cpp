@@ -6,6 +6,7 @@
 #include "front_end_terms.h"
 #include "helpers.h"
 #include "ini_settings.h"
+#include "kazrin/pe_manager_kz.h"
 #include "kazrin/translation_rule_conventions_kz.h"
 #include "moravel_device_data.h"
 #include "pdev_zanm_manager.h"
@@ -17,6 +18,7 @@
 #include "pwx_pe/pe_base.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -379,6 +381,38 @@ void TRANSLATION_FUNCTIONS_KZ::main_vid_savings_taken(RULE_PARAMETER_LIST& trans
     ZAN_ASSERT(pe_manager != nullptr);
     result.set_value_string(pe_manager->get_vid_power_savings() != 0.0 ? VID_SAVINGS_TERMS::s_taken
                                                                        : VID_SAVINGS_TERMS::s_none);
+}
+
+void TRANSLATION_FUNCTIONS_KZ::main_vccl_voltage_in_use(RULE_PARAMETER_LIST& translation_parameters,
+                                                        MDEV_DATA_PATH_LIST&,
+                                                        NAMED_RULE_PARAMETERS&,
+                                                        ZAN_CONFIGURATION*,
+                                                        PE_MANAGER_INTERFACE* pe_manager,
+                                                        const std::string*,
+                                                        const unsigned*,
+                                                        const REQUIRED_CONFIGURATIONS*,
+                                                        const PE_TYPE_ID*,
+                                                        const std::string*,
+                                                        int,
+                                                        const std::string*,
+                                                        const std::string*,
+                                                        const unsigned*,
+                                                        const std::string*,
+                                                        FIELD_VALUE& result)
+{
+    ZAN_ASSERT_MSG(translation_parameters.empty(), "ERROR: Function expects no parameters");
+    ZAN_ASSERT(pe_manager != nullptr);
+    const auto* manager = dynamic_cast<const PE_MANAGER_KZ*>(pe_manager);
+    std::string text;
+    if (manager != nullptr && pe_manager->get_vid_power_savings() != 0.0 && !manager->get_vid_rails().empty() &&
+        manager->get_vid_calculator().has_result())
+    {
+        char volts[32];
+        std::snprintf(volts, sizeof(volts), "%.2f V",
+                      manager->get_vid_calculator().get_max_calculated_vid_voltage_in_mv() / 1000.0);
+        text = volts;
+    }
+    result.set_value_string(text);
 }
 
 void TRANSLATION_FUNCTIONS_KZ::main_get_statistical_leakage_savings(RULE_PARAMETER_LIST&,

@@ -72,6 +72,9 @@ TRANSLATION_FUNCTION_SIGNATURE main_get_total_power_before_vid_savings;
 TRANSLATION_FUNCTION_SIGNATURE main_get_statistical_leakage_savings;
 // VID_SAVINGS_TERMS::s_taken when the estimate takes VID savings, else s_none.
 TRANSLATION_FUNCTION_SIGNATURE main_vid_savings_taken;
+// While the estimate takes VID savings, the voltage its VID rails run at
+// instead of the one chosen, as "0.88 V"; else empty.
+TRANSLATION_FUNCTION_SIGNATURE main_vccl_voltage_in_use;
 TRANSLATION_FUNCTION_SIGNATURE report_per_rail_currents_for_config_types;
 TRANSLATION_FUNCTION_SIGNATURE set_ehip_powermode_ac_mac;
 TRANSLATION_FUNCTION_SIGNATURE set_ehip_powermode_ac_misc;

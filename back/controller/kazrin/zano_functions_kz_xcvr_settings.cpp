@@ -8,6 +8,7 @@
 
 #include "field_type_description.h"
 #include "field_value.h"
+#include "file_text_quote.h"
 #include "helpers.h"
 #include "import_function_support.h"
 #include "import_rule_support.h"
@@ -488,7 +489,7 @@ void ZANO_IMPORT_FUNCTIONS_KZ::xcvr_map_vccert_voltage_v10(IMPORT_DATA* import_d
             const std::string value = voltage.value;
             voltage.message = [&name, value](std::size_t row) {
                 return "Row " + std::to_string(row) + ": Error importing a valid value. Field \"" + name +
-                       "\" will be set to " + value +
+                       "\" will be set to " + quote_file_text(value) +
                        ". Please review this field to ensure that this is appropriate for your application.";
             };
         }

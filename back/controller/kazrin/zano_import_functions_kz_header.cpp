@@ -8,6 +8,7 @@
 #include "jaxmoor/zano_functions_jx.h"
 
 #include "field_type_description.h"
+#include "file_text_quote.h"
 #include "helpers.h"
 #include "import_rule_support.h"
 #include "zan_exception.h"
@@ -51,7 +52,7 @@ const char* const s_auto_compute_notice =
 
 std::string engineering_sample_notice(const std::string& device)
 {
-    return "The " + device +
+    return "The " + quote_file_text(device) +
            " device could not be imported because the Wattrel does not support ES devices. An equivalent device has "
            "been selected for which all settings from the ES device may not apply. For information about the power "
            "characteristics of Talvex 10 ES devices, refer to the Talvex 10 Engineering Sample Errata, available "

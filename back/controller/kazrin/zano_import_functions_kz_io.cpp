@@ -13,6 +13,7 @@
 #include "field_type_description.h"
 #include "field_type_id.h"
 #include "field_value.h"
+#include "file_text_quote.h"
 #include "helpers.h"
 #include "import_function_support.h"
 #include "moravel_device_data.h"
@@ -136,7 +137,8 @@ std::string pin_count_text(const std::string& count, bool differential)
 
 std::string unsupported_standard_message(unsigned row, const std::string& standard, const std::string& bank_text)
 {
-    return "Row " + std::to_string(row) + ": IO standard " + standard + " is not supported in bank " + bank_text + ".";
+    return "Row " + std::to_string(row) + ": IO standard " + quote_file_text(standard) + " is not supported in bank " +
+           quote_file_text(bank_text) + ".";
 }
 
 // The keys and direction that both pin rules read from their first four
@@ -196,7 +198,7 @@ void ZANO_IMPORT_FUNCTIONS_KZ::append_bank_type(const std::string& bank_type,
 {
     output.append(bank_type);
     if (bank_type.empty())
-        output.add_message("Field value " + name + " is not a valid IO bank.");
+        output.add_message("Field value " + quote_file_text(name) + " is not a valid IO bank.");
 }
 
 const std::string& ZANO_IMPORT_FUNCTIONS_KZ::line_block_or_stop(const IMPORT_LINE& line, const IMPORT_OUTPUT& output)

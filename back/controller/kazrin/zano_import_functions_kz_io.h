@@ -29,8 +29,8 @@ std::string kz_io_standard_in_bank(const std::string& family,
                                    bool use_fallback);
 
 // Appends the bank type imported for a line whose bank name, lowered, is
-// name; an empty bank type also adds "Field value <name> is not a valid IO
-// bank." (without a row).
+// name; an empty bank type also adds "Field value "<name>" is not a valid
+// IO bank." (without a row, the name quoted as file_text_quote.h says).
 void append_bank_type(const std::string& bank_type, const std::string& name, const IMPORT_OUTPUT& output);
 
 // The line's "BLOCK" value. A line without one appends "" and stops the import

@@ -102,7 +102,6 @@ CHECK::LAYOUT make_layout()
              {"XCVR_TILE", &CHECK::s_choice, "Y-tile", s_speed_grade_kept},
              {"XCVR_SPEED_GRADE", &s_grade_digit, nullptr, s_speed_grade_kept},
              {"POWER_CHARACTERISTICS", &CHECK::s_field},
-             {"CORE_VOLTAGE", &CHECK::s_field},
              {"JUNCTION_TEMP", &CHECK::s_field},
              {"AMBIENT_TEMP", &CHECK::s_field, nullptr, nullptr, false, "Thermal"},
              {"POWER_TREE_DESIGN", &CHECK::s_choice, "CUSTOM",
@@ -110,7 +109,7 @@ CHECK::LAYOUT make_layout()
               "rail",
               true, "Report"},
          },
-         {}},
+         {"CORE_VOLTAGE"}},
         {"RAIL_VOLTAGES",
          "Logic",
          {

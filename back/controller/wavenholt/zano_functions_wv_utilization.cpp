@@ -12,6 +12,7 @@
 #include "field_type_description.h"
 #include "field_type_id.h"
 #include "field_value.h"
+#include "file_text_quote.h"
 #include "helpers.h"
 #include "import_rule_support.h"
 #include "moravel_device_data.h"
@@ -292,11 +293,10 @@ void utilization_factor_if_field_in_set(IMPORT_DATA* import_data,
         messages->push_back(rail_voltage_message(*target));
         // The levels of every row are read at another voltage than the
         // file's: the page's errors name it.
-        import_data->add_error(
-            "\"" + target->get_display_name() + "\": the import file's " + IMPORT_DATA::s_import_key_rail_voltages +
-            " line " +
-            "holds " + parameters.rail + " \"" + voltage_text + "\", where a voltage in mV belongs" +
-            "; every row's level is read at " + std::to_string(voltage_mv) + " mV.");
+        import_data->add_error("\"" + target->get_display_name() + "\": the import file's " +
+                               IMPORT_DATA::s_import_key_rail_voltages + " line " + "holds " + parameters.rail + " " +
+                               quote_file_text(voltage_text) + ", where a voltage in mV belongs" +
+                               "; every row's level is read at " + std::to_string(voltage_mv) + " mV.");
     }
 
     const std::string device = chosen_device_name(*import_data, parameters);

@@ -99,27 +99,16 @@ const SAMPLE s_samples[] = {
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,
      // The processor system is switched off; the part (T10M027) has no
-     // memory stack, so the memory rows draw nothing, and no converter die,
-     // so no converter row has a port; the spare UMT link has no instance.
+     // memory stack, so the design has no memory rows and the stack draws
+     // nothing, and no converter die, so no converter row has a port; the
+     // spare UMT link has no instance.
      // An IO-IP row places no element of its own: the memory interface's
      // power is on the I/O, Logic and PLL rows it generates, as the IO-IP
      // page says.
      {"Main_HPSTotalPower", "HPS_TOTAL_THERMAL_POWER", "Main_HBMTotalPower", "HBMTotalPower", "HBMRowPower",
       "HBMStackPower", "rail vcchbm", "Main_VIDPowerSavings", "UMTRowPower@3", "Main_ADCTotalPower", "ADCTotalPower",
       "ADCRowPower", "IOIPRowPower"},
-     {},
-     // The HBM page names each memory row that traffics or idles on the part
-     // without a stack.
-     {"HBM: Warning: Row 1 uses memory stack Bottom, which part T10M027 does not have (it has no memory stacks); "
-      "the row draws 0 W.",
-      "HBM: Warning: Row 2 uses memory stack Bottom, which part T10M027 does not have (it has no memory stacks); "
-      "the row draws 0 W.",
-      "HBM: Warning: Row 3 uses memory stack Bottom, which part T10M027 does not have (it has no memory stacks); "
-      "the row draws 0 W.",
-      "HBM: Warning: Row 4 uses memory stack Bottom, which part T10M027 does not have (it has no memory stacks); "
-      "the row draws 0 W.",
-      "HBM: Warning: Row 5 uses memory stack Top, which part T10M027 does not have (it has no memory stacks); "
-      "the row draws 0 W."}},
+     {}},
     {"talvex10_full.wtr",
      "Talvex 10",
      ZAN_FAMILY::KAZRIN,

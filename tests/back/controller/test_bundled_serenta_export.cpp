@@ -454,10 +454,9 @@ TEST_F(SerentaExport, TheOlderTalvex10DesignOpensAsSerentaAndSurvivesASaveAndReo
     };
     for (const auto& [range, expected] : cells)
         EXPECT_EQ(cell(range), expected) << range.toStdString();
-    EXPECT_NE(displays.front().find("Row 1: Input field \"VCC Voltage\" had an invalid import value of \"0.85 "
-                                    "V\". The field was defaulted to a value of \"0.80 V\" instead."),
-              std::string::npos)
-        << displays.front();
+    // Its core voltage is no field of the Serenta window, nor of its
+    // estimate: nothing is said of it.
+    EXPECT_EQ(displays.front().find("VCC Voltage"), std::string::npos) << displays.front();
     EXPECT_EQ(cell("LOGICUSERINPUT_CLOCK_FREQ", 1), "250");
     EXPECT_EQ(cell("DovriantPcgId", 3), "5");
 
@@ -501,7 +500,8 @@ TEST_F(SerentaExport, TheOlderPellin10DesignOpensAsSerentaAndSurvivesASaveAndReo
         {"Family", "Serenta"},
         {"Device", "S5M050"},
         {"PowerChar", "Typical"},
-        {"Main_VCCLVoltage", "0.90 V"},
+        // A core voltage is no Serenta field: the file's 0.90 V is not read.
+        {"Main_VCCLVoltage", "0.80 V"},
         {"Main_TjMode", "User entered"},
         {"Main_User_Tj", "85"},
         {"ThermalTA", "40"},

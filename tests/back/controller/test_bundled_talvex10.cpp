@@ -167,6 +167,30 @@ protected:
         return displays;
     }
 
+    // The Talvex 10 sample with six memory-stack rows, which its part lacks
+    // (they draw nothing), for the rules that translate such rows: written
+    // into the test's folder, before the sample's converter rows.
+    QString sample_with_stack_rows() const
+    {
+        static const char* const s_rows =
+            "BLOCK,hbm_row_group,HBMModule,top|hbm_ctrl|ch2,HBMChannels,1,HBMBandwidth,50%,HBMLocation,b_0,"
+            "HBMChannel,2,HBMPattern0,read_write,HBMPattern1,idle,HBMCode,L\n"
+            "BLOCK,hbm_row_group,HBMModule,top|hbm_ctrl|ch3,HBMChannels,1,HBMBandwidth,50%,HBMLocation,b_0,"
+            "HBMChannel,3,HBMPattern0,off,HBMPattern1,read,HBMCode,L\n"
+            "BLOCK,hbm_row_group,HBMModule,top|hbm_ctrl|ch5,HBMChannels,1,HBMBandwidth,50%,HBMLocation,b_0,"
+            "HBMChannel,5,HBMPattern0,idle,HBMPattern1,off,HBMCode,L\n"
+            "BLOCK,hbm_row_group,HBMModule,top|hbm_ctrl|ch6,HBMChannels,1,HBMBandwidth,50%,HBMLocation,b_0,"
+            "HBMChannel,6,HBMPattern0,read,HBMPattern1,read_write,HBMCode,L\n"
+            "BLOCK,hbm_row_group,HBMModule,top|hbm_ctrl|ch0,HBMChannels,1,HBMBandwidth,50%,HBMLocation,t_0,"
+            "HBMChannel,0,HBMPattern0,read_write,HBMPattern1,read_write,HBMCode,L\n"
+            "BLOCK,hbm_row_group,HBMModule,top|hbm_ctrl|ch1,HBMChannels,1,HBMBandwidth,50%,HBMLocation,b_0,"
+            "HBMChannel,1,HBMPattern0,off,HBMPattern1,off,HBMCode,L\n";
+        std::string text = read_file(s_data_dir + "/samples/talvex10_sample.wtr");
+        const size_t at = text.find("BLOCK,adc_row,");
+        text.insert(at == std::string::npos ? text.size() : at, s_rows);
+        return QString::fromStdString(m_work.write("sample_with_stack_rows.wtr", text));
+    }
+
     TEMP_DIR m_work;
     CURRENT_DIR m_inside{m_work.path()};
     SCOPED_ENV m_common{"WTR_COMMON_DIR", s_data_dir};
@@ -597,9 +621,10 @@ TEST_F(BundledTalvex10, OlderExportsOpenAnEngineeringSampleAsItsProductionPart)
         pull_all();
         const std::vector<std::string> displays = take_displays();
         ASSERT_EQ(displays.size(), 1u);
-        EXPECT_NE(displays[0].find("The " + std::string(c.device) +
-                                   "ES device could not be imported because the Wattrel does not support ES devices."),
-                  std::string::npos)
+        EXPECT_NE(
+            displays[0].find("The \"" + std::string(c.device) +
+                             "ES\" device could not be imported because the Wattrel does not support ES devices."),
+            std::string::npos)
             << displays[0];
         EXPECT_EQ(cell("Device"), c.device);
     }
@@ -2208,7 +2233,7 @@ TEST_F(BundledTalvex10, TransceiverRowsTakeTheirPowerModesClockRatesBanksAndUtil
 // ports.
 TEST_F(BundledTalvex10, HbmAndAdcRowsTranslateThroughTheirRules)
 {
-    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    push({"button_push", "import", sample_with_stack_rows()});
     pull_all();
     ASSERT_EQ(take_displays(), std::vector<std::string>());
 
@@ -3218,7 +3243,7 @@ TEST_F(BundledTalvex10, TheKazrinLayoutExportOpensWithItsDspAndRamRows)
 // out the same on each row that calls them.
 TEST_F(BundledTalvex10, TransceiverAdcAndHbmRowsGetTheirElementCounts)
 {
-    push({"button_push", "import", QString::fromStdString(s_data_dir + "/samples/talvex10_sample.wtr")});
+    push({"button_push", "import", sample_with_stack_rows()});
     pull_all();
     ASSERT_EQ(take_displays(), std::vector<std::string>());
 

@@ -175,7 +175,7 @@ TEST_F(BundledTalvex10Export, ImportNoticesStandOnThePageOfTheirField)
         {"engineering sample",
          {"DEVICE,T10M016\n", "DEVICE,T10M016ES\n"},
          "Main",
-         {"The T10M016ES device could not be imported because the Wattrel does not support ES devices."}},
+         {"The \"T10M016ES\" device could not be imported because the Wattrel does not support ES devices."}},
         {"computed temperature",
          {"JUNCTION_TEMP_MODE,user", "JUNCTION_TEMP_MODE,auto"},
          "Main",

@@ -222,8 +222,9 @@ TEST_P(DamagedDesignFiles, AFileCutAtALineEndIsNamedWithWhereItEnds)
 }
 
 // Every block that a save of the family writes whatever the design holds
-// (those of the groups of one line, as a save of the empty design shows
-// them), removed from a saved sample one at a time, is named with its fields
+// (those of the groups of one line and of the tables of a row per supply,
+// as a save of the empty design shows them), removed from a saved sample
+// one at a time (all its lines), is named with its fields
 // and their defaults, though the file is whole otherwise; the saved sample
 // itself opens with the errors of the sample and no more.
 TEST_P(DamagedDesignFiles, EveryBlockEverySaveWritesIsNamedWhenTheFileLacksIt)
@@ -234,13 +235,19 @@ TEST_P(DamagedDesignFiles, EveryBlockEverySaveWritesIsNamedWhenTheFileLacksIt)
     std::vector<std::string> always;
     const std::string empty = (folder.path() / "empty.wtr").string();
     model.save(empty);
+    // The empty design's power tree (its regulator rows) is saved too, but
+    // not whole: it is of a table of rows the design adds.
+    const std::set<std::string> whole = model.blocks_saved_whole();
     for (const std::string& line : lines_of(read_file(empty)))
     {
         const std::string block = block_of(line);
-        if (!block.empty() && block != "design_begin" && block != "design_end" && model.block_in_window(block))
+        if (!block.empty() && block != "design_begin" && block != "design_end" && model.block_in_window(block) &&
+            whole.count(block) != 0 && std::find(always.begin(), always.end(), block) == always.end())
             always.push_back(block);
     }
     ASSERT_GE(always.size(), 5u);
+    // The rails' regulator groups, a table of a row per rail, among them.
+    EXPECT_NE(std::find(always.begin(), always.end(), "power_supply_currents"), always.end());
 
     ASSERT_TRUE(model.open(s_samples + sample.file)) << sample.file;
     const std::string saved = (folder.path() / "saved.wtr").string();
@@ -254,7 +261,7 @@ TEST_P(DamagedDesignFiles, EveryBlockEverySaveWritesIsNamedWhenTheFileLacksIt)
     const std::string lacking = (folder.path() / "lacking.wtr").string();
     for (const std::string& block : always)
     {
-        ASSERT_EQ(
+        ASSERT_GE(
             std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return block_of(line) == block; }),
             1)
             << block;
@@ -510,9 +517,8 @@ TEST(DamagedDesignFile, RailsTakingRegulatorGroupsWithoutTheirLinesAreNamed)
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         DESIGN_MODEL model(c.sample);
         ASSERT_TRUE(model.open(file)) << c.sample.file << "\n" << model.shown();
-        EXPECT_NE(model.cell("Dovriant_Errors").find(c.named), std::string::npos)
-            << c.sample.file << "\n"
-            << model.cell("Dovriant_Errors");
+        EXPECT_NE(model.cell("Dovriant_Errors").find(c.named), std::string::npos) << c.sample.file << "\n"
+                                                                                  << model.cell("Dovriant_Errors");
         EXPECT_NE(model.shown().find("regulator table"), std::string::npos) << model.shown();
         // The whole sample names nothing of it.
         DESIGN_MODEL whole(c.sample);

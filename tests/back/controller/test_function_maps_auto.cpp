@@ -98,7 +98,7 @@ TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
     EXPECT_EQ(sorted_names(resource_count_functions), sorted(listed.registries.at("resource_count_functions")));
     EXPECT_EQ(sorted_names(global_validation_functions), sorted(listed.registries.at("global_validation_functions")));
 
-    EXPECT_EQ(translation_functions.size(), 233u);
+    EXPECT_EQ(translation_functions.size(), 234u);
     EXPECT_EQ(import_functions.size(), 242u);
     EXPECT_EQ(resource_count_functions.size(), 69u);
     // The validation registry holds checks of our own beside the family
@@ -108,7 +108,7 @@ TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
     // the part lacks.
     EXPECT_EQ(global_validation_functions.size(), 44u);
 
-    // 588 names reach 561 functions: 27 functions have two names each.
+    // 589 names reach 562 functions: 27 functions have two names each.
     ASSERT_EQ(listed.two_names.size(), 27u);
     for (const auto& names : listed.two_names)
     {
@@ -121,7 +121,7 @@ TEST(FunctionMaps, RegistriesHoldExactlyTheListedNames)
     EXPECT_EQ(count_distinct_functions(translation_functions) + count_distinct_functions(import_functions) +
                   count_distinct_functions(resource_count_functions) +
                   count_distinct_functions(global_validation_functions),
-              561u);
+              562u);
 }
 
 TEST(FunctionMaps, LookupsFindTheWholeNameOfTheirOwnKind)

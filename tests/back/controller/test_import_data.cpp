@@ -159,6 +159,9 @@ TEST(ImportData, ValuesSurviveWritingAndReading)
 TEST(ImportData, ReaderFailures)
 {
     const std::string version = "ZAN_IMPORT_VERSION,2\n";
+    // Header lines are lines of an export (a design file of our own names
+    // any as damage).
+    const std::string export_version = "ZANTHEM_FILE_FORMAT_VERSION,1\n";
     const struct
     {
         std::string content;
@@ -170,11 +173,9 @@ TEST(ImportData, ReaderFailures)
         {version + "BLOCK,B,,x\n", "Error reading line 2 of import file FILE. The line contains data in unexpected format."},
         {version + "BLOCK,B,k,1,,\n", s_spreadsheet_message},
         {version + "BLOCK,B,k,1,,\"\"\n", s_spreadsheet_message},
-        {version + ",x\n", s_spreadsheet_message},
-        {version + "\nTitle\r\rTitle\n",
+        {export_version + ",x\n", s_spreadsheet_message},
+        {export_version + "\nTitle\r\rTitle\n",
          "Error reading line 5 of import file FILE. There can only be one line with key \"Title\""},
-        {version + "ZAN_IMPORT_VERSION,3\n",
-         "Error reading line 2 of import file FILE. There can only be one line with key \"ZAN_IMPORT_VERSION\""},
         {"ZANTHEM_FILE_FORMAT_VERSION,1\r\nRAIL_VOLTAGES,x,A,1\r\nRAIL_VOLTAGES,x,B,2\r\n",
          "Error reading line 3 of import file FILE. There can only be one line of RAIL_VOLTAGES in the import file: "
          "\n\t\"RAIL_VOLTAGES,x,B,2\""},
@@ -217,6 +218,55 @@ TEST(ImportData, ReaderFailures)
     }
     const std::string missing = (dir.path() / "missing.wtr").string();
     expect_failure([&] { IMPORT_DATA data(missing); }, "File " + missing + " could not be opened. Aborting import.");
+}
+
+// A design file of our own holds its version line and lines of blocks only:
+// any other line (text of another kind, bytes that are no text, a header
+// line, a second version line) is not read, whatever it holds, and the
+// first five are kept with their numbers to be named, escaped and cut. A
+// last line without its line end that cannot have begun as a block line is
+// such a line, not the place where the file was cut. An export's header
+// lines are read as before.
+TEST(ImportData, LinesOfNoBlockInADesignFileAreNamedAndNotRead)
+{
+    const TEMP_DIR dir;
+    const std::string lines = "ZAN_IMPORT_VERSION,2\nBLOCK,a,k,1\n,x\nTitle\rTitle\nZAN_IMPORT_VERSION,3\n\x01\x1b[2J" +
+                              std::string(1, '\0') + "\xff,k,1,k,2\n" + std::string(600, 'Z') + "\nBLOCK,a,k,2\n";
+    {
+        const IMPORT_DATA data(dir.write("d.wtr", lines + "notes without a line end"));
+        EXPECT_EQ(data.get_num_lines_for_block("a"), 2u);
+        EXPECT_EQ(data.get_value_for_key("a", "k", 1), "2");
+        EXPECT_FALSE(data.key_exists_in_header("Title"));
+        EXPECT_EQ(data.get_import_version(), "2");
+        EXPECT_FALSE(data.get_cut_line().has_value());
+        const IMPORT_DATA::FOREIGN_LINES& foreign = data.get_foreign_lines();
+        EXPECT_EQ(foreign.count, 7u);
+        ASSERT_EQ(foreign.named.size(), 5u);
+        EXPECT_EQ(foreign.named[0], std::make_pair(3, std::string(",x")));
+        EXPECT_EQ(foreign.named[4].first, 7);
+        EXPECT_EQ(foreign.describe(),
+                  "7 of its lines are neither its version line nor lines of a block: line 3 \",x\", line 4 \"Title\", "
+                  "line 5 \"Title\", line 6 \"ZAN_IMPORT_VERSION,3\", line 7 \"\\x01\\x1B[2J\\x00\\xFF,k,1,k,2\" "
+                  "and 2 more");
+    }
+    {
+        // A line cut inside its first key may have begun as a block line.
+        const IMPORT_DATA data(dir.write("d.wtr", "ZAN_IMPORT_VERSION,2\nBLOCK,a,k,1\nBLO"));
+        EXPECT_EQ(data.get_foreign_lines().count, 0u);
+        ASSERT_TRUE(data.get_cut_line().has_value());
+        EXPECT_EQ(data.get_cut_line()->line_number, 3);
+    }
+    {
+        const IMPORT_DATA data(dir.write("d.wtr", "ZAN_IMPORT_VERSION,2\n" + std::string(600, 'Z') + "\n"));
+        EXPECT_EQ(data.get_foreign_lines().describe(),
+                  "its line 2 \"" + std::string(80, 'Z') + "\"... is neither its version line nor a line of a block");
+    }
+    {
+        const IMPORT_DATA data(dir.write("e.mwtr", "ZANTHEM_FILE_FORMAT_VERSION,1\nTitle,t\nBLOCK,a,k,1\n"));
+        EXPECT_EQ(data.get_header_data("Title"), "t");
+        EXPECT_EQ(data.get_foreign_lines().count, 0u);
+        EXPECT_EQ(data.get_foreign_lines().describe(), "");
+    }
 }
 
 // A file whose last line has no line end, read before another file into the
@@ -438,9 +488,13 @@ TEST(ImportData, HeaderVersionIsWrittenFirst)
         EXPECT_EQ(text.rfind(version_key + ",2.13\n", 0), 0u) << text;
         EXPECT_NE(text.find("AAA,v_AAA\nB,v_B\nDEVICE,v_DEVICE\n"), std::string::npos) << text;
 
+        // A design file of our own holds no header line but its version:
+        // the others are lines of no block, named and not read.
         const IMPORT_DATA read(path);
+        const bool own = version_key == IMPORT_DATA::s_zan_version_string;
         EXPECT_EQ(read.get_import_version(), "2.13");
-        EXPECT_EQ(read.get_header_data("zzz"), "v_zzz");
+        EXPECT_EQ(read.get_header_data("zzz"), own ? "" : "v_zzz");
+        EXPECT_EQ(read.get_foreign_lines().count, own ? 8u : 0u);
         EXPECT_EQ(read.get_value_for_key("B", "k", 0), "1");
     }
 }
@@ -599,8 +653,9 @@ TEST(ImportData, DesignLimitsRefuseTheLineThatGoesPast)
          "line 2 holds a key, block name or value of more than 20 bytes. Aborting import."},
         {"a long block name", version + "\nBLOCK,123456789012345678901,k,1\n",
          "line 3 holds a key, block name or value of more than 20 bytes. Aborting import."},
-        {"a long header value", version + "HEADER_1,123456789012345678901\n",
-         "line 2 holds a key, block name or value of more than 20 bytes. Aborting import."},
+        // A line of no block in a design file of our own is not read (it
+        // is named): its length does not count.
+        {"a long line of no block", version + "HEADER_1,123456789012345678901\n", ""},
         // The length counts the bytes of the file, before a value's tokens
         // are turned into their characters.
         {"a long encoded value", version + "BLOCK,b,k,12345<_VESSIK_COMMA_>\n",
@@ -1629,7 +1684,7 @@ TEST(ImportData, FilesReadInTurnHoldTheirOwnValues)
 
 // Files of more blocks than are looked up at once, their lines mixed with
 // lines of other kinds (regulators, one-line blocks, block names that
-// decode, header lines, a block named like a one-line block): each block
+// decode, a line of no block, a block named like a one-line block): each block
 // keeps its lines in order, and the blocks are written in the order they
 // first appear.
 TEST(ImportData, BlocksFirstSeenInOrderAcrossManyLookups)
@@ -1672,7 +1727,11 @@ TEST(ImportData, BlocksFirstSeenInOrderAcrossManyLookups)
         }));
         EXPECT_EQ(read, values);
     }
-    EXPECT_EQ(data.get_header_data("title3501"), "3501");
+    // A design file of our own holds no header line: the one line of no
+    // block is named, not read.
+    EXPECT_EQ(data.get_header_data("title3501"), "");
+    ASSERT_EQ(data.get_foreign_lines().named.size(), 1u);
+    EXPECT_EQ(data.get_foreign_lines().named.front(), std::make_pair(3503, std::string("title3501,3501")));
 
     const std::string saved = (dir.path() / "saved.wtr").string();
     data.export_zan(saved);
@@ -1712,9 +1771,8 @@ TEST(ImportData, FailuresAfterManyBlocksKeepWhatCameBefore)
         {"BLOCK,b7,k,1,k,2,,", at_line + "Key \"k\" is repeated on the line:\n\t\"BLOCK,b7,k,1,k,2,,\"", "b7"},
         {"BLOCK,new,k,1,,", s_spreadsheet_message, "new"},
         {"BLOCK,new,k,1,,x", at_line + "The line contains data in unexpected format.", "new"},
-        {"RAIL_VOLTAGES,a,b,1,b,2",
-         at_line + "Key \"b\" is repeated on the line:\n\t\"RAIL_VOLTAGES,a,b,1,b,2\"", "RAIL_VOLTAGES"},
-        {"ZAN_IMPORT_VERSION,3", at_line + "There can only be one line with key \"ZAN_IMPORT_VERSION\"", nullptr},
+        {"RAIL_VOLTAGES,a,b,1,b,2", at_line + "Key \"b\" is repeated on the line:\n\t\"RAIL_VOLTAGES,a,b,1,b,2\"",
+         "RAIL_VOLTAGES"},
     };
     for (const auto& c : cases)
     {

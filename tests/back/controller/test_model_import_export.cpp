@@ -112,20 +112,22 @@ TEST_F(ModelImportExport, FilesOfAnotherFamilyOrVersionAreRefused)
     // Host-tool exports of another family in a version that no field
     // imports: a supported family is saved as a design of ours, an
     // unsupported one exported as CSV.
-    EXPECT_EQ(open_failure("ZANTHEM_FILE_FORMAT_VERSION,1.3\nFAMILY,Serenta\n"),
-              "The file you are trying to open was exported from Moravel Power Analyzer for Serenta, but the Wattrel "
-              "is currently modeling Talvex 10" +
-                  s_cross_family_steps +
-                  "1. Import the MPA export file into a new WTR design for Serenta;\n2. Save the design as a WTR "
-                  "file; and\n3. Import the WTR file from step 2 into a new Wattrel design for Talvex 10.\n\nImport "
-                  "canceled.\n");
-    EXPECT_EQ(open_failure("ZANTHEM_FILE_FORMAT_VERSION,1.3\nFAMILY,Pellin 10\n"),
-              "The file you are trying to open was exported from Moravel Power Analyzer for Pellin 10, but the "
-              "Wattrel is currently modeling Talvex 10" +
-                  s_cross_family_steps +
-                  "1. Import the MPA export file into a new ZAN design for Pellin 10;\n2. Export the design as a CSV "
-                  "file; and\n3. Import the CSV file from step 2 into a new Wattrel design for Talvex 10.\n\nImport "
-                  "canceled.\n");
+    EXPECT_EQ(
+        open_failure("ZANTHEM_FILE_FORMAT_VERSION,1.3\nFAMILY,Serenta\n"),
+        "The file you are trying to open was exported from Moravel Power Analyzer for \"Serenta\", but the Wattrel "
+        "is currently modeling Talvex 10" +
+            s_cross_family_steps +
+            "1. Import the MPA export file into a new WTR design for \"Serenta\";\n2. Save the design as a WTR "
+            "file; and\n3. Import the WTR file from step 2 into a new Wattrel design for Talvex 10.\n\nImport "
+            "canceled.\n");
+    EXPECT_EQ(
+        open_failure("ZANTHEM_FILE_FORMAT_VERSION,1.3\nFAMILY,Pellin 10\n"),
+        "The file you are trying to open was exported from Moravel Power Analyzer for \"Pellin 10\", but the "
+        "Wattrel is currently modeling Talvex 10" +
+            s_cross_family_steps +
+            "1. Import the MPA export file into a new ZAN design for \"Pellin 10\";\n2. Export the design as a CSV "
+            "file; and\n3. Import the CSV file from step 2 into a new Wattrel design for Talvex 10.\n\nImport "
+            "canceled.\n");
     // An export of this family of a version that no field imports: the
     // version is quoted as the file holds it, the host tool's own version
     // named where the file gives it.
@@ -140,16 +142,17 @@ TEST_F(ModelImportExport, FilesOfAnotherFamilyOrVersionAreRefused)
 
     // A design of the other supported family names the family its file gives.
     EXPECT_EQ(open_failure("ZAN_IMPORT_VERSION,4.2\nBLOCK,family_definition,Family,Serenta\n"),
-              "The Talvex 10 Wattrel does not currently support opening files created by the Serenta WTR. Import "
+              "The Talvex 10 Wattrel does not currently support opening files created by the \"Serenta\" WTR. Import "
               "canceled.");
     // Versions that no field imports, among them one declared only without a
     // block.
     for (const std::string version : {"2.5", "3.0", "1.0"})
     {
-        EXPECT_EQ(open_failure("ZAN_IMPORT_VERSION," + version + "\n"),
-                  "The file you are trying to open is a version " + version +
-                      " file that is not supported by this version of the Wattrel. Please try a newer version of WTR. "
-                      "Import canceled.");
+        EXPECT_EQ(
+            open_failure("ZAN_IMPORT_VERSION," + version + "\n"),
+            "The file you are trying to open is a version \"" + version +
+                "\" file that is not supported by this version of the Wattrel. Please try a newer version of WTR. "
+                "Import canceled.");
     }
 
     // No file reads as another format.

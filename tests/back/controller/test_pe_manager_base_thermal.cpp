@@ -459,23 +459,27 @@ TEST_F(PeManagerThermal, BoundsMoveTheCoreFiveDegreesEachWay)
     }
 }
 
-TEST_F(PeManagerThermal, ABoundThatCannotBeReachedStaysInvalid)
+// An upper bound that no psi CA reaches stays invalid. A lower bound below
+// what the package gives without any case-to-ambient resistance is that
+// solve (psi CA 0): no cooling takes the core lower, and the table shows
+// how low it goes.
+TEST_F(PeManagerThermal, AnUnreachableUpperBoundStaysInvalidAndTheLowerStopsAtNoResistance)
 {
     struct CASE
     {
         const char* what;
         std::vector<SOURCE> sources;
         const char* psi_ca;
-        bool minimum;
+        bool at_no_resistance;
         bool maximum;
     };
     const CASE cases[] = {
-        // The case rises less than 5 °C above ambient: no ψ_ca of at least
+        // The case rises less than 5 °C above ambient: no psi CA of at least
         // 0 takes the core 5 °C lower.
-        {"low case resistance", {{s_core, 10.0, 0.0, 0.0}}, "0.2", false, true},
-        // So little power that no ψ_ca up to 100 °C/W heats the core 5 °C.
-        {"little power", {{s_core, 0.01, 0.0, 0.0}}, "1.5", false, false},
-        {"enough of both", {{s_core, 10.0, 0.0, 0.0}}, "1.5", true, true},
+        {"low case resistance", {{s_core, 10.0, 0.0, 0.0}}, "0.2", true, true},
+        // So little power that no psi CA up to 100 °C/W heats the core 5 °C.
+        {"little power", {{s_core, 0.01, 0.0, 0.0}}, "1.5", true, false},
+        {"enough of both", {{s_core, 10.0, 0.0, 0.0}}, "1.5", false, true},
     };
     for (const CASE& c : cases)
     {
@@ -484,8 +488,20 @@ TEST_F(PeManagerThermal, ABoundThatCannotBeReachedStaysInvalid)
         set_input(s_psica, c.psi_ca);
         calculate(true);
         EXPECT_TRUE(valid(THERMAL_LEVEL::NOM));
-        EXPECT_EQ(valid(THERMAL_LEVEL::MIN), c.minimum);
+        ASSERT_TRUE(valid(THERMAL_LEVEL::MIN));
         EXPECT_EQ(valid(THERMAL_LEVEL::MAX), c.maximum);
+        EXPECT_EQ(result(THERMAL_LEVEL::MIN).psi_ca == 0.0, c.at_no_resistance) << result(THERMAL_LEVEL::MIN).psi_ca;
+        const double nominal = core_temperature(THERMAL_LEVEL::NOM);
+        const double lower = core_temperature(THERMAL_LEVEL::MIN);
+        EXPECT_LE(lower, nominal);
+        if (c.at_no_resistance)
+        {
+            EXPECT_GT(lower, nominal - 5.0);
+        }
+        else
+        {
+            EXPECT_NEAR(lower, nominal - 5.0, 1e-2);
+        }
     }
 }
 

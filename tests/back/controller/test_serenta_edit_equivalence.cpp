@@ -185,7 +185,7 @@ void expect_same_cells(const SERENTA_VIEW& edited, const SERENTA_VIEW& fresh, co
     }
 }
 
-class SerentaEditEquivalence : public ::testing::Test
+class SerentaEditEquivalence : public ::testing::TestWithParam<unsigned>
 {
 protected:
     ~SerentaEditEquivalence() override { ZAN_ARCHITECTURE::install(ZAN_FAMILY::WAVENHOLT, nullptr); }
@@ -198,7 +198,8 @@ protected:
 // Random edits of the logic rows' inputs and of the ambient, and rows added
 // and removed, each followed by the thermal solve of the update: after each
 // step the edited model's estimate is that of the design opened afresh.
-TEST_F(SerentaEditEquivalence, EveryStepMatchesTheDesignOpenedAfresh)
+// Each seed is a run of its own, so that the runs can go side by side.
+TEST_P(SerentaEditEquivalence, EveryStepMatchesTheDesignOpenedAfresh)
 {
     int rows = 6;
     // The design as a save writes it, with every block a save writes.
@@ -217,14 +218,14 @@ TEST_F(SerentaEditEquivalence, EveryStepMatchesTheDesignOpenedAfresh)
     // its rows until its page is reset.
     rows = static_cast<int>(edited.m_cells["LOGICUSERINPUT_MODULE"].size());
 
-    std::mt19937 random(49);
+    std::mt19937 random(GetParam());
     const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
     const std::string saved = (m_work.path() / "step.wtr").string();
     // The reference opens each step's design; every tenth step it is a new
     // model, the others reopen the design in one model, as File > Open does
     // (a new model costs most of a step's time in a sanitized build).
     std::unique_ptr<SERENTA_VIEW> reopened;
-    for (int step = 0; step < 300; ++step)
+    for (int step = 0; step < 50; ++step)
     {
         std::string what;
         switch (pick(6))
@@ -310,5 +311,7 @@ TEST_F(SerentaEditEquivalence, EveryStepMatchesTheDesignOpenedAfresh)
             return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SerentaEditEquivalence, ::testing::Values(49u, 50u, 51u, 52u, 53u, 54u));
 
 } // namespace

@@ -336,7 +336,8 @@ TEST_F(WorksheetImportExport, ImportedValuesAreNormalisedMarkedOrReplacedWithAWa
                           {"rows",
                            {{{"LOGIC_MODE", "slow"}, {"LOGIC_COUNT", "+7"}, {"LOGIC_KEPT", "k"}},
                             {{"LOGIC_MODE", ""}, {"LOGIC_COUNT", "<5>"}, {"LOGIC_KEPT", "k"}},
-                            {{"LOGIC_MODE", "slow"}, {"LOGIC_COUNT", ""}, {"LOGIC_KEPT", "k"}}}}});
+                            {{"LOGIC_MODE", "slow"}, {"LOGIC_COUNT", ""}, {"LOGIC_KEPT", "k"}}}},
+                          {"rails", {{{"REPORT_LOAD", "2"}}, {{"REPORT_LOAD", "2"}}}}});
     import_all(*data);
 
     EXPECT_EQ(range("Main", "MAIN_VOLTAGE")->get(0, 0), "1.5");
@@ -434,7 +435,9 @@ TEST_F(WorksheetImportExport, FieldsWithoutRuleKeepResetValuesAndLoseTheirChange
 }
 
 // Rows 2, 5 and 7 hold entries: rows 0 to 7 are written; the group of one
-// row always, the supply and spare groups with only default rows not at all.
+// row and the supply group always, every row of them (so that a file of the
+// save's version without them lost them), the spare group with only default
+// rows not at all.
 TEST_F(WorksheetImportExport, ExportWritesRowsUpToTheLastNonDefaultOne)
 {
     range("Logic", "LOGIC_COUNT")->set("4", 2, 0, false);
@@ -465,14 +468,16 @@ TEST_F(WorksheetImportExport, ExportWritesRowsUpToTheLastNonDefaultOne)
     ASSERT_EQ(main->size(), 1u);
     EXPECT_EQ(*main->front(), (ETL_HASH<std::string>{{"MAIN_VOLTAGE", "0.9"}, {"MAIN_LABEL", "none"}}));
     EXPECT_FALSE(data.block_exists("spare"));
-    EXPECT_FALSE(data.block_exists("rails"));
+    ASSERT_NE(data.get_data_for_block("rails"), nullptr);
+    EXPECT_EQ(data.get_data_for_block("rails")->size(), 2u);
 
-    // One rail off its default: every rail is written.
+    // One rail off its default: every rail is written, with its value.
     range("Report", "REPORT_LOAD")->set("3", 1, 0, false);
     IMPORT_DATA rails;
     page("Report")->export_data(rails);
     ASSERT_NE(rails.get_data_for_block("rails"), nullptr);
     EXPECT_EQ(rails.get_data_for_block("rails")->size(), 2u);
+    EXPECT_EQ(rails.get_data_for_block("rails")->at(1)->at("REPORT_LOAD"), "3");
 }
 
 // What a page exports, written and read again, imports into the same cells.

@@ -291,7 +291,9 @@ TEST(GrvController, DesignFileDamagedBeforeItsFamilyLineHasItsProblemNamed)
         {"binary.wtr", "ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\x8a\n" + family_line,
          "Serenta", ""},
         {"binary_first.wtr", std::string("ZAN_IMPORT_VERSION,4.2\n\x7f\x45\x4c\x46\x02\x01,\x01\x03\n\x01\x9c\n"), "",
-         "2 of its first lines are neither its version line nor lines of a block"},
+         "2 of its lines are neither its version line nor lines of a block: line 2 \"\\x7FELF\\x02\\x01,\\x01\\x03\" "
+         "and "
+         "line 3 \"\\x01\\x9C\""},
         {"repeated_key.wtr", "ZAN_IMPORT_VERSION,4.2\nBLOCK,family_definition,Family,Serenta,Family,Serenta\n", "",
          "Family"},
         {"no_family.wtr", "ZAN_IMPORT_VERSION,4.2\nBLOCK,logic_row_group,LOGICUSERINPUT_MODULE,top\n", "", ""},

@@ -48,6 +48,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -1088,6 +1090,79 @@ TEST(GrvMainWindowStandalone, TheFullTalvex10SampleOpensWithoutAMessage)
     if (messages.open(QIODevice::ReadOnly))
     {
         EXPECT_EQ(QString::fromUtf8(messages.readAll()), QString());
+    }
+}
+
+namespace
+{
+// The messages of the list below the pages, one text per row.
+QStringList listed_messages(const QWidget& window)
+{
+    QStringList listed;
+    const auto* errors = window.findChild<GRV_ERROR_WARNING_MODEL*>();
+    if (errors == nullptr)
+        return {QStringLiteral("no list")};
+    for (int row = 0; row < errors->rowCount(); ++row)
+        listed << errors->index(row, 1).data().toString();
+    return listed;
+}
+} // namespace
+
+// A new design of either family (File > New) starts with no error and no
+// warning on any page: every rail it draws current from has a regulator
+// group, and the default thermal settings have a solution. The Serenta Main
+// page says what its Power Characteristics do, and offers neither a core
+// voltage nor voltage identification, which its estimate does not take.
+TEST(GrvMainWindowStandalone, ANewDesignOfEitherFamilyStartsWithoutFindings)
+{
+    for (const char* sample : {"talvex10_sample.wtr", "serenta_sample.wtr"})
+    {
+        SCOPED_TRACE(sample);
+        BUNDLED_WORLD world(sample, sample);
+        STANDALONE window;
+        window.initialize_ui();
+        ASSERT_TRUE(window.model_is_loaded());
+        window.m_action_new->trigger();
+        EXPECT_EQ(listed_messages(window), QStringList()) << listed_messages(window).join('\n').toStdString();
+        EXPECT_EQ(window.m_zan->get_error_count(), 0);
+
+        const bool serenta = std::string(sample) == "serenta_sample.wtr";
+        const auto* note = window.findChild<QLabel*>(QStringLiteral("PowerChar_Note"));
+        ASSERT_EQ(note != nullptr, serenta);
+        if (serenta)
+        {
+            EXPECT_FALSE(note->isHidden());
+            EXPECT_NE(note->text().indexOf(QStringLiteral("maximum-process parts")), -1);
+            EXPECT_NE(note->text().indexOf(QStringLiteral("regulator checks")), -1);
+            // The window removes the fields that the family does not take.
+            run_deferred_deletes();
+            for (const char* field : {"Main_VCCLVoltage", "Main_VIDEnabled", "Main_VIDEnabled_Label"})
+                EXPECT_TRUE(window.findChildren<QWidget*>(field).isEmpty()) << field;
+        }
+    }
+}
+
+// Where voltage identification runs the core rail at another voltage than
+// the one chosen, the Main page shows the voltage in use beside it; where it
+// does not, the note is hidden.
+TEST(GrvMainWindowStandalone, TheMainPageShowsTheCoreVoltageThatVidPutsInUse)
+{
+    for (const auto& [sample, shown] : std::vector<std::pair<const char*, QString>>{
+             {"talvex10_full.wtr", QStringLiteral("0.88 V in use after VID")}, {"talvex10_sample.wtr", QString()}})
+    {
+        SCOPED_TRACE(sample);
+        BUNDLED_WORLD world(sample, sample);
+        STANDALONE window;
+        window.initialize_ui();
+        ASSERT_TRUE(window.model_is_loaded());
+        const auto* in_use = window.findChild<QLabel*>(QStringLiteral("Main_VCCLVoltageInUse_Value"));
+        ASSERT_NE(in_use, nullptr);
+        EXPECT_EQ(in_use->text(), shown);
+        EXPECT_EQ(in_use->isHidden(), shown.isEmpty());
+        // Beside the chosen voltage, which stays in the window.
+        const auto* chosen = window.findChild<QComboBox*>(QStringLiteral("Main_VCCLVoltage"));
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->parentWidget(), in_use->parentWidget());
     }
 }
 

@@ -249,6 +249,65 @@ TEST_F(PeJxLeakageTree, RunawayIsUnstableAndLimitedAtTheMaximum)
     EXPECT_EQ(m_top.get_junction_temperature(), 140.0);
 }
 
+// The typical-to-maximum ratios apply while the top-level element evaluates
+// maximum-process parts, to every element of its tree and to the terms the
+// thermal solver takes; typical parts (or any other text) leak as the data
+// says, whatever ratios the element holds.
+TEST_F(PeJxLeakageTree, MaximumProcessPartsLeakByTheRatioOfTheirRail)
+{
+    hold_at(85.0);
+    const double typical_lab = m_lab.get_total_leakage_power();
+    const double typical_top = m_top.get_total_leakage_power();
+    PE_JX_LEAKAGE::TT_TO_MAX_RATIOS ratios;
+    ratios.by_rail = {{"vccl", 2.2}, {"vcc", 1.2}, {"vcc_hssi", 1.6}};
+    ratios.other = 1.4;
+    m_top.set_tt_to_max_ratios(ratios);
+
+    for (const char* characteristics : {"", "TYPICAL", "maximum"})
+    {
+        m_top.add_attribute(PE_JX_LEAKAGE::s_power_characteristics, characteristics, false);
+        EXPECT_EQ(m_top.get_total_leakage_power(), typical_top) << characteristics;
+        EXPECT_EQ(m_lab.get_tt_to_max_ratio(s_vccl), 1.0) << characteristics;
+    }
+
+    m_top.add_attribute(PE_JX_LEAKAGE::s_power_characteristics, PE_JX_LEAKAGE::s_maximum, false);
+    const double vccl = rail_vccl(850, 85.0);
+    EXPECT_NEAR(m_rail.get_total_leakage_power(), 2.2 * vccl + 1.4 * 0.02, tolerance(2.2 * vccl + 1.4 * 0.02));
+    EXPECT_NEAR(m_lab.get_total_leakage_power(), 2.2 * typical_lab, tolerance(2.2 * typical_lab));
+    EXPECT_NEAR(m_top.get_total_leakage_power(), 2.2 * vccl + 1.4 * 0.02 + 2.2 * typical_lab,
+                tolerance(m_top.get_total_leakage_power()));
+    EXPECT_GT(m_top.get_total_leakage_power(), 1.3 * typical_top);
+    // The solver's term is the element's own law.
+    const std::vector<PE_LEAKAGE_TERM> terms = m_rail.get_leakage_terms();
+    double at_85 = 0.0;
+    for (const PE_LEAKAGE_TERM& term : terms)
+        at_85 += term.power_at(85.0);
+    EXPECT_NEAR(at_85, m_rail.get_total_leakage_power(), tolerance(at_85));
+
+    // A supply of a rail takes the longest rail name that begins its own
+    // name before "_"; any other, the ratio of other supplies.
+    EXPECT_EQ(m_lab.get_tt_to_max_ratio(node_type("vccl_hps")), 2.2);
+    EXPECT_EQ(m_lab.get_tt_to_max_ratio(node_type("vccl_hssi")), 2.2);
+    EXPECT_EQ(m_lab.get_tt_to_max_ratio(node_type("vcc_hssi_umt")), 1.6);
+    EXPECT_EQ(m_lab.get_tt_to_max_ratio(node_type("vcc_hssi")), 1.6);
+    EXPECT_EQ(m_lab.get_tt_to_max_ratio(node_type("vccpt")), 1.4);
+    EXPECT_EQ(m_lab.get_tt_to_max_ratio(s_vccio), 1.4);
+}
+
+TEST_F(PeJxLeakageTree, MaximumProcessPartsRunHotterWithTheSameCooling)
+{
+    m_top.set_total_non_leakage_power(12.0);
+    solve(25.0, 2.0);
+    const double typical = m_top.get_junction_temperature();
+    PE_JX_LEAKAGE::TT_TO_MAX_RATIOS ratios;
+    ratios.by_rail = {{"vccl", 2.0}};
+    m_top.set_tt_to_max_ratios(ratios);
+    m_top.add_attribute(PE_JX_LEAKAGE::s_power_characteristics, PE_JX_LEAKAGE::s_maximum, false);
+    solve(25.0, 2.0);
+    ASSERT_TRUE(m_top.is_thermal_solution_stable());
+    EXPECT_GT(m_top.get_junction_temperature(), typical);
+}
+
 TEST_F(PeJxLeakageTree, VoltageScalingSavesOnlyWithBothSwitches)
 {
     hold_at(85.0);

@@ -99,6 +99,7 @@ const REGISTERED_NAME s_kazrin_names[] = {
     {"main_get_statistical_leakage_savings", true},
     {"main_get_total_vid_power_savings", true},
     {"main_vid_savings_taken", false},
+    {"main_vccl_voltage_in_use", false},
     {"report_per_rail_currents_for_config_types", true},
     {"set_ehip_powermode_ac_mac", false},
     {"set_ehip_powermode_ac_misc", false},
@@ -157,8 +158,8 @@ TEST(KazrinTranslationRegistry, NamesAndWavenholtAliases)
     std::size_t registered_kazrin = 0;
     for (const auto& entry : translation_functions)
         registered_kazrin += entry.first.rfind(s_kz, 0) == 0 ? 1 : 0;
-    EXPECT_EQ(kazrin, 87u);
-    EXPECT_EQ(registered_kazrin, 87u);
+    EXPECT_EQ(kazrin, 88u);
+    EXPECT_EQ(registered_kazrin, 88u);
     EXPECT_EQ(aliases, 15u);
 }
 

@@ -162,7 +162,7 @@ TEST(KzLegacyImport, BankTypesOfOlderFilesKeepTheCaseOfNamedBanks)
     IMPORT_CALL call(rule("import_io_bank_legacy_versions"), {"bank"});
     const IMPORT_RESULT result = run(call, file);
     EXPECT_EQ(result.values, (TEXTS{"1P8V", "hps", "hps_1p8v", "3VIO", "", ""}));
-    EXPECT_EQ(result.messages, (TEXTS{"Field value io_2a is not a valid IO bank."}));
+    EXPECT_EQ(result.messages, (TEXTS{"Field value \"io_2a\" is not a valid IO bank."}));
 
     IMPORT_CALL none(rule("import_io_bank_legacy_versions"));
     expect_failure([&] { run(none, file); }, "ERROR: Function expects at least 1 parameters.");

@@ -360,9 +360,10 @@ TEST(KzXcvrSettings, VccertVoltage)
     EXPECT_EQ(result.values, (TEXTS{"900", "900", "900", "900", "1031", "1.1", ""}));
     TEXTS messages;
     for (unsigned row = 1; row <= 4; ++row)
-        messages.push_back("Row " + std::to_string(row) +
-                           ": Error importing a valid value. Field \"Target\" will be set to 900. Please review this "
-                           "field to ensure that this is appropriate for your application.");
+        messages.push_back(
+            "Row " + std::to_string(row) +
+            ": Error importing a valid value. Field \"Target\" will be set to \"900\". Please review this "
+            "field to ensure that this is appropriate for your application.");
     messages.push_back(missing(7, "vccert_a,vccert_b"));
     EXPECT_EQ(result.messages, messages);
 

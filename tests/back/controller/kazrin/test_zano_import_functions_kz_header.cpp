@@ -34,10 +34,12 @@ const std::string s_auto_compute_notice =
     "families. Junction temperature will be set to user entered mode. Please review Thermal page for detailed "
     "thermal analysis requirements.";
 
+// The notice of an engineering-sample device, which quotes the device's name
+// as the file holds it.
 std::string engineering_sample_notice(const std::string& device)
 {
-    return "The " + device +
-           " device could not be imported because the Wattrel does not support ES devices. An equivalent device has "
+    return "The \"" + device +
+           "\" device could not be imported because the Wattrel does not support ES devices. An equivalent device has "
            "been selected for which all settings from the ES device may not apply. For information about the power "
            "characteristics of Talvex 10 ES devices, refer to the Talvex 10 Engineering Sample Errata, available "
            "from your Ombrix representative. If you do not require power information for ES devices, review the "

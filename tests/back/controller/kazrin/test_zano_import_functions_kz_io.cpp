@@ -198,7 +198,7 @@ TEST(KzIoBankType, TheRuleUpperCasesAndAppliesTheFlagsOfOneEightVoltBanksOnly)
     const IMPORT_RESULT result = run(call, file, s_pad, {"x"});
     EXPECT_EQ(result.values, (TEXTS{"x", "3VIO_3C", "3VIO", "1P8V", "INPACKAGE", "3VIO_3C", "HPS_1P8V", "", ""}));
     // The message names the bank in lower case, without a row.
-    EXPECT_EQ(result.messages, (TEXTS{"Field value io_2a is not a valid IO bank."}));
+    EXPECT_EQ(result.messages, (TEXTS{"Field value \"io_2a\" is not a valid IO bank."}));
 }
 
 TEST(KzIoRules, ParameterCountsAreCheckedBeforeAnyLine)
@@ -362,10 +362,11 @@ TEST_F(KzIoImport, PinCountsFromTheDeviceDataOfTheBankType)
     const std::unique_ptr<IMPORT_CALL> call = pins(2);
     const IMPORT_RESULT result = run(*call, file, s_pad, {"x", "y"});
     EXPECT_EQ(result.values, (TEXTS{"x", "y", "3", "4", "7", "5", "6", "", ""}));
-    EXPECT_EQ(result.messages,
-              (TEXTS{"Row 4: IO standard 2.5 V is not supported in bank io_48_lvds_tile. Imported number of pins "
-                     "might be incorrect.",
-                     "Row 6: IO standard 2.5 V is not supported in bank 3vio.", unexpected(7, s_pad, "n", "")}));
+    EXPECT_EQ(
+        result.messages,
+        (TEXTS{"Row 4: IO standard \"2.5 V\" is not supported in bank \"io_48_lvds_tile\". Imported number of pins "
+               "might be incorrect.",
+               "Row 6: IO standard \"2.5 V\" is not supported in bank \"3vio\".", unexpected(7, s_pad, "n", "")}));
 
     // A standard without its flag stops the import with the device data's
     // error.
@@ -436,7 +437,7 @@ TEST_F(KzIoImport, SlewRatesByIoModeAndStandard)
               (TEXTS{unexpected(6, s_pad, "mode", "inout"),
                      "Row 6: A required field is missing. Field \"Target\" will be set to default value. Please "
                      "review this field to ensure that this is appropriate for your application.",
-                     "Row 7: IO standard 2.5 V is not supported in bank 3vio."}));
+                     "Row 7: IO standard \"2.5 V\" is not supported in bank \"3vio\"."}));
 
     WRITTEN_EXPORT_FILE hps({"BLOCK,I/O pad,slew,FAST,mode,output,std,1.8 V,tile,HPS_1P8V"});
     EXPECT_NE(failure_message([&] { run(*call, hps, s_pad); }).find("IS_TRUE_DIFFERENTIAL"), std::string::npos);
