@@ -860,15 +860,13 @@ void grv_size_first_start_docks(QMainWindow& window,
 
 void grv_fit_restored_docks(QMainWindow& window, QDockWidget& power_summary, QDockWidget& warnings)
 {
-    // The power summary and the junction temperature's dock are shown, in
-    // front of the docks they share a place with, whatever the layout saved.
+    // The power summary and the junction temperature's dock come in front
+    // of the docks they share a place with; one the user closed stays
+    // closed (raising brings a dock forward only in its tab group).
     QDockWidget* const thermal = thermal_dock_of(window);
     for (QDockWidget* dock : {&power_summary, thermal})
         if (dock != nullptr)
-        {
-            dock->show();
             dock->raise();
-        }
     keep_thermal_contents(window, power_summary, thermal);
     if (window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
         shape_strip(warnings);

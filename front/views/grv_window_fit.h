@@ -52,8 +52,8 @@ void grv_fit_restored_geometry(QWidget& window);
 
 // Keeps what a first start shows in a window whose docks were restored from
 // the settings of an earlier start: the power summary and the dock that
-// shows the junction temperature used are shown and in front of the docks
-// they share a place with; once the window is laid out, the column of docks
+// shows the junction temperature used come in front of the docks they
+// share a place with (one the user closed stays closed); once the window is laid out, the column of docks
 // beside the pages is no narrower than its docks need, and where the power
 // summary or the junction temperature's dock does not show its contents
 // whole (a layout saved on another screen, or for other contents), the

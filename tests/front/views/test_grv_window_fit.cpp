@@ -473,8 +473,9 @@ struct COLUMN_WINDOW
 } // namespace
 
 // A restored dock layout in which the thermal dock is too low for its
-// contents, or hidden, gets the column's heights of a first start; one that
-// shows them whole keeps the heights it was restored with. The warnings
+// contents gets the column's heights of a first start; one that shows them
+// whole keeps the heights it was restored with, and a closed thermal dock
+// stays closed. The warnings
 // strip may be as low as its titles and a line.
 TEST(GrvWindowFit, RestoredDocksThatHideTheJunctionTemperatureAreFittedAndOthersKept)
 {
@@ -495,12 +496,13 @@ TEST(GrvWindowFit, RestoredDocksThatHideTheJunctionTemperatureAreFittedAndOthers
                   2 * column.messages_list->verticalHeader()->defaultSectionSize());
     }
     {
+        // A thermal dock the user closed stays closed.
         COLUMN_WINDOW column;
-        column.thermal->hide();
+        column.thermal->close();
         QCoreApplication::processEvents();
         grv_fit_restored_docks(column.window, *column.summary, *column.warnings);
         COLUMN_WINDOW::settle();
-        EXPECT_TRUE(column.thermal_whole());
+        EXPECT_TRUE(column.thermal->isHidden());
     }
     {
         // A column the user gave other heights and a width of its own, all
