@@ -8,6 +8,10 @@
 # (PNG files named <sample>_<layout>_<screen>_<state>_<page index>_<page>.png),
 # and the dialogs as they open (the family selector, the import-warnings box,
 # an error box of many lines, the About box: dialog_<case>_<screen>.png).
+# Later starts are grabbed too: the second start, with the settings of a
+# first start quit at once (state second_start), and, on screens smaller
+# than 1600 x 1000, a start with the settings a first start saved at that
+# size (state saved_at_1600x1000).
 # The grabs come from the window-fit tests (test_front,
 # GrvMainWindowStandaloneFit and GrvMainWindowDialogFit; test_front_mi,
 # GrvMainWindowHostFit), run on a virtual X display with a window manager (tests/support/on_screen.sh: Xvfb
@@ -15,16 +19,41 @@
 # total power and the junction temperature out of sight, row tables without
 # a row shown and columns cut off; their findings are printed too.
 #
-#   scripts/screenshots.sh <folder> [<width>x<height>...]
+#   scripts/screenshots.sh [--start first|second|larger|all] <folder> [<width>x<height>...]
 #
-# Other screen sizes may follow the folder. WTR_BUILD_DIR chooses the build
-# (default build/dev, configured on first use).
+# --start chooses the starts: the first (with the user's resizes and the
+# dialogs), the second, the one after a larger screen, or all of them (the
+# default). Other screen sizes may follow the folder. WTR_BUILD_DIR chooses
+# the build (default build/dev, configured on first use).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ $# -lt 1 ] || [ "$1" = "-h" ] || [ "$1" = "--help" ]; then
-  echo "usage: scripts/screenshots.sh <folder> [<width>x<height>...]" >&2
+usage() {
+  echo "usage: scripts/screenshots.sh [--start first|second|larger|all] <folder> [<width>x<height>...]" >&2
   exit 2
+}
+start=all
+if [ $# -ge 1 ] && [ "${1%%=*}" = "--start" ]; then
+  if [ "$1" = "--start" ]; then
+    [ $# -ge 2 ] || usage
+    start=$2
+    shift 2
+  else
+    start=${1#--start=}
+    shift
+  fi
+fi
+# The tests of those starts; the dialogs open with the first.
+dialogs=yes
+case $start in
+  first) start_tests='*OnTheFirstStart' ;;
+  second) start_tests='*OnTheSecondStart' dialogs=no ;;
+  larger) start_tests='*AfterAStartOnALargerScreen' dialogs=no ;;
+  all) start_tests='*' ;;
+  *) usage ;;
+esac
+if [ $# -lt 1 ] || [ "$1" = "-h" ] || [ "$1" = "--help" ]; then
+  usage
 fi
 folder=$(realpath -m "$1")
 shift
@@ -51,7 +80,13 @@ for screen in "${screens[@]}"; do
       echo "${test%%:*} not found below $build_dir" >&2
       exit 1
     fi
-    tests/support/on_screen.sh "$screen" "$program" "--gtest_filter=*${test#*:}*" || status=$?
+    suite=${test#*:}
+    tests_of_suite=$start_tests
+    if [ "$suite" = GrvMainWindowDialogFit ]; then
+      [ "$dialogs" = yes ] || continue
+      tests_of_suite='*'
+    fi
+    tests/support/on_screen.sh "$screen" "$program" "--gtest_filter=*$suite.$tests_of_suite*" || status=$?
   done
 done
 echo "$(find "$folder" -name '*.png' | wc -l) screenshots in $folder"

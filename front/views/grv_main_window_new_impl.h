@@ -82,6 +82,7 @@ void GRV_MAIN_WINDOW_NEW<BASE>::finalize_ui_pre_family_selection()
 
     this->make_splitters_rigid();
     grv_scroll_pages(*this);
+    grv_fit_text_box_to_its_text(*this->main_warning_box);
 
     this->tabifyDockWidget(this->m_dock_input_panel, this->m_dock_thermal_analysis_new);
     this->m_dock_input_panel->raise();

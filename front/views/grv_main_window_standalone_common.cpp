@@ -175,6 +175,8 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::load_window_settings()
     QSettings settings;
     if (!this->restoreGeometry(settings.value(s_window_geometry_key).toByteArray()))
         grv_place_first_start(*this);
+    else
+        grv_fit_restored_geometry(*this);
     m_first_start_docks = !this->restoreState(settings.value(s_window_state_key).toByteArray(), s_window_state_version);
     if (m_first_start_docks)
         size_first_start_docks();
@@ -362,9 +364,12 @@ void GRV_MAIN_WINDOW_STANDALONE_COMMON<WINDOW, FORM>::finalize_ui_with_family_an
         this->read_design(design);
     this->populate_view_menu_actions(*this->m_view_menu);
     // On a first start the docks are sized again for what they now show:
-    // the power summary and the thermal forms of the family.
+    // the power summary and the thermal forms of the family. A restored
+    // layout is kept where it shows them as a first start does.
     if (m_first_start_docks)
         size_first_start_docks();
+    else
+        grv_fit_restored_docks(*this, *this->power_summary_dock(), *this->warnings_dock());
 }
 
 template <typename WINDOW, typename FORM>

@@ -1,13 +1,19 @@
 #include "grv_window_fit.h"
 
+#include "grv_form_scroll_area.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -16,11 +22,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <utility>
@@ -50,6 +58,7 @@ const QMargins s_low_column_margins(4, 0, 4, 0);
 const char* const s_usual_margins_property = "wtr_usual_margins";
 const char* const s_usual_features_property = "wtr_usual_features";
 const char* const s_usual_least_height_property = "wtr_usual_least_height";
+const char* const s_usual_most_height_property = "wtr_usual_most_height";
 
 // The width of a table's columns, each as wide as it is or as its contents
 // need; a last column that stretches to the table's width counts as wide as
@@ -147,14 +156,7 @@ int height_for_contents(const QDockWidget& dock)
             outermost = outermost && qobject_cast<const QScrollArea*>(parent) == nullptr;
         if (!outermost || area->widget() == nullptr || !area->isVisibleTo(&dock))
             continue;
-        // A form whose rows wrap at the area's width (labels above their
-        // fields) is as high as it is at that width.
-        const QWidget& widget = *area->widget();
-        const int width = area->width() - 2 * area->frameWidth();
-        const int height = widget.hasHeightForWidth() && width > 0
-                               ? std::max(widget.heightForWidth(width), widget.minimumSizeHint().height())
-                               : widget.sizeHint().height();
-        needed += height + 2 * area->frameWidth() - area->sizeHint().height();
+        needed += grv_height_of_scrolled_form(*area) + 2 * area->frameWidth() - area->sizeHint().height();
     }
     const int title = (dock.features() & QDockWidget::DockWidgetVerticalTitleBar) != 0
                           ? 0
@@ -265,6 +267,15 @@ int height_for_rows_in_use(const QTableView& table)
     return height_for_rows(table, std::min(grv_rows_in_use(*table.model()), s_most_rows_wanted));
 }
 
+// The height for a row table's rows up to the last that draws power, up to
+// a few.
+int height_for_rows_drawing_power(const QTableView& table)
+{
+    if (table.model() == nullptr)
+        return 0;
+    return height_for_rows(table, std::min(grv_rows_drawing_power(*table.model()), s_most_rows_wanted));
+}
+
 // Shows a row table's power column right after its first column, the row's
 // name, so that a row's power is in sight beside its name however many
 // columns the table has; the model keeps its order.
@@ -277,9 +288,11 @@ void show_power_beside_name(QTableView& table)
     if (power > 0 && header->visualIndex(power) > 1)
         header->moveSection(header->visualIndex(power), 1);
 }
-// Gives the column of docks on that side of the window one width, the
-// widest that any of its docks needs; the docks of the column.
-QList<QDockWidget*> fit_column_width(QMainWindow& window, Qt::DockWidgetArea side)
+// Gives each dock of the column of docks on that side of the window the
+// least width of the column, the widest that any of its docks needs: a
+// narrower window scrolls the pages rather than cutting the figures. The
+// docks of the column and that width.
+std::pair<QList<QDockWidget*>, int> keep_column_width(QMainWindow& window, Qt::DockWidgetArea side)
 {
     QList<QDockWidget*> side_docks;
     int column_width = s_first_start_dock_width;
@@ -289,14 +302,19 @@ QList<QDockWidget*> fit_column_width(QMainWindow& window, Qt::DockWidgetArea sid
             side_docks.append(dock);
             column_width = std::max(column_width, width_for_contents(*dock));
         }
-    QList<int> widths;
     for (QDockWidget* dock : side_docks)
-    {
-        // A narrower window scrolls the pages rather than cutting the
-        // figures.
         dock->setMinimumWidth(column_width);
+    return {side_docks, column_width};
+}
+
+// Gives the column of docks on that side of the window one width, the
+// widest that any of its docks needs; the docks of the column.
+QList<QDockWidget*> fit_column_width(QMainWindow& window, Qt::DockWidgetArea side)
+{
+    const auto [side_docks, column_width] = keep_column_width(window, side);
+    QList<int> widths;
+    for (int i = 0; i < side_docks.size(); ++i)
         widths.append(column_width);
-    }
     window.resizeDocks(side_docks, widths, Qt::Horizontal);
     return side_docks;
 }
@@ -337,10 +355,12 @@ void fit_row_tables_of(QSplitter& splitter)
     if (splitter.orientation() != Qt::Vertical)
         return;
     QList<int> sizes = splitter.sizes();
-    // What each pane wants: a row table its first row, then its rows in use;
-    // forms both times their whole height. The least a pane gives way to a
-    // table's first row: a table its own first row, forms their least size.
+    // What each pane wants: a row table its first row, then its rows that
+    // draw power, then its rows in use; forms each time their whole height.
+    // The least a pane gives way to a table's first row: a table its own
+    // first row, forms their least size.
     QList<int> first;
+    QList<int> powered;
     QList<int> full;
     QList<int> least;
     QList<bool> is_table;
@@ -355,12 +375,14 @@ void fit_row_tables_of(QSplitter& splitter)
         if (is_table.last())
         {
             first.append(height_for_first_row(*table));
-            full.append(std::max(first.last(), height_for_rows_in_use(*table)));
+            powered.append(std::max(first.last(), height_for_rows_drawing_power(*table)));
+            full.append(std::max(powered.last(), height_for_rows_in_use(*table)));
             least.append(first.last());
         }
         else
         {
             first.append(height_for_forms(pane));
+            powered.append(first.last());
             full.append(first.last());
             least.append(pane.isHidden() ? 0 : pane.minimumSizeHint().height());
         }
@@ -383,14 +405,38 @@ void fit_row_tables_of(QSplitter& splitter)
         }
         return donors;
     };
-    // From what the others have beyond what they want: the row tables their
-    // first rows, the forms their height, the row tables their rows in use.
+    // The row tables their first rows from what the others have beyond what
+    // they want; the forms their height from that and from the row tables'
+    // further rows; the row tables their rows that draw power from what the
+    // others have beyond what they want.
+    QList<int> first_rows_kept = full;
+    for (int j = 0; j < sizes.size(); ++j)
+        if (is_table[j])
+            first_rows_kept[j] = first[j];
     for (int i = 0; i < sizes.size(); ++i)
         if (is_table[i])
             take_height(sizes, i, first[i], donors_of(i), full);
     for (int i = 0; i < sizes.size(); ++i)
         if (!is_table[i])
-            take_height(sizes, i, full[i], donors_of(i), full);
+            take_height(sizes, i, full[i], donors_of(i), first_rows_kept);
+    for (int i = 0; i < sizes.size(); ++i)
+        if (is_table[i])
+            take_height(sizes, i, powered[i], donors_of(i), full);
+    // Then a row table's rows that draw power from the other row tables'
+    // rows that draw none, and, from the tables below it (a page's own table
+    // stands above those that share its page), down to their first rows.
+    for (int i = 0; i < sizes.size(); ++i)
+    {
+        if (!is_table[i])
+            continue;
+        QList<int> floors = first_rows_kept;
+        for (int j = 0; j < i; ++j)
+            if (is_table[j])
+                floors[j] = powered[j];
+        take_height(sizes, i, powered[i], donors_of(i), floors);
+    }
+    // Then the row tables their further rows in use, from what the others
+    // have beyond what they want.
     for (int i = 0; i < sizes.size(); ++i)
         if (is_table[i])
             take_height(sizes, i, full[i], donors_of(i), full);
@@ -419,6 +465,18 @@ public:
 };
 } // namespace
 
+namespace
+{
+// The power a row of a row table shows in its power column; 0 when it
+// shows no number there.
+double power_of_row(const QAbstractItemModel& model, int power_column, int row)
+{
+    bool number = false;
+    const double watts = model.index(row, power_column).data(Qt::DisplayRole).toString().toDouble(&number);
+    return number ? watts : 0;
+}
+} // namespace
+
 int grv_rows_in_use(const QAbstractItemModel& model)
 {
     const int rows = model.rowCount();
@@ -430,13 +488,22 @@ int grv_rows_in_use(const QAbstractItemModel& model)
                 return true;
         // As the last row shows: in use with a name or a power of its own
         // (a table may hold no spare row).
-        bool number = false;
-        const double watts =
-            power >= 0 ? model.index(row, power).data(Qt::DisplayRole).toString().toDouble(&number) : 0;
-        return !model.index(row, 0).data(Qt::DisplayRole).toString().trimmed().isEmpty() || (number && watts != 0);
+        return !model.index(row, 0).data(Qt::DisplayRole).toString().trimmed().isEmpty() ||
+               (power >= 0 && power_of_row(model, power, row) != 0);
     };
     int row = rows - 1;
     while (row >= 0 && !in_use(row))
+        --row;
+    return row + 1;
+}
+
+int grv_rows_drawing_power(const QAbstractItemModel& model)
+{
+    const int power = grv_power_column(model);
+    if (power < 0)
+        return 0;
+    int row = model.rowCount() - 1;
+    while (row >= 0 && power_of_row(model, power, row) == 0)
         --row;
     return row + 1;
 }
@@ -541,6 +608,10 @@ void fit_column_heights(QMainWindow& window, QDockWidget& power_summary, QDockWi
     const Qt::DockWidgetArea side = window.dockWidgetArea(&power_summary);
     if (side != Qt::LeftDockWidgetArea && side != Qt::RightDockWidgetArea)
         return;
+    // The docks' contents measured as laid out now: a change inside them (a
+    // field shown or hidden) reaches the hints of what holds it through the
+    // layout requests the event loop has yet to send.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QList<QDockWidget*> column = places_of_column(window, power_summary, thermal);
     const int column_height = column_height_of(window, column.size());
     const int tab_bar = 2 * window.fontMetrics().height();
@@ -672,6 +743,69 @@ private:
 };
 } // namespace
 
+namespace
+{
+// The dock that shows the junction temperature the estimate uses; null
+// when none does.
+QDockWidget* thermal_dock_of(const QMainWindow& window)
+{
+    for (QWidget* widget : window.findChildren<QWidget*>(QStringLiteral("m_junction_temperature")))
+        if (QDockWidget* dock = dock_of(*widget))
+            return dock;
+    return nullptr;
+}
+
+// The junction temperature's dock shows its contents whole and at their
+// top: when they take more height (a field shown, as for an entered
+// temperature), the column's places share its height anew.
+void keep_thermal_contents(QMainWindow& window, QDockWidget& power_summary, QDockWidget* thermal)
+{
+    if (thermal == nullptr)
+        return;
+    for (QScrollArea* area : thermal->findChildren<QScrollArea*>())
+    {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+        if (area->widget() != nullptr &&
+            area->findChild<QObject*>(QLatin1String(CONTENTS_KEEPER::s_name), Qt::FindDirectChildrenOnly) == nullptr)
+            new CONTENTS_KEEPER(
+                *area, [&window, &power_summary, thermal] { fit_column_heights(window, power_summary, thermal); });
+    }
+}
+
+// Shapes a strip of a few lines at the bottom (the warnings list): a strip
+// has no room for its title at its side, so the title goes on top, where it
+// reads whole; and its list may be as low as its column titles and the
+// strip's lines (a list's own least height, that of its scroll bar, kept the
+// strip a line and more higher, which the pages above it lacked on a small
+// screen).
+void shape_strip(QDockWidget& strip)
+{
+    if (height_for_title(strip) > height_for_lines(strip, s_first_start_bottom_dock_lines))
+        strip.setFeatures(strip.features() & ~QDockWidget::DockWidgetVerticalTitleBar);
+    for (QTableView* list : strip.findChildren<QTableView*>())
+        if (list->isVisibleTo(&strip))
+            list->setMinimumHeight(
+                std::min(list->minimumSizeHint().height(),
+                         2 * list->frameWidth() + list->horizontalHeader()->sizeHint().height() +
+                             s_first_start_bottom_dock_lines * list->verticalHeader()->defaultSectionSize()));
+}
+
+// Whether the dock shows its contents whole: they are no lower than they
+// need to be, and nothing in them scrolls up or down.
+bool shows_contents_whole(const QDockWidget& dock)
+{
+    const QWidget* const contents = dock.widget();
+    if (contents == nullptr)
+        return true;
+    if (contents->height() < contents->minimumSizeHint().height())
+        return false;
+    const QList<QAbstractScrollArea*> areas = contents->findChildren<QAbstractScrollArea*>();
+    return std::none_of(areas.begin(), areas.end(), [&dock](const QAbstractScrollArea* area) {
+        return area->isVisibleTo(&dock) && area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum();
+    });
+}
+} // namespace
+
 void grv_size_first_start_docks(QMainWindow& window,
                                 QDockWidget& power_summary,
                                 QDockWidget& warnings,
@@ -681,10 +815,7 @@ void grv_size_first_start_docks(QMainWindow& window,
     // sight beside every page: in front of the docks it shares a place with,
     // or beside the warnings list.
     // (The Main page shows it too.)
-    QDockWidget* thermal = nullptr;
-    for (QWidget* widget : window.findChildren<QWidget*>(QStringLiteral("m_junction_temperature")))
-        if (thermal == nullptr)
-            thermal = dock_of(*widget);
+    QDockWidget* const thermal = thermal_dock_of(window);
     if (own_place != nullptr)
     {
         // Right below the power summary, in its column, rather than in the
@@ -704,24 +835,10 @@ void grv_size_first_start_docks(QMainWindow& window,
         fit_column_width(window, side);
         fit_column_heights(window, power_summary, thermal);
     }
-    // The junction temperature's dock shows its contents whole and at their
-    // top: when they take more height (a field shown, as for an entered
-    // temperature), the column's places share its height anew.
-    if (thermal != nullptr)
-        for (QScrollArea* area : thermal->findChildren<QScrollArea*>())
-        {
-            area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
-            if (area->widget() != nullptr && area->findChild<QObject*>(QLatin1String(CONTENTS_KEEPER::s_name),
-                                                                       Qt::FindDirectChildrenOnly) == nullptr)
-                new CONTENTS_KEEPER(
-                    *area, [&window, &power_summary, thermal] { fit_column_heights(window, power_summary, thermal); });
-        }
+    keep_thermal_contents(window, power_summary, thermal);
     if (window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
     {
-        // A strip of a few lines has no room for the title at its side: the
-        // title goes on top, where it reads whole.
-        if (height_for_title(warnings) > height_for_lines(warnings, s_first_start_bottom_dock_lines))
-            warnings.setFeatures(warnings.features() & ~QDockWidget::DockWidgetVerticalTitleBar);
+        shape_strip(warnings);
         window.resizeDocks({&warnings}, {height_for_lines(warnings, s_first_start_bottom_dock_lines)}, Qt::Vertical);
     }
     // Once laid out: the column as wide as the figures need, and the row
@@ -739,6 +856,50 @@ void grv_size_first_start_docks(QMainWindow& window,
                                Qt::Vertical);
         grv_fit_row_tables(window);
     });
+}
+
+void grv_fit_restored_docks(QMainWindow& window, QDockWidget& power_summary, QDockWidget& warnings)
+{
+    // The power summary and the junction temperature's dock come in front
+    // of the docks they share a place with; one the user closed stays
+    // closed (raising brings a dock forward only in its tab group).
+    QDockWidget* const thermal = thermal_dock_of(window);
+    for (QDockWidget* dock : {&power_summary, thermal})
+        if (dock != nullptr)
+            dock->raise();
+    keep_thermal_contents(window, power_summary, thermal);
+    if (window.dockWidgetArea(&warnings) == Qt::BottomDockWidgetArea)
+        shape_strip(warnings);
+    // Once laid out: the column no narrower than its figures need, and its
+    // places' heights shared anew where the power summary or the junction
+    // temperature's dock does not show its contents whole; the row tables
+    // of the pages with rows.
+    QTimer::singleShot(0, &window, [&window, &power_summary, thermal] {
+        const Qt::DockWidgetArea column = window.dockWidgetArea(&power_summary);
+        if (column == Qt::LeftDockWidgetArea || column == Qt::RightDockWidgetArea)
+        {
+            keep_column_width(window, column);
+            if (!shows_contents_whole(power_summary) || (thermal != nullptr && !shows_contents_whole(*thermal)))
+                fit_column_heights(window, power_summary, thermal);
+        }
+        keep_thermal_contents(window, power_summary, thermal);
+        grv_fit_row_tables(window);
+    });
+}
+
+void grv_fit_restored_geometry(QWidget& window)
+{
+    if (window.isMaximized() || window.isFullScreen())
+        return;
+    const QRect room = grv_room_on_screen(window);
+    if (room.isEmpty() || room.contains(window.geometry()))
+        return;
+    QRect place(window.geometry().topLeft(), window.size().boundedTo(room.size()));
+    place.moveLeft(std::clamp(place.left(), room.left(), room.right() + 1 - place.width()));
+    place.moveTop(std::clamp(place.top(), room.top(), room.bottom() + 1 - place.height()));
+    window.resize(place.size());
+    // A top-level window's position is that of its frame.
+    window.move(place.topLeft() - QPoint(grv_frame_allowance().left(), grv_frame_allowance().top()));
 }
 
 namespace
@@ -880,4 +1041,56 @@ void grv_scroll_forms_beside_row_tables(QSplitter& splitter)
         forms->setVisible(!hidden);
         area->setVisible(!hidden);
     }
+}
+
+namespace
+{
+// Fits a box of text to its text (grv_fit_text_box_to_its_text) once it is
+// laid out anew: its text changed, or its width (its lines wrap there).
+class TEXT_BOX_KEEPER : public QObject
+{
+public:
+    explicit TEXT_BOX_KEEPER(QPlainTextEdit& box)
+        : QObject(&box), m_box(box), m_most(usual(box, s_usual_most_height_property, box.maximumHeight()))
+    {
+        box.viewport()->installEventFilter(this);
+        connect(box.document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                &TEXT_BOX_KEEPER::fit_later);
+        fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box.viewport() && event->type() == QEvent::Resize &&
+            static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width())
+            fit_later();
+        return false;
+    }
+
+private:
+    void fit_later() { QTimer::singleShot(0, this, &TEXT_BOX_KEEPER::fit); }
+
+    void fit()
+    {
+        // The text's lines as the box lays them out at its width, with the
+        // document's margin above and below them and the pixel the box
+        // keeps below its last line.
+        const QAbstractTextDocumentLayout& lines = *m_box.document()->documentLayout();
+        qreal text = 2 * m_box.document()->documentMargin() + 1;
+        for (QTextBlock block = m_box.document()->begin(); block.isValid(); block = block.next())
+            text += lines.blockBoundingRect(block).height();
+        // With the box's frame around its viewport (its text wraps at its
+        // width: no scroll bar below it).
+        const int frame = m_box.height() - m_box.viewport()->height();
+        m_box.setMaximumHeight(std::min(m_most, static_cast<int>(std::ceil(text)) + frame));
+    }
+
+    QPlainTextEdit& m_box;
+    const int m_most;
+};
+} // namespace
+
+void grv_fit_text_box_to_its_text(QPlainTextEdit& box)
+{
+    new TEXT_BOX_KEEPER(box);
 }

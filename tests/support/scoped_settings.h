@@ -6,18 +6,17 @@
 #include <QSettings>
 #include <QString>
 
-// Settings in a folder of the test, never the user's.
+#include <filesystem>
+#include <optional>
+
+// Settings in a folder of the test, never the user's: a fresh folder of its
+// own, or the folder given, which outlives the object (settings that another
+// run saved there, say).
 class SCOPED_SETTINGS
 {
 public:
-    SCOPED_SETTINGS()
-    {
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                           QString::fromStdString(m_folder.path().string()));
-        QCoreApplication::setOrganizationName(QStringLiteral("WattrelTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("WindowTest"));
-    }
+    SCOPED_SETTINGS() { use(m_own.emplace().path()); }
+    explicit SCOPED_SETTINGS(const std::filesystem::path& folder) { use(folder); }
     ~SCOPED_SETTINGS()
     {
         QSettings::setDefaultFormat(QSettings::NativeFormat);
@@ -28,5 +27,13 @@ public:
     SCOPED_SETTINGS& operator=(const SCOPED_SETTINGS&) = delete;
 
 private:
-    TEMP_DIR m_folder;
+    static void use(const std::filesystem::path& folder)
+    {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder.string()));
+        QCoreApplication::setOrganizationName(QStringLiteral("WattrelTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("WindowTest"));
+    }
+
+    std::optional<TEMP_DIR> m_own;
 };

@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -27,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QtTest>
 
@@ -410,31 +413,40 @@ QWidget* field_widget(QLayoutItem* item)
 }
 } // namespace
 
-QStringList rows_in_use_out_of_sight(const QWidget& page)
+namespace
+{
+// The row tables of the page that show fewer of their first rows of a kind
+// (`rows_of` gives how many a table's model has, counted from its top; up
+// to four are wanted) than they have, while another row table of the page
+// shows half a row or more below its own rows of that kind (or below its
+// first row, which every row table shows).
+QStringList rows_kept_out_of_sight(const QWidget& page,
+                                   const std::function<int(const QAbstractItemModel&)>& rows_of,
+                                   const QString& kind)
 {
     struct SHOWN
     {
         const QTableView* table;
-        int in_use;   // rows in use, at least the first row
-        int wanted;   // rows in use, up to four
+        int rows;     // rows of the kind
+        int wanted;   // of those, up to four
         int whole;    // of those, whole in sight
-        int empty_px; // height shown below the rows in use
+        int spare_px; // height shown below them, or below the first row
     };
     QList<SHOWN> shown;
     for (const QTableView* table : row_tables_of(page))
     {
-        const QAbstractItemModel& model = *table->model();
-        const int in_use = std::max(1, grv_rows_in_use(model));
+        const int rows = rows_of(*table->model());
         const QRect seen = table->viewport()->visibleRegion().boundingRect();
-        SHOWN row{table, in_use, std::min(in_use, 4), 0, 0};
+        SHOWN row{table, rows, std::min(rows, 4), 0, 0};
         for (int r = 0; r < row.wanted; ++r)
         {
             const int top = table->rowViewportPosition(r);
             if (!seen.isEmpty() && top >= seen.top() && top + table->rowHeight(r) <= seen.bottom() + 1)
                 ++row.whole;
         }
-        const int end = table->rowViewportPosition(in_use - 1) + table->rowHeight(in_use - 1);
-        row.empty_px = seen.isEmpty() ? 0 : std::max(0, seen.bottom() + 1 - std::max(end, seen.top()));
+        const int last = std::max(1, rows) - 1;
+        const int end = table->rowViewportPosition(last) + table->rowHeight(last);
+        row.spare_px = seen.isEmpty() ? 0 : std::max(0, seen.bottom() + 1 - std::max(end, seen.top()));
         shown.append(row);
     }
     QStringList problems;
@@ -443,16 +455,42 @@ QStringList rows_in_use_out_of_sight(const QWidget& page)
         if (short_table.whole >= short_table.wanted)
             continue;
         for (const SHOWN& other : shown)
-            if (other.table != short_table.table && 2 * other.empty_px >= other.table->rowHeight(0))
-                problems << QStringLiteral("%1 shows %2 of its %3 rows in use, while %4 shows %5 px below its %6")
+            if (other.table != short_table.table && 2 * other.spare_px >= other.table->rowHeight(0))
+                problems << QStringLiteral("%1 shows %2 of its %3 rows %4, while %5 shows %6 px below its %7")
                                 .arg(describe(*short_table.table))
                                 .arg(short_table.whole)
                                 .arg(short_table.wanted)
-                                .arg(describe(*other.table))
-                                .arg(other.empty_px)
-                                .arg(other.in_use);
+                                .arg(kind, describe(*other.table))
+                                .arg(other.spare_px)
+                                .arg(other.rows);
     }
     return problems;
+}
+} // namespace
+
+QStringList rows_in_use_out_of_sight(const QWidget& page)
+{
+    return rows_kept_out_of_sight(
+        page, [](const QAbstractItemModel& model) { return std::max(1, grv_rows_in_use(model)); },
+        QStringLiteral("in use"));
+}
+
+QStringList powered_rows_out_of_sight(const QWidget& page)
+{
+    // Counted here from the figures the table shows.
+    const auto powered = [](const QAbstractItemModel& model) {
+        const int power = grv_power_column(model);
+        int rows = 0;
+        for (int row = 0; power >= 0 && row < model.rowCount(); ++row)
+        {
+            bool number = false;
+            const double watts = model.index(row, power).data(Qt::DisplayRole).toString().toDouble(&number);
+            if (number && watts != 0)
+                rows = row + 1;
+        }
+        return rows;
+    };
+    return rows_kept_out_of_sight(page, powered, QStringLiteral("that draw power"));
 }
 
 QStringList power_out_of_sight(const QWidget& page)
@@ -492,6 +530,40 @@ QStringList docks_off_their_top(const QMainWindow& window)
                 problems << QStringLiteral("%1 is scrolled %2 px down")
                                 .arg(describe(*area))
                                 .arg(area->verticalScrollBar()->value() - area->verticalScrollBar()->minimum());
+    }
+    return problems;
+}
+
+QStringList dock_titles_cut(const QMainWindow& window)
+{
+    QStringList problems;
+    for (const QDockWidget* dock : window.findChildren<QDockWidget*>())
+    {
+        if (!dock->isVisible() || dock->visibleRegion().isEmpty() || dock->windowTitle().isEmpty())
+            continue;
+        const bool side = (dock->features() & QDockWidget::DockWidgetVerticalTitleBar) != 0;
+        // The bar's length less its buttons (close and float, above a side
+        // title, right of a title on top) and the margins around the title.
+        int start = 0;
+        int end = side ? dock->height() : dock->width();
+        for (const QAbstractButton* button :
+             dock->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+            if (button->isVisible())
+            {
+                if (side)
+                    start = std::max(start, button->geometry().bottom() + 1);
+                else
+                    end = std::min(end, button->geometry().left());
+            }
+        const int margin = dock->style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, dock);
+        const int room = end - start - 2 * margin;
+        const int needed = dock->fontMetrics().horizontalAdvance(dock->windowTitle());
+        if (needed > room)
+            problems << QStringLiteral("%1 title \"%2\" %3: needs %4 px, has %5")
+                            .arg(describe(*dock), dock->windowTitle(),
+                                 side ? QStringLiteral("at its side") : QStringLiteral("on top"))
+                            .arg(needed)
+                            .arg(room);
     }
     return problems;
 }
@@ -544,14 +616,37 @@ QStringList main_fields_out_of_sight(const QWidget& page)
 {
     if (page.objectName() != QLatin1String("m_main_tab"))
         return {};
-    // Room the page leaves: a group taller than it needs.
+    // Room the page leaves: a group taller than it needs, or a form of a
+    // group with empty space below its last row.
     QStringList roomy;
     for (const QGroupBox* group : page.findChildren<QGroupBox*>())
-        if (group->isVisible() && group->height() > group->sizeHint().height() + group->fontMetrics().height())
-            roomy << QStringLiteral("%1 %2 px high, needs %3")
+    {
+        if (!group->isVisible())
+            continue;
+        int spare = group->height() - group->sizeHint().height();
+        for (const QScrollArea* area : group->findChildren<QScrollArea*>())
+            if (area->isVisible() && area->widget() != nullptr)
+                spare = std::max(spare, area->viewport()->height() - area->widget()->sizeHint().height());
+        if (spare > group->fontMetrics().height())
+            roomy << QStringLiteral("%1 %2 px high with %3 px to spare")
                          .arg(group->objectName())
                          .arg(group->height())
-                         .arg(group->sizeHint().height());
+                         .arg(spare);
+    }
+    // Or a box of text with empty lines below its text.
+    for (const QPlainTextEdit* box : page.findChildren<QPlainTextEdit*>())
+    {
+        if (!box->isVisible())
+            continue;
+        QTextCursor end(box->document());
+        end.movePosition(QTextCursor::End);
+        const int spare = box->viewport()->height() - box->cursorRect(end).bottom() - 1;
+        if (spare > box->fontMetrics().height())
+            roomy << QStringLiteral("%1 %2 px high with %3 px below its text")
+                         .arg(box->objectName())
+                         .arg(box->height())
+                         .arg(spare);
+    }
     if (roomy.isEmpty())
         return {};
     QStringList problems;
@@ -588,7 +683,11 @@ void check_pages(QMainWindow& window,
     for (int index = 0; index < pages->count(); ++index)
     {
         pages->setCurrentIndex(index);
-        QCoreApplication::processEvents();
+        // The page's fit once it is laid out, then what that fit leaves to
+        // the event loop (a scroll area shows or hides its scroll bars in a
+        // call of its own after their range changed).
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
         QWidget& page = *pages->widget(index);
         SCOPED_TRACE(QStringLiteral("%1 on a %2x%3 screen, %4 at %5x%6, page %7")
                          .arg(name)
@@ -623,8 +722,10 @@ void check_pages(QMainWindow& window,
         {
             EXPECT_EQ(cut_texts(window), QStringList());
             EXPECT_EQ(rows_in_use_out_of_sight(page), QStringList());
+            EXPECT_EQ(powered_rows_out_of_sight(page), QStringList());
             EXPECT_EQ(power_out_of_sight(page), QStringList());
             EXPECT_EQ(docks_off_their_top(window), QStringList());
+            EXPECT_EQ(dock_titles_cut(window), QStringList());
             EXPECT_EQ(labels_cut_from_fields(window), QStringList());
             EXPECT_EQ(main_fields_out_of_sight(page), QStringList());
             if (instance != nullptr)
@@ -728,21 +829,44 @@ QStringList dialog_beyond_screen(QWidget& dialog)
     return problems;
 }
 
-void check_first_start(QMainWindow& window, const QString& name, const GRV_ZAN_INSTANCE* instance)
+namespace
+{
+// The window as a start opened it, as large as `size`, every page checked.
+void check_start(QMainWindow& window,
+                 const QString& name,
+                 const QString& state,
+                 const GRV_ZAN_INSTANCE* instance,
+                 const QSize& size)
 {
     if (!managed(window))
         return;
     settle(window);
     // Where the start-up put it, not grown by its minimum size.
-    EXPECT_EQ(window.geometry().size(), grv_first_start_geometry(window).size())
-        << "minimum " << window.minimumSizeHint().width() << "x" << window.minimumSizeHint().height();
-    check_pages(window, name, QStringLiteral("first_start"), instance, CHECKS::ALL);
-    SCOPED_TRACE(QStringLiteral("%1 on a %2x%3 screen, first start")
+    EXPECT_EQ(window.geometry().size(), size) << state.toStdString() << ", minimum " << window.minimumSizeHint().width()
+                                              << "x" << window.minimumSizeHint().height();
+    check_pages(window, name, state, instance, CHECKS::ALL);
+    SCOPED_TRACE(QStringLiteral("%1 on a %2x%3 screen, %4")
                      .arg(name)
                      .arg(screen_size().width())
                      .arg(screen_size().height())
+                     .arg(state)
                      .toStdString());
     EXPECT_EQ(tabs_out_of_sight(window), QStringList());
+}
+} // namespace
+
+void check_first_start(QMainWindow& window, const QString& name, const GRV_ZAN_INSTANCE* instance)
+{
+    check_start(window, name, QStringLiteral("first_start"), instance, grv_first_start_geometry(window).size());
+}
+
+void check_later_start(QMainWindow& window,
+                       const QString& name,
+                       const QString& state,
+                       const GRV_ZAN_INSTANCE* instance,
+                       const QSize& saved)
+{
+    check_start(window, name, state, instance, saved.boundedTo(grv_room_on_screen(window).size()));
 }
 
 void check_after_user_resizes(QMainWindow& window, const QString& name)

@@ -58,6 +58,13 @@ QStringList cut_dock_texts(const QMainWindow& window);
 // use (or below its first row, which every row table shows).
 QStringList rows_in_use_out_of_sight(const QWidget& page);
 
+// The row tables of the page that show fewer of their rows that draw power
+// (those up to the last row whose power, grv_power_column, is not 0; up to
+// four) than they have, while another row table of the page gives half a
+// row or more below its own rows that draw power (or below its first row)
+// to rows that draw none, or to empty space.
+QStringList powered_rows_out_of_sight(const QWidget& page);
+
 // The row tables of the page whose power column (grv_power_column) lies
 // beyond the right edge of the table when it is scrolled to its left end,
 // where the table is wide enough to show that column beside its first one.
@@ -67,6 +74,10 @@ QStringList power_out_of_sight(const QWidget& page);
 // them scrolled down.
 QStringList docks_off_their_top(const QMainWindow& window);
 
+// The shown docks whose title does not read whole on their title bar, at
+// their side or on top, beside its buttons.
+QStringList dock_titles_cut(const QMainWindow& window);
+
 // The labels of the rows of shown forms that show none of their text, or
 // less than all of it beside a field shown whole, while their field shows.
 QStringList labels_cut_from_fields(const QWidget& window);
@@ -75,7 +86,9 @@ QStringList labels_cut_from_fields(const QWidget& window);
 QStringList tabs_out_of_sight(const QMainWindow& window);
 
 // The fields of the Main page's forms that lie out of sight in a form that
-// scrolls, while a group of the page is taller than it needs to be.
+// scrolls, while the page has a line or more to spare: a group taller than
+// it needs to be, a form of a group with empty space below its last row, or
+// a box of text with empty space below its text.
 QStringList main_fields_out_of_sight(const QWidget& page);
 
 // A dialog as it opens: its frame outside the available area of its
@@ -119,6 +132,17 @@ void wait_for_frame(QWidget& window);
 // with no resize by the test, its frame inside the screen's available area,
 // every page checked.
 void check_first_start(QMainWindow& window, const QString& name, const GRV_ZAN_INSTANCE* instance);
+
+// The window as it opened on a later start, with the settings an earlier
+// start saved: as large as `saved`, the size that start saved, or, where
+// that is larger than the room on this screen (saved on a larger screen),
+// no larger than the room; every page checked as on a first start, under
+// the state name given (second_start, say).
+void check_later_start(QMainWindow& window,
+                       const QString& name,
+                       const QString& state,
+                       const GRV_ZAN_INSTANCE* instance,
+                       const QSize& saved);
 
 // What a user does next with the window of a first start: maximises and
 // restores it, then narrows it to half the screen's width; the figures and

@@ -248,7 +248,7 @@ TEST(GrvMainWindowStandaloneNew, BothLayoutsRestoreWhatTheOtherKept)
     {
         STANDALONE_NEW window;
         window.setup_recent_file_list();
-        window.setGeometry(40, 50, 910, 710);
+        window.setGeometry(40, 50, 610, 410);
         window.set_current_file(design);
         window.m_last_read_path = "/read/here";
         window.m_last_write_path = "/write/there";
@@ -264,7 +264,7 @@ TEST(GrvMainWindowStandaloneNew, BothLayoutsRestoreWhatTheOtherKept)
         EXPECT_EQ(tabbed.m_recent_files, QStringList{design});
         EXPECT_EQ(tabbed.m_last_read_path, "/read/here");
         EXPECT_EQ(tabbed.m_last_write_path, "/write/there");
-        EXPECT_EQ(tabbed.size(), QSize(910, 710));
+        EXPECT_EQ(tabbed.size(), QSize(610, 410));
         EXPECT_EQ(tabbed.findChild<QSplitter*>("m_logic_splitter")->sizes(), sizes);
         tabbed.m_last_write_path = "/written/by/tabbed";
         tabbed_sizes = set_logic_splitter(tabbed, {200, 200});
@@ -277,7 +277,7 @@ TEST(GrvMainWindowStandaloneNew, BothLayoutsRestoreWhatTheOtherKept)
     EXPECT_EQ(back.m_recent_files, QStringList{design});
     EXPECT_TRUE(back.m_action_recent_file[0]->isVisible());
     EXPECT_EQ(back.m_last_write_path, "/written/by/tabbed");
-    EXPECT_EQ(back.size(), QSize(910, 710));
+    EXPECT_EQ(back.size(), QSize(610, 410));
     EXPECT_EQ(back.findChild<QSplitter*>("m_logic_splitter")->sizes(), tabbed_sizes);
 }
 

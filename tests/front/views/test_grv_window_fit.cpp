@@ -7,17 +7,20 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QTableView>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -133,34 +136,71 @@ std::unique_ptr<QStandardItemModel> row_model(const std::vector<std::vector<cons
             model->setItem(row, column, new QStandardItem(QString::fromLatin1(rows[row][column])));
     return model;
 }
+
+// Rows of a row table: `powered` of them drawing power, then `unpowered`
+// in use that draw none, then spare rows.
+std::vector<std::vector<const char*>> rows_of(int powered, int unpowered)
+{
+    std::vector<std::vector<const char*>> rows(static_cast<size_t>(powered), {"top|busy", "1", "0.8"});
+    rows.insert(rows.end(), static_cast<size_t>(unpowered), {"top|idle", "1", "0"});
+    rows.insert(rows.end(), 6, {"", "0", "0"});
+    return rows;
+}
+
+// The rows of the table whole in its viewport, and the height it shows
+// below its first `kept` rows.
+int whole_rows(const QTableView& table)
+{
+    int whole = 0;
+    for (int row = 0; row < table.model()->rowCount(); ++row)
+        if (table.rowViewportPosition(row) >= 0 &&
+            table.rowViewportPosition(row) + table.rowHeight(row) <= table.viewport()->height())
+            ++whole;
+    return whole;
+}
+int height_below(const QTableView& table, int kept)
+{
+    return table.viewport()->height() - table.rowViewportPosition(kept - 1) - table.rowHeight(kept - 1);
+}
 } // namespace
 
-TEST(GrvWindowFit, RowsInUseAreThoseUpToTheLastThatShowsMoreThanASpareRow)
+TEST(GrvWindowFit, RowsInUseAndRowsThatDrawPowerAreThoseUpToTheLastOfEach)
 {
     const struct
     {
         const char* name;
         std::vector<std::vector<const char*>> rows;
         int in_use;
+        int drawing_power;
     } cases[] = {
-        {"only spare rows", {{"", "0", "0"}, {"", "0", "0"}, {"", "0", "0"}}, 0},
-        {"one row, then spare rows", {{"top|a", "1", "0.5"}, {"", "0", "0"}, {"", "0", "0"}}, 1},
+        {"only spare rows", {{"", "0", "0"}, {"", "0", "0"}, {"", "0", "0"}}, 0, 0},
+        {"one row, then spare rows", {{"top|a", "1", "0.5"}, {"", "0", "0"}, {"", "0", "0"}}, 1, 1},
         {"a row like the spare ones between two in use",
          {{"top|a", "1", "0.5"}, {"", "0", "0"}, {"top|b", "2", "0.7"}, {"", "0", "0"}},
+         3,
          3},
-        {"a named last row, no spare row", {{"top|a", "1", "0.5"}, {"top|b", "1", "0.5"}}, 2},
-        {"an unnamed last row with a power of its own", {{"", "1", "0.5"}, {"", "1", "0.5"}}, 2},
-        {"one unnamed row without power", {{"", "0", "0"}}, 0},
-        {"no row", {}, 0},
+        {"a named last row, no spare row", {{"top|a", "1", "0.5"}, {"top|b", "1", "0.5"}}, 2, 2},
+        {"an unnamed last row with a power of its own", {{"", "1", "0.5"}, {"", "1", "0.5"}}, 2, 2},
+        {"rows in use that draw no power after one that does",
+         {{"top|a", "1", "0.5"}, {"top|b", "2", "0"}, {"top|c", "0", "0.000"}, {"", "0", "0"}},
+         3,
+         1},
+        {"rows in use that draw none", {{"top|a", "1", "0"}, {"top|b", "1", "0"}, {"", "0", "0"}}, 2, 0},
+        {"a power that is no number", {{"top|a", "1", "n/a"}, {"", "0", "0"}}, 1, 0},
+        {"one unnamed row without power", {{"", "0", "0"}}, 0, 0},
+        {"no row", {}, 0, 0},
     };
     for (const auto& c : cases)
     {
         const auto model = row_model(c.rows);
         EXPECT_EQ(grv_rows_in_use(*model), c.in_use) << c.name;
+        EXPECT_EQ(grv_rows_drawing_power(*model), c.drawing_power) << c.name;
         EXPECT_EQ(grv_power_column(*model), 2) << c.name;
     }
     QStandardItemModel without_power(1, 2);
+    without_power.setItem(0, 1, new QStandardItem(QStringLiteral("1.5")));
     EXPECT_EQ(grv_power_column(without_power), -1);
+    EXPECT_EQ(grv_rows_drawing_power(without_power), 0);
 }
 
 // A low page: after the forms and the tables' first rows, the table with
@@ -182,18 +222,6 @@ TEST(GrvWindowFit, ARowTableTakesTheEmptyRowsOfAnotherForItsRowsInUse)
     auto* const area = qobject_cast<QScrollArea*>(page.splitter->widget(0));
     ASSERT_NE(area, nullptr);
 
-    // Whole rows in sight, and the height shown below the rows in use.
-    const auto whole_rows = [](const QTableView& table) {
-        int whole = 0;
-        for (int row = 0; row < table.model()->rowCount(); ++row)
-            if (table.rowViewportPosition(row) >= 0 &&
-                table.rowViewportPosition(row) + table.rowHeight(row) <= table.viewport()->height())
-                ++whole;
-        return whole;
-    };
-    const auto empty_height = [](const QTableView& table, int in_use) {
-        return table.viewport()->height() - table.rowViewportPosition(in_use - 1) - table.rowHeight(in_use - 1);
-    };
     // From a page too low for the forms and the first rows to one with room
     // for all: the first table lacks none of its four rows while the second
     // shows an empty row below its one row in use.
@@ -204,7 +232,7 @@ TEST(GrvWindowFit, ARowTableTakesTheEmptyRowsOfAnotherForItsRowsInUse)
         const int row = page.tables[1]->rowHeight(0);
         if (whole_rows(*page.tables[0]) < 4)
         {
-            EXPECT_LT(2 * empty_height(*page.tables[1], 1), row);
+            EXPECT_LT(2 * height_below(*page.tables[1], 1), row);
         }
         if (height == 700)
         {
@@ -214,6 +242,53 @@ TEST(GrvWindowFit, ARowTableTakesTheEmptyRowsOfAnotherForItsRowsInUse)
     }
     for (const QTableView* table : page.tables)
         EXPECT_EQ(table->horizontalHeader()->visualIndex(2), 1) << "the power beside the name";
+}
+
+// A page lower and lower: a table's rows that draw power come before the
+// other table's rows that draw none, and the upper table's rows that draw
+// power before the lower table's beyond its first row; the forms stay
+// whole while the tables show more than their first rows.
+TEST(GrvWindowFit, ARowTableShowsItsRowsThatDrawPowerBeforeAnotherShowsMore)
+{
+    const struct
+    {
+        const char* name;
+        int upper_powered, upper_unpowered, lower_powered, lower_unpowered;
+        int favoured;    // the table whose rows come first
+        int other_keeps; // the rows the other keeps before the favoured one lacks any
+    } cases[] = {
+        {"the upper draws power, the lower none", 4, 0, 0, 4, 0, 1},
+        {"the lower draws power, the upper none", 0, 4, 4, 0, 1, 1},
+        {"both draw power: the upper first", 4, 0, 4, 0, 0, 1},
+        {"the lower's rows that draw none after the upper's that do", 2, 0, 1, 3, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PAGE page;
+        const auto upper = row_model(rows_of(c.upper_powered, c.upper_unpowered));
+        const auto lower = row_model(rows_of(c.lower_powered, c.lower_unpowered));
+        page.tables[0]->setModel(upper.get());
+        page.tables[1]->setModel(lower.get());
+        const QTableView& favoured = *page.tables[c.favoured];
+        const QTableView& other = *page.tables[1 - c.favoured];
+        const int wanted = std::min(4, c.favoured == 0 ? c.upper_powered : c.lower_powered);
+        auto* const area = qobject_cast<QScrollArea*>(page.splitter->widget(0));
+        ASSERT_NE(area, nullptr);
+        for (int height = 700; height >= 200; height -= 25)
+        {
+            SCOPED_TRACE(height);
+            page.lay_out(height);
+            if (whole_rows(favoured) < wanted)
+            {
+                EXPECT_LT(2 * height_below(other, c.other_keeps), other.rowHeight(0));
+            }
+            if (whole_rows(*page.tables[0]) > 1 || whole_rows(*page.tables[1]) > 1)
+            {
+                EXPECT_GE(area->height(), page.forms->minimumSizeHint().height());
+            }
+        }
+    }
 }
 
 // The docks of a first start are sized again once the window shows a design
@@ -290,4 +365,197 @@ TEST(GrvWindowFit, DocksMadeSmallerForALowColumnGetTheirUsualLookBackWhenItHasRo
         EXPECT_EQ(dock.dock->features(), dock.features);
     }
     EXPECT_EQ(pages->minimumHeight(), least_list);
+}
+
+// A window whose saved place and size do not fit the screen it opens on
+// (saved on a larger one) is no larger than the room on this screen and
+// lies inside it with its frame; one that fits stays where it was saved,
+// and a maximised one stays maximised.
+TEST(GrvWindowFit, ARestoredWindowThatWouldNotFitTheScreenIsFittedIntoIt)
+{
+    QWidget probe;
+    const QRect room = grv_room_on_screen(probe);
+    ASSERT_FALSE(room.isEmpty());
+    const QPoint frame(grv_frame_allowance().left(), grv_frame_allowance().top());
+    // Where the frame of a window not yet shown lies: at its position.
+    const auto inside = [&room, frame](const QWidget& window) { return QRect(window.pos() + frame, window.size()); };
+
+    QWidget larger;
+    larger.setGeometry(QRect(room.topLeft() + QPoint(100, 60), room.size() + QSize(300, 200)));
+    grv_fit_restored_geometry(larger);
+    EXPECT_EQ(larger.size(), room.size());
+    EXPECT_TRUE(room.contains(inside(larger)));
+
+    QWidget off_the_side;
+    off_the_side.setGeometry(QRect(room.topRight() - QPoint(50, 0), room.size() / 2));
+    grv_fit_restored_geometry(off_the_side);
+    EXPECT_EQ(off_the_side.size(), room.size() / 2);
+    EXPECT_TRUE(room.contains(inside(off_the_side)));
+
+    const QRect fitting(room.topLeft() + QPoint(20, 10), room.size() / 2);
+    QWidget fits;
+    fits.setGeometry(fitting);
+    grv_fit_restored_geometry(fits);
+    EXPECT_EQ(fits.geometry(), fitting);
+
+    QWidget maximised;
+    maximised.setGeometry(QRect(room.topLeft(), room.size() + QSize(300, 200)));
+    maximised.setWindowState(Qt::WindowMaximized);
+    grv_fit_restored_geometry(maximised);
+    EXPECT_TRUE(maximised.isMaximized());
+    EXPECT_EQ(maximised.size(), room.size() + QSize(300, 200));
+}
+
+namespace
+{
+// A window with a column of docks as the estimator's: the power summary (a
+// table of figures) above the thermal dock (a form in a scroll area, with
+// the junction temperature used) and a page list.
+struct COLUMN_WINDOW
+{
+    QMainWindow window;
+    QStandardItemModel figures{6, 2};
+    QStringListModel names{QStringList{QStringLiteral("Main"), QStringLiteral("Logic"), QStringLiteral("Report")}};
+    QDockWidget* summary = dock_with(QStringLiteral("Power Summary"), new QTableView);
+    QScrollArea* area = new QScrollArea;
+    QDockWidget* thermal = dock_with(QStringLiteral("Thermal"), area);
+    QDockWidget* pages = dock_with(QStringLiteral("Pages"), new QListView);
+    QStandardItemModel messages{5, 2};
+    QTableView* messages_list = new QTableView;
+    QDockWidget* warnings = dock_with(QStringLiteral("Warnings"), messages_list);
+
+    COLUMN_WINDOW()
+    {
+        window.setCentralWidget(new QWidget);
+        summary->findChild<QTableView*>()->setModel(&figures);
+        pages->findChild<QListView*>()->setModel(&names);
+        auto* const forms = new QWidget;
+        auto* const form = new QFormLayout(forms);
+        for (int line = 0; line < 4; ++line)
+            form->addRow(QStringLiteral("Field %1").arg(line), new QLineEdit);
+        forms->findChildren<QLineEdit*>().back()->setObjectName(QStringLiteral("m_junction_temperature"));
+        area->setWidgetResizable(true);
+        area->setWidget(forms);
+        window.addDockWidget(Qt::LeftDockWidgetArea, summary);
+        window.splitDockWidget(summary, thermal, Qt::Vertical);
+        window.splitDockWidget(thermal, pages, Qt::Vertical);
+        messages_list->setModel(&messages);
+        window.addDockWidget(Qt::BottomDockWidgetArea, warnings);
+        window.resize(900, 900);
+        window.show();
+        QCoreApplication::processEvents();
+        window.resizeDocks({warnings}, {120}, Qt::Vertical);
+        QCoreApplication::processEvents();
+    }
+
+    QDockWidget* dock_with(const QString& title, QWidget* inside)
+    {
+        auto* const dock = new QDockWidget(title, &window);
+        dock->setObjectName(title);
+        auto* const contents = new QWidget;
+        (new QVBoxLayout(contents))->addWidget(inside);
+        dock->setWidget(contents);
+        return dock;
+    }
+
+    // Lets the fit that waits for the window's layout run.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    bool thermal_whole() const
+    {
+        return area->verticalScrollBar()->maximum() == area->verticalScrollBar()->minimum() && !thermal->isHidden();
+    }
+};
+} // namespace
+
+// A restored dock layout in which the thermal dock is too low for its
+// contents gets the column's heights of a first start; one that shows them
+// whole keeps the heights it was restored with, and a closed thermal dock
+// stays closed. The warnings
+// strip may be as low as its titles and a line.
+TEST(GrvWindowFit, RestoredDocksThatHideTheJunctionTemperatureAreFittedAndOthersKept)
+{
+    {
+        COLUMN_WINDOW column;
+        column.window.resizeDocks({column.thermal, column.pages}, {40, 500}, Qt::Vertical);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(column.thermal_whole()) << "the thermal dock was not made too low";
+        grv_fit_restored_docks(column.window, *column.summary, *column.warnings);
+        COLUMN_WINDOW::settle();
+        EXPECT_TRUE(column.thermal_whole());
+        EXPECT_EQ(column.area->verticalScrollBar()->value(), column.area->verticalScrollBar()->minimum());
+        column.window.resizeDocks({column.warnings}, {1}, Qt::Vertical);
+        QCoreApplication::processEvents();
+        // Lower than a list's own least height (that of its scroll bar).
+        EXPECT_LT(column.messages_list->height(), column.messages_list->minimumSizeHint().height());
+        EXPECT_LT(column.messages_list->viewport()->height(),
+                  2 * column.messages_list->verticalHeader()->defaultSectionSize());
+    }
+    {
+        // A thermal dock the user closed stays closed.
+        COLUMN_WINDOW column;
+        column.thermal->close();
+        QCoreApplication::processEvents();
+        grv_fit_restored_docks(column.window, *column.summary, *column.warnings);
+        COLUMN_WINDOW::settle();
+        EXPECT_TRUE(column.thermal->isHidden());
+    }
+    {
+        // A column the user gave other heights and a width of its own, all
+        // of which show the docks whole.
+        COLUMN_WINDOW column;
+        column.window.resizeDocks({column.summary, column.thermal},
+                                  {column.summary->height() + 40, column.thermal->height() + 30}, Qt::Vertical);
+        column.window.resizeDocks({column.summary}, {column.summary->width() + 60}, Qt::Horizontal);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(column.thermal_whole());
+        const QList<int> heights = {column.summary->height(), column.thermal->height(), column.pages->height()};
+        const int width = column.summary->width();
+        grv_fit_restored_docks(column.window, *column.summary, *column.warnings);
+        COLUMN_WINDOW::settle();
+        EXPECT_EQ(QList<int>({column.summary->height(), column.thermal->height(), column.pages->height()}), heights);
+        EXPECT_EQ(column.summary->width(), width);
+    }
+}
+
+// A box of text that may grow to 95 px is no higher than its text at its
+// width, and the page's other parts get the rest; a text longer than that
+// keeps the box at its 95 px.
+TEST(GrvWindowFit, ATextBoxIsNoHigherThanItsText)
+{
+    QWidget page;
+    auto* const layout = new QVBoxLayout(&page);
+    auto* const forms = new QWidget;
+    layout->addWidget(forms, 1);
+    auto* const box = new QPlainTextEdit(QStringLiteral("A notice of a few words."));
+    box->setReadOnly(true);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    box->setMaximumHeight(95);
+    layout->addWidget(box);
+    page.resize(400, 500);
+    page.show();
+    QCoreApplication::processEvents();
+    const auto below_text = [box] {
+        QTextCursor end(box->document());
+        end.movePosition(QTextCursor::End);
+        return box->viewport()->height() - box->cursorRect(end).bottom() - 1;
+    };
+    const int forms_before = forms->height();
+    ASSERT_GT(below_text(), box->fontMetrics().height()) << "the box has no room to spare";
+
+    grv_fit_text_box_to_its_text(*box);
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_LT(below_text(), box->fontMetrics().height());
+    EXPECT_GT(forms->height(), forms_before);
+
+    // Laid out anew once the event loop runs.
+    box->setPlainText(QString(QStringLiteral("A notice of many lines. ")).repeated(60));
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(box->height(), 95);
 }
