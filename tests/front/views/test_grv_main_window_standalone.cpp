@@ -159,6 +159,16 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 QStringList CAPTURED_QT_MESSAGES::s_messages;
+// Types the name into the file dialog's name field, as a user does.
+// (QFileDialog::selectFile leaves a name field that has the focus as it is,
+// and whether it has the focus yet depends on the window system's timing.)
+void type_file_name(QFileDialog& dialog, const QString& name)
+{
+    auto* const edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
+}
+
 } // namespace
 
 TEST(GrvMainWindowStandalone, ADesignOfTheCommandLineOpensAndSavesInPlace)
@@ -259,7 +269,7 @@ TEST(GrvMainWindowStandalone, SaveAsRefusesANameInTheDataFolderBeforeAnyOtherQue
                     folder_again = dialog->directory().absolutePath();
                     return;
                 }
-                dialog->selectFile(QString::fromStdString(chosen.string()));
+                type_file_name(*dialog, QString::fromStdString(chosen.string()));
                 static_cast<QDialog*>(dialog)->accept();
             }
             else if (auto* const box = qobject_cast<QMessageBox*>(widget))
@@ -316,7 +326,7 @@ TEST(GrvMainWindowStandalone, SaveAsAsksBeforeReplacingTheFileItWrites)
                     proposed_again = edit == nullptr ? QString() : edit->text();
                     return;
                 }
-                dialog->selectFile(typed);
+                type_file_name(*dialog, typed);
                 static_cast<QDialog*>(dialog)->accept();
             }
             else if (auto* const box = qobject_cast<QMessageBox*>(widget))
@@ -618,7 +628,7 @@ TEST(GrvMainWindowStandalone, AFileTheReaderRefusesLeavesTheOpenDesign)
     const MODALS_ANSWERED modals([&](QWidget* widget) {
         if (auto* const dialog = qobject_cast<QFileDialog*>(widget))
         {
-            dialog->selectFile(random);
+            type_file_name(*dialog, random);
             static_cast<QDialog*>(dialog)->accept();
         }
     });
