@@ -144,7 +144,6 @@ std::string case_name(const testing::TestParamInfo<POINTER_CASE>& info)
             c = '_';
     return name;
 }
-} // namespace
 
 class GrvMainWindowPointer : public testing::TestWithParam<POINTER_CASE>
 {
@@ -165,3 +164,5 @@ INSTANTIATE_TEST_SUITE_P(BundledSamples,
                                          POINTER_CASE{true, "talvex10_sample.wtr"},
                                          POINTER_CASE{true, "serenta_sample.wtr"}),
                          case_name);
+
+} // namespace

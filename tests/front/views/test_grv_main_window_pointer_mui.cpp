@@ -32,7 +32,6 @@ struct HOST_CASE
     // The case's name in the test's name.
     const char* name;
 };
-} // namespace
 
 class GrvMainWindowHostPointer : public testing::TestWithParam<HOST_CASE>
 {
@@ -70,3 +69,5 @@ INSTANTIATE_TEST_SUITE_P(BundledSamples,
                                          HOST_CASE{HOST_LAYOUT::NAVIGATION, "serenta_sample.wtr",
                                                    "host_navigation_serenta"}),
                          [](const testing::TestParamInfo<HOST_CASE>& param) { return std::string(param.param.name); });
+
+} // namespace
