@@ -1051,9 +1051,12 @@ class TEXT_BOX_KEEPER : public QObject
 {
 public:
     explicit TEXT_BOX_KEEPER(QPlainTextEdit& box)
-        : QObject(&box), m_box(box), m_most(usual(box, s_usual_most_height_property, box.maximumHeight()))
+        : QObject(&box),
+          m_box(box),
+          m_viewport(box.viewport()),
+          m_most(usual(box, s_usual_most_height_property, box.maximumHeight()))
     {
-        box.viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         connect(box.document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                 &TEXT_BOX_KEEPER::fit_later);
         fit();
@@ -1061,7 +1064,9 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_box.viewport() && event->type() == QEvent::Resize &&
+        // The viewport as it was found: while the box is destroyed, its
+        // viewport still sends events, and the box is no scroll area then.
+        if (watched == m_viewport && event->type() == QEvent::Resize &&
             static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width())
             fit_later();
         return false;
@@ -1086,6 +1091,7 @@ private:
     }
 
     QPlainTextEdit& m_box;
+    QWidget* const m_viewport;
     const int m_most;
 };
 } // namespace
